@@ -1,0 +1,25 @@
+# The three deliverables: shared libraries with the host's module file names.
+# None links against another; they meet only through the host's dynamic linker.
+include_guard(GLOBAL)
+
+get_property(kernel_libs GLOBAL PROPERTY QOR_KERNEL_LIBS)
+get_property(object_module_libs GLOBAL PROPERTY QOR_OBJECT_MODULE_LIBS)
+get_property(loader_libs GLOBAL PROPERTY QOR_LOADER_LIBS)
+
+function(qor_deliverable target file_name entry_source)
+  cmake_parse_arguments(ARG "" "" "WHOLE;LIBS" ${ARGN})
+  add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/${entry_source})
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${file_name} SUFFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${QOR_MODULE_DIR})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(lib IN LISTS ARG_WHOLE)
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} qorplat_acad)
+  target_link_options(${target} PRIVATE -Wl,--no-undefined)
+endfunction()
+
+qor_deliverable(qorLoader qor_64.arx loader/LoaderEntry.cpp WHOLE ${loader_libs})
+qor_deliverable(qorApp qorApp_64.arx app/KernelEntry.cpp WHOLE ${kernel_libs})
+qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp WHOLE ${object_module_libs})

@@ -1,0 +1,67 @@
+# Build helpers shared by every folder.
+include_guard(GLOBAL)
+
+# qor_library(<name> [KERNEL] [OBJECT_MODULE] [LOADER] [DEPENDS <targets>...])
+#
+# One static, position-independent library per product folder, named qor_<name>,
+# made of every .cpp below the folder except the deliverables' entry files
+# (*Entry.cpp). The flags say which deliverables carry the library whole.
+# Includes are written from the repository root: #include "foundation/qorString.h".
+function(qor_library name)
+  cmake_parse_arguments(ARG "KERNEL;OBJECT_MODULE;LOADER" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "Entry\\.cpp$")
+  set(target qor_${name})
+  if(sources)
+    add_library(${target} STATIC ${sources})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+  endif()
+  foreach(deliverable IN ITEMS KERNEL OBJECT_MODULE LOADER)
+    if(ARG_${deliverable})
+      set_property(GLOBAL APPEND PROPERTY QOR_${deliverable}_LIBS ${target})
+    endif()
+  endforeach()
+endfunction()
+
+# qor_platform_library(<name> [DEPENDS <targets>...])
+#
+# One shared library per stand-in folder under platform/, named qorplat_<name>,
+# so that the process has one host whoever calls it. Its symbols are visible:
+# the deliverables link against it as they would against the host's libraries.
+function(qor_platform_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  set(target qorplat_${name})
+  if(sources)
+    add_library(${target} SHARED ${sources})
+    set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${ARG_DEPENDS})
+  endif()
+endfunction()
+
+# qor_test(<name> [LIBS <targets>...] [DEFINITIONS <defs>...])
+#
+# One GoogleTest program per test folder, made of its *Test.cpp files,
+# each test registered with CTest.
+function(qor_test name)
+  cmake_parse_arguments(ARG "" "" "LIBS;DEFINITIONS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(test_${name} ${sources})
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  target_compile_definitions(test_${name} PRIVATE
+    QOR_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
+    QOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ${ARG_DEFINITIONS})
+  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
+endfunction()

@@ -1,0 +1,55 @@
+// The host's dynamic linker: loads modules by full path and sends them the
+// module messages.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/acad/AppMessages.h"
+
+namespace acad {
+
+class DynamicLinker {
+ public:
+  // The one linker of the process.
+  static DynamicLinker& instance();
+
+  // Loads the module and sends it the init message. A module that is already
+  // loaded is not loaded again and answers true. Fails (false, lastError() says
+  // why) when the file cannot be opened, lacks an entry point, or its init does not
+  // answer kRetOK; such a module is closed again.
+  // printIt: report failures on the command line; asCmd: the host's "as command"
+  // flag, kept for callers that pass it.
+  bool loadModule(const std::string& path, bool printIt = false, bool asCmd = false);
+
+  // Sends the unload message, then closes the module. Fails when it is not loaded.
+  bool unloadModule(const std::string& path, bool printIt = false, bool asCmd = false);
+
+  // Unloads every module, the last loaded first.
+  void unloadAll();
+
+  bool isLoaded(const std::string& path) const;
+  // Full paths of the loaded modules in order of loading.
+  std::vector<std::string> loadedModules() const;
+  const std::string& lastError() const { return lastError_; }
+
+  // Sends a message to every loaded module in order of loading (drawing messages).
+  void broadcast(AppMsgCode message, void* packet);
+
+ private:
+  struct Module {
+    std::string path;  // canonical full path, the key
+    void* handle = nullptr;
+    EntryPointFunction entryPoint = nullptr;
+  };
+
+  DynamicLinker() = default;
+  std::vector<Module>::iterator find(const std::string& path);
+  std::vector<Module>::const_iterator find(const std::string& path) const;
+  bool fail(const std::string& message, bool printIt);
+
+  std::vector<Module> modules_;
+  std::string lastError_;
+};
+
+}  // namespace acad

@@ -1,0 +1,54 @@
+// cadhost: the stand-in host as a headless program.
+//
+//   cadhost [script]     runs the script, or standard input without one
+//
+// What the command line receives goes to standard output. The exit code is not
+// zero when a script line fails. Modules still loaded at the end are unloaded,
+// the last loaded first, as the host does when it quits.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DynamicLinker.h"
+#include "platform/cadhost/ScriptRunner.h"
+
+namespace {
+
+// QOR_TREE names the installation tree that scripts refer to; by default the
+// tree the build lays out beside the program's folder.
+void setDefaultTree(const char* argv0) {
+  if (std::getenv("QOR_TREE")) return;
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) self = std::filesystem::absolute(argv0);
+  setenv("QOR_TREE", (self.parent_path().parent_path() / "tree").c_str(), 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 2) {
+    std::cerr << "usage: cadhost [script]" << std::endl;
+    return 2;
+  }
+  setDefaultTree(argv[0]);
+  acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
+
+  cadhost::ScriptRunner runner;
+  int result;
+  if (argc == 2) {
+    std::ifstream script(argv[1]);
+    if (!script) {
+      std::cerr << "cadhost: cannot open script " << argv[1] << std::endl;
+      return 2;
+    }
+    result = runner.run(script, argv[1]);
+  } else {
+    result = runner.run(std::cin, "<stdin>");
+  }
+  acad::DynamicLinker::instance().unloadAll();
+  std::cout << std::endl;
+  return result;
+}

@@ -1,0 +1,134 @@
+#include "platform/cadhost/ScriptRunner.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DynamicLinker.h"
+
+namespace cadhost {
+
+namespace {
+
+std::string expandVariables(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '{') {
+      const size_t end = text.find('}', i + 2);
+      if (end != std::string::npos) {
+        const char* value = std::getenv(text.substr(i + 2, end - i - 2).c_str());
+        if (value) out += value;
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+std::string joined(const ScriptRunner::Arguments& args, size_t from) {
+  std::string text;
+  for (size_t i = from; i < args.size(); ++i) text += (i > from ? " " : "") + args[i];
+  return text;
+}
+
+bool needsPath(ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  if (args.size() == 2) return true;
+  runner.error(args[0] + " needs exactly one path");
+  return false;
+}
+
+}  // namespace
+
+ScriptRunner::ScriptRunner() {
+  addDirective("load", [](ScriptRunner& runner, const Arguments& args) {
+    if (!needsPath(runner, args)) return false;
+    auto& linker = acad::DynamicLinker::instance();
+    if (linker.loadModule(args[1])) return true;
+    runner.error(linker.lastError());
+    return false;
+  });
+  addDirective("unload", [](ScriptRunner& runner, const Arguments& args) {
+    if (!needsPath(runner, args)) return false;
+    auto& linker = acad::DynamicLinker::instance();
+    if (linker.unloadModule(args[1])) return true;
+    runner.error(linker.lastError());
+    return false;
+  });
+  addDirective("modules", [](ScriptRunner&, const Arguments&) {
+    for (const std::string& path : acad::DynamicLinker::instance().loadedModules())
+      acad::CommandLine::instance().printUtf8("\n" + path);
+    return true;
+  });
+  addDirective("echo", [](ScriptRunner&, const Arguments& args) {
+    acad::CommandLine::instance().printUtf8("\n" + joined(args, 1));
+    return true;
+  });
+  // expect <text>: the command line received the text since the last expect.
+  addDirective("expect", [](ScriptRunner& runner, const Arguments& args) {
+    const std::string wanted = joined(args, 1);
+    const std::wstring& transcript = acad::CommandLine::instance().transcript();
+    const size_t at = transcript.find(acad::fromUtf8(wanted), runner.expectFrom_);
+    if (at == std::wstring::npos) {
+      runner.error("expected on the command line: " + wanted);
+      return false;
+    }
+    runner.expectFrom_ = at + wanted.size();
+    return true;
+  });
+  fallback_ = [](ScriptRunner& runner, const Arguments& args) {
+    runner.error("unknown command " + args[0]);
+    return false;
+  };
+}
+
+void ScriptRunner::addDirective(const std::string& name, Handler handler) { directives_[name] = std::move(handler); }
+
+ScriptRunner::Arguments ScriptRunner::split(const std::string& line) {
+  Arguments args;
+  std::string current;
+  bool inQuotes = false, hasToken = false;
+  for (char c : line) {
+    if (c == '"') {
+      inQuotes = !inQuotes;
+      hasToken = true;
+    } else if (!inQuotes && c == ';') {
+      break;
+    } else if (!inQuotes && (c == ' ' || c == '\t' || c == '\r')) {
+      if (hasToken) args.push_back(expandVariables(current));
+      current.clear();
+      hasToken = false;
+    } else {
+      current += c;
+      hasToken = true;
+    }
+  }
+  if (hasToken) args.push_back(expandVariables(current));
+  return args;
+}
+
+bool ScriptRunner::runLine(const std::string& line) {
+  const Arguments args = split(line);
+  if (args.empty()) return true;
+  auto it = directives_.find(args[0]);
+  return it != directives_.end() ? it->second(*this, args) : fallback_(*this, args);
+}
+
+void ScriptRunner::error(const std::string& message) {
+  std::cout.flush();
+  std::cerr << "cadhost: " << sourceName_ << ':' << lineNumber_ << ": " << message << std::endl;
+}
+
+int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
+  sourceName_ = sourceName;
+  lineNumber_ = 0;
+  std::string line;
+  while (std::getline(input, line)) {
+    ++lineNumber_;
+    if (!runLine(line)) return 1;
+  }
+  return 0;
+}
+
+}  // namespace cadhost

@@ -1,0 +1,46 @@
+// Runs cadhost scripts: one command per line, ';' starts a comment.
+//
+// A line is either one of cadhost's own directives (load, unload, ...) or, later,
+// a host command run through the command stack. Arguments are separated by blanks;
+// double quotes keep blanks inside one argument; ${NAME} is replaced by the
+// environment variable NAME.
+#pragma once
+
+#include <functional>
+#include <istream>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace cadhost {
+
+class ScriptRunner {
+ public:
+  using Arguments = std::vector<std::string>;
+  // A directive answers false when it failed; it reports why through error().
+  using Handler = std::function<bool(ScriptRunner&, const Arguments&)>;
+
+  ScriptRunner();
+
+  void addDirective(const std::string& name, Handler handler);
+  // What runs a line whose first word is no directive.
+  void setFallback(Handler handler) { fallback_ = std::move(handler); }
+
+  // Runs the script to its end or its first failing line; answers the exit code.
+  int run(std::istream& input, const std::string& sourceName);
+  bool runLine(const std::string& line);
+
+  // Reports a failure of the current line on standard error.
+  void error(const std::string& message);
+
+  static Arguments split(const std::string& line);
+
+ private:
+  std::map<std::string, Handler> directives_;
+  Handler fallback_;
+  std::string sourceName_;
+  int lineNumber_ = 0;
+  size_t expectFrom_ = 0;  // transcript position already matched by "expect"
+};
+
+}  // namespace cadhost
