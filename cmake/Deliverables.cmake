@@ -20,6 +20,6 @@ function(qor_deliverable target file_name entry_source)
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
 endfunction()
 
-qor_deliverable(qorLoader qor_64.arx loader/LoaderEntry.cpp WHOLE ${loader_libs})
+qor_deliverable(qorLoader qor_64.arx loader/LoaderEntry.cpp WHOLE ${loader_libs} LIBS qor_foundation)
 qor_deliverable(qorApp qorApp_64.arx app/KernelEntry.cpp WHOLE ${kernel_libs})
-qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp WHOLE ${object_module_libs})
+qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp WHOLE ${object_module_libs} LIBS qor_foundation)
