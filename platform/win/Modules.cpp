@@ -1,0 +1,92 @@
+#include "platform/win/Modules.h"
+
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cwchar>
+#include <string>
+
+#include "platform/win/ErrorText.h"
+#include "platform/win/Files.h"
+#include "platform/win/Utf8.h"
+
+namespace win {
+
+HMODULE LoadLibraryW(const wchar_t* path) {
+  if (!path || !*path) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  void* handle = ::dlopen(linuxPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
+  return static_cast<HMODULE>(handle);
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* name) {
+  if (!module || !name) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* symbol = ::dlsym(module, name);
+  if (!symbol) SetLastError(ERROR_PROC_NOT_FOUND);
+  return reinterpret_cast<FARPROC>(symbol);
+}
+
+BOOL FreeLibrary(HMODULE module) {
+  if (!module || ::dlclose(module) != 0) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL GetModuleHandleExW(DWORD flags, const wchar_t* address, HMODULE* module) {
+  if (!module || !(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  Dl_info info{};
+  void* handle = nullptr;
+  if (::dladdr(address, &info) && info.dli_fname) handle = ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (!handle) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    *module = nullptr;
+    return FALSE;
+  }
+  if (flags & GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT) ::dlclose(handle);
+  *module = static_cast<HMODULE>(handle);
+  return TRUE;
+}
+
+DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size) {
+  std::string path;
+  if (!module) {
+    char self[PATH_MAX] = {};
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) path.assign(self, static_cast<size_t>(length));
+  } else {
+    link_map* map = nullptr;
+    if (::dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
+  }
+  if (path.empty()) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return 0;
+  }
+  if (!buffer || size == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  const std::wstring wide = fromUtf8(path);
+  if (wide.size() >= size) {
+    std::wmemcpy(buffer, wide.c_str(), size - 1);
+    buffer[size - 1] = L'\0';
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+  }
+  std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
+  return static_cast<DWORD>(wide.size());
+}
+
+}  // namespace win
