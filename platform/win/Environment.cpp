@@ -4,7 +4,7 @@
 #include <cwchar>
 
 #include "platform/win/ErrorText.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 
 namespace win {
 
@@ -12,9 +12,9 @@ namespace {
 
 bool lookUp(const wchar_t* name, std::wstring& value) {
   if (!name || !*name) return false;
-  const char* found = std::getenv(toUtf8(name).c_str());
+  const char* found = std::getenv(Utf8FromWide(name).c_str());
   if (!found) return false;
-  value = fromUtf8(found);
+  value = WideFromUtf8(found);
   return true;
 }
 
@@ -41,7 +41,7 @@ BOOL SetEnvironmentVariableW(const wchar_t* name, const wchar_t* value) {
     return FALSE;
   }
   const int result =
-      value ? ::setenv(toUtf8(name).c_str(), toUtf8(value).c_str(), 1) : ::unsetenv(toUtf8(name).c_str());
+      value ? ::setenv(Utf8FromWide(name).c_str(), Utf8FromWide(value).c_str(), 1) : ::unsetenv(Utf8FromWide(name).c_str());
   return result == 0 ? TRUE : FALSE;
 }
 

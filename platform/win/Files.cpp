@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/win/ErrorText.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 
 namespace win {
 
@@ -22,7 +22,7 @@ std::string linuxPath(std::wstring_view path) {
   std::wstring slashed(path);
   for (auto& c : slashed)
     if (c == L'\\') c = L'/';
-  return toUtf8(slashed);
+  return Utf8FromWide(slashed);
 }
 
 namespace {
@@ -162,7 +162,7 @@ BOOL PathFileExistsW(const wchar_t* path) {
 
 DWORD GetTempPathW(DWORD size, wchar_t* buffer) {
   const char* folder = std::getenv("TMPDIR");
-  std::wstring path = fromUtf8(folder && *folder ? folder : "/tmp");
+  std::wstring path = WideFromUtf8(folder && *folder ? folder : "/tmp");
   if (path.back() != L'/') path += L'/';
   if (!buffer || size <= path.size()) return static_cast<DWORD>(path.size() + 1);
   std::wmemcpy(buffer, path.c_str(), path.size() + 1);

@@ -10,7 +10,7 @@
 
 #include "platform/win/ErrorText.h"
 #include "platform/win/Files.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 
 namespace win {
 
@@ -78,7 +78,7 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return 0;
   }
-  const std::wstring wide = fromUtf8(path);
+  const std::wstring wide = WideFromUtf8(path);
   if (wide.size() >= size) {
     std::wmemcpy(buffer, wide.c_str(), size - 1);
     buffer[size - 1] = L'\0';

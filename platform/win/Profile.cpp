@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Files.h"
-#include "platform/win/Utf8.h"
 
 namespace win {
 
@@ -74,11 +74,10 @@ std::wstring decode(const std::string& bytes) {
     }
     return text;
   }
-  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return fromUtf8(std::string_view(bytes).substr(3));
-  if (isUtf8(bytes)) return fromUtf8(bytes);
-  std::wstring text;  // ANSI
-  for (unsigned char c : bytes) text += static_cast<wchar_t>(c);
-  return text;
+  if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return WideFromUtf8(std::string_view(bytes).substr(3));
+  std::wstring text = WideFromUtf8(bytes);
+  // Well-formed UTF-8 is what survives the round trip; anything else is ANSI.
+  return Utf8FromWide(text) == bytes ? text : WideFromAnsi(bytes);
 }
 
 std::vector<Section> parse(const std::wstring& text) {

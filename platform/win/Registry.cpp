@@ -17,9 +17,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/Environment.h"
 #include "platform/win/SystemInfo.h"
-#include "platform/win/Utf8.h"
 
 namespace win {
 
@@ -92,7 +92,7 @@ struct OpenHandle {
 
 std::string escape(std::wstring_view text) {
   std::string out;
-  for (char c : toUtf8(text)) {
+  for (char c : Utf8FromWide(text)) {
     switch (c) {
       case '\\':
         out += "\\\\";
@@ -144,9 +144,8 @@ bool unescape(std::string_view text, std::wstring& out) {
         return false;
     }
   }
-  if (!isUtf8(bytes)) return false;
-  out = fromUtf8(bytes);
-  return true;
+  out = WideFromUtf8(bytes);
+  return Utf8FromWide(out) == bytes;  // only well-formed UTF-8 survives the round trip
 }
 
 std::vector<std::string_view> splitTabs(std::string_view line) {

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/win/Files.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 
 namespace win {
 

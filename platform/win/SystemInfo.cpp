@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "platform/win/ErrorText.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 
 namespace win {
 
@@ -27,8 +27,8 @@ Identity& identity() {
 }
 
 std::optional<std::wstring> realUserName() {
-  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name) return fromUtf8(entry->pw_name);
-  if (const char* user = std::getenv("USER")) return fromUtf8(user);
+  if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name) return WideFromUtf8(entry->pw_name);
+  if (const char* user = std::getenv("USER")) return WideFromUtf8(user);
   return std::nullopt;
 }
 
@@ -36,7 +36,7 @@ std::optional<std::wstring> realComputerName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return std::nullopt;
   // The system's computer name is the host name without its domain, in upper case.
-  std::wstring text = fromUtf8(name);
+  std::wstring text = WideFromUtf8(name);
   text = text.substr(0, text.find(L'.'));
   for (auto& c : text)
     if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - 32);

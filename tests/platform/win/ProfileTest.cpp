@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/win/Profile.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -35,7 +35,7 @@ TEST(Profile, SectionsKeysCommentsAndDefaults) {
                          "k=v\n"
                          "[erste]\n"
                          "late=x\n";
-  const std::wstring file = win::fromUtf8(path);
+  const std::wstring file = win::WideFromUtf8(path);
   struct Case {
     const wchar_t* section;
     const wchar_t* key;
@@ -64,7 +64,7 @@ TEST(Profile, CutsListsAndValuesToTheBuffer) {
   qortest::TempFolder folder;
   const std::string path = folder.file("cut.ini");
   std::ofstream(path) << "[abc]\nkey=123456\n[def]\n";
-  const std::wstring file = win::fromUtf8(path);
+  const std::wstring file = win::WideFromUtf8(path);
   wchar_t buffer[6];
   EXPECT_EQ(GetPrivateProfileStringW(nullptr, nullptr, L"", buffer, 6, file.c_str()), 4u);
   EXPECT_EQ(std::wstring(buffer, 6), std::wstring(L"abc\0\0\0", 6)) << "cut at size - 2, then two zeros";
@@ -75,7 +75,7 @@ TEST(Profile, CutsListsAndValuesToTheBuffer) {
 TEST(Profile, EncodingsAndChangesOfTheFile) {
   qortest::TempFolder folder;
   const std::string path = folder.file("enc.ini");
-  const std::wstring file = win::fromUtf8(path);
+  const std::wstring file = win::WideFromUtf8(path);
   std::ofstream(path, std::ios::binary) << "[s]\nk=Stra\xDF"
                                            "e\n";  // ANSI
   EXPECT_EQ(read(file, L"s", L"k"), L"Straße");
@@ -84,7 +84,7 @@ TEST(Profile, EncodingsAndChangesOfTheFile) {
   EXPECT_EQ(read(file, L"s", L"k"), L"Grüße and more") << "a changed file is read again";
   std::ofstream(path, std::ios::binary) << std::string("\xFF\xFE[\0s\0]\0\n\0k\0=\0\xFC\0", 16);  // UTF-16LE
   EXPECT_EQ(read(file, L"s", L"k"), L"ü");
-  EXPECT_EQ(read(win::fromUtf8(folder.file("missing.ini")), L"s", L"k"), L"-");
+  EXPECT_EQ(read(win::WideFromUtf8(folder.file("missing.ini")), L"s", L"k"), L"-");
 }
 
 }  // namespace

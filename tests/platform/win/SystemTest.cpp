@@ -15,7 +15,7 @@
 #include "platform/win/Sound.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Timers.h"
-#include "platform/win/Utf8.h"
+#include "platform/win/CodePage.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(Recorder, SoundsBoxesAndShellAreRecordedWithScriptedAnswers) {
   const std::string wave = folder.file("done.wav");
   std::ofstream(wave) << "RIFF";
   Recorder::clear();
-  EXPECT_EQ(PlaySoundW(fromUtf8(wave).c_str(), nullptr, SND_ASYNC | SND_NODEFAULT), TRUE);
+  EXPECT_EQ(PlaySoundW(WideFromUtf8(wave).c_str(), nullptr, SND_ASYNC | SND_NODEFAULT), TRUE);
   EXPECT_EQ(PlaySoundW(L"/no/such.wav", nullptr, SND_ASYNC | SND_NODEFAULT), FALSE);
   EXPECT_EQ(MessageBeep(MB_ICONWARNING), TRUE);
   Recorder::answerMessageBox(IDNO);
@@ -127,7 +127,7 @@ TEST(Environment, ReadSetAndExpand) {
 TEST(Modules, LoadByPathLookUpAndNameTheFile) {
   Dl_info self{};
   ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&SetTimer), &self));
-  const std::wstring path = fromUtf8(self.dli_fname);
+  const std::wstring path = WideFromUtf8(self.dli_fname);
   HMODULE module = LoadLibraryW(path.c_str());
   ASSERT_NE(module, nullptr);
   EXPECT_NE(GetProcAddress(module, "_ZN3win8SetTimerEPNS_6HWND__EmjPFvS1_jmjE"), nullptr);
@@ -147,7 +147,7 @@ TEST(Modules, LoadByPathLookUpAndNameTheFile) {
 
 TEST(Files, AttributesTimesFoldersAndVersions) {
   qortest::TempFolder folder;
-  const std::wstring root = fromUtf8(folder.path());
+  const std::wstring root = WideFromUtf8(folder.path());
   EXPECT_TRUE(GetFileAttributesW((root + L"\\").c_str()) & FILE_ATTRIBUTE_DIRECTORY) << "backslashes are accepted";
   EXPECT_EQ(GetFileAttributesW((root + L"/none").c_str()), INVALID_FILE_ATTRIBUTES);
   EXPECT_FALSE(CreateDirectoryW((root + L"/a/b").c_str(), nullptr));
