@@ -64,7 +64,7 @@ bool DynamicLinker::loadModule(const std::string& path, bool printIt, bool /*asC
   // The module is in the list while it initialises, as on the host: its init may
   // ask whether it is loaded or load further modules.
   modules_.push_back(Module{key, handle, entryPoint});
-  if (entryPoint(kInitAppMsg, nullptr) != kRetOK) {
+  if (entryPoint(kInitAppMsg, handle) != kRetOK) {
     modules_.erase(find(key));
     dlclose(handle);
     return fail("unable to load " + path + ": its initialisation failed", printIt);
@@ -76,15 +76,59 @@ bool DynamicLinker::unloadModule(const std::string& path, bool printIt, bool /*a
   lastError_.clear();
   auto it = find(path);
   if (it == modules_.end()) return fail("unable to unload " + path + ": not loaded", printIt);
+  if (it->locked) return fail("unable to unload " + path + ": the module is locked", printIt);
+  return unload(it);
+}
+
+bool DynamicLinker::unload(std::vector<Module>::iterator it) {
   Module module = *it;
   modules_.erase(it);
-  module.entryPoint(kUnloadAppMsg, nullptr);
+  module.entryPoint(kUnloadAppMsg, module.handle);
   dlclose(module.handle);
   return true;
 }
 
 void DynamicLinker::unloadAll() {
-  while (!modules_.empty()) unloadModule(modules_.back().path);
+  while (!modules_.empty()) unload(modules_.end() - 1);
+}
+
+DynamicLinker::Module* DynamicLinker::byAppId(void* appId) {
+  auto it = std::find_if(modules_.begin(), modules_.end(), [&](const Module& m) { return m.handle == appId; });
+  return it == modules_.end() || !appId ? nullptr : &*it;
+}
+
+bool DynamicLinker::unlockApplication(void* appId) {
+  Module* module = byAppId(appId);
+  if (module) module->locked = false;
+  return module != nullptr;
+}
+
+bool DynamicLinker::lockApplication(void* appId) {
+  Module* module = byAppId(appId);
+  if (module) module->locked = true;
+  return module != nullptr;
+}
+
+bool DynamicLinker::registerAppMDIAware(void* appId) {
+  Module* module = byAppId(appId);
+  if (module) module->mdiAware = true;
+  return module != nullptr;
+}
+
+bool DynamicLinker::registerAppNotMDIAware(void* appId) {
+  Module* module = byAppId(appId);
+  if (module) module->mdiAware = false;
+  return module != nullptr;
+}
+
+bool DynamicLinker::isApplicationLocked(const std::string& path) const {
+  auto it = find(path);
+  return it != modules_.end() && it->locked;
+}
+
+bool DynamicLinker::isAppMDIAware(const std::string& path) const {
+  auto it = find(path);
+  return it != modules_.end() && it->mdiAware;
 }
 
 bool DynamicLinker::isLoaded(const std::string& path) const { return find(path) != modules_.end(); }
@@ -98,7 +142,8 @@ std::vector<std::string> DynamicLinker::loadedModules() const {
 void DynamicLinker::broadcast(AppMsgCode message, void* packet) {
   // A copy: a module may load or unload others while it handles the message.
   const std::vector<Module> modules = modules_;
-  for (const Module& module : modules) module.entryPoint(message, packet);
+  for (const Module& module : modules)
+    if (isLoaded(module.path)) module.entryPoint(message, packet);
 }
 
 }  // namespace acad

@@ -22,11 +22,21 @@ class DynamicLinker {
   // flag, kept for callers that pass it.
   bool loadModule(const std::string& path, bool printIt = false, bool asCmd = false);
 
-  // Sends the unload message, then closes the module. Fails when it is not loaded.
+  // Sends the unload message, then closes the module. Fails when it is not loaded
+  // or still locked: a module is locked until its init unlocks it.
   bool unloadModule(const std::string& path, bool printIt = false, bool asCmd = false);
 
-  // Unloads every module, the last loaded first.
+  // Unloads every module, the last loaded first, locked or not (the host quits).
   void unloadAll();
+
+  // A module's init receives its application id as the message packet and hands
+  // it back here. Unknown ids answer false.
+  bool unlockApplication(void* appId);
+  bool lockApplication(void* appId);
+  bool registerAppMDIAware(void* appId);
+  bool registerAppNotMDIAware(void* appId);
+  bool isApplicationLocked(const std::string& path) const;
+  bool isAppMDIAware(const std::string& path) const;
 
   bool isLoaded(const std::string& path) const;
   // Full paths of the loaded modules in order of loading.
@@ -41,12 +51,16 @@ class DynamicLinker {
     std::string path;  // canonical full path, the key
     void* handle = nullptr;
     EntryPointFunction entryPoint = nullptr;
+    bool locked = true;
+    bool mdiAware = false;
   };
 
   DynamicLinker() = default;
   std::vector<Module>::iterator find(const std::string& path);
   std::vector<Module>::const_iterator find(const std::string& path) const;
   bool fail(const std::string& message, bool printIt);
+  Module* byAppId(void* appId);
+  bool unload(std::vector<Module>::iterator it);
 
   std::vector<Module> modules_;
   std::string lastError_;

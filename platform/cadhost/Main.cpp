@@ -12,6 +12,7 @@
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DynamicLinker.h"
+#include "platform/cadhost/DrawingCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
 
   cadhost::ScriptRunner runner;
+  cadhost::addDrawingCommands(runner);
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);

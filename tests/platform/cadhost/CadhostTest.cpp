@@ -77,3 +77,31 @@ TEST(Cadhost, RunsScriptFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cadhost, CreatesSavesAndOpensADrawing) {
+  qortest::TempFile drawing("drawing.qdwg", "");
+  const std::string path = drawing.path();
+  auto result = runProgram(cadhost(), "new\nsave " + path + "\nopen " + path + "\nsave\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+
+  qortest::TempFile damaged("damaged.qdwg", "QORDWG\r\nnot a drawing");
+  result = runProgram(cadhost(), "open " + damaged.path() + "\necho not reached\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.errors.find("damaged drawing file"), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("eInvalidDwgFile"), std::string::npos) << result.errors;
+
+  result = runProgram(cadhost(), "save\n");
+  EXPECT_NE(result.exitCode, 0);
+}
+
+TEST(Cadhost, LockedModuleIsNotUnloaded) {
+  const std::string path = TRACE_MODULE_PATH;
+  const auto result = runProgram("TRACE_MODULE_STAY_LOCKED=1 " + cadhost(), "load " + path + "\nunload " + path + "\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.errors.find("locked"), std::string::npos) << result.errors;
+  EXPECT_EQ(result.output, "\ntrace: init\ntrace: unload\n") << "unloaded when the host quits";
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+// The host's drawing database: the objects of one drawing, keyed by handle, with
+// the named-object dictionary and the symbol tables, saved and opened in the
+// stand-in's own drawing file.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ErrorStatus.h"
+
+namespace acad {
+
+class AcDbObject;
+class AcDbDatabaseReactor;
+
+class AcDbDatabase {
+ public:
+  // With buildDefaultDrawing the database holds what a new drawing holds: the
+  // named-object dictionary with "ACAD_GROUP", "ACAD_LAYOUT" and
+  // "ACAD_SCALELIST", the block table with "*Model_Space" and "*Paper_Space",
+  // the layer table with "0" and the application table with "ACAD". Without it
+  // the database is empty, ready for readDwgFile.
+  explicit AcDbDatabase(bool buildDefaultDrawing = true);
+  ~AcDbDatabase();
+  AcDbDatabase(const AcDbDatabase&) = delete;
+  AcDbDatabase& operator=(const AcDbDatabase&) = delete;
+
+  // Makes the object resident: gives it the next handle. The object stays open
+  // for write; the caller closes it. Its owner is set by the caller.
+  ErrorStatus addAcDbObject(AcDbObjectId& id, AcDbObject* object);
+  // The id of a handle; with createIfNotFound an id is made for a handle that
+  // has no object yet.
+  ErrorStatus getAcDbObjectId(AcDbObjectId& id, bool createIfNotFound, const AcDbHandle& handle);
+
+  AcDbObjectId namedObjectsDictionaryId() const { return namedObjects_; }
+  AcDbObjectId blockTableId() const { return blockTable_; }
+  AcDbObjectId layerTableId() const { return layerTable_; }
+  AcDbObjectId regAppTableId() const { return regAppTable_; }
+  AcDbObjectId layerZero() const { return layerZero_; }
+  AcDbObjectId clayer() const { return clayer_; }
+  ErrorStatus setClayer(AcDbObjectId layer);
+  // The next handle the database gives.
+  AcDbHandle handseed() const { return AcDbHandle(nextHandle_); }
+
+  // Saves every object that is not erased. Fails with eFileAccessErr when the
+  // file cannot be written.
+  ErrorStatus saveAs(const wchar_t* fileName);
+  // Reads a drawing into an empty database. A damaged or truncated file, or one
+  // of a newer format, gives a status and lastError() says why; the database is
+  // empty again afterwards.
+  ErrorStatus readDwgFile(const wchar_t* fileName);
+  // The same from bytes in memory; verifyChecksum false lets the reader's checks
+  // behind the checksum be exercised.
+  ErrorStatus readDrawing(const std::vector<uint8_t>& bytes, bool verifyChecksum = true);
+  std::vector<uint8_t> writeDrawing() const;
+  const std::wstring& originalFileName() const { return fileName_; }
+  const std::wstring& lastError() const { return lastError_; }
+  // Classes of the proxies made by the last read whose proxy warning is not
+  // disabled, in order of first appearance.
+  const std::vector<std::wstring>& proxyWarnings() const { return proxyWarnings_; }
+
+  // Undo recording (the host's flag; on by default).
+  void disableUndoRecording(bool disable) { undoRecording_ = !disable; }
+  bool undoRecording() const { return undoRecording_; }
+
+  // Database reactors, told in order of adding.
+  void addReactor(AcDbDatabaseReactor* reactor);
+  void removeReactor(AcDbDatabaseReactor* reactor);
+  // Sent by objects; not for callers.
+  void notifyAppended(const AcDbObject* object);
+  void notifyModified(const AcDbObject* object);
+  void notifyErased(const AcDbObject* object, bool erased);
+
+  // Objects the database holds, erased ones included (for tests and diagnostics).
+  size_t numObjects() const;
+
+ private:
+  friend class AcDbObject;
+  detail::IdStub* stubFor(uint64_t handle);
+  void buildDefaultDrawing();
+  void clear();
+  ErrorStatus fail(ErrorStatus status, const std::wstring& why);
+
+  std::unordered_map<uint64_t, detail::IdStub*> stubs_;
+  uint64_t nextHandle_ = 1;
+  AcDbObjectId namedObjects_, blockTable_, layerTable_, regAppTable_, layerZero_, clayer_;
+  std::wstring fileName_, lastError_;
+  std::vector<std::wstring> proxyWarnings_;
+  std::vector<AcDbDatabaseReactor*> reactors_;
+  bool undoRecording_ = true;
+};
+
+// The database reactor: what happens to the objects of a database.
+class AcDbDatabaseReactor {
+ public:
+  virtual ~AcDbDatabaseReactor() = default;
+  virtual void objectAppended(const AcDbDatabase*, const AcDbObject*) {}
+  virtual void objectModified(const AcDbDatabase*, const AcDbObject*) {}
+  virtual void objectErased(const AcDbDatabase*, const AcDbObject*, bool /*erased*/) {}
+};
+
+}  // namespace acad

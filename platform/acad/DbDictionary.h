@@ -1,0 +1,77 @@
+// The host's dictionary: named entries that the dictionary owns. Keys compare
+// without case (hostCompareNoCase) and keep the spelling they were stored with;
+// iteration follows key order. Erased entries are neither found nor walked.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/acad/DbObject.h"
+
+namespace acad {
+
+class AcDbDictionaryIterator;
+
+class AcDbDictionary : public AcDbObject {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbDictionary)
+
+  ErrorStatus getAt(const wchar_t* key, AcDbObjectId& id) const;
+  ErrorStatus getAt(const wchar_t* key, AcDbObject*& object, OpenMode mode) const;
+  // The key of the entry with that id (eKeyNotFound when it is no entry).
+  ErrorStatus nameAt(AcDbObjectId id, std::wstring& key) const;
+  bool has(const wchar_t* key) const;
+  bool has(AcDbObjectId id) const;
+  uint32_t numEntries() const;
+
+  // Stores the object under the key and makes it resident when it is not; the
+  // dictionary must be open for write. The key "*" makes a new anonymous key
+  // ("*A1", "*A2", ...). An entry that the key already names is erased and
+  // replaced.
+  ErrorStatus setAt(const wchar_t* key, AcDbObject* object, AcDbObjectId& id);
+  // Takes entries out; the objects stay in the database, without owner.
+  ErrorStatus remove(const wchar_t* key);
+  ErrorStatus remove(const wchar_t* key, AcDbObjectId& id);
+  ErrorStatus remove(AcDbObjectId id);
+  // Renames an entry; a change of letter case only is a rename too.
+  ErrorStatus setName(const wchar_t* oldKey, const wchar_t* newKey);
+
+  std::unique_ptr<AcDbDictionaryIterator> newIterator() const;
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+ private:
+  friend class AcDbDictionaryIterator;
+  struct Less {
+    bool operator()(const std::wstring& a, const std::wstring& b) const;
+  };
+  using Entries = std::map<std::wstring, AcDbObjectId, Less>;
+  Entries::const_iterator findLive(const wchar_t* key) const;
+  Entries::const_iterator findLive(AcDbObjectId id) const;
+  std::wstring anonymousKey() const;
+
+  Entries entries_;
+};
+
+// Walks a dictionary in key order. It keeps its place by key, so entries added or
+// removed while it walks do not upset it.
+class AcDbDictionaryIterator {
+ public:
+  explicit AcDbDictionaryIterator(const AcDbDictionary* dictionary);
+  bool done() const { return done_; }
+  bool next();
+  const std::wstring& name() const { return key_; }
+  AcDbObjectId objectId() const { return id_; }
+  ErrorStatus getObject(AcDbObject*& object, OpenMode mode) const;
+
+ private:
+  void settle(AcDbDictionary::Entries::const_iterator it);
+  const AcDbDictionary* dictionary_;
+  std::wstring key_;
+  AcDbObjectId id_;
+  bool done_ = false;
+};
+
+}  // namespace acad

@@ -1,0 +1,413 @@
+#include "platform/acad/DbObject.h"
+
+#include <algorithm>
+#include <cwchar>
+
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/HostText.h"
+
+namespace acad {
+
+ACAD_DEFINE_MEMBERS(AcDbObject, L"AcDbObject")
+
+AcDbObject::~AcDbObject() {
+  for (XData& data : xdata_) acutRelRb(data.chain);
+}
+
+AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId::fromOldId(reinterpret_cast<intptr_t>(stub_)); }
+
+AcDbDatabase* AcDbObject::database() const { return stub_ ? stub_->database : nullptr; }
+
+bool AcDbObject::isErased() const { return stub_ && stub_->erased; }
+
+ErrorStatus AcDbObject::setOwnerId(AcDbObjectId owner) {
+  assertWriteEnabled();
+  owner_ = owner;
+  return eOk;
+}
+
+void AcDbObject::assertReadEnabled() const {
+  if (!isReadEnabled()) acrx_abort(L"%ls: not open for read", isA() ? isA()->name().c_str() : L"AcDbObject");
+}
+
+void AcDbObject::assertWriteEnabled(bool /*autoUndo*/, bool recordModified) {
+  if (!writer_) acrx_abort(L"%ls: not open for write", isA() ? isA()->name().c_str() : L"AcDbObject");
+  if (recordModified) modified_ = true;
+}
+
+void AcDbObject::takeUndoImage() {
+  MemoryFiler image(database(), kUndoFiler);
+  dwgOutFields(&image);
+  undoImage_ = image.takeBytes();
+  hasUndoImage_ = true;
+  erasedAtOpen_ = isErased();
+}
+
+// Ends a write open. keep false brings back the image taken when it began.
+void AcDbObject::endWrite(bool keep) {
+  writer_ = false;
+  if (!keep && hasUndoImage_) {
+    writer_ = true;  // reading the image back is a write
+    MemoryFiler image(database(), std::move(undoImage_), kUndoFiler);
+    dwgInFields(&image);
+    if (stub_) stub_->erased = erasedAtOpen_;
+    writer_ = false;
+  } else if (keep && modified_ && database()) {
+    database()->notifyModified(this);
+  }
+  undoImage_.clear();
+  hasUndoImage_ = false;
+  modified_ = false;
+}
+
+ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
+  object = nullptr;
+  if (id.isNull()) return eNullObjectId;
+  AcDbObject* target = detail::objectOf(id);
+  if (!target) return eInvalidObject;
+  if (target->isErased() && !openErased) return eWasErased;
+  switch (mode) {
+    case kForRead:
+      if (target->writer_) return eWasOpenForWrite;
+      ++target->readers_;
+      target->modified_ = false;
+      break;
+    case kForWrite: {
+      if (target->writer_) return eWasOpenForWrite;
+      if (target->readers_ > 0) return eWasOpenForRead;
+      const ErrorStatus refused = target->subOpenForWrite();
+      if (refused != eOk) return refused;
+      target->writer_ = true;
+      target->modified_ = false;
+      target->takeUndoImage();
+      break;
+    }
+    case kForNotify:
+      ++target->notifiers_;
+      break;
+    default:
+      return eInvalidInput;
+  }
+  object = target;
+  return eOk;
+}
+
+ErrorStatus AcDbObject::upgradeOpen() {
+  if (writer_) return eWasOpenForWrite;
+  if (readers_ == 0) return eNotOpenForRead;
+  if (readers_ > 1) return eHadMultipleReaders;
+  const ErrorStatus refused = subOpenForWrite();
+  if (refused != eOk) return refused;
+  readers_ = 0;
+  writer_ = true;
+  modified_ = false;
+  takeUndoImage();
+  return eOk;
+}
+
+ErrorStatus AcDbObject::downgradeOpen() {
+  if (!writer_) return readers_ > 0 ? eWasOpenForRead : eNotOpenForWrite;
+  if (!database()) return eNotInDatabase;
+  endWrite(true);
+  readers_ = 1;
+  return eOk;
+}
+
+ErrorStatus AcDbObject::close() {
+  if (!database()) return eNotInDatabase;
+  if (writer_) {
+    endWrite(true);
+  } else if (readers_ > 0) {
+    --readers_;
+  } else if (notifiers_ > 0) {
+    --notifiers_;
+  } else {
+    return eNotOpenForRead;
+  }
+  return eOk;
+}
+
+ErrorStatus AcDbObject::cancel() {
+  if (!database()) return eNotInDatabase;
+  if (writer_) {
+    endWrite(false);
+  } else if (readers_ > 0) {
+    --readers_;
+  } else if (notifiers_ > 0) {
+    --notifiers_;
+  } else {
+    return eNotOpenForRead;
+  }
+  return eOk;
+}
+
+ErrorStatus AcDbObject::erase(bool erasing) {
+  if (!writer_) return eNotOpenForWrite;
+  if (!stub_ || !stub_->database) return eNotInDatabase;
+  if (stub_->erased == erasing) return erasing ? eWasErased : eOk;
+  const ErrorStatus refused = subErase(erasing);
+  if (refused != eOk) return refused;
+  stub_->erased = erasing;
+  modified_ = true;
+  database()->notifyErased(this, erasing);
+  return eOk;
+}
+
+// Extension dictionary
+
+ErrorStatus AcDbObject::createExtensionDictionary() {
+  if (!writer_) return eNotOpenForWrite;
+  AcDbDatabase* db = database();
+  if (!db) return eNoDatabase;
+  if (!extensionDictionary_.isNull() && !extensionDictionary_.isErased()) return eAlreadyHasExtensionDictionary;
+  auto* dictionary = new AcDbDictionary;
+  AcDbObjectId id;
+  const ErrorStatus status = db->addAcDbObject(id, dictionary);
+  if (status != eOk) {
+    delete dictionary;
+    return status;
+  }
+  dictionary->setOwnerId(objectId());
+  dictionary->close();
+  modified_ = true;
+  extensionDictionary_ = id;
+  return eOk;
+}
+
+ErrorStatus AcDbObject::releaseExtensionDictionary() {
+  if (!writer_) return eNotOpenForWrite;
+  if (extensionDictionary_.isNull()) return eOk;
+  AcDbDictionary* dictionary = nullptr;
+  ErrorStatus status = acdbOpenObject(dictionary, extensionDictionary_, kForWrite);
+  if (status == eWasErased) {
+    extensionDictionary_ = AcDbObjectId::kNull;
+    modified_ = true;
+    return eOk;
+  }
+  if (status != eOk) return status;
+  if (dictionary->numEntries() > 0) {
+    dictionary->close();
+    return eContainerNotEmpty;
+  }
+  dictionary->erase();
+  dictionary->close();
+  extensionDictionary_ = AcDbObjectId::kNull;
+  modified_ = true;
+  return eOk;
+}
+
+// Extended data
+
+resbuf* AcDbObject::xData(const wchar_t* regappName) const {
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  for (const XData& data : xdata_) {
+    if (regappName && hostCompareNoCase(data.application, regappName) != 0) continue;
+    resbuf* name = acutNewRb(kXdRegAppName);
+    acutNewString(data.application.c_str(), name->resval.rstring);
+    name->rbnext = acutCopyRb(data.chain);
+    if (tail)
+      tail->rbnext = name;
+    else
+      head = name;
+    tail = acutLastRb(name);
+  }
+  return head;
+}
+
+ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
+  if (!writer_) return eNotOpenForWrite;
+  if (!xdata || xdata->restype != kXdRegAppName || !xdata->resval.rstring) return eInvalidInput;
+  AcDbDatabase* db = database();
+  // Every application of the chain must be registered before anything changes.
+  if (db) {
+    auto* regApps = AcDbSymbolTable::cast(detail::objectOf(db->regAppTableId()));
+    for (const resbuf* item = xdata; item; item = item->rbnext)
+      if (item->restype == kXdRegAppName && (!item->resval.rstring || !regApps || !regApps->has(item->resval.rstring)))
+        return eRegappIdNotFound;
+  }
+  for (const resbuf* item = xdata; item;) {
+    const std::wstring application = item->resval.rstring;
+    const resbuf* first = item->rbnext;
+    const resbuf* end = first;
+    while (end && end->restype != kXdRegAppName) end = end->rbnext;
+    // Copy the items of this application only.
+    resbuf* chain = nullptr;
+    resbuf** tail = &chain;
+    for (const resbuf* value = first; value != end; value = value->rbnext) {
+      resbuf* copy = acutNewRb(value->restype);
+      copy->resval = value->resval;
+      if (resbufValueKind(value->restype) == ResValueKind::kString)
+        acutNewString(value->resval.rstring ? value->resval.rstring : L"", copy->resval.rstring);
+      *tail = copy;
+      tail = &copy->rbnext;
+    }
+    auto it = std::find_if(xdata_.begin(), xdata_.end(),
+                           [&](const XData& data) { return hostCompareNoCase(data.application, application) == 0; });
+    if (it != xdata_.end()) {
+      acutRelRb(it->chain);
+      if (chain)
+        it->chain = chain;
+      else
+        xdata_.erase(it);
+    } else if (chain) {
+      xdata_.push_back(XData{application, chain});
+    }
+    item = end;
+  }
+  modified_ = true;
+  return eOk;
+}
+
+// Persistent reactors
+
+ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
+  if (!writer_) return eNotOpenForWrite;
+  if (reactor.isNull()) return eNullObjectId;
+  if (std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end()) reactors_.push_back(reactor);
+  modified_ = true;
+  return eOk;
+}
+
+ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
+  if (!writer_) return eNotOpenForWrite;
+  auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
+  if (it == reactors_.end()) return eKeyNotFound;
+  reactors_.erase(it);
+  modified_ = true;
+  return eOk;
+}
+
+// Filing
+
+namespace {
+
+void fileOutItem(AcDbDwgFiler* filer, const resbuf* item) {
+  filer->writeInt16(item->restype);
+  switch (resbufValueKind(item->restype)) {
+    case ResValueKind::kString:
+      filer->writeString(item->resval.rstring ? item->resval.rstring : L"");
+      break;
+    case ResValueKind::kPoint:
+      filer->writePoint3d(item->resval.rpoint);
+      break;
+    case ResValueKind::kReal:
+      filer->writeDouble(item->resval.rreal);
+      break;
+    case ResValueKind::kShort:
+      filer->writeInt16(item->resval.rint);
+      break;
+    case ResValueKind::kLong:
+      filer->writeInt32(item->resval.rlong);
+      break;
+    case ResValueKind::kNone:
+      break;
+  }
+}
+
+resbuf* fileInItem(AcDbDwgFiler* filer) {
+  int16_t code = 0;
+  if (filer->readInt16(&code) != eOk) return nullptr;
+  resbuf* item = acutNewRb(code);
+  switch (resbufValueKind(code)) {
+    case ResValueKind::kString: {
+      std::wstring text;
+      filer->readString(&text);
+      acutNewString(text.c_str(), item->resval.rstring);
+      break;
+    }
+    case ResValueKind::kPoint:
+      filer->readPoint3d(item->resval.rpoint);
+      break;
+    case ResValueKind::kReal:
+      filer->readDouble(&item->resval.rreal);
+      break;
+    case ResValueKind::kShort:
+      filer->readInt16(&item->resval.rint);
+      break;
+    case ResValueKind::kLong: {
+      int32_t value = 0;
+      filer->readInt32(&value);
+      item->resval.rlong = value;
+      break;
+    }
+    case ResValueKind::kNone:
+      break;
+  }
+  return item;
+}
+
+}  // namespace
+
+ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
+  filer->writeSoftPointerId(owner_);
+  filer->writeHardOwnershipId(extensionDictionary_);
+  filer->writeUInt32(static_cast<uint32_t>(reactors_.size()));
+  for (const AcDbObjectId& reactor : reactors_) filer->writeSoftPointerId(reactor);
+  filer->writeUInt32(static_cast<uint32_t>(xdata_.size()));
+  for (const XData& data : xdata_) {
+    filer->writeString(data.application);
+    uint32_t count = 0;
+    for (const resbuf* item = data.chain; item; item = item->rbnext) ++count;
+    filer->writeUInt32(count);
+    for (const resbuf* item = data.chain; item; item = item->rbnext) fileOutItem(filer, item);
+  }
+  return filer->filerStatus();
+}
+
+// Counts read from a filer are trusted only as far as the filer can deliver:
+// every loop stops at the first failure, so a damaged count cannot run long.
+ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
+  filer->readSoftPointerId(&owner_);
+  filer->readHardOwnershipId(&extensionDictionary_);
+  reactors_.clear();
+  uint32_t count = 0;
+  filer->readUInt32(&count);
+  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
+    AcDbObjectId reactor;
+    filer->readSoftPointerId(&reactor);
+    if (!reactor.isNull()) reactors_.push_back(reactor);
+  }
+  for (XData& data : xdata_) acutRelRb(data.chain);
+  xdata_.clear();
+  uint32_t applications = 0;
+  filer->readUInt32(&applications);
+  for (uint32_t a = 0; a < applications && filer->filerStatus() == eOk; ++a) {
+    XData data;
+    filer->readString(&data.application);
+    uint32_t items = 0;
+    filer->readUInt32(&items);
+    resbuf** tail = &data.chain;
+    for (uint32_t i = 0; i < items && filer->filerStatus() == eOk; ++i) {
+      resbuf* item = fileInItem(filer);
+      if (!item) break;
+      *tail = item;
+      tail = &item->rbnext;
+    }
+    if (data.chain) xdata_.push_back(data);
+  }
+  return filer->filerStatus();
+}
+
+AcDbObject* AcDbObject::clone() const {
+  AcRxClass* rxClass = isA();
+  auto* copy = rxClass ? AcDbObject::cast(rxClass->create()) : nullptr;
+  if (!copy) return nullptr;
+  MemoryFiler filer(database(), kCopyFiler);
+  dwgOutFields(&filer);
+  MemoryFiler reader(database(), filer.takeBytes(), kCopyFiler);
+  if (copy->dwgInFields(&reader) != eOk) {
+    delete copy;
+    return nullptr;
+  }
+  // A copy belongs to nobody until it is added somewhere, and shares no
+  // extension dictionary with its original.
+  copy->owner_ = AcDbObjectId::kNull;
+  copy->extensionDictionary_ = AcDbObjectId::kNull;
+  return copy;
+}
+
+}  // namespace acad

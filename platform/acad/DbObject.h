@@ -1,0 +1,141 @@
+// The host's database object: identity, open state, owner, erase state,
+// extension dictionary, extended data, persistent reactors and filing.
+//
+// Open state as on the host: any number of readers or one writer; a new object
+// is open for write until it is closed. Opening for write takes an image of the
+// object through its own filing, so that cancel() brings it back as it was.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/acad/DbFiler.h"
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ErrorStatus.h"
+#include "platform/acad/ResBuf.h"
+#include "platform/acad/RxObject.h"
+
+namespace acad {
+
+enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
+
+class AcDbObject : public AcRxObject {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbObject)
+  AcDbObject() = default;
+  ~AcDbObject() override;
+  AcDbObject(const AcDbObject&) = delete;
+  AcDbObject& operator=(const AcDbObject&) = delete;
+
+  AcDbObjectId objectId() const;
+  AcDbObjectId ownerId() const { return owner_; }
+  ErrorStatus setOwnerId(AcDbObjectId owner);
+  AcDbDatabase* database() const;
+  void getAcDbHandle(AcDbHandle& handle) const { handle = objectId().handle(); }
+
+  bool isReadEnabled() const { return readers_ > 0 || writer_; }
+  bool isWriteEnabled() const { return writer_; }
+  bool isNotifyEnabled() const { return notifiers_ > 0; }
+  bool isErased() const;
+  // Changed since it was opened for write (assertWriteEnabled with modification
+  // recording was called).
+  bool isModified() const { return modified_; }
+  virtual bool isAProxy() const { return false; }
+
+  // The host's assertions: an object that is not open as required stops the host,
+  // as a fault of the caller.
+  void assertReadEnabled() const;
+  void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+
+  ErrorStatus upgradeOpen();
+  ErrorStatus downgradeOpen();
+  ErrorStatus close();
+  // Ends the open and discards what was changed since it was opened for write.
+  ErrorStatus cancel();
+  ErrorStatus erase(bool erasing = true);
+
+  ErrorStatus createExtensionDictionary();
+  AcDbObjectId extensionDictionary() const { return extensionDictionary_; }
+  // Erases the extension dictionary when it is empty and forgets it.
+  ErrorStatus releaseExtensionDictionary();
+
+  // A copy of the extended data of the application (all applications for null),
+  // beginning with its 1001 item; null when it has none. The caller frees it with
+  // acutRelRb.
+  resbuf* xData(const wchar_t* regappName = nullptr) const;
+  // Replaces the data of every application named by a 1001 item of the chain; an
+  // application followed by no items loses its data. An application that is not
+  // in the database's application table gives eRegappIdNotFound and changes
+  // nothing.
+  ErrorStatus setXData(const resbuf* xdata);
+
+  ErrorStatus addPersistentReactor(AcDbObjectId reactor);
+  ErrorStatus removePersistentReactor(AcDbObjectId reactor);
+  const std::vector<AcDbObjectId>& persistentReactors() const { return reactors_; }
+
+  // The base data: owner, extension dictionary, reactors, extended data. Classes
+  // file their own fields after it.
+  virtual ErrorStatus dwgInFields(AcDbDwgFiler* filer);
+  virtual ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+
+  // A new object of the same class with the same fields (through filing), not in
+  // a database; null when the class does not allow it (proxies without the
+  // cloning flag).
+  virtual AcDbObject* clone() const;
+
+ protected:
+  // Hooks of derived classes: an erase the class refuses, an open for write it
+  // refuses (an entity on a locked layer).
+  virtual ErrorStatus subErase(bool /*erasing*/) { return eOk; }
+  virtual ErrorStatus subOpenForWrite() { return eOk; }
+
+ private:
+  friend class AcDbDatabase;
+  friend class AcDbDictionary;
+  friend class AcDbSymbolTable;
+  friend class AcDbBlockTableRecord;
+  friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
+  void takeUndoImage();
+  void endWrite(bool keep);
+
+  struct XData {
+    std::wstring application;
+    resbuf* chain = nullptr;  // the items after the 1001 item
+  };
+
+  detail::IdStub* stub_ = nullptr;
+  AcDbObjectId owner_;
+  AcDbObjectId extensionDictionary_;
+  std::vector<AcDbObjectId> reactors_;
+  std::vector<XData> xdata_;
+  int readers_ = 0;
+  int notifiers_ = 0;
+  bool writer_ = true;  // a new object is open for write
+  bool modified_ = false;
+  std::vector<uint8_t> undoImage_;
+  bool hasUndoImage_ = false;
+  bool erasedAtOpen_ = false;
+};
+
+// Opens the object of the id. Erased objects are refused (eWasErased) unless
+// openErased is set. Read on an object open for write gives eWasOpenForWrite,
+// write on one open for read eWasOpenForRead, as on the host.
+ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased = false);
+
+// Typed form: an object of another class is closed again and gives
+// eNotThatKindOfClass.
+template <class T>
+ErrorStatus acdbOpenObject(T*& object, AcDbObjectId id, OpenMode mode, bool openErased = false) {
+  object = nullptr;
+  AcDbObject* opened = nullptr;
+  const ErrorStatus status = acdbOpenAcDbObject(opened, id, mode, openErased);
+  if (status != eOk) return status;
+  if (T* typed = T::cast(opened)) {
+    object = typed;
+    return eOk;
+  }
+  opened->close();
+  return eNotThatKindOfClass;
+}
+
+}  // namespace acad

@@ -1,0 +1,44 @@
+// What the host keeps of an object whose class it does not know, or whose class
+// cannot read it (a newer version): the base data and the filed bytes, written
+// back unchanged. The class's proxy flags say whether it may be erased or cloned.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/acad/DbObject.h"
+
+namespace acad {
+
+class AcDbProxyObject : public AcDbObject {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbProxyObject)
+  AcDbProxyObject() = default;
+  AcDbProxyObject(std::wstring className, std::wstring dxfName, std::wstring appName, int proxyFlags)
+      : className_(std::move(className)),
+        dxfName_(std::move(dxfName)),
+        appName_(std::move(appName)),
+        proxyFlags_(proxyFlags) {}
+
+  bool isAProxy() const override { return true; }
+  const std::wstring& originalClassName() const { return className_; }
+  const std::wstring& originalDxfName() const { return dxfName_; }
+  const std::wstring& applicationDescription() const { return appName_; }
+  int proxyFlags() const { return proxyFlags_; }
+  // The filed bytes after the base data.
+  const std::vector<uint8_t>& data() const { return data_; }
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  AcDbObject* clone() const override;
+
+ protected:
+  ErrorStatus subErase(bool erasing) override;
+
+ private:
+  std::wstring className_, dxfName_, appName_;
+  int proxyFlags_ = 0;
+  std::vector<uint8_t> data_;
+};
+
+}  // namespace acad

@@ -1,0 +1,165 @@
+// The host's symbol tables: named records, names compared without case, walked
+// in the order they were added. Block records hold entities.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/acad/DbObject.h"
+
+namespace acad {
+
+class AcDbEntity;
+class AcDbSymbolTableIterator;
+class AcDbBlockTableRecordIterator;
+
+class AcDbSymbolTableRecord : public AcDbObject {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbSymbolTableRecord)
+  ErrorStatus getName(std::wstring& name) const;
+  const std::wstring& name() const { return name_; }
+  // A record in a table may not take the name of another record of it.
+  ErrorStatus setName(const wchar_t* name);
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+ private:
+  std::wstring name_;
+};
+
+class AcDbSymbolTable : public AcDbObject {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbSymbolTable)
+  ErrorStatus getAt(const wchar_t* name, AcDbObjectId& id, bool getErasedRecord = false) const;
+  ErrorStatus getAt(const wchar_t* name, AcDbSymbolTableRecord*& record, OpenMode mode) const;
+  bool has(const wchar_t* name) const;
+  // Adds the record (open for write, named, not yet resident); eDuplicateKey when
+  // the name is taken.
+  ErrorStatus add(AcDbObjectId& id, AcDbSymbolTableRecord* record);
+  ErrorStatus add(AcDbSymbolTableRecord* record);
+  std::unique_ptr<AcDbSymbolTableIterator> newIterator() const;
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+ protected:
+  // The record class the table takes.
+  virtual AcRxClass* recordClass() const = 0;
+
+ private:
+  friend class AcDbSymbolTableIterator;
+  friend class AcDbSymbolTableRecord;
+  friend class AcDbEntity;
+  AcDbObjectId findRecord(std::wstring_view name, bool erasedToo) const;
+  std::vector<AcDbObjectId> records_;
+};
+
+class AcDbSymbolTableIterator {
+ public:
+  explicit AcDbSymbolTableIterator(std::vector<AcDbObjectId> records) : records_(std::move(records)) { skipErased(); }
+  bool done() const { return at_ >= records_.size(); }
+  void step() {
+    ++at_;
+    skipErased();
+  }
+  AcDbObjectId getRecordId() const { return done() ? AcDbObjectId::kNull : records_[at_]; }
+
+ private:
+  void skipErased() {
+    while (!done() && records_[at_].isErased()) ++at_;
+  }
+  std::vector<AcDbObjectId> records_;
+  size_t at_ = 0;
+};
+
+class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbBlockTableRecord)
+  // Makes the entity resident and owned by the block; the record must be open
+  // for write. The entity stays open for write.
+  ErrorStatus appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity);
+  ErrorStatus appendAcDbEntity(AcDbEntity* entity);
+  std::unique_ptr<AcDbBlockTableRecordIterator> newIterator() const;
+  bool isLayout() const;
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+ private:
+  std::vector<AcDbObjectId> entities_;
+};
+
+// Walks the entities of a block in order of appending, erased ones left out.
+class AcDbBlockTableRecordIterator {
+ public:
+  explicit AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> entities) : entities_(std::move(entities)) {
+    skipErased();
+  }
+  bool done() const { return at_ >= entities_.size(); }
+  void step() {
+    ++at_;
+    skipErased();
+  }
+  AcDbObjectId getEntityId() const { return done() ? AcDbObjectId::kNull : entities_[at_]; }
+  ErrorStatus getEntity(AcDbEntity*& entity, OpenMode mode) const;
+
+ private:
+  void skipErased() {
+    while (!done() && entities_[at_].isErased()) ++at_;
+  }
+  std::vector<AcDbObjectId> entities_;
+  size_t at_ = 0;
+};
+
+class AcDbBlockTable : public AcDbSymbolTable {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbBlockTable)
+ protected:
+  AcRxClass* recordClass() const override { return AcDbBlockTableRecord::desc(); }
+};
+
+class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbLayerTableRecord)
+  bool isLocked() const { return locked_; }
+  void setIsLocked(bool locked);
+  bool isFrozen() const { return frozen_; }
+  void setIsFrozen(bool frozen);
+  bool isOff() const { return off_; }
+  void setIsOff(bool off);
+  bool isHidden() const { return hidden_; }
+  void setIsHidden(bool hidden);
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+
+ private:
+  bool locked_ = false, frozen_ = false, off_ = false, hidden_ = false;
+};
+
+class AcDbLayerTable : public AcDbSymbolTable {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbLayerTable)
+ protected:
+  AcRxClass* recordClass() const override { return AcDbLayerTableRecord::desc(); }
+};
+
+class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbRegAppTableRecord)
+};
+
+class AcDbRegAppTable : public AcDbSymbolTable {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbRegAppTable)
+ protected:
+  AcRxClass* recordClass() const override { return AcDbRegAppTableRecord::desc(); }
+};
+
+// Model space's name, and paper space's.
+inline constexpr const wchar_t* ACDB_MODEL_SPACE = L"*Model_Space";
+inline constexpr const wchar_t* ACDB_PAPER_SPACE = L"*Paper_Space";
+
+}  // namespace acad

@@ -1,0 +1,61 @@
+// The host's error statuses: one value per failure the host reports, with the
+// text that messages embed (the status's own name, as the host prints it).
+#pragma once
+
+namespace acad {
+
+enum ErrorStatus : int {
+  eOk = 0,
+  eNotImplementedYet = 1,
+  eNotApplicable = 2,
+  eInvalidInput = 3,
+  eOutOfMemory = 6,
+  eInvalidOpenState = 8,
+  eNullObjectId = 10,
+  eEndOfFile = 13,
+  eInvalidDwgFile = 14,
+  eKeyNotFound = 22,
+  eDuplicateKey = 23,
+  eInvalidIndex = 24,
+  eNotInDatabase = 29,
+  eNoDatabase = 30,
+  eNotThatKindOfClass = 35,
+  eWrongObjectType = 36,
+  eWrongDatabase = 38,
+  eNotOpenForWrite = 45,
+  eNotOpenForRead = 46,
+  eAlreadyInDb = 52,
+  eContainerNotEmpty = 62,
+  eAlreadyHasExtensionDictionary = 64,
+  eFileAccessErr = 73,
+  eWasOpenForWrite = 83,
+  eHadMultipleReaders = 85,
+  eOnLockedLayer = 87,
+  eNullObjectPointer = 93,
+  eInvalidXrefDependent = 95,
+  eWasOpenForRead = 100,
+  eWasErased = 124,
+  eRegappIdNotFound = 126,
+  eCannotScaleNonUniformly = 136,
+  eNotInGroup = 168,
+  eAlreadyInGroup = 260,
+  eMakeMeProxy = 301,
+  eNotAllowedForThisProxy = 302,
+  eNullExtents = 312,
+  eInvalidObject = 420,
+  eFileNotFound = 431,
+  eDwgNeedsAFullSave = 448,
+  eDuplicateCommandName = 4000,
+  eLockViolation = 4001,
+  eLockConflict = 4002,
+  eNoDocument = 4003,
+  eNotInTransaction = 4004,
+  eNoActiveTransactions = 4005,
+  eUnknownSystemVariable = 4006,
+};
+
+// The host's text for a status: its name ("eKeyNotFound"); an unknown value
+// gives "eUnknownErrorStatus".
+const wchar_t* acadErrorStatusText(ErrorStatus status);
+
+}  // namespace acad

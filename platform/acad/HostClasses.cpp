@@ -1,0 +1,51 @@
+// The host's own classes, registered before any module asks for a class.
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbProxy.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/RxObject.h"
+
+namespace acad {
+
+namespace {
+
+template <class T>
+AcRxObject* construct() {
+  return new T;
+}
+
+struct HostClass {
+  const wchar_t* name;
+  const wchar_t* parent;
+  const wchar_t* dxfName;
+  AcRxClass::PseudoConstructor constructor;
+};
+
+// Parents before children.
+const HostClass kHostClasses[] = {
+    {L"AcRxObject", nullptr, nullptr, nullptr},
+    {L"AcRxClass", L"AcRxObject", nullptr, nullptr},
+    {L"AcRxDictionary", L"AcRxObject", nullptr, nullptr},
+    {L"AcRxService", L"AcRxObject", nullptr, nullptr},
+    {L"AcDbObject", L"AcRxObject", nullptr, nullptr},
+    {L"AcDbDictionary", L"AcDbObject", L"DICTIONARY", construct<AcDbDictionary>},
+    {L"AcDbProxyObject", L"AcDbObject", L"ACAD_PROXY_OBJECT", construct<AcDbProxyObject>},
+    {L"AcDbSymbolTable", L"AcDbObject", nullptr, nullptr},
+    {L"AcDbSymbolTableRecord", L"AcDbObject", nullptr, nullptr},
+    {L"AcDbBlockTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbBlockTable>},
+    {L"AcDbBlockTableRecord", L"AcDbSymbolTableRecord", L"BLOCK_RECORD", construct<AcDbBlockTableRecord>},
+    {L"AcDbLayerTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbLayerTable>},
+    {L"AcDbLayerTableRecord", L"AcDbSymbolTableRecord", L"LAYER", construct<AcDbLayerTableRecord>},
+    {L"AcDbRegAppTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbRegAppTable>},
+    {L"AcDbRegAppTableRecord", L"AcDbSymbolTableRecord", L"APPID", construct<AcDbRegAppTableRecord>},
+    {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},
+};
+
+}  // namespace
+
+void registerHostClasses() {
+  for (const HostClass& hostClass : kHostClasses)
+    newAcRxClass(hostClass.name, hostClass.parent, 0, 0, 0, hostClass.constructor, hostClass.dxfName, L"");
+}
+
+}  // namespace acad

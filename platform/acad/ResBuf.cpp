@@ -1,0 +1,92 @@
+#include "platform/acad/ResBuf.h"
+
+#include <cwchar>
+
+namespace acad {
+
+ResValueKind resbufValueKind(short restype) {
+  switch (restype) {
+    case kXdAsciiString:
+    case kXdRegAppName:
+    case kXdControlString:
+    case kXdLayerName:
+    case kRtString:
+      return ResValueKind::kString;
+    case kXdXCoord:
+    case kXdWorldXCoord:
+    case kXdWorldXDisp:
+    case kXdWorldXDir:
+    case kRtPoint:
+    case kRt3dPoint:
+      return ResValueKind::kPoint;
+    case kXdReal:
+    case kXdDist:
+    case kXdScale:
+    case kRtReal:
+      return ResValueKind::kReal;
+    case kXdInteger16:
+    case kRtShort:
+      return ResValueKind::kShort;
+    case kXdInteger32:
+    case kRtLong:
+      return ResValueKind::kLong;
+    default:
+      break;
+  }
+  // Selection filters and entity data use the DXF ranges.
+  if ((restype >= 0 && restype <= 9) || restype == 100 || restype == 102 || (restype >= 300 && restype <= 309) ||
+      restype == -4 || restype == 410)
+    return ResValueKind::kString;
+  if (restype >= 10 && restype <= 39) return ResValueKind::kPoint;
+  if (restype >= 40 && restype <= 59) return ResValueKind::kReal;
+  if (restype >= 60 && restype <= 79) return ResValueKind::kShort;
+  if (restype >= 90 && restype <= 99) return ResValueKind::kLong;
+  return ResValueKind::kNone;
+}
+
+resbuf* acutNewRb(int restype) {
+  auto* item = new resbuf;
+  item->restype = static_cast<short>(restype);
+  return item;
+}
+
+void acutRelRb(resbuf* chain) {
+  while (chain) {
+    resbuf* next = chain->rbnext;
+    if (resbufValueKind(chain->restype) == ResValueKind::kString) delete[] chain->resval.rstring;
+    delete chain;
+    chain = next;
+  }
+}
+
+bool acutNewString(const wchar_t* text, wchar_t*& copy) {
+  if (!text) {
+    copy = nullptr;
+    return false;
+  }
+  const size_t length = std::wcslen(text);
+  copy = new wchar_t[length + 1];
+  std::wmemcpy(copy, text, length + 1);
+  return true;
+}
+
+resbuf* acutCopyRb(const resbuf* chain) {
+  resbuf* head = nullptr;
+  resbuf** tail = &head;
+  for (const resbuf* item = chain; item; item = item->rbnext) {
+    resbuf* copy = acutNewRb(item->restype);
+    copy->resval = item->resval;
+    if (resbufValueKind(item->restype) == ResValueKind::kString)
+      acutNewString(item->resval.rstring, copy->resval.rstring);
+    *tail = copy;
+    tail = &copy->rbnext;
+  }
+  return head;
+}
+
+resbuf* acutLastRb(resbuf* chain) {
+  while (chain && chain->rbnext) chain = chain->rbnext;
+  return chain;
+}
+
+}  // namespace acad

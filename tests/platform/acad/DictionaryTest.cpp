@@ -1,0 +1,129 @@
+// Dictionary keys: case, order, anonymous keys, rename, removal and iteration.
+#include <gtest/gtest.h>
+
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+
+namespace {
+
+using namespace acad;
+
+class Dictionary : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(acdbOpenObject(named, db.namedObjectsDictionaryId(), kForWrite), eOk);
+    dictionary = new AcDbDictionary;
+    ASSERT_EQ(named->setAt(L"test", dictionary, dictionaryId), eOk);
+    named->close();
+  }
+  void TearDown() override { dictionary->close(); }
+
+  AcDbObjectId add(const wchar_t* key) {
+    auto* entry = new AcDbDictionary;
+    AcDbObjectId id;
+    EXPECT_EQ(dictionary->setAt(key, entry, id), eOk) << key;
+    entry->close();
+    return id;
+  }
+  std::vector<std::wstring> keys() const {
+    std::vector<std::wstring> out;
+    for (auto it = dictionary->newIterator(); !it->done(); it->next()) out.push_back(it->name());
+    return out;
+  }
+
+  AcDbDatabase db;
+  AcDbDictionary* dictionary = nullptr;  // open for write
+  AcDbObjectId dictionaryId;
+};
+
+TEST_F(Dictionary, KeysCompareWithoutCaseAndIterateInKeyOrder) {
+  const AcDbObjectId b = add(L"beta");
+  add(L"Alpha");
+  add(L"GAMMA");
+  add(L"Äpfel");
+  add(L"10");
+  add(L"9");
+  EXPECT_EQ(keys(), (std::vector<std::wstring>{L"10", L"9", L"Alpha", L"beta", L"GAMMA", L"Äpfel"}));
+  AcDbObjectId found;
+  EXPECT_EQ(dictionary->getAt(L"BETA", found), eOk);
+  EXPECT_EQ(found, b);
+  EXPECT_EQ(dictionary->getAt(L"äPFEL", found), eOk) << "umlauts compare without case too";
+  EXPECT_EQ(dictionary->getAt(L"delta", found), eKeyNotFound);
+  std::wstring key;
+  EXPECT_EQ(dictionary->nameAt(b, key), eOk);
+  EXPECT_EQ(key, L"beta") << "the stored spelling is kept";
+  EXPECT_EQ(dictionary->nameAt(dictionaryId, key), eKeyNotFound);
+  EXPECT_EQ(dictionary->numEntries(), 6u);
+}
+
+TEST_F(Dictionary, AnonymousKeysAreUnique) {
+  const AcDbObjectId first = add(L"*"), second = add(L"*");
+  std::wstring a, b;
+  dictionary->nameAt(first, a);
+  dictionary->nameAt(second, b);
+  EXPECT_EQ(a.substr(0, 2), L"*A");
+  EXPECT_NE(a, b);
+  EXPECT_EQ(dictionary->numEntries(), 2u);
+}
+
+TEST_F(Dictionary, SetAtReplacesRemoveAndRename) {
+  const AcDbObjectId old = add(L"key");
+  const AcDbObjectId replacement = add(L"KEY");
+  EXPECT_TRUE(old.isErased()) << "the replaced entry is erased";
+  EXPECT_EQ(dictionary->numEntries(), 1u);
+  AcDbObjectId found;
+  dictionary->getAt(L"key", found);
+  EXPECT_EQ(found, replacement);
+
+  add(L"other");
+  EXPECT_EQ(dictionary->setName(L"key", L"OTHER"), eDuplicateKey);
+  EXPECT_EQ(dictionary->setName(L"key", L"Key"), eOk) << "a change of letter case only";
+  EXPECT_EQ(keys(), (std::vector<std::wstring>{L"Key", L"other"}));
+  EXPECT_EQ(dictionary->setName(L"missing", L"x"), eKeyNotFound);
+  EXPECT_EQ(dictionary->setName(L"Key", L"renamed"), eOk);
+  EXPECT_EQ(dictionary->getAt(L"renamed", found), eOk);
+  EXPECT_EQ(found, replacement);
+
+  EXPECT_EQ(dictionary->remove(replacement), eOk);
+  EXPECT_EQ(dictionary->remove(replacement), eKeyNotFound);
+  EXPECT_FALSE(replacement.isErased()) << "removing takes out, it does not erase";
+  AcDbObject* object = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(object, replacement, kForRead), eOk);
+  EXPECT_TRUE(object->ownerId().isNull());
+  object->close();
+  EXPECT_EQ(dictionary->remove(L"other"), eOk);
+  EXPECT_EQ(dictionary->numEntries(), 0u);
+
+  dictionary->downgradeOpen();
+  auto* entry = new AcDbDictionary;
+  AcDbObjectId id;
+  EXPECT_EQ(dictionary->setAt(L"x", entry, id), eNotOpenForWrite);
+  delete entry;
+  dictionary->upgradeOpen();
+}
+
+TEST_F(Dictionary, ErasedEntriesAreNeitherFoundNorWalked) {
+  const AcDbObjectId gone = add(L"gone");
+  add(L"stays");
+  AcDbObject* object = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(object, gone, kForWrite), eOk);
+  object->erase();
+  object->close();
+  EXPECT_FALSE(dictionary->has(L"gone"));
+  EXPECT_EQ(keys(), (std::vector<std::wstring>{L"stays"}));
+  EXPECT_EQ(dictionary->numEntries(), 1u);
+}
+
+TEST_F(Dictionary, IteratorSurvivesRemovalOfTheCurrentEntry) {
+  for (const wchar_t* key : {L"a", L"b", L"c"}) add(key);
+  std::vector<std::wstring> walked;
+  for (auto it = dictionary->newIterator(); !it->done(); it->next()) {
+    walked.push_back(it->name());
+    dictionary->remove(it->objectId());
+  }
+  EXPECT_EQ(walked, (std::vector<std::wstring>{L"a", L"b", L"c"}));
+  EXPECT_EQ(dictionary->numEntries(), 0u);
+}
+
+}  // namespace
