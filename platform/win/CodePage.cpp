@@ -180,6 +180,4 @@ std::string AnsiFromWide(std::wstring_view text) { return NarrowFrom(CP_ACP, tex
 std::wstring WideFromUtf8(std::string_view text) { return WideFrom(CP_UTF8, text); }
 std::string Utf8FromWide(std::wstring_view text) { return NarrowFrom(CP_UTF8, text); }
 
-std::string FileSystemName(std::string_view ansiName) { return Utf8FromWide(WideFromAnsi(ansiName)); }
-
 }  // namespace win

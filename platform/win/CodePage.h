@@ -42,7 +42,4 @@ std::string AnsiFromWide(std::wstring_view text);
 std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
-// A file name in the ANSI code page as the Linux file system takes it (UTF-8).
-std::string FileSystemName(std::string_view ansiName);
-
 }  // namespace win

@@ -262,6 +262,7 @@ class Store {
     const Stamp stamp = stampOf(path);
     if (path == loadedPath_ && stamp == loadedStamp_) return;
     load(path);
+    addSystemValues();
     loadedPath_ = path;
     loadedStamp_ = stampOf(path);
   }
@@ -314,6 +315,26 @@ class Store {
 
   void clear() {
     for (auto& key : roots_) key = Key{};
+  }
+
+  // What Windows keeps of itself and the system reads: the version text that
+  // Windows 8.1 and later state. Added in memory when the store lacks it.
+  void addSystemValues() {
+    Key* key = &roots_[rootIndex(HKEY_LOCAL_MACHINE)];
+    for (const wchar_t* name : {L"SOFTWARE", L"Microsoft", L"Windows NT", L"CurrentVersion"}) {
+      auto& slot = key->subKeys[fold(name)];
+      if (!slot) {
+        slot = std::make_unique<Key>();
+        slot->name = name;
+        slot->lastWrite = nowFileTime();
+      }
+      key = slot.get();
+    }
+    for (const Value& value : key->values)
+      if (fold(value.name) == fold(L"CurrentVersion")) return;
+    static const wchar_t kVersion[] = L"6.3";
+    const auto* bytes = reinterpret_cast<const BYTE*>(kVersion);
+    key->values.push_back(Value{L"CurrentVersion", REG_SZ, std::vector<BYTE>(bytes, bytes + sizeof kVersion)});
   }
 
   static void write(std::ostringstream& out, const Key& key, const std::string& line) {

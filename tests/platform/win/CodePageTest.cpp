@@ -92,9 +92,6 @@ TEST(CodePage, Utf8) {
     }
   }
   EXPECT_EQ(win::Utf8FromWide(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
-  EXPECT_EQ(win::FileSystemName("M\xFC"
-                                "ll.txt"),
-            "M\xC3\xBCll.txt");
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+// The system's growable array, over an element type and a copy policy.
+//
+// The block holds capacity constructed elements; the first count are in use, the
+// rest carry no meaning. One growth step adds the larger of grow-by and the
+// current count, the count capped at 64 kilobytes worth of elements: small arrays
+// double, large ones grow by 65536 bytes at a time, grow-by sets the floor.
+//
+// The array trusts its indices: InsertAt takes 0..count, element access and
+// RemoveAt 0..count-1.
+#pragma once
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "foundation/qorString.h"
+
+// Bytewise copies, for numbers, pointers, ids and plain records.
+template <class T>
+struct qorArrayMemCopy {
+  static void Copy(T* target, const T* source, int n) {
+    if (n > 0) std::memcpy(static_cast<void*>(target), static_cast<const void*>(source), sizeof(T) * n);
+  }
+  // The ranges may overlap.
+  static void Move(T* target, T* source, int n) {
+    if (n > 0) std::memmove(static_cast<void*>(target), static_cast<const void*>(source), sizeof(T) * n);
+  }
+};
+
+// Element by element with T's assignment, for strings and records holding them.
+// Move serves where the source slots carry no meaning afterwards; it walks
+// upwards, so the target may overlap the source from below.
+template <class T>
+struct qorArrayObjectCopy {
+  static void Copy(T* target, const T* source, int n) {
+    for (int i = 0; i < n; ++i) target[i] = source[i];
+  }
+  static void Move(T* target, T* source, int n) {
+    for (int i = 0; i < n; ++i) target[i] = std::move(source[i]);
+  }
+};
+
+template <class T>
+using qorArrayDefaultCopy =
+    std::conditional_t<std::is_trivially_copyable_v<T>, qorArrayMemCopy<T>, qorArrayObjectCopy<T>>;
+
+template <class T, class P = qorArrayDefaultCopy<T>>
+class qorArray;
+
+// The string-list operations behind the members of qorArray<qorString>.
+namespace qorStringList {
+void Split(qorArray<qorString>& pieces, const qorString& text, const wchar_t* separator);
+void Split(qorArray<qorString>& pieces, const qorString& text, const char* separator);
+void SplitWhite(qorArray<qorString>& pieces, const qorString& text);
+void Sort(qorArray<qorString>& strings);
+bool ReadLines(const qorString& fileName, qorArray<qorString>& lines);
+bool WriteLines(const qorString& fileName, const qorArray<qorString>& lines);
+}  // namespace qorStringList
+
+template <class T, class P>
+class qorArray {
+  static constexpr bool kStrings = std::is_same_v<T, qorString> && std::is_same_v<P, qorArrayObjectCopy<qorString>>;
+
+ public:
+  explicit qorArray(int initialCapacity = 0, int growBy = 8)
+      : growBy_(growBy > 0 ? growBy : 8), capacity_(initialCapacity > 0 ? initialCapacity : 0) {
+    if (capacity_) data_ = new T[capacity_];
+  }
+
+  qorArray(const qorArray& other) : growBy_(other.growBy_), count_(other.count_), capacity_(other.capacity_) {
+    if (capacity_) {
+      data_ = new T[capacity_];
+      P::Copy(data_, other.data_, count_);
+    }
+  }
+
+  qorArray(qorArray&& other) noexcept
+      : data_(other.data_), growBy_(other.growBy_), count_(other.count_), capacity_(other.capacity_) {
+    other.data_ = nullptr;
+    other.count_ = other.capacity_ = 0;
+  }
+
+  // Takes the other's elements; grow-by stays. The block is replaced only when
+  // it cannot hold them, and then by one of exactly their count.
+  qorArray& operator=(const qorArray& other) {
+    if (&other == this) return *this;
+    if (capacity_ < other.count_) {
+      T* block = new T[other.count_];
+      delete[] data_;
+      data_ = block;
+      capacity_ = other.count_;
+    }
+    P::Copy(data_, other.data_, other.count_);
+    count_ = other.count_;
+    return *this;
+  }
+
+  qorArray& operator=(qorArray&& other) noexcept {
+    if (&other == this) return *this;
+    std::swap(data_, other.data_);
+    std::swap(count_, other.count_);
+    std::swap(capacity_, other.capacity_);
+    return *this;
+  }
+
+  virtual ~qorArray() { delete[] data_; }
+
+  int GetCount() const { return count_; }
+  int GetCapacity() const { return capacity_; }
+  int GetGrowBy() const { return growBy_; }
+  bool IsEmpty() const { return count_ == 0; }
+  T* GetData() { return data_; }
+  const T* GetData() const { return data_; }
+  T& operator[](int index) { return data_[index]; }
+  const T& operator[](int index) const { return data_[index]; }
+  T* begin() { return data_; }
+  T* end() { return data_ + count_; }
+  const T* begin() const { return data_; }
+  const T* end() const { return data_ + count_; }
+
+  // Count 0; the block and its capacity stay.
+  void RemoveAll() { count_ = 0; }
+
+  // Replaces the block by one of exactly capacity slots, keeping the first
+  // elements that fit; 0 frees the block.
+  void SetSize(int capacity) {
+    if (capacity < 0) capacity = 0;
+    if (capacity == capacity_) return;
+    if (capacity == 0) {
+      delete[] data_;
+      data_ = nullptr;
+      count_ = capacity_ = 0;
+      return;
+    }
+    T* block = new T[capacity];
+    const int keep = std::min(count_, capacity);
+    P::Move(block, data_, keep);
+    delete[] data_;
+    data_ = block;
+    capacity_ = capacity;
+    count_ = keep;
+  }
+
+  // The value is copied first, so an element of this array may be inserted.
+  qorArray& InsertAt(int index, const T& value) {
+    T copy(value);
+    if (count_ == capacity_) SetSize(count_ + GrowthStep());
+    if constexpr (std::is_same_v<P, qorArrayMemCopy<T>>)
+      P::Move(data_ + index + 1, data_ + index, count_ - index);
+    else
+      for (int i = count_; i > index; --i) data_[i] = std::move(data_[i - 1]);
+    data_[index] = std::move(copy);
+    ++count_;
+    return *this;
+  }
+
+  qorArray& Add(const T& value) { return InsertAt(count_, value); }
+
+  // Appends the other's elements; appending an array to itself doubles it.
+  qorArray& Append(const qorArray& other) {
+    const int n = other.count_;
+    if (n == 0) return *this;
+    if (capacity_ < count_ + n) SetSize(count_ + std::max(n, growBy_));
+    P::Copy(data_ + count_, other.data_, n);
+    count_ += n;
+    return *this;
+  }
+
+  int Find(const T& value) const { return FindFrom(value, 0); }
+
+  int FindFrom(const T& value, int start) const {
+    for (int i = std::max(start, 0); i < count_; ++i)
+      if (data_[i] == value) return i;
+    return -1;
+  }
+
+  bool Contains(const T& value, int start = 0) const { return FindFrom(value, start) >= 0; }
+
+  void RemoveAt(int index) {
+    P::Move(data_ + index, data_ + index + 1, count_ - index - 1);
+    --count_;
+  }
+
+  // ---- string lists ----
+
+  // Same count and pairwise IsEqual with the flag; two empty arrays are equal.
+  bool IsEqual(const qorArray& other, bool caseSensitive) const requires kStrings {
+    if (count_ != other.count_) return false;
+    for (int i = 0; i < count_; ++i)
+      if (!data_[i].IsEqual(other.data_[i], caseSensitive)) return false;
+    return true;
+  }
+
+  // Ordinal, case-sensitive; equal elements in no particular order.
+  void Sort() requires kStrings { qorStringList::Sort(*this); }
+
+  // Pieces of the wide text: empty pieces inside and at the end are kept, a
+  // separator at the very start yields none; the empty text is one empty piece.
+  static qorArray Split(const qorString& text, const qorString& separator) requires kStrings {
+    return Split(text, separator.GetWide());
+  }
+  static qorArray Split(const qorString& text, const wchar_t* separator) requires kStrings {
+    qorArray pieces;
+    qorStringList::Split(pieces, text, separator);
+    return pieces;
+  }
+  // Pieces found through the narrow text; every empty piece is dropped.
+  static qorArray Split(const qorString& text, const char* separator) requires kStrings {
+    qorArray pieces;
+    qorStringList::Split(pieces, text, separator);
+    return pieces;
+  }
+  // Pieces between runs of white space.
+  static qorArray SplitWhite(const qorString& text) requires kStrings {
+    qorArray pieces;
+    qorStringList::SplitWhite(pieces, text);
+    return pieces;
+  }
+
+  // One element per line of a text file (narrow text); false when the file
+  // cannot be opened or holds no line.
+  static bool ReadLines(const qorString& fileName, qorArray& lines) requires kStrings {
+    return qorStringList::ReadLines(fileName, lines);
+  }
+  // Every element's narrow text and a line end; false when the file cannot be
+  // created or written.
+  static bool WriteLines(const qorString& fileName, const qorArray& lines) requires kStrings {
+    return qorStringList::WriteLines(fileName, lines);
+  }
+
+ private:
+  int GrowthStep() const {
+    constexpr int kCap = static_cast<int>(65536 / sizeof(T));
+    const int step = std::max(growBy_, std::min(count_, kCap));
+    return step > 0 ? step : 8;
+  }
+
+  T* data_ = nullptr;
+  int growBy_;
+  int count_ = 0;
+  int capacity_;
+};
