@@ -8,9 +8,9 @@
 #include <cwchar>
 #include <string>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Files.h"
-#include "platform/win/CodePage.h"
 
 namespace win {
 
@@ -49,7 +49,11 @@ BOOL GetModuleHandleExW(DWORD flags, const wchar_t* address, HMODULE* module) {
   }
   Dl_info info{};
   void* handle = nullptr;
-  if (::dladdr(address, &info) && info.dli_fname) handle = ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+  if (::dladdr(address, &info) && info.dli_fname) {
+    handle = ::dlopen(info.dli_fname, RTLD_LAZY | RTLD_NOLOAD);
+    // The program itself is no library that can be opened by name.
+    if (!handle) handle = ::dlopen(nullptr, RTLD_LAZY);
+  }
   if (!handle) {
     SetLastError(ERROR_MOD_NOT_FOUND);
     *module = nullptr;
@@ -62,13 +66,12 @@ BOOL GetModuleHandleExW(DWORD flags, const wchar_t* address, HMODULE* module) {
 
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size) {
   std::string path;
-  if (!module) {
+  link_map* map = nullptr;
+  if (module && ::dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
+  if (path.empty()) {  // the program: its link map has no name
     char self[PATH_MAX] = {};
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length > 0) path.assign(self, static_cast<size_t>(length));
-  } else {
-    link_map* map = nullptr;
-    if (::dlinfo(module, RTLD_DI_LINKMAP, &map) == 0 && map && map->l_name) path = map->l_name;
   }
   if (path.empty()) {
     SetLastError(ERROR_MOD_NOT_FOUND);
