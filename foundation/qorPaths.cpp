@@ -191,7 +191,7 @@ bool _MakeDirectoryPath(const qorString& path) {
 }
 
 std::uint64_t _GetFileSize(const qorString& path) {
-  std::FILE* file = std::fopen(FileSystemName(path.GetNarrowText()).c_str(), "rb");
+  std::FILE* file = std::fopen(linuxPath(WideFromAnsi(path.GetNarrowText())).c_str(), "rb");
   if (!file) return 0;
   std::uint64_t size = 0;
   if (fseeko(file, 0, SEEK_END) == 0) {

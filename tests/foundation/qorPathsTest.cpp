@@ -123,7 +123,7 @@ TEST(Paths, FoldersFilesAndTheirStamps) {
   EXPECT_FALSE(std::filesystem::exists("qorNoSuchRelativeFolder"));
   EXPECT_FALSE(_MakeDirectoryPath(""));
   const qorString file = root + L"/a/Straße.txt";
-  std::ofstream(win::FileSystemName(file.GetNarrowText())) << "12345";
+  std::ofstream(win::linuxPath(file.GetWideText())) << "12345";
   EXPECT_FALSE(_MakeDirectoryPath(file)) << "a plain file is no folder";
   EXPECT_EQ(_GetFileSize(file), 5u);
   EXPECT_EQ(_GetFileSize(root + "/missing"), 0u);
