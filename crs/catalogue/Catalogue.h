@@ -1,0 +1,56 @@
+// The storage every catalogue of the library shares: an ordered map from EPSG code to
+// an owned definition, walked in ascending code order.
+#pragma once
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace CRS {
+
+// An entry replaced by put stays alive until the catalogue dies, since callers may
+// still hold the pointer that get handed out; the catalogue deletes it then.
+template <class T>
+class Catalogue {
+ public:
+  using Map = std::map<int, T*>;
+
+  Catalogue() = default;
+  Catalogue(const Catalogue&) = delete;
+  Catalogue& operator=(const Catalogue&) = delete;
+  ~Catalogue() {
+    std::set<T*> owned(retired_.begin(), retired_.end());
+    for (auto& entry : map_) owned.insert(entry.second);
+    for (T* t : owned) delete t;
+  }
+
+  T* get(int id) const {
+    auto it = map_.find(id);
+    return it == map_.end() ? nullptr : it->second;
+  }
+  bool exist(int id) const { return map_.count(id) != 0; }
+  const Map& getMap() const { return map_; }
+
+  void put(int id, T* entry) {
+    auto [it, inserted] = map_.try_emplace(id, entry);
+    if (inserted || it->second == entry) return;
+    if (it->second) retired_.push_back(it->second);
+    it->second = entry;
+  }
+
+  // Deletes the entry at once: the caller asked for it to go.
+  bool remove(int id) {
+    auto it = map_.find(id);
+    if (it == map_.end()) return false;
+    T* entry = it->second;
+    map_.erase(it);
+    delete entry;
+    return true;
+  }
+
+ private:
+  Map map_;
+  std::vector<T*> retired_;
+};
+
+}  // namespace CRS

@@ -1,0 +1,276 @@
+#include "crs/math/MapMath.h"
+
+#include <algorithm>
+#include <complex>
+
+namespace MapMath {
+
+namespace {
+
+// Arithmetic failures leave the library as a text made of the function's name
+// followed by the message.
+[[noreturn]] void fail(const wchar_t* function, const wchar_t* message) {
+  throw qorString(function) + message;
+}
+
+void checkFinite(double x, const wchar_t* function, const wchar_t* message) {
+  if (!std::isfinite(x)) fail(function, message);
+}
+
+}  // namespace
+
+double degToRad(double deg) { return deg / 180.0 * M_PI; }
+
+double radToDeg(double rad) { return rad * 180.0 / M_PI; }
+
+double dmsToDeg(double d, double m, double s) {
+  if (d < 0.0 || m < 0.0 || s < 0.0) return -(std::fabs(m) / 60.0 + std::fabs(d) + std::fabs(s) / 3600.0);
+  return m / 60.0 + d + s / 3600.0;
+}
+
+double dmsToRad(double d, double m, double s) { return dmsToDeg(d, m, s) * M_PI / 180.0; }
+
+double normalizeLatitude(double x) {
+  checkFinite(x, L"MapMath::normalizeLatitude", L"ERR201904080655: Infinite latitude");
+  // A latitude beyond a pole is reflected over it (100 degrees is 80, not -80).
+  x = std::remainder(x, TWO_PI);
+  if (x > HALF_PI) return M_PI - x;
+  if (x < -HALF_PI) return -M_PI - x;
+  return x;
+}
+
+double normalizeLongitude(double x) {
+  checkFinite(x, L"MapMath::normalizeLongitude", L"ERR201904080654: Infinite longitude");
+  if (std::fabs(x - M_PI) < 1e-15) return M_PI;
+  if (std::fabs(x + M_PI) < 1e-15) return -M_PI;
+  while (x > M_PI) x -= TWO_PI;
+  while (x < -M_PI) x += TWO_PI;
+  return x;
+}
+
+double normalizeAngle(double x) {
+  checkFinite(x, L"MapMath::normalizeAngle", L"ERR201904080653: Infinite angle");
+  while (x > TWO_PI) x -= TWO_PI;
+  while (x < 0.0) x += TWO_PI;
+  return x;
+}
+
+double wrapLongitude(double x) {
+  if (std::fabs(x) <= 3.14159265359) return x;
+  return x + M_PI - TWO_PI * std::floor((x + M_PI) / TWO_PI) - M_PI;
+}
+
+double phi2(double ts, double e) {
+  const double halfE = 0.5 * e;
+  double phi = HALF_PI - 2.0 * std::atan(ts);
+  for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
+    const double c = e * std::sin(phi);
+    const double delta = HALF_PI - 2.0 * std::atan(ts * std::pow((1.0 - c) / (1.0 + c), halfE)) - phi;
+    phi += delta;
+    if (std::fabs(delta) <= PHI2_TOLERANCE) return phi;
+  }
+  fail(L"MapMath::phi2", L"ERR201904080658:");
+}
+
+CRS::DoubleArray meridianArcCoeffs(double es) {
+  constexpr double C00 = 1.0, C02 = 0.25, C04 = 0.046875, C06 = 0.01953125, C08 = 0.01068115234375;
+  constexpr double C22 = 0.75, C44 = 0.46875, C46 = 0.013020833333333334, C48 = 0.007120768229166667;
+  constexpr double C66 = 0.3645833333333333, C68 = 0.005696614583333333, C88 = 0.3076171875;
+  CRS::DoubleArray en;
+  en.Add(C00 - es * (C02 + es * (C04 + es * (C06 + es * C08))));
+  en.Add(es * (C22 - es * (C04 + es * (C06 + es * C08))));
+  double t = es * es;
+  en.Add(t * (C44 - es * (C46 + es * C48)));
+  t *= es;
+  en.Add(t * (C66 - es * C68));
+  en.Add(t * es * C88);
+  return en;
+}
+
+double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleArray& en) {
+  return meridianArc(phi, sinPhi, cosPhi, &en[0]);
+}
+
+double meridianArcInverse(double arc, double es, const double* en) {
+  const double k = 1.0 / (1.0 - es);
+  double phi = arc;
+  for (int i = 0; i < MERIDIAN_ARC_INVERSE_MAX_ITERATIONS; ++i) {
+    const double s = std::sin(phi);
+    double t = 1.0 - es * s * s;
+    t = (meridianArc(phi, s, std::cos(phi), en) - arc) * (t * std::sqrt(t)) * k;
+    phi -= t;
+    if (std::fabs(t) < MERIDIAN_ARC_INVERSE_TOLERANCE) break;
+  }
+  return phi;
+}
+
+double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en) {
+  return meridianArcInverse(arc, es, &en[0]);
+}
+
+double authalicQ(double sinPhi, double e, double oneMinusEs) {
+  if (e >= 1e-7) {
+    const double c = e * sinPhi;
+    return oneMinusEs * (sinPhi / (1.0 - c * c) - (0.5 / e) * std::log((1.0 - c) / (1.0 + c)));
+  }
+  return sinPhi + sinPhi;
+}
+
+CRS::DoubleArray authalicCoeffs(double es) {
+  CRS::DoubleArray a;
+  double t = es;
+  a.Add(t / 3.0 + es * es * 0.17222222222222222 + es * es * es * 0.10257936507936508);
+  t = es * es;
+  a.Add(t * 0.06388888888888888 + t * es * 0.0664021164021164);
+  a.Add(t * es * 0.016415012942191543);
+  return a;
+}
+
+double authalicToGeodeticLat(double beta, const CRS::DoubleArray& coeffs) {
+  const double t = beta + beta;
+  return beta + coeffs[0] * std::sin(t) + coeffs[1] * std::sin(t + t) + coeffs[2] * std::sin(t + t + t);
+}
+
+double asinClamped(double x) {
+  if (std::fabs(x) >= 1.0) return x < 0.0 ? -HALF_PI : HALF_PI;
+  return std::asin(x);
+}
+
+double acosClamped(double x) {
+  if (std::fabs(x) >= 1.0) return x < 0.0 ? M_PI : 0.0;
+  return std::acos(x);
+}
+
+double asinTolerant(double x) {
+  const double a = std::fabs(x);
+  if (a < 1.0) return std::asin(x);
+  if (a <= 1.00000000000001) return x < 0.0 ? -HALF_PI : HALF_PI;
+  return std::nan("");
+}
+
+double atan2(double y, double x) { return std::atan2(y, x); }
+
+double atan2Zero(double y, double x) {
+  if (std::fabs(y) < 1e-50 && std::fabs(x) < 1e-50) return 0.0;
+  return std::atan2(y, x);
+}
+
+double sqrtClamped(double x) { return x < 0.0 ? 0.0 : std::sqrt(x); }
+
+double hypotSimple(double a, double b) { return sqrtClamped(a * a + b * b); }
+
+double hypotScaled(double a, double b) {
+  a = std::fabs(a);
+  b = std::fabs(b);
+  if (a == 0.0) return b;
+  if (b == 0.0) return a;
+  const double larger = std::max(a, b), smaller = std::min(a, b);
+  const double r = smaller / larger;
+  return larger * std::sqrt(1.0 + r * r);
+}
+
+double distance(const Point2D& a, const Point2D& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+double sinDeg(double deg) { return std::sin(deg * DEG_TO_RAD); }
+double cosDeg(double deg) { return std::cos(deg * DEG_TO_RAD); }
+double tanDeg(double deg) { return std::tan(deg * DEG_TO_RAD); }
+double asinDeg(double x) { return asinClamped(x) * RAD_TO_DEG; }
+double acosDeg(double x) { return acosClamped(x) * RAD_TO_DEG; }
+double atanDeg(double x) { return std::atan(x) * RAD_TO_DEG; }
+double atan2Deg(double y, double x) { return std::atan2(y, x) * RAD_TO_DEG; }
+
+double truncate(double x) { return std::trunc(x); }
+double fraction(double x) { return x - std::trunc(x); }
+
+double greatCircleAngle(double lam1, double phi1, double lam2, double phi2) {
+  const double sPhi = std::sin(0.5 * (phi2 - phi1));
+  const double sLam = std::sin(0.5 * (lam2 - lam1));
+  return 2.0 * asinClamped(sqrtClamped(sPhi * sPhi + std::cos(phi1) * std::cos(phi2) * sLam * sLam));
+}
+
+double initialAzimuth(double lam1, double phi1, double lam2, double phi2) {
+  const double dLam = lam2 - lam1;
+  return std::atan2(std::sin(dLam) * std::cos(phi2),
+                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dLam));
+}
+
+double longitudeGap(double lam1, double lam2) {
+  const double d = std::fabs(lam1 - lam2);
+  return std::min(d, TWO_PI - d);
+}
+
+double geodeticToGeocentricLat(double phi, double f) { return std::atan(std::tan(phi) * (1.0 - f) * (1.0 - f)); }
+double geocentricToGeodeticLat(double phi, double f) { return std::atan(std::tan(phi) / ((1.0 - f) * (1.0 - f))); }
+
+bool haveSameSign(double a, double b) { return (a < 0.0) == (b < 0.0); }
+bool haveSameSign(int a, int b) { return (a < 0) == (b < 0); }
+double withSignOf(double a, double b) { return b < 0.0 ? -std::fabs(a) : std::fabs(a); }
+int withSignOf(int a, int b) { return b < 0 ? -std::abs(a) : std::abs(a); }
+
+double dot2D(const Point2D& a, const Point2D& b) { return a.x * b.x + a.y * b.y; }
+double cross2D(const Point2D& a, const Point2D& b) { return a.x * b.y - a.y * b.x; }
+double crossXY(double x1, double y1, double x2, double y2) { return x1 * y2 - y1 * x2; }
+Point2D perpendicular2D(const Point2D& a) { return {-a.y, a.x}; }
+Point2D add2D(const Point2D& a, const Point2D& b) { return {a.x + b.x, a.y + b.y}; }
+Point2D subtract2D(const Point2D& a, const Point2D& b) { return {a.x - b.x, a.y - b.y}; }
+Point2D multiply2D(const Point2D& a, const Point2D& b) { return {a.x * b.x, a.y * b.y}; }
+
+int segmentsCross(const Point2D& a1, const Point2D& a2, const Point2D& b1, const Point2D& b2) {
+  const Point2D da = subtract2D(a2, a1), db = subtract2D(b2, b1);
+  auto oneSide = [](const Point2D& origin, const Point2D& dir, const Point2D& p, const Point2D& q) {
+    const double s1 = cross2D(dir, subtract2D(p, origin));
+    const double s2 = cross2D(dir, subtract2D(q, origin));
+    return s1 != 0.0 && s2 != 0.0 && haveSameSign(s1, s2);
+  };
+  if (oneSide(a1, da, b1, b2) || oneSide(b1, db, a1, a2)) return SEGMENTS_APART;
+  if (cross2D(da, db) == 0.0) return SEGMENTS_PARALLEL;
+  return SEGMENTS_CROSS;
+}
+
+double roundToNiceNumber(double x, bool closest) {
+  const double k = std::floor(std::log10(x));
+  const double p = std::pow(10.0, k);
+  const double f = x / p;
+  double nice;
+  if (closest)
+    nice = f < 1.5 ? 1.0 : f < 3.0 ? 2.0 : f < 7.0 ? 5.0 : 10.0;
+  else
+    nice = f <= 1.0 ? 1.0 : f <= 2.0 ? 2.0 : f <= 5.0 ? 5.0 : 10.0;
+  return nice * p;
+}
+
+namespace {
+
+std::complex<double> toComplex(const CRS::DoubleArray& z) {
+  return z.GetCount() >= 2 ? std::complex<double>(z[0], z[1]) : std::complex<double>();
+}
+
+CRS::DoubleArray fromComplex(std::complex<double> z) { return CRS::makeResult(z.real(), z.imag()); }
+
+}  // namespace
+
+CRS::DoubleArray complexPolynomial(const CRS::DoubleArray& z, const CRS::DoubleArray* coefficients, int n) {
+  if (n <= 0) return fromComplex({});
+  const std::complex<double> w = toComplex(z);
+  std::complex<double> a = toComplex(coefficients[n - 1]);
+  for (int k = n - 2; k >= 0; --k) a = a * w + toComplex(coefficients[k]);
+  return fromComplex(a * w);
+}
+
+CRS::DoubleArray complexPolynomialDeriv(const CRS::DoubleArray& z, const CRS::DoubleArray* coefficients, int n,
+                                        CRS::DoubleArray& derivative) {
+  if (n <= 0) {
+    derivative = fromComplex({});
+    return fromComplex({});
+  }
+  const std::complex<double> w = toComplex(z);
+  std::complex<double> a = toComplex(coefficients[n - 1]), d;
+  for (int k = n - 2; k >= 0; --k) {
+    d = d * w + a;
+    a = a * w + toComplex(coefficients[k]);
+  }
+  derivative = fromComplex(a + d * w);
+  return fromComplex(a * w);
+}
+
+}  // namespace MapMath

@@ -1,0 +1,76 @@
+// The base of every map-projection method. A method implements its normalised
+// formulas (project, projectInverse) on the unit ellipsoid with the longitude reduced
+// to the central meridian; the base adds central and prime meridian, semi-major axis
+// and false origin. Angles in radians, lengths in metres.
+#pragma once
+
+#include "crs/CrsExport.h"
+#include "crs/CrsTypes.h"
+
+namespace CRS {
+
+class Ellipsoid;
+class MapProjection;
+class PrimeMeridian;
+
+class CRS_EXPORT ProjConv {
+ public:
+  ProjConv();
+  ProjConv(int methodCode, qorString name);
+  ProjConv(const ProjConv&) = default;
+  ProjConv& operator=(const ProjConv&) = default;
+  virtual ~ProjConv();
+
+  // (lam, phi) -> (x, y) on the unit ellipsoid.
+  virtual DoubleArray project(double lam, double phi) const = 0;
+  // (x, y) -> (phi, lam) on the unit ellipsoid.
+  virtual DoubleArray projectInverse(double x, double y) const = 0;
+  // A null ellipsoid or map projection leaves everything as it was.
+  virtual bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) = 0;
+
+  // (lat, lon) from Greenwich -> (easting, northing).
+  DoubleArray transformRadians(double lat, double lon) const;
+  // (easting, northing) -> (lat, lon) from Greenwich.
+  DoubleArray inverseTransformRadians(double easting, double northing) const;
+
+  void initialize();
+
+  int getEpsgId() const { return methodCode_; }
+  bool isInitOK() const { return initialised_; }
+  qorString getName() const { return name_; }
+  qorString toString() const;
+
+ protected:
+  // Stores what every method takes: semi-major axis and eccentricity of the
+  // ellipsoid, origin, scale and false origin of the projection, the prime meridian.
+  void takeParameters(const Ellipsoid& ellipsoid, const MapProjection& projection,
+                      const PrimeMeridian* primeMeridian);
+
+  int methodCode_ = 0;
+  bool initialised_ = false;
+  double totalScale_ = 0.0;
+  double totalFalseEasting_ = 0.0;
+  double totalFalseNorthing_ = 0.0;
+  bool spherical_ = false;
+  double tolerance_ = 1e-10;
+  double esp_ = 0.0;  // second eccentricity squared; the scale factor on a sphere
+  double k0_ = 0.0;
+  double ml0_ = 0.0;  // meridian arc of the latitude of origin; k0 / 2 on a sphere
+  double en_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  double e_ = 0.0;
+  double es_ = 0.0;
+  double oneMinusEs_ = 0.0;
+  double recipOneMinusEs_ = 0.0;
+  double latOrigin_ = 0.0;
+  double lonOrigin_ = 0.0;
+  double primeMeridian_ = 0.0;
+  double phi1_ = 0.0;
+  double phi2_ = 0.0;
+  double unitFactor_ = 1.0;
+  double falseEasting_ = 0.0;
+  double falseNorthing_ = 0.0;
+  double a_ = 0.0;
+  qorString name_;
+};
+
+}  // namespace CRS

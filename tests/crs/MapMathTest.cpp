@@ -1,0 +1,167 @@
+#include "crs/math/MapMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+TEST(MapMathTest, AngleUnits) {
+  EXPECT_DOUBLE_EQ(MapMath::degToRad(180.0), M_PI);
+  EXPECT_DOUBLE_EQ(MapMath::radToDeg(M_PI / 2), 90.0);
+  // A negative part makes the whole angle negative.
+  EXPECT_DOUBLE_EQ(MapMath::dmsToDeg(-17, 40, 0), -(17.0 + 40.0 / 60.0));
+  EXPECT_DOUBLE_EQ(MapMath::dmsToDeg(7, 26, 22.5), 7.0 + 26.0 / 60.0 + 22.5 / 3600.0);
+  EXPECT_DOUBLE_EQ(MapMath::dmsToRad(0, 0, -3600), -MapMath::degToRad(1.0));
+}
+
+TEST(MapMathTest, NormalizeLongitude) {
+  struct Case {
+    double in, out;
+  } cases[] = {
+      {M_PI + 4.4e-16, M_PI}, {-M_PI - 4.4e-16, -M_PI}, {4.0, 4.0 - 2 * M_PI}, {-4.0, -4.0 + 2 * M_PI}, {1.0, 1.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(MapMath::normalizeLongitude(c.in), c.out) << c.in;
+}
+
+TEST(MapMathTest, NormalizeLatitudeReflectsOverThePole) {
+  struct Case {
+    double inDeg, outDeg;
+  } cases[] = {{100, 80}, {-100, -80}, {45, 45}, {190, -10}, {270, -90}, {-270, 90}, {90, 90}, {360, 0}};
+  for (const Case& c : cases)
+    EXPECT_NEAR(MapMath::radToDeg(MapMath::normalizeLatitude(MapMath::degToRad(c.inDeg))), c.outDeg, 1e-12)
+        << c.inDeg;
+}
+
+TEST(MapMathTest, NormalizeAngle) {
+  EXPECT_NEAR(MapMath::normalizeAngle(-1.0), 2 * M_PI - 1.0, 1e-15);
+  EXPECT_NEAR(MapMath::normalizeAngle(7.0), 7.0 - 2 * M_PI, 1e-15);
+}
+
+TEST(MapMathTest, NonFiniteInputThrowsItsText) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  struct Case {
+    double (*function)(double);
+    const wchar_t* text;
+  } cases[] = {
+      {MapMath::normalizeLatitude, L"MapMath::normalizeLatitudeERR201904080655: Infinite latitude"},
+      {MapMath::normalizeLongitude, L"MapMath::normalizeLongitudeERR201904080654: Infinite longitude"},
+      {MapMath::normalizeAngle, L"MapMath::normalizeAngleERR201904080653: Infinite angle"},
+  };
+  for (const Case& c : cases)
+    for (double x : {inf, -inf, nan}) {
+      try {
+        c.function(x);
+        ADD_FAILURE() << "no throw";
+      } catch (const qorString& text) {
+        EXPECT_EQ(text, qorString(c.text));
+      }
+    }
+}
+
+TEST(MapMathTest, Phi2InvertsTheConformalQuantity) {
+  EXPECT_DOUBLE_EQ(MapMath::phi2(1.0, 0.08), 0.0);
+  const double e = 0.0818191910428158;
+  for (double deg = -85; deg <= 85; deg += 5) {
+    const double phi = MapMath::degToRad(deg);
+    EXPECT_NEAR(MapMath::phi2(MapMath::conformalTs(phi, std::sin(phi), e), e), phi, 1e-12) << deg;
+  }
+  try {
+    MapMath::phi2(std::nan(""), e);
+    ADD_FAILURE() << "no throw";
+  } catch (const qorString& text) {
+    EXPECT_EQ(text, qorString(L"MapMath::phi2ERR201904080658:"));
+  }
+}
+
+TEST(MapMathTest, MeridianArcAndItsInverse) {
+  const double es = 0.00669438002290;
+  const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
+  ASSERT_EQ(en.GetCount(), 5);
+  // The quarter meridian of GRS 1980 is 10001965.729 m.
+  EXPECT_NEAR(MapMath::meridianArc(M_PI / 2, 1.0, 0.0, en) * 6378137.0, 10001965.729, 1e-3);
+  for (double deg = -89; deg <= 89; deg += 7) {
+    const double phi = MapMath::degToRad(deg);
+    const double arc = MapMath::meridianArc(phi, std::sin(phi), std::cos(phi), en);
+    EXPECT_NEAR(MapMath::meridianArcInverse(arc, es, en), phi, 1e-12) << deg;
+  }
+}
+
+TEST(MapMathTest, AuthalicLatitude) {
+  const double es = 0.00669438002290, e = std::sqrt(es);
+  const CRS::DoubleArray apa = MapMath::authalicCoeffs(es);
+  ASSERT_EQ(apa.GetCount(), 3);
+  const double qp = MapMath::authalicQ(1.0, e, 1.0 - es);
+  for (double deg = -80; deg <= 80; deg += 20) {
+    const double phi = MapMath::degToRad(deg);
+    const double beta = std::asin(MapMath::authalicQ(std::sin(phi), e, 1.0 - es) / qp);
+    EXPECT_NEAR(MapMath::authalicToGeodeticLat(beta, apa), phi, 1e-9) << deg;
+  }
+  EXPECT_DOUBLE_EQ(MapMath::authalicQ(0.5, 0.0, 1.0), 1.0);
+}
+
+TEST(MapMathTest, ClampedFunctions) {
+  EXPECT_DOUBLE_EQ(MapMath::asinClamped(1.5), M_PI / 2);
+  EXPECT_DOUBLE_EQ(MapMath::asinClamped(-1.5), -M_PI / 2);
+  EXPECT_DOUBLE_EQ(MapMath::acosClamped(-2.0), M_PI);
+  EXPECT_DOUBLE_EQ(MapMath::acosClamped(2.0), 0.0);
+  EXPECT_DOUBLE_EQ(MapMath::asinTolerant(1.000000000000005), M_PI / 2);
+  EXPECT_TRUE(std::isnan(MapMath::asinTolerant(1.0001)));
+  EXPECT_DOUBLE_EQ(MapMath::atan2Zero(1e-60, -1e-60), 0.0);
+  EXPECT_DOUBLE_EQ(MapMath::sqrtClamped(-4.0), 0.0);
+  EXPECT_DOUBLE_EQ(MapMath::hypotScaled(3.0, -4.0), 5.0);
+  EXPECT_DOUBLE_EQ(MapMath::hypotScaled(0.0, -4.0), 4.0);
+  EXPECT_DOUBLE_EQ(MapMath::fraction(-2.75), -0.75);
+  EXPECT_DOUBLE_EQ(MapMath::wrapLongitude(3.0 * M_PI / 2), -M_PI / 2);
+  EXPECT_NEAR(MapMath::longitudeGap(MapMath::degToRad(170), MapMath::degToRad(-170)), MapMath::degToRad(20), 1e-15);
+}
+
+TEST(MapMathTest, SphericalGeometry) {
+  // A quarter of the equator, and due east along it.
+  EXPECT_NEAR(MapMath::greatCircleAngle(0, 0, M_PI / 2, 0), M_PI / 2, 1e-15);
+  EXPECT_NEAR(MapMath::initialAzimuth(0, 0, M_PI / 2, 0), M_PI / 2, 1e-15);
+  const double f = 1 / 298.257223563, phi = 0.7;
+  EXPECT_NEAR(MapMath::geocentricToGeodeticLat(MapMath::geodeticToGeocentricLat(phi, f), f), phi, 1e-15);
+}
+
+TEST(MapMathTest, SegmentsCross) {
+  using P = MapMath::Point2D;
+  struct Case {
+    P a1, a2, b1, b2;
+    int result;
+  } cases[] = {
+      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, MapMath::SEGMENTS_CROSS},
+      {{0, 0}, {1, 1}, {3, 0}, {3, 5}, MapMath::SEGMENTS_APART},
+      {{0, 0}, {1, 0}, {0, 1}, {1, 1}, MapMath::SEGMENTS_APART},
+      {{0, 0}, {2, 0}, {1, 0}, {3, 0}, MapMath::SEGMENTS_PARALLEL},
+      {{0, 0}, {2, 0}, {1, 0}, {1, 3}, MapMath::SEGMENTS_CROSS},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MapMath::segmentsCross(c.a1, c.a2, c.b1, c.b2), c.result);
+}
+
+TEST(MapMathTest, RoundToNiceNumber) {
+  struct Case {
+    double x;
+    bool closest;
+    double result;
+  } cases[] = {{1.4, true, 1}, {2.9, true, 2}, {6.9, true, 5}, {7.5, true, 10}, {0.034, true, 0.05},
+               {1.4, false, 2}, {2.0, false, 2}, {4.1, false, 5}, {5.5, false, 10}, {340, false, 500}};
+  for (const Case& c : cases) EXPECT_NEAR(MapMath::roundToNiceNumber(c.x, c.closest), c.result, 1e-12) << c.x;
+}
+
+TEST(MapMathTest, ComplexPolynomialWithDerivative) {
+  // z * (1 + 2z) at z = i: i * (1 + 2i) = -2 + i; derivative 1 + 4z = 1 + 4i.
+  const CRS::DoubleArray z = CRS::makeResult(0.0, 1.0);
+  const CRS::DoubleArray coefficients[] = {CRS::makeResult(1.0, 0.0), CRS::makeResult(2.0, 0.0)};
+  const CRS::DoubleArray value = MapMath::complexPolynomial(z, coefficients, 2);
+  EXPECT_DOUBLE_EQ(value[0], -2.0);
+  EXPECT_DOUBLE_EQ(value[1], 1.0);
+  CRS::DoubleArray derivative;
+  const CRS::DoubleArray same = MapMath::complexPolynomialDeriv(z, coefficients, 2, derivative);
+  EXPECT_DOUBLE_EQ(same[0], -2.0);
+  EXPECT_DOUBLE_EQ(derivative[0], 1.0);
+  EXPECT_DOUBLE_EQ(derivative[1], 4.0);
+}
+
+}  // namespace
