@@ -46,18 +46,17 @@ CartCoordSystem::CartCoordSystem() {
   axis3.index = 2;
 }
 
-CartCoordSystem::CartCoordSystem(int epsgId, int dimension, qorString abbrev1, qorString name1, int unit1,
-                                 int index1, qorString abbrev2, qorString name2, int unit2, int index2,
-                                 qorString desc)
+CartCoordSystem::CartCoordSystem(int epsgId, int dimension, qorString abbrev1, qorString name1, int unit1, int index1,
+                                 qorString abbrev2, qorString name2, int unit2, int index2, qorString desc)
     : epsgId(epsgId),
       dimension(dimension),
       axis1(makeAxis(abbrev1, name1, unit1, index1)),
       axis2(makeAxis(abbrev2, name2, unit2, index2)),
       desc(desc) {}
 
-CartCoordSystem::CartCoordSystem(int epsgId, int dimension, qorString abbrev1, qorString name1, int unit1,
-                                 int index1, qorString abbrev2, qorString name2, int unit2, int index2,
-                                 qorString abbrev3, qorString name3, int unit3, int index3, qorString desc)
+CartCoordSystem::CartCoordSystem(int epsgId, int dimension, qorString abbrev1, qorString name1, int unit1, int index1,
+                                 qorString abbrev2, qorString name2, int unit2, int index2, qorString abbrev3,
+                                 qorString name3, int unit3, int index3, qorString desc)
     : epsgId(epsgId),
       dimension(dimension),
       axis1(makeAxis(abbrev1, name1, unit1, index1)),

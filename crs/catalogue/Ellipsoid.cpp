@@ -14,20 +14,16 @@ struct BuiltInEllipsoid {
 };
 
 constexpr BuiltInEllipsoid kEllipsoids[] = {
-    {7004, L"Bessel 1841", 6377397.155, 299.1528128},
-    {7005, L"Bessel Modified", 6377492.018, 299.1528128},
-    {7008, L"Clarke 1866", 6378206.4, 294.978698213898},
-    {7030, L"WGS 84", 6378137, 298.257223563},
-    {7019, L"GRS 1980", 6378137, 298.257222101},
-    {7024, L"Krassowsky 1940", 6378245, 298.3},
+    {7004, L"Bessel 1841", 6377397.155, 299.1528128},    {7005, L"Bessel Modified", 6377492.018, 299.1528128},
+    {7008, L"Clarke 1866", 6378206.4, 294.978698213898}, {7030, L"WGS 84", 6378137, 298.257223563},
+    {7019, L"GRS 1980", 6378137, 298.257222101},         {7024, L"Krassowsky 1940", 6378245, 298.3},
 };
 
 }  // namespace
 
 Ellipsoid::Ellipsoid() = default;
 
-Ellipsoid::Ellipsoid(int epsgId, double equatorRadius, double poleRadius, double reciprocalFlattening,
-                     qorString desc)
+Ellipsoid::Ellipsoid(int epsgId, double equatorRadius, double poleRadius, double reciprocalFlattening, qorString desc)
     : epsgId_(epsgId), desc_(desc), equatorRadius_(equatorRadius), poleRadius_(poleRadius) {
   setReciprocalFlattening(reciprocalFlattening);
 }

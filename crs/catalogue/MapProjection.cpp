@@ -39,14 +39,14 @@ const BuiltInProjection kProjections[] = {
     {16265, L"3-degree Gauss-Kruger zone 5", D(13.5), D(16.5), D(0), D(84), D(0), D(15), D(0), D(0), 1, 5500000, 0},
     {18001, L"Austria Gauss-Kruger West Zone", D(9.52), D(11.84), D(46.77), D(47.61), D(0), D(28), D(0), D(0), 1, 0,
      -5000000},
-    {18002, L"Austria Gauss-Kruger Central Zone", D(11.83), D(14.84), D(46.4), D(48.79), D(0), D(31), D(0), D(0), 1,
-     0, -5000000},
+    {18002, L"Austria Gauss-Kruger Central Zone", D(11.83), D(14.84), D(46.4), D(48.79), D(0), D(31), D(0), D(0), 1, 0,
+     -5000000},
     {18003, L"Austria Gauss-Kruger East Zone", D(14.83), D(17.18), D(46.56), D(49.02), D(0), D(34), D(0), D(0), 1, 0,
      -5000000},
-    {18004, L"Austria Gauss-Kruger West", D(9.52), D(11.84), D(46.77), D(47.61), D(0), DMS(10, 20, 0), D(0), D(0), 1,
+    {18004, L"Austria Gauss-Kruger West", D(9.52), D(11.84), D(46.77), D(47.61), D(0), DMS(10, 20, 0), D(0), D(0), 1, 0,
+     -5000000},
+    {18005, L"Austria Gauss-Kruger Central", D(11.83), D(14.84), D(46.4), D(48.79), D(0), DMS(13, 20, 0), D(0), D(0), 1,
      0, -5000000},
-    {18005, L"Austria Gauss-Kruger Central", D(11.83), D(14.84), D(46.4), D(48.79), D(0), DMS(13, 20, 0), D(0), D(0),
-     1, 0, -5000000},
     {18006, L"Austria Gauss-Kruger East", D(14.83), D(17.18), D(46.56), D(49.02), D(0), DMS(16, 20, 0), D(0), D(0), 1,
      0, -5000000},
     {18007, L"Austria Gauss-Kruger M28", D(9.53), D(11.84), D(46.77), D(47.61), D(0), DMS(10, 20, 0), D(0), D(0), 1,
@@ -58,18 +58,17 @@ const BuiltInProjection kProjections[] = {
     {9268, L"Austria West", D(9.53), D(11.84), D(46.77), D(47.61), D(0), DMS(10, 20, 0), D(0), D(0), 1, 0, 0},
     {9269, L"Austria Central", D(11.83), D(14.84), D(46.4), D(48.79), D(0), DMS(13, 20, 0), D(0), D(0), 1, 0, 0},
     {9270, L"Austria East", D(14.83), D(17.17), D(46.56), D(49.02), D(0), DMS(16, 20, 0), D(0), D(0), 1, 0, 0},
-    {19922, L"Swiss Oblique Mercator 1903M", D(5.96), D(10.49), D(45.82), D(47.81), DMS(46, 57, 8.66),
-     DMS(7, 26, 22.5), D(90), D(90), 1, 600000, 200000},
-    {19950, L"Swiss Oblique Mercator 1995", D(5.96), D(10.49), D(45.82), D(47.81), DMS(46, 57, 8.66),
-     DMS(7, 26, 22.5), D(90), D(90), 1, 2600000, 1200000},
+    {19922, L"Swiss Oblique Mercator 1903M", D(5.96), D(10.49), D(45.82), D(47.81), DMS(46, 57, 8.66), DMS(7, 26, 22.5),
+     D(90), D(90), 1, 600000, 200000},
+    {19950, L"Swiss Oblique Mercator 1995", D(5.96), D(10.49), D(45.82), D(47.81), DMS(46, 57, 8.66), DMS(7, 26, 22.5),
+     D(90), D(90), 1, 2600000, 1200000},
     {15593, L"geographic3D to geographic2D", D(-180), D(180), D(-90), D(90), D(0), D(0), D(90), D(0), 0, 0, 0},
 };
 
 constexpr double EAST_VALUE_RANGE = 325000.0;
 
 bool contains(const MapProjection* p, double lat, double lon) {
-  return p->getBoundSouth() <= lat && lat <= p->getBoundNorth() && p->getBoundWest() <= lon &&
-         lon <= p->getBoundEast();
+  return p->getBoundSouth() <= lat && lat <= p->getBoundNorth() && p->getBoundWest() <= lon && lon <= p->getBoundEast();
 }
 
 }  // namespace
@@ -77,9 +76,8 @@ bool contains(const MapProjection* p, double lat, double lon) {
 MapProjection::MapProjection() = default;
 
 MapProjection::MapProjection(int epsgId, double boundWest, double boundEast, double boundSouth, double boundNorth,
-                             double latOrigin, double lonOrigin, double parLatNorth, double parLatSouth,
-                             double azimuth, double rectSkew, double scale, double falseEasting, double falseNorthing,
-                             qorString desc)
+                             double latOrigin, double lonOrigin, double parLatNorth, double parLatSouth, double azimuth,
+                             double rectSkew, double scale, double falseEasting, double falseNorthing, qorString desc)
     : epsgId_(epsgId),
       boundWest_(boundWest),
       boundEast_(boundEast),
@@ -96,8 +94,8 @@ MapProjection::MapProjection(int epsgId, double boundWest, double boundEast, dou
       falseNorthing_(falseNorthing),
       desc_(desc) {}
 
-MapProjection::MapProjection(double latOrigin, double lonOrigin, double parLatNorth, double parLatSouth,
-                             double azimuth, double rectSkew, double scale, double falseEasting, double falseNorthing)
+MapProjection::MapProjection(double latOrigin, double lonOrigin, double parLatNorth, double parLatSouth, double azimuth,
+                             double rectSkew, double scale, double falseEasting, double falseNorthing)
     : MapProjection(0, 0, 0, 0, 0, latOrigin, lonOrigin, parLatNorth, parLatSouth, azimuth, rectSkew, scale,
                     falseEasting, falseNorthing, qorString()) {}
 
@@ -134,9 +132,8 @@ IntArray MapProjections::getPossibleMapsByEastVal(double easting) const {
 
 IntArray MapProjections::getMapEpsgIDsByWithinLatLonRad(double lonWest, double lonEast, double latSouth,
                                                         double latNorth) const {
-  return collect([=](const MapProjection* p) {
-    return contains(p, latSouth, lonWest) && contains(p, latNorth, lonEast);
-  });
+  return collect(
+      [=](const MapProjection* p) { return contains(p, latSouth, lonWest) && contains(p, latNorth, lonEast); });
 }
 
 IntArray MapProjections::getMapEpsgIDsByWithinLatLonDeg(double lonWest, double lonEast, double latSouth,

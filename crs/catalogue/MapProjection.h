@@ -11,9 +11,9 @@ namespace CRS {
 class CRS_EXPORT MapProjection {
  public:
   MapProjection();
-  MapProjection(int epsgId, double boundWest, double boundEast, double boundSouth, double boundNorth,
-                double latOrigin, double lonOrigin, double parLatNorth, double parLatSouth, double azimuth,
-                double rectSkew, double scale, double falseEasting, double falseNorthing, qorString desc);
+  MapProjection(int epsgId, double boundWest, double boundEast, double boundSouth, double boundNorth, double latOrigin,
+                double lonOrigin, double parLatNorth, double parLatSouth, double azimuth, double rectSkew, double scale,
+                double falseEasting, double falseNorthing, qorString desc);
   // A definition outside the catalogue: no code, no bounds, no description.
   MapProjection(double latOrigin, double lonOrigin, double parLatNorth, double parLatSouth, double azimuth,
                 double rectSkew, double scale, double falseEasting, double falseNorthing);
@@ -86,10 +86,8 @@ class CRS_EXPORT MapProjections {
   IntArray getMapEpsgIDsByWithinLatLonRad(double lonWest, double lonEast, double latSouth, double latNorth) const;
   IntArray getMapEpsgIDsByWithinLatLonDeg(double lonWest, double lonEast, double latSouth, double latNorth) const;
   // Definitions whose bounds overlap the rectangle; touching counts.
-  IntArray getMapEpsgIDsByIntersectLatLonRad(double lonWest, double lonEast, double latSouth,
-                                             double latNorth) const;
-  IntArray getMapEpsgIDsByIntersectLatLonDeg(double lonWest, double lonEast, double latSouth,
-                                             double latNorth) const;
+  IntArray getMapEpsgIDsByIntersectLatLonRad(double lonWest, double lonEast, double latSouth, double latNorth) const;
+  IntArray getMapEpsgIDsByIntersectLatLonDeg(double lonWest, double lonEast, double latSouth, double latNorth) const;
 
   // Latitude first here, against longitudes first in the rectangle queries.
   bool isWithinBounds(int epsgId, double lat, double lon) const;

@@ -10,8 +10,8 @@ AbstractParam::AbstractParam(double value, qorString name, int epsgCode)
 AbstractParam::~AbstractParam() = default;
 
 // The default constructor keeps the base's name "undefined" and sets the class's code.
-#define CRS_PARAMETER_CLASS(ClassName, code, text)                       \
-  ClassName::ClassName() : AbstractParam(0.0, L"undefined", code) {}     \
+#define CRS_PARAMETER_CLASS(ClassName, code, text)                   \
+  ClassName::ClassName() : AbstractParam(0.0, L"undefined", code) {} \
   ClassName::ClassName(double value) : AbstractParam(value, text, code) {}
 
 CRS_PARAMETER_CLASS(OP1040_X_Axis_Trans_RateOfChange, 1040, L"Rate of change of X-axis translation")

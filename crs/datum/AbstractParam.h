@@ -29,14 +29,14 @@ class CRS_EXPORT AbstractParam {
 };
 
 // One class per parameter the library knows, with its fixed code and name.
-#define CRS_PARAMETER_CLASS(ClassName, code)                                  \
-  class CRS_EXPORT ClassName : public AbstractParam {                        \
-   public:                                                                    \
-    static constexpr int EPSG_CODE = code;                                    \
-    ClassName();                                                              \
-    explicit ClassName(double value);                                         \
-    ClassName(const ClassName&) = default;                                    \
-    ClassName& operator=(const ClassName&) = default;                         \
+#define CRS_PARAMETER_CLASS(ClassName, code)          \
+  class CRS_EXPORT ClassName : public AbstractParam { \
+   public:                                            \
+    static constexpr int EPSG_CODE = code;            \
+    ClassName();                                      \
+    explicit ClassName(double value);                 \
+    ClassName(const ClassName&) = default;            \
+    ClassName& operator=(const ClassName&) = default; \
   };
 
 CRS_PARAMETER_CLASS(OP1040_X_Axis_Trans_RateOfChange, 1040)

@@ -114,9 +114,7 @@ qorString format_DmsStr(int deg, int min, double sec, qorString suffix, int deci
   return text;
 }
 
-double conv_DMS_To_Rad(int deg, int min, double sec) {
-  return MapMath::degToRad(min / 60.0 + deg + sec / 3600.0);
-}
+double conv_DMS_To_Rad(int deg, int min, double sec) { return MapMath::degToRad(min / 60.0 + deg + sec / 3600.0); }
 
 // Grammar: degrees and the degree sign, minutes and an apostrophe, seconds (a point
 // or comma as decimal separator) and a double quote, then a hemisphere letter; each

@@ -9,9 +9,7 @@ namespace {
 
 // Arithmetic failures leave the library as a text made of the function's name
 // followed by the message.
-[[noreturn]] void fail(const wchar_t* function, const wchar_t* message) {
-  throw qorString(function) + message;
-}
+[[noreturn]] void fail(const wchar_t* function, const wchar_t* message) { throw qorString(function) + message; }
 
 void checkFinite(double x, const wchar_t* function, const wchar_t* message) {
   if (!std::isfinite(x)) fail(function, message);
@@ -60,12 +58,26 @@ double wrapLongitude(double x) {
   return x + M_PI - TWO_PI * std::floor((x + M_PI) / TWO_PI) - M_PI;
 }
 
+// The iteration starts from the series of the geodetic latitude in the conformal one,
+// which is already within about 1e-11 of the answer, so that one step settles it.
 double phi2(double ts, double e) {
-  const double halfE = 0.5 * e;
-  double phi = HALF_PI - 2.0 * std::atan(ts);
+  const double chi = HALF_PI - 2.0 * std::atan(ts);
+  double phi = chi;
+  if (std::isfinite(chi)) {
+    const double es = e * e, e4 = es * es, e6 = e4 * es, e8 = e4 * e4;
+    const double a2 = es / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
+    const double a4 = 7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520;
+    const double a6 = 7 * e6 / 120 + 81 * e8 / 1120;
+    const double a8 = 4279 * e8 / 161280;
+    const double s2 = std::sin(2 * chi), c2 = std::cos(2 * chi);
+    const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+    const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+    phi = chi + a2 * s2 + a4 * s4 + a6 * s6 + a8 * s8;
+  }
   for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
     const double c = e * std::sin(phi);
-    const double delta = HALF_PI - 2.0 * std::atan(ts * std::pow((1.0 - c) / (1.0 + c), halfE)) - phi;
+    // ((1 - c) / (1 + c))^(e/2) as exp(-e atanh c): one transcendental instead of two.
+    const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * std::atanh(c))) - phi;
     phi += delta;
     if (std::fabs(delta) <= PHI2_TOLERANCE) return phi;
   }
@@ -91,9 +103,19 @@ double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleAr
   return meridianArc(phi, sinPhi, cosPhi, &en[0]);
 }
 
+// The iteration starts from the footpoint series in the rectifying latitude, within
+// about 1e-12 of the answer, so that one or two steps reach the tolerance.
 double meridianArcInverse(double arc, double es, const double* en) {
   const double k = 1.0 / (1.0 - es);
-  double phi = arc;
+  const double mu = arc / en[0];
+  const double r = std::sqrt(1.0 - es), e1 = (1.0 - r) / (1.0 + r);
+  const double e2 = e1 * e1, e3 = e2 * e1, e4 = e2 * e2;
+  const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  double phi = mu + (1.5 * e1 - 27.0 / 32 * e3) * s2 + (21.0 / 16 * e2 - 55.0 / 32 * e4) * s4 + 151.0 / 96 * e3 * s6 +
+               1097.0 / 512 * e4 * s8;
+  if (!std::isfinite(phi)) phi = arc;
   for (int i = 0; i < MERIDIAN_ARC_INVERSE_MAX_ITERATIONS; ++i) {
     const double s = std::sin(phi);
     double t = 1.0 - es * s * s;

@@ -49,6 +49,12 @@ inline double conformalTs(double phi, double sinPhi, double e) {
   return std::tan(0.5 * (HALF_PI - phi)) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
 }
 
+// ln of conformalTs, from the sine and cosine of the latitude, without the tangent and
+// the power: ln(cos phi / (1 + sin phi)) + e atanh(e sin phi).
+inline double logConformalTs(double sinPhi, double cosPhi, double e) {
+  return std::log(cosPhi / (1.0 + sinPhi)) + e * std::atanh(e * sinPhi);
+}
+
 inline double parallelRadiusRatio(double sinPhi, double cosPhi, double es) {
   return cosPhi / std::sqrt(1.0 - es * sinPhi * sinPhi);
 }

@@ -41,19 +41,19 @@ Cone setUp(const wchar_t* function, double phi0, double& phi1, double& phi2, dou
   return cone;
 }
 
-void forward(const Cone& cone, double k0, double e, bool spherical, double rotation, double lam, double phi,
-             double& x, double& y) {
+void forward(const Cone& cone, double k0, double e, bool spherical, double rotation, double lam, double phi, double& x,
+             double& y) {
   double rho = 0.0;
   if (!atPole(phi))
     rho = spherical ? cone.c * std::pow(tanHalf(phi), -cone.n)
-                    : cone.c * std::pow(MapMath::conformalTs(phi, std::sin(phi), e), cone.n);
+                    : cone.c * std::exp(cone.n * MapMath::logConformalTs(std::sin(phi), std::cos(phi), e));
   const double theta = cone.n * lam - rotation;
   x = k0 * rho * std::sin(theta);
   y = k0 * (cone.rho0 - rho * std::cos(theta));
 }
 
-void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y,
-             double& phi, double& lam) {
+void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y, double& phi,
+             double& lam) {
   x /= k0;
   y = cone.rho0 - y / k0;
   double rho = MapMath::hypotSimple(x, y);

@@ -15,9 +15,9 @@ struct Cone {
 Cone setUp(const wchar_t* function, double phi0, double& phi1, double& phi2, double e, double es);
 
 // rotation is subtracted from the cone angle (the Belgian variant turns the grid).
-void forward(const Cone& cone, double k0, double e, bool spherical, double rotation, double lam, double phi,
-             double& x, double& y);
-void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y,
-             double& phi, double& lam);
+void forward(const Cone& cone, double k0, double e, bool spherical, double rotation, double lam, double phi, double& x,
+             double& y);
+void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y, double& phi,
+             double& lam);
 
 }  // namespace CRS::lcc

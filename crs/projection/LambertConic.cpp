@@ -59,8 +59,7 @@ bool P9802_LCC_2SP::initParam(Ellipsoid* ellipsoid, MapProjection* projection, P
 
 P1051_LCC_2SP_Michigan::P1051_LCC_2SP_Michigan() : A_LCC(1051, L"LCC_2SP_Michigan") {}
 
-bool P1051_LCC_2SP_Michigan::initParam(Ellipsoid* ellipsoid, MapProjection* projection,
-                                       PrimeMeridian* primeMeridian) {
+bool P1051_LCC_2SP_Michigan::initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) {
   if (!projection) return initialised_;
   return setUp(ellipsoid, projection, primeMeridian, projection->getParLatNorth(), projection->getParLatSouth(),
                ELLIPSOID_SCALING);

@@ -17,8 +17,8 @@ class CRS_EXPORT A_LCC : public ProjConv {
 
  protected:
   // Stores the common values, the two parallels and k0, then sets the cone up.
-  bool setUp(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian, double phi1,
-             double phi2, double k0);
+  bool setUp(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian, double phi1, double phi2,
+             double k0);
 
   double n_ = 0.0;
   double rho0_ = 0.0;

@@ -19,8 +19,7 @@ P9803_LCC_2SP_Belgium::P9803_LCC_2SP_Belgium() : ProjConv(9803, L"LCC_2SP_Belgiu
 
 P9803_LCC_2SP_Belgium::~P9803_LCC_2SP_Belgium() = default;
 
-bool P9803_LCC_2SP_Belgium::initParam(Ellipsoid* ellipsoid, MapProjection* projection,
-                                      PrimeMeridian* primeMeridian) {
+bool P9803_LCC_2SP_Belgium::initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) {
   if (!ellipsoid || !projection) return initialised_;
   takeParameters(*ellipsoid, *projection, primeMeridian);
   phi1_ = projection->getParLatNorth();

@@ -18,8 +18,7 @@ P9806_CassiniProjection::P9806_CassiniProjection() : ProjConv(9806, L"Cassini_So
 
 P9806_CassiniProjection::~P9806_CassiniProjection() = default;
 
-bool P9806_CassiniProjection::initParam(Ellipsoid* ellipsoid, MapProjection* projection,
-                                        PrimeMeridian* primeMeridian) {
+bool P9806_CassiniProjection::initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) {
   if (!ellipsoid || !projection) return initialised_;
   takeParameters(*ellipsoid, *projection, primeMeridian);
   initialize();

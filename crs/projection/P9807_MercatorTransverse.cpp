@@ -42,17 +42,18 @@ DoubleArray P9807_MercatorTransverse::project(double lam, double phi) const {
   const double n = esp_ * cphi * cphi;
   const double x =
       k0_ * al *
-      (FC1 + FC3 * als *
-                 (1.0 - t + n + FC5 * als * (5.0 + t * (t - 18.0) + n * (14.0 - 58.0 * t) +
-                                             FC7 * als * (61.0 + t * (t * (179.0 - t) - 479.0)))));
-  const double y =
-      k0_ * (MapMath::meridianArc(phi, sphi, cphi, en_) - ml0_ +
-             sphi * al * lam * FC2 *
-                 (1.0 + FC4 * als *
-                            (5.0 - t + n * (9.0 + 4.0 * n) +
-                             FC6 * als *
-                                 (61.0 + t * (t - 58.0) + n * (270.0 - 330.0 * t) +
-                                  FC8 * als * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
+      (FC1 +
+       FC3 * als *
+           (1.0 - t + n +
+            FC5 * als *
+                (5.0 + t * (t - 18.0) + n * (14.0 - 58.0 * t) + FC7 * als * (61.0 + t * (t * (179.0 - t) - 479.0)))));
+  const double y = k0_ * (MapMath::meridianArc(phi, sphi, cphi, en_) - ml0_ +
+                          sphi * al * lam * FC2 *
+                              (1.0 + FC4 * als *
+                                         (5.0 - t + n * (9.0 + 4.0 * n) +
+                                          FC6 * als *
+                                              (61.0 + t * (t - 58.0) + n * (270.0 - 330.0 * t) +
+                                               FC8 * als * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
   return makeResult(x, y);
 }
 
@@ -72,13 +73,12 @@ DoubleArray P9807_MercatorTransverse::projectInverse(double x, double y) const {
   con *= t;
   t *= t;
   const double ds = d * d;
-  const double phi =
-      phi1 - (con * ds / (1.0 - es_)) * FC2 *
-                 (1.0 - ds * FC4 *
-                            (5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
-                             ds * FC6 *
-                                 (61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n -
-                                  ds * FC8 * (1385.0 + t * (3633.0 + t * (4095.0 + 1574.0 * t))))));
+  const double phi = phi1 - (con * ds / (1.0 - es_)) * FC2 *
+                                (1.0 - ds * FC4 *
+                                           (5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
+                                            ds * FC6 *
+                                                (61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n -
+                                                 ds * FC8 * (1385.0 + t * (3633.0 + t * (4095.0 + 1574.0 * t))))));
   const double lam = d *
                      (FC1 - ds * FC3 *
                                 (1.0 + 2.0 * t + n -

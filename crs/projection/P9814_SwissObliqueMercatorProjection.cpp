@@ -42,30 +42,36 @@ void P9814_SwissObliqueMercatorProjection::initialize() {
   kR_ = k0_ * MapMath::sqrtClamped(1.0 - es_) / (1.0 - sp * sp);
 }
 
+// The formulas work with ln tan(pi/4 + phi/2) = atanh(sin phi) and with the sine and
+// cosine of the sphere's latitude, tanh and 1 / cosh of its isometric latitude, so that
+// no latitude on the sphere is formed only to take its sine again.
 DoubleArray P9814_SwissObliqueMercatorProjection::project(double lam, double phi) const {
-  const double sp = e_ * std::sin(phi);
-  const double phip =
-      2.0 * std::atan(std::exp(c_ * (logTanHalf(phi) - halfE_ * std::log((1.0 + sp) / (1.0 - sp))) + K_)) -
-      MapMath::HALF_PI;
+  const double sinPhi = std::sin(phi);
+  const double w = c_ * (std::atanh(sinPhi) - e_ * std::atanh(e_ * sinPhi)) + K_;
+  const double sinPhip = std::tanh(w), cp = 1.0 / std::cosh(w);
   const double lamp = c_ * lam;
-  const double cp = std::cos(phip);
-  const double phipp = MapMath::asinClamped(cosP0_ * std::sin(phip) - sinP0_ * cp * std::cos(lamp));
-  const double lampp = MapMath::asinClamped(cp * std::sin(lamp) / std::cos(phipp));
-  return makeResult(kR_ * lampp, kR_ * logTanHalf(phipp));
+  const double sinPhipp = cosP0_ * sinPhip - sinP0_ * cp * std::cos(lamp);
+  if (std::fabs(sinPhipp) >= 1.0) {
+    const double phipp = MapMath::asinClamped(sinPhipp);
+    return makeResult(0.0, kR_ * logTanHalf(phipp));
+  }
+  const double lampp = MapMath::asinClamped(cp * std::sin(lamp) / std::sqrt(1.0 - sinPhipp * sinPhipp));
+  return makeResult(kR_ * lampp, kR_ * std::atanh(sinPhipp));
 }
 
 // Returns the sixth approximation when the iteration has not settled by then.
 DoubleArray P9814_SwissObliqueMercatorProjection::projectInverse(double x, double y) const {
-  const double phipp = 2.0 * (std::atan(std::exp(y / kR_)) - MapMath::QUARTER_PI);
+  const double t = y / kR_;
+  const double sinPhipp = std::tanh(t), cp = 1.0 / std::cosh(t);
   const double lampp = x / kR_;
-  const double cp = std::cos(phipp);
-  double phip = MapMath::asinClamped(cosP0_ * std::sin(phipp) + sinP0_ * cp * std::cos(lampp));
+  double phip = MapMath::asinClamped(cosP0_ * sinPhipp + sinP0_ * cp * std::cos(lampp));
   const double lamp = MapMath::asinClamped(cp * std::sin(lampp) / std::cos(phip));
   const double con = (K_ - logTanHalf(phip)) / c_;
   for (int i = 0; i < INVERSE_MAX_ITERATIONS; ++i) {
-    const double esp = e_ * std::sin(phip);
-    const double delta = (con + logTanHalf(phip) - halfE_ * std::log((1.0 + esp) / (1.0 - esp))) *
-                         (1.0 - esp * esp) * std::cos(phip) / (1.0 - es_);
+    const double sinPhip = std::sin(phip);
+    const double esp = e_ * sinPhip;
+    const double delta =
+        (con + std::atanh(sinPhip) - e_ * std::atanh(esp)) * (1.0 - esp * esp) * std::cos(phip) / (1.0 - es_);
     phip -= delta;
     if (std::fabs(delta) < INVERSE_TOLERANCE) break;
   }

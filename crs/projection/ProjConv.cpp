@@ -74,8 +74,8 @@ qorString ProjConv::toString() const {
   auto number = [](double v) { return _FormatDouble(v, -1, 12, false, true); };
   return qorString(L" [ProjConv : ") + qorString::FromInt(methodCode_) + L" / lat=" + number(latOrigin_) + L"(" +
          number(MapMath::radToDeg(latOrigin_)) + L") / lon=" + number(lonOrigin_) + L"(" +
-         number(MapMath::radToDeg(lonOrigin_)) + L") / " + number(k0_) + L" / FE=" + number(falseEasting_) +
-         L" / FN=" + number(falseNorthing_) + L"] ";
+         number(MapMath::radToDeg(lonOrigin_)) + L") / " + number(k0_) + L" / FE=" + number(falseEasting_) + L" / FN=" +
+         number(falseNorthing_) + L"] ";
 }
 
 }  // namespace CRS

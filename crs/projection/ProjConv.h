@@ -43,8 +43,7 @@ class CRS_EXPORT ProjConv {
  protected:
   // Stores what every method takes: semi-major axis and eccentricity of the
   // ellipsoid, origin, scale and false origin of the projection, the prime meridian.
-  void takeParameters(const Ellipsoid& ellipsoid, const MapProjection& projection,
-                      const PrimeMeridian* primeMeridian);
+  void takeParameters(const Ellipsoid& ellipsoid, const MapProjection& projection, const PrimeMeridian* primeMeridian);
 
   int methodCode_ = 0;
   bool initialised_ = false;

@@ -23,8 +23,8 @@ TEST(EllipsoidTest, BuiltInEntriesDeriveTheirShape) {
   struct Case {
     int id;
     double poleRadius;
-  } cases[] = {{7030, 6356752.3142}, {7008, 6356583.8}, {7004, 6356078.963}, {7019, 6356752.3141},
-               {7005, 6356173.509}, {7024, 6356863.019}};
+  } cases[] = {{7030, 6356752.3142}, {7008, 6356583.8},   {7004, 6356078.963},
+               {7019, 6356752.3141}, {7005, 6356173.509}, {7024, 6356863.019}};
   for (const Case& c : cases) {
     const CRS::Ellipsoid* e = ellipsoids.get(c.id);
     ASSERT_NE(e, nullptr) << c.id;

@@ -30,8 +30,7 @@ TEST(MapMathTest, NormalizeLatitudeReflectsOverThePole) {
     double inDeg, outDeg;
   } cases[] = {{100, 80}, {-100, -80}, {45, 45}, {190, -10}, {270, -90}, {-270, 90}, {90, 90}, {360, 0}};
   for (const Case& c : cases)
-    EXPECT_NEAR(MapMath::radToDeg(MapMath::normalizeLatitude(MapMath::degToRad(c.inDeg))), c.outDeg, 1e-12)
-        << c.inDeg;
+    EXPECT_NEAR(MapMath::radToDeg(MapMath::normalizeLatitude(MapMath::degToRad(c.inDeg))), c.outDeg, 1e-12) << c.inDeg;
 }
 
 TEST(MapMathTest, NormalizeAngle) {
@@ -145,7 +144,7 @@ TEST(MapMathTest, RoundToNiceNumber) {
     double x;
     bool closest;
     double result;
-  } cases[] = {{1.4, true, 1}, {2.9, true, 2}, {6.9, true, 5}, {7.5, true, 10}, {0.034, true, 0.05},
+  } cases[] = {{1.4, true, 1},  {2.9, true, 2},  {6.9, true, 5},  {7.5, true, 10},  {0.034, true, 0.05},
                {1.4, false, 2}, {2.0, false, 2}, {4.1, false, 5}, {5.5, false, 10}, {340, false, 500}};
   for (const Case& c : cases) EXPECT_NEAR(MapMath::roundToNiceNumber(c.x, c.closest), c.result, 1e-12) << c.x;
 }

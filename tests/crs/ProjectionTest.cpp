@@ -47,8 +47,8 @@ TEST(ProjectionTest, FalseOriginInvertsToTheOrigin) {
   Catalogues c;
   struct Case {
     int method, ellipsoid, projection, meridian;
-  } cases[] = {{9807, 7019, 16032, 8901}, {9807, 7004, 18001, 8909}, {9806, 7004, 19996, 8901},
-               {9814, 7004, 19950, 8901}};
+  } cases[] = {
+      {9807, 7019, 16032, 8901}, {9807, 7004, 18001, 8909}, {9806, 7004, 19996, 8901}, {9814, 7004, 19950, 8901}};
   for (const Case& k : cases) {
     auto conv = c.make(k.method, k.ellipsoid, k.projection, k.meridian);
     const CRS::MapProjection* p = c.projections.get(k.projection);
@@ -100,10 +100,10 @@ TEST(ProjectionTest, TransverseMercatorAgreesWithExactFormWithinAMillimetre) {
   Catalogues c;
   auto conv = c.make(9807, 7019, 16032);
   const CRS::MapProjection* p = c.projections.get(16032);
-  crstest::sweep(*conv,
-                 crstest::ProjReference("+proj=tmerc" + crstest::projParameters(*c.ellipsoids.get(7019), *p, 0,
-                                                                                 p->getScale())),
-                 {0, 84, 3, 15}, 1e-3, 2e-8, 2e-8);
+  crstest::sweep(
+      *conv,
+      crstest::ProjReference("+proj=tmerc" + crstest::projParameters(*c.ellipsoids.get(7019), *p, 0, p->getScale())),
+      {0, 84, 3, 15}, 1e-3, 2e-8, 2e-8);
 }
 
 TEST(ProjectionTest, TransverseMercatorPoleAndSphere) {
@@ -299,8 +299,7 @@ TEST(CassiniTest, SphereAgreesWithProj) {
   CRS::MapProjection p(0, 0, 0, 0, 0, rad(52), rad(13), 0, 0, 0, 0, 1, 40000, 10000, L"");
   CRS::P9806_CassiniProjection cassini;
   ASSERT_TRUE(cassini.initParam(&sphere, &p, c.meridians.get(8901)));
-  crstest::sweep(cassini,
-                 crstest::ProjReference("+proj=cass +R=6370997 +lat_0=52 +lon_0=13 +x_0=40000 +y_0=10000"),
+  crstest::sweep(cassini, crstest::ProjReference("+proj=cass +R=6370997 +lat_0=52 +lon_0=13 +x_0=40000 +y_0=10000"),
                  {45, 60, 5, 21}, 1e-6);
 }
 

@@ -24,8 +24,7 @@ struct Catalogues {
   CRS::PrimeMeridians meridians;
   CRS::ProjConvFactory factory;
 
-  std::unique_ptr<CRS::ProjConv> make(int method, int ellipsoid, CRS::MapProjection* projection,
-                                      int meridian = 8901) {
+  std::unique_ptr<CRS::ProjConv> make(int method, int ellipsoid, CRS::MapProjection* projection, int meridian = 8901) {
     std::unique_ptr<CRS::ProjConv> conv(factory.create(method));
     EXPECT_TRUE(conv->initParam(ellipsoids.get(ellipsoid), projection, meridians.get(meridian)));
     return conv;
