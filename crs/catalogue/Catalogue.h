@@ -18,10 +18,15 @@ class Catalogue {
   Catalogue() = default;
   Catalogue(const Catalogue&) = delete;
   Catalogue& operator=(const Catalogue&) = delete;
-  ~Catalogue() {
+  ~Catalogue() { clear(); }
+
+  // Deletes every entry, the replaced ones included.
+  void clear() {
     std::set<T*> owned(retired_.begin(), retired_.end());
     for (auto& entry : map_) owned.insert(entry.second);
     for (T* t : owned) delete t;
+    map_.clear();
+    retired_.clear();
   }
 
   T* get(int id) const {

@@ -1,0 +1,25 @@
+// EPSG method 1034, Molodensky-Badekas: the coordinate frame Helmert about an
+// evaluation point.
+#pragma once
+
+#include "crs/datum/AbstractTrans.h"
+#include "crs/datum/Helmert.h"
+
+namespace CRS {
+
+class CRS_EXPORT OM1034_MolodenskyBadekasCFR : public AbstractTransXYZ {
+ public:
+  OM1034_MolodenskyBadekasCFR();
+  ~OM1034_MolodenskyBadekasCFR() override;
+  bool setParam(const ParamArray& params) override;
+  using AbstractTransXYZ::reverse;
+  using AbstractTransXYZ::trans;
+  DoubleArray trans(double x, double y, double z) override;
+  DoubleArray reverse(double x, double y, double z) override;
+
+ private:
+  helmert::Values values_;
+  double evalX_ = 0, evalY_ = 0, evalZ_ = 0;
+};
+
+}  // namespace CRS
