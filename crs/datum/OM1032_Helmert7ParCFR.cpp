@@ -2,7 +2,8 @@
 
 namespace CRS {
 
-OM1032_Helmert7ParCFR::OM1032_Helmert7ParCFR() : AbstractTransXYZ(true, TDT_XYZ, L"Helmert 7-parameter transformations CFR (1032)", 1032) {}
+OM1032_Helmert7ParCFR::OM1032_Helmert7ParCFR()
+    : AbstractTransXYZ(true, TDT_XYZ, L"Helmert 7-parameter transformations CFR (1032)", 1032) {}
 
 OM1032_Helmert7ParCFR::~OM1032_Helmert7ParCFR() = default;
 

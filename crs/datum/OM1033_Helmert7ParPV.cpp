@@ -2,7 +2,8 @@
 
 namespace CRS {
 
-OM1033_Helmert7ParPV::OM1033_Helmert7ParPV() : AbstractTransXYZ(true, TDT_XYZ, L"Helmert 7-Parameter Transformations PV (1033)", 1033) {}
+OM1033_Helmert7ParPV::OM1033_Helmert7ParPV()
+    : AbstractTransXYZ(true, TDT_XYZ, L"Helmert 7-Parameter Transformations PV (1033)", 1033) {}
 
 OM1033_Helmert7ParPV::~OM1033_Helmert7ParPV() = default;
 

@@ -43,8 +43,7 @@ DoubleArray OM9605_AbridgedMolodensky::trans(double lat, double lon, double h) {
   const double rho = a_ * (1.0 - es_) / std::pow(w, 1.5);
   const double nu = a_ / std::sqrt(w);
   const double adf = a_ * df_ + f * da_;
-  const double dLat =
-      (-dX_ * sinLat * cosLon - dY_ * sinLat * sinLon + dZ_ * cosLat + adf * std::sin(2.0 * lat)) / rho;
+  const double dLat = (-dX_ * sinLat * cosLon - dY_ * sinLat * sinLon + dZ_ * cosLat + adf * std::sin(2.0 * lat)) / rho;
   const double dLon = (-dX_ * sinLon + dY_ * cosLon) / (nu * cosLat);
   const double dH = dX_ * cosLat * cosLon + dY_ * cosLat * sinLon + dZ_ * sinLat + adf * sinLat * sinLat - da_;
   return makeResult(lat + dLat, lon + dLon, h + dH);

@@ -9,8 +9,7 @@ namespace CRS {
 class CRS_EXPORT OM9605_AbridgedMolodensky : public AbstractTrans {
  public:
   OM9605_AbridgedMolodensky();
-  OM9605_AbridgedMolodensky(double a, double invF, double dX, double dY, double dZ, double aTarget,
-                            double invFTarget);
+  OM9605_AbridgedMolodensky(double a, double invF, double dX, double dY, double dZ, double aTarget, double invFTarget);
   ~OM9605_AbridgedMolodensky() override;
   bool setParam(const ParamArray& params) override;
   DoubleArray trans(DoubleArray& point) override;

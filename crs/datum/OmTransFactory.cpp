@@ -22,9 +22,12 @@ struct Method {
 };
 
 constexpr Method kMethods[] = {
-    {1031, make<OM1031_Translation3ParGeoCentric>}, {1032, make<OM1032_Helmert7ParCFR>},
-    {1033, make<OM1033_Helmert7ParPV>},             {1034, make<OM1034_MolodenskyBadekasCFR>},
-    {1056, make<OM1056_Helmert7ParTimeDependentCFR>}, {1061, make<OM1061_MolodenskyBadekasPV>},
+    {1031, make<OM1031_Translation3ParGeoCentric>},
+    {1032, make<OM1032_Helmert7ParCFR>},
+    {1033, make<OM1033_Helmert7ParPV>},
+    {1034, make<OM1034_MolodenskyBadekasCFR>},
+    {1056, make<OM1056_Helmert7ParTimeDependentCFR>},
+    {1061, make<OM1061_MolodenskyBadekasPV>},
 };
 
 }  // namespace
