@@ -1,0 +1,425 @@
+#include "nas/db/ConnectionIF.h"
+
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/NasMessages.h"
+#include "nas/db/OdbcText.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+
+namespace NAS {
+
+namespace {
+bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+qorString withContext(const qorString& context, const qorString& text) {
+  qorString result(context);
+  result += L": ";
+  result += text;
+  return result;
+}
+
+// "<prefix><sql><suffix>", the texts of the two execute failures.
+qorString around(const wchar_t* prefix, const qorString& sql, const wchar_t* suffix) {
+  qorString result(prefix);
+  result += sql;
+  result += suffix;
+  return result;
+}
+}  // namespace
+
+ConnectionIF::ConnectionIF() { initEnvironment(); }
+
+ConnectionIF::ConnectionIF(const qorString& database) : database(database) { initEnvironment(); }
+
+ConnectionIF::ConnectionIF(const qorString& server, uint16_t port, const qorString& database, const qorString& user,
+                           const qorString& password)
+    : server(server), port(port), database(database), user(user), password(password) {
+  if (!this->password.IsEmpty()) this->password = percentEncode(this->password);
+  initEnvironment();
+}
+
+void ConnectionIF::initEnvironment() {
+  OdbcCharsetScope charset;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &environmentHandle))) {
+    environmentHandle = nullptr;
+    return;
+  }
+  if (!succeeded(SQLSetEnvAttr(environmentHandle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+    return;
+  drivers.RemoveAll();
+  SQLWCHAR description[1024];
+  SQLWCHAR attributes[1024];
+  SQLSMALLINT descriptionLength = 0;
+  SQLSMALLINT attributesLength = 0;
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
+       succeeded(SQLDriversW(environmentHandle, direction, description, 1024, &descriptionLength, attributes, 1024,
+                             &attributesLength));
+       direction = SQL_FETCH_NEXT)
+    drivers.InsertAt(drivers.GetCount(), fromOdbcText(description));
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environmentHandle, &connectionHandle))) {
+    connectionHandle = nullptr;
+    return;
+  }
+  SQLSetConnectAttrW(connectionHandle, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(5), 0);
+}
+
+ConnectionIF::~ConnectionIF() {
+  while (!statementStack.empty()) freeStatement();
+  for (auto& bound : boundFields) bound.field->connectionReleased();
+  boundFields.clear();
+  delete metaData;
+  metaData = nullptr;
+  if (inTransaction) commit();
+  if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
+  state = Closed;
+  if (connectionHandle && SQLFreeHandle(SQL_HANDLE_DBC, connectionHandle) == SQL_ERROR) printMessage(getLastError());
+  connectionHandle = nullptr;
+  if (environmentHandle && SQLFreeHandle(SQL_HANDLE_ENV, environmentHandle) == SQL_ERROR)
+    printMessage(getLastError());
+  environmentHandle = nullptr;
+}
+
+qorString ConnectionIF::findDriver() const {
+  qorString result;
+  if (driverHint.IsEmpty()) return result;
+  qorString hint = driverHint.ToLowerCopy();
+  qorString variant = driverVariant.ToLowerCopy();
+  for (int i = 0; i < drivers.GetCount(); ++i) {
+    qorString description = drivers[i].ToLowerCopy();
+    if (description.Find(hint, 0) < 0) continue;
+    result = drivers[i];
+    if (variant.IsEmpty() || description.Find(variant, 0) >= 0) break;
+  }
+  return result;
+}
+
+bool ConnectionIF::isSafeConnectValue(const qorString& value) {
+  for (const wchar_t* c = value; *c; ++c)
+    if (*c == L';' || *c == L'{' || *c == L'}') return false;
+  return true;
+}
+
+uint8_t ConnectionIF::open(bool report) {
+  if (state == Open) close();
+  if (isFileDatabase()) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::path(toUtf8(database)), error)) newDatabaseFile = true;
+  }
+  qorString connectString = buildConnectString();
+  if (connectString.IsEmpty()) {
+    if (!findDriver().IsEmpty()) {
+      // A driver is there; the parameters themselves cannot be written safely.
+      if (report) printMessage(L"NAS::ConnectionIF::open: Verbindungsdaten mit ';', '{' oder '}' sind nicht erlaubt");
+      state = ConnectFailed;
+      return state;
+    }
+    if (report) printMessage(L"NAS::ConnectionIF::open: Kein passender Treiber verfügbar!\n");
+    state = NoDriver;
+    return state;
+  }
+  std::u16string text = toOdbcText(connectString);
+  SQLWCHAR completed[1024];
+  SQLSMALLINT completedLength = 0;
+  SQLRETURN rc = SQL_ERROR;
+  {
+    OdbcCharsetScope charset;
+    rc = SQLDriverConnectW(connectionHandle, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, completed,
+                           1024, &completedLength, SQL_DRIVER_COMPLETE);
+  }
+  // The completed string carries the password: it is not kept.
+  std::memset(completed, 0, sizeof completed);
+  std::fill(text.begin(), text.end(), u'\0');
+  if (succeeded(rc)) {
+    state = Open;
+    getMetaData();
+    return state;
+  }
+  if (report) reportError(L"NAS-Connect Error");
+  state = connectErrorState();
+  return state;
+}
+
+uint8_t ConnectionIF::connectErrorState() {
+  qorString diagnostics = getLastError();
+  return databaseMissingAfterFailedConnect(diagnostics) ? DatabaseMissing : ConnectFailed;
+}
+
+bool ConnectionIF::databaseMissingAfterFailedConnect(const qorString& diagnostics) {
+  // SQLSTATE 3D000: invalid catalog name, the server's "database does not exist".
+  return diagnostics.Find(L"3D000", 0) >= 0;
+}
+
+void ConnectionIF::close() {
+  if (inTransaction) commit();
+  freeStatement();
+  if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
+  state = Closed;
+}
+
+qorString ConnectionIF::getLastError() {
+  qorString result;
+  auto collect = [&result](SQLSMALLINT type, SQLHANDLE handle) {
+    if (!handle) return;
+    for (SQLSMALLINT record = 1;; ++record) {
+      SQLWCHAR sqlState[6] = {};
+      SQLWCHAR message[513] = {};
+      SQLINTEGER nativeError = 0;
+      SQLSMALLINT messageLength = 0;
+      SQLRETURN rc = SQLGetDiagRecW(type, handle, record, sqlState, &nativeError, message, 513, &messageLength);
+      if (rc == SQL_NO_DATA || rc == SQL_INVALID_HANDLE || rc == SQL_ERROR) break;
+      result += fromOdbcText(sqlState);
+      result += L": ";
+      result += fromOdbcText(message);
+    }
+  };
+  collect(SQL_HANDLE_ENV, environmentHandle);
+  collect(SQL_HANDLE_DBC, connectionHandle);
+  if (!statementStack.empty()) collect(SQL_HANDLE_STMT, statementStack.back());
+  return result;
+}
+
+void ConnectionIF::reportError(const qorString& context) {
+  qorString diagnostics = getLastError();
+  if (diagnostics.ToLowerCopy().Find(L"no such table", 0) >= 0) return;
+  printMessage(withContext(context, diagnostics));
+}
+
+bool ConnectionIF::allocStatement() {
+  SQLHSTMT statement = nullptr;
+  if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return false;
+  statementStack.push_back(statement);
+  return true;
+}
+
+void ConnectionIF::freeStatementHandle(SQLHSTMT statement) {
+  releaseBoundFields(statement);
+  SQLFreeStmt(statement, SQL_CLOSE);
+  SQLFreeStmt(statement, SQL_UNBIND);
+}
+
+bool ConnectionIF::freeStatement() {
+  if (statementStack.empty()) return true;
+  SQLHSTMT statement = statementStack.back();
+  statementStack.pop_back();
+  freeStatementHandle(statement);
+  return succeeded(SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
+
+bool ConnectionIF::holdsStatement(SQLHSTMT statement) const {
+  return statement && std::find(statementStack.begin(), statementStack.end(), statement) != statementStack.end();
+}
+
+void ConnectionIF::registerBoundField(DatabaseFieldBase* field, SQLHSTMT statement) {
+  // A column has one binding: a field bound to it before has lost it.
+  std::erase_if(boundFields, [field, statement](const BoundField& bound) {
+    if (bound.field == field) return true;
+    if (bound.statement != statement || bound.field->column != field->column) return false;
+    bound.field->statementReleased();
+    return true;
+  });
+  boundFields.push_back({field, statement});
+}
+
+void ConnectionIF::forgetBoundField(DatabaseFieldBase* field) {
+  std::erase_if(boundFields, [field](const BoundField& bound) { return bound.field == field; });
+}
+
+void ConnectionIF::releaseBoundFields(SQLHSTMT statement) {
+  std::erase_if(boundFields, [statement](const BoundField& bound) {
+    if (bound.statement != statement) return false;
+    bound.field->statementReleased();
+    return true;
+  });
+}
+
+void ConnectionIF::deliverRow() {
+  SQLHSTMT statement = currentStatement();
+  for (auto& bound : boundFields)
+    if (bound.statement == statement) bound.field->afterFetch();
+}
+
+bool ConnectionIF::execute(const qorString& sql, bool report) {
+  if (sql.IsEmpty()) return true;
+  if (inTransaction && ++statementCount % commitInterval == 0) {
+    commit();
+    startTransaction();
+  }
+  if (statementStack.empty() && !allocStatement()) return false;
+  qorString text = sql.Trim();
+  if (!text.EndsWith(qorString(L";"), true)) text += L";";
+  SQLHSTMT statement = currentStatement();
+  // A statement handle runs a new text only with its cursor closed and its
+  // columns unbound; columns bound for the previous text would else be filled
+  // from the new one.
+  freeStatementHandle(statement);
+  std::u16string odbcText = toOdbcText(text);
+  SQLRETURN rc = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(odbcText.data()), SQL_NTS);
+  if (succeeded(rc) || rc == SQL_NO_DATA) return true;
+  if (report) {
+    if (rc == SQL_ERROR)
+      reportError(around(L"ERR: Durch das Statement\n<", text, L">\nwurden keine Datensätze bearbeitet."));
+    else
+      reportError(around(L"SQL-Statement Execute\n<", text, L">\nfehlgeschlagen!"));
+  }
+  return false;
+}
+
+bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
+  if (!allocStatement()) return false;
+  bool result = execute(sql, report);
+  freeStatement();
+  return result;
+}
+
+bool ConnectionIF::executeInTransaction(qorString, const qorArray<qorString>& statements) {
+  if (statements.GetCount() == 0) return true;
+  startTransaction();
+  for (int i = 0; i < statements.GetCount(); ++i) {
+    bool done = false;
+    if (allocStatement()) {
+      done = execute(statements[i], true);
+      freeStatement();
+    }
+    if (!done) {
+      rollback(false);
+      return false;
+    }
+  }
+  commit();
+  return true;
+}
+
+bool ConnectionIF::setAutocommit(bool on) {
+  return succeeded(SQLSetConnectAttrW(connectionHandle, SQL_ATTR_AUTOCOMMIT,
+                                      reinterpret_cast<SQLPOINTER>(on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF), 0));
+}
+
+bool ConnectionIF::startTransaction() {
+  if (inTransaction) {
+    printTrace(L"SQL StartTransaction in einer laufenden Transaction");
+    return true;
+  }
+  if (!connectionHandle || !setAutocommit(false)) return false;
+  inTransaction = true;
+  statementCount = 0;
+  return true;
+}
+
+bool ConnectionIF::endTransaction(SQLSMALLINT completion) {
+  if (!connectionHandle) return false;
+  if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, connectionHandle, completion))) return false;
+  if (!setAutocommit(true)) return false;
+  inTransaction = false;
+  return true;
+}
+
+bool ConnectionIF::commit() {
+  if (!inTransaction) {
+    printTrace(L"SQL Commit ohne laufende Transaction");
+    return true;
+  }
+  return endTransaction(SQL_COMMIT);
+}
+
+bool ConnectionIF::rollback(bool commitInstead) {
+  if (commitInstead) return commit();
+  if (!inTransaction) {
+    printTrace(L"SQL Rollback ohne laufende Transaction");
+    return true;
+  }
+  return endTransaction(SQL_ROLLBACK);
+}
+
+bool ConnectionIF::rollback() { return rollback(false); }
+
+bool ConnectionIF::fetch() {
+  if (statementStack.empty()) return false;
+  if (!succeeded(SQLFetch(currentStatement()))) return false;
+  deliverRow();
+  return true;
+}
+
+bool ConnectionIF::fetchAll(void (*callback)()) {
+  if (statementStack.empty()) return false;
+  for (;;) {
+    SQLRETURN rc = SQLFetch(currentStatement());
+    if (rc == SQL_NO_DATA) return true;
+    if (!succeeded(rc)) return false;
+    deliverRow();
+    if (callback) callback();
+  }
+}
+
+bool ConnectionIF::bindResultColumn(bool newStatement, int column, SQLSMALLINT cType, SQLPOINTER buffer,
+                                    SQLLEN bufferLength, SQLLEN* indicator) {
+  if (newStatement && !allocStatement()) return false;
+  if (statementStack.empty()) return false;
+  return succeeded(SQLBindCol(currentStatement(), static_cast<SQLUSMALLINT>(column + 1), cType, buffer, bufferLength,
+                              indicator));
+}
+
+bool ConnectionIF::getTypeInfo(short typeCode, qorString& typeName) {
+  if (typeCode == 0 || !allocStatement()) return false;
+  if (!succeeded(SQLGetTypeInfoW(currentStatement(), typeCode))) {
+    freeStatement();
+    return false;
+  }
+  DatabaseLongVarCharField name(this, 0, 1024);
+  DatabaseIntegerField dataType(this, 0, DatabaseIntegerField::resultColumn);
+  dataType.column = 1;
+  dataType.bind();
+  DatabaseIntegerField columnSize(this, 2, DatabaseIntegerField::resultColumn);
+  bool result = false;
+  if (name.isValid() && dataType.isValid() && columnSize.isValid() && fetch()) {
+    typeName = name.asString();
+    result = true;
+  }
+  freeStatement();
+  return result;
+}
+
+bool ConnectionIF::hasGis() { return false; }
+
+bool ConnectionIF::tableExists(const qorString& name) {
+  if (state != Open || !metaData) return false;
+  TTableList tables = metaData->getTables(L"", L"", L"%", qorArray<qorString>());
+  for (int i = 0; i < tables.GetCount(); ++i)
+    if (tables[i].tableName == name) return true;
+  return false;
+}
+
+qorString ConnectionIF::escapeString(const qorString& text) {
+  if (dynamic_cast<DatabaseMetaDataPostgreSQL*>(metaData)) return text;
+  if (!dynamic_cast<DatabaseMetaDataSQLite*>(metaData)) return qorString();
+  // Inside an SQLite string literal only the apostrophe is special; a doubled
+  // double quote would be stored as two.
+  qorString result;
+  for (const wchar_t* c = text; *c; ++c) {
+    if (*c == L'\'') result += L'\'';
+    result += *c;
+  }
+  return result;
+}
+
+// The bytes are those of UTF-8: the driver decodes them and hands them to the
+// server, which compares passwords as UTF-8.
+qorString percentEncode(const qorString& text) {
+  static const char hex[] = "0123456789abcdef";
+  std::string result;
+  for (unsigned char byte : toUtf8(text)) {
+    if ((byte < 0x80 && std::isalnum(byte)) || byte == '-' || byte == '.' || byte == '_' || byte == '~') {
+      result += static_cast<char>(byte);
+    } else {
+      result += '%';
+      result += hex[byte >> 4];
+      result += hex[byte & 15];
+    }
+  }
+  return qorString(result.c_str());
+}
+
+}  // namespace NAS

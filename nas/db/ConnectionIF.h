@@ -1,0 +1,120 @@
+#pragma once
+// One ODBC database connection of the NAS layer: environment and connection
+// handle, the installed drivers, a stack of statement handles and the
+// transaction bracket with its periodic commit.
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace NAS {
+
+class DatabaseFieldBase;
+class DatabaseMetaData;
+
+class ConnectionIF {
+ public:
+  enum State : uint8_t { Closed = 0, Open = 1, NoDriver = 2, ConnectFailed = 3, DatabaseMissing = 4 };
+
+  // Statements executed inside a transaction before it is committed and restarted.
+  static constexpr int commitInterval = 200;
+
+  ConnectionIF();
+  explicit ConnectionIF(const qorString& database);
+  ConnectionIF(const qorString& server, uint16_t port, const qorString& database, const qorString& user,
+               const qorString& password);
+  virtual ~ConnectionIF();
+  ConnectionIF(const ConnectionIF&) = delete;
+  ConnectionIF& operator=(const ConnectionIF&) = delete;
+
+  virtual uint8_t open(bool report);
+  virtual void close();
+  virtual qorString getLastError();
+  virtual bool fetchAll(void (*callback)());
+  virtual bool fetch();
+  virtual DatabaseMetaData* getMetaData() = 0;
+  virtual bool hasGis();
+  virtual bool getTypeInfo(short typeCode, qorString& typeName);
+  virtual qorString buildConnectString() = 0;
+
+  void reportError(const qorString& context);
+  uint8_t connectErrorState();
+
+  bool allocStatement();
+  bool freeStatement();
+  SQLHSTMT currentStatement() const { return statementStack.empty() ? nullptr : statementStack.back(); }
+
+  bool execute(const qorString& sql, bool report);
+  bool executeDirect(const qorString& sql, bool report);
+  bool executeInTransaction(qorString label, const qorArray<qorString>& statements);
+
+  bool startTransaction();
+  bool commit();
+  bool rollback(bool commitInstead);
+  bool rollback();
+
+  bool bindResultColumn(bool newStatement, int column, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN bufferLength,
+                        SQLLEN* indicator);
+  bool tableExists(const qorString& name);
+  // On a PostgreSQL maintenance connection: an ordinary (not template) database of that name exists.
+  bool databaseExists(const qorString& name);
+  qorString escapeString(const qorString& text);
+
+  // The driver that `driverHint` and `driverVariant` choose from `drivers`.
+  qorString findDriver() const;
+
+  // Result columns tell the connection where they are bound, so that a fetch can
+  // hand them their row and a statement that goes away leaves no column pointing at it.
+  void registerBoundField(DatabaseFieldBase* field, SQLHSTMT statement);
+  void forgetBoundField(DatabaseFieldBase* field);
+  bool holdsStatement(SQLHSTMT statement) const;
+
+  SQLHENV environmentHandle = nullptr;
+  SQLHDBC connectionHandle = nullptr;
+  std::vector<SQLHSTMT> statementStack;
+  uint8_t state = Closed;
+  bool newDatabaseFile = false;
+  qorString server;
+  uint16_t port = 0;
+  qorString database;
+  qorString user;
+  qorString password;  // percent-encoded
+  qorArray<qorString> drivers;
+  qorString driverHint;
+  qorString driverVariant;
+  DatabaseMetaData* metaData = nullptr;
+  int32_t gisState = -1;
+  int32_t statementCount = 0;
+  bool inTransaction = false;
+
+ protected:
+  // Whether a failed connect failed because the database itself is missing.
+  virtual bool databaseMissingAfterFailedConnect(const qorString& diagnostics);
+  // Connection-string values are written without braces (the drivers take them
+  // literally); a value that could end its key or open a brace is refused.
+  static bool isSafeConnectValue(const qorString& value);
+  virtual bool isFileDatabase() const { return false; }
+
+ private:
+  void initEnvironment();
+  bool setAutocommit(bool on);
+  bool endTransaction(SQLSMALLINT completion);
+  void deliverRow();
+  void releaseBoundFields(SQLHSTMT statement);
+  void freeStatementHandle(SQLHSTMT statement);
+
+  struct BoundField {
+    DatabaseFieldBase* field;
+    SQLHSTMT statement;
+  };
+  std::vector<BoundField> boundFields;
+};
+
+qorString percentEncode(const qorString& text);
+
+}  // namespace NAS

@@ -1,0 +1,242 @@
+#include "nas/db/ArrayText.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/Connections.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/OdbcText.h"
+#include "nas/db/SqlText.h"
+
+#include <cstring>
+
+namespace NAS {
+
+namespace {
+char* newZeroed(SQLLEN bytes) {
+  if (bytes < 1) bytes = 1;
+  char* buffer = new char[bytes];
+  std::memset(buffer, 0, bytes);
+  return buffer;
+}
+
+void narrowFetched(const std::vector<SQLWCHAR>& wide, bool isNull, char* buffer, SQLLEN length) {
+  if (!buffer || length < 0) return;
+  std::memset(buffer, 0, length + 1);
+  if (isNull || wide.empty()) return;
+  qorString text = fromOdbcText(wide.data());
+  std::strncpy(buffer, static_cast<const char*>(text), length);
+}
+
+// "<open>e1, e2<close>" with each element written by `write`.
+template <class List, class Write>
+qorString joined(const wchar_t* open, const List& elements, Write write, const wchar_t* close) {
+  qorString text(open);
+  for (int i = 0; i < elements.GetCount(); ++i) {
+    if (i > 0) text += L", ";
+    text += write(elements[i]);
+  }
+  text += close;
+  return text;
+}
+
+qorString decimal(int value) { return qorString(std::to_wstring(value).c_str()); }
+}  // namespace
+
+// ---- text array ------------------------------------------------------------------
+
+DatabaseLongVarCharArrayField::DatabaseLongVarCharArrayField(ConnectionIF* connection, int32_t column, int64_t size)
+    : DatabaseFieldBase(connection, column) {
+  length = size;
+  bind();
+}
+
+DatabaseLongVarCharArrayField::DatabaseLongVarCharArrayField(ConnectionIF* connection,
+                                                             const qorArray<qorString>& elements)
+    : DatabaseFieldBase(connection, -1) {
+  length = -1;
+  this->elements = elements;
+  bind();
+}
+
+DatabaseLongVarCharArrayField::DatabaseLongVarCharArrayField(const DatabaseLongVarCharArrayField& other)
+    : DatabaseFieldBase(other) {
+  const char* source = other.buffer ? other.buffer : "";
+  SQLLEN sourceLength = static_cast<SQLLEN>(std::strlen(source));
+  buffer = newZeroed(std::max(length, sourceLength) + 1);
+  std::memcpy(buffer, source, sourceLength + 1);
+  parse();
+  bind();
+}
+
+DatabaseLongVarCharArrayField::~DatabaseLongVarCharArrayField() { delete[] buffer; }
+
+bool DatabaseLongVarCharArrayField::bind() {
+  qorString form;
+  switch (dialectOf(connection)) {
+    case PostgreSQLDialect:
+      // PostgreSQL has no type LONGVARCHAR; text arrays are TEXT[].
+      form = elements.GetCount() == 0 ? qorString(L"ARRAY []::TEXT[]")
+                                      : joined(L"ARRAY [", elements, dollarQuote, L"]");
+      break;
+    case SQLiteDialect:
+      form = joined(L"{", elements, sqliteArrayElement, L"}");
+      break;
+    case NoDialect:
+      break;
+  }
+  // The elements stay as they are: the written form parses back to them.
+  qorArray<qorString> kept = elements;
+  setString(form);
+  elements = kept;
+  if (column < 0) return bindColumnBytes(connection, SQL_C_WCHAR, nullptr, 0);
+  wideBuffer.assign(length + 1, 0);
+  return bindColumnBytes(connection, SQL_C_WCHAR, wideBuffer.data(),
+                         static_cast<SQLLEN>(wideBuffer.size() * sizeof(SQLWCHAR)));
+}
+
+void DatabaseLongVarCharArrayField::reset() {
+  indicator = 0;
+  elements.RemoveAll();
+  if (buffer && length >= 0) std::memset(buffer, 0, length + 1);
+  std::fill(wideBuffer.begin(), wideBuffer.end(), 0);
+}
+
+void DatabaseLongVarCharArrayField::resize(int64_t newLength) {
+  if (newLength < 0) return;
+  char* resized = newZeroed(newLength + 1);
+  if (buffer) std::memcpy(resized, buffer, std::min<SQLLEN>(std::max<SQLLEN>(length, 0), newLength));
+  delete[] buffer;
+  buffer = resized;
+  length = newLength;
+  bind();
+}
+
+qorString DatabaseLongVarCharArrayField::asString() { return qorString(buffer ? buffer : ""); }
+
+qorArray<qorString> DatabaseLongVarCharArrayField::asStringArray() {
+  parse();
+  return elements;
+}
+
+qorArray<qorString> DatabaseLongVarCharArrayField::getStringArray() { return elements; }
+
+void DatabaseLongVarCharArrayField::afterFetch() {
+  narrowFetched(wideBuffer, indicator == SQL_NULL_DATA, buffer, length);
+}
+
+void DatabaseLongVarCharArrayField::assign(const DatabaseLongVarCharArrayField& other) {
+  copyFrom(other);
+  elements = other.elements;
+  bind();
+}
+
+void DatabaseLongVarCharArrayField::setString(const qorString& text) { setText(static_cast<const char*>(text)); }
+
+void DatabaseLongVarCharArrayField::setText(const char* text) {
+  SQLLEN textLength = text ? static_cast<SQLLEN>(std::strlen(text)) : 0;
+  if (textLength > length) {
+    length = textLength;
+    delete[] buffer;
+    buffer = nullptr;
+  }
+  if (!buffer) buffer = newZeroed(length + 1);
+  if (!text) std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
+  else std::memcpy(buffer, text, textLength + 1);
+  parse();
+}
+
+void DatabaseLongVarCharArrayField::parse() {
+  if (!buffer) {
+    elements.RemoveAll();
+    return;
+  }
+  parseArrayText(qorString(buffer), elements);
+}
+
+// ---- integer array -----------------------------------------------------------------
+
+DatabaseIntegerArrayField::DatabaseIntegerArrayField(ConnectionIF* connection, int32_t column, int64_t size)
+    : DatabaseIntegerField(connection, column, resultColumn) {
+  length = size;
+  bind();
+}
+
+DatabaseIntegerArrayField::DatabaseIntegerArrayField(ConnectionIF* connection, const qorArray<int>& elements)
+    : DatabaseIntegerField(connection, 0) {
+  this->elements = elements;
+  bind();
+}
+
+DatabaseIntegerArrayField::DatabaseIntegerArrayField(const DatabaseIntegerArrayField& other)
+    : DatabaseIntegerField(other), elements(other.elements), arrayText(other.arrayText) {
+  bind();
+}
+
+DatabaseIntegerArrayField::~DatabaseIntegerArrayField() { delete[] buffer; }
+
+void DatabaseIntegerArrayField::rebuildText() {
+  switch (dialectOf(connection)) {
+    case PostgreSQLDialect:
+      arrayText = elements.GetCount() == 0 ? qorString(L"ARRAY []::INTEGER[]")
+                                           : joined(L"ARRAY [", elements, decimal, L"]");
+      break;
+    case SQLiteDialect:
+      arrayText = joined(L"{", elements, decimal, L"}");
+      break;
+    case NoDialect:
+      break;
+  }
+}
+
+bool DatabaseIntegerArrayField::bind() {
+  rebuildText();
+  if (length == 0) return false;
+  if (!buffer) {
+    buffer = newZeroed(length + 1);
+    valid = 1;
+  }
+  if (column < 0) return bindColumnBytes(connection, SQL_C_WCHAR, nullptr, 0);
+  wideBuffer.assign(length + 1, 0);
+  return bindColumnBytes(connection, SQL_C_WCHAR, wideBuffer.data(),
+                         static_cast<SQLLEN>(wideBuffer.size() * sizeof(SQLWCHAR)));
+}
+
+void DatabaseIntegerArrayField::reset() {
+  indicator = 0;
+  elements.RemoveAll();
+  if (buffer && length >= 0) std::memset(buffer, 0, length + 1);
+  std::fill(wideBuffer.begin(), wideBuffer.end(), 0);
+}
+
+qorString DatabaseIntegerArrayField::asString() { return arrayText; }
+
+qorArray<int> DatabaseIntegerArrayField::asIntArray() {
+  // A value field has no fetched text; its elements are its value.
+  if (!buffer) return elements;
+  std::wstring text = static_cast<const wchar_t*>(qorString(buffer).Trim());
+  size_t bracket = text.find(L'[');
+  if (bracket != std::wstring::npos) text = text.substr(bracket + 1, text.size() - bracket - 2);
+  size_t brace = text.find(L'{');
+  if (brace != std::wstring::npos) text = text.substr(brace + 1, text.size() - brace - 2);
+  elements.RemoveAll();
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(L',', start);
+    std::wstring piece = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+    if (!piece.empty()) elements.InsertAt(elements.GetCount(), qorString(piece.c_str()).Trim().ToInt(0));
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  bind();
+  return elements;
+}
+
+void DatabaseIntegerArrayField::afterFetch() {
+  narrowFetched(wideBuffer, indicator == SQL_NULL_DATA, buffer, length);
+}
+
+void DatabaseIntegerArrayField::assignArray(const DatabaseIntegerArrayField& other) {
+  assign(other);
+  if (&other != this) elements = other.elements;
+  bind();
+}
+
+}  // namespace NAS

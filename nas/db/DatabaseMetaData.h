@@ -1,0 +1,102 @@
+#pragma once
+// The description of the database behind one connection: the dialect's type
+// names, column kinds, result fields that fit a column, and the bookkeeping of
+// array columns where the database has no arrays of its own (SQLite).
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+
+#include <cstdint>
+
+namespace NAS {
+
+class ConnectionIF;
+class DatabaseFieldBase;
+
+class DatabaseMetaData {
+ public:
+  struct TTableData {
+    qorString tableCatalog, tableSchema, tableName, tableType, remarks, typeCatalog, typeSchema, typeName,
+        selfReferencingColumnName, referenceGeneration;
+  };
+  struct TColumnData {
+    qorString columnName;
+    int32_t decimalDigits = 0;
+    int32_t columnSize = 0;
+    qorString typeName;
+  };
+
+  virtual ~DatabaseMetaData() = default;
+  virtual qorArray<TTableData, qorArrayObjectCopy<TTableData>> getTables(const qorString& catalog,
+                                                                         const qorString& schemaPattern,
+                                                                         const qorString& tableNamePattern,
+                                                                         const qorArray<qorString>& types) = 0;
+  virtual qorArray<TColumnData, qorArrayObjectCopy<TColumnData>> getColumns(const qorString& catalog,
+                                                                            const qorString& schemaPattern,
+                                                                            const qorString& tableName,
+                                                                            const qorString& columnPattern) = 0;
+  virtual int16_t toSqlType(const qorString& typeName);
+  virtual int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) = 0;
+  virtual DatabaseFieldBase* createField(ConnectionIF* connection, int column, const qorString& table,
+                                         const qorString& columnName, const qorString& typeName);
+  virtual qorString arrayTypeSuffix();
+  virtual bool hasNativeArrays() = 0;
+
+  bool isArrayColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                     const qorString& typeName);
+  void registerArrayColumn(ConnectionIF* connection, const qorString& table, const qorString& column);
+  qorString baseTypeName(ConnectionIF* connection, const qorString& table, const qorString& column,
+                         const qorString& typeName);
+  bool isBooleanColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                       const qorString& typeName);
+  bool isDoubleColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                      const qorString& typeName);
+  bool isIntegerColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                       const qorString& typeName);
+  bool isTextColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                    const qorString& typeName);
+  bool isBinaryColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                      const qorString& typeName);
+
+  qorString booleanTypeName, doubleTypeName, textTypeName, varcharTypeName, integerTypeName, binaryTypeName,
+      geometryTypeName;
+  ConnectionIF* connection = nullptr;
+
+ protected:
+  explicit DatabaseMetaData(ConnectionIF* connection) : connection(connection) {}
+
+ private:
+  bool isKind(const qorString& kindTypeName, ConnectionIF* connection, const qorString& table,
+              const qorString& column, const qorString& typeName);
+};
+
+using TTableList = qorArray<DatabaseMetaData::TTableData, qorArrayObjectCopy<DatabaseMetaData::TTableData>>;
+using TColumnList = qorArray<DatabaseMetaData::TColumnData, qorArrayObjectCopy<DatabaseMetaData::TColumnData>>;
+
+class DatabaseMetaDataPostgreSQL : public DatabaseMetaData {
+ public:
+  explicit DatabaseMetaDataPostgreSQL(ConnectionIF* connection);
+  TTableList getTables(const qorString& catalog, const qorString& schemaPattern, const qorString& tableNamePattern,
+                       const qorArray<qorString>& types) override;
+  TColumnList getColumns(const qorString& catalog, const qorString& schemaPattern, const qorString& tableName,
+                         const qorString& columnPattern) override;
+  int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) override;
+  bool hasNativeArrays() override { return true; }
+  virtual qorString arraySuffix() { return qorString(L"[]"); }
+};
+
+class DatabaseMetaDataSQLite : public DatabaseMetaData {
+ public:
+  explicit DatabaseMetaDataSQLite(ConnectionIF* connection);
+  TTableList getTables(const qorString& catalog, const qorString& schemaPattern, const qorString& tableNamePattern,
+                       const qorArray<qorString>& types) override;
+  TColumnList getColumns(const qorString& catalog, const qorString& schemaPattern, const qorString& tableName,
+                         const qorString& columnPattern) override;
+  int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) override;
+  bool hasNativeArrays() override { return false; }
+  virtual qorString arraySuffix() { return qorString(); }
+};
+
+bool matchesLikePattern(const qorString& name, const qorString& pattern);
+
+}  // namespace NAS

@@ -1,0 +1,35 @@
+#pragma once
+// Text at the ODBC boundary. unixODBC's wide functions take UTF-16 (SQLWCHAR),
+// the system's wide text is wchar_t: they meet here and nowhere else.
+
+#include "foundation/qorString.h"
+
+#include <sql.h>
+
+#include <locale.h>
+#include <string>
+
+namespace NAS {
+
+std::u16string toOdbcText(const qorString& text);
+// len < 0: up to the terminating zero.
+qorString fromOdbcText(const SQLWCHAR* text, long len = -1);
+std::string toUtf8(const qorString& text);
+
+// The driver manager converts between its wide calls and an ANSI driver (the
+// SQLite driver is one) with the character set of the locale that is current
+// when the handles are allocated. Holding a UTF-8 LC_CTYPE for this thread
+// while they are allocated makes that conversion lossless (umlauts, euro sign)
+// without touching the process-wide locale of the host.
+class OdbcCharsetScope {
+ public:
+  OdbcCharsetScope();
+  ~OdbcCharsetScope();
+  OdbcCharsetScope(const OdbcCharsetScope&) = delete;
+  OdbcCharsetScope& operator=(const OdbcCharsetScope&) = delete;
+
+ private:
+  locale_t previous = nullptr;
+};
+
+}  // namespace NAS

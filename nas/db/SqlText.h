@@ -1,0 +1,22 @@
+#pragma once
+// The quoting rules every SQL text of the layer is written with.
+
+#include "foundation/qorString.h"
+
+namespace NAS {
+
+class ConnectionIF;
+
+// Table and column names: each part between points in quotes, a quote inside
+// a part doubled, the parts joined by points ("s.t" -> "s"."t").
+qorString quoteIdentifier(const qorString& name, const qorString& quote = qorString(L"\""));
+// One name in quotes, points included (database names, drop targets).
+qorString quoteWholeIdentifier(const qorString& name);
+// A PostgreSQL dollar-quoted constant whose closing delimiter cannot occur in the
+// text: bare "$$" where that is safe, else "$q$", "$qq$", ...
+qorString dollarQuote(const qorString& text);
+// A standard SQL string literal (SQLite; PostgreSQL with standard-conforming
+// strings): the text between apostrophes, apostrophes doubled.
+qorString stringLiteral(const qorString& text);
+
+}  // namespace NAS
