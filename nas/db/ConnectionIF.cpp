@@ -121,18 +121,29 @@ uint8_t ConnectionIF::open(bool report) {
     state = NoDriver;
     return state;
   }
-  std::u16string text = toOdbcText(connectString);
-  SQLWCHAR completed[1024];
-  SQLSMALLINT completedLength = 0;
   SQLRETURN rc = SQL_ERROR;
-  {
-    OdbcCharsetScope charset;
-    rc = SQLDriverConnectW(connectionHandle, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, completed,
-                           1024, &completedLength, SQL_DRIVER_COMPLETE);
+  if (isFileDatabase()) {
+    // The SQLite driver is an ANSI driver and the driver manager would cut every
+    // character of a wide connection string to one byte before it loads the
+    // driver: the file path goes to it as UTF-8, the form it opens files in.
+    std::string text = toUtf8(connectString);
+    SQLCHAR completed[1024];
+    SQLSMALLINT completedLength = 0;
+    rc = SQLDriverConnect(connectionHandle, nullptr, reinterpret_cast<SQLCHAR*>(text.data()), SQL_NTS, completed,
+                          sizeof completed, &completedLength, SQL_DRIVER_COMPLETE);
+  } else {
+    std::u16string text = toOdbcText(connectString);
+    SQLWCHAR completed[1024];
+    SQLSMALLINT completedLength = 0;
+    {
+      OdbcCharsetScope charset;
+      rc = SQLDriverConnectW(connectionHandle, nullptr, reinterpret_cast<SQLWCHAR*>(text.data()), SQL_NTS, completed,
+                             1024, &completedLength, SQL_DRIVER_COMPLETE);
+    }
+    // The completed string carries the password: it is not kept.
+    std::memset(completed, 0, sizeof completed);
+    std::fill(text.begin(), text.end(), u'\0');
   }
-  // The completed string carries the password: it is not kept.
-  std::memset(completed, 0, sizeof completed);
-  std::fill(text.begin(), text.end(), u'\0');
   if (succeeded(rc)) {
     state = Open;
     getMetaData();
@@ -369,9 +380,7 @@ bool ConnectionIF::getTypeInfo(short typeCode, qorString& typeName) {
     return false;
   }
   DatabaseLongVarCharField name(this, 0, 1024);
-  DatabaseIntegerField dataType(this, 0, DatabaseIntegerField::resultColumn);
-  dataType.column = 1;
-  dataType.bind();
+  DatabaseIntegerField dataType(this, 1, DatabaseIntegerField::resultColumn);
   DatabaseIntegerField columnSize(this, 2, DatabaseIntegerField::resultColumn);
   bool result = false;
   if (name.isValid() && dataType.isValid() && columnSize.isValid() && fetch()) {

@@ -6,8 +6,7 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "nas/db/Odbc.h"
 
 #include <cstdint>
 #include <vector>

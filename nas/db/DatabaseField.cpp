@@ -428,18 +428,18 @@ void DatabaseDoubleField::assign(const DatabaseDoubleField& other) {
 DatabaseBinaryField::DatabaseBinaryField(ConnectionIF* connection, int32_t column, int64_t size)
     : DatabaseFieldBase(connection, column) {
   length = size;
-  buffer = new qorMemBuf(static_cast<int>(size));
+  buffer = new qorMemBuf(static_cast<std::size_t>(std::max<int64_t>(size, 0)));
   if (size != 0) {
     valid = 1;
-    bindColumn(connection, SQL_C_BINARY, buffer->GetBuffer());
+    bindColumn(connection, SQL_C_BINARY, buffer->GetData());
   }
 }
 
 DatabaseBinaryField::DatabaseBinaryField(ConnectionIF* connection, const void* bytes, int size)
     : DatabaseFieldBase(connection, -1) {
   length = -1;
-  buffer = new qorMemBuf(size);
-  if (size > 0 && bytes) std::memcpy(buffer->GetBuffer(), bytes, size);
+  buffer = new qorMemBuf(static_cast<std::size_t>(std::max(size, 0)));
+  if (size > 0 && bytes) std::memcpy(buffer->GetData(), bytes, size);
   valid = 1;
 }
 
@@ -454,11 +454,11 @@ bool DatabaseBinaryField::bind() {
   if (!valid) {
     if (length == 0) return false;
     if (buffer) buffer->Rewind();
-    else buffer = new qorMemBuf(static_cast<int>(length));
+    else buffer = new qorMemBuf(static_cast<std::size_t>(std::max<SQLLEN>(length, 0)));
     valid = 1;
   }
   if (!buffer) return false;
-  return bindColumnBytes(connection, SQL_C_BINARY, buffer->GetBuffer(), buffer->GetSize());
+  return bindColumnBytes(connection, SQL_C_BINARY, buffer->GetData(), static_cast<SQLLEN>(buffer->GetSize()));
 }
 
 void DatabaseBinaryField::reset() {
@@ -468,7 +468,7 @@ void DatabaseBinaryField::reset() {
 
 void DatabaseBinaryField::resize(int64_t newLength) {
   delete buffer;
-  buffer = new qorMemBuf(static_cast<int>(std::max<int64_t>(newLength, 0)));
+  buffer = new qorMemBuf(static_cast<std::size_t>(std::max<int64_t>(newLength, 0)));
   length = newLength;
   bind();
 }
@@ -477,8 +477,8 @@ qorString DatabaseBinaryField::asString() {
   static const char hex[] = "0123456789ABCDEF";
   std::string text = dialectOf(connection) == PostgreSQLDialect ? "E'\\\\x" : "X'";
   if (buffer) {
-    const unsigned char* bytes = static_cast<const unsigned char*>(buffer->GetBuffer());
-    for (int i = 0; i < buffer->GetSize(); ++i) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer->GetData());
+    for (std::size_t i = 0; i < buffer->GetSize(); ++i) {
       text += hex[bytes[i] >> 4];
       text += hex[bytes[i] & 15];
     }
@@ -496,7 +496,7 @@ void DatabaseBinaryField::assign(const DatabaseBinaryField& other) {
   bind();
 }
 
-int DatabaseBinaryField::size() { return buffer ? buffer->GetSize() : 0; }
+int DatabaseBinaryField::size() { return buffer ? static_cast<int>(buffer->GetSize()) : 0; }
 
 // ---- value-less kinds ------------------------------------------------------------
 

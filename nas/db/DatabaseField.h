@@ -11,8 +11,7 @@
 #include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 
-#include <sql.h>
-#include <sqlext.h>
+#include "nas/db/Odbc.h"
 
 #include <cstdint>
 #include <vector>

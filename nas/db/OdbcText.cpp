@@ -1,5 +1,7 @@
 #include "nas/db/OdbcText.h"
 
+#include "platform/win/CodePage.h"
+
 namespace NAS {
 
 std::u16string toOdbcText(const qorString& text) {
@@ -36,28 +38,7 @@ qorString fromOdbcText(const SQLWCHAR* text, long len) {
   return qorString(wide.c_str());
 }
 
-std::string toUtf8(const qorString& text) {
-  std::string result;
-  for (const wchar_t* wide = text; *wide; ++wide) {
-    auto code = static_cast<char32_t>(*wide);
-    if (code < 0x80) {
-      result += static_cast<char>(code);
-    } else if (code < 0x800) {
-      result += static_cast<char>(0xC0 | (code >> 6));
-      result += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      result += static_cast<char>(0xE0 | (code >> 12));
-      result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      result += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      result += static_cast<char>(0xF0 | (code >> 18));
-      result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      result += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return result;
-}
+std::string toUtf8(const qorString& text) { return win::Utf8FromWide(text.GetWideText()); }
 
 namespace {
 locale_t utf8Ctype() {

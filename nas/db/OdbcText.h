@@ -4,7 +4,7 @@
 
 #include "foundation/qorString.h"
 
-#include <sql.h>
+#include "nas/db/Odbc.h"
 
 #include <locale.h>
 #include <string>

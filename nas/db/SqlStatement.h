@@ -11,7 +11,7 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 
-#include <sql.h>
+#include "nas/db/Odbc.h"
 
 namespace NAS {
 
