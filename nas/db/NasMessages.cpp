@@ -1,8 +1,6 @@
 #include "nas/db/NasMessages.h"
 
-#include "nas/db/OdbcText.h"
-
-#include <cstdio>
+#include "foundation/qorMessage.h"
 
 namespace NAS {
 
@@ -12,20 +10,16 @@ MessageListener& listener() {
   return instance;
 }
 
-// Stands in for the kernel's message output until the layer is wired to it.
-void toKernelOutput(bool isTrace, const qorString& text) {
-  std::fprintf(stderr, "qor%s%s\n", isTrace ? ": " : "-ERR: ", toUtf8(text).c_str());
-}
 }  // namespace
 
 void printMessage(const qorString& text) {
   if (listener()) listener()(false, text);
-  toKernelOutput(false, text);
+  _PrintMessage(text);
 }
 
 void printTrace(const qorString& text) {
   if (listener()) listener()(true, text);
-  toKernelOutput(true, text);
+  _PrintTrace(text);
 }
 
 void setMessageListener(MessageListener newListener) { listener() = std::move(newListener); }
