@@ -48,16 +48,16 @@ void ConnectionIF::initEnvironment() {
     environmentHandle = nullptr;
     return;
   }
-  if (!succeeded(SQLSetEnvAttr(environmentHandle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
+  if (!succeeded(
+          SQLSetEnvAttr(environmentHandle, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0)))
     return;
   drivers.RemoveAll();
   SQLWCHAR description[1024];
   SQLWCHAR attributes[1024];
   SQLSMALLINT descriptionLength = 0;
   SQLSMALLINT attributesLength = 0;
-  for (SQLUSMALLINT direction = SQL_FETCH_FIRST;
-       succeeded(SQLDriversW(environmentHandle, direction, description, 1024, &descriptionLength, attributes, 1024,
-                             &attributesLength));
+  for (SQLUSMALLINT direction = SQL_FETCH_FIRST; succeeded(SQLDriversW(
+           environmentHandle, direction, description, 1024, &descriptionLength, attributes, 1024, &attributesLength));
        direction = SQL_FETCH_NEXT)
     drivers.InsertAt(drivers.GetCount(), fromOdbcText(description));
   if (!succeeded(SQLAllocHandle(SQL_HANDLE_DBC, environmentHandle, &connectionHandle))) {
@@ -78,8 +78,7 @@ ConnectionIF::~ConnectionIF() {
   state = Closed;
   if (connectionHandle && SQLFreeHandle(SQL_HANDLE_DBC, connectionHandle) == SQL_ERROR) printMessage(getLastError());
   connectionHandle = nullptr;
-  if (environmentHandle && SQLFreeHandle(SQL_HANDLE_ENV, environmentHandle) == SQL_ERROR)
-    printMessage(getLastError());
+  if (environmentHandle && SQLFreeHandle(SQL_HANDLE_ENV, environmentHandle) == SQL_ERROR) printMessage(getLastError());
   environmentHandle = nullptr;
 }
 
@@ -369,8 +368,8 @@ bool ConnectionIF::bindResultColumn(bool newStatement, int column, SQLSMALLINT c
                                     SQLLEN bufferLength, SQLLEN* indicator) {
   if (newStatement && !allocStatement()) return false;
   if (statementStack.empty()) return false;
-  return succeeded(SQLBindCol(currentStatement(), static_cast<SQLUSMALLINT>(column + 1), cType, buffer, bufferLength,
-                              indicator));
+  return succeeded(
+      SQLBindCol(currentStatement(), static_cast<SQLUSMALLINT>(column + 1), cType, buffer, bufferLength, indicator));
 }
 
 bool ConnectionIF::getTypeInfo(short typeCode, qorString& typeName) {

@@ -11,8 +11,7 @@ ConnectionPostgreSQL::ConnectionPostgreSQL() {
 }
 
 ConnectionPostgreSQL::ConnectionPostgreSQL(bool report, const qorString& server, uint16_t port,
-                                           const qorString& database, const qorString& user,
-                                           const qorString& password)
+                                           const qorString& database, const qorString& user, const qorString& password)
     : ConnectionIF(server, port, database, user, password) {
   driverHint = L"postgres";
   driverVariant = L"unicode";
@@ -118,7 +117,8 @@ ConnectionIF* cloneConnection(const ConnectionIF* connection) {
     clone->open(true);
     return clone;
   }
-  if (auto* sqlite = dynamic_cast<const ConnectionSQLite*>(connection)) return new ConnectionSQLite(true, sqlite->database);
+  if (auto* sqlite = dynamic_cast<const ConnectionSQLite*>(connection))
+    return new ConnectionSQLite(true, sqlite->database);
   return nullptr;
 }
 

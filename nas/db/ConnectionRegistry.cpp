@@ -30,8 +30,8 @@ NasReaderIF* readerFor(TNas* controller, const qorString& target) {
 }  // namespace
 
 ConnectionIF* connectDatabase(TNas* controller, bool report, bool silent, const qorString& target,
-                              const qorString& server, uint16_t port, const qorString& database,
-                              const qorString& user, const qorString& password) {
+                              const qorString& server, uint16_t port, const qorString& database, const qorString& user,
+                              const qorString& password) {
   NasReaderIF* reader = readerFor(controller, target);
   if (!reader) return nullptr;
   ConnectionIF* connection = connectReader(report, !silent, reader, server, port, database, user, password);
@@ -81,7 +81,8 @@ bool ConnectionIF::databaseExists(const qorString& name) {
 // A database name is one name: a point in it is part of the name.
 bool createDatabase(ConnectionIF* connection, const qorString& name) {
   if (!connection || !connection->allocStatement()) return false;
-  bool done = connection->execute(qorString(L"CREATE DATABASE ") + quoteWholeIdentifier(name) + L" ENCODING 'UTF8'", true);
+  bool done =
+      connection->execute(qorString(L"CREATE DATABASE ") + quoteWholeIdentifier(name) + L" ENCODING 'UTF8'", true);
   connection->freeStatement();
   return done;
 }
@@ -126,8 +127,10 @@ qorString transliterateUmlauts(const qorString& text) {
     const char* with = nullptr;
     for (const Replacement& replacement : replacements)
       if (replacement.letter == byte) with = replacement.with;
-    if (with) result += with;
-    else result += static_cast<char>(byte);
+    if (with)
+      result += with;
+    else
+      result += static_cast<char>(byte);
   }
   return qorString(result.c_str());
 }

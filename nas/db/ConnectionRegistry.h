@@ -16,8 +16,8 @@ class ConnectionIF;
 ConnectionIF* connectServer(TNas* controller, bool report, const qorString& target, const qorString& server,
                             uint16_t port, const qorString& user, const qorString& password);
 ConnectionIF* connectDatabase(TNas* controller, bool report, bool silent, const qorString& target,
-                              const qorString& server, uint16_t port, const qorString& database,
-                              const qorString& user, const qorString& password);
+                              const qorString& server, uint16_t port, const qorString& database, const qorString& user,
+                              const qorString& password);
 void releaseConnection(ConnectionIF*& connection);
 bool createDatabase(ConnectionIF* connection, const qorString& name);
 bool dropAllTables(ConnectionIF* connection);

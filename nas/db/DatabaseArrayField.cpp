@@ -73,8 +73,8 @@ bool DatabaseLongVarCharArrayField::bind() {
   switch (dialectOf(connection)) {
     case PostgreSQLDialect:
       // PostgreSQL has no type LONGVARCHAR; text arrays are TEXT[].
-      form = elements.GetCount() == 0 ? qorString(L"ARRAY []::TEXT[]")
-                                      : joined(L"ARRAY [", elements, dollarQuote, L"]");
+      form =
+          elements.GetCount() == 0 ? qorString(L"ARRAY []::TEXT[]") : joined(L"ARRAY [", elements, dollarQuote, L"]");
       break;
     case SQLiteDialect:
       form = joined(L"{", elements, sqliteArrayElement, L"}");
@@ -138,8 +138,10 @@ void DatabaseLongVarCharArrayField::setText(const char* text) {
     buffer = nullptr;
   }
   if (!buffer) buffer = newZeroed(length + 1);
-  if (!text) std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
-  else std::memcpy(buffer, text, textLength + 1);
+  if (!text)
+    std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
+  else
+    std::memcpy(buffer, text, textLength + 1);
   parse();
 }
 
@@ -175,8 +177,8 @@ DatabaseIntegerArrayField::~DatabaseIntegerArrayField() { delete[] buffer; }
 void DatabaseIntegerArrayField::rebuildText() {
   switch (dialectOf(connection)) {
     case PostgreSQLDialect:
-      arrayText = elements.GetCount() == 0 ? qorString(L"ARRAY []::INTEGER[]")
-                                           : joined(L"ARRAY [", elements, decimal, L"]");
+      arrayText =
+          elements.GetCount() == 0 ? qorString(L"ARRAY []::INTEGER[]") : joined(L"ARRAY [", elements, decimal, L"]");
       break;
     case SQLiteDialect:
       arrayText = joined(L"{", elements, decimal, L"}");
@@ -229,9 +231,7 @@ qorArray<int> DatabaseIntegerArrayField::asIntArray() {
   return elements;
 }
 
-void DatabaseIntegerArrayField::afterFetch() {
-  narrowFetched(wideBuffer, indicator == SQL_NULL_DATA, buffer, length);
-}
+void DatabaseIntegerArrayField::afterFetch() { narrowFetched(wideBuffer, indicator == SQL_NULL_DATA, buffer, length); }
 
 void DatabaseIntegerArrayField::assignArray(const DatabaseIntegerArrayField& other) {
   assign(other);

@@ -13,7 +13,9 @@
 namespace NAS {
 
 namespace {
-bool bindSucceeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_INVALID_HANDLE; }
+bool bindSucceeded(SQLRETURN rc) {
+  return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO || rc == SQL_INVALID_HANDLE;
+}
 
 void reportBindFailure(SQLHSTMT statement) {
   qorString message;
@@ -93,8 +95,7 @@ bool DatabaseFieldBase::bindColumnBytes(ConnectionIF* newConnection, SQLSMALLINT
   statement = connection->currentStatement();
   if (!statement) return true;
   boundBytes = byteLength;
-  SQLRETURN rc =
-      SQLBindCol(statement, static_cast<SQLUSMALLINT>(column + 1), cType, buffer, byteLength, &indicator);
+  SQLRETURN rc = SQLBindCol(statement, static_cast<SQLUSMALLINT>(column + 1), cType, buffer, byteLength, &indicator);
   if (!bindSucceeded(rc)) {
     reportBindFailure(statement);
     return false;
@@ -140,23 +141,36 @@ void DatabaseFieldBase::connectionReleased() {
 DatabaseFieldBase* DatabaseFieldBase::clone(DatabaseFieldBase* field, ConnectionIF* connection) {
   if (!field) return nullptr;
   DatabaseFieldBase* copy = nullptr;
-  if (auto* f = dynamic_cast<DatabaseField*>(field)) copy = new DatabaseField(*f);
-  else if (auto* f = dynamic_cast<DatabaseLongVarCharArrayField*>(field)) copy = new DatabaseLongVarCharArrayField(*f);
-  else if (auto* f = dynamic_cast<DatabaseLongVarCharField*>(field)) copy = new DatabaseLongVarCharField(*f);
-  else if (auto* f = dynamic_cast<DatabaseIntegerArrayField*>(field)) copy = new DatabaseIntegerArrayField(*f);
-  else if (auto* f = dynamic_cast<DatabaseIntegerField*>(field)) copy = new DatabaseIntegerField(*f);
-  else if (auto* f = dynamic_cast<DatabaseDoubleField*>(field)) copy = new DatabaseDoubleField(*f);
-  else if (auto* f = dynamic_cast<DatabaseBooleanField*>(field)) copy = new DatabaseBooleanField(*f);
-  else if (auto* f = dynamic_cast<DatabaseBinaryField*>(field)) copy = new DatabaseBinaryField(*f);
-  else if (dynamic_cast<DatabaseNullField*>(field)) copy = new DatabaseNullField();
-  else if (dynamic_cast<DatabaseArrayStartField*>(field)) copy = new DatabaseArrayStartField();
-  else if (dynamic_cast<DatabaseArrayEndField*>(field)) copy = new DatabaseArrayEndField();
+  if (auto* f = dynamic_cast<DatabaseField*>(field))
+    copy = new DatabaseField(*f);
+  else if (auto* f = dynamic_cast<DatabaseLongVarCharArrayField*>(field))
+    copy = new DatabaseLongVarCharArrayField(*f);
+  else if (auto* f = dynamic_cast<DatabaseLongVarCharField*>(field))
+    copy = new DatabaseLongVarCharField(*f);
+  else if (auto* f = dynamic_cast<DatabaseIntegerArrayField*>(field))
+    copy = new DatabaseIntegerArrayField(*f);
+  else if (auto* f = dynamic_cast<DatabaseIntegerField*>(field))
+    copy = new DatabaseIntegerField(*f);
+  else if (auto* f = dynamic_cast<DatabaseDoubleField*>(field))
+    copy = new DatabaseDoubleField(*f);
+  else if (auto* f = dynamic_cast<DatabaseBooleanField*>(field))
+    copy = new DatabaseBooleanField(*f);
+  else if (auto* f = dynamic_cast<DatabaseBinaryField*>(field))
+    copy = new DatabaseBinaryField(*f);
+  else if (dynamic_cast<DatabaseNullField*>(field))
+    copy = new DatabaseNullField();
+  else if (dynamic_cast<DatabaseArrayStartField*>(field))
+    copy = new DatabaseArrayStartField();
+  else if (dynamic_cast<DatabaseArrayEndField*>(field))
+    copy = new DatabaseArrayEndField();
   if (!copy) return nullptr;
   copy->setConnection(connection);
   if (static_cast<int32_t>(field->length) > 0) {
     // A binary clone keeps the bytes it copied; resizing would zero them.
-    if (dynamic_cast<DatabaseBinaryField*>(copy)) copy->bind();
-    else copy->resize(static_cast<int32_t>(field->length));
+    if (dynamic_cast<DatabaseBinaryField*>(copy))
+      copy->bind();
+    else
+      copy->resize(static_cast<int32_t>(field->length));
   }
   return copy;
 }
@@ -249,8 +263,10 @@ void DatabaseLongVarCharField::setText(const char* text) {
     buffer = nullptr;
   }
   if (!buffer) buffer = newZeroed(length + 1);
-  if (!text) std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
-  else std::memcpy(buffer, text, textLength + 1);
+  if (!text)
+    std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
+  else
+    std::memcpy(buffer, text, textLength + 1);
 }
 
 // ---- geometry text -----------------------------------------------------------
@@ -453,8 +469,10 @@ DatabaseBinaryField::~DatabaseBinaryField() { delete buffer; }
 bool DatabaseBinaryField::bind() {
   if (!valid) {
     if (length == 0) return false;
-    if (buffer) buffer->Rewind();
-    else buffer = new qorMemBuf(static_cast<std::size_t>(std::max<SQLLEN>(length, 0)));
+    if (buffer)
+      buffer->Rewind();
+    else
+      buffer = new qorMemBuf(static_cast<std::size_t>(std::max<SQLLEN>(length, 0)));
     valid = 1;
   }
   if (!buffer) return false;

@@ -18,8 +18,8 @@ struct SqlTypeCode {
 // Compared whole and ignoring case, in this order. The dialects' own double
 // type names count as doubles.
 constexpr SqlTypeCode sqlTypeCodes[] = {
-    {L"BOOLEAN", SQL_BIT},     {L"DOUBLE", SQL_DOUBLE},          {L"DOUBLE PRECISION", SQL_DOUBLE},
-    {L"REAL", SQL_DOUBLE},     {L"INTEGER", SQL_INTEGER},        {L"LONGVARCHAR", SQL_LONGVARCHAR},
+    {L"BOOLEAN", SQL_BIT}, {L"DOUBLE", SQL_DOUBLE},   {L"DOUBLE PRECISION", SQL_DOUBLE},
+    {L"REAL", SQL_DOUBLE}, {L"INTEGER", SQL_INTEGER}, {L"LONGVARCHAR", SQL_LONGVARCHAR},
     {L"BLOB", SQL_BINARY},
 };
 

@@ -66,8 +66,8 @@ class DatabaseMetaData {
   explicit DatabaseMetaData(ConnectionIF* connection) : connection(connection) {}
 
  private:
-  bool isKind(const qorString& kindTypeName, ConnectionIF* connection, const qorString& table,
-              const qorString& column, const qorString& typeName);
+  bool isKind(const qorString& kindTypeName, ConnectionIF* connection, const qorString& table, const qorString& column,
+              const qorString& typeName);
 };
 
 using TTableList = qorArray<DatabaseMetaData::TTableData, qorArrayObjectCopy<DatabaseMetaData::TTableData>>;

@@ -31,7 +31,8 @@ bool runQuery(ConnectionIF* connection, SqlSelect& select, int textColumns, Row 
   if (!connection->allocStatement()) return false;
   if (connection->execute(select.toSql(), true)) {
     std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
-    for (int i = 0; i < textColumns; ++i) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, i, 1024));
+    for (int i = 0; i < textColumns; ++i)
+      fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, i, 1024));
     while (connection->fetch()) {
       std::vector<qorString> texts;
       for (auto& field : fields) texts.push_back(field->asString());
@@ -91,9 +92,9 @@ TTableList DatabaseMetaDataPostgreSQL::getTables(const qorString& catalog, const
   std::unique_ptr<SqlSelect> select(builder.createSelect());
   if (!select) return tables;
   select->setFrom(L"information_schema.tables");
-  for (const wchar_t* name : {L"table_catalog", L"table_schema", L"table_name", L"table_type",
-                              L"self_referencing_column_name", L"reference_generation", L"user_defined_type_catalog",
-                              L"user_defined_type_schema", L"user_defined_type_name"})
+  for (const wchar_t* name :
+       {L"table_catalog", L"table_schema", L"table_name", L"table_type", L"self_referencing_column_name",
+        L"reference_generation", L"user_defined_type_catalog", L"user_defined_type_schema", L"user_defined_type_name"})
     select->addColumn(name);
   select->where(L"table_catalog", L"like", textValue(connection, orDefault(catalog, L"%")));
   select->whereAnd();
@@ -138,7 +139,8 @@ TColumnList DatabaseMetaDataPostgreSQL::getColumns(const qorString& catalog, con
   select->addColumn(L"information_schema.columns.column_name");
   select->addColumn(L"information_schema.columns.data_type");
   select->addColumn(L"pg_catalog.pg_type.typname");
-  select->whereEquals(L"information_schema.columns.udt_name", new DatabaseField(connection, qorString(L"pg_catalog.pg_type.typname")));
+  select->whereEquals(L"information_schema.columns.udt_name",
+                      new DatabaseField(connection, qorString(L"pg_catalog.pg_type.typname")));
   select->whereAnd();
   select->where(L"information_schema.columns.table_catalog", L"like", textValue(connection, orDefault(catalog, L"%")));
   select->whereAnd();

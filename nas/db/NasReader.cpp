@@ -32,15 +32,15 @@ ConnectionIF* connectReader(bool report, bool announce, NasReaderIF* reader, con
                             const qorString& database, const qorString& user, const qorString& password) {
   ConnectionIF* connection = reader->createConnection(report, server, port, database, user, password);
   bool open = connection && connection->state == ConnectionIF::Open;
-  if (open && announce)
-    printTrace(qorString(L"ALKIS: Verbindung zur Datenbank '") + database + L"' geöffnet");
+  if (open && announce) printTrace(qorString(L"ALKIS: Verbindung zur Datenbank '") + database + L"' geöffnet");
   if (open) {
     reader->setConnection(connection);
   } else if (report) {
     qorString text = qorString(L"Es kann keine Verbindung zur Datenbank ") + database;
     if (reader->isPostgreSQL())
-      text += L" hergestellt werden.\nBitte folgende Einstellungen überprüfen:\n\n- Name des Servers\n- verwendete "
-              L"Portnummer\n- Benutzername und Passwort";
+      text +=
+          L" hergestellt werden.\nBitte folgende Einstellungen überprüfen:\n\n- Name des Servers\n- verwendete "
+          L"Portnummer\n- Benutzername und Passwort";
     else
       text += L" hergestellt werden.\nBitte die Einstellungen überprüfen.\n\n";
     printMessage(text);

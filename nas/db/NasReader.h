@@ -21,9 +21,8 @@ class NasReaderIF {
   NasReaderIF(const NasReaderIF&) = delete;
   NasReaderIF& operator=(const NasReaderIF&) = delete;
 
-  virtual ConnectionIF* createConnection(bool report, const qorString& server, uint16_t port,
-                                         const qorString& database, const qorString& user,
-                                         const qorString& password) = 0;
+  virtual ConnectionIF* createConnection(bool report, const qorString& server, uint16_t port, const qorString& database,
+                                         const qorString& user, const qorString& password) = 0;
   virtual void setConnection(ConnectionIF* newConnection);
   virtual bool isPostgreSQL() const = 0;
 

@@ -41,9 +41,8 @@ std::vector<CatalogueRow> indexDefinitions(ConnectionIF& connection, const qorSt
 std::vector<CatalogueRow> columnConstraints(ConnectionIF& connection, const qorString& table) {
   std::vector<CatalogueRow> rows;
   if (!connection.allocStatement()) return rows;
-  if (connection.execute(qorString(L"select name,\"notnull\",pk from pragma_table_info(") + stringLiteral(table) +
-                             L");",
-                         true)) {
+  if (connection.execute(
+          qorString(L"select name,\"notnull\",pk from pragma_table_info(") + stringLiteral(table) + L");", true)) {
     DatabaseLongVarCharField name(&connection, 0, 1024);
     DatabaseBooleanField notNull(&connection, 1);
     DatabaseBooleanField key(&connection, 2);

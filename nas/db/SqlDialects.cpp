@@ -145,8 +145,10 @@ qorString whereClause(const qorString& conditions) {
 
 qorString selectText(SqlSelect& select, bool rawTables, const qorString& conditions) {
   qorString text(L"SELECT ");
-  if (select.columns.GetCount() == 1 && select.columns[0] == qorString(L"*")) text += L"*";
-  else text += columnList(select.columns, select.rawColumns);
+  if (select.columns.GetCount() == 1 && select.columns[0] == qorString(L"*"))
+    text += L"*";
+  else
+    text += columnList(select.columns, select.rawColumns);
   text += L" FROM ";
   text += tableList(select.tables, true, rawTables);
   text += whereClause(conditions);
@@ -183,7 +185,7 @@ qorString updateText(Sql sql, SqlParamCmd& update, const qorString& conditions) 
     text += update.rawColumns[i] ? update.columns[i] : quoteIdentifier(update.columns[i]);
     text += L" = ";
     text += static_cast<size_t>(i) < groups.size() ? valueList(sql, update.values, groups[i].first, groups[i].second)
-                                                  : qorString(L"NULL");
+                                                   : qorString(L"NULL");
   }
   return text + whereClause(conditions);
 }
@@ -191,17 +193,25 @@ qorString updateText(Sql sql, SqlParamCmd& update, const qorString& conditions) 
 AbstractWhere* joiner(Sql sql, int kind) {
   if (sql == Sql::PostgreSQL) {
     switch (kind) {
-      case 0: return new PgWhereAnd();
-      case 1: return new PgWhereOr();
-      case 2: return new PgWhereBeginCBlock();
-      default: return new PgWhereEndCBlock();
+      case 0:
+        return new PgWhereAnd();
+      case 1:
+        return new PgWhereOr();
+      case 2:
+        return new PgWhereBeginCBlock();
+      default:
+        return new PgWhereEndCBlock();
     }
   }
   switch (kind) {
-    case 0: return new SQLiteWhereAnd();
-    case 1: return new SQLiteWhereOr();
-    case 2: return new SQLiteWhereBeginCBlock();
-    default: return new SQLiteWhereEndCBlock();
+    case 0:
+      return new SQLiteWhereAnd();
+    case 1:
+      return new SQLiteWhereOr();
+    case 2:
+      return new SQLiteWhereBeginCBlock();
+    default:
+      return new SQLiteWhereEndCBlock();
   }
 }
 }  // namespace

@@ -16,9 +16,8 @@ int indexOf(const qorArray<qorString>& list, const qorString& name) { return lis
 
 // The comparison operators a condition may carry; everything else could
 // change what the statement does.
-constexpr const wchar_t* knownOperators[] = {L"=",    L"<>",       L"!=", L"<",     L">",       L">=",
-                                             L"<=",   L"like",     L"not like", L"ilike", L"not ilike", L"is",
-                                             L"is not", L"IS IN"};
+constexpr const wchar_t* knownOperators[] = {L"=",    L"<>",       L"!=",    L"<",         L">",  L">=",     L"<=",
+                                             L"like", L"not like", L"ilike", L"not ilike", L"is", L"is not", L"IS IN"};
 
 bool isKnownOperator(const qorString& op) {
   qorString text = op.Trim();
@@ -230,10 +229,14 @@ void SqlSelect::assign(const SqlSelect& other) {
     AbstractWhere* source = other.conditions[i];
     AbstractWhere* copy = nullptr;
     if (auto* where = dynamic_cast<Where*>(source)) {
-      DatabaseFieldBase* value = where->value ? DatabaseFieldBase::clone(where->value, where->value->connection) : nullptr;
-      if (dynamic_cast<WhereIsIn*>(source)) copy = newWhereIsIn(where->column, value);
-      else if (dynamic_cast<WhereLower*>(source)) copy = newWhereLower(where->column, where->op, value);
-      else copy = newWhere(where->column, where->op, value);
+      DatabaseFieldBase* value =
+          where->value ? DatabaseFieldBase::clone(where->value, where->value->connection) : nullptr;
+      if (dynamic_cast<WhereIsIn*>(source))
+        copy = newWhereIsIn(where->column, value);
+      else if (dynamic_cast<WhereLower*>(source))
+        copy = newWhereLower(where->column, where->op, value);
+      else
+        copy = newWhere(where->column, where->op, value);
     } else if (dynamic_cast<WhereAnd*>(source)) {
       copy = newJoiner(0);
     } else if (dynamic_cast<WhereOr*>(source)) {
@@ -342,14 +345,20 @@ template <class Base, class Pg, class Lite>
 Base* SqlStmntBuilder::create() {
   Base* statement = nullptr;
   if (!connection) return statement;
-  if (dialect == PostgreSQLDialect) statement = new Pg();
-  else if (dialect == SQLiteDialect) statement = new Lite();
+  if (dialect == PostgreSQLDialect)
+    statement = new Pg();
+  else if (dialect == SQLiteDialect)
+    statement = new Lite();
   if (statement) statement->setConnection(connection);
   return statement;
 }
 
-SqlAlterTable* SqlStmntBuilder::createAlterTable() { return create<SqlAlterTable, PgSqlAlterTable, SQLiteAlterTable>(); }
-SqlCreateTable* SqlStmntBuilder::createCreateTable() { return create<SqlCreateTable, PgSqlCreateTable, SQLiteCreateTable>(); }
+SqlAlterTable* SqlStmntBuilder::createAlterTable() {
+  return create<SqlAlterTable, PgSqlAlterTable, SQLiteAlterTable>();
+}
+SqlCreateTable* SqlStmntBuilder::createCreateTable() {
+  return create<SqlCreateTable, PgSqlCreateTable, SQLiteCreateTable>();
+}
 SqlDropTable* SqlStmntBuilder::createDropTable() { return create<SqlDropTable, PgSqlDropTable, SQLiteDropTable>(); }
 SqlInsert* SqlStmntBuilder::createInsert() { return create<SqlInsert, PgSqlInsert, SQLiteInsert>(); }
 SqlDelete* SqlStmntBuilder::createDelete() { return create<SqlDelete, PgSqlDelete, SQLiteDelete>(); }

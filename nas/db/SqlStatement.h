@@ -260,28 +260,26 @@ class SqlUpdate : public SqlParamCmd {};
 
 // ---- the dialects ------------------------------------------------------------------
 
-#define NAS_PG_CONDITIONS                                                                              \
- protected:                                                                                             \
-  Where* newWhere(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {             \
-    return new PgWhere(c, o, v);                                                                        \
-  }                                                                                                     \
-  Where* newWhereLower(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {        \
-    return new PgWhereLower(c, o, v);                                                                   \
-  }                                                                                                     \
+#define NAS_PG_CONDITIONS                                                                                  \
+ protected:                                                                                                \
+  Where* newWhere(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {                 \
+    return new PgWhere(c, o, v);                                                                           \
+  }                                                                                                        \
+  Where* newWhereLower(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {            \
+    return new PgWhereLower(c, o, v);                                                                      \
+  }                                                                                                        \
   Where* newWhereIsIn(const qorString& c, DatabaseFieldBase* v) override { return new PgWhereIsIn(c, v); } \
   AbstractWhere* newJoiner(int kind) override;
 
-#define NAS_SQLITE_CONDITIONS                                                                          \
- protected:                                                                                             \
-  Where* newWhere(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {             \
-    return new SQLiteWhere(c, o, v);                                                                    \
-  }                                                                                                     \
-  Where* newWhereLower(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {        \
-    return new SQLiteWhereLower(c, o, v);                                                               \
-  }                                                                                                     \
-  Where* newWhereIsIn(const qorString& c, DatabaseFieldBase* v) override {                             \
-    return new SQLiteWhereIsIn(c, v);                                                                   \
-  }                                                                                                     \
+#define NAS_SQLITE_CONDITIONS                                                                                  \
+ protected:                                                                                                    \
+  Where* newWhere(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {                     \
+    return new SQLiteWhere(c, o, v);                                                                           \
+  }                                                                                                            \
+  Where* newWhereLower(const qorString& c, const qorString& o, DatabaseFieldBase* v) override {                \
+    return new SQLiteWhereLower(c, o, v);                                                                      \
+  }                                                                                                            \
+  Where* newWhereIsIn(const qorString& c, DatabaseFieldBase* v) override { return new SQLiteWhereIsIn(c, v); } \
   AbstractWhere* newJoiner(int kind) override;
 
 class PgSqlAlterTable : public SqlAlterTable {

@@ -92,9 +92,9 @@ class SQLiteConnection : public qortest::SQLiteTest {};
 TEST_F(SQLiteConnection, AddsNewOnlyForAFileThatIsMissingAtAnOpen) {
   NAS::ConnectionSQLite connection;
   connection.database = path("new.sqlite");
-  EXPECT_EQ(wide(connection.buildConnectString()),
-            L"Driver={SQLite3};Database=" + std::wstring(connection.database.GetWide()) +
-                L";NoTXN=0;NoWCHAR=1;LongNames=1;OEMCP=1;Version=3;");
+  EXPECT_EQ(wide(connection.buildConnectString()), L"Driver={SQLite3};Database=" +
+                                                       std::wstring(connection.database.GetWide()) +
+                                                       L";NoTXN=0;NoWCHAR=1;LongNames=1;OEMCP=1;Version=3;");
   ASSERT_EQ(connection.open(true), ConnectionIF::Open);
   EXPECT_TRUE(connection.newDatabaseFile);
   connection.close();
@@ -130,7 +130,8 @@ TEST_F(SQLiteConnection, RunsStatementsAndReportsFailuresButNotMissingTables) {
   EXPECT_TRUE(log.messages.empty());
   EXPECT_FALSE(connection->execute(L"SELEKT 1", true));
   ASSERT_EQ(log.messages.size(), 1u);
-  EXPECT_TRUE(log.messages[0].starts_with(L"ERR: Durch das Statement\n<SELEKT 1;>\nwurden keine Datensätze bearbeitet.: "));
+  EXPECT_TRUE(
+      log.messages[0].starts_with(L"ERR: Durch das Statement\n<SELEKT 1;>\nwurden keine Datensätze bearbeitet.: "));
   EXPECT_FALSE(connection->execute(L"SELEKT 1", false));
   EXPECT_EQ(log.messages.size(), 1u);
   connection->close();
@@ -182,8 +183,8 @@ TEST_F(SQLiteConnection, ExecuteInTransactionRollsBackAtTheFirstFailure) {
   auto connection = openSQLite();
   ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE t (a INTEGER)", true));
   qorArray<qorString> statements;
-  for (const wchar_t* sql : {L"INSERT INTO t VALUES (1)", L"INSERT INTO t VALUES (2)", L"INSERT INTO nowhere VALUES (3)",
-                             L"INSERT INTO t VALUES (4)"})
+  for (const wchar_t* sql : {L"INSERT INTO t VALUES (1)", L"INSERT INTO t VALUES (2)",
+                             L"INSERT INTO nowhere VALUES (3)", L"INSERT INTO t VALUES (4)"})
     statements.InsertAt(statements.GetCount(), sql);
   EXPECT_FALSE(connection->executeInTransaction(L"label", statements));
   EXPECT_FALSE(connection->inTransaction);
@@ -245,9 +246,8 @@ TEST_F(PostgresConnection, TellsAMissingDatabaseFromAFailedLogin) {
 
 TEST_F(PostgresConnection, LogsInWithAPasswordWithUmlauts) {
   auto connection = openPostgres();
-  ASSERT_TRUE(connection->executeDirect(L"CREATE ROLE umlaut_" + qorString(std::to_string(getpid()).c_str()) +
-                                            L" LOGIN PASSWORD $$pässwört€$$",
-                                        true));
+  ASSERT_TRUE(connection->executeDirect(
+      L"CREATE ROLE umlaut_" + qorString(std::to_string(getpid()).c_str()) + L" LOGIN PASSWORD $$pässwört€$$", true));
   NAS::ConnectionPostgreSQL login(true, server.host.c_str(), server.port, databaseName.c_str(),
                                   (L"umlaut_" + std::to_wstring(getpid())).c_str(), L"pässwört€");
   EXPECT_EQ(login.state, ConnectionIF::Open);

@@ -82,9 +82,7 @@ class SQLiteTest : public ::testing::Test {
     return std::make_unique<NAS::ConnectionSQLite>(true, path(name));
   }
   // The file's path as the system's (wide) text; file names here are UTF-8.
-  qorString path(const std::string& name) const {
-    return qorString(win::WideFromUtf8(folder.file(name)).c_str());
-  }
+  qorString path(const std::string& name) const { return qorString(win::WideFromUtf8(folder.file(name)).c_str()); }
   TempFolder folder;
 };
 
