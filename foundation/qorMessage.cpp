@@ -5,6 +5,7 @@
 #include "foundation/qorSound.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbObject.h"
 #include "platform/win/ErrorText.h"
 
 namespace {
@@ -58,6 +59,27 @@ void _PrintMessage(qorString text) {
     acad::CommandLine::instance().print(line.GetWideText());
   }
   if (_SoundsEnabled()) _SoundPlay(kSoundError);
+}
+
+void _PrintAcadError(qorString text, const acad::AcDbObject* object, acad::ErrorStatus status) {
+  if (status == acad::eOk) return;
+  qorString message;
+  if (object) {
+    message.Format(L"%s %s (%s)", text.GetWide(), _GetObjectHandleString(object).GetWide(),
+                   acad::acadErrorStatusText(status));
+  } else {
+    message.Format(L"%s (%s)", text.GetWide(), acad::acadErrorStatusText(status));
+  }
+  _PrintMessage(message);
+}
+
+qorString _GetHandleString(const acad::AcDbHandle& handle) { return handle.getIntoAsciiBuffer().c_str(); }
+
+qorString _GetObjectHandleString(const acad::AcDbObject* object) {
+  if (!object) return qorString();
+  acad::AcDbHandle handle;
+  object->getAcDbHandle(handle);
+  return _GetHandleString(handle);
 }
 
 void _PrintSystemError(qorString text, win::DWORD code, bool box) {

@@ -11,6 +11,8 @@
 #include <utility>
 
 #include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ErrorStatus.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/win/Types.h"
 
@@ -29,6 +31,12 @@ class qorDocumentErrorOutput {
 void _SetDocumentErrorOutput(qorDocumentErrorOutput* output);
 
 void _PrintMessage(qorString text);
+// Nothing for eOk; otherwise "%s %s (%s)" with the object's handle and the host's
+// text for the status, or "%s (%s)" without an object.
+void _PrintAcadError(qorString text, const acad::AcDbObject* object, acad::ErrorStatus status);
+// The handle as hexadecimal text; empty for no object.
+qorString _GetObjectHandleString(const acad::AcDbObject* object);
+qorString _GetHandleString(const acad::AcDbHandle& handle);
 // "%s\n error %d: %s" with the system's text for the code, in a message box or as
 // a message; nothing when the system has no text for the code.
 void _PrintSystemError(qorString text, win::DWORD code, bool box);

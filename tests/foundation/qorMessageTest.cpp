@@ -9,6 +9,8 @@
 #include "foundation/qorSound.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Sound.h"
@@ -85,6 +87,27 @@ TEST_F(Messages, SystemAndCallErrors) {
   win::SetLastError(87);
   _PrintCallError(-5001, L"acedSSGet(WP)");
   EXPECT_EQ(CommandLine::instance().transcript(), L"\n qor: acedSSGet(WP): error 87: Falscher Parameter.\r\n");
+}
+
+TEST_F(Messages, HostErrorsWithAndWithoutAnObject) {
+  _PrintAcadError(L"_Fn: unable to open", nullptr, acad::eOk);
+  EXPECT_EQ(CommandLine::instance().transcript(), L"");
+  EXPECT_EQ(beeps(), 0u) << "eOk is no error";
+  _PrintAcadError(L"_Fn: unable to open", nullptr, acad::eKeyNotFound);
+  EXPECT_EQ(CommandLine::instance().transcript(), L"\n qor: _Fn: unable to open (eKeyNotFound)");
+  CommandLine::instance().clearTranscript();
+  acad::AcDbDatabase database;
+  auto* dictionary = new acad::AcDbDictionary;
+  acad::AcDbObjectId id;
+  ASSERT_EQ(database.addAcDbObject(id, dictionary), acad::eOk);
+  const qorString handle = _GetObjectHandleString(dictionary);
+  EXPECT_FALSE(handle.IsEmpty());
+  EXPECT_EQ(handle, _GetHandleString(id.handle()));
+  _PrintAcadError(L"_Fn: unable to open", dictionary, acad::eWasErased);
+  EXPECT_EQ(CommandLine::instance().transcript(),
+            L"\n qor: _Fn: unable to open " + handle.GetWideText() + L" (eWasErased)");
+  dictionary->close();
+  EXPECT_EQ(_GetObjectHandleString(nullptr), L"");
 }
 
 TEST_F(Messages, TracesCarryTheLocalTime) {
