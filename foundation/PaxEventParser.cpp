@@ -1,0 +1,602 @@
+#include "foundation/PaxEventParser.h"
+
+#include <algorithm>
+#include <clocale>
+#include <cwchar>
+
+#include "foundation/GlobalConstants.h"
+#include "foundation/PaxXmlInput.h"
+#include "platform/acad/CommandLine.h"
+
+namespace PAX_XML {
+
+namespace {
+
+// Decoded characters held at a time while a file is read.
+constexpr std::size_t cBlockSize = 16384;
+
+// The character classes of the reader, for the characters below 128; every code
+// point from 127 on is a name character.
+struct CharClasses {
+  bool name[128] = {};
+  bool white[128] = {};
+  constexpr CharClasses() {
+    for (int c = 'A'; c <= 'Z'; ++c) name[c] = true;
+    for (int c = 'a'; c <= 'z'; ++c) name[c] = true;
+    for (int c = '0'; c <= '9'; ++c) name[c] = true;
+    name['-'] = name['.'] = name[':'] = name['_'] = true;
+    white[' '] = white['\t'] = white['\r'] = white['\n'] = true;
+  }
+};
+constexpr CharClasses cClasses;
+
+inline bool isNameChar(wchar_t c) {
+  return static_cast<std::uint32_t>(c) >= 127 || cClasses.name[static_cast<std::uint32_t>(c)];
+}
+inline bool isWhite(wchar_t c) {
+  return static_cast<std::uint32_t>(c) < 128 && cClasses.white[static_cast<std::uint32_t>(c)];
+}
+
+// Case is ignored as the classic locale does: A to Z only.
+inline wchar_t foldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c; }
+bool equalNoCase(const std::wstring& a, const std::wstring& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return foldCase(x) == foldCase(y); });
+}
+
+bool lessByCodeUnits(const qorString& a, const qorString& b) { return a.Compare(b) < 0; }
+
+// The number of a character reference ("#65", "#x41"); false when none converts or it
+// names no code point. Like the conversion the format has always used, digits after
+// the number are ignored.
+bool referenceNumber(const std::wstring& name, wchar_t& code) {
+  bool hex = name.size() > 1 && name[1] == L'x';
+  std::size_t i = hex ? 2 : 1;
+  std::uint32_t value = 0;
+  std::size_t digits = 0;
+  for (; i < name.size(); ++i, ++digits) {
+    wchar_t c = name[i];
+    std::uint32_t digit;
+    if (c >= L'0' && c <= L'9') {
+      digit = c - L'0';
+    } else if (hex && c >= L'a' && c <= L'f') {
+      digit = c - L'a' + 10;
+    } else if (hex && c >= L'A' && c <= L'F') {
+      digit = c - L'A' + 10;
+    } else {
+      break;
+    }
+    value = value * (hex ? 16 : 10) + digit;
+    if (value > 0x10FFFF) return false;
+  }
+  if (digits == 0) return false;
+  code = static_cast<wchar_t>(value);
+  return true;
+}
+
+// The message output for the two file problems a parse reports itself.
+void printParserMessage(const qorString& text) {
+  acad::CommandLine::instance().print(std::wstring(L"\n qor: ") + static_cast<const wchar_t*>(text));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Attributes
+
+Attributes::Attributes() = default;
+Attributes::~Attributes() = default;
+
+Attribute& Attributes::appendUnsorted() {
+  if (count_ == records_.size()) records_.push_back(std::make_unique<Attribute>());
+  return *records_[count_++];
+}
+
+bool Attributes::add(const qorString& name, const qorString& value) {
+  auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
+  auto at = std::lower_bound(
+      begin, end, name, [](const std::unique_ptr<Attribute>& r, const qorString& n) { return r->name.Compare(n) < 0; });
+  if (at != end && (*at)->name.Compare(name) == 0) return false;
+  std::size_t index = static_cast<std::size_t>(at - begin);
+  Attribute& record = appendUnsorted();
+  record.name = name;
+  record.value = value;
+  // Move the new record from the end to its place.
+  std::rotate(records_.begin() + static_cast<std::ptrdiff_t>(index),
+              records_.begin() + static_cast<std::ptrdiff_t>(count_ - 1),
+              records_.begin() + static_cast<std::ptrdiff_t>(count_));
+  return true;
+}
+
+// A stable sort keeps repeated names in document order, so dropping all but the
+// first of each run gives what add would have kept.
+void Attributes::sortKeepingFirst() {
+  if (count_ < 2) return;
+  auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
+  bool sorted = true;
+  for (auto i = begin + 1; i != end; ++i) {
+    if (!lessByCodeUnits((*(i - 1))->name, (*i)->name)) {
+      sorted = false;
+      break;
+    }
+  }
+  if (sorted) return;
+  std::stable_sort(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
+    return lessByCodeUnits(a->name, b->name);
+  });
+  // Unused records move behind the ones in use and stay for reuse.
+  auto last = std::unique(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
+    return a && b && a->name.Compare(b->name) == 0;
+  });
+  count_ = static_cast<std::uint64_t>(last - begin);
+  // std::unique leaves moved-from (null) slots behind; refill them on demand.
+  records_.erase(std::remove(records_.begin() + static_cast<std::ptrdiff_t>(count_), records_.end(), nullptr),
+                 records_.end());
+}
+
+const Attribute* Attributes::getName(std::uint64_t i) const { return i < count_ ? records_[i].get() : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Construction and events
+
+PaxEventParser::PaxEventParser() {
+  const std::pair<const wchar_t*, const wchar_t*> predefined[] = {{L"amp", L"&"}, {L"quot", L"\""}, {L"apos", L"'"},
+                                                                  {L"lt", L"<"},  {L"gt", L">"},    {L"nbsp", L" "}};
+  for (const auto& [name, replacement] : predefined) entities_.emplace(name, replacement);
+}
+
+PaxEventParser::~PaxEventParser() = default;
+
+void PaxEventParser::startDocument(std::int64_t) {}
+void PaxEventParser::endDocument(std::int64_t) {}
+void PaxEventParser::processingInstruction(const qorString&, const Attributes&, std::int64_t) {}
+void PaxEventParser::startElement(const qorString&, const qorString&, const Attributes&) {}
+void PaxEventParser::endElement(const qorString&, const qorString&) {}
+void PaxEventParser::characters(const qorString&, std::int64_t) {}
+void PaxEventParser::comment(const qorString&, std::int64_t) {}
+
+qorString PaxEventParser::getVersion() const {
+  qorString version;
+  version.Format(L"%d.%d.%d - %s", 1, 0, 0, static_cast<const wchar_t*>(cPaxXmlRevision));
+  return version;
+}
+
+// ---------------------------------------------------------------------------
+// Entry points
+
+void PaxEventParser::parseFile(const qorString& path, PaxParserCB* callback) {
+  if (!file_) file_ = std::make_unique<FileInput>();
+  file_->close();
+  if (!file_->open(acad::toUtf8(static_cast<const wchar_t*>(path)))) return;
+
+  std::string defaultEncoding;
+  const char* locale = std::setlocale(LC_CTYPE, nullptr);
+  std::string encoding = chooseEncodingName(file_->head(192), locale ? locale : "C", defaultEncoding);
+  defaultEncoding_ = defaultEncoding.c_str();
+  encoding_ = encoding.c_str();
+  InputEncoding readAs;
+  if (!readableEncoding(encoding, readAs)) {
+    file_->close();
+    printParserMessage(L"Format nicht unterstützt");
+    return;
+  }
+  file_->start(readAs);
+  block_.resize(cBlockSize);
+  fromFile_ = true;
+  cursor_ = end_ = block_.data();
+  run(callback);
+  fromFile_ = false;
+  cursor_ = end_ = nullptr;
+  file_->close();
+}
+
+void PaxEventParser::parseText(const qorString& text, PaxParserCB* callback) {
+  inputText_ = text;
+  const wchar_t* begin = inputText_;
+  fromFile_ = false;
+  cursor_ = begin;
+  end_ = begin + std::wcslen(begin);  // a NUL ends the input
+  struct Reset {
+    PaxEventParser& parser;
+    ~Reset() {
+      parser.inputText_.Empty();
+      parser.cursor_ = parser.end_ = nullptr;
+    }
+  } reset{*this};
+  run(callback);
+}
+
+void PaxEventParser::run(PaxParserCB* callback) {
+  line_ = 1;
+  pushbackCount_ = 0;
+  text_.clear();
+  haveRoot_ = false;
+  attributes_.clear();
+  errorText_.Empty();
+  startDocument(0);
+  for (;;) {
+    bool closedDocument;
+    try {
+      closedDocument = step();
+    } catch (const qorString& error) {
+      errorText_ = error;
+      if (callback) callback->progress(line_, column_, count_);
+      return;
+    }
+    if (callback) callback->progress(line_, column_, count_);
+    if (closedDocument) {
+      endDocument(count_);
+      return;
+    }
+  }
+}
+
+qorString PaxEventParser::getErrorMessage() const {
+  qorString message;
+  if (!errorText_.IsEmpty())
+    message.Format(L"%s in line %d on position %d", static_cast<const wchar_t*>(errorText_), line_, column_);
+  return message;
+}
+
+// ---------------------------------------------------------------------------
+// Reading characters
+
+// Only called when the current block is used up.
+bool PaxEventParser::fillInput() {
+  if (!fromFile_ || !file_ || !file_->isOpen()) return false;
+  std::size_t got = file_->read(block_.data(), block_.size());
+  if (got == 0) return false;
+  cursor_ = block_.data();
+  end_ = cursor_ + got;
+  return true;
+}
+
+void PaxEventParser::failEof() {
+  ++count_;
+  ++column_;
+  throw qorString("Premature EOF");
+}
+
+void PaxEventParser::fail(const qorString& text) { throw text; }
+
+inline wchar_t PaxEventParser::nextChar() {
+  wchar_t c;
+  if (pushbackCount_) {
+    c = pushback_[pushbackNext_++];
+    if (pushbackNext_ == pushbackCount_) pushbackNext_ = pushbackCount_ = 0;
+    current_ = c;
+    return c;
+  }
+  if (cursor_ == end_ && !fillInput()) failEof();
+  c = *cursor_++;
+  if (c == L'\n') {
+    ++line_;
+    column_ = 0;
+  } else {
+    ++count_;
+    ++column_;
+  }
+  current_ = c;
+  return c;
+}
+
+inline void PaxEventParser::giveBack(wchar_t c) { pushback_[pushbackCount_++] = c; }
+
+wchar_t PaxEventParser::skipWhite() {
+  for (;;) {
+    wchar_t c = nextChar();
+    if (!isWhite(c)) return c;
+  }
+}
+
+// Counts a run of characters taken straight from the input block.
+inline void PaxEventParser::consumeRun(const wchar_t* runEnd) {
+  const wchar_t* p = cursor_;
+  if (p == runEnd) return;
+  int line = line_, column = column_;
+  std::int64_t count = count_;
+  for (; p < runEnd; ++p) {
+    if (*p == L'\n') {
+      ++line;
+      column = 0;
+    } else {
+      ++count;
+      ++column;
+    }
+  }
+  line_ = line;
+  column_ = column;
+  count_ = count;
+  current_ = runEnd[-1];
+  cursor_ = runEnd;
+}
+
+void PaxEventParser::checkLength(const std::wstring& buffer, std::size_t limit, const char* what) {
+  if (buffer.size() > limit) fail(qorString(what));
+}
+
+// The rest of a name: a run of name characters; the first other character stays
+// in the input.
+void PaxEventParser::readName(std::wstring& name) {
+  for (;;) {
+    if (!pushbackCount_) {
+      const wchar_t* p = cursor_;
+      while (p < end_ && isNameChar(*p)) ++p;
+      name.append(cursor_, p);
+      consumeRun(p);
+      checkLength(name, cMaxNameLength, "Name too long");
+      if (p < end_) return;
+      if (!fillInput()) failEof();
+      continue;
+    }
+    wchar_t c = nextChar();
+    if (!isNameChar(c)) {
+      giveBack(c);
+      return;
+    }
+    name.push_back(c);
+  }
+}
+
+void PaxEventParser::expect(const wchar_t* text) {
+  for (const wchar_t* p = text; *p; ++p) {
+    if (nextChar() != *p) fail(qorString(L"Inputexpected: ") + text);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// One step
+
+void PaxEventParser::readReference(std::wstring& out) {
+  reference_.clear();
+  for (wchar_t c = nextChar(); c != L';'; c = nextChar()) {
+    reference_.push_back(c);
+    if (reference_.size() > cMaxReferenceLength) fail(qorString(L"Unknown entity: ") + reference_.c_str());
+  }
+  if (!reference_.empty() && reference_[0] == L'#') {
+    wchar_t code;
+    if (!referenceNumber(reference_, code)) fail(qorString(L"Unknown entity: ") + reference_.c_str());
+    out.push_back(code);
+    return;
+  }
+  auto entity = entities_.find(reference_);
+  if (entity == entities_.end() || entity->second.empty()) fail(qorString(L"Unknown entity: ") + reference_.c_str());
+  out.append(entity->second);
+}
+
+void PaxEventParser::readCharacterData() {
+  text_.clear();
+  for (;;) {
+    if (!pushbackCount_) {
+      const wchar_t* p = cursor_;
+      while (p < end_ && *p != L'<' && *p != L'&') ++p;
+      text_.append(cursor_, p);
+      consumeRun(p);
+      checkLength(text_, cMaxTextLength, "Text too long");
+    }
+    wchar_t c = nextChar();
+    if (c == L'&') {
+      readReference(text_);
+      continue;
+    }
+    if (c != L'<') {
+      text_.push_back(c);
+      continue;
+    }
+    wchar_t first = nextChar();
+    if (first != L'!') {
+      giveBack(L'<');
+      giveBack(first);
+      break;
+    }
+    wchar_t second = nextChar();
+    if (second != L'[') {
+      giveBack(L'<');
+      giveBack(L'!');
+      giveBack(second);
+      break;
+    }
+    expect(L"CDATA[");
+    // The section ends at its first closing bracket.
+    for (c = nextChar(); c != L']'; c = nextChar()) {
+      text_.push_back(c);
+      if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
+    }
+    expect(L"]>");
+  }
+  eventText_ = text_.c_str();
+  characters(eventText_, count_);
+}
+
+void PaxEventParser::readComment() {
+  text_.clear();
+  for (;;) {
+    wchar_t c = nextChar();
+    if (c == L'-') {
+      wchar_t second = nextChar();
+      if (second == L'-') {
+        wchar_t third = nextChar();
+        if (third == L'>') break;
+        text_.push_back(c);
+        text_.push_back(second);
+        text_.push_back(third);
+      } else {
+        text_.push_back(c);
+        text_.push_back(second);
+      }
+    } else {
+      text_.push_back(c);
+    }
+    if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
+  }
+  eventText_ = text_.c_str();
+  comment(eventText_, count_);
+}
+
+// Reads the attributes of a start tag or processing instruction up to its end and
+// returns the character that ended them: a greater-than sign, or a solidus (start
+// tag) or question mark (instruction), which stays in the input.
+wchar_t PaxEventParser::readAttributes(bool instruction) {
+  attributes_.clear();
+  wchar_t c = skipWhite();
+  while (c != L'>') {
+    if ((!instruction && c == L'/') || (instruction && c == L'?')) {
+      giveBack(c);
+      break;
+    }
+    if (attributes_.getCount() >= cMaxAttributes) fail(qorString("Too many attributes"));
+    name_.assign(1, c);
+    readName(name_);
+    if (skipWhite() != L'=') fail(qorString("Expected Input: ="));
+    wchar_t quote = skipWhite();
+    if (quote != L'\'' && quote != L'"') fail(qorString("Expected Input: ' or \""));
+    value_.clear();
+    for (;;) {
+      if (!pushbackCount_) {
+        const wchar_t* p = cursor_;
+        while (p < end_ && *p != quote && *p != L'&') ++p;
+        value_.append(cursor_, p);
+        consumeRun(p);
+        checkLength(value_, cMaxValueLength, "Attribute value too long");
+      }
+      wchar_t v = nextChar();
+      if (v == quote) break;
+      if (v == L'&') {
+        readReference(value_);
+      } else {
+        value_.push_back(v);
+      }
+    }
+    Attribute& attribute = attributes_.appendUnsorted();
+    attribute.name = name_.c_str();
+    attribute.value = value_.c_str();
+    c = skipWhite();
+  }
+  attributes_.sortKeepingFirst();
+  return c;
+}
+
+void PaxEventParser::setEventNames() {
+  eventName_ = tagName_.c_str();
+  std::size_t colon = tagName_.rfind(L':');
+  eventLocalName_ = colon == std::wstring::npos ? tagName_.c_str() : tagName_.c_str() + colon + 1;
+}
+
+// Closing the element whose name is in tagName_; true when that was the document
+// element.
+bool PaxEventParser::closeElement() {
+  if (openCount_ == 0) fail(qorString(L"Unexpected Tag: ") + tagName_.c_str() + L", no element open");
+  const std::wstring& open = openElements_[--openCount_];
+  if (!equalNoCase(tagName_, open))
+    fail(qorString(L"Unexpected Tag: ") + tagName_.c_str() + L", expected: " + open.c_str());
+  setEventNames();
+  endElement(eventLocalName_, eventName_);
+  state_ = kText;
+  return haveRoot_ && openCount_ == rootDepth_;
+}
+
+bool PaxEventParser::step() {
+  if (state_ == kText) readCharacterData();
+  state_ = kTag;
+  text_.clear();
+  if (skipWhite() != L'<') fail(qorString("Expected Input: <"));
+
+  wchar_t c = nextChar();
+  bool endTag = false;
+  tagName_.clear();
+  if (c == L'?') {
+    state_ = kInstruction;
+  } else if (c == L'!') {
+    wchar_t d = nextChar();
+    if (d != L'-') {
+      // Document type and other declarations are skipped up to their first '>'.
+      if (d != L'>') {
+        while (nextChar() != L'>') {
+        }
+      }
+      state_ = kText;
+      return false;
+    }
+    if (nextChar() != L'-') fail(qorString("Expected Input: -- comment"));
+    state_ = kComment;
+    readComment();
+    state_ = kText;
+    return false;
+  } else if (c == L'/') {
+    endTag = true;
+  } else {
+    tagName_.push_back(c);
+  }
+  readName(tagName_);
+  if (!haveRoot_ && state_ == kTag) {
+    haveRoot_ = true;
+    rootDepth_ = openCount_;
+  }
+
+  if (endTag) {
+    if (skipWhite() != L'>') fail(qorString("Expected Input: >"));
+    return closeElement();
+  }
+
+  wchar_t ended = readAttributes(state_ == kInstruction);
+  if (state_ == kTag) {
+    if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
+    setEventNames();
+    startElement(eventLocalName_, eventName_, attributes_);
+    if (openCount_ == openElements_.size()) openElements_.emplace_back();
+    openElements_[openCount_++] = tagName_;
+    if (ended == L'/') {
+      nextChar();  // the solidus
+      if (nextChar() != L'>') fail(qorString("Expected Input: >"));
+      return closeElement();
+    }
+  } else {
+    for (;;) {
+      wchar_t w = skipWhite();
+      if (w == L'?') break;
+      if (w == L'>') fail(qorString("Expected Input: ?> end of processing instruction"));
+    }
+    if (nextChar() != L'>') fail(qorString("Expected Input: >"));
+    eventName_ = tagName_.c_str();
+    processingInstruction(eventName_, attributes_, count_);
+  }
+  state_ = kText;
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Searches
+
+bool PaxEventParser::findChar(wchar_t ch, const qorString& text, int from, int to, int& pos) {
+  if (from >= to) return false;
+  const wchar_t* t = text;
+  int length = std::min(to, text.GetLength());
+  for (pos = from; pos < length && t[pos] != ch; ++pos) {
+  }
+  if (pos >= length) pos = to;
+  return true;
+}
+
+bool PaxEventParser::findFirstOf(const qorString& set, const qorString& text, int from, int to, int& pos) {
+  if (from >= to) return false;
+  const wchar_t* t = text;
+  const wchar_t* s = set;
+  int length = std::min(to, text.GetLength());
+  for (pos = from; pos < length && !(t[pos] && std::wcschr(s, t[pos])); ++pos) {
+  }
+  if (pos >= length) pos = to;
+  return true;
+}
+
+bool PaxEventParser::findFirstNotOf(const qorString& set, const qorString& text, int from, int to, int& pos) {
+  if (from >= to) return false;
+  const wchar_t* t = text;
+  const wchar_t* s = set;
+  int length = std::min(to, text.GetLength());
+  for (pos = from; pos < length && t[pos] && std::wcschr(s, t[pos]); ++pos) {
+  }
+  if (pos >= length) pos = to;
+  return true;
+}
+
+}  // namespace PAX_XML

@@ -1,0 +1,173 @@
+// The system's streaming XML reader. A reader of one file kind derives from
+// PaxEventParser, overrides the events it needs and calls parseFile or parseText.
+//
+// Not a validating or namespace-aware processor: a prefix is split off at the last
+// colon, document type declarations are skipped (nothing is ever fetched or
+// opened), end tags match start tags ignoring case, and the only named entities are
+// the six of the constructor. Inside a parse an error travels as a thrown qorString
+// and ends the parse; an event may throw one too.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/qorString.h"
+
+namespace PAX_XML {
+
+class FileInput;
+
+struct Attribute {
+  qorString name;
+  qorString value;
+};
+
+// The attributes of one start tag or processing instruction, always in ascending
+// name order (the string type's case-sensitive order), never in document order.
+class Attributes {
+ public:
+  Attributes();
+  Attributes(const Attributes&) = delete;
+  Attributes& operator=(const Attributes&) = delete;
+  virtual ~Attributes();
+
+  // False, changing nothing, when the name is present already: the first wins.
+  bool add(const qorString& name, const qorString& value);
+  // The i-th record in name order, or null; read name and value from it.
+  const Attribute* getName(std::uint64_t i) const;
+  std::uint64_t getCount() const { return count_; }
+  void clear() { count_ = 0; }
+
+ private:
+  friend class PaxEventParser;
+  // The parser appends in document order and sorts once when the tag is complete.
+  Attribute& appendUnsorted();
+  void sortKeepingFirst();
+
+  // Records are kept for reuse; the first count_ are in use.
+  std::vector<std::unique_ptr<Attribute>> records_;
+  std::uint64_t count_ = 0;
+};
+
+// Progress of a parse, called after every step with the parser's counters.
+class PaxParserCB {
+ public:
+  virtual ~PaxParserCB() = default;
+  virtual void progress(int line, int column, std::int64_t count) = 0;
+};
+
+class PaxEventParser {
+ public:
+  PaxEventParser();
+  PaxEventParser(const PaxEventParser&) = delete;
+  PaxEventParser& operator=(const PaxEventParser&) = delete;
+  virtual ~PaxEventParser();
+
+  // Events; the strings and attributes are the parser's buffers, valid during the call.
+  virtual void startDocument(std::int64_t position);
+  virtual void endDocument(std::int64_t position);
+  virtual void processingInstruction(const qorString& target, const Attributes& attributes, std::int64_t position);
+  virtual void startElement(const qorString& localName, const qorString& qName, const Attributes& attributes);
+  virtual void endElement(const qorString& localName, const qorString& qName);
+  virtual void characters(const qorString& text, std::int64_t position);
+  virtual void comment(const qorString& text, std::int64_t position);
+
+  // Reads the file at path in UTF-8, UTF-16LE or Windows-1252; a file that cannot be
+  // opened ends silently, another encoding is reported.
+  void parseFile(const qorString& path, PaxParserCB* callback);
+  void parseText(const qorString& text, PaxParserCB* callback);
+
+  // Searches of a text in [from, to): false when from is not below to, otherwise true
+  // with pos the index found, or to when there is none.
+  static bool findChar(wchar_t ch, const qorString& text, int from, int to, int& pos);
+  static bool findFirstOf(const qorString& set, const qorString& text, int from, int to, int& pos);
+  static bool findFirstNotOf(const qorString& set, const qorString& text, int from, int to, int& pos);
+
+  qorString getVersion() const;
+
+  // The line being read; readers quote it in their own messages.
+  int getLine() const { return line_; }
+
+  // The error that ended the last parse ("Premature EOF"), empty after a complete
+  // one, and the same with its line and position.
+  const qorString& getErrorText() const { return errorText_; }
+  qorString getErrorMessage() const;
+
+  // Bounds that end a parse with an error instead of exhausting memory or stack.
+  static constexpr int cMaxDepth = 1024;
+  static constexpr std::size_t cMaxNameLength = 65536;
+  static constexpr std::size_t cMaxValueLength = 1048576;
+  static constexpr std::size_t cMaxTextLength = 33554432;
+  static constexpr std::size_t cMaxAttributes = 4096;
+  static constexpr std::size_t cMaxReferenceLength = 256;
+
+ protected:
+  // The next character that is not whitespace.
+  wchar_t skipWhite();
+
+ private:
+  enum State : char { kNew = 0, kTag = 'd', kInstruction = 'e', kComment = 'f', kText = 'h' };
+
+  void run(PaxParserCB* callback);
+  bool step();  // true when the document element was closed
+  void readCharacterData();
+  void readComment();
+  void readName(std::wstring& name);
+  wchar_t readAttributes(bool instruction);
+  void readReference(std::wstring& out);
+  bool closeElement();
+  void setEventNames();
+  void expect(const wchar_t* text);
+  [[noreturn]] void fail(const qorString& text);
+  [[noreturn]] void failEof();
+  void checkLength(const std::wstring& buffer, std::size_t limit, const char* what);
+
+  wchar_t nextChar();
+  bool fillInput();
+  void giveBack(wchar_t c);
+  void consumeRun(const wchar_t* runEnd);
+
+  State state_ = kNew;
+  int line_ = 0;
+  std::int64_t count_ = 0;
+  int column_ = 0;
+  wchar_t current_ = 0;
+
+  // Buffers of one step; the qorString ones are what the events receive.
+  std::wstring name_;
+  std::wstring value_;
+  std::wstring text_;
+  std::wstring tagName_;
+  std::wstring reference_;
+  wchar_t pushback_[4] = {};
+  int pushbackCount_ = 0;
+  int pushbackNext_ = 0;
+  qorString eventText_;
+  qorString eventName_;
+  qorString eventLocalName_;
+  Attributes attributes_;
+  std::map<std::wstring, std::wstring> entities_;
+  qorString errorText_;
+
+  // The document element is closed when the open elements are back at rootDepth_.
+  bool haveRoot_ = false;
+  std::size_t rootDepth_ = 0;
+  std::vector<std::wstring> openElements_;  // the first openCount_ are open
+  std::size_t openCount_ = 0;
+
+  // Input: the text of parseText, or blocks decoded from the file.
+  std::unique_ptr<FileInput> file_;
+  std::vector<wchar_t> block_;
+  const wchar_t* cursor_ = nullptr;
+  const wchar_t* end_ = nullptr;
+  bool fromFile_ = false;
+  qorString inputText_;
+
+  qorString defaultEncoding_;
+  qorString encoding_;
+};
+
+}  // namespace PAX_XML
