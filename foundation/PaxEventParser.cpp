@@ -6,7 +6,8 @@
 
 #include "foundation/GlobalConstants.h"
 #include "foundation/PaxXmlInput.h"
-#include "platform/acad/CommandLine.h"
+#include "foundation/qorMessage.h"
+#include "platform/win/Files.h"
 
 namespace PAX_XML {
 
@@ -72,11 +73,6 @@ bool referenceNumber(const std::wstring& name, wchar_t& code) {
   if (digits == 0) return false;
   code = static_cast<wchar_t>(value);
   return true;
-}
-
-// The message output for the two file problems a parse reports itself.
-void printParserMessage(const qorString& text) {
-  acad::CommandLine::instance().print(std::wstring(L"\n qor: ") + static_cast<const wchar_t*>(text));
 }
 
 }  // namespace
@@ -167,7 +163,7 @@ qorString PaxEventParser::getVersion() const {
 void PaxEventParser::parseFile(const qorString& path, PaxParserCB* callback) {
   if (!file_) file_ = std::make_unique<FileInput>();
   file_->close();
-  if (!file_->open(acad::toUtf8(static_cast<const wchar_t*>(path)))) return;
+  if (!file_->open(win::linuxPath(path.GetWideText()))) return;
 
   std::string defaultEncoding;
   const char* locale = std::setlocale(LC_CTYPE, nullptr);
@@ -177,7 +173,7 @@ void PaxEventParser::parseFile(const qorString& path, PaxParserCB* callback) {
   InputEncoding readAs;
   if (!readableEncoding(encoding, readAs)) {
     file_->close();
-    printParserMessage(L"Format nicht unterstützt");
+    _PrintMessage(L"Format nicht unterstützt");
     return;
   }
   file_->start(readAs);
@@ -404,7 +400,7 @@ void PaxEventParser::readCharacterData() {
     }
     expect(L"]>");
   }
-  eventText_ = text_.c_str();
+  eventText_ = text_;
   characters(eventText_, count_);
 }
 
@@ -429,7 +425,7 @@ void PaxEventParser::readComment() {
     }
     if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
   }
-  eventText_ = text_.c_str();
+  eventText_ = text_;
   comment(eventText_, count_);
 }
 
@@ -468,8 +464,8 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
       }
     }
     Attribute& attribute = attributes_.appendUnsorted();
-    attribute.name = name_.c_str();
-    attribute.value = value_.c_str();
+    attribute.name = name_;
+    attribute.value = value_;
     c = skipWhite();
   }
   attributes_.sortKeepingFirst();
@@ -477,9 +473,14 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
 }
 
 void PaxEventParser::setEventNames() {
-  eventName_ = tagName_.c_str();
+  eventName_ = tagName_;
   std::size_t colon = tagName_.rfind(L':');
-  eventLocalName_ = colon == std::wstring::npos ? tagName_.c_str() : tagName_.c_str() + colon + 1;
+  if (colon == std::wstring::npos) {
+    eventLocalName_ = tagName_;
+  } else {
+    localName_.assign(tagName_, colon + 1);
+    eventLocalName_ = localName_;
+  }
 }
 
 // Closing the element whose name is in tagName_; true when that was the document
@@ -557,7 +558,7 @@ bool PaxEventParser::step() {
       if (w == L'>') fail(qorString("Expected Input: ?> end of processing instruction"));
     }
     if (nextChar() != L'>') fail(qorString("Expected Input: >"));
-    eventName_ = tagName_.c_str();
+    eventName_ = tagName_;
     processingInstruction(eventName_, attributes_, count_);
   }
   state_ = kText;

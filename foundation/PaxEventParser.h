@@ -141,6 +141,7 @@ class PaxEventParser {
   std::wstring value_;
   std::wstring text_;
   std::wstring tagName_;
+  std::wstring localName_;
   std::wstring reference_;
   wchar_t pushback_[4] = {};
   int pushbackCount_ = 0;

@@ -4,24 +4,24 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/win/CodePage.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace PAX_XML {
 
 namespace {
 
-// Bytes read from the file at a time: the stream buffer size the parser has always
-// used. Pages of it that a small file never reaches are never touched.
-constexpr std::size_t cReadBlockSize = 67108864;
+// Bytes read from the file at a time. A block that stays in the processor's caches
+// reads faster than a large one: copying from the page cache into a buffer of many
+// megabytes is bound by memory bandwidth.
+constexpr std::size_t cReadBlockSize = 262144;
 // A multi-byte character or a carriage return is decoded only when this many bytes
 // follow it in the block (or the file ends), so that no sequence is cut in two.
 constexpr std::size_t cLookahead = 8;
 constexpr wchar_t cReplacement = 0xFFFD;
-
-// Windows-1252 from 0x80 to 0x9F; the other bytes are their own code points. The five
-// undefined bytes map to the control characters of the same number.
-constexpr char16_t cWindows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                           0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                           0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                           0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -233,9 +233,27 @@ std::size_t FileInput::decodeUtf8(wchar_t* out, std::size_t capacity) {
   wchar_t* o = out;
   wchar_t* const outEnd = out + capacity;
   while (o < outEnd && p < safe) {
+#ifdef __SSE2__
+    // Runs of plain ASCII are the bulk of every file: 16 bytes at a time while they
+    // hold no byte above 127 and no carriage return.
+    while (outEnd - o >= 16 && safe - p >= 16) {
+      __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+      int special = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
+      if (special) break;
+      __m128i zero = _mm_setzero_si128();
+      __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+      static_assert(sizeof(wchar_t) == 4);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_unpacklo_epi16(low, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_unpackhi_epi16(low, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpacklo_epi16(high, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm_unpackhi_epi16(high, zero));
+      o += 16;
+      p += 16;
+    }
+    if (o == outEnd || p >= safe) break;
+#endif
     unsigned c = *p;
     if (c < 0x80) {
-      // Runs of plain ASCII are the bulk of every file.
       if (c == '\r' && p + 1 < end && p[1] == '\n') {
         ++p;
         continue;
@@ -318,18 +336,23 @@ std::size_t FileInput::decodeUtf16LE(wchar_t* out, std::size_t capacity) {
   return static_cast<std::size_t>(o - out);
 }
 
+// Every byte is one character; the code page's own conversion maps them.
 std::size_t FileInput::decodeWindows1252(wchar_t* out, std::size_t capacity) {
   const unsigned char* p = bytes_.get() + begin_;
-  const unsigned char* const end = bytes_.get() + end_;
-  const unsigned char* const safe = endOfFile_ ? end : end - cLookahead;
+  std::size_t available = end_ - begin_;
+  if (!endOfFile_) available = available > cLookahead ? available - cLookahead : 0;
+  std::size_t length = std::min({available, capacity, std::size_t{1} << 30});
+  if (length == 0) return 0;
+  win::MultiByteToWideChar(win::CP_1252, 0, reinterpret_cast<const char*>(p), static_cast<int>(length), out,
+                           static_cast<int>(length));
+  begin_ += length;
+  // Fold carriage return and line feed; a return at the end of the run looks at the
+  // next byte, which the look-ahead keeps in the block.
   wchar_t* o = out;
-  wchar_t* const outEnd = out + capacity;
-  while (o < outEnd && p < safe) {
-    unsigned c = *p++;
-    if (c == '\r' && p < end && *p == '\n') continue;
-    *o++ = c >= 0x80 && c < 0xA0 ? static_cast<wchar_t>(cWindows1252High[c - 0x80]) : static_cast<wchar_t>(c);
+  for (std::size_t i = 0; i < length; ++i) {
+    if (out[i] == L'\r' && (i + 1 < length ? out[i + 1] == L'\n' : begin_ < end_ && bytes_[begin_] == '\n')) continue;
+    *o++ = out[i];
   }
-  begin_ = static_cast<std::size_t>(p - bytes_.get());
   return static_cast<std::size_t>(o - out);
 }
 
