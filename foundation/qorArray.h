@@ -10,7 +10,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -60,17 +62,18 @@ bool WriteLines(const qorString& fileName, const qorArray<qorString>& lines);
 
 template <class T, class P>
 class qorArray {
+  static constexpr bool kPlain = std::is_trivial_v<T> && std::is_same_v<P, qorArrayMemCopy<T>>;
   static constexpr bool kStrings = std::is_same_v<T, qorString> && std::is_same_v<P, qorArrayObjectCopy<qorString>>;
 
  public:
   explicit qorArray(int initialCapacity = 0, int growBy = 8)
       : growBy_(growBy > 0 ? growBy : 8), capacity_(initialCapacity > 0 ? initialCapacity : 0) {
-    if (capacity_) data_ = new T[capacity_];
+    if (capacity_) data_ = NewBlock(capacity_);
   }
 
   qorArray(const qorArray& other) : growBy_(other.growBy_), count_(other.count_), capacity_(other.capacity_) {
     if (capacity_) {
-      data_ = new T[capacity_];
+      data_ = NewBlock(capacity_);
       P::Copy(data_, other.data_, count_);
     }
   }
@@ -86,8 +89,8 @@ class qorArray {
   qorArray& operator=(const qorArray& other) {
     if (&other == this) return *this;
     if (capacity_ < other.count_) {
-      T* block = new T[other.count_];
-      delete[] data_;
+      T* block = NewBlock(other.count_);
+      FreeBlock(data_);
       data_ = block;
       capacity_ = other.count_;
     }
@@ -104,7 +107,7 @@ class qorArray {
     return *this;
   }
 
-  virtual ~qorArray() { delete[] data_; }
+  virtual ~qorArray() { FreeBlock(data_); }
 
   int GetCount() const { return count_; }
   int GetCapacity() const { return capacity_; }
@@ -128,16 +131,23 @@ class qorArray {
     if (capacity < 0) capacity = 0;
     if (capacity == capacity_) return;
     if (capacity == 0) {
-      delete[] data_;
+      FreeBlock(data_);
       data_ = nullptr;
       count_ = capacity_ = 0;
       return;
     }
-    T* block = new T[capacity];
     const int keep = std::min(count_, capacity);
-    P::Move(block, data_, keep);
-    delete[] data_;
-    data_ = block;
+    if constexpr (kPlain) {
+      // realloc can move the pages instead of copying them.
+      void* block = std::realloc(data_, sizeof(T) * capacity);
+      if (!block) throw std::bad_alloc();
+      data_ = static_cast<T*>(block);
+    } else {
+      T* block = NewBlock(capacity);
+      P::Move(block, data_, keep);
+      FreeBlock(data_);
+      data_ = block;
+    }
     capacity_ = capacity;
     count_ = keep;
   }
@@ -230,6 +240,24 @@ class qorArray {
   }
 
  private:
+  // Blocks of plain elements (trivial types copied bytewise) come from malloc, so
+  // that growing can reallocate in place; all others are arrays of constructed T.
+  static T* NewBlock(int capacity) {
+    if constexpr (kPlain) {
+      void* block = std::malloc(sizeof(T) * capacity);
+      if (!block) throw std::bad_alloc();
+      return static_cast<T*>(block);
+    } else {
+      return new T[capacity];
+    }
+  }
+  static void FreeBlock(T* block) {
+    if constexpr (kPlain)
+      std::free(block);
+    else
+      delete[] block;
+  }
+
   int GrowthStep() const {
     constexpr int kCap = static_cast<int>(65536 / sizeof(T));
     const int step = std::max(growBy_, std::min(count_, kCap));
