@@ -105,22 +105,23 @@ qorString qorRegSettings::GetString(const qorString& name, const qorString& defa
   return ok ? qorString(text.c_str()) : defaultValue;
 }
 
-int qorRegSettings::GetInt(const qorString& name, int defaultValue) {
-  if (!OpenCurrent(false)) return defaultValue;
+bool qorRegSettings::ReadInteger(const qorString& name, DWORD& value) {
+  if (!OpenCurrent(false)) return false;
   CloseAfter close{*key};
-  if (GetValueKind(name) != kInteger) return defaultValue;
+  if (GetValueKind(name) != kInteger) return false;
   bool ok = false;
-  const DWORD value = key->ReadDword(name, ok);
-  return ok ? static_cast<int>(value) : defaultValue;
+  value = key->ReadDword(name, ok);
+  return ok;
+}
+
+int qorRegSettings::GetInt(const qorString& name, int defaultValue) {
+  DWORD value = 0;
+  return ReadInteger(name, value) ? static_cast<int>(value) : defaultValue;
 }
 
 bool qorRegSettings::GetBool(const qorString& name, bool defaultValue) {
-  if (!OpenCurrent(false)) return defaultValue;
-  CloseAfter close{*key};
-  if (GetValueKind(name) != kInteger) return defaultValue;
-  bool ok = false;
-  const DWORD value = key->ReadDword(name, ok);
-  return ok ? value != 0 : defaultValue;
+  DWORD value = 0;
+  return ReadInteger(name, value) ? value != 0 : defaultValue;
 }
 
 double qorRegSettings::GetDouble(const qorString& name, double defaultValue) {

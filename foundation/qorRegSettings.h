@@ -66,6 +66,8 @@ class qorRegSettings {
   // Opens the current path for a value operation; the key is closed again by the
   // guard the caller keeps.
   bool OpenCurrent(bool create);
+  // The integer value of the name, when it is one.
+  bool ReadInteger(const qorString& name, DWORD& value);
 
   qorString currentPath;
   qorString appName;

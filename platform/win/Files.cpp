@@ -13,8 +13,9 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/win/ErrorText.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/ErrorText.h"
+#include "platform/win/SystemInfo.h"
 
 namespace win {
 
@@ -66,23 +67,6 @@ bool statOf(const wchar_t* path, struct stat& info, DWORD& attributes) {
     attributes |= FILE_ATTRIBUTE_ARCHIVE;
   if (::access(name.c_str(), W_OK) != 0 && errno == EACCES) attributes |= FILE_ATTRIBUTE_READONLY;
   return true;
-}
-
-FILETIME fileTimeOf(const timespec& time) {
-  const ULONGLONG ticks =
-      (static_cast<ULONGLONG>(time.tv_sec) + 11644473600ULL) * 10000000ULL + static_cast<ULONGLONG>(time.tv_nsec) / 100;
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-}
-
-void fill(SYSTEMTIME* out, const std::tm& parts, WORD milliseconds) {
-  out->wYear = static_cast<WORD>(parts.tm_year + 1900);
-  out->wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  out->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  out->wDay = static_cast<WORD>(parts.tm_mday);
-  out->wHour = static_cast<WORD>(parts.tm_hour);
-  out->wMinute = static_cast<WORD>(parts.tm_min);
-  out->wSecond = static_cast<WORD>(parts.tm_sec);
-  out->wMilliseconds = milliseconds;
 }
 
 std::tm partsOf(const SYSTEMTIME& time) {
@@ -182,7 +166,7 @@ BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  fill(systemTime, parts, static_cast<WORD>((ticks / 10000) % 1000));
+  systemTimeOf(parts, static_cast<WORD>((ticks / 10000) % 1000), systemTime);
   return TRUE;
 }
 
@@ -199,7 +183,7 @@ BOOL SystemTimeToTzSpecificLocalTime(const TIME_ZONE_INFORMATION* zone, const SY
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  fill(local, localParts, universal->wMilliseconds);
+  systemTimeOf(localParts, universal->wMilliseconds, local);
   return TRUE;
 }
 

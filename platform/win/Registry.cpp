@@ -73,9 +73,7 @@ std::wstring fold(std::wstring_view name) {
 FILETIME nowFileTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  // 100 ns ticks since 1601-01-01.
-  const ULONGLONG ticks = (static_cast<ULONGLONG>(now.tv_sec) + 11644473600ULL) * 10000000ULL + now.tv_nsec / 100;
-  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  return fileTimeOf(now);
 }
 
 // A key addressed by its root and the names on the way down. Handles keep the

@@ -10,8 +10,8 @@
 #include <cwchar>
 #include <mutex>
 
-#include "platform/win/ErrorText.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/ErrorText.h"
 
 namespace win {
 
@@ -61,17 +61,6 @@ BOOL copyName(const std::optional<std::wstring>& name, wchar_t* buffer, DWORD* s
   std::wmemcpy(buffer, name->c_str(), name->size() + 1);
   *size = static_cast<DWORD>(name->size());
   return TRUE;
-}
-
-void toSystemTime(const std::tm& parts, long nanoseconds, SYSTEMTIME* time) {
-  time->wYear = static_cast<WORD>(parts.tm_year + 1900);
-  time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  time->wDay = static_cast<WORD>(parts.tm_mday);
-  time->wHour = static_cast<WORD>(parts.tm_hour);
-  time->wMinute = static_cast<WORD>(parts.tm_min);
-  time->wSecond = static_cast<WORD>(parts.tm_sec);
-  time->wMilliseconds = static_cast<WORD>(nanoseconds / 1000000);
 }
 
 }  // namespace
@@ -156,20 +145,37 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status) {
   return TRUE;
 }
 
-void GetSystemTime(SYSTEMTIME* time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm parts{};
-  gmtime_r(&now.tv_sec, &parts);
-  toSystemTime(parts, now.tv_nsec, time);
+void systemTimeOf(const std::tm& parts, WORD milliseconds, SYSTEMTIME* time) {
+  time->wYear = static_cast<WORD>(parts.tm_year + 1900);
+  time->wMonth = static_cast<WORD>(parts.tm_mon + 1);
+  time->wDayOfWeek = static_cast<WORD>(parts.tm_wday);
+  time->wDay = static_cast<WORD>(parts.tm_mday);
+  time->wHour = static_cast<WORD>(parts.tm_hour);
+  time->wMinute = static_cast<WORD>(parts.tm_min);
+  time->wSecond = static_cast<WORD>(parts.tm_sec);
+  time->wMilliseconds = milliseconds;
 }
 
-void GetLocalTime(SYSTEMTIME* time) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  std::tm parts{};
-  localtime_r(&now.tv_sec, &parts);
-  toSystemTime(parts, now.tv_nsec, time);
+FILETIME fileTimeOf(const timespec& time) {
+  // 100 ns ticks since 1601-01-01.
+  const ULONGLONG ticks =
+      (static_cast<ULONGLONG>(time.tv_sec) + 11644473600ULL) * 10000000ULL + static_cast<ULONGLONG>(time.tv_nsec) / 100;
+  return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
 }
+
+namespace {
+
+void now(SYSTEMTIME* time, std::tm* (*split)(const time_t*, std::tm*)) {
+  timespec clock{};
+  clock_gettime(CLOCK_REALTIME, &clock);
+  std::tm parts{};
+  split(&clock.tv_sec, &parts);
+  systemTimeOf(parts, static_cast<WORD>(clock.tv_nsec / 1000000), time);
+}
+
+}  // namespace
+
+void GetSystemTime(SYSTEMTIME* time) { now(time, gmtime_r); }
+void GetLocalTime(SYSTEMTIME* time) { now(time, localtime_r); }
 
 }  // namespace win

@@ -1,6 +1,7 @@
 // Names of the machine and its user, clocks and the memory status.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -55,5 +56,9 @@ BOOL GlobalMemoryStatusEx(MEMORYSTATUSEX* status);
 
 void GetSystemTime(SYSTEMTIME* time);  // UTC
 void GetLocalTime(SYSTEMTIME* time);
+
+// Conversions between the C library's times and the system's.
+void systemTimeOf(const std::tm& parts, WORD milliseconds, SYSTEMTIME* time);
+FILETIME fileTimeOf(const timespec& time);
 
 }  // namespace win
