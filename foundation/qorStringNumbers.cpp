@@ -173,6 +173,13 @@ bool ReadBool(std::basic_string_view<C> text, bool defaultValue) {
   return defaultValue;
 }
 
+template <class V>
+qorString Formatted(const wchar_t* format, V value) {
+  qorString text;
+  text.Format(format, value);
+  return text;
+}
+
 }  // namespace
 
 template <class F>
@@ -181,42 +188,12 @@ auto qorString::WithText(F&& f) const {
   return f(std::wstring_view(wide_));
 }
 
-qorString qorString::FromInt(int value) {
-  qorString text;
-  text.Format(L"%d", value);
-  return text;
-}
-
-qorString qorString::FromLong(std::int32_t value) {
-  qorString text;
-  text.Format(L"%ld", value);
-  return text;
-}
-
-qorString qorString::FromInt64(std::int64_t value) {
-  qorString text;
-  text.Format(L"%I64d", value);
-  return text;
-}
-
-qorString qorString::FromUInt(unsigned value) {
-  qorString text;
-  text.Format(L"%u", value);
-  return text;
-}
-
-qorString qorString::FromULong(std::uint32_t value) {
-  qorString text;
-  text.Format(L"%lu", value);
-  return text;
-}
-
-qorString qorString::FromUInt64(std::uint64_t value) {
-  qorString text;
-  text.Format(L"%I64u", value);
-  return text;
-}
-
+qorString qorString::FromInt(int value) { return Formatted(L"%d", value); }
+qorString qorString::FromLong(std::int32_t value) { return Formatted(L"%ld", value); }
+qorString qorString::FromInt64(std::int64_t value) { return Formatted(L"%I64d", value); }
+qorString qorString::FromUInt(unsigned value) { return Formatted(L"%u", value); }
+qorString qorString::FromULong(std::uint32_t value) { return Formatted(L"%lu", value); }
+qorString qorString::FromUInt64(std::uint64_t value) { return Formatted(L"%I64u", value); }
 qorString qorString::FromBool(bool value) { return qorString(value ? L"true" : L"false"); }
 
 bool qorString::NormalizeDecimal() {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <type_traits>
 
 #include "platform/win/CodePage.h"
 
@@ -157,6 +158,26 @@ Size ReadSize(const C*& p, bool& narrowHint) {
   }
 }
 
+// An integer argument of the given size, widened to 64 bits. A 32-bit long is
+// read as the 64-bit slot the argument occupies and cut to its low 32 bits, so
+// that an int and a Linux long both give what a Windows long would.
+template <class Wide, class List>
+Wide ReadInteger(List& args, Size size) {
+  constexpr bool kSigned = std::is_signed_v<Wide>;
+  switch (size) {
+    case Size::Char:
+      return static_cast<std::conditional_t<kSigned, signed char, unsigned char>>(va_arg(args, int));
+    case Size::Short:
+      return static_cast<std::conditional_t<kSigned, short, unsigned short>>(va_arg(args, int));
+    case Size::Long32:
+      return static_cast<std::conditional_t<kSigned, std::int32_t, std::uint32_t>>(va_arg(args, long long));
+    case Size::Int64:
+      return static_cast<Wide>(va_arg(args, long long));
+    default:
+      return static_cast<std::conditional_t<kSigned, int, unsigned>>(va_arg(args, int));
+  }
+}
+
 template <class C>
 std::basic_string<C> Format(const C* format, va_list args) {
   constexpr bool kWideFormat = sizeof(C) != 1;
@@ -212,53 +233,15 @@ std::basic_string<C> Format(const C* format, va_list args) {
     ++p;
     switch (conversion) {
       case 'd':
-      case 'i': {
-        long long value;
-        switch (spec.size) {
-          case Size::Char:
-            value = static_cast<signed char>(va_arg(args, int));
-            break;
-          case Size::Short:
-            value = static_cast<short>(va_arg(args, int));
-            break;
-          case Size::Long32:
-            value = static_cast<std::int32_t>(va_arg(args, long long));
-            break;
-          case Size::Int64:
-            value = va_arg(args, long long);
-            break;
-          default:
-            value = va_arg(args, int);
-            break;
-        }
-        AppendPrintf(out, spec, "ll", static_cast<char>(conversion), value);
+      case 'i':
+        AppendPrintf(out, spec, "ll", static_cast<char>(conversion), ReadInteger<long long>(args, spec.size));
         break;
-      }
       case 'u':
       case 'o':
       case 'x':
-      case 'X': {
-        unsigned long long value;
-        switch (spec.size) {
-          case Size::Char:
-            value = static_cast<unsigned char>(va_arg(args, unsigned));
-            break;
-          case Size::Short:
-            value = static_cast<unsigned short>(va_arg(args, unsigned));
-            break;
-          case Size::Long32:
-            value = static_cast<std::uint32_t>(va_arg(args, unsigned long long));
-            break;
-          case Size::Int64:
-            value = va_arg(args, unsigned long long);
-            break;
-          default:
-            value = va_arg(args, unsigned);
-            break;
-        }
-        AppendPrintf(out, spec, "ll", static_cast<char>(conversion), value);
+      case 'X':
+        AppendPrintf(out, spec, "ll", static_cast<char>(conversion), ReadInteger<unsigned long long>(args, spec.size));
         break;
-      }
       case 'f':
       case 'F':
       case 'e':
@@ -311,16 +294,20 @@ std::basic_string<C> Format(const C* format, va_list args) {
   return out;
 }
 
-}  // namespace
-
-std::wstring FormatWideV(const wchar_t* format, va_list args) {
+// Formats from a copy of the list, so that the caller's list stays usable.
+template <class C>
+std::basic_string<C> FormatCopy(const C* format, va_list args) {
   if (!format) return {};
   va_list copy;
   va_copy(copy, args);
-  std::wstring text = Format(format, copy);
+  std::basic_string<C> text = Format(format, copy);
   va_end(copy);
   return text;
 }
+
+}  // namespace
+
+std::wstring FormatWideV(const wchar_t* format, va_list args) { return FormatCopy(format, args); }
 
 std::wstring FormatWide(const wchar_t* format, ...) {
   va_list args;
@@ -330,14 +317,7 @@ std::wstring FormatWide(const wchar_t* format, ...) {
   return text;
 }
 
-std::string FormatNarrowV(const char* format, va_list args) {
-  if (!format) return {};
-  va_list copy;
-  va_copy(copy, args);
-  std::string text = Format(format, copy);
-  va_end(copy);
-  return text;
-}
+std::string FormatNarrowV(const char* format, va_list args) { return FormatCopy(format, args); }
 
 std::string FormatNarrow(const char* format, ...) {
   va_list args;
