@@ -43,6 +43,13 @@ class Catalogue {
     it->second = entry;
   }
 
+  // Empties the map; the entries stay alive until the catalogue is cleared or dies.
+  void retireAll() {
+    for (auto& entry : map_)
+      if (entry.second) retired_.push_back(entry.second);
+    map_.clear();
+  }
+
   // Deletes the entry at once: the caller asked for it to go.
   bool remove(int id) {
     auto it = map_.find(id);

@@ -23,7 +23,9 @@ struct BuiltInProjection {
   double scale, falseEasting, falseNorthing;
 };
 
-// The longitudes of origin 28, 31 and 34 of 18001 to 18003 count from Ferro.
+// The longitudes of origin 28, 31 and 34 of 18001 to 18003 count from Ferro. The origin
+// of Soldner Berlin is EPSG's to the tenth of a millisecond of arc (rounded to the
+// millisecond it lies 6 mm off).
 const BuiltInProjection kProjections[] = {
     {5647, L"UTM zone 31N with prefix", D(0), D(6), D(0), D(84), D(0), D(3), D(0), D(0), 0.9996, 31500000, 0},
     {4648, L"UTM zone 32N with prefix", D(6), D(12), D(0), D(84), D(0), D(9), D(0), D(0), 0.9996, 32500000, 0},
@@ -31,7 +33,7 @@ const BuiltInProjection kProjections[] = {
     {16031, L"UTM zone 31N", D(0), D(6), D(0), D(84), D(0), D(3), D(0), D(0), 0.9996, 500000, 0},
     {16032, L"UTM zone 32N", D(6), D(12), D(0), D(84), D(0), D(9), D(0), D(0), 0.9996, 500000, 0},
     {16033, L"UTM zone 33N", D(12), D(18), D(0), D(84), D(0), D(15), D(0), D(0), 0.9996, 500000, 0},
-    {19996, L"Soldner Berlin", D(13.09), D(13.76), D(52.33), D(52.65), DMS(52, 25, 7.134), DMS(13, 37, 37.933), D(0),
+    {19996, L"Soldner Berlin", D(13.09), D(13.76), D(52.33), D(52.65), DMS(52, 25, 7.1338), DMS(13, 37, 37.9332), D(0),
      D(0), 1, 40000, 10000},
     {16262, L"3-degree Gauss-Kruger zone 2", D(4.5), D(7.5), D(0), D(84), D(0), D(6), D(0), D(0), 1, 2500000, 0},
     {16263, L"3-degree Gauss-Kruger zone 3", D(7.5), D(10.5), D(0), D(84), D(0), D(9), D(0), D(0), 1, 3500000, 0},

@@ -128,7 +128,7 @@ TEST(MapProjectionTest, CatalogueLookups) {
   ASSERT_NE(projections.get(4648), nullptr);
   EXPECT_EQ(projections.get(4648)->getDesc(), qorString(L"UTM zone 32N with prefix"));
   const CRS::MapProjection* soldner = projections.get(19996);
-  EXPECT_NEAR(MapMath::radToDeg(soldner->getLatOrigin()), 52 + 25.0 / 60 + 7.134 / 3600, 1e-12);
+  EXPECT_NEAR(MapMath::radToDeg(soldner->getLatOrigin()), 52 + 25.0 / 60 + 7.1338 / 3600, 1e-12);
   EXPECT_DOUBLE_EQ(projections.get(18001)->getFalseNorthing(), -5000000.0);
   EXPECT_NEAR(MapMath::radToDeg(projections.get(19922)->getAzimuth()), 90.0, 1e-12);
   EXPECT_FALSE(projections.put(nullptr));

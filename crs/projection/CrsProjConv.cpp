@@ -1,0 +1,106 @@
+#include "crs/projection/CrsProjConv.h"
+
+#include "crs/catalogue/CrsDef.h"
+#include "crs/catalogue/Ellipsoid.h"
+#include "crs/catalogue/MapProjection.h"
+#include "crs/catalogue/PrimeMeridian.h"
+#include "crs/projection/ProjConv.h"
+#include "crs/projection/ProjConvFactory.h"
+
+namespace CRS {
+
+CrsProjConv::CrsProjConv() : crsDefs_(new CrsDefs) {}
+
+CrsProjConv::~CrsProjConv() {
+  delete srcConv_;
+  delete trgConv_;
+  delete crsDefs_;
+}
+
+bool CrsProjConv::setCrsSrc(int epsgId) { return (source_ = crsDefs_->get(epsgId)) != nullptr; }
+bool CrsProjConv::setCrsTrg(int epsgId) { return (target_ = crsDefs_->get(epsgId)) != nullptr; }
+
+bool CrsProjConv::setCrsSrc(CrsDef& definition) {
+  source_ = &definition;
+  return true;
+}
+
+bool CrsProjConv::setCrsTrg(CrsDef& definition) {
+  target_ = &definition;
+  return true;
+}
+
+// A projection change never crosses datums: both systems share one ellipsoid.
+bool CrsProjConv::init() {
+  initialised_ = false;
+  if (!source_ || !target_ || source_->getEllipsoidID() != target_->getEllipsoidID()) return false;
+  ellipsoid_ = crsDefs_->getEllipsoids()->get(source_->getEllipsoidID());
+  srcProjection_ = crsDefs_->getMapProjections()->get(source_->getMapProjID());
+  trgProjection_ = crsDefs_->getMapProjections()->get(target_->getMapProjID());
+  srcPrimeMeridian_ = crsDefs_->getPrimeMeridians()->get(source_->getPrimeMeridianID());
+  trgPrimeMeridian_ = crsDefs_->getPrimeMeridians()->get(target_->getPrimeMeridianID());
+  delete srcConv_;
+  delete trgConv_;
+  srcConv_ = crsDefs_->getProjConvFactory()->create(source_->getProjConvID());
+  trgConv_ = crsDefs_->getProjConvFactory()->create(target_->getProjConvID());
+  return doInit();
+}
+
+bool CrsProjConv::init(int ellipsoidId, int srcMapProjId, int srcMethod, int srcPrimeMeridianId, int trgMapProjId,
+                       int trgMethod, int trgPrimeMeridianId) {
+  initialised_ = false;
+  const ProjConvFactory factory;
+  ellipsoid_ = crsDefs_->getEllipsoids()->get(ellipsoidId);
+  srcProjection_ = crsDefs_->getMapProjections()->get(srcMapProjId);
+  trgProjection_ = crsDefs_->getMapProjections()->get(trgMapProjId);
+  srcPrimeMeridian_ = crsDefs_->getPrimeMeridians()->get(srcPrimeMeridianId);
+  trgPrimeMeridian_ = crsDefs_->getPrimeMeridians()->get(trgPrimeMeridianId);
+  delete srcConv_;
+  delete trgConv_;
+  srcConv_ = factory.create(srcMethod);
+  trgConv_ = factory.create(trgMethod);
+  return doInit();
+}
+
+bool CrsProjConv::doInit() {
+  if (!ellipsoid_ || !srcProjection_ || !srcPrimeMeridian_ || !srcConv_ || !trgProjection_ || !trgConv_ ||
+      !trgPrimeMeridian_)
+    return false;
+  const bool source = srcConv_->initParam(ellipsoid_, srcProjection_, srcPrimeMeridian_);
+  const bool target = trgConv_->initParam(ellipsoid_, trgProjection_, trgPrimeMeridian_);
+  initialised_ = source && target;
+  return initialised_;
+}
+
+// The bounds test never stops the conversion; it is only remembered.
+DoubleArray CrsProjConv::convert(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to,
+                                 double easting, double northing) const {
+  withinBounds_ = false;
+  if (!initialised_) return DoubleArray();
+  const DoubleArray latLon = from->inverseTransformRadians(easting, northing);
+  if (latLon.GetCount() != 2) return DoubleArray();
+  withinBounds_ = MapProjections::isWithinBounds(fromArea, latLon[0], latLon[1]);
+  return to->transformRadians(latLon[0], latLon[1]);
+}
+
+DoubleArray CrsProjConv::doTrans(double easting, double northing) const {
+  return convert(srcConv_, srcProjection_, trgConv_, easting, northing);
+}
+
+DoubleArray CrsProjConv::doTransInv(double easting, double northing) const {
+  return convert(trgConv_, trgProjection_, srcConv_, easting, northing);
+}
+
+bool CrsProjConv::isWithinSrcBounds(double easting, double northing) {
+  doTrans(easting, northing);
+  return withinBounds_;
+}
+
+bool CrsProjConv::isWithinTrgBounds(double easting, double northing) {
+  doTransInv(easting, northing);
+  return withinBounds_;
+}
+
+qorString CrsProjConv::getVersion() const { return crsDefs_->getVersion(); }
+
+}  // namespace CRS
