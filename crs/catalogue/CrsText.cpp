@@ -31,14 +31,14 @@ struct ParameterNames {
   const wchar_t *standardParallel1, *standardParallel2;
 };
 
-const ParameterNames kOgcNames = {L"latitude_of_origin", L"central_meridian", L"scale_factor",
-                                  L"false_easting",      L"false_northing",   L"latitude_of_center",
-                                  L"longitude_of_center", L"azimuth",         L"rectified_grid_angle",
-                                  L"standard_parallel_1", L"standard_parallel_2"};
-const ParameterNames kEsriNames = {L"Latitude_Of_Origin", L"Central_Meridian", L"Scale_Factor",
-                                   L"False_Easting",      L"False_Northing",   L"Latitude_Of_Center",
-                                   L"Longitude_Of_Center", L"Azimuth",         L"Rectified_Grid_Angle",
-                                   L"Standard_Parallel_1", L"Standard_Parallel_2"};
+const ParameterNames kOgcNames = {
+    L"latitude_of_origin",   L"central_meridian",    L"scale_factor",        L"false_easting",
+    L"false_northing",       L"latitude_of_center",  L"longitude_of_center", L"azimuth",
+    L"rectified_grid_angle", L"standard_parallel_1", L"standard_parallel_2"};
+const ParameterNames kEsriNames = {
+    L"Latitude_Of_Origin",   L"Central_Meridian",    L"Scale_Factor",        L"False_Easting",
+    L"False_Northing",       L"Latitude_Of_Center",  L"Longitude_Of_Center", L"Azimuth",
+    L"Rectified_Grid_Angle", L"Standard_Parallel_1", L"Standard_Parallel_2"};
 
 qorString parameter(const wchar_t* name, const qorString& value) {
   return qorString(L"PARAMETER[\"") + name + L"\"," + value + L"]";
@@ -51,10 +51,8 @@ qorString parameters(const MapProjection& p, int method, const qorString& s, Dia
   const ParameterNames& n = dialect == Dialect::OGC ? kOgcNames : kEsriNames;
   const bool oblique = method == 9814;
   const bool twoParallels = method == 9802 || method == 1051 || method == 1102 || method == 9803;
-  const qorString latitude =
-      parameter(oblique ? n.latitudeOfCenter : n.latitudeOfOrigin, degree14(p.getLatOrigin()));
-  const qorString longitude =
-      parameter(oblique ? n.longitudeOfCenter : n.centralMeridian, degree14(p.getLonOrigin()));
+  const qorString latitude = parameter(oblique ? n.latitudeOfCenter : n.latitudeOfOrigin, degree14(p.getLatOrigin()));
+  const qorString longitude = parameter(oblique ? n.longitudeOfCenter : n.centralMeridian, degree14(p.getLonOrigin()));
   const qorString scale = parameter(n.scaleFactor, shortest(p.getScale()));
   const qorString easting = parameter(n.falseEasting, shortest(p.getFalseEasting()));
   const qorString northing = parameter(n.falseNorthing, shortest(p.getFalseNorthing()));
@@ -89,8 +87,7 @@ qorString crsWkt(const CrsDef& d, const qorString& s, Dialect dialect) {
   wkt += L"]";
   if (const PrimeMeridian* pm = catalogue.getPrimeMeridians()->get(d.getPrimeMeridianID()))
     wkt += qorString(L",") + s + (ogc ? pm->toOGCWkt() : pm->toESRIWkt());
-  wkt += qorString(L",") + s + (ogc ? L"UNIT[\"degree\"," : L"UNIT[\"Degree\",") + unit16(0.0174532925199433) +
-         L"]]";
+  wkt += qorString(L",") + s + (ogc ? L"UNIT[\"degree\"," : L"UNIT[\"Degree\",") + unit16(0.0174532925199433) + L"]]";
   if (geographic) return wkt;
 
   wkt = qorString(L"PROJCS[\"") + d.getDesc() + L"\"," + s + wkt;
@@ -111,9 +108,7 @@ qorString CrsDef::toOGCWkt(qorString separator) const { return crsWkt(*this, sep
 qorString CrsDef::toESRIWkt(qorString separator) const { return crsWkt(*this, separator, Dialect::ESRI); }
 
 qorString MapProjection::toOGCWkt(qorString separator) const { return parameters(*this, 0, separator, Dialect::OGC); }
-qorString MapProjection::toESRIWkt(qorString separator) const {
-  return parameters(*this, 0, separator, Dialect::ESRI);
-}
+qorString MapProjection::toESRIWkt(qorString separator) const { return parameters(*this, 0, separator, Dialect::ESRI); }
 
 qorString Ellipsoid::toOGCWkt() const {
   return qorString(L"SPHEROID[\"") + desc_ + L"\"," + shortest(equatorRadius_) + L"," +
@@ -126,8 +121,8 @@ qorString Ellipsoid::toESRIWkt() const {
   name.Replace(L" ", L"_");
   name.Replace(L"_Soldner", L"");
   name.Replace(L"Krassowsky", L"Krasovsky");
-  return qorString(L"SPHEROID[\"") + name + L"\"," + shortest(equatorRadius_) + L"," +
-         shortest(reciprocalFlattening_) + L"]";
+  return qorString(L"SPHEROID[\"") + name + L"\"," + shortest(equatorRadius_) + L"," + shortest(reciprocalFlattening_) +
+         L"]";
 }
 
 qorString PrimeMeridian::toOGCWkt() const {
@@ -170,10 +165,9 @@ qorString Ellipsoid::toString() {
 }
 
 qorString MapProjection::toString() const {
-  return qorString(L" [MapProjection : ") + integer(epsgId_) + L" / " +
-         CrsMath::conv_LatRad_To_DmshStr(latOrigin_, 1) + L" / " + CrsMath::conv_LonRad_To_DmshStr(lonOrigin_, 1) +
-         L" / " + fixed12(scale_) + L" / " + fixed12(falseEasting_) + L" / " + fixed12(falseNorthing_) + L" / '" +
-         desc_ + L"'] ";
+  return qorString(L" [MapProjection : ") + integer(epsgId_) + L" / " + CrsMath::conv_LatRad_To_DmshStr(latOrigin_, 1) +
+         L" / " + CrsMath::conv_LonRad_To_DmshStr(lonOrigin_, 1) + L" / " + fixed12(scale_) + L" / " +
+         fixed12(falseEasting_) + L" / " + fixed12(falseNorthing_) + L" / '" + desc_ + L"'] ";
 }
 
 qorString PrimeMeridian::toString() const {

@@ -49,20 +49,20 @@ const BuiltInTransDef& row(int code) {
 }  // namespace
 
 // Builds the base from the table row of the code and puts the seven parameters.
-#define CRS_BUILT_IN_TRANS_DEF(ClassName, code)                                                               \
-  ClassName::ClassName()                                                                                      \
-      : TransDef(code, row(code).source, row(code).target, row(code).method, row(code).accuracy,              \
-                 MapMath::degToRad(row(code).west), MapMath::degToRad(row(code).east),                        \
+#define CRS_BUILT_IN_TRANS_DEF(ClassName, code)                                                                \
+  ClassName::ClassName()                                                                                       \
+      : TransDef(code, row(code).source, row(code).target, row(code).method, row(code).accuracy,               \
+                 MapMath::degToRad(row(code).west), MapMath::degToRad(row(code).east),                         \
                  MapMath::degToRad(row(code).south), MapMath::degToRad(row(code).north), row(code).reversible, \
-                 row(code).desc) {                                                                            \
-    const BuiltInTransDef& r = row(code);                                                                     \
-    putParam(new OP8605_X_Axis_Trans(r.tx));                                                                  \
-    putParam(new OP8606_Y_Axis_Trans(r.ty));                                                                  \
-    putParam(new OP8607_Z_Axis_Trans(r.tz));                                                                  \
-    putParam(new OP8608_X_Axis_Rot(MapMath::dmsToRad(0, 0, r.rx)));                                          \
-    putParam(new OP8609_Y_Axis_Rot(MapMath::dmsToRad(0, 0, r.ry)));                                          \
-    putParam(new OP8610_Z_Axis_Rot(MapMath::dmsToRad(0, 0, r.rz)));                                          \
-    putParam(new OP8611_Scale_Diff(r.scaleDifference));                                                       \
+                 row(code).desc) {                                                                             \
+    const BuiltInTransDef& r = row(code);                                                                      \
+    putParam(new OP8605_X_Axis_Trans(r.tx));                                                                   \
+    putParam(new OP8606_Y_Axis_Trans(r.ty));                                                                   \
+    putParam(new OP8607_Z_Axis_Trans(r.tz));                                                                   \
+    putParam(new OP8608_X_Axis_Rot(MapMath::dmsToRad(0, 0, r.rx)));                                            \
+    putParam(new OP8609_Y_Axis_Rot(MapMath::dmsToRad(0, 0, r.ry)));                                            \
+    putParam(new OP8610_Z_Axis_Rot(MapMath::dmsToRad(0, 0, r.rz)));                                            \
+    putParam(new OP8611_Scale_Diff(r.scaleDifference));                                                        \
   }
 
 CRS_BUILT_IN_TRANS_DEF(P1024_MGI_to_ETRS89_4, 1024)

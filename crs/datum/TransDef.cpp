@@ -69,8 +69,8 @@ void TransDef::setMethod(AbstractTrans* method) {
 }
 
 TransDefs::TransDefs(CrsDefs* crsDefs) : crsDefs_(crsDefs), factory_(new OmTransFactory) {
-  TransDef* builtIn[] = {new P1024_MGI_to_ETRS89_4,    new P1194_MGI_to_WGS84_8,  new P1309_DHDN_to_ETRS89_1,
-                         new P1618_MGI_to_WGS84_3,     new P1619_MGI_to_ETRS_1,   new P1780_DHDN_to_ETRS89_5,
+  TransDef* builtIn[] = {new P1024_MGI_to_ETRS89_4,    new P1194_MGI_to_WGS84_8,    new P1309_DHDN_to_ETRS89_1,
+                         new P1618_MGI_to_WGS84_3,     new P1619_MGI_to_ETRS_1,     new P1780_DHDN_to_ETRS89_5,
                          new P5826_DB_REF_to_ETRS89_1, new P5826_ETRS89_to_DB_REF_1};
   for (TransDef* d : builtIn) {
     put(d);

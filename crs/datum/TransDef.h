@@ -101,10 +101,10 @@ class CRS_EXPORT TransDefs {
 };
 
 // The built-in definitions: a constructor each.
-#define CRS_BUILT_IN_TRANS_DEF(ClassName) \
+#define CRS_BUILT_IN_TRANS_DEF(ClassName)        \
   class CRS_EXPORT ClassName : public TransDef { \
-   public:                                   \
-    ClassName();                             \
+   public:                                       \
+    ClassName();                                 \
   };
 CRS_BUILT_IN_TRANS_DEF(P1024_MGI_to_ETRS89_4)
 CRS_BUILT_IN_TRANS_DEF(P1194_MGI_to_WGS84_8)

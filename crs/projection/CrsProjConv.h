@@ -25,8 +25,8 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   bool setCrsTrg(CrsDef& definition);
   // Fails without both systems or when their ellipsoids differ.
   bool init();
-  bool init(int ellipsoidId, int srcMapProjId, int srcMethod, int srcPrimeMeridianId, int trgMapProjId,
-            int trgMethod, int trgPrimeMeridianId);
+  bool init(int ellipsoidId, int srcMapProjId, int srcMethod, int srcPrimeMeridianId, int trgMapProjId, int trgMethod,
+            int trgPrimeMeridianId);
 
   // (easting, northing) of the source to the target, and back.
   DoubleArray doTrans(double easting, double northing) const override;

@@ -70,8 +70,8 @@ TEST(CrsDefsTest, AdvCodes) {
   struct Case {
     int code;
     const wchar_t* adv;
-  } cases[] = {{25832, L"ETRS89_UTM32"}, {4647, L"ETRS89_UTM32"}, {4312, L"EPSG: 4312"},
-               {31466, L""},             {9000000, L""},         {4937, L"ETRS89_Lat-Lon"}};
+  } cases[] = {{25832, L"ETRS89_UTM32"}, {4647, L"ETRS89_UTM32"},  {4312, L"EPSG: 4312"}, {31466, L""},
+               {9000000, L""},           {4937, L"ETRS89_Lat-Lon"}};
   for (const Case& c : cases) EXPECT_EQ(defs.get(c.code)->toAdvString(), qorString(c.adv)) << c.code;
   EXPECT_EQ(CRS::CrsDef(28404).toAdvString(), qorString(L"DE_42-83_6GK3"));
 }
@@ -122,10 +122,10 @@ TEST(CrsDefsTest, EntriesAgreeWithEpsg) {
       EXPECT_EQ(code(conversion), d->getMapProjID());
       const CRS::MapProjection* p = defs.getMapProjections()->get(d->getMapProjID());
       const std::map<int, double> expected = {
-          {8801, p->getLatOrigin()},     {8802, p->getLonOrigin()},     {8805, p->getScale()},
-          {8806, p->getFalseEasting()},  {8807, p->getFalseNorthing()}, {8811, p->getLatOrigin()},
-          {8812, p->getLonOrigin()},     {8813, p->getAzimuth()},       {8814, p->getRectSkew()},
-          {8815, p->getScale()},         {8816, p->getFalseEasting()},  {8817, p->getFalseNorthing()}};
+          {8801, p->getLatOrigin()},    {8802, p->getLonOrigin()},     {8805, p->getScale()},
+          {8806, p->getFalseEasting()}, {8807, p->getFalseNorthing()}, {8811, p->getLatOrigin()},
+          {8812, p->getLonOrigin()},    {8813, p->getAzimuth()},       {8814, p->getRectSkew()},
+          {8815, p->getScale()},        {8816, p->getFalseEasting()},  {8817, p->getFalseNorthing()}};
       const int count = proj_coordoperation_get_param_count(ctx, conversion);
       for (int i = 0; i < count; ++i) {
         const char* parameterCode = nullptr;

@@ -60,8 +60,7 @@ TEST(CrsTextTest, ElementPieces) {
   CRS::CrsDefs defs;
   EXPECT_EQ(narrow(defs.getPrimeMeridians()->get(8909)->toOGCWkt()), "PRIMEM[\"Ferro\",-17.6666666666667]");
   EXPECT_EQ(narrow(defs.getEllipsoids()->get(7024)->toESRIWkt()), "SPHEROID[\"Krasovsky_1940\",6378245.0,298.3]");
-  EXPECT_EQ(narrow(defs.getEllipsoids()->get(7030)->toESRIWkt()),
-            "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]");
+  EXPECT_EQ(narrow(defs.getEllipsoids()->get(7030)->toESRIWkt()), "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]");
   EXPECT_EQ(narrow(defs.getCartCoordSystems()->get(4530)->toOGCWkt(L"")), "UNIT[\"metre\",1]");
   EXPECT_EQ(narrow(defs.getCartCoordSystems()->get(6422)->toOGCWkt(L"")), "");
   EXPECT_EQ(narrow(defs.getCartCoordSystems()->get(6422)->toESRIWkt(L"")), "");
@@ -89,7 +88,9 @@ TEST(CrsTextTest, DiagnosticTexts) {
   EXPECT_EQ(narrow(defs.getCartCoordSystems()->get(4400)->toString()),
             " [CoordSystem: 4400 / E / Easting / N / Northing / 'Cartesian 2D CS E-N'] ");
   EXPECT_EQ(narrow(defs.getMapProjections()->get(16032)->toString()),
-            " [MapProjection : 16032 / 0\xB0" "0'0.0\"N / 9\xB0" "0'0.0\"E / 0.999600000000 / 500,000.000000000000 / "
+            " [MapProjection : 16032 / 0\xB0"
+            "0'0.0\"N / 9\xB0"
+            "0'0.0\"E / 0.999600000000 / 500,000.000000000000 / "
             "0.000000000000 / 'UTM zone 32N'] ");
   EXPECT_EQ(narrow(defs.getPrimeMeridians()->get(8901)->toString()),
             " [PrimeMeridian : 8901 / 0.000000000000 / (0.000000000000) / 'Greenwich'] ");
