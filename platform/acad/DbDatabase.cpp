@@ -45,7 +45,8 @@ void AcDbDatabase::clear() {
   }
   stubs_.clear();
   nextHandle_ = 1;
-  namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = layerZero_ = clayer_ = AcDbObjectId::kNull;
+  namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = linetypeTable_ = layerZero_ = clayer_ = byLayer_ =
+      byBlock_ = AcDbObjectId::kNull;
 }
 
 detail::IdStub* AcDbDatabase::stubFor(uint64_t handle) {
@@ -64,6 +65,7 @@ void AcDbDatabase::buildDefaultDrawing() {
   blockTable_ = addOwn(*this, new AcDbBlockTable, namedObjects_);
   layerTable_ = addOwn(*this, new AcDbLayerTable, namedObjects_);
   regAppTable_ = addOwn(*this, new AcDbRegAppTable, namedObjects_);
+  linetypeTable_ = addOwn(*this, new AcDbLinetypeTable, namedObjects_);
 
   auto addRecord = [&](AcDbObjectId tableId, AcDbSymbolTableRecord* record, const wchar_t* name) {
     record->setName(name);
@@ -79,6 +81,9 @@ void AcDbDatabase::buildDefaultDrawing() {
   addRecord(blockTable_, new AcDbBlockTableRecord, ACDB_PAPER_SPACE);
   layerZero_ = clayer_ = addRecord(layerTable_, new AcDbLayerTableRecord, L"0");
   addRecord(regAppTable_, new AcDbRegAppTableRecord, L"ACAD");
+  byBlock_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByBlock");
+  byLayer_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByLayer");
+  addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"Continuous");
 
   static_cast<AcDbObject*>(namedObjects)->writer_ = true;
   for (const wchar_t* key : {L"ACAD_GROUP", L"ACAD_LAYOUT", L"ACAD_SCALELIST"}) {

@@ -22,7 +22,8 @@ class AcDbDatabase {
   // With buildDefaultDrawing the database holds what a new drawing holds: the
   // named-object dictionary with "ACAD_GROUP", "ACAD_LAYOUT" and
   // "ACAD_SCALELIST", the block table with "*Model_Space" and "*Paper_Space",
-  // the layer table with "0" and the application table with "ACAD". Without it
+  // the layer table with "0", the line-type table with "ByBlock", "ByLayer" and
+  // "Continuous" and the application table with "ACAD". Without it
   // the database is empty, ready for readDwgFile.
   explicit AcDbDatabase(bool buildDefaultDrawing = true);
   ~AcDbDatabase();
@@ -40,6 +41,9 @@ class AcDbDatabase {
   AcDbObjectId blockTableId() const { return blockTable_; }
   AcDbObjectId layerTableId() const { return layerTable_; }
   AcDbObjectId regAppTableId() const { return regAppTable_; }
+  AcDbObjectId linetypeTableId() const { return linetypeTable_; }
+  AcDbObjectId byLayerLinetype() const { return byLayer_; }
+  AcDbObjectId byBlockLinetype() const { return byBlock_; }
   AcDbObjectId layerZero() const { return layerZero_; }
   AcDbObjectId clayer() const { return clayer_; }
   ErrorStatus setClayer(AcDbObjectId layer);
@@ -87,7 +91,8 @@ class AcDbDatabase {
 
   std::unordered_map<uint64_t, detail::IdStub*> stubs_;
   uint64_t nextHandle_ = 1;
-  AcDbObjectId namedObjects_, blockTable_, layerTable_, regAppTable_, layerZero_, clayer_;
+  AcDbObjectId namedObjects_, blockTable_, layerTable_, regAppTable_, linetypeTable_, layerZero_, clayer_, byLayer_,
+      byBlock_;
   std::wstring fileName_, lastError_;
   std::vector<std::wstring> proxyWarnings_;
   std::vector<AcDbDatabaseReactor*> reactors_;

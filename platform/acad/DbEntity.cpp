@@ -8,6 +8,45 @@ namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbEntity, L"AcDbEntity")
 
+// AcCmColor
+
+ErrorStatus AcCmColor::setColorIndex(uint16_t index) {
+  if (index > 256) return eInvalidInput;
+  method_ = index == 256 ? kByLayer : index == 0 ? kByBlock : kByACI;
+  index_ = index;
+  return eOk;
+}
+
+uint16_t AcCmColor::colorIndex() const {
+  switch (method_) {
+    case kByLayer:
+      return 256;
+    case kByBlock:
+      return 0;
+    case kByACI:
+      return index_;
+    default:
+      return 7;
+  }
+}
+
+void AcCmColor::setRGB(uint8_t red, uint8_t green, uint8_t blue) {
+  method_ = kByColor;
+  rgb_ = static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
+}
+
+// AcDbEntity
+
+namespace {
+
+template <class Record>
+std::wstring nameOf(AcDbObjectId id) {
+  auto* record = Record::cast(detail::objectOf(id));
+  return record ? record->name() : std::wstring();
+}
+
+}  // namespace
+
 AcDbObjectId AcDbEntity::layerId() const {
   assertReadEnabled();
   return layer_;
@@ -15,8 +54,7 @@ AcDbObjectId AcDbEntity::layerId() const {
 
 std::wstring AcDbEntity::layer() const {
   assertReadEnabled();
-  auto* record = AcDbLayerTableRecord::cast(detail::objectOf(layer_));
-  return record ? record->name() : std::wstring();
+  return nameOf<AcDbLayerTableRecord>(layer_);
 }
 
 ErrorStatus AcDbEntity::setLayer(const wchar_t* layerName) {
@@ -28,6 +66,7 @@ ErrorStatus AcDbEntity::setLayer(const wchar_t* layerName) {
 }
 
 ErrorStatus AcDbEntity::setLayer(AcDbObjectId layer) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!AcDbLayerTableRecord::cast(detail::objectOf(layer))) return eInvalidInput;
   if (database() && layer.database() != database()) return eWrongDatabase;
   assertWriteEnabled();
@@ -35,8 +74,127 @@ ErrorStatus AcDbEntity::setLayer(AcDbObjectId layer) {
   return eOk;
 }
 
+AcCmColor AcDbEntity::color() const {
+  assertReadEnabled();
+  return color_;
+}
+
+ErrorStatus AcDbEntity::setColor(const AcCmColor& color) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  assertWriteEnabled();
+  color_ = color;
+  return eOk;
+}
+
+uint16_t AcDbEntity::colorIndex() const { return color().colorIndex(); }
+
+ErrorStatus AcDbEntity::setColorIndex(uint16_t index) {
+  AcCmColor color;
+  const ErrorStatus status = color.setColorIndex(index);
+  return status != eOk ? status : setColor(color);
+}
+
+AcDbObjectId AcDbEntity::linetypeId() const {
+  assertReadEnabled();
+  return linetype_;
+}
+
+std::wstring AcDbEntity::linetype() const {
+  assertReadEnabled();
+  return nameOf<AcDbLinetypeTableRecord>(linetype_);
+}
+
+ErrorStatus AcDbEntity::setLinetype(const wchar_t* linetypeName) {
+  AcDbDatabase* db = database();
+  if (!db) return eNoDatabase;
+  auto* table = AcDbLinetypeTable::cast(detail::objectOf(db->linetypeTableId()));
+  const AcDbObjectId id = table && linetypeName ? table->findRecord(linetypeName, false) : AcDbObjectId::kNull;
+  return id.isNull() ? eKeyNotFound : setLinetype(id);
+}
+
+ErrorStatus AcDbEntity::setLinetype(AcDbObjectId linetype) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (!AcDbLinetypeTableRecord::cast(detail::objectOf(linetype))) return eInvalidInput;
+  if (database() && linetype.database() != database()) return eWrongDatabase;
+  assertWriteEnabled();
+  linetype_ = linetype;
+  return eOk;
+}
+
+double AcDbEntity::linetypeScale() const {
+  assertReadEnabled();
+  return linetypeScale_;
+}
+
+ErrorStatus AcDbEntity::setLinetypeScale(double scale) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (!(scale > 0)) return eInvalidInput;
+  assertWriteEnabled();
+  linetypeScale_ = scale;
+  return eOk;
+}
+
+LineWeight AcDbEntity::lineWeight() const {
+  assertReadEnabled();
+  return lineWeight_;
+}
+
+ErrorStatus AcDbEntity::setLineWeight(LineWeight weight) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (weight < kLnWtByLwDefault || weight > kLnWt211) return eInvalidInput;
+  assertWriteEnabled();
+  lineWeight_ = weight;
+  return eOk;
+}
+
+Visibility AcDbEntity::visibility() const {
+  assertReadEnabled();
+  return visibility_;
+}
+
+ErrorStatus AcDbEntity::setVisibility(Visibility visibility) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  assertWriteEnabled();
+  visibility_ = visibility;
+  return eOk;
+}
+
+AcCmTransparency AcDbEntity::transparency() const {
+  assertReadEnabled();
+  return transparency_;
+}
+
+ErrorStatus AcDbEntity::setTransparency(const AcCmTransparency& transparency) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  assertWriteEnabled();
+  transparency_ = transparency;
+  return eOk;
+}
+
+ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const {
+  assertReadEnabled();
+  extents = AcDbExtents();
+  return eNullExtents;
+}
+
+ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) { return eNotApplicable; }
+
+ErrorStatus AcDbEntity::highlight() {
+  if (!isReadEnabled()) return eNotOpenForRead;
+  highlighted_ = true;
+  return eOk;
+}
+
+ErrorStatus AcDbEntity::unhighlight() {
+  if (!isReadEnabled()) return eNotOpenForRead;
+  highlighted_ = false;
+  return eOk;
+}
+
 void AcDbEntity::setDatabaseDefaults(AcDbDatabase* database) {
-  if (layer_.isNull() && database) layer_ = database->clayer();
+  if (!database) return;
+  if (layer_.isNull()) layer_ = database->clayer();
+  if (linetype_.isNull()) linetype_ = database->byLayerLinetype();
 }
 
 ErrorStatus AcDbEntity::subOpenForWrite() {
@@ -48,6 +206,15 @@ ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbObject::dwgOutFields(filer);
   if (status != eOk) return status;
   filer->writeHardPointerId(layer_);
+  filer->writeHardPointerId(linetype_);
+  filer->writeUInt8(color_.method_);
+  filer->writeInt16(static_cast<int16_t>(color_.index_));
+  filer->writeUInt32(color_.rgb_);
+  filer->writeDouble(linetypeScale_);
+  filer->writeInt16(lineWeight_);
+  filer->writeUInt8(visibility_);
+  filer->writeUInt8(transparency_.method_);
+  filer->writeUInt8(transparency_.alpha_);
   return filer->filerStatus();
 }
 
@@ -55,6 +222,22 @@ ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbObject::dwgInFields(filer);
   if (status != eOk) return status;
   filer->readHardPointerId(&layer_);
+  filer->readHardPointerId(&linetype_);
+  uint8_t method = 0, visibility = 0, transparencyMethod = 0;
+  int16_t index = 0, weight = 0;
+  filer->readUInt8(&method);
+  filer->readInt16(&index);
+  filer->readUInt32(&color_.rgb_);
+  filer->readDouble(&linetypeScale_);
+  filer->readInt16(&weight);
+  filer->readUInt8(&visibility);
+  filer->readUInt8(&transparencyMethod);
+  filer->readUInt8(&transparency_.alpha_);
+  color_.method_ = static_cast<AcCmColor::ColorMethod>(method);
+  color_.index_ = static_cast<uint16_t>(index);
+  lineWeight_ = static_cast<LineWeight>(weight);
+  visibility_ = visibility ? kInvisible : kVisible;
+  transparency_.method_ = static_cast<AcCmTransparency::Method>(transparencyMethod <= 2 ? transparencyMethod : 0);
   return filer->filerStatus();
 }
 

@@ -1,11 +1,78 @@
-// The host's entity: a drawing object that a block record owns.
+// The host's entity: a drawing object that a block record owns, with the common
+// properties (colour, layer, line type and scale, line weight, visibility,
+// transparency), extents, highlighting and transformation.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/acad/DbObject.h"
+#include "platform/acad/Geometry.h"
 
 namespace acad {
+
+// A colour: by layer, by block, an index of the colour table (1..255) or a true
+// colour.
+class AcCmColor {
+ public:
+  enum ColorMethod : uint8_t { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kNone = 0xC8 };
+  ColorMethod colorMethod() const { return method_; }
+  bool isByLayer() const { return method_ == kByLayer; }
+  bool isByBlock() const { return method_ == kByBlock; }
+  bool isByColor() const { return method_ == kByColor; }
+  bool isByACI() const { return method_ == kByACI; }
+  void setByLayer() { method_ = kByLayer; }
+  void setByBlock() { method_ = kByBlock; }
+  // 0 is by block, 256 by layer, 1..255 an index.
+  ErrorStatus setColorIndex(uint16_t index);
+  // The index; 256 by layer, 0 by block; the nearest index is not computed for a
+  // true colour (7).
+  uint16_t colorIndex() const;
+  void setRGB(uint8_t red, uint8_t green, uint8_t blue);
+  uint8_t red() const { return static_cast<uint8_t>(rgb_ >> 16); }
+  uint8_t green() const { return static_cast<uint8_t>(rgb_ >> 8); }
+  uint8_t blue() const { return static_cast<uint8_t>(rgb_); }
+  bool operator==(const AcCmColor&) const = default;
+
+ private:
+  friend class AcDbEntity;
+  ColorMethod method_ = kByLayer;
+  uint16_t index_ = 256;
+  uint32_t rgb_ = 0;
+};
+
+class AcCmTransparency {
+ public:
+  enum Method : uint8_t { kByLayer = 0, kByBlock = 1, kByAlpha = 2 };
+  AcCmTransparency() = default;
+  explicit AcCmTransparency(uint8_t alpha) : method_(kByAlpha), alpha_(alpha) {}
+  Method method() const { return method_; }
+  uint8_t alpha() const { return alpha_; }
+  void setMethod(Method method) { method_ = method; }
+  void setAlpha(uint8_t alpha) {
+    method_ = kByAlpha;
+    alpha_ = alpha;
+  }
+  bool isByLayer() const { return method_ == kByLayer; }
+  bool operator==(const AcCmTransparency&) const = default;
+
+ private:
+  friend class AcDbEntity;
+  Method method_ = kByLayer;
+  uint8_t alpha_ = 255;
+};
+
+// Line weights in hundredths of a millimetre, and the three symbolic ones.
+enum LineWeight : int16_t {
+  kLnWt000 = 0,
+  kLnWt025 = 25,
+  kLnWt050 = 50,
+  kLnWt211 = 211,
+  kLnWtByLayer = -1,
+  kLnWtByBlock = -2,
+  kLnWtByLwDefault = -3
+};
+enum Visibility : uint8_t { kVisible = 0, kInvisible = 1 };
 
 class AcDbEntity : public AcDbObject {
  public:
@@ -16,7 +83,38 @@ class AcDbEntity : public AcDbObject {
   // The layer by name must exist in the entity's database (eKeyNotFound).
   ErrorStatus setLayer(const wchar_t* layerName);
   ErrorStatus setLayer(AcDbObjectId layer);
-  // Called when an entity becomes resident: a new entity takes the current layer.
+
+  AcCmColor color() const;
+  ErrorStatus setColor(const AcCmColor& color);
+  uint16_t colorIndex() const;
+  ErrorStatus setColorIndex(uint16_t index);
+
+  AcDbObjectId linetypeId() const;
+  std::wstring linetype() const;
+  ErrorStatus setLinetype(const wchar_t* linetypeName);
+  ErrorStatus setLinetype(AcDbObjectId linetype);
+  double linetypeScale() const;
+  ErrorStatus setLinetypeScale(double scale);
+
+  LineWeight lineWeight() const;
+  ErrorStatus setLineWeight(LineWeight weight);
+  Visibility visibility() const;
+  ErrorStatus setVisibility(Visibility visibility);
+  AcCmTransparency transparency() const;
+  ErrorStatus setTransparency(const AcCmTransparency& transparency);
+
+  // eNullExtents (312) for an entity without geometry.
+  virtual ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+  // eNotApplicable for an entity that cannot be transformed; a class that cannot
+  // scale non-uniformly answers eCannotScaleNonUniformly (136).
+  virtual ErrorStatus transformBy(const AcGeMatrix3d& transform);
+  // Highlighting is a display state, not a change of the object.
+  ErrorStatus highlight();
+  ErrorStatus unhighlight();
+  bool isHighlighted() const { return highlighted_; }
+
+  // Called when an entity becomes resident: unset properties take the
+  // database's current ones.
   void setDatabaseDefaults(AcDbDatabase* database);
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
@@ -27,7 +125,13 @@ class AcDbEntity : public AcDbObject {
   ErrorStatus subOpenForWrite() override;
 
  private:
-  AcDbObjectId layer_;
+  AcDbObjectId layer_, linetype_;
+  AcCmColor color_;
+  double linetypeScale_ = 1.0;
+  LineWeight lineWeight_ = kLnWtByLayer;
+  Visibility visibility_ = kVisible;
+  AcCmTransparency transparency_;
+  bool highlighted_ = false;
 };
 
 }  // namespace acad

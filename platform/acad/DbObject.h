@@ -94,6 +94,7 @@ class AcDbObject : public AcRxObject {
   friend class AcDbDictionary;
   friend class AcDbSymbolTable;
   friend class AcDbBlockTableRecord;
+  friend class AcDbGroup;
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   void takeUndoImage();
   void endWrite(bool keep);

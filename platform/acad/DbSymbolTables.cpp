@@ -15,6 +15,8 @@ ACAD_DEFINE_MEMBERS(AcDbLayerTableRecord, L"AcDbLayerTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbLayerTable, L"AcDbLayerTable")
 ACAD_DEFINE_MEMBERS(AcDbRegAppTableRecord, L"AcDbRegAppTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbRegAppTable, L"AcDbRegAppTable")
+ACAD_DEFINE_MEMBERS(AcDbLinetypeTableRecord, L"AcDbLinetypeTableRecord")
+ACAD_DEFINE_MEMBERS(AcDbLinetypeTable, L"AcDbLinetypeTable")
 
 // AcDbSymbolTableRecord
 

@@ -158,6 +158,18 @@ class AcDbRegAppTable : public AcDbSymbolTable {
   AcRxClass* recordClass() const override { return AcDbRegAppTableRecord::desc(); }
 };
 
+class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
+};
+
+class AcDbLinetypeTable : public AcDbSymbolTable {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbLinetypeTable)
+ protected:
+  AcRxClass* recordClass() const override { return AcDbLinetypeTableRecord::desc(); }
+};
+
 // Model space's name, and paper space's.
 inline constexpr const wchar_t* ACDB_MODEL_SPACE = L"*Model_Space";
 inline constexpr const wchar_t* ACDB_PAPER_SPACE = L"*Paper_Space";

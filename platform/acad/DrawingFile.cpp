@@ -3,8 +3,8 @@
 //   "QORDWG\r\n"  magic, 8 bytes
 //   u32           format version (kFormatVersion)
 //   u64           handle seed
-//   u64 x 5       handles of the named-object dictionary, the block, layer and
-//                 application tables and the current layer
+//   u64 x 6       handles of the named-object dictionary, the block, layer,
+//                 application and line-type tables and the current layer
 //   u32 n, then n classes:  string name, string DXF name, string application,
 //                           u32 proxy flags
 //   u32 m, then m objects:  u64 handle, u32 class index, u8 erased (always 0),
@@ -120,7 +120,7 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
   out.bytes.insert(out.bytes.end(), std::begin(kMagic), std::end(kMagic));
   out.put(kFormatVersion);
   out.put(nextHandle_);
-  for (const AcDbObjectId& id : {namedObjects_, blockTable_, layerTable_, regAppTable_, clayer_})
+  for (const AcDbObjectId& id : {namedObjects_, blockTable_, layerTable_, regAppTable_, linetypeTable_, clayer_})
     out.put(id.handle().value());
 
   // Objects in handle order, so that a drawing saved twice is the same file.
@@ -215,7 +215,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   const auto version = in.get<uint32_t>();
   if (in.ok && version > kFormatVersion) return fail(eDwgNeedsAFullSave, L"drawing file of a newer format");
   const auto handseed = in.get<uint64_t>();
-  uint64_t roots[5];
+  uint64_t roots[6];
   for (uint64_t& root : roots) root = in.get<uint64_t>();
 
   std::vector<ClassEntry> classes;
@@ -295,9 +295,11 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   blockTable_ = resolve(AcDbHandle(roots[1]));
   layerTable_ = resolve(AcDbHandle(roots[2]));
   regAppTable_ = resolve(AcDbHandle(roots[3]));
-  clayer_ = resolve(AcDbHandle(roots[4]));
+  linetypeTable_ = resolve(AcDbHandle(roots[4]));
+  clayer_ = resolve(AcDbHandle(roots[5]));
   if (!AcDbDictionary::cast(detail::objectOf(namedObjects_)) || !AcDbBlockTable::cast(detail::objectOf(blockTable_)) ||
       !AcDbLayerTable::cast(detail::objectOf(layerTable_)) || !AcDbRegAppTable::cast(detail::objectOf(regAppTable_)) ||
+      !AcDbLinetypeTable::cast(detail::objectOf(linetypeTable_)) ||
       !AcDbLayerTableRecord::cast(detail::objectOf(clayer_)))
     return damaged(L"the drawing's tables are missing");
   AcDbObjectId zero;
@@ -306,6 +308,11 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   layers->getAt(L"0", zero);
   static_cast<AcDbObject*>(layers)->readers_ = 0;
   layerZero_ = zero.isNull() ? clayer_ : zero;
+  auto* linetypes = AcDbLinetypeTable::cast(detail::objectOf(linetypeTable_));
+  static_cast<AcDbObject*>(linetypes)->readers_ = 1;
+  linetypes->getAt(L"ByLayer", byLayer_);
+  linetypes->getAt(L"ByBlock", byBlock_);
+  static_cast<AcDbObject*>(linetypes)->readers_ = 0;
   return eOk;
 }
 

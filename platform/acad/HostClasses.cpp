@@ -1,8 +1,9 @@
 // The host's own classes, registered before any module asks for a class.
 #include "platform/acad/DbDictionary.h"
-#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
 
 namespace acad {
@@ -27,6 +28,7 @@ const HostClass kHostClasses[] = {
     {L"AcRxClass", L"AcRxObject", nullptr, nullptr},
     {L"AcRxDictionary", L"AcRxObject", nullptr, nullptr},
     {L"AcRxService", L"AcRxObject", nullptr, nullptr},
+    {L"AcEditor", L"AcRxObject", nullptr, nullptr},
     {L"AcDbObject", L"AcRxObject", nullptr, nullptr},
     {L"AcDbDictionary", L"AcDbObject", L"DICTIONARY", construct<AcDbDictionary>},
     {L"AcDbProxyObject", L"AcDbObject", L"ACAD_PROXY_OBJECT", construct<AcDbProxyObject>},
@@ -38,7 +40,16 @@ const HostClass kHostClasses[] = {
     {L"AcDbLayerTableRecord", L"AcDbSymbolTableRecord", L"LAYER", construct<AcDbLayerTableRecord>},
     {L"AcDbRegAppTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbRegAppTable>},
     {L"AcDbRegAppTableRecord", L"AcDbSymbolTableRecord", L"APPID", construct<AcDbRegAppTableRecord>},
+    {L"AcDbLinetypeTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbLinetypeTable>},
+    {L"AcDbLinetypeTableRecord", L"AcDbSymbolTableRecord", L"LTYPE", construct<AcDbLinetypeTableRecord>},
     {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},
+    {L"AcDbLine", L"AcDbEntity", L"LINE", construct<AcDbLine>},
+    {L"AcDbPoint", L"AcDbEntity", L"POINT", construct<AcDbPoint>},
+    {L"AcDbCircle", L"AcDbEntity", L"CIRCLE", construct<AcDbCircle>},
+    {L"AcDbText", L"AcDbEntity", L"TEXT", construct<AcDbText>},
+    {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
+    {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
+    {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
 };
 
 }  // namespace

@@ -10,25 +10,25 @@ ResValueKind resbufValueKind(short restype) {
     case kXdRegAppName:
     case kXdControlString:
     case kXdLayerName:
-    case kRtString:
+    case RTSTR:
       return ResValueKind::kString;
     case kXdXCoord:
     case kXdWorldXCoord:
     case kXdWorldXDisp:
     case kXdWorldXDir:
-    case kRtPoint:
-    case kRt3dPoint:
+    case RTPOINT:
+    case RT3DPOINT:
       return ResValueKind::kPoint;
     case kXdReal:
     case kXdDist:
     case kXdScale:
-    case kRtReal:
+    case RTREAL:
       return ResValueKind::kReal;
     case kXdInteger16:
-    case kRtShort:
+    case RTSHORT:
       return ResValueKind::kShort;
     case kXdInteger32:
-    case kRtLong:
+    case RTLONG:
       return ResValueKind::kLong;
     default:
       break;

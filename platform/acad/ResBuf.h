@@ -28,13 +28,12 @@ enum XDataCode : short {
 // Value types of result buffers outside extended data (selection filters and
 // prompts use them).
 enum ResultType : short {
-  kRtNone = 5000,
-  kRtReal = 5001,
-  kRtPoint = 5002,
-  kRtShort = 5003,
-  kRtString = 5005,
-  kRtLong = 5010,
-  kRt3dPoint = 5009,
+  RTREAL = 5001,
+  RTPOINT = 5002,
+  RTSHORT = 5003,
+  RTSTR = 5005,
+  RT3DPOINT = 5009,
+  RTLONG = 5010,
 };
 
 struct resbuf {

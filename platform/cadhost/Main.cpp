@@ -3,16 +3,18 @@
 //   cadhost [script]     runs the script, or standard input without one
 //
 // What the command line receives goes to standard output. The exit code is not
-// zero when a script line fails. Modules still loaded at the end are unloaded,
-// the last loaded first, as the host does when it quits.
+// zero when a script line fails. At the end the open documents are closed and the
+// modules still loaded are unloaded, the last loaded first, as the host does when
+// it quits.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
-#include "platform/cadhost/DrawingCommands.h"
+#include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
 
 namespace {
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
   acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
 
   cadhost::ScriptRunner runner;
-  cadhost::addDrawingCommands(runner);
+  cadhost::addDocumentCommands(runner);
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);
@@ -50,6 +52,8 @@ int main(int argc, char** argv) {
   } else {
     result = runner.run(std::cin, "<stdin>");
   }
+  // The host quits: documents close first, then the modules unload.
+  acad::AcApDocManager::instance().closeAll();
   acad::DynamicLinker::instance().unloadAll();
   std::cout << std::endl;
   return result;

@@ -112,7 +112,9 @@ bool ScriptRunner::runLine(const std::string& line) {
   const Arguments args = split(line);
   if (args.empty()) return true;
   auto it = directives_.find(args[0]);
-  return it != directives_.end() ? it->second(*this, args) : fallback_(*this, args);
+  const bool succeeded = it != directives_.end() ? it->second(*this, args) : fallback_(*this, args);
+  if (succeeded && afterLine_) afterLine_();
+  return succeeded;
 }
 
 void ScriptRunner::error(const std::string& message) {

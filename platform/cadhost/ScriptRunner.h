@@ -1,7 +1,7 @@
 // Runs cadhost scripts: one command per line, ';' starts a comment.
 //
-// A line is either one of cadhost's own directives (load, unload, ...) or, later,
-// a host command run through the command stack. Arguments are separated by blanks;
+// A line is either one of cadhost's own directives (load, unload, new, open, ...)
+// or a host command run through the command stack. Arguments are separated by blanks;
 // double quotes keep blanks inside one argument; ${NAME} is replaced by the
 // environment variable NAME.
 #pragma once
@@ -25,6 +25,8 @@ class ScriptRunner {
   void addDirective(const std::string& name, Handler handler);
   // What runs a line whose first word is no directive.
   void setFallback(Handler handler) { fallback_ = std::move(handler); }
+  // What runs after every line that succeeded (the host's queued commands).
+  void setAfterLine(std::function<void()> afterLine) { afterLine_ = std::move(afterLine); }
 
   // Runs the script to its end or its first failing line; answers the exit code.
   int run(std::istream& input, const std::string& sourceName);
@@ -38,6 +40,7 @@ class ScriptRunner {
  private:
   std::map<std::string, Handler> directives_;
   Handler fallback_;
+  std::function<void()> afterLine_;
   std::string sourceName_;
   int lineNumber_ = 0;
   size_t expectFrom_ = 0;  // transcript position already matched by "expect"

@@ -83,8 +83,9 @@ namespace {
 TEST(Cadhost, CreatesSavesAndOpensADrawing) {
   qortest::TempFile drawing("drawing.qdwg", "");
   const std::string path = drawing.path();
-  auto result = runProgram(cadhost(), "new\nsave " + path + "\nopen " + path + "\nsave\n");
+  auto result = runProgram(cadhost(), "new\nsave " + path + "\nopen " + path + "\nsave\ndocuments\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "\n" + path + "\n" + path + " (active)\n") << "saving renames the new drawing";
 
   qortest::TempFile damaged("damaged.qdwg", "QORDWG\r\nnot a drawing");
   result = runProgram(cadhost(), "open " + damaged.path() + "\necho not reached\n");
@@ -94,6 +95,33 @@ TEST(Cadhost, CreatesSavesAndOpensADrawing) {
 
   result = runProgram(cadhost(), "save\n");
   EXPECT_NE(result.exitCode, 0);
+}
+
+TEST(Cadhost, RunsCommandsWithScriptedAnswersAndQueuedStrings) {
+  qortest::TempFile drawing("commands.qdwg", "");
+  const std::string path = drawing.path();
+  const std::string script = std::string("load ") + COMMAND_MODULE_PATH +
+                             "\nnew\n"
+                             "ADDLINE 5 rot\n"
+                             "answer 3\nanswer Gelb\nanswer Blau\nLINIEZEICHNEN\n"
+                             "QUEUE\n"
+                             "zählen\n"
+                             "save " +
+                             path + "\nclose\nopen " + path +
+                             "\nCOUNT\n"
+                             "ADDLINE\n";
+  const auto result = runProgram(cadhost(), script);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  const std::string& out = result.output;
+  EXPECT_NE(out.find("Colour [Rot/Blau]: rot\nline "), std::string::npos) << out;
+  EXPECT_NE(out.find("Gelb\nInvalid option keyword."), std::string::npos) << "a wrong keyword asks again: " << out;
+  const size_t returns = out.find("queue returns");
+  const size_t queued = out.find("Length: 2");
+  ASSERT_NE(returns, std::string::npos) << out;
+  EXPECT_GT(queued, returns) << "the queued command runs after the one that queued it: " << out;
+  EXPECT_NE(out.find("entities: 3\n"), std::string::npos) << "local name with umlaut, any case: " << out;
+  EXPECT_NE(out.find("entities: 3\nLength: *Cancel*"), std::string::npos)
+      << "the lines survive save and open; without answers the prompt is cancelled: " << out;
 }
 
 TEST(Cadhost, LockedModuleIsNotUnloaded) {

@@ -1,0 +1,72 @@
+// The host's command stack: command groups with commands under a global and a
+// local name. Names compare without case (umlauts too); the group added last is
+// searched first, as the host searches its stack.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/acad/ErrorStatus.h"
+
+namespace acad {
+
+using AcRxFunctionPtr = void (*)();
+
+enum CommandFlags : int {
+  ACRX_CMD_MODAL = 0x0,
+  ACRX_CMD_TRANSPARENT = 0x1,
+  ACRX_CMD_USEPICKSET = 0x2,
+  ACRX_CMD_REDRAW = 0x4,
+  ACRX_CMD_NOINTERNALLOCK = 0x1000,
+  ACRX_CMD_SESSION = 0x00200000,
+};
+
+struct AcEdCommand {
+  std::wstring groupName, globalName, localName;
+  int flags = 0;
+  AcRxFunctionPtr function = nullptr;
+};
+
+class AcEdCommandStack {
+ public:
+  // eDuplicateKey, changing nothing, when the group already has a command of
+  // that global or local name; eInvalidInput for an empty name or no function.
+  ErrorStatus addCommand(const wchar_t* groupName, const wchar_t* globalName, const wchar_t* localName, int flags,
+                         AcRxFunctionPtr function);
+  // eKeyNotFound when the group has no such command.
+  ErrorStatus removeCmd(const wchar_t* groupName, const wchar_t* globalName);
+  ErrorStatus removeGroup(const wchar_t* groupName);
+
+  const AcEdCommand* lookupGlobalCmd(const wchar_t* name) const;
+  const AcEdCommand* lookupLocalCmd(const wchar_t* name) const;
+  // By global name, then by local name.
+  const AcEdCommand* lookupCmd(const wchar_t* name) const;
+  // The group names, the last added first; the commands of a group in order of
+  // adding.
+  std::vector<std::wstring> groupNames() const;
+  std::vector<const AcEdCommand*> commands(const wchar_t* groupName) const;
+
+  // Runs a command by name ("_" before a name asks for the global name only) in
+  // the current document: the document is locked for the command unless its
+  // flags say otherwise, the editor hears commandWillStart and commandEnded,
+  // and when the command returns to the top level the queued strings run.
+  // eKeyNotFound for an unknown name, eNoDocument without a current document.
+  ErrorStatus runCommand(const wchar_t* name);
+  // The global name of the innermost running command, empty when none runs.
+  const std::wstring& activeCommand() const;
+
+ private:
+  struct Group {
+    std::wstring name;
+    std::vector<std::unique_ptr<AcEdCommand>> commands;
+  };
+  Group* findGroup(const wchar_t* name);
+  const AcEdCommand* lookup(const wchar_t* name, bool global) const;
+  std::vector<Group> groups_;  // the last added last
+  std::vector<std::wstring> running_;
+};
+
+AcEdCommandStack* acedRegCmds();
+
+}  // namespace acad

@@ -1,0 +1,341 @@
+#include "platform/acad/Editor.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cwchar>
+#include <map>
+#include <utility>
+#include <variant>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/HostText.h"
+
+namespace acad {
+
+int acutPrintf(const wchar_t* format, ...) {
+  wchar_t text[4096];
+  va_list args;
+  va_start(args, format);
+  const int length = std::vswprintf(text, sizeof text / sizeof *text, format, args);
+  va_end(args);
+  if (length < 0) return 0;
+  CommandLine::instance().print(text);
+  return length;
+}
+
+// System variables
+
+namespace {
+
+struct Point {
+  double xyz[3];
+};
+using Value = std::variant<short, double, std::wstring, Point>;
+
+struct SystemVariable {
+  const wchar_t* name;
+  Value defaultValue;
+  bool readOnly;
+};
+
+// The variables the system reads or writes, with the defaults of a new session.
+const SystemVariable kSystemVariables[] = {
+    {L"CANNOSCALEVALUE", 1.0, true},
+    {L"CLAYER", std::wstring(L"0"), false},
+    {L"CMDECHO", short{1}, false},
+    {L"COLORTHEME", short{0}, false},
+    {L"DBMOD", short{0}, true},
+    {L"FILEDIA", short{1}, false},
+    {L"IMAGEFRAME", short{1}, false},
+    {L"INSBASE", Point{{0, 0, 0}}, false},
+    {L"LOCALROOTPREFIX", std::wstring(L"/tmp/qor-local/"), true},
+    {L"LTSCALE", 1.0, false},
+    {L"LWDEFAULT", short{25}, false},
+    {L"OSMODE", short{4133}, false},
+    {L"PROJECTNAME", std::wstring(), false},
+    {L"SAVENAME", std::wstring(), true},
+    {L"SELECTIONANNODISPLAY", short{1}, false},
+    {L"SELECTIONCYCLING", short{0}, false},
+    {L"SNAPMODE", short{0}, false},
+    {L"TEXTSIZE", 2.5, false},
+    {L"TILEMODE", short{1}, false},
+    {L"VIEWCTR", Point{{0, 0, 0}}, true},
+};
+
+std::map<std::wstring, Value>& values() {
+  static std::map<std::wstring, Value> current;
+  return current;
+}
+
+const SystemVariable* findVariable(const wchar_t* name) {
+  if (!name) return nullptr;
+  for (const SystemVariable& variable : kSystemVariables)
+    if (hostCompareNoCase(variable.name, name) == 0) return &variable;
+  return nullptr;
+}
+
+Value& valueOf(const SystemVariable& variable) {
+  auto [it, added] = values().try_emplace(variable.name, variable.defaultValue);
+  return it->second;
+}
+
+}  // namespace
+
+int acedGetVar(const wchar_t* name, resbuf* result) {
+  const SystemVariable* variable = findVariable(name);
+  if (!variable || !result) return RTERROR;
+  const Value& value = valueOf(*variable);
+  result->rbnext = nullptr;
+  if (auto* s = std::get_if<short>(&value)) {
+    result->restype = RTSHORT;
+    result->resval.rint = *s;
+  } else if (auto* d = std::get_if<double>(&value)) {
+    result->restype = RTREAL;
+    result->resval.rreal = *d;
+  } else if (auto* text = std::get_if<std::wstring>(&value)) {
+    result->restype = RTSTR;
+    acutNewString(text->c_str(), result->resval.rstring);
+  } else {
+    result->restype = RT3DPOINT;
+    std::copy(std::begin(std::get<Point>(value).xyz), std::end(std::get<Point>(value).xyz), result->resval.rpoint);
+  }
+  return RTNORM;
+}
+
+int acedSetVar(const wchar_t* name, const resbuf* value) {
+  const SystemVariable* variable = findVariable(name);
+  if (!variable || !value) return RTERROR;
+  Value& stored = valueOf(*variable);
+  bool accepted = !variable->readOnly;
+  if (accepted) {
+    if (std::holds_alternative<short>(stored) && value->restype == RTSHORT)
+      stored = value->resval.rint;
+    else if (std::holds_alternative<double>(stored) && value->restype == RTREAL)
+      stored = value->resval.rreal;
+    else if (std::holds_alternative<std::wstring>(stored) && value->restype == RTSTR)
+      stored = std::wstring(value->resval.rstring ? value->resval.rstring : L"");
+    else if (std::holds_alternative<Point>(stored) && (value->restype == RT3DPOINT || value->restype == RTPOINT))
+      stored = Point{{value->resval.rpoint[0], value->resval.rpoint[1],
+                      value->restype == RTPOINT ? 0.0 : value->resval.rpoint[2]}};
+    else
+      accepted = false;
+  }
+  acedEditor()->sysVarChanged(variable->name, accepted);
+  return accepted ? RTNORM : RTERROR;
+}
+
+void acedResetSystemVariables() { values().clear(); }
+
+// Scripted input
+
+ScriptedInput& ScriptedInput::instance() {
+  static ScriptedInput input;
+  return input;
+}
+
+void ScriptedInput::push(Kind kind, std::wstring text) { answers_.push_back(Answer{kind, std::move(text)}); }
+
+void ScriptedInput::prepend(const std::vector<Answer>& answers) {
+  answers_.insert(answers_.begin(), answers.begin(), answers.end());
+}
+
+ScriptedInput::Answer ScriptedInput::take() {
+  if (answers_.empty()) return Answer{Kind::kCancel, {}};
+  Answer answer = std::move(answers_.front());
+  answers_.pop_front();
+  return answer;
+}
+
+// Prompts
+
+namespace {
+
+struct PromptState {
+  int flags = 0;
+  std::vector<std::wstring> keywords;
+  std::wstring lastInput;
+} prompt;
+
+// Takes answers until one is acceptable to `read`, which answers RTNORM or, to
+// ask again, RTREJ. Keywords, none and cancel are handled here for every prompt.
+template <class Read>
+int ask(const wchar_t* text, Read read) {
+  const PromptState state = std::exchange(prompt, PromptState{});
+  auto& commandLine = CommandLine::instance();
+  for (;;) {
+    commandLine.print(text ? text : L"");
+    const ScriptedInput::Answer answer = ScriptedInput::instance().take();
+    if (answer.kind == ScriptedInput::Kind::kCancel) {
+      commandLine.print(L"*Cancel*");
+      return RTCAN;
+    }
+    commandLine.print(answer.text);
+    if (answer.kind == ScriptedInput::Kind::kNone || answer.text.empty()) {
+      if (!(state.flags & RSG_NONULL)) return RTNONE;
+      continue;
+    }
+    for (const std::wstring& keyword : state.keywords)
+      if (hostCompareNoCase(keyword, answer.text) == 0) {
+        prompt.lastInput = keyword;
+        return RTKWORD;
+      }
+    const int status = read(answer.text, state);
+    if (status != RTREJ) return status;
+  }
+}
+
+bool copyOut(const std::wstring& text, wchar_t* result, size_t length) {
+  if (!result || length == 0) return false;
+  const size_t n = std::min(text.size(), length - 1);
+  std::wmemcpy(result, text.data(), n);
+  result[n] = L'\0';
+  return n == text.size();
+}
+
+bool numberAllowed(double value, const PromptState& state) {
+  return !((state.flags & RSG_NOZERO) && value == 0) && !((state.flags & RSG_NONEG) && value < 0);
+}
+
+}  // namespace
+
+int acedInitGet(int flags, const wchar_t* keywords) {
+  prompt.flags = flags;
+  prompt.keywords.clear();
+  std::wstring word;
+  for (const wchar_t* c = keywords ? keywords : L"";; ++c) {
+    if (*c == L' ' || *c == L'\0') {
+      if (!word.empty()) prompt.keywords.push_back(word);
+      word.clear();
+      if (*c == L'\0') break;
+    } else {
+      word += *c;
+    }
+  }
+  return RTNORM;
+}
+
+int acedGetInt(const wchar_t* text, int* result) {
+  return ask(text, [&](const std::wstring& answer, const PromptState& state) {
+    wchar_t* end = nullptr;
+    const long value = std::wcstol(answer.c_str(), &end, 10);
+    if (*end != L'\0' || value < -32768 || value > 32767 || !numberAllowed(static_cast<double>(value), state)) {
+      CommandLine::instance().print(L"\nRequires an integer between -32768 and 32767.");
+      return static_cast<int>(RTREJ);
+    }
+    *result = static_cast<int>(value);
+    return static_cast<int>(RTNORM);
+  });
+}
+
+int acedGetReal(const wchar_t* text, double* result) {
+  return ask(text, [&](const std::wstring& answer, const PromptState& state) {
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(answer.c_str(), &end);
+    if (*end != L'\0' || !numberAllowed(value, state)) {
+      CommandLine::instance().print(L"\nRequires a real value.");
+      return static_cast<int>(RTREJ);
+    }
+    *result = value;
+    return static_cast<int>(RTNORM);
+  });
+}
+
+int acedGetString(int allowBlanks, const wchar_t* text, wchar_t* result, size_t length) {
+  return ask(text, [&](const std::wstring& answer, const PromptState&) {
+    const std::wstring taken = allowBlanks ? answer : answer.substr(0, answer.find(L' '));
+    return copyOut(taken, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
+  });
+}
+
+int acedGetKword(const wchar_t* text, wchar_t* result, size_t length) {
+  const bool hasKeywords = !prompt.keywords.empty();
+  const int status = ask(text, [&](const std::wstring&, const PromptState&) {
+    if (!hasKeywords) return static_cast<int>(RTERROR);
+    CommandLine::instance().print(L"\nInvalid option keyword.");
+    return static_cast<int>(RTREJ);
+  });
+  if (status != RTKWORD) return status;
+  return copyOut(prompt.lastInput, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
+}
+
+int acedGetInput(wchar_t* result, size_t length) {
+  return copyOut(prompt.lastInput, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
+}
+
+// Editor and reactors
+
+ACAD_DEFINE_MEMBERS(AcEditor, L"AcEditor")
+
+AcEditor* acedEditor() {
+  static AcEditor* editor = [] {
+    auto* made = new AcEditor;
+    acrxSysRegistry()->atPut(L"AcEditor", made);
+    return made;
+  }();
+  return editor;
+}
+
+ErrorStatus AcEditorReactor::veto() {
+  AcEditor* editor = acedEditor();
+  if (!editor->vetoable_) return eNotApplicable;
+  editor->vetoed_ = true;
+  return eOk;
+}
+
+void AcEditor::addReactor(AcEditorReactor* reactor) {
+  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
+    reactors_.push_back(reactor);
+}
+
+void AcEditor::removeReactor(AcEditorReactor* reactor) {
+  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+}
+
+// A copy of the list: a reactor may remove itself while it is told.
+template <class Call>
+void AcEditor::tell(Call call) {
+  for (AcEditorReactor* reactor : std::vector(reactors_)) call(reactor);
+}
+
+void AcEditor::commandWillStart(const wchar_t* command) {
+  tell([&](AcEditorReactor* r) { r->commandWillStart(command); });
+}
+void AcEditor::commandEnded(const wchar_t* command) {
+  tell([&](AcEditorReactor* r) { r->commandEnded(command); });
+}
+void AcEditor::commandCancelled(const wchar_t* command) {
+  tell([&](AcEditorReactor* r) { r->commandCancelled(command); });
+}
+
+bool AcEditor::beginSave(AcDbDatabase* database, const wchar_t* fileName) {
+  vetoable_ = true;
+  vetoed_ = false;
+  tell([&](AcEditorReactor* r) { r->beginSave(database, fileName); });
+  vetoable_ = false;
+  return !std::exchange(vetoed_, false);
+}
+
+void AcEditor::saveComplete(AcDbDatabase* database, const wchar_t* fileName) {
+  tell([&](AcEditorReactor* r) { r->saveComplete(database, fileName); });
+}
+void AcEditor::sysVarChanged(const wchar_t* name, bool success) {
+  tell([&](AcEditorReactor* r) { r->sysVarChanged(name, success); });
+}
+void AcEditor::modelessOperationWillStart(const wchar_t* context) {
+  tell([&](AcEditorReactor* r) { r->modelessOperationWillStart(context); });
+}
+void AcEditor::modelessOperationEnded(const wchar_t* context) {
+  tell([&](AcEditorReactor* r) { r->modelessOperationEnded(context); });
+}
+
+bool acedSendModelessOperationStart(const wchar_t* context) {
+  acedEditor()->modelessOperationWillStart(context ? context : L"");
+  return true;
+}
+
+bool acedSendModelessOperationEnded(const wchar_t* context) {
+  acedEditor()->modelessOperationEnded(context ? context : L"");
+  return true;
+}
+
+}  // namespace acad

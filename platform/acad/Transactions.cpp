@@ -1,0 +1,109 @@
+#include "platform/acad/Transactions.h"
+
+#include "platform/acad/DbObjectAccess.h"
+
+namespace acad {
+
+AcTransactionManager::~AcTransactionManager() {
+  while (!stack_.empty()) abortTransaction();
+}
+
+AcTransaction::Held* AcTransactionManager::find(const AcDbObject* object) {
+  for (auto& transaction : stack_)
+    for (AcTransaction::Held& held : transaction->held_)
+      if (held.object == object) return &held;
+  return nullptr;
+}
+
+ErrorStatus AcTransaction::getObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
+  object = nullptr;
+  if (AcDbObject* resident = detail::objectOf(id); resident && manager_->find(resident)) {
+    if (resident->isErased() && !openErased) return eWasErased;
+    if (mode == kForWrite && !resident->isWriteEnabled()) {
+      const ErrorStatus status = resident->upgradeOpen();
+      if (status != eOk) return status;
+    }
+    object = resident;
+    return eOk;
+  }
+  const ErrorStatus status = acdbOpenAcDbObject(object, id, mode, openErased);
+  if (status == eOk) held_.push_back(Held{object, false});
+  return status;
+}
+
+std::vector<AcDbObject*> AcTransaction::getAllObjects() const {
+  std::vector<AcDbObject*> objects;
+  for (const Held& held : held_) objects.push_back(held.object);
+  return objects;
+}
+
+AcTransaction* AcTransactionManager::startTransaction() {
+  stack_.push_back(std::unique_ptr<AcTransaction>(new AcTransaction(this)));
+  return stack_.back().get();
+}
+
+ErrorStatus AcTransactionManager::endTransaction() {
+  if (stack_.empty()) return eNoActiveTransactions;
+  std::unique_ptr<AcTransaction> ending = std::move(stack_.back());
+  stack_.pop_back();
+  if (!stack_.empty()) {
+    auto& outer = stack_.back()->held_;
+    outer.insert(outer.end(), ending->held_.begin(), ending->held_.end());
+    return eOk;
+  }
+  for (const AcTransaction::Held& held : ending->held_) held.object->close();
+  return eOk;
+}
+
+ErrorStatus AcTransactionManager::abortTransaction() {
+  if (stack_.empty()) return eNoActiveTransactions;
+  std::unique_ptr<AcTransaction> aborted = std::move(stack_.back());
+  stack_.pop_back();
+  // Last taken first, so that an object comes back as it was before the
+  // transaction touched it.
+  for (auto it = aborted->held_.rbegin(); it != aborted->held_.rend(); ++it) {
+    AcDbObject* object = it->object;
+    if (it->newlyCreated) {
+      if (object->isWriteEnabled() || object->upgradeOpen() == eOk) object->erase();
+      object->close();
+    } else {
+      object->cancel();
+    }
+  }
+  return eOk;
+}
+
+ErrorStatus AcTransactionManager::getObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
+  object = nullptr;
+  return stack_.empty() ? eNoActiveTransactions : stack_.back()->getObject(object, id, mode, openErased);
+}
+
+ErrorStatus AcTransactionManager::addNewlyCreatedDBRObject(AcDbObject* object, bool add) {
+  if (stack_.empty()) return eNoActiveTransactions;
+  if (!object) return eNullObjectPointer;
+  if (!object->database()) return eNotInDatabase;
+  auto& held = stack_.back()->held_;
+  if (!add) {
+    for (auto it = held.begin(); it != held.end(); ++it)
+      if (it->object == object) {
+        held.erase(it);
+        return eOk;
+      }
+    return eKeyNotFound;
+  }
+  if (find(object)) return eAlreadyInDb;
+  held.push_back(AcTransaction::Held{object, true});
+  return eOk;
+}
+
+ErrorStatus AcTransactionManager::queueForGraphicsFlush() {
+  flushQueued_ = true;
+  return eOk;
+}
+
+void AcTransactionManager::flushGraphics() {
+  if (flushEnabled_ && flushQueued_) ++flushes_;
+  flushQueued_ = false;
+}
+
+}  // namespace acad

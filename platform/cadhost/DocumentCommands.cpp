@@ -1,0 +1,116 @@
+#include "platform/cadhost/DocumentCommands.h"
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/CommandStack.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
+#include "platform/cadhost/ScriptRunner.h"
+
+namespace cadhost {
+
+namespace {
+
+using acad::AcApDocManager;
+using acad::AcApDocument;
+using acad::ScriptedInput;
+
+bool failed(ScriptRunner& runner, const std::string& what, acad::ErrorStatus status) {
+  runner.error(what + " (" + acad::toUtf8(acad::acadErrorStatusText(status)) + ")");
+  return false;
+}
+
+AcApDocument* current(ScriptRunner& runner, const std::string& directive) {
+  AcApDocument* document = AcApDocManager::instance().curDocument();
+  if (!document) runner.error(directive + ": no drawing is open");
+  return document;
+}
+
+// activate <n>: the n-th open document (from 1), or the one of that file name.
+AcApDocument* findDocument(const std::string& which) {
+  const auto documents = AcApDocManager::instance().documents();
+  const std::wstring name = acad::fromUtf8(which);
+  for (size_t i = 0; i < documents.size(); ++i)
+    if (std::to_string(i + 1) == which || documents[i]->fileName() == name) return documents[i];
+  return nullptr;
+}
+
+}  // namespace
+
+void addDocumentCommands(ScriptRunner& runner) {
+  runner.addDirective("new", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+    AcApDocManager::instance().newDocument();
+    return true;
+  });
+  // open <file> [read-only]
+  runner.addDirective("open", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "read-only")) {
+      runner.error("usage: open <file> [read-only]");
+      return false;
+    }
+    auto& manager = AcApDocManager::instance();
+    if (manager.openDocument(acad::fromUtf8(args[1]).c_str(), args.size() == 3)) return true;
+    runner.error(acad::toUtf8(manager.lastError()));
+    return false;
+  });
+  // save [file]
+  runner.addDirective("save", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    AcApDocument* document = current(runner, "save");
+    if (!document) return false;
+    auto& manager = AcApDocManager::instance();
+    const std::wstring path = args.size() > 1 ? acad::fromUtf8(args[1]) : std::wstring();
+    const acad::ErrorStatus status = manager.saveDocument(document, path.empty() ? nullptr : path.c_str());
+    return status == acad::eOk || failed(runner, acad::toUtf8(manager.lastError()), status);
+  });
+  runner.addDirective("close", [](ScriptRunner& runner, const ScriptRunner::Arguments&) {
+    AcApDocument* document = current(runner, "close");
+    if (!document) return false;
+    const acad::ErrorStatus status = AcApDocManager::instance().closeDocument(document);
+    return status == acad::eOk || failed(runner, "close", status);
+  });
+  runner.addDirective("activate", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    AcApDocument* document = args.size() == 2 ? findDocument(args[1]) : nullptr;
+    if (!document) {
+      runner.error("activate: no such document");
+      return false;
+    }
+    return AcApDocManager::instance().activateDocument(document) == acad::eOk;
+  });
+  runner.addDirective("documents", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+    auto& manager = AcApDocManager::instance();
+    for (AcApDocument* document : manager.documents())
+      acad::CommandLine::instance().print(L"\n" + document->fileName() +
+                                          (document == manager.mdiActiveDocument() ? L" (active)" : L""));
+    return true;
+  });
+  // answer <text> | answer none | answer cancel: the next prompt's answer.
+  runner.addDirective("answer", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    if (args.size() != 2) {
+      runner.error("usage: answer <text> | none | cancel");
+      return false;
+    }
+    auto& input = ScriptedInput::instance();
+    if (args[1] == "none")
+      input.push(ScriptedInput::Kind::kNone);
+    else if (args[1] == "cancel")
+      input.push(ScriptedInput::Kind::kCancel);
+    else
+      input.push(ScriptedInput::Kind::kValue, acad::fromUtf8(args[1]));
+    return true;
+  });
+  // Any other word is a host command; the words after it answer its prompts.
+  runner.setFallback([](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    std::vector<ScriptedInput::Answer> answers;
+    for (size_t i = 1; i < args.size(); ++i)
+      answers.push_back(ScriptedInput::Answer{ScriptedInput::Kind::kValue, acad::fromUtf8(args[i])});
+    ScriptedInput::instance().prepend(answers);
+    const acad::ErrorStatus status = acad::acedRegCmds()->runCommand(acad::fromUtf8(args[0]).c_str());
+    if (status == acad::eKeyNotFound) {
+      runner.error("unknown command " + args[0]);
+      return false;
+    }
+    return status == acad::eOk || failed(runner, args[0], status);
+  });
+  runner.setAfterLine([] { AcApDocManager::instance().executeQueuedStrings(); });
+}
+
+}  // namespace cadhost
