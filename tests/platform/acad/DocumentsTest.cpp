@@ -1,0 +1,148 @@
+// Documents: reactor event orders, nested locks and their refusal, the
+// modeless-operation notices and saving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
+
+namespace {
+
+using namespace acad;
+
+// Records every document event as "event name(file name)".
+struct EventLog : AcApDocManagerReactor, AcEditorReactor {
+  std::vector<std::wstring> events;
+  void note(const wchar_t* event, const AcApDocument* document) {
+    events.push_back(std::wstring(event) + L"(" + (document ? document->fileName() : L"") + L")");
+  }
+  void documentCreated(AcApDocument* d) override { note(L"created", d); }
+  void documentToBeDestroyed(AcApDocument* d) override { note(L"toBeDestroyed", d); }
+  void documentDestroyed(const wchar_t* fileName) override {
+    events.push_back(std::wstring(L"destroyed(") + fileName + L")");
+  }
+  void documentBecameCurrent(AcApDocument* d) override { note(L"becameCurrent", d); }
+  void documentToBeActivated(AcApDocument* d) override { note(L"toBeActivated", d); }
+  void documentToBeDeactivated(AcApDocument* d) override { note(L"toBeDeactivated", d); }
+  void documentActivated(AcApDocument* d) override { note(L"activated", d); }
+  void modelessOperationWillStart(const wchar_t* context) override {
+    events.push_back(std::wstring(L"modelessStart(") + context + L")");
+  }
+  void modelessOperationEnded(const wchar_t* context) override {
+    events.push_back(std::wstring(L"modelessEnd(") + context + L")");
+  }
+  void beginSave(AcDbDatabase*, const wchar_t* name) override {
+    events.push_back(std::wstring(L"beginSave(") + name + L")");
+    if (refuseSave) veto();
+  }
+  void saveComplete(AcDbDatabase*, const wchar_t* name) override {
+    events.push_back(std::wstring(L"saveComplete(") + name + L")");
+  }
+  bool refuseSave = false;
+};
+
+class Documents : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manager.addReactor(&log);
+    acedEditor()->addReactor(&log);
+  }
+  void TearDown() override {
+    manager.closeAll();
+    manager.removeReactor(&log);
+    acedEditor()->removeReactor(&log);
+  }
+  std::vector<std::wstring> take() { return std::exchange(log.events, {}); }
+
+  AcApDocManager& manager = AcApDocManager::instance();
+  EventLog log;
+};
+
+TEST_F(Documents, EventsOfCreationActivationAndDestruction) {
+  AcApDocument* first = manager.newDocument();
+  const std::wstring a = first->fileName();
+  EXPECT_EQ(take(), (std::vector<std::wstring>{L"created(" + a + L")", L"toBeActivated(" + a + L")",
+                                               L"becameCurrent(" + a + L")", L"activated(" + a + L")"}));
+  AcApDocument* second = manager.newDocument();
+  const std::wstring b = second->fileName();
+  EXPECT_NE(a, b);
+  EXPECT_EQ(take(), (std::vector<std::wstring>{L"created(" + b + L")", L"toBeDeactivated(" + a + L")",
+                                               L"toBeActivated(" + b + L")", L"becameCurrent(" + b + L")",
+                                               L"activated(" + b + L")"}));
+  EXPECT_EQ(manager.mdiActiveDocument(), second);
+  EXPECT_EQ(manager.curDocument(), second);
+  EXPECT_EQ(manager.document(first->database()), first);
+  EXPECT_EQ(manager.documents(), (std::vector<AcApDocument*>{first, second}));
+  EXPECT_EQ(acdbHostApplicationServicesWorkingDatabase(), second->database());
+
+  ASSERT_EQ(manager.activateDocument(first), eOk);
+  EXPECT_EQ(take(), (std::vector<std::wstring>{L"toBeDeactivated(" + b + L")", L"toBeActivated(" + a + L")",
+                                               L"becameCurrent(" + a + L")", L"activated(" + a + L")"}));
+  ASSERT_EQ(manager.activateDocument(first), eOk);
+  EXPECT_TRUE(take().empty()) << "activating the active document tells nobody";
+
+  ASSERT_EQ(manager.setCurDocument(second), eOk);
+  EXPECT_EQ(take(), std::vector<std::wstring>{L"becameCurrent(" + b + L")"});
+  EXPECT_EQ(manager.mdiActiveDocument(), first);
+
+  ASSERT_EQ(manager.closeDocument(first), eOk);
+  EXPECT_EQ(take(), (std::vector<std::wstring>{L"toBeDestroyed(" + a + L")", L"destroyed(" + a + L")",
+                                               L"toBeActivated(" + b + L")", L"becameCurrent(" + b + L")",
+                                               L"activated(" + b + L")"}));
+  EXPECT_EQ(manager.closeDocument(first), eNoDocument);
+  EXPECT_EQ(manager.documentCount(), 1);
+}
+
+TEST_F(Documents, LocksNestAndTheHostsCommandLockCountsApart) {
+  AcApDocument* document = manager.newDocument();
+  EXPECT_EQ(document->lockMode(true), kNotLocked);
+  ASSERT_EQ(manager.lockDocument(document, kWrite, L"qorCommand", L"qorCommand"), eOk);
+  ASSERT_EQ(manager.lockDocument(document, kRead), eOk);
+  EXPECT_EQ(document->lockMode(true), kRead);
+  EXPECT_EQ(document->myLockMode(), kRead);
+  EXPECT_EQ(document->lockMode(false), kNotLocked) << "only the application's own locks";
+  EXPECT_EQ(manager.unlockDocument(document), eOk);
+  EXPECT_EQ(document->lockMode(true), kWrite);
+  EXPECT_EQ(document->lockGlobalCommand(), L"qorCommand");
+  EXPECT_EQ(manager.unlockDocument(document), eOk);
+  EXPECT_EQ(manager.unlockDocument(document), eNotApplicable);
+  EXPECT_EQ(document->lockMode(true), kNotLocked);
+
+  EXPECT_EQ(manager.lockDocument(nullptr), eNoDocument);
+  EXPECT_EQ(manager.lockDocument(document, kNone), eInvalidInput);
+  EXPECT_STREQ(acadErrorStatusText(eLockConflict), L"eLockConflict");
+
+  EXPECT_TRUE(acedSendModelessOperationStart(L"qorCommand"));
+  EXPECT_TRUE(acedSendModelessOperationEnded(L"qorCommand"));
+  const auto events = take();
+  EXPECT_EQ(std::vector<std::wstring>(events.end() - 2, events.end()),
+            (std::vector<std::wstring>{L"modelessStart(qorCommand)", L"modelessEnd(qorCommand)"}));
+}
+
+TEST_F(Documents, SavingTellsTheEditorAndMayBeVetoed) {
+  const std::wstring path =
+      (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "doc.qdwg")).wstring();
+  AcApDocument* document = manager.newDocument();
+  take();
+  log.refuseSave = true;
+  EXPECT_EQ(manager.saveDocument(document, path.c_str()), eInvalidInput);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  log.refuseSave = false;
+  ASSERT_EQ(manager.saveDocument(document, path.c_str()), eOk);
+  EXPECT_EQ(document->fileName(), path);
+  EXPECT_EQ(take(), (std::vector<std::wstring>{L"beginSave(" + path + L")", L"beginSave(" + path + L")",
+                                               L"saveComplete(" + path + L")"}));
+  AcApDocument* reopened = manager.openDocument(path.c_str(), true);
+  ASSERT_NE(reopened, nullptr) << std::string(manager.lastError().begin(), manager.lastError().end());
+  EXPECT_TRUE(reopened->isReadOnly());
+  EXPECT_EQ(manager.saveDocument(reopened), eFileAccessErr);
+  EXPECT_EQ(manager.openDocument(L"/no/such.qdwg"), nullptr);
+  EXPECT_NE(manager.lastError().find(L"eFileNotFound"), std::wstring::npos);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
