@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/acad/AdsResult.h"
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/RxObject.h"
 
@@ -14,16 +15,9 @@ namespace acad {
 
 class AcDbDatabase;
 
-// The host's result codes of editor calls.
-enum ResultCode : int {
-  RTNORM = 5100,
-  RTNONE = 5000,
-  RTERROR = -5001,
-  RTCAN = -5002,
-  RTREJ = -5003,
-  RTFAIL = -5004,
-  RTKWORD = -5005,
-};
+// The host's result codes of editor calls (AdsResult.h), and the failure of a
+// call that could not be made at all.
+inline constexpr int RTFAIL = -5004;
 
 // Prints formatted wide text on the command line (swprintf conventions: %ls for
 // wide strings).

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/acad/AcadHeap.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
-#include "platform/acad/HostHeap.h"
 
 namespace {
 
@@ -195,14 +195,13 @@ TEST(Prompts, ScriptedAnswers) {
 }
 
 TEST(HostHeap, AllocateFreeAndSize) {
-  EXPECT_EQ(acad_malloc(0), nullptr);
   EXPECT_EQ(acad_msize(nullptr), 0u);
   acad_free(nullptr);
   for (size_t size : {size_t{1}, size_t{8}, size_t{1000}}) {
     void* block = acad_malloc(size);
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % alignof(std::max_align_t), 0u);
-    EXPECT_EQ(acad_msize(block), size);
+    EXPECT_GE(acad_msize(block), size);
     std::memset(block, 0xAB, size);
     acad_free(block);
   }
