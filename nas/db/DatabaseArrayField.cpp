@@ -2,6 +2,7 @@
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/FieldBuffers.h"
 #include "nas/db/OdbcText.h"
 #include "nas/db/SqlText.h"
 
@@ -10,21 +11,6 @@
 namespace NAS {
 
 namespace {
-char* newZeroed(SQLLEN bytes) {
-  if (bytes < 1) bytes = 1;
-  char* buffer = new char[bytes];
-  std::memset(buffer, 0, bytes);
-  return buffer;
-}
-
-void narrowFetched(const std::vector<SQLWCHAR>& wide, bool isNull, char* buffer, SQLLEN length) {
-  if (!buffer || length < 0) return;
-  std::memset(buffer, 0, length + 1);
-  if (isNull || wide.empty()) return;
-  qorString text = fromOdbcText(wide.data());
-  std::strncpy(buffer, static_cast<const char*>(text), length);
-}
-
 // "<open>e1, e2<close>" with each element written by `write`.
 template <class List, class Write>
 qorString joined(const wchar_t* open, const List& elements, Write write, const wchar_t* close) {
@@ -131,17 +117,7 @@ void DatabaseLongVarCharArrayField::assign(const DatabaseLongVarCharArrayField& 
 void DatabaseLongVarCharArrayField::setString(const qorString& text) { setText(static_cast<const char*>(text)); }
 
 void DatabaseLongVarCharArrayField::setText(const char* text) {
-  SQLLEN textLength = text ? static_cast<SQLLEN>(std::strlen(text)) : 0;
-  if (textLength > length) {
-    length = textLength;
-    delete[] buffer;
-    buffer = nullptr;
-  }
-  if (!buffer) buffer = newZeroed(length + 1);
-  if (!text)
-    std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
-  else
-    std::memcpy(buffer, text, textLength + 1);
+  storeNarrowText(buffer, length, text);
   parse();
 }
 

@@ -2,6 +2,7 @@
 
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/Connections.h"
+#include "nas/db/FieldBuffers.h"
 #include "nas/db/NasMessages.h"
 #include "nas/db/OdbcText.h"
 #include "nas/db/SqlText.h"
@@ -31,6 +32,8 @@ void reportBindFailure(SQLHSTMT statement) {
   printMessage(message);
 }
 
+}  // namespace
+
 char* newZeroed(SQLLEN bytes) {
   if (bytes < 1) bytes = 1;
   char* buffer = new char[bytes];
@@ -38,16 +41,27 @@ char* newZeroed(SQLLEN bytes) {
   return buffer;
 }
 
-// The narrow text of a fetched wide value, cut to the buffer of `length` characters.
 void narrowFetched(const std::vector<SQLWCHAR>& wide, bool isNull, char* buffer, SQLLEN length) {
   if (!buffer || length < 0) return;
   std::memset(buffer, 0, length + 1);
   if (isNull || wide.empty()) return;
   qorString text = fromOdbcText(wide.data());
-  const char* narrow = text;
-  std::strncpy(buffer, narrow, length);
+  std::strncpy(buffer, static_cast<const char*>(text), length);
 }
-}  // namespace
+
+void storeNarrowText(char*& buffer, SQLLEN& length, const char* text) {
+  SQLLEN textLength = text ? static_cast<SQLLEN>(std::strlen(text)) : 0;
+  if (textLength > length) {
+    length = textLength;
+    delete[] buffer;
+    buffer = nullptr;
+  }
+  if (!buffer) buffer = newZeroed(length + 1);
+  if (!text)
+    std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
+  else
+    std::memcpy(buffer, text, textLength + 1);
+}
 
 // ---- base ------------------------------------------------------------------
 
@@ -255,19 +269,7 @@ void DatabaseLongVarCharField::assign(const DatabaseLongVarCharField& other) {
 
 void DatabaseLongVarCharField::setString(const qorString& text) { setText(static_cast<const char*>(text)); }
 
-void DatabaseLongVarCharField::setText(const char* text) {
-  SQLLEN textLength = text ? static_cast<SQLLEN>(std::strlen(text)) : 0;
-  if (textLength > length) {
-    length = textLength;
-    delete[] buffer;
-    buffer = nullptr;
-  }
-  if (!buffer) buffer = newZeroed(length + 1);
-  if (!text)
-    std::memset(buffer, 0, std::max<SQLLEN>(length, 0) + 1);
-  else
-    std::memcpy(buffer, text, textLength + 1);
-}
+void DatabaseLongVarCharField::setText(const char* text) { storeNarrowText(buffer, length, text); }
 
 // ---- geometry text -----------------------------------------------------------
 

@@ -116,10 +116,10 @@ ErrorStatus AcDbObject::downgradeOpen() {
   return eOk;
 }
 
-ErrorStatus AcDbObject::close() {
+ErrorStatus AcDbObject::endOpen(bool keepChanges) {
   if (!database()) return eNotInDatabase;
   if (writer_) {
-    endWrite(true);
+    endWrite(keepChanges);
   } else if (readers_ > 0) {
     --readers_;
   } else if (notifiers_ > 0) {
@@ -130,19 +130,9 @@ ErrorStatus AcDbObject::close() {
   return eOk;
 }
 
-ErrorStatus AcDbObject::cancel() {
-  if (!database()) return eNotInDatabase;
-  if (writer_) {
-    endWrite(false);
-  } else if (readers_ > 0) {
-    --readers_;
-  } else if (notifiers_ > 0) {
-    --notifiers_;
-  } else {
-    return eNotOpenForRead;
-  }
-  return eOk;
-}
+ErrorStatus AcDbObject::close() { return endOpen(true); }
+
+ErrorStatus AcDbObject::cancel() { return endOpen(false); }
 
 ErrorStatus AcDbObject::erase(bool erasing) {
   if (!writer_) return eNotOpenForWrite;

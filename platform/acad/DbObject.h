@@ -98,6 +98,8 @@ class AcDbObject : public AcRxObject {
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   void takeUndoImage();
   void endWrite(bool keep);
+  // Ends one open of any mode; a write open keeps or discards its changes.
+  ErrorStatus endOpen(bool keepChanges);
 
   struct XData {
     std::wstring application;
