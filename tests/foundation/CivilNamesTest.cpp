@@ -8,30 +8,29 @@ namespace {
 
 TEST(CivilNames, ClassAndShapeNames) {
   EXPECT_EQ(std::size(cCivilNetClassNames), 10u);
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[0]), L"unknown");
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[1]), L"AeccDbStructure");
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[5]), L"AeccDbStructure");
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[3]), L"AeccDbPipe");
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[7]), L"AeccDbPipe");
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[6]), L"qorASComp");
-  EXPECT_EQ(std::wstring(cCivilNetClassNames[9]), L"qorClass");
-
   EXPECT_EQ(std::size(cCivilLandClassNames), 6u);
-  EXPECT_EQ(std::wstring(cCivilLandClassNames[1]), L"AeccDbCogoPoint");
-  EXPECT_EQ(std::wstring(cCivilLandClassNames[3]), L"AeccDbCatchmentArea");
-  EXPECT_EQ(std::wstring(cCivilLandClassNames[5]), L"AeccDbAligment");  // spelt so by the host
-
   EXPECT_EQ(std::size(cShaftShapeNames), 4u);
-  EXPECT_EQ(std::wstring(cShaftShapeNames[0]), L"undefiniert");
-  EXPECT_EQ(std::wstring(cShaftShapeNames[2]), L"eckig");
-  EXPECT_EQ(std::wstring(cShaftShapeNames[3]), L"eckig");
-
   EXPECT_EQ(std::size(cProfileShapeNames), 8u);
-  EXPECT_EQ(std::wstring(cProfileShapeNames[4]), L"Ellipse (hoch)");
-  EXPECT_EQ(std::wstring(cProfileShapeNames[6]), L"Ellipse (breit)");
-  EXPECT_EQ(std::wstring(cProfileShapeNames[7]), L"Maul");
-
-  EXPECT_EQ(std::wstring(cAreaSelectKeywords), L" Fenster FPolygon FKreis");
+  const std::pair<std::wstring, const wchar_t*> names[] = {
+      {cCivilNetClassNames[0], L"unknown"},
+      {cCivilNetClassNames[1], L"AeccDbStructure"},
+      {cCivilNetClassNames[5], L"AeccDbStructure"},
+      {cCivilNetClassNames[3], L"AeccDbPipe"},
+      {cCivilNetClassNames[7], L"AeccDbPipe"},
+      {cCivilNetClassNames[6], L"qorASComp"},
+      {cCivilNetClassNames[9], L"qorClass"},
+      {cCivilLandClassNames[1], L"AeccDbCogoPoint"},
+      {cCivilLandClassNames[3], L"AeccDbCatchmentArea"},
+      {cCivilLandClassNames[5], L"AeccDbAligment"},  // spelt so by the host
+      {cShaftShapeNames[0], L"undefiniert"},
+      {cShaftShapeNames[2], L"eckig"},
+      {cShaftShapeNames[3], L"eckig"},
+      {cProfileShapeNames[4], L"Ellipse (hoch)"},
+      {cProfileShapeNames[6], L"Ellipse (breit)"},
+      {cProfileShapeNames[7], L"Maul"},
+      {cAreaSelectKeywords, L" Fenster FPolygon FKreis"},
+  };
+  for (const auto& [name, text] : names) EXPECT_EQ(name, text);
 }
 
 }  // namespace
