@@ -81,6 +81,20 @@ TEST(PaxDomParser, KeepsOneRootUntilReset) {
   EXPECT_EQ(treeOf(parser), L"1 z=\n");
 }
 
+TEST(PaxDomParser, ReadsFragmentsOneAfterAnotherAfterReset) {
+  // One parser for many geometry fragments, each behind a declaration line.
+  PaxDomParser parser;
+  const wchar_t* fragments[] = {L"<gml:Point><gml:pos>1 2</gml:pos></gml:Point>",
+                                L"<gml:LineString><gml:posList>1 2 3 4</gml:posList></gml:LineString>"};
+  const wchar_t* trees[] = {L"1 gml:Point=\n  1 gml:pos=\n    3 =1 2\n",
+                            L"1 gml:LineString=\n  1 gml:posList=\n    3 =1 2 3 4\n"};
+  for (int i = 0; i < 2; ++i) {
+    parser.reset();
+    parser.parseFile(qorString(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + fragments[i], nullptr);
+    EXPECT_EQ(treeOf(parser), trees[i]);
+  }
+}
+
 TEST(PaxDomParser, ReportsOtherFailures) {
   // An event parser failure of another type than a text reaches parseFile.
   class Failing : public PAX_XML::PaxParserCB {
