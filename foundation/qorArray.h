@@ -71,6 +71,16 @@ class qorArray {
     if (capacity_) data_ = NewBlock(capacity_);
   }
 
+  // A string list of the strings pointed to, in argument order; count is their
+  // number. Delegating first makes a failed copy destroy the list built so far.
+  template <class... S>
+  requires(kStrings && sizeof...(S) > 0 && (std::is_convertible_v<S, const qorString*> && ...))
+      qorArray(int count, S... strings)
+      : qorArray(0, 8) {
+    (void)count;
+    (Add(*static_cast<const qorString*>(strings)), ...);
+  }
+
   qorArray(const qorArray& other) : growBy_(other.growBy_), count_(other.count_), capacity_(other.capacity_) {
     if (capacity_) {
       data_ = NewBlock(capacity_);
@@ -269,3 +279,13 @@ class qorArray {
   int count_ = 0;
   int capacity_;
 };
+
+// Empties the list and appends copies of the strings pointed to, in argument order;
+// count is their number.
+template <class... S>
+requires(std::is_convertible_v<S, const qorString*>&&...) void _AddStrings(qorArray<qorString>& list, int count,
+                                                                           S... strings) {
+  (void)count;
+  list.RemoveAll();
+  (list.Add(*static_cast<const qorString*>(strings)), ...);
+}

@@ -105,6 +105,16 @@ qorString lookUp(const Table& table, int epsgId) {
 
 }  // namespace
 
+const qorString cCrsWordDE("DE");
+const qorString cCrsWordDHDN("DHDN");
+const qorString cCrsWord4283("42-83");
+const qorString cCrsWordPD83("PD-83");
+const qorString cCrsWordRD83("RD-83");
+const qorString cCrsWordETRS89("ETRS89");
+const qorString cCrsWordEUROPA("EUROPA");
+const qorString cCrsWord3GK("3GK");
+const qorString cCrsWordUTM("UTM");
+
 qorString advName(int epsgId) { return lookUp(kTables.adv, epsgId); }
 qorString ogcGeogcsPiece(int epsgId) { return lookUp(kTables.ogcGeogcs, epsgId); }
 qorString ogcDatumPiece(int epsgId) { return lookUp(kTables.ogcDatum, epsgId); }

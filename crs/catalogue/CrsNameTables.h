@@ -14,4 +14,16 @@ qorString ogcDatumPiece(int epsgId);
 qorString esriGeogcsPiece(int epsgId);
 qorString esriDatumPiece(int epsgId);
 
+// Words of the short designations, which the cadastral import matches after
+// splitting a designation at "_".
+extern const qorString cCrsWordDE;
+extern const qorString cCrsWordDHDN;
+extern const qorString cCrsWord4283;
+extern const qorString cCrsWordPD83;
+extern const qorString cCrsWordRD83;
+extern const qorString cCrsWordETRS89;
+extern const qorString cCrsWordEUROPA;
+extern const qorString cCrsWord3GK;
+extern const qorString cCrsWordUTM;
+
 }  // namespace CRS
