@@ -332,6 +332,31 @@ TEST_F(PaxEventParserFile, ReadsAcrossBlocksAndStopsAtTheEndOfTheFile) {
   EXPECT_EQ(cut.lastCount, 3 + 80000 + 1);
 }
 
+TEST_F(PaxEventParserFile, NeverExpandsOrFetchesDeclaredEntities) {
+  // A document type beside the file that would define the entity if it were read,
+  // and the classic ten levels of nested entities.
+  write("ext.dtd", "<!ENTITY e \"fetched\">");
+  std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n";
+  for (int level = 1; level <= 9; ++level) {
+    laughs += " <!ENTITY lol" + std::to_string(level) + " \"";
+    for (int i = 0; i < 10; ++i) laughs += "&lol" + (level == 1 ? std::string() : std::to_string(level - 1)) + ";";
+    laughs += "\">\n";
+  }
+  laughs += "]>\n<lolz>&lol9;</lolz>\n";
+  const std::pair<std::string, const char*> documents[] = {
+      {"<!DOCTYPE a SYSTEM \"ext.dtd\"><a>&e;</a>", "Unknown entity: e"},
+      {"<!DOCTYPE a [<!ENTITY % p SYSTEM \"ext.dtd\"> %p;]><a>&e;</a>", "Unknown entity: e"},
+      {laughs, "Unknown entity: lol9"},
+  };
+  for (const auto& [document, error] : documents) {
+    Recorder recorder;
+    recorder.parseFile(write("doc.xml", document), nullptr);
+    EXPECT_EQ(std::wstring(recorder.getErrorText()), std::wstring(qorString(error))) << document;
+    EXPECT_EQ(recorder.events.find(L"fetched"), std::wstring::npos);
+    EXPECT_EQ(recorder.events.find(L"endDocument"), std::wstring::npos);
+  }
+}
+
 TEST(PaxXmlInput, ChoosesTheEncoding) {
   struct EncodingCase {
     std::string head;
