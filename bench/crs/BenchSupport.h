@@ -1,43 +1,15 @@
 // Runs each library benchmark beside its PROJ twin and prints the throughput ratio.
 #pragma once
 
-#include <benchmark/benchmark.h>
 #include <proj.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
+
+#include "bench/RatioReporter.h"
 
 namespace crsbench {
 
 constexpr int POINTS = 1000000;
-
-// Collects the times of "<case>/qor" and "<case>/proj" and prints PROJ's time over ours.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      const auto slash = name.rfind('/');
-      if (slash == std::string::npos) continue;
-      times_[name.substr(0, slash)][name.substr(slash + 1)] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nThroughput against PROJ (proj_trans_generic), goal >= 1.5:\n");
-    for (const auto& [name, pair] : times_) {
-      auto qor = pair.find("qor"), proj = pair.find("proj");
-      if (qor == pair.end() || proj == pair.end()) continue;
-      std::printf("  %-32s %6.2fx\n", name.c_str(), proj->second / qor->second);
-    }
-  }
-
- private:
-  std::map<std::string, std::map<std::string, double>> times_;
-};
 
 // One PROJ operation from a definition, with its own context.
 struct ProjOperation {
@@ -56,11 +28,7 @@ struct ProjOperation {
 };
 
 inline int runWithRatios(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 1.5:", "qor");
 }
 
 }  // namespace crsbench

@@ -1,0 +1,72 @@
+// Prints, after the console table, how our runs compare with a peer's runs on
+// the same input: the runs are named "<case>/<ours>" and "<case>/<peer>"
+// (suffixes such as "/real_time" are not part of the name).
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace benchsupport {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // `title` heads the summary; `ours` is the last name part of our runs.
+  RatioReporter(std::string title, std::string ours) : title_(std::move(title)), ours_(std::move(ours)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      // With repetitions the mean, reported after the single runs, is what counts.
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
+      const std::string& name = run.run_name.function_name;
+      const auto slash = name.rfind('/');
+      if (slash == std::string::npos) continue;
+      Result& result = results_[name.substr(0, slash)][name.substr(slash + 1)];
+      result.time = run.GetAdjustedRealTime();
+      auto items = run.counters.find("items_per_second");
+      if (items != run.counters.end()) result.perSecond = items->second;
+    }
+  }
+
+  // Our throughput over the peer's, which is the peer's time over ours, and
+  // both throughputs where the runs count their items.
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\n%s\n", title_.c_str());
+    for (const auto& [name, byKind] : results_) {
+      auto ours = byKind.find(ours_);
+      if (ours == byKind.end()) continue;
+      for (const auto& [kind, peer] : byKind) {
+        if (kind == ours_) continue;
+        std::printf("  %-32s %6.2fx", name.c_str(), peer.time / ours->second.time);
+        if (ours->second.perSecond > 0 && peer.perSecond > 0)
+          std::printf("   %s %.0f/s, %s %.0f/s", ours_.c_str(), ours->second.perSecond, kind.c_str(), peer.perSecond);
+        std::printf("\n");
+      }
+    }
+  }
+
+ private:
+  struct Result {
+    double time = 0;
+    double perSecond = 0;
+  };
+  std::string title_, ours_;
+  std::map<std::string, std::map<std::string, Result>> results_;
+};
+
+inline int runWithRatios(int argc, char** argv, const std::string& title, const std::string& ours) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(title, ours);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace benchsupport

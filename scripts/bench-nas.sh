@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds, starts the throwaway PostgreSQL cluster that the tests use and runs
+# the NAS insert benchmark against it and SQLite; the cluster is removed when
+# the script ends.
+#
+#   scripts/bench-nas.sh [Google Benchmark options, e.g. --benchmark_repetitions=3]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/bootstrap.sh
+source scripts/services/postgres.sh
+build/bin/bench_nas_insert "$@"
