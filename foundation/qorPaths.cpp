@@ -6,6 +6,7 @@
 
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
+#include "platform/acad/Editor.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Files.h"
@@ -137,6 +138,15 @@ qorString _GetConfigPath(bool& found) {
   return found ? path : _GetInstallPath();
 }
 
+qorString acadGetVarAsString(acad::AcDbDatabase* /*database*/, qorString name) {
+  acad::resbuf value{};
+  if (acad::acedGetVar(name, &value) != acad::RTNORM) return qorString();
+  if (value.restype != acad::RTSTR) return qorString();
+  qorString text = value.resval.rstring ? value.resval.rstring : L"";
+  delete[] value.resval.rstring;
+  return text;
+}
+
 qorString _GetModulDataDir(TqorModul kind) {
   bool configured = false;
   const qorString config = _AddBackslash(_GetConfigPath(configured));
@@ -167,6 +177,14 @@ qorString objModulePath() {
   const qorString root = _AddBackslash(_GetModuleRootDir());
   const qorString beside = root + L"C3D/" + name;
   return PathFileExistsW(beside) ? beside : root + name;
+}
+
+qorString _GetCuiDir() {
+  const qorString root = acadGetVarAsString(nullptr, L"LOCALROOTPREFIX");
+  if (root.IsEmpty() || !_PathIsDirectory(root)) return qorString();
+  const qorString folder = _AddBackslash(root) + L"QOR/cui/";
+  if (!_PathIsDirectory(folder) && !_MakeDirectoryPath(folder)) return qorString();
+  return folder;
 }
 
 qorString _GetKernelFileName() { return moduleFileName(L"qorApp", L"_64", L"arx"); }

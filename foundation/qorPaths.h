@@ -11,6 +11,10 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
 
+namespace acad {
+class AcDbDatabase;
+}
+
 qorString _GetModuleRootDir();
 // The root for a kernel in the given folder: the folder that holds its "qorApp"
 // folder, or the folder itself.
@@ -33,11 +37,17 @@ qorString _GetNdtDir(TqorModul kind);
 qorString _GetTempDir();
 qorString objModulePath();
 qorString _GetKernelFileName();
+// The folder of the menu files below the host's "LOCALROOTPREFIX", created when
+// missing; empty when that variable names no folder or the folder cannot be made.
+qorString _GetCuiDir();
 
 // The configuration folder: the user's "sConfigPath" below the host's application
 // key (found set), otherwise the installation path (found cleared). The
 // application shell's; kept here until it arrives.
 qorString _GetConfigPath(bool& found);
+// The text of a host system variable; empty when the host refuses it or holds
+// another type. The application shell's; kept here until it arrives.
+qorString acadGetVarAsString(acad::AcDbDatabase* database, qorString name);
 
 qorString _AddBackslash(const qorString& path);
 qorString _GetFileName(const qorString& path, bool keepExtension);

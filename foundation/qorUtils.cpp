@@ -3,6 +3,8 @@
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/AcadHeap.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/Editor.h"
 #include "platform/acad/RxObject.h"
 #include "platform/win/SystemInfo.h"
 
@@ -227,6 +229,21 @@ int _GetAttrTypeSize(std::uint8_t attrType) {
 std::uint32_t _MakeRGB(int red, int green, int blue) {
   return (static_cast<std::uint32_t>(red) & 0xFF) | ((static_cast<std::uint32_t>(green) & 0xFF) << 8) |
          ((static_cast<std::uint32_t>(blue) & 0xFF) << 16);
+}
+
+bool _GetColor(std::uint32_t color, acad::AcCmColor& hostColor) {
+  const acad::ErrorStatus status = hostColor.setRGB(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  if (status == acad::eOk && hostColor.colorMethod() == acad::AcCmColor::kByColor) return true;
+  qorString message;
+  message.Format(L"%s: error setting rgb (%s)", L"_GetColor", acad::acadErrorStatusText(status));
+  _PrintMessage(message);
+  return false;
+}
+
+std::uint32_t _GetColorRGB(const acad::AcCmColor& hostColor) {
+  if (hostColor.isByACI()) return acad::acedGetRGB(hostColor.colorIndex() & 0xFF);
+  if (hostColor.isByColor()) return _MakeRGB(hostColor.red(), hostColor.green(), hostColor.blue());
+  return 0;
 }
 
 void* _AcadMalloc(std::size_t size) { return acad::acad_malloc(size); }

@@ -10,6 +10,10 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 
+namespace acad {
+class AcCmColor;
+}
+
 // The index-th piece of the text cut at every separator (narrow texts); an empty
 // piece after a final separator does not count.
 bool _GetTokenAt(const qorString& text, const qorString& separator, int index, qorString& piece);
@@ -45,6 +49,12 @@ int _GetAttrTypeSize(std::uint8_t attrType);
 
 // Red in the low byte, green in the second, blue in the third.
 std::uint32_t _MakeRGB(int red, int green, int blue);
+// Makes the host colour the true colour of the packed one; false, with a message,
+// when the host does not take it as a colour by RGB.
+bool _GetColor(std::uint32_t color, acad::AcCmColor& hostColor);
+// The packed colour: the host's palette colour of an index, the red, green and
+// blue of a true colour, 0 for every other method (by layer, by block ...).
+std::uint32_t _GetColorRGB(const acad::AcCmColor& hostColor);
 
 void* _AcadMalloc(std::size_t size);
 void _AcadFree(void** block);

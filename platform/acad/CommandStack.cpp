@@ -113,7 +113,10 @@ ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
   const bool lock = document && !(command.flags & ACRX_CMD_NOINTERNALLOCK);
   if (document) {
     ++document->commandDepth_;
-    if (lock) document->locks_.push_back(AcApDocument::Lock{kWrite, command.globalName, command.localName, false});
+    if (lock) {
+      const DocLockMode mode = command.flags & ACRX_CMD_DOCEXCLUSIVELOCK ? kXWrite : kWrite;
+      document->locks_.push_back(AcApDocument::Lock{mode, command.globalName, command.localName, false});
+    }
   }
   running_.push_back(command.globalName);
   acedEditor()->commandWillStart(command.globalName.c_str());

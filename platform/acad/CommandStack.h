@@ -19,6 +19,8 @@ enum CommandFlags : int {
   ACRX_CMD_USEPICKSET = 0x2,
   ACRX_CMD_REDRAW = 0x4,
   ACRX_CMD_NOINTERNALLOCK = 0x1000,
+  // The command holds its document exclusively: every other lock is refused.
+  ACRX_CMD_DOCEXCLUSIVELOCK = 0x00100000,
   ACRX_CMD_SESSION = 0x00200000,
 };
 

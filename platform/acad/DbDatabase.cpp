@@ -1,6 +1,7 @@
 #include "platform/acad/DbDatabase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntity.h"
@@ -31,6 +32,7 @@ AcDbObjectId addOwn(AcDbDatabase& db, AcDbObject* object, AcDbObjectId owner) {
 
 AcDbDatabase::AcDbDatabase(bool buildDefault) {
   if (buildDefault) buildDefaultDrawing();
+  dbmod_ = 0;  // what a new drawing holds is no change
 }
 
 AcDbDatabase::~AcDbDatabase() { clear(); }
@@ -145,15 +147,23 @@ void AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor) {
 
 // A copy of the list: a reactor may remove itself while it is told.
 void AcDbDatabase::notifyAppended(const AcDbObject* object) {
+  dbmod_ |= kDbmodObjects;
   for (AcDbDatabaseReactor* reactor : std::vector(reactors_)) reactor->objectAppended(this, object);
 }
 
 void AcDbDatabase::notifyModified(const AcDbObject* object) {
+  dbmod_ |= kDbmodObjects;
   for (AcDbDatabaseReactor* reactor : std::vector(reactors_)) reactor->objectModified(this, object);
 }
 
 void AcDbDatabase::notifyErased(const AcDbObject* object, bool erased) {
+  dbmod_ |= kDbmodObjects;
   for (AcDbDatabaseReactor* reactor : std::vector(reactors_)) reactor->objectErased(this, object, erased);
+}
+
+int16_t acdbSetDbmod(AcDbDatabase* database, int16_t value) {
+  if (!database) return 0;
+  return std::exchange(database->dbmod_, value);
 }
 
 ErrorStatus AcDbDatabase::fail(ErrorStatus status, const std::wstring& why) {

@@ -16,6 +16,7 @@ namespace acad {
 
 class AcDbObject;
 class AcDbDatabaseReactor;
+class AcDbIdMapping;
 
 class AcDbDatabase {
  public:
@@ -67,6 +68,20 @@ class AcDbDatabase {
   // disabled, in order of first appearance.
   const std::vector<std::wstring>& proxyWarnings() const { return proxyWarnings_; }
 
+  // Copies the entities, all of this database, into the owner, a block table
+  // record of this database: each through its filing, appended to the owner;
+  // then references among the copies are translated to the copies. The mapping
+  // receives every source with its copy. The editor's reactors hear
+  // beginDeepClone, beginDeepCloneXlation and endDeepClone; when a copy cannot be
+  // made, or a reactor sets the xlation status, abortDeepClone, and the copies
+  // made so far are erased. The copies have no extension dictionary.
+  ErrorStatus deepCloneObjects(const std::vector<AcDbObjectId>& ids, AcDbObjectId owner, AcDbIdMapping& idMap);
+
+  // The modification flags (DBMOD): 1 when an object was added, changed or
+  // erased since the drawing was made, read or saved.
+  enum : int16_t { kDbmodObjects = 1 };
+  int16_t dbmod() const { return dbmod_; }
+
   // Undo recording (the host's flag; on by default).
   void disableUndoRecording(bool disable) { undoRecording_ = !disable; }
   bool undoRecording() const { return undoRecording_; }
@@ -84,6 +99,7 @@ class AcDbDatabase {
 
  private:
   friend class AcDbObject;
+  friend int16_t acdbSetDbmod(AcDbDatabase* database, int16_t value);
   detail::IdStub* stubFor(uint64_t handle);
   void buildDefaultDrawing();
   void clear();
@@ -97,7 +113,11 @@ class AcDbDatabase {
   std::vector<std::wstring> proxyWarnings_;
   std::vector<AcDbDatabaseReactor*> reactors_;
   bool undoRecording_ = true;
+  int16_t dbmod_ = 0;
 };
+
+// Sets the database's modification flags; answers the flags it had before.
+int16_t acdbSetDbmod(AcDbDatabase* database, int16_t value);
 
 // The database reactor: what happens to the objects of a database.
 class AcDbDatabaseReactor {

@@ -30,9 +30,10 @@ uint16_t AcCmColor::colorIndex() const {
   }
 }
 
-void AcCmColor::setRGB(uint8_t red, uint8_t green, uint8_t blue) {
+ErrorStatus AcCmColor::setRGB(uint8_t red, uint8_t green, uint8_t blue) {
   method_ = kByColor;
   rgb_ = static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;
+  return eOk;
 }
 
 // AcDbEntity

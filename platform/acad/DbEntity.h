@@ -28,7 +28,7 @@ class AcCmColor {
   // The index; 256 by layer, 0 by block; the nearest index is not computed for a
   // true colour (7).
   uint16_t colorIndex() const;
-  void setRGB(uint8_t red, uint8_t green, uint8_t blue);
+  ErrorStatus setRGB(uint8_t red, uint8_t green, uint8_t blue);
   uint8_t red() const { return static_cast<uint8_t>(rgb_ >> 16); }
   uint8_t green() const { return static_cast<uint8_t>(rgb_ >> 8); }
   uint8_t blue() const { return static_cast<uint8_t>(rgb_); }

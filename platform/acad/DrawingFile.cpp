@@ -178,6 +178,7 @@ ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName) {
   if (!file) return fail(eFileAccessErr, std::wstring(L"cannot write ") + fileName);
   fileName_ = fileName;
   lastError_.clear();
+  dbmod_ = 0;
   return eOk;
 }
 
@@ -187,10 +188,12 @@ ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
   if (!file) return fail(eFileNotFound, std::wstring(L"cannot open ") + fileName);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const ErrorStatus status = readDrawing(bytes);
-  if (status == eOk)
+  if (status == eOk) {
     fileName_ = fileName;
-  else
+    dbmod_ = 0;
+  } else {
     lastError_ = std::wstring(fileName) + L": " + lastError_;
+  }
   return status;
 }
 

@@ -4,10 +4,13 @@
 #include <cstdarg>
 #include <cwchar>
 #include <map>
+#include <string_view>
 #include <utility>
 #include <variant>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/HostText.h"
 
 namespace acad {
@@ -84,7 +87,12 @@ Value& valueOf(const SystemVariable& variable) {
 int acedGetVar(const wchar_t* name, resbuf* result) {
   const SystemVariable* variable = findVariable(name);
   if (!variable || !result) return RTERROR;
-  const Value& value = valueOf(*variable);
+  Value& value = valueOf(*variable);
+  // The modification flags belong to the drawing, not to the session.
+  if (variable->name == std::wstring_view(L"DBMOD")) {
+    const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
+    value = short{database ? database->dbmod() : short{0}};
+  }
   result->rbnext = nullptr;
   if (auto* s = std::get_if<short>(&value)) {
     result->restype = RTSHORT;
@@ -102,11 +110,13 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
   return RTNORM;
 }
 
-int acedSetVar(const wchar_t* name, const resbuf* value) {
+namespace {
+
+int setVariable(const wchar_t* name, const resbuf* value, bool byHost) {
   const SystemVariable* variable = findVariable(name);
   if (!variable || !value) return RTERROR;
   Value& stored = valueOf(*variable);
-  bool accepted = !variable->readOnly;
+  bool accepted = byHost || !variable->readOnly;
   if (accepted) {
     if (std::holds_alternative<short>(stored) && value->restype == RTSHORT)
       stored = value->resval.rint;
@@ -123,6 +133,11 @@ int acedSetVar(const wchar_t* name, const resbuf* value) {
   acedEditor()->sysVarChanged(variable->name, accepted);
   return accepted ? RTNORM : RTERROR;
 }
+
+}  // namespace
+
+int acedSetVar(const wchar_t* name, const resbuf* value) { return setVariable(name, value, false); }
+int acadSetHostVariable(const wchar_t* name, const resbuf* value) { return setVariable(name, value, true); }
 
 void acedResetSystemVariables() { values().clear(); }
 
@@ -326,6 +341,22 @@ void AcEditor::modelessOperationWillStart(const wchar_t* context) {
 }
 void AcEditor::modelessOperationEnded(const wchar_t* context) {
   tell([&](AcEditorReactor* r) { r->modelessOperationEnded(context); });
+}
+
+void AcEditor::beginDeepClone(AcDbDatabase* to, AcDbIdMapping& idMap) {
+  tell([&](AcEditorReactor* r) { r->beginDeepClone(to, idMap); });
+}
+void AcEditor::beginDeepCloneXlation(AcDbIdMapping& idMap, ErrorStatus* status) {
+  tell([&](AcEditorReactor* r) { r->beginDeepCloneXlation(idMap, status); });
+}
+void AcEditor::abortDeepClone(AcDbIdMapping& idMap) {
+  tell([&](AcEditorReactor* r) { r->abortDeepClone(idMap); });
+}
+void AcEditor::endDeepClone(AcDbIdMapping& idMap) {
+  tell([&](AcEditorReactor* r) { r->endDeepClone(idMap); });
+}
+void AcEditor::viewChanged() {
+  tell([](AcEditorReactor* r) { r->viewChanged(); });
 }
 
 bool acedSendModelessOperationStart(const wchar_t* context) {

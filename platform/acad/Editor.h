@@ -1,13 +1,16 @@
-// The host's editor: printing, system variables, prompts with scripted answers,
-// result codes, the editor reactor and the modeless-operation notices.
+// The host's editor: printing, system variables, the colour palette, prompts with
+// scripted answers, result codes, the editor reactor and the modeless-operation
+// notices.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/acad/AdsResult.h"
+#include "platform/acad/DbIdMapping.h"
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/RxObject.h"
 
@@ -31,6 +34,13 @@ int acedGetVar(const wchar_t* name, resbuf* result);
 int acedSetVar(const wchar_t* name, const resbuf* value);
 // Puts every variable back to its default (for tests).
 void acedResetSystemVariables();
+// A change the host makes itself, to read-only variables too (its own parts and
+// tests); the same types as acedSetVar, and sysVarChanged is told.
+int acadSetHostVariable(const wchar_t* name, const resbuf* value);
+
+// The palette colour of a colour index as red in the low byte, green in the
+// second and blue in the third; 0 (black) outside 1..255.
+uint32_t acedGetRGB(int colorIndex);
 
 // Prompts. Each takes the next scripted answer; without one it answers RTCAN.
 // acedInitGet's keywords (blank-separated) and flags hold for the next prompt:
@@ -77,6 +87,13 @@ class AcEditorReactor {
   virtual void sysVarChanged(const wchar_t* /*name*/, bool /*success*/) {}
   virtual void modelessOperationWillStart(const wchar_t* /*context*/) {}
   virtual void modelessOperationEnded(const wchar_t* /*context*/) {}
+  // A deep clone: begin, then xlation once the copies exist (a reactor may set
+  // the status to stop it), then end; abort instead when it fails.
+  virtual void beginDeepClone(AcDbDatabase* /*to*/, AcDbIdMapping&) {}
+  virtual void beginDeepCloneXlation(AcDbIdMapping&, ErrorStatus* /*status*/) {}
+  virtual void abortDeepClone(AcDbIdMapping&) {}
+  virtual void endDeepClone(AcDbIdMapping&) {}
+  virtual void viewChanged() {}
   // Refuses the operation being announced (beginSave); eNotApplicable outside a
   // notification that can be vetoed.
   ErrorStatus veto();
@@ -100,6 +117,11 @@ class AcEditor : public AcRxObject {
   void sysVarChanged(const wchar_t* name, bool success);
   void modelessOperationWillStart(const wchar_t* context);
   void modelessOperationEnded(const wchar_t* context);
+  void beginDeepClone(AcDbDatabase* to, AcDbIdMapping& idMap);
+  void beginDeepCloneXlation(AcDbIdMapping& idMap, ErrorStatus* status);
+  void abortDeepClone(AcDbIdMapping& idMap);
+  void endDeepClone(AcDbIdMapping& idMap);
+  void viewChanged();
 
  private:
   friend class AcEditorReactor;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cwchar>
 
-#include "platform/win/ErrorText.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/ErrorText.h"
 
 namespace win {
 
@@ -40,8 +40,8 @@ BOOL SetEnvironmentVariableW(const wchar_t* name, const wchar_t* value) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const int result =
-      value ? ::setenv(Utf8FromWide(name).c_str(), Utf8FromWide(value).c_str(), 1) : ::unsetenv(Utf8FromWide(name).c_str());
+  const int result = value ? ::setenv(Utf8FromWide(name).c_str(), Utf8FromWide(value).c_str(), 1)
+                           : ::unsetenv(Utf8FromWide(name).c_str());
   return result == 0 ? TRUE : FALSE;
 }
 

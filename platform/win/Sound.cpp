@@ -2,8 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "platform/win/Files.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Files.h"
 
 namespace win {
 

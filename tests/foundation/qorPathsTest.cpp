@@ -8,6 +8,7 @@
 
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/Editor.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
 #include "support/TempFolder.h"
@@ -153,6 +154,42 @@ TEST(Paths, TemporaryFolder) {
   } else {
     unsetenv("TMPDIR");
   }
+}
+
+// The menu folder lies below the host's local root; it is made when missing, and
+// a root that names no folder gives none.
+TEST(Paths, MenuFolderBelowTheLocalRoot) {
+  qortest::TempFolder temp;
+  std::filesystem::create_directory(temp.file("local"));
+  std::ofstream(temp.file("plain")) << "x";
+  struct Case {
+    std::string root;
+    std::string folder;
+  };
+  const Case cases[] = {
+      {temp.file("local/"), temp.file("local/QOR/cui/")},
+      {temp.file("local"), temp.file("local/QOR/cui/")},
+      {temp.file("missing/"), ""},
+      {temp.file("plain"), ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.root);
+    acad::resbuf value{};
+    value.restype = acad::RTSTR;
+    std::wstring root = win::WideFromAnsi(c.root);
+    value.resval.rstring = root.data();
+    ASSERT_EQ(acad::acadSetHostVariable(L"LOCALROOTPREFIX", &value), acad::RTNORM);
+    EXPECT_EQ(acadGetVarAsString(nullptr, L"LOCALROOTPREFIX"), c.root.c_str());
+    EXPECT_EQ(_GetCuiDir(), c.folder.c_str());
+    if (!c.folder.empty()) {
+      EXPECT_TRUE(std::filesystem::is_directory(c.folder));
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(temp.file("missing"))) << "no root is made";
+  EXPECT_EQ(acadGetVarAsString(nullptr, L"FILEDIA"), "") << "not a text";
+  EXPECT_EQ(acadGetVarAsString(nullptr, L"NOSUCHVAR"), "");
+  acad::acedResetSystemVariables();
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/acad/Alert.h"
+#include "platform/acad/DbEntity.h"
 #include "platform/acad/RxObject.h"
 #include "platform/win/SystemInfo.h"
 
@@ -134,6 +137,40 @@ TEST(Utils, ClassNamesSizesColoursAndHeap) {
   EXPECT_GE(_AcadMemSize(block), 24u);
   _AcadFree(&block);
   EXPECT_EQ(block, nullptr);
+}
+
+TEST(Utils, ColoursBetweenPackedAndHost) {
+  struct Case {
+    std::uint32_t packed;
+    int red, green, blue;
+  };
+  const Case cases[] = {
+      {_MakeRGB(255, 0, 16), 255, 0, 16}, {0x000000, 0, 0, 0}, {0xFFFFFF, 255, 255, 255}, {0x123456, 0x56, 0x34, 0x12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.packed);
+    acad::AcCmColor color;
+    ASSERT_TRUE(_GetColor(c.packed, color));
+    EXPECT_EQ(color.colorMethod(), 194);
+    EXPECT_EQ((std::vector<int>{color.red(), color.green(), color.blue()}), (std::vector<int>{c.red, c.green, c.blue}));
+    EXPECT_EQ(_GetColorRGB(color), c.packed) << "back to the packed colour";
+  }
+
+  // Index colours through the host's palette; by layer and by block give 0.
+  struct IndexCase {
+    int index;
+    std::uint32_t packed;
+  };
+  const IndexCase indexes[] = {{1, 0x0000FF}, {3, 0x00FF00}, {5, 0xFF0000}, {7, 0xFFFFFF}, {8, 0x808080}};
+  for (const auto& c : indexes) {
+    SCOPED_TRACE(c.index);
+    acad::AcCmColor color;
+    ASSERT_EQ(color.setColorIndex(static_cast<std::uint16_t>(c.index)), acad::eOk);
+    EXPECT_EQ(_GetColorRGB(color), c.packed);
+  }
+  acad::AcCmColor byLayer, byBlock;
+  byBlock.setByBlock();
+  EXPECT_EQ(_GetColorRGB(byLayer), 0u);
+  EXPECT_EQ(_GetColorRGB(byBlock), 0u);
 }
 
 }  // namespace

@@ -334,4 +334,49 @@ TEST_F(Database, TablesOfANewDrawing) {
   layers->close();
 }
 
+// Undo recording is each database's own flag, on in a new drawing.
+TEST_F(Database, UndoRecordingOnAndOff) {
+  AcDbDatabase other;
+  EXPECT_TRUE(db.undoRecording());
+  db.disableUndoRecording(true);
+  EXPECT_FALSE(db.undoRecording());
+  EXPECT_TRUE(other.undoRecording()) << "another drawing keeps its own";
+  db.disableUndoRecording(true);
+  EXPECT_FALSE(db.undoRecording()) << "switching off twice stays off";
+  db.disableUndoRecording(false);
+  EXPECT_TRUE(db.undoRecording());
+}
+
+// The modification flags: a new drawing has none; adding, changing and erasing
+// set them; acdbSetDbmod answers the flags it replaces.
+TEST_F(Database, ModificationFlags) {
+  EXPECT_EQ(db.dbmod(), 0);
+  const AcDbObjectId id = addRecord();
+  EXPECT_EQ(db.dbmod(), AcDbDatabase::kDbmodObjects) << "added";
+  EXPECT_EQ(acdbSetDbmod(&db, 0), AcDbDatabase::kDbmodObjects);
+  EXPECT_EQ(db.dbmod(), 0);
+
+  struct Case {
+    const char* what;
+    void (*change)(AcDbObject*);
+    int16_t flags;
+  };
+  const Case cases[] = {
+      {"read only", [](AcDbObject*) {}, 0},
+      {"changed", [](AcDbObject* o) { o->assertWriteEnabled(); }, AcDbDatabase::kDbmodObjects},
+      {"erased", [](AcDbObject* o) { o->erase(); }, AcDbDatabase::kDbmodObjects},
+      {"unerased", [](AcDbObject* o) { o->erase(false); }, AcDbDatabase::kDbmodObjects},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    acdbSetDbmod(&db, 0);
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(object, id, c.flags ? kForWrite : kForRead, true), eOk);
+    c.change(object);
+    object->close();
+    EXPECT_EQ(db.dbmod(), c.flags);
+  }
+  EXPECT_EQ(acdbSetDbmod(nullptr, 1), 0);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
@@ -143,6 +144,74 @@ TEST_F(Documents, SavingTellsTheEditorAndMayBeVetoed) {
   EXPECT_EQ(manager.openDocument(L"/no/such.qdwg"), nullptr);
   EXPECT_NE(manager.lastError().find(L"eFileNotFound"), std::wstring::npos);
   std::filesystem::remove(path);
+}
+
+// What a command sees of its own document while it runs.
+struct InsideCommand {
+  static inline ErrorStatus lock = eOk, close = eOk;
+  static inline DocLockMode mode = kNone;
+  static void run() {
+    AcApDocManager& manager = AcApDocManager::instance();
+    AcApDocument* document = manager.curDocument();
+    mode = document->lockMode(false);
+    lock = manager.lockDocument(document, kWrite, L"qorCommand", L"qorCommand");
+    if (lock == eOk) manager.unlockDocument(document);
+    close = manager.closeDocument(document);
+  }
+};
+
+// While a command runs its document is busy and cannot be closed; an exclusive
+// command lock refuses the application's lock as well, an ordinary one admits it.
+TEST_F(Documents, CommandLocksRefuseClosingAndExclusiveOnesLocking) {
+  struct Case {
+    const wchar_t* command;
+    int flags;
+    DocLockMode mode;
+    ErrorStatus lock;
+  };
+  const Case cases[] = {
+      {L"QORWRITE", ACRX_CMD_MODAL, kWrite, eOk},
+      {L"QOREXCLUSIVE", ACRX_CMD_DOCEXCLUSIVELOCK, kXWrite, eLockConflict},
+  };
+  AcApDocument* document = manager.newDocument();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::wstring(c.command)));
+    ASSERT_EQ(acedRegCmds()->addCommand(L"QOR_TEST", c.command, c.command, c.flags, &InsideCommand::run), eOk);
+    ASSERT_EQ(acedRegCmds()->runCommand(c.command), eOk);
+    EXPECT_EQ(InsideCommand::mode, c.mode);
+    EXPECT_EQ(InsideCommand::lock, c.lock);
+    EXPECT_EQ(InsideCommand::close, eLockViolation);
+    EXPECT_EQ(manager.documentCount(), 1);
+    EXPECT_EQ(document->lockMode(true), kNotLocked) << "the command's lock ends with it";
+  }
+  acedRegCmds()->removeGroup(L"QOR_TEST");
+  ASSERT_EQ(manager.lockDocument(document, kXWrite), eOk);
+  EXPECT_EQ(manager.lockDocument(document, kWrite), eOk) << "the application's own exclusive lock admits it";
+  manager.unlockDocument(document);
+  manager.unlockDocument(document);
+  EXPECT_EQ(manager.closeDocument(document), eOk) << "idle again";
+}
+
+// DBMOD shows the working drawing's modification flags; a save clears them.
+TEST_F(Documents, DbmodOfTheWorkingDrawing) {
+  auto dbmod = [] {
+    resbuf value{};
+    EXPECT_EQ(acedGetVar(L"DBMOD", &value), RTNORM);
+    return value.resval.rint;
+  };
+  AcApDocument* first = manager.newDocument();
+  EXPECT_EQ(dbmod(), 0);
+  acdbSetDbmod(first->database(), 1);
+  EXPECT_EQ(dbmod(), 1);
+  AcApDocument* second = manager.newDocument();
+  EXPECT_EQ(dbmod(), 0) << "the new drawing's";
+  manager.activateDocument(first);
+  EXPECT_EQ(dbmod(), 1);
+  const std::string file = (std::filesystem::temp_directory_path() / "qor-dbmod-test.dwg").string();
+  ASSERT_EQ(manager.saveDocument(first, std::wstring(file.begin(), file.end()).c_str()), eOk);
+  EXPECT_EQ(dbmod(), 0);
+  std::filesystem::remove(file);
+  manager.closeDocument(second);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The command stack, queued strings, system variables, prompts with scripted
-// answers, printing and the host heap.
+// answers, printing, the palette and the host heap.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -205,6 +205,21 @@ TEST(HostHeap, AllocateFreeAndSize) {
     std::memset(block, 0xAB, size);
     acad_free(block);
   }
+}
+
+// The palette: named colours, hues in steps of 15 degrees with full and pale
+// shades, greys; nothing outside 1..255.
+TEST(Palette, ColoursOfIndexes) {
+  struct Case {
+    int index;
+    uint32_t rgb;  // red in the low byte
+  };
+  const Case cases[] = {
+      {1, 0x0000FF},   {2, 0x00FFFF},   {7, 0xFFFFFF},   {9, 0xC0C0C0},  {10, 0x0000FF}, {11, 0x7F7FFF},
+      {12, 0x0000CC},  {19, 0x26264C},  {20, 0x003FFF},  {50, 0x00FFFF}, {90, 0x00FF00}, {170, 0xFF0000},
+      {249, 0x2F264C}, {250, 0x333333}, {255, 0xFFFFFF}, {0, 0},         {256, 0},       {-1, 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(acedGetRGB(c.index), c.rgb) << c.index;
 }
 
 }  // namespace

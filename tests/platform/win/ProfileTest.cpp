@@ -4,8 +4,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/win/Profile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Profile.h"
 #include "support/TempFolder.h"
 
 namespace {

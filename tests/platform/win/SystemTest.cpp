@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win/CodePage.h"
 #include "platform/win/Environment.h"
 #include "platform/win/ErrorText.h"
 #include "platform/win/Files.h"
@@ -15,7 +16,6 @@
 #include "platform/win/Sound.h"
 #include "platform/win/SystemInfo.h"
 #include "platform/win/Timers.h"
-#include "platform/win/CodePage.h"
 #include "support/TempFolder.h"
 
 namespace {
