@@ -8,6 +8,7 @@
 #include "DataModelFixture.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/Transactions.h"
+#include "platform/win/Sound.h"
 
 namespace {
 
@@ -256,6 +257,25 @@ TEST_F(SharedOpen, WithoutListNothingOpens) {
   EXPECT_TRUE(_ObjectCacheGetTransactionEntityIds(document).isEmpty());
   EXPECT_EQ(printed(), L"");
   _ObjectCacheFree();  // nothing to free
+}
+
+}  // namespace
+
+namespace {
+
+using qortest::DataModel;
+
+using ObjectModuleBehaviour = DataModel;
+
+TEST_F(ObjectModuleBehaviour, MessagesGoToAMessageBoxWithoutSound) {
+  _UseObjectModuleBehaviour(true);
+  win::Recorder::clear();
+  EXPECT_EQ(_OpenAcDbObject(db, acad::AcDbObjectId::kNull, acad::kForRead, L"caller"), nullptr);
+  EXPECT_EQ(printed(), L"") << "nothing on the command line";
+  ASSERT_EQ(win::Recorder::events().size(), 1u) << "one box, no sound";
+  EXPECT_EQ(win::Recorder::events()[0].kind, win::Recorded::kMessageBox);
+  EXPECT_EQ(win::Recorder::events()[0].text, L"\n qor: 0 unable to open (caller) (eNullObjectId)");
+  EXPECT_EQ(win::Recorder::events()[0].flags, static_cast<unsigned>(win::MB_OK));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // cadhost as a program: loading and unloading modules from scripts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -35,6 +37,16 @@ TEST(Cadhost, KernelUsesObjectModuleAlreadyLoaded) {
   const auto result = runProgram(cadhost(), "load \"" + objects + "\"\nload \"" + kernel + "\"\nmodules\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.output, "\n" + objects + "\n" + kernel + "\n");
+}
+
+TEST(Cadhost, KernelRefusesToLoadWithoutObjectModule) {
+  qortest::TempFolder tree;
+  std::filesystem::create_directories(tree.file("C3D/qorApp"));
+  const std::string kernel = tree.file("C3D/qorApp/qorApp_64.arx");
+  std::filesystem::copy_file(KERNEL_PATH, kernel);
+  const auto result = runProgram(cadhost(), "load \"" + kernel + "\"\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.output.find("qor: qorObj_64.dbx not loaded"), std::string::npos) << result.output;
 }
 
 TEST(Cadhost, MissingModuleFailsWithFileAndReason) {
