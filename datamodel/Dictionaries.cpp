@@ -126,7 +126,11 @@ TAcadOpenObj* openNamedObjects(AcDbDatabase* database, const qorString& label) {
   return record;
 }
 
-bool getKernelDict(AcDbDatabase* database, AcDbObjectId& id, bool create, const wchar_t* key, const wchar_t* label) {
+// keepId: the module getter alone leaves the id as it was until the look-up
+// sets it; the others clear it first.
+bool getKernelDict(AcDbDatabase* database, AcDbObjectId& id, bool create, const wchar_t* key, const wchar_t* label,
+                   bool keepId = false) {
+  if (!keepId) id = AcDbObjectId::kNull;
   if (!database) return false;
   TAcadOpenObj* named = openNamedObjects(database, label);
   if (!named) return false;
@@ -174,23 +178,18 @@ bool findHostDict(AcDbDatabase* database, AcDbObjectId& id, const wchar_t* key, 
 }  // namespace
 
 bool _GetModulDict(AcDbDatabase* database, AcDbObjectId& id, bool create) {
-  // This one getter leaves the id as it was until the look-up sets it.
-  return getKernelDict(database, id, create, L"qorModuls", L"_GetModulDict");
+  return getKernelDict(database, id, create, L"qorModuls", L"_GetModulDict", true);
 }
 bool _GetClassesDict(AcDbDatabase* database, AcDbObjectId& id, bool create) {
-  id = AcDbObjectId::kNull;
   return getKernelDict(database, id, create, L"qorClasses", L"_GetClassesDict");
 }
 bool _GetVarsDict(AcDbDatabase* database, AcDbObjectId& id, bool create) {
-  id = AcDbObjectId::kNull;
   return getKernelDict(database, id, create, L"qorVars", L"_GetVarsDict");
 }
 bool _GetDbDatasDict(AcDbDatabase* database, AcDbObjectId& id, bool create) {
-  id = AcDbObjectId::kNull;
   return getKernelDict(database, id, create, L"qorDbData", L"_GetDbDatasDict");
 }
 bool _GetProjSetVarsDict(AcDbDatabase* database, AcDbObjectId& id, bool create) {
-  id = AcDbObjectId::kNull;
   return getKernelDict(database, id, create, L"qorProjSetVars", L"_GetProjSetVarsDict");
 }
 
