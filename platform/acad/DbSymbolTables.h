@@ -11,6 +11,7 @@
 namespace acad {
 
 class AcDbEntity;
+class AcDbSortentsTable;
 class AcDbSymbolTableIterator;
 class AcDbBlockTableRecordIterator;
 
@@ -83,6 +84,10 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   ErrorStatus appendAcDbEntity(AcDbEntity* entity);
   std::unique_ptr<AcDbBlockTableRecordIterator> newIterator() const;
   bool isLayout() const;
+  // The block's draw-order table, opened in the mode; with createIfNecessary a
+  // missing one is made (the record must then be open for write,
+  // eNotOpenForWrite otherwise); without it a missing one gives eKeyNotFound.
+  ErrorStatus getSortentsTable(AcDbSortentsTable*& table, OpenMode mode, bool createIfNecessary);
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
