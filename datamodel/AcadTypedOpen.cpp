@@ -4,6 +4,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Transactions.h"
@@ -96,6 +97,29 @@ TAcadOpenObj* _OpenBlockTableRecord(AcDbDatabase* database, const qorString& blo
 
 TAcadOpenObj* _OpenModelSpace(AcDbDatabase* database, OpenMode mode) {
   return _OpenBlockTableRecord(database, ACDB_MODEL_SPACE, mode);
+}
+
+TAcadOpenObj* _OpenSortentsTable(AcDbDatabase* database, TAcadOpenObj* blockRecord) {
+  const qorString label = L"_OpenSortentsTable";
+  AcDbBlockTableRecord* block = blockRecord ? AcDbBlockTableRecord::cast(blockRecord->Object) : nullptr;
+  if (!block) return nullptr;
+  AcDbSortentsTable* table = nullptr;
+  ErrorStatus status = block->getSortentsTable(table, kForRead, true);
+  // Making the table needs the block record writable for a moment.
+  if (status != eOk && !block->isWriteEnabled() && _UpgradeOpen(block, label)) {
+    status = block->getSortentsTable(table, kForRead, true);
+    _DowngradeOpen(block, label);
+  }
+  if (status != eOk) {
+    qorString message;
+    message.Format(L"unable to get getSortentsTable (%s)", acadErrorStatusText(status));
+    _PrintMessage(message);
+  }
+  if (!table) return nullptr;
+  const AcDbObjectId id = table->objectId();
+  AcDbObject* opened = table;
+  _CloseNewOrOpenAcDbObject(database, &opened, false, label);
+  return _OpenAcDbObject(database, id, kForRead, L"Sortents");
 }
 
 ErrorStatus _AppendEntity(TAcadOpenObj* blockRecord, AcDbObjectId& id, AcDbEntity* entity) {

@@ -25,6 +25,10 @@ TAcadOpenObj* _OpenLayerTableRecord(acad::AcDbDatabase* database, acad::AcDbObje
 TAcadOpenObj* _OpenBlockTableRecord(acad::AcDbDatabase* database, const qorString& blockName, acad::OpenMode mode);
 TAcadOpenObj* _OpenModelSpace(acad::AcDbDatabase* database, acad::OpenMode mode);
 
+// The draw-order table of the opened block record, made when missing, opened
+// for read through the shared list; null without one.
+TAcadOpenObj* _OpenSortentsTable(acad::AcDbDatabase* database, TAcadOpenObj* blockRecord);
+
 // Appends the entity to the opened block record; eNullObjectPointer (93) when
 // an argument is missing or the record is no block record.
 acad::ErrorStatus _AppendEntity(TAcadOpenObj* blockRecord, acad::AcDbObjectId& id, acad::AcDbEntity* entity);
