@@ -88,6 +88,16 @@ TEST_F(Records, EveryStoredVersionOfTheSmallRecordsReads) {
        }},
       {"qorObject 1", [] { return new Versioned<qorObject>(1, nullptr); },
        [](AcDbObject* o) { EXPECT_EQ(qorObject::cast(o)->get_ParentCount(), 0); }},
+      {"qorObject 3, a count and no reserved value",
+       [] {
+         return new Versioned<qorObject>(3, [](AcDbDwgFiler* f) {
+           f->writeInt32(1);
+           f->writeHardPointerId(AcDbObjectId::kNull);
+         });
+       },
+       [](AcDbObject* o) { EXPECT_EQ(qorObject::cast(o)->get_ParentCount(), 0) << "null ids are not kept"; }},
+      {"qorClass 0", [] { return new Versioned<qorClass>(0, nullptr); },
+       [](AcDbObject* o) { EXPECT_EQ(qorClass::cast(o)->get_Version(), 0); }},
   };
   checkStored(cases);
 }
