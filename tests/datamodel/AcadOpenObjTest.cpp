@@ -173,6 +173,16 @@ TEST_F(SharedOpen, UpgradeAndDowngrade) {
   EXPECT_EQ(printed(), L"");
 }
 
+TEST_F(SharedOpen, RefusedUpgradeNamesCallerClassAndStatus) {
+  AcDbObject* other = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(other, db->namedObjectsDictionaryId(), kForRead), eOk);
+  TAcadOpenObj* record = _OpenAcDbObject(db, db->namedObjectsDictionaryId(), kForRead, L"test");
+  EXPECT_FALSE(_UpgradeOpen(record->Object, L"caller"));
+  EXPECT_EQ(printed(), L"\n qor: caller: unable to open <AcDbDictionary> for write (eHadMultipleReaders)");
+  _CloseAcDbObject(&record, false, L"test");
+  other->close();
+}
+
 TEST_F(SharedOpen, LockedLayerRefusesTheUpgradeAndTheWriteShare) {
   const AcDbObjectId locked = addLine(db->layerZero());
   const AcDbObjectId layer = addLockedLayer();
