@@ -7,11 +7,14 @@ get_property(object_module_libs GLOBAL PROPERTY QOR_OBJECT_MODULE_LIBS)
 get_property(loader_libs GLOBAL PROPERTY QOR_LOADER_LIBS)
 
 function(qor_deliverable target file_name entry_source)
-  cmake_parse_arguments(ARG "" "" "WHOLE;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIRECTORY" "WHOLE;LIBS" ${ARGN})
+  if(NOT ARG_DIRECTORY)
+    set(ARG_DIRECTORY ${QOR_MODULE_DIR})
+  endif()
   add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/${entry_source})
   set_target_properties(${target} PROPERTIES
     PREFIX "" OUTPUT_NAME ${file_name} SUFFIX ""
-    LIBRARY_OUTPUT_DIRECTORY ${QOR_MODULE_DIR})
+    LIBRARY_OUTPUT_DIRECTORY ${ARG_DIRECTORY})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   foreach(lib IN LISTS ARG_WHOLE)
     target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
@@ -22,4 +25,7 @@ endfunction()
 
 qor_deliverable(qorLoader qor_64.arx loader/LoaderEntry.cpp WHOLE ${loader_libs} LIBS qor_foundation)
 qor_deliverable(qorApp qorApp_64.arx app/KernelEntry.cpp WHOLE ${kernel_libs})
-qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp WHOLE ${object_module_libs} LIBS qor_foundation)
+# The object module lies in the module root, the folder that holds the kernel's
+# folder, where the kernel looks for it.
+qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp DIRECTORY ${QOR_TREE}/C3D
+  WHOLE ${object_module_libs} LIBS qor_foundation)

@@ -13,6 +13,7 @@ namespace {
 const wchar_t kProductPrefix[] = L"qor";
 
 qorDocumentErrorOutput* documentOutput = nullptr;
+bool messageBoxOutput = false;
 
 // The system's text for a code, with its own line break; empty when there is none.
 qorString systemText(win::DWORD code) {
@@ -52,7 +53,15 @@ void alertException(qorString head, const qorString& detail) {
 
 void _SetDocumentErrorOutput(qorDocumentErrorOutput* output) { documentOutput = output; }
 
+void _SetMessageBoxOutput(bool on) { messageBoxOutput = on; }
+
 void _PrintMessage(qorString text) {
+  if (messageBoxOutput) {
+    qorString box;
+    box.Format(L"\n %s: %s", kProductPrefix, text.GetWide());
+    mfc::AfxMessageBox(box, win::MB_OK);
+    return;
+  }
   if (!documentOutput || !documentOutput->PutError(text)) {
     qorString line;
     line.Format(L"\n %s: %s", kProductPrefix, text.GetWide());

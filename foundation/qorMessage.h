@@ -30,6 +30,10 @@ class qorDocumentErrorOutput {
 // Installs the document road (null: none, every message goes to the command line).
 void _SetDocumentErrorOutput(qorDocumentErrorOutput* output);
 
+// The object module's form of the output: every message in a modal message box
+// ("\n qor: " and the text) with an OK button, and no sound.
+void _SetMessageBoxOutput(bool on);
+
 void _PrintMessage(qorString text);
 // Nothing for eOk; otherwise "%s %s (%s)" with the object's handle and the host's
 // text for the status, or "%s (%s)" without an object.

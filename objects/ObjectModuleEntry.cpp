@@ -1,15 +1,18 @@
 // Host entry points of the object module qorObj_64.dbx.
+#include "objects/qorObjApp.h"
 #include "platform/acad/AppMessages.h"
-#include "platform/acad/DynamicLinker.h"
 
 QOR_MODULE_ENTRY int acrxEntryPoint(int message, void* packet) {
+  CqorObjApp& app = _GetObjApp();
   switch (message) {
     case acad::kInitAppMsg:
-      acad::DynamicLinker::instance().unlockApplication(packet);
-      acad::DynamicLinker::instance().registerAppMDIAware(packet);
-      return acad::kRetOK;
+      return app.On_kInitAppMsg(packet);
+    case acad::kUnloadAppMsg:
+      return app.On_kUnloadAppMsg(packet);
     default:
-      return acad::kRetOK;
+      if (message == acad::kNullMsg || (message >= acad::kLoadDwgMsg && message <= acad::kEndDialogMsg))
+        return app.OnOtherMessage(message, packet);
+      return 0;
   }
 }
 

@@ -40,6 +40,9 @@ struct IdStub {
   AcDbObject* object = nullptr;
   AcDbHandle handle;
   bool erased = false;
+  // Named by the drawing being read, whose object is read later: its id is
+  // valid already, as on the host, which resolves every handle of a file first.
+  bool pending = false;
 };
 }  // namespace detail
 
@@ -50,7 +53,7 @@ class AcDbObjectId {
 
   bool isNull() const { return stub_ == nullptr; }
   // The id names an object of a database that still exists.
-  bool isValid() const { return stub_ && stub_->database && stub_->object; }
+  bool isValid() const { return stub_ && stub_->database && (stub_->object || stub_->pending); }
   bool isErased() const { return stub_ && stub_->erased; }
   AcDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
   AcDbHandle handle() const { return stub_ ? stub_->handle : AcDbHandle(); }

@@ -17,6 +17,10 @@ ACAD_DEFINE_MEMBERS(AcDbRegAppTableRecord, L"AcDbRegAppTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbRegAppTable, L"AcDbRegAppTable")
 ACAD_DEFINE_MEMBERS(AcDbLinetypeTableRecord, L"AcDbLinetypeTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbLinetypeTable, L"AcDbLinetypeTable")
+ACAD_DEFINE_MEMBERS(AcDbViewTableRecord, L"AcDbViewTableRecord")
+ACAD_DEFINE_MEMBERS(AcDbViewportTableRecord, L"AcDbViewportTableRecord")
+ACAD_DEFINE_MEMBERS(AcDbTextStyleTableRecord, L"AcDbTextStyleTableRecord")
+ACAD_DEFINE_MEMBERS(AcDbTextStyleTable, L"AcDbTextStyleTable")
 
 // AcDbSymbolTableRecord
 

@@ -11,6 +11,7 @@
 namespace acad {
 
 class AcDbEntity;
+class AcDbSortentsTable;
 class AcDbSymbolTableIterator;
 class AcDbBlockTableRecordIterator;
 
@@ -83,6 +84,10 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   ErrorStatus appendAcDbEntity(AcDbEntity* entity);
   std::unique_ptr<AcDbBlockTableRecordIterator> newIterator() const;
   bool isLayout() const;
+  // The block's draw-order table, opened in the mode; with createIfNecessary a
+  // missing one is made (the record must then be open for write,
+  // eNotOpenForWrite otherwise); without it a missing one gives eKeyNotFound.
+  ErrorStatus getSortentsTable(AcDbSortentsTable*& table, OpenMode mode, bool createIfNecessary);
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -168,6 +173,30 @@ class AcDbLinetypeTable : public AcDbSymbolTable {
   ACAD_DECLARE_MEMBERS(AcDbLinetypeTable)
  protected:
   AcRxClass* recordClass() const override { return AcDbLinetypeTableRecord::desc(); }
+};
+
+// The tables of views, viewports and text styles: their classes only, for the
+// typed views of opened objects; a new drawing does not hold them yet.
+class AcDbViewTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbViewTableRecord)
+};
+
+class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbViewportTableRecord)
+};
+
+class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
+};
+
+class AcDbTextStyleTable : public AcDbSymbolTable {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbTextStyleTable)
+ protected:
+  AcRxClass* recordClass() const override { return AcDbTextStyleTableRecord::desc(); }
 };
 
 // Model space's name, and paper space's.

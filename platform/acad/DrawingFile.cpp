@@ -243,7 +243,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     if (entry.handle == 0 || entry.handle >= handseed) return damaged(L"object handle out of range");
     if (entry.classIndex >= classes.size()) return damaged(L"unknown class index");
     if (stubs_.count(entry.handle)) return damaged(L"handle " + handleText(entry.handle) + L" twice");
-    stubFor(entry.handle);
+    stubFor(entry.handle)->pending = true;
     entries.push_back(std::move(entry));
   }
   if (!in.ok) return damaged(L"truncated");
@@ -293,6 +293,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     object->writer_ = false;
     object->modified_ = false;
   }
+  for (const ObjectEntry& entry : entries) stubs_[entry.handle]->pending = false;
 
   namedObjects_ = resolve(AcDbHandle(roots[0]));
   blockTable_ = resolve(AcDbHandle(roots[1]));

@@ -2,6 +2,7 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbProxy.h"
+#include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
@@ -42,6 +43,10 @@ const HostClass kHostClasses[] = {
     {L"AcDbRegAppTableRecord", L"AcDbSymbolTableRecord", L"APPID", construct<AcDbRegAppTableRecord>},
     {L"AcDbLinetypeTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbLinetypeTable>},
     {L"AcDbLinetypeTableRecord", L"AcDbSymbolTableRecord", L"LTYPE", construct<AcDbLinetypeTableRecord>},
+    {L"AcDbViewTableRecord", L"AcDbSymbolTableRecord", L"VIEW", construct<AcDbViewTableRecord>},
+    {L"AcDbViewportTableRecord", L"AcDbSymbolTableRecord", L"VPORT", construct<AcDbViewportTableRecord>},
+    {L"AcDbTextStyleTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbTextStyleTable>},
+    {L"AcDbTextStyleTableRecord", L"AcDbSymbolTableRecord", L"STYLE", construct<AcDbTextStyleTableRecord>},
     {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},
     {L"AcDbLine", L"AcDbEntity", L"LINE", construct<AcDbLine>},
     {L"AcDbPoint", L"AcDbEntity", L"POINT", construct<AcDbPoint>},
@@ -50,6 +55,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
+    {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 // cadhost as a program: loading and unloading modules from scripts.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -12,13 +14,39 @@ using qortest::runProgram;
 std::string cadhost() { return std::string("'") + CADHOST_PATH + "'"; }
 
 TEST(Cadhost, LoadsAndUnloadsEachDeliverable) {
-  for (const char* path : {LOADER_PATH, KERNEL_PATH, OBJECT_MODULE_PATH}) {
+  // The kernel brings the object module with it (see KernelLoadsObjectModule).
+  for (const char* path : {LOADER_PATH, OBJECT_MODULE_PATH}) {
     SCOPED_TRACE(path);
     const std::string script = std::string("load \"") + path + "\"\nmodules\nunload \"" + path + "\"\nmodules\n";
     const auto result = runProgram(cadhost(), script);
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, std::string("\n") + path + "\n") << "listed once while loaded, gone after unloading";
   }
+}
+
+TEST(Cadhost, KernelLoadsObjectModule) {
+  const std::string kernel = KERNEL_PATH, objects = OBJECT_MODULE_PATH;
+  const auto result = runProgram(cadhost(), "load \"" + kernel + "\"\nmodules\nunload \"" + kernel + "\"\nmodules\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "\n" + kernel + "\n" + objects + "\n" + objects + "\n")
+      << "the object module is loaded with the kernel and stays when the kernel goes";
+}
+
+TEST(Cadhost, KernelUsesObjectModuleAlreadyLoaded) {
+  const std::string kernel = KERNEL_PATH, objects = OBJECT_MODULE_PATH;
+  const auto result = runProgram(cadhost(), "load \"" + objects + "\"\nload \"" + kernel + "\"\nmodules\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "\n" + objects + "\n" + kernel + "\n");
+}
+
+TEST(Cadhost, KernelRefusesToLoadWithoutObjectModule) {
+  qortest::TempFolder tree;
+  std::filesystem::create_directories(tree.file("C3D/qorApp"));
+  const std::string kernel = tree.file("C3D/qorApp/qorApp_64.arx");
+  std::filesystem::copy_file(KERNEL_PATH, kernel);
+  const auto result = runProgram(cadhost(), "load \"" + kernel + "\"\n");
+  EXPECT_NE(result.exitCode, 0);
+  EXPECT_NE(result.output.find("qor: qorObj_64.dbx not loaded"), std::string::npos) << result.output;
 }
 
 TEST(Cadhost, MissingModuleFailsWithFileAndReason) {

@@ -1,0 +1,157 @@
+// Shared opening of host database objects.
+//
+// Every object the kernel reads or changes is opened and closed in pairs through
+// one program-wide list keyed by object id. Nested callers that open one id share
+// one open: the record's count says how many hold it, and only the close that
+// brings it to zero really closes the object. Each close says whether its caller
+// changed the object; the final close saves it when any holder said so and
+// cancels the open otherwise, so changes made under an unchanged flag are lost.
+//
+// When the database's document has an active transaction, new opens take the
+// object from it; such objects are left to the transaction at the final close.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "foundation/qorString.h"
+#include "platform/acad/AcArray.h"
+#include "platform/acad/DbObject.h"
+
+namespace acad {
+class AcApDocument;
+class AcDbDatabase;
+class AcDbDictionary;
+class AcDbViewTableRecord;
+class AcDbViewportTableRecord;
+class AcDbLayerTableRecord;
+class AcDbBlockTableRecord;
+class AcDbTextStyleTable;
+class AcDbLinetypeTable;
+class AcDbLayerTable;
+}  // namespace acad
+
+// One opened object id. A caller holds the record from its open until its close.
+struct TAcadOpenObj {
+  // For an opened user object: the id of its user class, found on first request.
+  acad::AcDbObjectId ClassId;
+  // For an opened user class: its opened attribute and object dictionaries, held
+  // once by this record and closed with it.
+  TAcadOpenObj* AttrDict = nullptr;
+  TAcadOpenObj* ObjDict = nullptr;
+  acad::AcDbObjectId ObjectId;
+  acad::AcDbObject* Object = nullptr;
+  std::int32_t RefCount = 0;
+  // Sticky: once a holder closed with changed, the final close saves.
+  bool Changed = false;
+  // Taken from the document's transaction; the transaction closes the object.
+  bool OpenedByTransaction = false;
+  // The database at open time: the object may be gone (closed by its ended
+  // transaction) when the list forgets the record.
+  acad::AcDbDatabase* Database = nullptr;
+
+  // Typed views on host classes: the object when it is of the class, otherwise
+  // a "type mismatch ..." message and null.
+  acad::AcDbDictionary* GetDictionary() const;
+  acad::AcDbViewTableRecord* GetViewRecord() const;
+  acad::AcDbViewportTableRecord* GetViewportRecord() const;
+  acad::AcDbLayerTableRecord* GetLayerRecord() const;
+  acad::AcDbBlockTableRecord* GetBlockRecord() const;
+  acad::AcDbTextStyleTable* GetTextStyleTable() const;
+  acad::AcDbLinetypeTable* GetLinetypeTable() const;
+  acad::AcDbLayerTable* GetLayerTable() const;
+};
+
+// Results of a close.
+enum TAcadCloseResult : int {
+  kCloseNothing = 0,      // null pointer or count 0, or the final close failed
+  kCloseClosed = 1,       // closed (or nothing to close) and the record deleted
+  kCloseTransaction = 2,  // released; the object stays with the transaction
+  kCloseShared = 4,       // this caller's share released; others still hold it
+};
+
+class TAcadOpenObjList {
+ public:
+  TAcadOpenObjList() = default;
+  ~TAcadOpenObjList();
+  TAcadOpenObjList(const TAcadOpenObjList&) = delete;
+  TAcadOpenObjList& operator=(const TAcadOpenObjList&) = delete;
+
+  // The record of the id, shared when the id is open already; null when the
+  // object cannot be opened, or when it is asked for write and cannot be made
+  // writable.
+  TAcadOpenObj* Open(acad::AcDbDatabase* database, acad::AcDbObjectId id, acad::OpenMode mode, const qorString& caller);
+  // Releases the caller's share; the caller's pointer is nulled whenever the
+  // share ends. Returns a TAcadCloseResult.
+  int Close(TAcadOpenObj** record, bool changed, const qorString& caller);
+  // Closes every record until none is left, each as often as it is held.
+  void CloseAll(bool changed, const qorString& caller);
+  // Deletes every record without closing its object.
+  void Clear();
+  // Deletes the record without closing its object; true when it was listed.
+  bool Drop(TAcadOpenObj** record);
+  TAcadOpenObj* Find(acad::AcDbObjectId id) const;
+
+  // The end of a document's transaction: while it is still active, the ids of
+  // the entities taken through it; after it ended, those ids leave the work set
+  // of the current long transaction, and the records are forgotten.
+  acad::AcDbObjectIdArray GetTransactionEntityIds(acad::AcDbDatabase* database) const;
+  void EndLongTransaction(acad::AcDbDatabase* database, const acad::AcDbObjectIdArray& ids) const;
+  void ForgetTransactionObjects(acad::AcDbDatabase* database);
+
+  int CountObjects(acad::AcDbDatabase* database) const;
+  using TCollectCallback = std::function<void(const acad::AcArray<acad::AcDbObject*>&)>;
+  // Calls back once with the open objects of the database (all for null), in
+  // ascending id order.
+  void CollectObjects(acad::AcDbDatabase* database, const TCollectCallback& callback) const;
+
+  int GetCount() const { return static_cast<int>(records_.size()); }
+
+ private:
+  bool Remove(TAcadOpenObj** record);
+
+  std::map<std::int64_t, TAcadOpenObj*> records_;
+};
+
+// The program-wide list, from _ObjectCacheCreate to _ObjectCacheFree.
+void _ObjectCacheCreate();
+// Closes what is still open (saved when a holder said changed, cancelled
+// otherwise; objects of transactions are left to them) and frees the list.
+void _ObjectCacheFree();
+TAcadOpenObjList* _GetObjectCache();
+
+TAcadOpenObj* _OpenAcDbObject(acad::AcDbDatabase* database, acad::AcDbObjectId id, acad::OpenMode mode,
+                              const qorString& caller);
+int _CloseAcDbObject(TAcadOpenObj** record, bool changed, const qorString& caller);
+
+// The temporary switch of an opened object to write and back. An object that is
+// in no database needs neither and gives true.
+bool _UpgradeOpen(acad::AcDbObject* object, const qorString& caller);
+bool _DowngradeOpen(acad::AcDbObject* object, const qorString& caller);
+
+// Switches an object held for read to write for the span of one change: it
+// upgrades only an object that is not writable and downgrades at its end only
+// what it upgraded. Ok() is false when the upgrade failed.
+class TAcadWriteSwitch {
+ public:
+  TAcadWriteSwitch(acad::AcDbObject* object, const qorString& upgradeLabel, const qorString& downgradeLabel);
+  ~TAcadWriteSwitch();
+  TAcadWriteSwitch(const TAcadWriteSwitch&) = delete;
+  TAcadWriteSwitch& operator=(const TAcadWriteSwitch&) = delete;
+  bool Ok() const { return ok_; }
+
+ private:
+  acad::AcDbObject* object_;
+  qorString downgradeLabel_;
+  bool upgraded_ = false;
+  bool ok_ = true;
+};
+
+// The free forms of the transaction support and the diagnostics: nothing (an
+// empty array, 0) without a list or a document.
+acad::AcDbObjectIdArray _ObjectCacheGetTransactionEntityIds(acad::AcApDocument* document);
+void _ObjectCacheEndLongTransaction(acad::AcApDocument* document, const acad::AcDbObjectIdArray& ids);
+void _ObjectCacheForgetTransactionObjects(acad::AcApDocument* document);
+int _ObjectCacheCountObjects(acad::AcDbDatabase* database);
+void _ObjectCacheCollectObjects(acad::AcDbDatabase* database, const TAcadOpenObjList::TCollectCallback& callback);

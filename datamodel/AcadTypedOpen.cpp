@@ -1,0 +1,141 @@
+#include "datamodel/AcadTypedOpen.h"
+
+#include "foundation/qorMessage.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbSortents.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Transactions.h"
+
+using namespace acad;
+
+namespace {
+
+// The record's object as T, or the mismatch message and null.
+template <class T>
+T* viewAs(const TAcadOpenObj* record, const wchar_t* mismatch) {
+  if (record && record->Object)
+    if (T* typed = T::cast(record->Object)) return typed;
+  _PrintMessage(mismatch);
+  return nullptr;
+}
+
+// Opens the id and keeps the record only when the view accepts its object.
+template <class View>
+TAcadOpenObj* openChecked(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& openLabel,
+                          const qorString& closeLabel, View view) {
+  if (id.isNull()) return nullptr;
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, mode, openLabel);
+  if (record && !(record->*view)()) _CloseAcDbObject(&record, false, closeLabel);
+  return record;
+}
+
+}  // namespace
+
+AcDbDictionary* TAcadOpenObj::GetDictionary() const {
+  return viewAs<AcDbDictionary>(this, L"type mismatch dictionary");
+}
+AcDbViewTableRecord* TAcadOpenObj::GetViewRecord() const {
+  return viewAs<AcDbViewTableRecord>(this, L"type mismatch View");
+}
+AcDbViewportTableRecord* TAcadOpenObj::GetViewportRecord() const {
+  return viewAs<AcDbViewportTableRecord>(this, L"type mismatch Viewport");
+}
+AcDbLayerTableRecord* TAcadOpenObj::GetLayerRecord() const {
+  return viewAs<AcDbLayerTableRecord>(this, L"type mismatch LayerTable");
+}
+AcDbBlockTableRecord* TAcadOpenObj::GetBlockRecord() const {
+  return viewAs<AcDbBlockTableRecord>(this, L"type mismatch BlockTable");
+}
+AcDbTextStyleTable* TAcadOpenObj::GetTextStyleTable() const {
+  return viewAs<AcDbTextStyleTable>(this, L"type mismatch TextStyleTable");
+}
+AcDbLinetypeTable* TAcadOpenObj::GetLinetypeTable() const {
+  return viewAs<AcDbLinetypeTable>(this, L"type mismatch LinetypeTable");
+}
+AcDbLayerTable* TAcadOpenObj::GetLayerTable() const {
+  return viewAs<AcDbLayerTable>(this, L"type mismatch LayerTable");
+}
+
+TAcadOpenObj* _OpenDictionary(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& caller) {
+  qorString label;
+  label.Format(L"dictionary (%s)", caller.GetWide());
+  return openChecked(database, id, mode, label, L"_OpenDictionary", &TAcadOpenObj::GetDictionary);
+}
+
+TAcadOpenObj* _OpenViewTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
+  return openChecked(database, id, mode, L"_OpenViewTableRecord", L"_OpenViewTableRecord",
+                     &TAcadOpenObj::GetViewRecord);
+}
+
+TAcadOpenObj* _OpenViewportTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
+  return openChecked(database, id, mode, L"_OpenViewportTableRecord", L"_OpenViewportTableRecord",
+                     &TAcadOpenObj::GetViewportRecord);
+}
+
+TAcadOpenObj* _OpenLayerTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
+  return openChecked(database, id, mode, L"_OpenLayerTableRecord", L"_OpenLayerTableRecord",
+                     &TAcadOpenObj::GetLayerRecord);
+}
+
+TAcadOpenObj* _OpenBlockTableRecord(AcDbDatabase* database, const qorString& blockName, OpenMode mode) {
+  const qorString label = L"_OpenBlockTableRecord";
+  TAcadOpenObj* table = _OpenAcDbObject(database, database->blockTableId(), kForRead, label);
+  if (!table) return nullptr;
+  TAcadOpenObj* record = nullptr;
+  AcDbObjectId id;
+  if (const AcDbBlockTable* blocks = AcDbBlockTable::cast(table->Object);
+      blocks && blocks->getAt(blockName.GetWide(), id, false) == eOk) {
+    record = _OpenAcDbObject(database, id, mode, label);
+    if (record && !record->GetBlockRecord()) _CloseAcDbObject(&record, false, label);
+  }
+  _CloseAcDbObject(&table, false, label);
+  return record;
+}
+
+TAcadOpenObj* _OpenModelSpace(AcDbDatabase* database, OpenMode mode) {
+  return _OpenBlockTableRecord(database, ACDB_MODEL_SPACE, mode);
+}
+
+TAcadOpenObj* _OpenSortentsTable(AcDbDatabase* database, TAcadOpenObj* blockRecord) {
+  const qorString label = L"_OpenSortentsTable";
+  AcDbBlockTableRecord* block = blockRecord ? AcDbBlockTableRecord::cast(blockRecord->Object) : nullptr;
+  if (!block) return nullptr;
+  AcDbSortentsTable* table = nullptr;
+  ErrorStatus status = block->getSortentsTable(table, kForRead, true);
+  // Making the table needs the block record writable for a moment.
+  if (status != eOk && !block->isWriteEnabled() && _UpgradeOpen(block, label)) {
+    status = block->getSortentsTable(table, kForRead, true);
+    _DowngradeOpen(block, label);
+  }
+  if (status != eOk) {
+    qorString message;
+    message.Format(L"unable to get getSortentsTable (%s)", acadErrorStatusText(status));
+    _PrintMessage(message);
+  }
+  if (!table) return nullptr;
+  const AcDbObjectId id = table->objectId();
+  AcDbObject* opened = table;
+  _CloseNewOrOpenAcDbObject(database, &opened, false, label);
+  return _OpenAcDbObject(database, id, kForRead, L"Sortents");
+}
+
+ErrorStatus _AppendEntity(TAcadOpenObj* blockRecord, AcDbObjectId& id, AcDbEntity* entity) {
+  if (!blockRecord || !entity) return eNullObjectPointer;
+  AcDbBlockTableRecord* block = blockRecord->GetBlockRecord();
+  if (!block) return eNullObjectPointer;
+  return block->appendAcDbEntity(id, entity);
+}
+
+ErrorStatus _AppendEntity(TAcadOpenObj* blockRecord, AcDbEntity* entity) {
+  AcDbObjectId id;
+  return _AppendEntity(blockRecord, id, entity);
+}
+
+AcTransactionManager* _GetDocTransactionManager(AcDbDatabase* database) {
+  if (!database) return nullptr;
+  AcApDocument* document = acDocManagerPtr()->document(database);
+  return document ? document->transactionManager() : nullptr;
+}

@@ -1,0 +1,48 @@
+// Dictionary operations with encoded keys, extension dictionaries, and the
+// kernel's entries of the named-object dictionary.
+//
+// Keys pass through _EncodeSymbolName before they reach the host; look-ups try
+// the encoded key first and the key as given second, so entries written before
+// keys were encoded are still found. The encode flag is the one of
+// _EncodeSymbolName: "/" and the blank are encoded too.
+#pragma once
+
+#include "foundation/qorString.h"
+#include "platform/acad/DbObject.h"
+
+namespace acad {
+class AcDbDatabase;
+class AcDbDictionary;
+}  // namespace acad
+
+// The host status of the look-up: 0 found (id set), 22 not found (no message).
+acad::ErrorStatus _getAtDictionary(acad::AcDbDictionary* dictionary, const qorString& key, acad::AcDbObjectId& id,
+                                   bool encode);
+bool _setAtDictionary(acad::AcDbDictionary* dictionary, const qorString& key, acad::AcDbObject* object,
+                      acad::AcDbObjectId& id, const qorString& caller, bool encode);
+// Takes the entry out; the object is not erased. An entry already gone is fine.
+bool _removeFromDictionary(acad::AcDbDictionary* dictionary, acad::AcDbObjectId id);
+bool _setNameDictionary(acad::AcDbDictionary* dictionary, const qorString& oldKey, const qorString& newKey);
+// The decoded key of the entry; false and the empty text when it is none.
+bool _nameAtDictionary(acad::AcDbDictionary* dictionary, acad::AcDbObjectId id, qorString& key);
+bool _createExtDictionary(acad::AcDbDatabase* database, acad::AcDbObject* object, const qorString& caller);
+// Empties the object's extension dictionary and releases it.
+bool _eraseExtDictionary(acad::AcDbDatabase* database, acad::AcDbObject* object);
+
+// The kernel's entries, created on demand with the create flag.
+bool _GetModulDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id, bool create);
+bool _GetClassesDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id, bool create);
+bool _GetVarsDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id, bool create);
+bool _GetDbDatasDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id, bool create);
+bool _GetProjSetVarsDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id, bool create);
+// Takes the entry out of the named-object dictionary; its contents stay in the
+// drawing, unreachable from there.
+bool _RemoveModulDict(acad::AcDbDatabase* database);
+bool _RemoveClassesDict(acad::AcDbDatabase* database);
+bool _RemoveVarsDict(acad::AcDbDatabase* database);
+bool _RemoveDbDatasDict(acad::AcDbDatabase* database);
+bool _RemoveProjSetVarsDict(acad::AcDbDatabase* database);
+// The host's entries, only looked up.
+bool _GetFieldListDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id);
+bool _GetLayoutDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id);
+bool _GetScaleListDict(acad::AcDbDatabase* database, acad::AcDbObjectId& id);

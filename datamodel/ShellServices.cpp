@@ -1,0 +1,21 @@
+#include "datamodel/ShellServices.h"
+
+#include "foundation/qorMessage.h"
+
+namespace {
+TLongTransCheckedOutQuery checkedOutQuery = nullptr;
+bool objectModuleBehaviour = false;
+}  // namespace
+
+void _SetLongTransCheckedOutQuery(TLongTransCheckedOutQuery query) { checkedOutQuery = query; }
+
+bool _LongTransIsCheckedOut(acad::AcDbDatabase* database, acad::AcDbObjectId id) {
+  return checkedOutQuery && checkedOutQuery(database, id);
+}
+
+void _UseObjectModuleBehaviour(bool on) {
+  objectModuleBehaviour = on;
+  _SetMessageBoxOutput(on);
+}
+
+bool _IsObjectModuleBehaviour() { return objectModuleBehaviour; }

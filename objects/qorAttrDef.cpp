@@ -1,0 +1,210 @@
+#include "objects/qorAttrDef.h"
+
+#include <cwchar>
+
+using namespace acad;
+
+QOR_DEFINE_MEMBERS(qorAttrDef)
+
+namespace {
+constexpr TCADUsrAttrType kText = 11;
+constexpr TCADUsrAttrType kByteBlock = 13;
+}  // namespace
+
+bool qorAttrDef::get_bIndexed() const {
+  assertReadEnabled();
+  return attrType_ == kByteBlock ? false : indexed_;
+}
+ErrorStatus qorAttrDef::put_bIndexed(bool indexed) {
+  assertWriteEnabled();
+  if (indexed != indexed_) {
+    index_.clear();
+    IndexChanged();
+  }
+  indexed_ = indexed;
+  return eOk;
+}
+TCADUsrAttrType qorAttrDef::get_AttrType() const {
+  assertReadEnabled();
+  return attrType_;
+}
+ErrorStatus qorAttrDef::put_AttrType(TCADUsrAttrType type) {
+  assertWriteEnabled();
+  attrType_ = type;
+  return eOk;
+}
+std::int16_t qorAttrDef::get_StructIndex() const {
+  assertReadEnabled();
+  return structIndex_;
+}
+ErrorStatus qorAttrDef::put_StructIndex(std::int16_t index) {
+  assertWriteEnabled();
+  structIndex_ = index;
+  return eOk;
+}
+std::int32_t qorAttrDef::get_Status() const {
+  assertReadEnabled();
+  return status_;
+}
+ErrorStatus qorAttrDef::put_Status(std::int32_t status) {
+  assertWriteEnabled();
+  status_ = status;
+  return eOk;
+}
+const qorString& qorAttrDef::get_Values() const {
+  assertReadEnabled();
+  return values_;
+}
+ErrorStatus qorAttrDef::put_Values(qorString values) {
+  assertWriteEnabled();
+  values_ = std::move(values);
+  return eOk;
+}
+const qorString& qorAttrDef::Get_Name() { return _QorGetNameInOwner(this, name_, L"AttrDef", L"qorAttrDef::Get_Name"); }
+void qorAttrDef::Set_Name(qorString name) { name_ = std::move(name); }
+
+qorString qorAttrDef::GetKey(AcDbObjectId id, double value) {
+  qorString key;
+  if (!id.isNull()) key.Format(L"%Id-%lg", id.asOldId(), value);
+  return key;
+}
+
+double qorAttrDef::GetValueFromKey(const qorString& key, AcDbObjectId id) {
+  if (id.isNull()) return 0.0;
+  qorString prefix;
+  prefix.Format(L"%Id-", id.asOldId());
+  const int at = key.Find(prefix);
+  if (at < 0) return 0.0;
+  qorString rest = key;
+  rest.Delete(at, prefix.GetLength());
+  double value = 0.0;
+  return std::swscanf(rest.GetWide(), L"%lg", &value) == 1 ? value : 0.0;
+}
+
+bool qorAttrDef::IndexClear() {
+  assertWriteEnabled();
+  index_.clear();
+  IndexChanged();
+  return true;
+}
+
+bool qorAttrDef::IndexDeleteKey(AcDbObjectId id) {
+  assertWriteEnabled();
+  if (id.isNull()) return false;
+  for (auto it = index_.begin(); it != index_.end(); ++it) {
+    if (it->second == id) {
+      index_.erase(it);
+      IndexChanged();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool qorAttrDef::IndexAddStrValue(AcDbObjectId id, qorString key, bool keepOld) {
+  assertWriteEnabled();
+  if (id.isNull()) return false;
+  if (!keepOld) IndexDeleteKey(id);
+  index_.emplace(std::move(key), id);
+  IndexChanged();
+  return true;
+}
+
+bool qorAttrDef::IndexAddNumValue(AcDbObjectId id, double value, bool keepOld) {
+  assertWriteEnabled();
+  if (id.isNull()) return false;
+  return IndexAddStrValue(id, GetKey(id, value), keepOld);
+}
+
+AcDbObjectId qorAttrDef::IndexFindStrValue(qorString key) const {
+  assertReadEnabled();
+  const auto found = index_.find(key);
+  return found == index_.end() ? AcDbObjectId::kNull : found->second;
+}
+
+AcDbObjectId qorAttrDef::Walk(bool first, qorString* key, double* value) const {
+  assertReadEnabled();
+  if (key) key->Empty();
+  if (value) *value = 0.0;
+  if (index_.empty()) return AcDbObjectId::kNull;
+  if (first) {
+    position_ = index_.begin();
+  } else {
+    if (position_ == index_.end()) return AcDbObjectId::kNull;
+    if (++position_ == index_.end()) return AcDbObjectId::kNull;
+  }
+  if (key) *key = position_->first;
+  if (value) *value = GetValueFromKey(position_->first, position_->second);
+  return position_->second;
+}
+
+AcDbObjectId qorAttrDef::IndexFirst(double& value) const { return Walk(true, nullptr, &value); }
+AcDbObjectId qorAttrDef::IndexNext(double& value) const { return Walk(false, nullptr, &value); }
+AcDbObjectId qorAttrDef::IndexFirst(qorString& key) const { return Walk(true, &key, nullptr); }
+AcDbObjectId qorAttrDef::IndexNext(qorString& key) const { return Walk(false, &key, nullptr); }
+
+int qorAttrDef::IndexCount() const {
+  assertReadEnabled();
+  return static_cast<int>(index_.size());
+}
+
+ErrorStatus qorAttrDef::dwgOutFields(AcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  const ErrorStatus status = _QorDwgOutBegin(this, filer, kCurrentVersionNumber);
+  if (status != eOk) return status;
+  filer->writeBool(indexed_);
+  filer->writeUInt8(attrType_);
+  filer->writeInt16(structIndex_);
+  filer->writeInt32(status_);
+  _QorWriteString(filer, values_);
+  if (indexed_) {
+    filer->writeInt32(static_cast<int32_t>(index_.size()));
+    for (const auto& [key, id] : index_) {
+      const AcDbObjectId written = _QorLiveId(this, id);
+      if (attrType_ == kText) {
+        _QorWriteString(filer, key);
+      } else {
+        filer->writeDouble(written.isNull() ? 0.0 : GetValueFromKey(key, id));
+      }
+      filer->writeSoftPointerId(written);
+    }
+  }
+  return filer->filerStatus();
+}
+
+ErrorStatus qorAttrDef::dwgInFields(AcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  const ErrorStatus status = _QorDwgInBegin(this, filer, kCurrentVersionNumber, version);
+  if (status != eOk) return status;
+  if (version == 0) return filer->filerStatus();
+  filer->readBool(&indexed_);
+  filer->readUInt8(&attrType_);
+  filer->readInt16(&structIndex_);
+  filer->readInt32(&status_);
+  _QorReadString(filer, values_);
+  if (indexed_) {
+    index_.clear();
+    IndexChanged();
+    int32_t count = 0;
+    if (version >= 2) filer->readInt32(&count);
+    for (int32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
+      qorString key;
+      double value = 0.0;
+      AcDbObjectId id;
+      if (attrType_ == kText) {
+        _QorReadString(filer, key);
+      } else {
+        filer->readDouble(&value);
+      }
+      if (filer->readSoftPointerId(&id) != eOk) break;
+      if (_QorLiveId(this, id).isNull()) continue;
+      if (attrType_ == kText) {
+        IndexAddStrValue(id, key, true);
+      } else {
+        IndexAddNumValue(id, value, false);
+      }
+    }
+  }
+  return filer->filerStatus();
+}

@@ -1,0 +1,68 @@
+// The persistent definition of one attribute of a user class: the entry of the
+// class's "qorAttributes" under the attribute's name. It can carry an index over
+// the values the class's objects hold for it: an ordered map from a key text to
+// the holding object's id, stored with the record.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "objects/qorObjClass.h"
+
+// The one-byte data type of user attributes (0 to 14; 11 text, 12 object
+// reference, 13 byte block, 14 list of object references).
+using TCADUsrAttrType = std::uint8_t;
+
+class qorAttrDef : public acad::AcDbObject {
+ public:
+  static constexpr const wchar_t* kClassName = L"qorAttrDef";
+  static constexpr const wchar_t* kDxfName = L"QORATTRDEF";
+  static constexpr int kProxyFlags = acad::kNoOperation;
+  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+  QOR_DECLARE_MEMBERS(qorAttrDef)
+
+  // Byte blocks (type 13) are never reported as indexed.
+  bool get_bIndexed() const;
+  // A change of the flag empties the index.
+  acad::ErrorStatus put_bIndexed(bool indexed);
+  TCADUsrAttrType get_AttrType() const;
+  acad::ErrorStatus put_AttrType(TCADUsrAttrType type);
+  std::int16_t get_StructIndex() const;
+  acad::ErrorStatus put_StructIndex(std::int16_t index);
+  std::int32_t get_Status() const;
+  acad::ErrorStatus put_Status(std::int32_t status);
+  const qorString& get_Values() const;
+  acad::ErrorStatus put_Values(qorString values);
+  const qorString& Get_Name();
+  void Set_Name(qorString name);
+
+  bool IndexClear();
+  bool IndexDeleteKey(acad::AcDbObjectId id);
+  // A key already present keeps the object that claimed it first.
+  bool IndexAddStrValue(acad::AcDbObjectId id, qorString key, bool keepOld);
+  bool IndexAddNumValue(acad::AcDbObjectId id, double value, bool keepOld);
+  acad::AcDbObjectId IndexFindStrValue(qorString key) const;
+  // The walk in key order; a change of the index ends a walk under way.
+  acad::AcDbObjectId IndexFirst(double& value) const;
+  acad::AcDbObjectId IndexNext(double& value) const;
+  acad::AcDbObjectId IndexFirst(qorString& key) const;
+  acad::AcDbObjectId IndexNext(qorString& key) const;
+  int IndexCount() const;
+
+ private:
+  using Index = std::map<qorString, acad::AcDbObjectId>;
+  // Numeric keys begin with the object's id, so each object has one: "%Id-%lg".
+  static qorString GetKey(acad::AcDbObjectId id, double value);
+  static double GetValueFromKey(const qorString& key, acad::AcDbObjectId id);
+  acad::AcDbObjectId Walk(bool first, qorString* key, double* value) const;
+  void IndexChanged() const { position_ = index_.end(); }
+
+  bool indexed_ = false;
+  Index index_;
+  mutable Index::const_iterator position_ = index_.end();
+  TCADUsrAttrType attrType_ = 11;
+  std::int16_t structIndex_ = -1;
+  std::int32_t status_ = 0;
+  qorString values_;
+  qorString name_;
+};

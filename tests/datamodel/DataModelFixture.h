@@ -1,0 +1,83 @@
+// A document with a line and a layer, the shared-open list, and the messages
+// and alerts shown since the test began.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/ShellServices.h"
+#include "platform/acad/Alert.h"
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
+
+namespace qortest {
+
+class DataModel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _ObjectCacheCreate();
+    document = acad::acDocManagerPtr()->newDocument();
+    db = document->database();
+    line = addLine(db->layerZero());
+    acad::CommandLine::instance().clearTranscript();
+    acad::AlertBox::clear();
+  }
+  void TearDown() override {
+    _ObjectCacheFree();
+    _UseObjectModuleBehaviour(false);
+    acad::acDocManagerPtr()->closeAll();
+  }
+
+  acad::AcDbObjectId addLine(acad::AcDbObjectId layer) {
+    acad::AcDbBlockTable* blocks = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead), acad::eOk);
+    acad::AcDbObjectId modelSpace;
+    blocks->getAt(acad::ACDB_MODEL_SPACE, modelSpace);
+    blocks->close();
+    acad::AcDbBlockTableRecord* model = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(model, modelSpace, acad::kForWrite), acad::eOk);
+    auto* entity = new acad::AcDbLine({0, 0, 0}, {1, 0, 0});
+    entity->setLayer(layer);
+    acad::AcDbObjectId id;
+    model->appendAcDbEntity(id, entity);
+    entity->close();
+    model->close();
+    return id;
+  }
+
+  // A locked layer "gesperrt".
+  acad::AcDbObjectId addLockedLayer() {
+    acad::AcDbLayerTable* layers = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite), acad::eOk);
+    auto* layer = new acad::AcDbLayerTableRecord;
+    layer->setName(L"gesperrt");
+    layer->setIsLocked(true);
+    acad::AcDbObjectId id;
+    layers->add(id, layer);
+    layer->close();
+    layers->close();
+    return id;
+  }
+
+  // The end point's x of the line, read directly.
+  double lineEnd(acad::AcDbObjectId id) {
+    acad::AcDbLine* entity = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(entity, id, acad::kForRead), acad::eOk);
+    const double x = entity ? entity->endPoint().x : 0;
+    if (entity) entity->close();
+    return x;
+  }
+
+  static std::wstring printed() { return acad::CommandLine::instance().transcript(); }
+
+  acad::AcApDocument* document = nullptr;
+  acad::AcDbDatabase* db = nullptr;
+  acad::AcDbObjectId line;
+};
+
+}  // namespace qortest

@@ -1,0 +1,369 @@
+// The records: their fields, accessors and the filing of every stored version.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ObjectModuleFixture.h"
+#include "datamodel/Dictionaries.h"
+#include "objects/qorAttrDef.h"
+#include "objects/qorAttrValue.h"
+#include "objects/qorClass.h"
+#include "objects/qorDbData.h"
+#include "objects/qorModul.h"
+#include "objects/qorObject.h"
+#include "objects/qorProjSetVars.h"
+#include "objects/qorVar.h"
+#include "platform/acad/DbDictionary.h"
+
+namespace {
+
+using namespace acad;
+using qortest::ObjectModule;
+using qortest::Versioned;
+
+using Records = ObjectModule;
+
+// One stored form of a record and what reading it must give.
+struct StoredCase {
+  const char* what;
+  std::function<AcDbObject*()> make;
+  std::function<void(AcDbObject*)> check;
+};
+
+void checkStored(const std::vector<StoredCase>& cases) {
+  AcDbDatabase database;
+  std::vector<AcDbObjectId> ids;
+  for (const StoredCase& c : cases) ids.push_back(ObjectModule::add(database, c.make()));
+  // Read twice: once from the old form, once as the current version wrote it.
+  auto read = ObjectModule::reread(database);
+  auto again = ObjectModule::reread(*read);
+  for (AcDbDatabase* round : {read.get(), again.get()}) {
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].what);
+      AcDbObjectId id;
+      ASSERT_EQ(round->getAcDbObjectId(id, false, ids[i].handle()), eOk);
+      AcDbObject* object = nullptr;
+      ASSERT_EQ(acdbOpenAcDbObject(object, id, kForRead), eOk);
+      ASSERT_FALSE(object->isAProxy());
+      cases[i].check(object);
+      object->close();
+    }
+  }
+}
+
+TEST_F(Records, EveryStoredVersionOfTheSmallRecordsReads) {
+  const std::vector<StoredCase> cases = {
+      {"qorModul 1", [] { return new Versioned<qorModul>(1, [](AcDbDwgFiler* f) { f->writeInt32(3); }); },
+       [](AcDbObject* o) {
+         auto* m = qorModul::cast(o);
+         EXPECT_EQ(m->get_ModulVersion(), 3);
+         EXPECT_EQ(m->get_DataType(), 0);
+         EXPECT_TRUE(m->get_HauptNetz().isNull() && m->get_AnschlussNetz().isNull());
+       }},
+      {"qorModul 2",
+       [] {
+         return new Versioned<qorModul>(2, [](AcDbDwgFiler* f) {
+           f->writeInt32(4);
+           f->writeUInt8(2);
+         });
+       },
+       [](AcDbObject* o) {
+         EXPECT_EQ(qorModul::cast(o)->get_ModulVersion(), 4);
+         EXPECT_EQ(qorModul::cast(o)->get_DataType(), 2);
+       }},
+      {"qorModul 0", [] { return new Versioned<qorModul>(0, nullptr); },
+       [](AcDbObject* o) { EXPECT_EQ(qorModul::cast(o)->get_ModulVersion(), 0); }},
+      {"qorClass 1", [] { return new Versioned<qorClass>(1, [](AcDbDwgFiler* f) { f->writeInt32(12); }); },
+       [](AcDbObject* o) { EXPECT_EQ(qorClass::cast(o)->get_Version(), 12); }},
+      {"qorVar 1", [] { return new Versioned<qorVar>(1, [](AcDbDwgFiler* f) { f->writeInt32(-5); }); },
+       [](AcDbObject* o) {
+         EXPECT_EQ(qorVar::cast(o)->get_Int(), -5);
+         EXPECT_TRUE(qorVar::cast(o)->get_String().IsEmpty());
+       }},
+      {"qorProjSetVars 1",
+       [] { return new Versioned<qorProjSetVars>(1, [](AcDbDwgFiler* f) { f->writeString(L"A=c:\\x"); }); },
+       [](AcDbObject* o) {
+         EXPECT_EQ(qorProjSetVars::cast(o)->Get_ProjTempDir(L"A").GetWideText(), L"c:\\x");
+         EXPECT_TRUE(qorProjSetVars::cast(o)->Get_ProjNote().IsEmpty());
+       }},
+      {"qorObject 1", [] { return new Versioned<qorObject>(1, nullptr); },
+       [](AcDbObject* o) { EXPECT_EQ(qorObject::cast(o)->get_ParentCount(), 0); }},
+      {"qorObject 3, a count and no reserved value",
+       [] {
+         return new Versioned<qorObject>(3, [](AcDbDwgFiler* f) {
+           f->writeInt32(1);
+           f->writeHardPointerId(AcDbObjectId::kNull);
+         });
+       },
+       [](AcDbObject* o) { EXPECT_EQ(qorObject::cast(o)->get_ParentCount(), 0) << "null ids are not kept"; }},
+      {"qorClass 0", [] { return new Versioned<qorClass>(0, nullptr); },
+       [](AcDbObject* o) { EXPECT_EQ(qorClass::cast(o)->get_Version(), 0); }},
+  };
+  checkStored(cases);
+}
+
+TEST_F(Records, CurrentVersionsKeepEveryField) {
+  AcDbDatabase database;
+  const AcDbObjectId target = add(database, new qorClass);
+  auto* modul = new qorModul;
+  modul->put_ModulVersion(9);
+  modul->put_DataType(static_cast<TqorDataType>(3));
+  modul->put_HauptNetz(target);
+  modul->put_AnschlussNetz(target);
+  const AcDbObjectId modulId = add(database, modul);
+  auto* settings = new qorProjSetVars;
+  settings->Set_ProjTempDir(L"A", L"c:\\x");
+  settings->Set_ProjNote(L"Notiz über Straße");
+  const AcDbObjectId settingsId = add(database, settings);
+
+  auto read = reread(database);
+  qorModul* m = openIn<qorModul>(*read, modulId);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->get_ModulVersion(), 9);
+  EXPECT_EQ(m->get_DataType(), 3);
+  EXPECT_EQ(m->get_HauptNetz().handle(), target.handle());
+  EXPECT_EQ(m->get_AnschlussNetz().handle(), target.handle());
+  m->close();
+  qorProjSetVars* s = openIn<qorProjSetVars>(*read, settingsId);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->Get_ProjNote().GetWideText(), L"Notiz über Straße");
+  s->close();
+}
+
+TEST_F(Records, ParentListOfUserObjects) {
+  AcDbDatabase database;
+  const AcDbObjectId parent = add(database, new qorClass);
+  const AcDbObjectId erased = add(database, new qorClass);
+  const AcDbObjectId later = add(database, new qorClass);
+  auto* object = new qorObject;
+  object->add_ParentObj(parent);
+  object->add_ParentObj(parent);
+  EXPECT_EQ(object->get_ParentCount(), 2) << "duplicates are allowed";
+  object->del_ParentObj(parent);
+  EXPECT_EQ(object->get_ParentCount(), 1);
+  EXPECT_EQ(object->del_ParentObj(later), eOk) << "absent is fine";
+  object->add_ParentObj(erased);
+  const AcDbObjectId id = add(database, object);
+  AcDbObject* gone = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(gone, erased, kForWrite), eOk);
+  gone->erase();
+  gone->close();
+
+  AcDbObject* opened = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForRead), eOk);
+  auto* back = qorObject::cast(opened);
+  EXPECT_EQ(back->get_ParentObj(0), parent);
+  EXPECT_TRUE(back->get_ParentObj(1).isNull()) << "an erased parent reads as null";
+  EXPECT_TRUE(back->get_ParentObj(2).isNull());
+  EXPECT_TRUE(back->get_ParentObj(-1).isNull());
+  EXPECT_TRUE(back->has_ParentObj(erased));
+  back->close();
+
+  // Version 2 filed one parent without a count; this one's handle comes after
+  // the record's own.
+  AcDbDatabase older;
+  AcDbObjectId afterIt;
+  const AcDbObjectId version2 =
+      add(older, new Versioned<qorObject>(2, [&afterIt](AcDbDwgFiler* f) { f->writeHardPointerId(afterIt); }));
+  afterIt = add(older, new qorClass);
+  auto olderRead = reread(older);
+  qorObject* single = openIn<qorObject>(*olderRead, version2);
+  ASSERT_NE(single, nullptr);
+  ASSERT_EQ(single->get_ParentCount(), 1);
+  EXPECT_EQ(single->get_ParentObj(0).handle(), afterIt.handle());
+  single->close();
+
+  auto read = reread(database);
+  qorObject* reread = openIn<qorObject>(*read, id);
+  ASSERT_NE(reread, nullptr);
+  EXPECT_EQ(reread->get_ParentCount(), 1) << "the erased parent is dropped on reading";
+  reread->close();
+}
+
+TEST_F(Records, ProjectFoldersAreKeyedLines) {
+  qorProjSetVars settings;
+  settings.Set_ProjTempDir(L"A", L"c:\\x");
+  settings.Set_ProjTempDir(L"B", L"d:\\y");
+  struct Case {
+    const wchar_t* key;
+    const wchar_t* folder;
+  };
+  for (const Case& c : {Case{L"B", L"d:\\y"}, Case{L"b", L""}, Case{L"A", L"c:\\x"}}) {
+    EXPECT_EQ(settings.Get_ProjTempDir(c.key).GetWideText(), c.folder) << c.key;
+  }
+  settings.Set_ProjTempDir(L"A", L"c:\\x");
+  settings.Set_ProjTempDir(L"C", L"e:\\z=1");
+  EXPECT_EQ(settings.Get_ProjTempDir(L"C").GetWideText(), L"e:\\z=1") << "after the first equals sign";
+  settings.Set_ProjTempDir(L"A", L"f:\\neu");
+  EXPECT_EQ(settings.Get_ProjTempDir(L"A").GetWideText(), L"f:\\neu");
+  EXPECT_EQ(settings.Get_ProjTempDir(L"B").GetWideText(), L"d:\\y");
+}
+
+TEST_F(Records, ModuleRecordNameIsItsKey) {
+  AcDbDatabase database;
+  AcDbObjectId modulDict;
+  ASSERT_TRUE(_GetModulDict(&database, modulDict, true));
+  AcDbDictionary* dictionary = nullptr;
+  ASSERT_EQ(acdbOpenObject(dictionary, modulDict, kForWrite), eOk);
+  auto* modul = new qorModul;
+  AcDbObjectId id;
+  ASSERT_EQ(dictionary->setAt(L"qorMod01", modul, id), eOk);
+  modul->close();
+  dictionary->close();
+  AcDbObject* opened = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForRead), eOk);
+  auto* back = qorModul::cast(opened);
+  EXPECT_EQ(back->Get_Name().GetWideText(), L"qorMod01");
+  back->Set_Name(L"anders");
+  EXPECT_EQ(back->Get_Name().GetWideText(), L"anders") << "the cache only";
+  back->close();
+  qorModul loose;
+  EXPECT_TRUE(loose.Get_Name().IsEmpty());
+}
+
+TEST_F(Records, ProjectDataOfEveryVersion) {
+  const std::wstring guid = L"{01234567-89AB-CDEF-0123-456789ABCDEF}";
+  // Fields 1 to 3 as every version from 2 on files them, then the dropped byte
+  // of versions 2 to 8, then what each version adds.
+  auto fields = [guid](std::uint32_t version) {
+    return [guid, version](AcDbDwgFiler* f) {
+      f->writeString(guid);
+      f->writeUInt8(1);
+      f->writeString(L"r1");
+      if (version <= 8) f->writeUInt8(0xEE);
+      f->writeBool(false);
+      f->writeString(L"nas");
+      if (version >= 3) f->writeBool(true);
+      for (int i = 0; i < 4 && version >= 4; ++i) f->writeDouble(i);
+      for (int i = 0; i < 4 && version >= 5; ++i) f->writeDouble(10 + i);
+      for (int i = 0; i < 3 && version >= 6; ++i) f->writeUInt32(7);
+      if (version >= 7) f->writeString(L"r2");
+      if (version >= 8) f->writeString(L"1:500");
+      if (version >= 10) f->writeDouble(5.5);
+    };
+  };
+  std::vector<StoredCase> cases = {
+      {"version 1",
+       [guid] {
+         return new Versioned<qorDbData>(1, [guid](AcDbDwgFiler* f) {
+           f->writeUInt8(1);
+           f->writeString(L"r1");
+           f->writeString(guid);
+         });
+       },
+       [guid](AcDbObject* o) {
+         EXPECT_EQ(qorDbData::cast(o)->Get_ProjektGUID().GetWideText(), guid);
+         EXPECT_TRUE(qorDbData::cast(o)->Get_ScaleList().IsEmpty());
+       }},
+  };
+  for (std::uint32_t version = 2; version <= 10; ++version) {
+    cases.push_back({"version 2 to 10", [=] { return new Versioned<qorDbData>(version, fields(version)); },
+                     [=](AcDbObject* o) {
+                       EXPECT_EQ(qorDbData::cast(o)->Get_ProjektGUID().GetWideText(), guid) << version;
+                       EXPECT_EQ(qorDbData::cast(o)->Get_ScaleList().GetWideText(), version >= 8 ? L"1:500" : L"")
+                           << version;
+                     }});
+  }
+  checkStored(cases);
+
+  qorDbData fresh;
+  const qorString first = fresh.Get_ProjektGUID();
+  EXPECT_EQ(first.GetLength(), 38);
+  EXPECT_TRUE(fresh.ResetProjektGUID());
+  EXPECT_NE(fresh.Get_ProjektGUID(), first);
+}
+
+TEST_F(Records, AttributeDefinitionIndex) {
+  AcDbDatabase database;
+  const AcDbObjectId a = add(database, new qorObject), b = add(database, new qorObject);
+  auto* definition = new qorAttrDef;
+  definition->put_bIndexed(true);
+  EXPECT_TRUE(definition->IndexAddStrValue(a, L"gleich", false));
+  EXPECT_TRUE(definition->IndexAddStrValue(b, L"gleich", false));
+  EXPECT_EQ(definition->IndexFindStrValue(L"gleich"), a) << "the first claim keeps the text";
+  EXPECT_TRUE(definition->IndexAddStrValue(b, L"anders", false));
+  EXPECT_FALSE(definition->IndexAddStrValue(AcDbObjectId::kNull, L"x", false));
+  qorString key;
+  EXPECT_EQ(definition->IndexFirst(key), b);
+  EXPECT_EQ(key.GetWideText(), L"anders");
+  EXPECT_EQ(definition->IndexNext(key), a);
+  EXPECT_TRUE(definition->IndexNext(key).isNull());
+  EXPECT_TRUE(definition->IndexNext(key).isNull());
+  definition->put_bIndexed(true);
+  EXPECT_EQ(definition->IndexCount(), 2) << "the same flag leaves the index";
+  const AcDbObjectId id = add(database, definition);
+
+  auto read = reread(database);
+  qorAttrDef* back = openIn<qorAttrDef>(*read, id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->get_bIndexed());
+  EXPECT_EQ(back->IndexCount(), 2);
+  EXPECT_EQ(back->IndexFindStrValue(L"gleich").handle(), a.handle());
+  back->close();
+
+  qorAttrDef numbers;
+  numbers.put_AttrType(8);
+  numbers.put_bIndexed(true);
+  numbers.IndexAddNumValue(a, 1234567.0, false);
+  double value = 0;
+  EXPECT_EQ(numbers.IndexFirst(value), a);
+  EXPECT_DOUBLE_EQ(value, 1.23457e6) << "six significant digits";
+  numbers.put_AttrType(13);
+  EXPECT_FALSE(numbers.get_bIndexed()) << "byte blocks are never indexed";
+}
+
+TEST_F(Records, AttributeValues) {
+  qorAttrValue number(8);
+  EXPECT_EQ(number.get_AnzEntry(), 1);
+  EXPECT_EQ(number.get_SizeEntry(), 8);
+  const double five = 5;
+  number.put_Data(AcDbObjectId::kNull, &five, 8, 5);
+  EXPECT_EQ(number.get_AnzEntry(), 1) << "single values keep one entry";
+  EXPECT_TRUE(number.IsEqual(AcDbObjectId::kNull, &five, 8, 0));
+  qorAttrValue text;
+  text.put_Data(AcDbObjectId::kNull, "Zwölf Bytes", 11, 12);
+  EXPECT_EQ(text.get_AnzEntry(), 12);
+  EXPECT_EQ(text.get_SizeEntry(), 1);
+
+  AcDbDatabase database;
+  const AcDbObjectId owner = add(database, new qorObject);
+  const AcDbObjectId first = add(database, new qorObject), second = add(database, new qorObject);
+  auto* references = new qorAttrValue(14);
+  const AcDbObjectId id = add(database, references);
+  AcDbObject* opened = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForWrite), eOk);
+  const AcDbObjectId list[2] = {first, second};
+  qorAttrValue::cast(opened)->put_Data(owner, list, 14, 2);
+  opened->close();
+  auto parents = [&](AcDbObjectId object) {
+    AcDbObject* o = nullptr;
+    EXPECT_EQ(acdbOpenAcDbObject(o, object, kForRead), eOk);
+    const int count = qorObject::cast(o)->get_ParentCount();
+    o->close();
+    return count;
+  };
+  EXPECT_EQ(parents(first), 1);
+  EXPECT_EQ(parents(second), 1);
+  ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForWrite), eOk);
+  qorAttrValue::cast(opened)->put_Data(owner, &first, 14, 1);
+  opened->close();
+  EXPECT_EQ(parents(first), 1) << "moved from the old list to the new one";
+  EXPECT_EQ(parents(second), 0);
+
+  ASSERT_EQ(acdbOpenAcDbObject(opened, second, kForWrite), eOk);
+  opened->erase();
+  opened->close();
+  ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForWrite), eOk);
+  qorAttrValue::cast(opened)->put_Data(AcDbObjectId::kNull, list, 14, 2);
+  opened->close();
+  auto read = reread(database);
+  qorAttrValue* back = openIn<qorAttrValue>(*read, id);
+  ASSERT_NE(back, nullptr);
+  AcDbObjectId out[2];
+  back->get_Value(out);
+  EXPECT_EQ(out[0].handle(), first.handle());
+  EXPECT_TRUE(out[1].isNull()) << "an erased reference is filed as null";
+  back->close();
+}
+
+}  // namespace
