@@ -6,6 +6,12 @@
 
 namespace CRS::ControlPoints {
 
+DoubleArray pairRow(double r, double h, double targetR, double targetH) {
+  DoubleArray row = makeResult(r, h, targetR);
+  for (double v : {targetH, 0.0, 0.0}) row.Add(v);
+  return row;
+}
+
 bool wellFormed(const PointPairArray& pairs, int minimumRows) {
   if (pairs.GetCount() < minimumRows) return false;
   for (const DoubleArray& row : pairs)

@@ -6,6 +6,7 @@
 #include "crs/catalogue/Ellipsoid.h"
 #include "crs/catalogue/MapProjection.h"
 #include "crs/catalogue/PrimeMeridian.h"
+#include "crs/plane/ControlPoints.h"
 #include "crs/plane/TransPP2D4P.h"
 #include "crs/projection/ProjConv.h"
 #include "crs/projection/ProjConvFactory.h"
@@ -16,12 +17,6 @@ namespace {
 
 constexpr int TRANSVERSE_MERCATOR = 9807;
 constexpr int GREENWICH = 8901;
-
-DoubleArray row(double r, double h, double targetR, double targetH) {
-  DoubleArray values = makeResult(r, h, targetR);
-  for (double v : {targetH, 0.0, 0.0}) values.Add(v);
-  return values;
-}
 
 }  // namespace
 
@@ -58,8 +53,8 @@ bool CrsLtkSa::setSourcePoints(const CrsDef& system, double x1, double y1, doubl
   const double d = (m / k) / (1.0 - h / (k * earthRadius_));
 
   PointPairArray pairs;
-  pairs.Add(row(x1, y1, 0.0, 0.0));
-  pairs.Add(row(x2, y2, 0.0, d));
+  pairs.Add(ControlPoints::pairRow(x1, y1, 0.0, 0.0));
+  pairs.Add(ControlPoints::pairRow(x2, y2, 0.0, d));
   return similarity_->calcParam(pairs);
 }
 
