@@ -42,6 +42,7 @@ void CrsNTv2R::freeEllipsoid(Side& side) {
 
 void CrsNTv2R::setEllipsoid(Side& side, Ellipsoid* ellipsoid) {
   freeEllipsoid(side);
+  side.setUpFor = 0;
   side.ellipsoid = ellipsoid;
 }
 
@@ -91,6 +92,7 @@ void CrsNTv2R::replaceConverter(Side& side, int method) {
   delete side.conv;
   side.conv = crsDefs_->getProjConvFactory()->create(method);
   side.method = method;
+  side.setUpFor = 0;
 }
 
 bool CrsNTv2R::addCrs(Side& side, int epsg) {
@@ -144,11 +146,16 @@ const Ellipsoid& CrsNTv2R::getElliT() const {
 
 // The side's converter set up for the system with the side's ellipsoid.
 bool CrsNTv2R::setUp(const Side& side, int epsg) const {
+  if (epsg != 0 && side.setUpFor == epsg) return true;
+  side.setUpFor = 0;
   const CrsDef* def = crsDefs_->get(epsg);
   if (!def || side.method == 0 || !side.conv || !side.ellipsoid) return false;
   MapProjection* projection = crsDefs_->getMapProjections()->get(def->getMapProjID());
-  return projection && side.conv->initParam(side.ellipsoid, projection,
-                                            crsDefs_->getPrimeMeridians()->get(def->getPrimeMeridianID()));
+  if (!projection ||
+      !side.conv->initParam(side.ellipsoid, projection, crsDefs_->getPrimeMeridians()->get(def->getPrimeMeridianID())))
+    return false;
+  side.setUpFor = epsg;
+  return true;
 }
 
 DoubleArray CrsNTv2R::getLatLonOfCrsDef(const Side& side, int epsg, double x, double y) const {

@@ -59,6 +59,9 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
     int method = 0;
     Ellipsoid* ellipsoid = nullptr;
     bool ownsEllipsoid = false;
+    // The system the converter was last set up for; 0 after the converter or the
+    // ellipsoid changed. Spares setting it up again for every point.
+    mutable int setUpFor = 0;
   };
 
   bool addCrs(Side& side, int epsg);
