@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -54,6 +55,32 @@ struct ProjOperation {
                        0, 0, nullptr, 0, 0);
   }
 };
+
+// Times the library on the points: transform(i) handles point i.
+template <class Transform>
+void timeEach(benchmark::State& state, Transform transform) {
+  for (auto _ : state)
+    for (int i = 0; i < POINTS; ++i) benchmark::DoNotOptimize(transform(i));
+  state.SetItemsProcessed(state.iterations() * POINTS);
+}
+
+// Times PROJ on the points: each round transforms a fresh copy in place, the
+// copying not timed.
+inline void timeProj(benchmark::State& state, const std::string& definition, const std::vector<double>& x0,
+                     const std::vector<double>& y0, PJ_DIRECTION direction = PJ_FWD) {
+  ProjOperation proj(definition.c_str());
+  if (!proj.op) state.SkipWithError("PROJ does not know the operation");
+  std::vector<double> x, y;
+  for (auto _ : state) {
+    state.PauseTiming();
+    x = x0;
+    y = y0;
+    state.ResumeTiming();
+    proj.run(direction, x, y);
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(x0.size()));
+}
 
 inline int runWithRatios(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);

@@ -48,17 +48,7 @@ void shiftQor(benchmark::State& state) {
 
 void shiftProj(benchmark::State& state) {
   const Points& p = points();
-  crsbench::ProjOperation proj((std::string("+proj=hgridshift +grids=") + kGrid).c_str());
-  std::vector<double> x, y;
-  for (auto _ : state) {
-    state.PauseTiming();
-    x = p.lon;
-    y = p.lat;
-    state.ResumeTiming();
-    proj.run(PJ_FWD, x, y);
-    benchmark::DoNotOptimize(x.data());
-  }
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timeProj(state, std::string("+proj=hgridshift +grids=") + kGrid, p.lon, p.lat);
 }
 
 void endToEndQor(benchmark::State& state) {
@@ -67,28 +57,17 @@ void endToEndQor(benchmark::State& state) {
   if (!engine.init(kGrid) || !engine.addCrsF(31467) || !engine.addCrsT(25832) || !engine.setCrsFixF(31467) ||
       !engine.setCrsFixT(25832))
     state.SkipWithError("engine not set up");
-  for (auto _ : state)
-    for (int i = 0; i < crsbench::POINTS; ++i) benchmark::DoNotOptimize(engine.doTrans(p.easting[i], p.northing[i]));
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timeEach(state, [&](int i) { return engine.doTrans(p.easting[i], p.northing[i]); });
 }
 
 void endToEndProj(benchmark::State& state) {
   const Points& p = points();
-  crsbench::ProjOperation proj(
-      (std::string("+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 "
-                   "+a=6377397.155 +b=6356078.963 +step +proj=hgridshift +grids=") +
-       kGrid + " +step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +a=6378137 +b=6356752.314")
-          .c_str());
-  std::vector<double> x, y;
-  for (auto _ : state) {
-    state.PauseTiming();
-    x = p.easting;
-    y = p.northing;
-    state.ResumeTiming();
-    proj.run(PJ_FWD, x, y);
-    benchmark::DoNotOptimize(x.data());
-  }
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timeProj(
+      state,
+      std::string("+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 "
+                  "+a=6377397.155 +b=6356078.963 +step +proj=hgridshift +grids=") +
+          kGrid + " +step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +a=6378137 +b=6356752.314",
+      p.easting, p.northing);
 }
 
 BENCHMARK(shiftQor)->Name("BETA2007_shift/qor")->Unit(benchmark::kMillisecond);

@@ -38,4 +38,24 @@ class CRS_EXPORT AbstractTransPP2D : public AbstractTrans2D {
   ~AbstractTransPP2D() = default;
 };
 
+// The six reported parameters with their getters, for the transformations that
+// keep them as fields.
+template <class Base>
+class CRS_EXPORT Trans2DParams : public Base {
+ public:
+  double getTranslat_r() const override { return tr_; }
+  double getTranslat_h() const override { return th_; }
+  double getRot_alpha() const override { return alpha_; }
+  double getRot_beta() const override { return beta_; }
+  double getM1() const override { return m1_; }
+  double getM2() const override { return m2_; }
+
+ protected:
+  ~Trans2DParams() = default;
+
+  double tr_ = 0.0, th_ = 0.0;
+  double alpha_ = 0.0, beta_ = 0.0;
+  double m1_ = 0.0, m2_ = 0.0;
+};
+
 }  // namespace CRS

@@ -60,4 +60,12 @@ Correction spread(const PointPairArray& pairs, double r, double h, double expone
   return Correction{vr / s, vh / s};
 }
 
+// Distances are taken from the given point to the pairs' source points, in both
+// directions of a fit.
+DoubleArray corrected(const PointPairArray& pairs, double r, double h, double pointR, double pointH, double exponent,
+                      Weighting weighting) {
+  const Correction k = spread(pairs, pointR, pointH, exponent, weighting);
+  return fourValues(r + k.r, h + k.h, k.r, k.h);
+}
+
 }  // namespace CRS::ControlPoints

@@ -6,6 +6,12 @@
 
 namespace CRS {
 
+inline DoubleArray fourValues(double a, double b, double c, double d) {
+  DoubleArray out = makeResult(a, b, c);
+  out.Add(d);
+  return out;
+}
+
 namespace ControlPoints {
 
 constexpr int ROW_VALUES = 6;
@@ -38,12 +44,11 @@ struct Correction {
 // pairs' source points.
 Correction spread(const PointPairArray& pairs, double r, double h, double exponent, Weighting weighting);
 
-}  // namespace ControlPoints
+// {r + correction, h + correction, the two corrections}: a transformed point
+// (r, h) with the corrections spread at the given point.
+DoubleArray corrected(const PointPairArray& pairs, double r, double h, double pointR, double pointH, double exponent,
+                      Weighting weighting);
 
-inline DoubleArray fourValues(double a, double b, double c, double d) {
-  DoubleArray out = makeResult(a, b, c);
-  out.Add(d);
-  return out;
-}
+}  // namespace ControlPoints
 
 }  // namespace CRS

@@ -6,7 +6,7 @@
 
 namespace CRS {
 
-class CRS_EXPORT Trans2D6P : public AbstractTrans2D {
+class CRS_EXPORT Trans2D6P : public Trans2DParams<AbstractTrans2D> {
  public:
   Trans2D6P() = default;
   virtual ~Trans2D6P();
@@ -19,19 +19,11 @@ class CRS_EXPORT Trans2D6P : public AbstractTrans2D {
   virtual DoubleArray transInv(double r, double h) const;
 
   qorString getMethodeName() const override;
-  double getTranslat_r() const override { return tr_; }
-  double getTranslat_h() const override { return th_; }
-  double getRot_alpha() const override { return alpha_; }
-  double getRot_beta() const override { return beta_; }
-  double getM1() const override { return m1_; }
-  double getM2() const override { return m2_; }
 
  private:
   double a_ = 0.0, b_ = 0.0, c_ = 0.0, d_ = 0.0;
   double invA_ = 0.0, invB_ = 0.0, invC_ = 0.0, invD_ = 0.0;
-  double tr_ = 0.0, th_ = 0.0;
   double invTr_ = 0.0, invTh_ = 0.0;
-  double alpha_ = 0.0, beta_ = 0.0, m1_ = 0.0, m2_ = 0.0;
   bool set_ = false;
 };
 

@@ -62,20 +62,15 @@ bool TransPP2D4P::calcParam(PointPairArray& pairs) {
   return true;
 }
 
-// Distances are taken from the given point to the pairs' source points, in both directions.
-DoubleArray TransPP2D4P::withCorrections(double r, double h, double pointR, double pointH, double exponent) const {
-  const Correction k = spread(pairs_, pointR, pointH, exponent, Weighting::Similarity);
-  return fourValues(r + k.r, h + k.h, k.r, k.h);
-}
-
 DoubleArray TransPP2D4P::trans(double r, double h, double exponent) const {
   if (!valid_) return DoubleArray();
-  return withCorrections(tr_ + a_ * r + b_ * h, th_ - b_ * r + a_ * h, r, h, exponent);
+  return corrected(pairs_, tr_ + a_ * r + b_ * h, th_ - b_ * r + a_ * h, r, h, exponent, Weighting::Similarity);
 }
 
 DoubleArray TransPP2D4P::transInv(double r, double h, double exponent) const {
   if (!valid_) return DoubleArray();
-  return withCorrections(invTr_ + invA_ * r + invB_ * h, invTh_ - invB_ * r + invA_ * h, r, h, exponent);
+  return corrected(pairs_, invTr_ + invA_ * r + invB_ * h, invTh_ - invB_ * r + invA_ * h, r, h, exponent,
+                   Weighting::Similarity);
 }
 
 }  // namespace CRS

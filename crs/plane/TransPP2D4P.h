@@ -6,7 +6,7 @@
 
 namespace CRS {
 
-class CRS_EXPORT TransPP2D4P : public AbstractTransPP2D {
+class CRS_EXPORT TransPP2D4P : public Trans2DParams<AbstractTransPP2D> {
  public:
   TransPP2D4P() = default;
   virtual ~TransPP2D4P();
@@ -19,23 +19,12 @@ class CRS_EXPORT TransPP2D4P : public AbstractTransPP2D {
   DoubleArray transInv(double r, double h, double exponent) const override;
 
   qorString getMethodeName() const override;
-  double getTranslat_r() const override { return tr_; }
-  double getTranslat_h() const override { return th_; }
-  double getRot_alpha() const override { return alpha_; }
-  double getRot_beta() const override { return beta_; }
-  double getM1() const override { return m1_; }
-  double getM2() const override { return m2_; }
 
  protected:
   bool fixedScale_ = false;
 
  private:
-  DoubleArray withCorrections(double r, double h, double pointR, double pointH, double exponent) const;
-
   double b_ = 0.0, a_ = 0.0;
-  double tr_ = 0.0, th_ = 0.0;
-  double alpha_ = 0.0, beta_ = 0.0;
-  double m1_ = 0.0, m2_ = 0.0;
   double invB_ = 0.0, invA_ = 0.0;
   double invTr_ = 0.0, invTh_ = 0.0;
   bool valid_ = false;

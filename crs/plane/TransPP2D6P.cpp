@@ -71,19 +71,15 @@ bool TransPP2D6P::calcParam(PointPairArray& pairs) {
   return true;
 }
 
-DoubleArray TransPP2D6P::withCorrections(double r, double h, double pointR, double pointH, double exponent) const {
-  const Correction k = spread(pairs_, pointR, pointH, exponent, Weighting::Affine);
-  return fourValues(r + k.r, h + k.h, k.r, k.h);
-}
-
 DoubleArray TransPP2D6P::trans(double r, double h, double exponent) const {
   if (!valid_) return DoubleArray();
-  return withCorrections(tr_ + a_ * r + b_ * h, th_ - minusC_ * r + d_ * h, r, h, exponent);
+  return corrected(pairs_, tr_ + a_ * r + b_ * h, th_ - minusC_ * r + d_ * h, r, h, exponent, Weighting::Affine);
 }
 
 DoubleArray TransPP2D6P::transInv(double r, double h, double exponent) const {
   if (!valid_ || !invertible_) return DoubleArray();
-  return withCorrections(invTr_ + invA_ * r + invB_ * h, invTh_ + invC_ * r + invD_ * h, r, h, exponent);
+  return corrected(pairs_, invTr_ + invA_ * r + invB_ * h, invTh_ + invC_ * r + invD_ * h, r, h, exponent,
+                   Weighting::Affine);
 }
 
 }  // namespace CRS
