@@ -14,8 +14,12 @@ DoubleArray pairRow(double r, double h, double targetR, double targetH) {
 
 bool wellFormed(const PointPairArray& pairs, int minimumRows) {
   if (pairs.GetCount() < minimumRows) return false;
-  for (const DoubleArray& row : pairs)
+  for (const DoubleArray& row : pairs) {
     if (row.GetCount() != ROW_VALUES) return false;
+    // A coordinate that is no number would spread into every fitted parameter.
+    for (int i = SRC_R; i <= TRG_H; ++i)
+      if (!std::isfinite(row[i])) return false;
+  }
   return true;
 }
 

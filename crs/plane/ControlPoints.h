@@ -20,8 +20,8 @@ constexpr int SRC_R = 0, SRC_H = 1, TRG_R = 2, TRG_H = 3, COR_R = 4, COR_H = 5;
 // A pair row without corrections.
 DoubleArray pairRow(double r, double h, double targetR, double targetH);
 
-// At least minimumRows rows, each of exactly six values: a fit reads every row
-// whole and writes its corrections back into it.
+// At least minimumRows rows, each of exactly six values with finite coordinates:
+// a fit reads every row whole and writes its corrections back into it.
 bool wellFormed(const PointPairArray& pairs, int minimumRows);
 
 struct Centroids {

@@ -174,6 +174,17 @@ TEST_F(CrsTguRpTest, ControlPointFiles) {
     CRS::CrsTguRp engine;
     EXPECT_EQ(engine.init(writeText("case.txt", c.text)), c.ok);
   }
+  // A value that is no number reads as NaN; its square gives no result rather than one that is no number.
+  const std::string square =
+      "35005500,32500000000,5500000000\n35005501,32500000000,5501000000\n"
+      "35015501,32501000000,5501000000\n35015500,32501000000,";
+  CRS::CrsTguRp good, bad;
+  ASSERT_TRUE(good.init(writeText("good.txt", square + "5500000000\n")));
+  ASSERT_TRUE(good.setCrsFixUtm(4647));
+  EXPECT_EQ(good.doTrans(3500500, 5500500).GetCount(), 2);
+  ASSERT_TRUE(bad.init(writeText("bad.txt", square + "none\n")));
+  EXPECT_EQ(bad.doTrans(3500500, 5500500).GetCount(), 0);
+
   // A missing file reads as an empty one: nothing to transform with.
   CRS::CrsTguRp missing;
   EXPECT_TRUE(missing.init(folder.file("missing.txt")));

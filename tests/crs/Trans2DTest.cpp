@@ -152,6 +152,7 @@ TEST(Trans2DTest, MalformedPairs) {
   const Case cases[] = {
       {"a first row of five values", fiveValues},
       {"a later row of five values", shortLater},
+      {"a target that is no number", rows({{0, 0, 0, 0}, {1, 0, NAN, 0}, {0, 1, 0, 1}})},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
