@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "NTv2TestSupport.h"
 #include "ProjReference.h"
@@ -14,14 +15,35 @@ namespace {
 
 constexpr double DEG = M_PI / 180.0;
 
-const char* const kBetaPipeline =
-    "+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 "
-    "+a=6377397.155 +b=6356078.963 +step +proj=hgridshift +grids=/usr/share/proj/BETA2007.gsb "
-    "+step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +a=6378137 +b=6356752.314";
+const std::string kBessel = " +a=6377397.155 +b=6356078.963";
+
+struct Case {
+  const char* what;
+  const char* grid;
+  int source, target;
+  std::string pipeline;
+  double eastFrom, eastTo, northFrom, northTo, step;
+};
+
+const Case kCases[] = {
+    {"31467 to 25832 through BETA2007", crstest::BETA2007, 31467, 25832,
+     "+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0" + kBessel +
+         " +step +proj=hgridshift +grids=/usr/share/proj/BETA2007.gsb "
+         "+step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 +y_0=0 +a=6378137 +b=6356752.314",
+     3300000, 3700000, 5250000, 6050000, 50000},
+    {"21781 to 2056 through CHENYX06", crstest::CHENYX06, 21781, 2056,
+     "+proj=pipeline +step +inv +proj=somerc +lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=600000 "
+     "+y_0=200000" +
+         kBessel +
+         " +step +proj=hgridshift +grids=/usr/share/proj/CHENYX06.gsb +step +proj=somerc "
+         "+lat_0=46.9524055555556 +lon_0=7.43958333333333 +k_0=1 +x_0=2600000 +y_0=1200000" +
+         kBessel,
+     500000, 800000, 80000, 290000, 30000},
+};
 
 struct Engine : CRS::CrsNTv2R {
-  explicit Engine(int source = 31467, int target = 25832) {
-    EXPECT_TRUE(init(crstest::BETA2007));
+  explicit Engine(int source = 31467, int target = 25832, const char* grid = crstest::BETA2007) {
+    EXPECT_TRUE(init(grid));
     EXPECT_TRUE(addCrsF(source));
     EXPECT_TRUE(addCrsT(target));
     EXPECT_TRUE(setCrsFixF(source));
@@ -29,27 +51,37 @@ struct Engine : CRS::CrsNTv2R {
   }
 };
 
-TEST(CrsNTv2RTest, GaussKruegerToUtmThroughBeta2007AgreesWithProj) {
+// Within 1 mm of the same PROJ pipeline, and back to the start point.
+TEST(CrsNTv2RTest, RealGridsAgreeWithProj) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Engine engine(c.source, c.target, c.grid);
+    crstest::ProjReference proj(c.pipeline);
+    ASSERT_TRUE(proj.valid());
+    double worst = 0.0, worstBack = 0.0;
+    for (double e = c.eastFrom; e <= c.eastTo; e += c.step)
+      for (double n = c.northFrom; n <= c.northTo; n += c.step) {
+        const CRS::DoubleArray out = engine.doTrans(e, n);
+        ASSERT_EQ(out.GetCount(), 2) << e << " " << n;
+        const PJ_COORD expected = proj.trans(proj_coord(e, n, 0, 0));
+        worst = std::fmax(worst, std::hypot(out[0] - expected.xy.x, out[1] - expected.xy.y));
+        const CRS::DoubleArray back = engine.doTransInv(out[0], out[1]);
+        ASSERT_EQ(back.GetCount(), 2);
+        worstBack = std::fmax(worstBack, std::hypot(back[0] - e, back[1] - n));
+      }
+    EXPECT_LE(worst, 1e-3);
+    EXPECT_LE(worstBack, 1e-4);
+  }
+}
+
+TEST(CrsNTv2RTest, NamesAndEllipsoidsOfTheGrid) {
   Engine engine;
-  crstest::ProjReference proj(kBetaPipeline);
-  ASSERT_TRUE(proj.valid());
-  double worst = 0.0, worstBack = 0.0;
-  for (double e = 3300000; e <= 3700000; e += 50000)
-    for (double n = 5250000; n <= 6050000; n += 50000) {
-      const CRS::DoubleArray out = engine.doTrans(e, n);
-      ASSERT_EQ(out.GetCount(), 2) << e << " " << n;
-      const PJ_COORD expected = proj.trans(proj_coord(e, n, 0, 0));
-      worst = std::fmax(worst, std::hypot(out[0] - expected.xy.x, out[1] - expected.xy.y));
-      const CRS::DoubleArray back = engine.doTransInv(out[0], out[1]);
-      ASSERT_EQ(back.GetCount(), 2);
-      worstBack = std::fmax(worstBack, std::hypot(back[0] - e, back[1] - n));
-    }
-  EXPECT_LE(worst, 1e-3);
-  EXPECT_LE(worstBack, 1e-4);
   EXPECT_EQ(engine.getNameOfSystemF(), "DHDN90");
   EXPECT_EQ(engine.getNameOfSystemT(), "ETRS89");
   EXPECT_EQ(engine.getElliF().getDesc(), "NTv2-Source-Ellipsoid(F)");
   EXPECT_EQ(engine.getElliT().getDesc(), L"NTv2-Ziel-Ellipsoid(T)");
+  EXPECT_EQ(engine.getElliF().getEquatorRadius(), 6377397.155);
+  EXPECT_EQ(engine.getElliT().getPoleRadius(), 6356752.314);
   EXPECT_FALSE(engine.getVersion().IsEmpty());
 }
 
