@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "NTv2TestSupport.h"
@@ -162,6 +163,17 @@ TEST(GridWriterTest, ExistingFileReplacedOnlyByACheckedGrid) {
   EXPECT_FALSE(std::filesystem::exists((path + ".part").GetNarrowText()));
 }
 
+// What a command prints on its standard output.
+std::string commandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+  }
+  return out;
+}
+
 // Bands 1..4 of every node of a sub-grid as GDAL's NTv2 driver reads them, in
 // file order, through one run of gdallocationinfo; GDAL counts pixels from the
 // north-west corner.
@@ -171,12 +183,9 @@ std::vector<double> gdalNodes(const qorString& path, int subGrid, int rows, int 
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) command << columns - 1 - c << " " << rows - 1 - r << "\\n";
   command << "' | gdallocationinfo -valonly NTv2:" << subGrid << ":" << path.GetNarrowText() << " 2>/dev/null";
+  std::istringstream out(commandOutput(command.str()));
   std::vector<double> values;
-  if (FILE* pipe = popen(command.str().c_str(), "r")) {
-    double v;
-    while (std::fscanf(pipe, "%lf", &v) == 1) values.push_back(v);
-    pclose(pipe);
-  }
+  for (double v; out >> v;) values.push_back(v);
   return values;
 }
 
@@ -222,6 +231,10 @@ TEST(GridWriterTest, WrittenNodesReadBackByGridReaderIteratorAndGdal) {
     double sLat, eLong, inc;
   };
   const Node subGrids[] = {{"CHILD", 0, 3, 3, 180360, -35640, 180}, {"PARENT", 1, 3, 4, 180000, -36000, 360}};
+  const std::string overview = commandOutput("gdalinfo " + path.GetNarrowText() + " 2>/dev/null");
+  for (const char* field : {"SYSTEM_F=DHDN90", "SYSTEM_T=ETRS89", "MAJOR_F=6377397.155", "MINOR_T=6356752.314",
+                            "VERSION=NTv2.0", "GS_TYPE=SECONDS"})
+    EXPECT_NE(overview.find(field), std::string::npos) << field << " in\n" << overview;
   for (const Node& n : subGrids) {
     SCOPED_TRACE(n.name);
     CRS::GridReader reader;
@@ -230,6 +243,10 @@ TEST(GridWriterTest, WrittenNodesReadBackByGridReaderIteratorAndGdal) {
     EXPECT_EQ(header->getName(), n.name);
     EXPECT_EQ(reader.getGridItem(n.rows * n.columns), nullptr);
     auto it = grid.begin(n.name);
+    const std::string info =
+        commandOutput("gdalinfo NTv2:" + std::to_string(n.fileIndex) + ":" + path.GetNarrowText() + " 2>/dev/null");
+    EXPECT_NE(info.find("Size is " + std::to_string(n.columns) + ", " + std::to_string(n.rows)), std::string::npos);
+    EXPECT_NE(info.find(std::string("SUB_NAME=") + n.name), std::string::npos);
     const std::vector<double> gdal = gdalNodes(path, n.fileIndex, n.rows, n.columns);
     ASSERT_EQ(gdal.size(), 4u * n.rows * n.columns) << "gdallocationinfo";
     for (int r = 0; r < n.rows; ++r)
