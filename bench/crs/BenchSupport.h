@@ -3,6 +3,8 @@
 
 #include <proj.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -26,6 +28,32 @@ struct ProjOperation {
                        0, 0, nullptr, 0, 0);
   }
 };
+
+// Times the library on the points: transform(i) handles point i.
+template <class Transform>
+void timeEach(benchmark::State& state, Transform transform) {
+  for (auto _ : state)
+    for (int i = 0; i < POINTS; ++i) benchmark::DoNotOptimize(transform(i));
+  state.SetItemsProcessed(state.iterations() * POINTS);
+}
+
+// Times PROJ on the points: each round transforms a fresh copy in place, the
+// copying not timed.
+inline void timeProj(benchmark::State& state, const std::string& definition, const std::vector<double>& x0,
+                     const std::vector<double>& y0, PJ_DIRECTION direction = PJ_FWD) {
+  ProjOperation proj(definition.c_str());
+  if (!proj.op) state.SkipWithError("PROJ does not know the operation");
+  std::vector<double> x, y;
+  for (auto _ : state) {
+    state.PauseTiming();
+    x = x0;
+    y = y0;
+    state.ResumeTiming();
+    proj.run(direction, x, y);
+    benchmark::DoNotOptimize(x.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(x0.size()));
+}
 
 inline int runWithRatios(int argc, char** argv) {
   return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 1.5:", "qor");

@@ -57,49 +57,29 @@ void geographicQor(benchmark::State& state) {
 
 void geographicProj(benchmark::State& state) {
   const Points& p = points();
-  crsbench::ProjOperation proj((std::string("+proj=pipeline +step +proj=cart +ellps=bessel +step ") + kHelmert1309 +
-                                " +step +inv +proj=cart +ellps=GRS80")
-                                   .c_str());
-  std::vector<double> x, y;
-  for (auto _ : state) {
-    state.PauseTiming();
-    x = p.lon;
-    y = p.lat;
-    state.ResumeTiming();
-    proj.run(PJ_FWD, x, y);
-    benchmark::DoNotOptimize(x.data());
-  }
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timeProj(state,
+                     std::string("+proj=pipeline +step +proj=cart +ellps=bessel +step ") + kHelmert1309 +
+                         " +step +inv +proj=cart +ellps=GRS80",
+                     p.lon, p.lat);
 }
 
 void endToEndQor(benchmark::State& state) {
   const Points& p = points();
   CRS::CrsTrans3D engine;
   engine.init(31467, 25832, 1309);
-  for (auto _ : state)
-    for (int i = 0; i < crsbench::POINTS; ++i) benchmark::DoNotOptimize(engine.doTrans(p.easting[i], p.northing[i]));
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timeEach(state, [&](int i) { return engine.doTrans(p.easting[i], p.northing[i]); });
 }
 
 void endToEndProj(benchmark::State& state) {
   const Points& p = points();
-  crsbench::ProjOperation proj(
-      (std::string("+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 "
-                   "+ellps=bessel +step +proj=cart +ellps=bessel +step ") +
-       kHelmert1309 +
-       " +step +inv +proj=cart +ellps=GRS80 +step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 "
-       "+y_0=0 +ellps=GRS80")
-          .c_str());
-  std::vector<double> x, y;
-  for (auto _ : state) {
-    state.PauseTiming();
-    x = p.easting;
-    y = p.northing;
-    state.ResumeTiming();
-    proj.run(PJ_FWD, x, y);
-    benchmark::DoNotOptimize(x.data());
-  }
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timeProj(
+      state,
+      std::string("+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 "
+                  "+ellps=bessel +step +proj=cart +ellps=bessel +step ") +
+          kHelmert1309 +
+          " +step +inv +proj=cart +ellps=GRS80 +step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 +x_0=500000 "
+          "+y_0=0 +ellps=GRS80",
+      p.easting, p.northing);
 }
 
 BENCHMARK(geographicQor)->Name("DHDN_to_ETRS89_1309/qor")->Unit(benchmark::kMillisecond);
