@@ -254,7 +254,7 @@ void ConnectionIF::deliverRow() {
 
 bool ConnectionIF::execute(const qorString& sql, bool report) {
   if (sql.IsEmpty()) return true;
-  if (inTransaction && ++statementCount % commitInterval == 0) {
+  if (inTransaction && periodicCommitHolds == 0 && ++statementCount % commitInterval == 0) {
     commit();
     startTransaction();
   }

@@ -53,6 +53,12 @@ class ConnectionIF {
   bool executeInTransaction(qorString label, const qorArray<qorString>& statements);
 
   bool startTransaction();
+  // While a hold is on, statements neither count towards the periodic commit
+  // nor make it: a COMMIT would end every savepoint that is open.
+  void holdPeriodicCommit() { ++periodicCommitHolds; }
+  void releasePeriodicCommit() {
+    if (periodicCommitHolds > 0) --periodicCommitHolds;
+  }
   bool commit();
   bool rollback(bool commitInstead);
   bool rollback();
@@ -89,6 +95,7 @@ class ConnectionIF {
   DatabaseMetaData* metaData = nullptr;
   int32_t gisState = -1;
   int32_t statementCount = 0;
+  int32_t periodicCommitHolds = 0;
   bool inTransaction = false;
 
  protected:

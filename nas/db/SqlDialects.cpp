@@ -76,6 +76,8 @@ qorString conditionValue(Sql sql, DatabaseFieldBase* value, bool lower) {
   if (is<DatabaseNullField>(value)) return qorString(L"NULL");
   if (is<DatabaseBinaryField>(value) || is<DatabaseArrayStartField>(value) || is<DatabaseArrayEndField>(value))
     return qorString();
+  // SQLite stores an array as its brace text: the value is compared as that text.
+  if (sql == Sql::SQLite && isArrayValue(value)) return stringLiteral(value->asString());
   return value->asString();
 }
 

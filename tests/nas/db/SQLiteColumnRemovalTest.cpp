@@ -85,6 +85,30 @@ TEST_F(ColumnRemoval, AFailedStepLeavesTheTableAsItWas) {
   EXPECT_FALSE(connection->tableExists(L"tmp_t"));
 }
 
+// Inside a transaction the connection commits every few statements; that
+// commit never falls inside the rebuild, wherever the count stands when it
+// starts, and the transaction's own statements stay.
+TEST_F(ColumnRemoval, APeriodicCommitNeverEndsTheRebuild) {
+  ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE u (n INTEGER)", true));
+  for (int before = ConnectionIF::commitInterval - 12; before < ConnectionIF::commitInterval; ++before) {
+    for (const wchar_t* sql : {L"DROP TABLE IF EXISTS t", L"DELETE FROM u", L"CREATE TABLE t (a TEXT, b INTEGER)",
+                               L"CREATE INDEX t_b ON t (b)", L"INSERT INTO t VALUES ('x', 1)"})
+      ASSERT_TRUE(connection->executeDirect(sql, true));
+    std::vector<std::wstring> original = schema(L"t");
+    ASSERT_TRUE(connection->startTransaction());
+    for (int i = 0; i < before; ++i) ASSERT_TRUE(connection->executeDirect(L"INSERT INTO u VALUES (1)", true));
+    qortest::MessageLog log;
+    drop(L"t", L"b");  // fails at its last step, re-creating the index
+    EXPECT_FALSE(log.messages.empty());
+    ASSERT_TRUE(connection->commit());
+    EXPECT_EQ(schema(L"t"), original) << before;
+    EXPECT_EQ(columns(L"t"), (std::vector<std::wstring>{L"a", L"b"})) << before;
+    EXPECT_EQ(connection->getMetaData()->rowCount(L"t", L"", L""), 1) << before;
+    EXPECT_FALSE(connection->tableExists(L"tmp_t")) << before;
+    EXPECT_EQ(connection->getMetaData()->rowCount(L"u", L"", L""), before) << before;
+  }
+}
+
 TEST_F(ColumnRemoval, TakesTableNamesWithQuotes) {
   ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE \"o'k\" (a TEXT, b INTEGER)", true));
   ASSERT_TRUE(connection->executeDirect(L"INSERT INTO \"o'k\" VALUES ('x', 1)", true));

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "DatabaseFixture.h"
 #include "nas/db/Connections.h"
@@ -195,6 +197,15 @@ std::vector<TextCase> textCases() {
        L"\"a\" DESC",
        L"SELECT \"a\", \"b\" FROM \"t\" WHERE \"b\" > 2 AND  ((\"c\" LIKE '{%}' AND instr(', ' || substr(\"c\", 2, "
        L"length(\"c\") - 2) || ', ', ', p, ') > 0) OR lower(\"a\") = 'x')  ORDER BY \"a\" DESC"},
+      {[arrayValue](SqlStmntBuilder& b, ConnectionIF* c) {
+         auto* s = b.createSelect();
+         s->setFrom(L"t");
+         s->addColumn(L"a");
+         s->whereEquals(L"c", arrayValue(c));
+         return s;
+       },
+       L"SELECT \"a\" FROM \"t\" WHERE \"c\" = ARRAY [$$p$$, $$q$$]",
+       L"SELECT \"a\" FROM \"t\" WHERE \"c\" = '{p, q}'"},
       {[](SqlStmntBuilder& b, ConnectionIF* c) {
          auto* s = b.createDelete();
          s->setTableName(L"t");
@@ -343,6 +354,325 @@ void runsOnTheDatabase(Open open, const wchar_t* arrayType) {
   EXPECT_FALSE(c->tableExists(L"tab"));
 }
 
+// Every row of the select, its columns as text joined by "|", NULL as "<NULL>".
+std::vector<std::wstring> rows(ConnectionIF* c, SqlSelect& select) {
+  std::vector<std::wstring> found;
+  EXPECT_TRUE(c->allocStatement());
+  EXPECT_TRUE(c->execute(select.toSql(), true)) << wide(select.toSql());
+  SQLSMALLINT count = 0;
+  SQLNumResultCols(c->currentStatement(), &count);
+  qorArray<DatabaseFieldBase*> fields;
+  for (int i = 0; i < count; ++i) fields.InsertAt(i, new DatabaseLongVarCharField(c, i, 1000));
+  while (c->fetch()) {
+    std::wstring row;
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) row += L"|";
+      row += fields[i]->isNull() ? L"<NULL>" : wide(fields[i]->asString());
+    }
+    found.push_back(row);
+    resetFieldList(fields);
+  }
+  clearFieldList(fields);
+  c->freeStatement();
+  return found;
+}
+
+// What a dialect writes or gives; a null sqlite text: SQLite has no such value.
+struct PerDialect {
+  const wchar_t* postgres;
+  const wchar_t* sqlite;
+  const wchar_t* of(ConnectionIF* c) const { return dialectOf(c) == PostgreSQLDialect ? postgres : sqlite; }
+};
+
+using SetValues = std::function<void(SqlParamCmd&, ConnectionIF*)>;
+using SetConditions = std::function<void(SqlSelect&, ConnectionIF*)>;
+
+qorArray<int> integers(std::initializer_list<int> list) {
+  qorArray<int> result;
+  for (int value : list) result.InsertAt(result.GetCount(), value);
+  return result;
+}
+
+qorArray<qorString> textList(std::initializer_list<const wchar_t*> list) {
+  qorArray<qorString> result;
+  for (const wchar_t* text : list) result.InsertAt(result.GetCount(), text);
+  return result;
+}
+
+SetValues inlineTexts(const wchar_t* column, std::vector<const wchar_t*> elements) {
+  return [=](SqlParamCmd& s, ConnectionIF* c) {
+    s.setValue(column, new DatabaseArrayStartField());
+    for (const wchar_t* e : elements) s.setValue(column, new DatabaseLongVarCharField(c, qorString(e)), true);
+    s.setValue(column, new DatabaseArrayEndField(), true);
+  };
+}
+
+SetValues inlineIntegers(const wchar_t* column, std::vector<int> elements) {
+  return [=](SqlParamCmd& s, ConnectionIF* c) {
+    s.setValue(column, new DatabaseArrayStartField());
+    for (int e : elements) s.setValue(column, new DatabaseIntegerField(c, e), true);
+    s.setValue(column, new DatabaseArrayEndField(), true);
+  };
+}
+
+SetValues binary(const wchar_t* column, std::vector<unsigned char> bytes) {
+  return [=](SqlParamCmd& s, ConnectionIF* c) {
+    s.setValue(column, new DatabaseBinaryField(c, bytes.data(), static_cast<int>(bytes.size())));
+  };
+}
+
+// Values of every kind, inline arrays with elements, conditions on them, the
+// order and the update groups run on the real database, and the rows show
+// what was stored.
+template <class Open>
+void valuesRunOnTheDatabase(Open open) {
+  auto connection = open();
+  ASSERT_EQ(connection->state, ConnectionIF::Open);
+  ConnectionIF* c = connection.get();
+  const bool postgres = dialectOf(c) == PostgreSQLDialect;
+  if (postgres) {
+    ASSERT_TRUE(c->hasGis());
+  }
+  SqlStmntBuilder builder(c);
+  std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
+  create->setTable(L"Vals");
+  create->addColumn(L"k", L"INTEGER", true);
+  create->addColumn(L"t", L"TEXT");
+  create->addColumn(L"ia", postgres ? L"INTEGER[]" : L"TEXT");
+  create->addColumn(L"ta", postgres ? L"TEXT[]" : L"TEXT");
+  create->addColumn(L"x", postgres ? L"BYTEA" : L"BLOB");
+  if (postgres) create->addColumn(L"g", L"geometry(Point, 25832)");
+  ASSERT_TRUE(c->executeDirect(create->toSql(), true)) << wide(create->toSql());
+
+  auto select = [&](const wchar_t* expressions, const SetConditions& where) {
+    std::unique_ptr<SqlSelect> s(builder.createSelect());
+    s->setFrom(L"Vals");
+    s->addColumn(expressions, true);
+    where(*s, c);
+    return rows(c, *s);
+  };
+  auto keyIs = [](int key) {
+    return [key](SqlSelect& s, ConnectionIF* c) { s.whereEquals(L"k", new DatabaseIntegerField(c, key)); };
+  };
+
+  struct Stored {
+    SetValues set;
+    PerDialect read;
+    PerDialect stored;
+  } stored[] = {
+      {[](SqlParamCmd& s, ConnectionIF* c) {
+         s.setValue(L"ia", new DatabaseIntegerArrayField(c, integers({3, 7})));
+       },
+       {L"ia", L"ia"},
+       {L"{3,7}", L"{3, 7}"}},
+      {[](SqlParamCmd& s, ConnectionIF* c) { s.setValue(L"ia", new DatabaseIntegerArrayField(c, integers({}))); },
+       {L"ia", L"ia"},
+       {L"{}", L"{}"}},
+      {inlineIntegers(L"ia", {1, -2}), {L"ia", L"ia"}, {L"{1,-2}", L"{1, -2}"}},
+      {[](SqlParamCmd& s, ConnectionIF* c) {
+         s.setValue(L"ta", new DatabaseLongVarCharArrayField(c, textList({L"p", L"a,b", L"$$"})));
+       },
+       {L"ta", L"ta"},
+       {L"{p,\"a,b\",$$}", L"{p, \"a\\,b\", $$}"}},
+      {inlineTexts(L"ta", {L"o'k", L"q"}), {L"ta", L"ta"}, {L"{o'k,q}", L"{o'k, q}"}},
+      {inlineTexts(L"ta", {}), {L"ta", L"ta"}, {L"{}", L"{}"}},
+      {binary(L"x", {0x01, 0xAB, 0x00, 0x27}), {L"encode(x, 'hex')", L"hex(x)"}, {L"01ab0027", L"01AB0027"}},
+      {binary(L"x", {}), {L"encode(x, 'hex')", L"hex(x)"}, {L"", L""}},
+      {[](SqlParamCmd& s, ConnectionIF*) { s.setNull(L"t"); },
+       {L"t, x", L"t, x"},
+       {L"<NULL>|<NULL>", L"<NULL>|<NULL>"}},
+      {[](SqlParamCmd& s, ConnectionIF* c) {
+         s.setValue(L"g", new DatabaseGeometryTextField(c, L"POINT(1 2)", 25832));
+       },
+       {L"ST_AsEWKT(g)", nullptr},
+       {L"SRID=25832;POINT(1 2)", nullptr}},
+  };
+  const wchar_t* order[] = {L"b", L"a", L"c"};
+  int key = 0;
+  for (const Stored& test : stored) {
+    if (test.read.of(c)) {
+      std::unique_ptr<SqlInsert> insert(builder.createInsert());
+      insert->setTableName(L"Vals");
+      insert->setValue(L"k", new DatabaseIntegerField(c, key));
+      insert->setValue(L"t", new DatabaseLongVarCharField(c, qorString(order[key % 3])));
+      test.set(*insert, c);
+      ASSERT_TRUE(c->executeDirect(insert->toSql(), true)) << wide(insert->toSql());
+      EXPECT_EQ(select(test.read.of(c), keyIs(key)), std::vector<std::wstring>{test.stored.of(c)}) << key;
+    }
+    ++key;
+  }
+
+  auto keys = [&](const SetConditions& where) {
+    std::set<std::wstring> found;
+    for (const std::wstring& row : select(L"k", where)) found.insert(row);
+    return found;
+  };
+  struct Find {
+    SetConditions where;
+    std::set<std::wstring> keys;
+    bool sqlite = true;  // false: SQLite has no such value
+  } finds[] = {
+      {[](SqlSelect& s, ConnectionIF* c) {
+         s.whereEquals(L"ia", new DatabaseIntegerArrayField(c, integers({3, 7})));
+       },
+       {L"0"}},
+      {[](SqlSelect& s, ConnectionIF* c) { s.whereEquals(L"ia", new DatabaseIntegerArrayField(c, integers({}))); },
+       {L"1"}},
+      {[](SqlSelect& s, ConnectionIF* c) { s.whereIsIn(L"ia", new DatabaseIntegerField(c, 7)); }, {L"0"}},
+      {[](SqlSelect& s, ConnectionIF* c) { s.whereIsIn(L"ia", new DatabaseIntegerField(c, -2)); }, {L"2"}},
+      {[](SqlSelect& s, ConnectionIF* c) {
+         s.whereEquals(L"ta", new DatabaseLongVarCharArrayField(c, textList({L"o'k", L"q"})));
+       },
+       {L"4"}},
+      {[](SqlSelect& s, ConnectionIF* c) { s.whereIsIn(L"ta", new DatabaseLongVarCharField(c, qorString(L"$$"))); },
+       {L"3"}},
+      {[](SqlSelect& s, ConnectionIF*) { s.where(L"t", L"IS", new DatabaseNullField()); }, {L"8"}},
+      {[](SqlSelect& s, ConnectionIF*) {
+         s.where(L"x", L"IS NOT", new DatabaseNullField());
+         s.whereAnd();
+         s.where(L"t", L"IS NOT", new DatabaseNullField());
+       },
+       {L"6", L"7"}},
+      {[](SqlSelect& s, ConnectionIF* c) {
+         s.whereEquals(L"g", new DatabaseGeometryTextField(c, L"POINT(1 2)", 25832));
+       },
+       {L"9"},
+       false},
+  };
+  for (const Find& test : finds) {
+    if (!postgres && !test.sqlite) continue;
+    EXPECT_EQ(keys(test.where), test.keys) << &test - finds;
+  }
+
+  struct Order {
+    std::vector<std::pair<const wchar_t*, bool>> columns;
+    std::vector<std::wstring> keys;
+  } orders[] = {
+      {{{L"k", true}}, {L"7", L"6", L"5", L"4", L"3", L"2", L"1", L"0"}},
+      {{{L"t", false}, {L"k", true}}, {L"7", L"4", L"1", L"6", L"3", L"0", L"5", L"2"}},
+      {{{L"t", true}, {L"k", false}}, {L"2", L"5", L"0", L"3", L"6", L"1", L"4", L"7"}},
+  };
+  for (const Order& test : orders)
+    EXPECT_EQ(select(L"k",
+                     [&](SqlSelect& s, ConnectionIF* c) {
+                       s.where(L"k", L"<", new DatabaseIntegerField(c, 8));
+                       for (const auto& [column, descending] : test.columns) s.orderBy(column, descending);
+                     }),
+              test.keys)
+        << &test - orders;
+
+  struct Update {
+    int key;
+    SetValues set;
+    PerDialect read;
+    PerDialect stored;
+  } updates[] = {
+      {4,
+       [](SqlParamCmd& s, ConnectionIF* c) {
+         inlineTexts(L"ta", {L"n'ew", L"x y"})(s, c);
+         s.setValue(L"t", new DatabaseLongVarCharField(c, qorString(L"after")));
+       },
+       {L"ta, t", L"ta, t"},
+       {L"{n'ew,\"x y\"}|after", L"{n'ew, x y}|after"}},
+      {0,
+       [](SqlParamCmd& s, ConnectionIF* c) {
+         s.setValue(L"t", new DatabaseLongVarCharField(c, qorString(L"before")));
+         inlineIntegers(L"ia", {})(s, c);
+       },
+       {L"t, ia", L"t, ia"},
+       {L"before|{}", L"before|{}"}},
+      {1,
+       [](SqlParamCmd& s, ConnectionIF* c) {
+         inlineIntegers(L"ia", {8, 9})(s, c);
+         binary(L"x", {0xFF})(s, c);
+       },
+       {L"ia, encode(x, 'hex')", L"ia, hex(x)"},
+       {L"{8,9}|ff", L"{8, 9}|FF"}},
+      {2,
+       [](SqlParamCmd& s, ConnectionIF* c) {
+         s.setNull(L"t");
+         s.setValue(L"ta", new DatabaseLongVarCharArrayField(c, textList({L"z"})));
+         s.setValue(L"ia", new DatabaseIntegerArrayField(c, integers({4})));
+       },
+       {L"t, ta, ia", L"t, ta, ia"},
+       {L"<NULL>|{z}|{4}", L"<NULL>|{z}|{4}"}},
+      {9,
+       [](SqlParamCmd& s, ConnectionIF* c) {
+         s.setValue(L"g", new DatabaseGeometryTextField(c, L"POINT(3 4)", 25832));
+       },
+       {L"ST_AsEWKT(g)", nullptr},
+       {L"SRID=25832;POINT(3 4)", nullptr}},
+  };
+  for (const Update& test : updates) {
+    if (!test.read.of(c)) continue;
+    std::unique_ptr<SqlUpdate> update(builder.createUpdate());
+    update->setTableName(L"Vals");
+    test.set(*update, c);
+    update->whereEquals(L"k", new DatabaseIntegerField(c, test.key));
+    ASSERT_TRUE(c->executeDirect(update->toSql(), true)) << wide(update->toSql());
+    EXPECT_EQ(select(test.read.of(c), keyIs(test.key)), std::vector<std::wstring>{test.stored.of(c)}) << test.key;
+  }
+  EXPECT_EQ(c->getMetaData()->rowCount(L"Vals", L"", L""), postgres ? 10 : 9);
+
+  // A text can carry a NUL; the value ends there, so nothing after it becomes SQL.
+  qorString withNul(L"cut's~'); DELETE FROM vals; --");
+  withNul.Replace(L'~', L'\0');
+  ASSERT_NE(withNul.GetWideText().find(L'\0'), std::wstring::npos);
+  std::unique_ptr<SqlInsert> insert(builder.createInsert());
+  insert->setTableName(L"Vals");
+  insert->setValue(L"k", new DatabaseIntegerField(c, 20));
+  insert->setValue(L"t", new DatabaseLongVarCharField(c, withNul));
+  ASSERT_TRUE(c->executeDirect(insert->toSql(), true)) << wide(insert->toSql());
+  EXPECT_EQ(select(L"t", keyIs(20)), std::vector<std::wstring>{L"cut's"});
+  EXPECT_EQ(keys([&](SqlSelect& s, ConnectionIF* c) { s.whereEquals(L"t", new DatabaseLongVarCharField(c, withNul)); }),
+            std::set<std::wstring>{L"20"});
+  EXPECT_EQ(c->getMetaData()->rowCount(L"Vals", L"", L""), postgres ? 11 : 10);
+}
+
+TEST_F(StatementModel, SQLiteRunsEveryValue) {
+  valuesRunOnTheDatabase([this] { return openSQLite(); });
+}
+
+// Columns added and dropped one and two at a time; the rows stay.
+template <class Open>
+void alterRunsOnTheDatabase(Open open) {
+  auto connection = open();
+  ASSERT_EQ(connection->state, ConnectionIF::Open);
+  ConnectionIF* c = connection.get();
+  ASSERT_TRUE(c->executeDirect(L"CREATE TABLE alt (a TEXT, b INTEGER)", true));
+  ASSERT_TRUE(c->executeDirect(L"INSERT INTO alt VALUES ('x', 1)", true));
+  SqlStmntBuilder builder(c);
+  struct Alter {
+    std::vector<const wchar_t*> add;
+    std::vector<const wchar_t*> drop;
+    std::vector<std::wstring> columns;
+  } alters[] = {
+      {{L"C"}, {}, {L"a", L"b", L"c"}},
+      {{L"d", L"e"}, {}, {L"a", L"b", L"c", L"d", L"e"}},
+      {{}, {L"c"}, {L"a", L"b", L"d", L"e"}},
+      {{}, {L"B", L"e"}, {L"a", L"d"}},
+  };
+  for (const Alter& test : alters) {
+    std::unique_ptr<SqlAlterTable> alter(builder.createAlterTable());
+    alter->setTable(L"alt");
+    for (const wchar_t* column : test.add) alter->addColumn(column, L"integer");
+    for (const wchar_t* column : test.drop) alter->dropColumn(column);
+    ASSERT_TRUE(c->executeDirect(alter->toSql(), true)) << wide(alter->toSql());
+    std::vector<std::wstring> names;
+    TColumnList list = c->getMetaData()->getColumns(L"", L"", L"alt", L"%");
+    for (int i = 0; i < list.GetCount(); ++i) names.push_back(wide(list[i].columnName));
+    EXPECT_EQ(names, test.columns) << &test - alters;
+    std::unique_ptr<SqlSelect> select(builder.createSelect());
+    select->setFrom(L"alt");
+    select->addColumn(L"a");
+    EXPECT_EQ(rows(c, *select), std::vector<std::wstring>{L"x"});
+  }
+}
+
+TEST_F(StatementModel, SQLiteRunsEveryAlter) {
+  alterRunsOnTheDatabase([this] { return openSQLite(); });
+}
+
 TEST_F(StatementModel, SQLiteRunsEveryText) {
   runsOnTheDatabase([this] { return openSQLite(); }, L"TEXT");
 }
@@ -351,6 +681,14 @@ class PostgresStatements : public qortest::PostgresTest {};
 
 TEST_F(PostgresStatements, RunsEveryText) {
   runsOnTheDatabase([this] { return openPostgres(); }, L"TEXT[]");
+}
+
+TEST_F(PostgresStatements, RunsEveryValue) {
+  valuesRunOnTheDatabase([this] { return openPostgres(); });
+}
+
+TEST_F(PostgresStatements, RunsEveryAlter) {
+  alterRunsOnTheDatabase([this] { return openPostgres(); });
 }
 
 }  // namespace
