@@ -178,3 +178,24 @@ TEST_F(FieldTexts, CloneBindsOnTheOtherConnection) {
 }
 
 }  // namespace
+
+// A boolean written in the builder's text form reads back as the same boolean.
+TEST_F(FieldTexts, BooleansWrittenAsTextReadBack) {
+  auto connection = openSQLite();
+  ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE b (v BOOLEAN, k INTEGER)", true));
+  for (bool value : {true, false}) {
+    DatabaseBooleanField field(connection.get(), value);
+    ASSERT_TRUE(connection->executeDirect(qorString(L"INSERT INTO b VALUES (") + field.asString() + L", 1)", true));
+  }
+  ASSERT_TRUE(connection->allocStatement());
+  ASSERT_TRUE(connection->execute(L"SELECT v FROM b", true));
+  qorArray<DatabaseFieldBase*> fields;
+  fields.InsertAt(0, new DatabaseBooleanField(connection.get(), 0));
+  ASSERT_TRUE(connection->fetch());
+  EXPECT_TRUE(fields[0]->asBool());
+  resetFieldList(fields);
+  ASSERT_TRUE(connection->fetch());
+  EXPECT_FALSE(fields[0]->asBool());
+  clearFieldList(fields);
+  connection->freeStatement();
+}
