@@ -393,6 +393,14 @@ int countKept(const qorArray<Item*, qorArrayMemCopy<Item*>>& items, int epsgId, 
   return count;
 }
 
+// How often a code is defined after the import: once by the catalogue unless the
+// import removes it, else by every item that does not remove it.
+template <class Entries, class Item>
+int definedCount(const Entries* catalogue, const qorArray<Item*, qorArrayMemCopy<Item*>>& items, int epsgId) {
+  const qorString& deleteMode = DefImEx::getModeDelete();
+  return catalogue->exist(epsgId) && !removes(items, epsgId, deleteMode) ? 1 : countKept(items, epsgId, deleteMode);
+}
+
 }  // namespace
 
 bool DefImEx::isItemOk(AbstractItem* item) {
@@ -446,31 +454,15 @@ bool DefImEx::insertIntoCrsDefs(Log* log) {
   };
   const Reference references[] = {
       {L"MapProjection", &CrsDef::getMapProjID,
-       [](const DefImEx& x, int id) {
-         return x.crsDefs_->getMapProjections()->exist(id) && !removes(x.mpItems_, id, modeDelete)
-                    ? 1
-                    : countKept(x.mpItems_, id, modeDelete);
-       }},
+       [](const DefImEx& x, int id) { return definedCount(x.crsDefs_->getMapProjections(), x.mpItems_, id); }},
       {L"ProjConv", &CrsDef::getProjConvID,
        [](const DefImEx& x, int id) { return x.crsDefs_->getProjConvFactory()->exist(id) ? 1 : 0; }},
       {L"Ellipsoid", &CrsDef::getEllipsoidID,
-       [](const DefImEx& x, int id) {
-         return x.crsDefs_->getEllipsoids()->exist(id) && !removes(x.elItems_, id, modeDelete)
-                    ? 1
-                    : countKept(x.elItems_, id, modeDelete);
-       }},
+       [](const DefImEx& x, int id) { return definedCount(x.crsDefs_->getEllipsoids(), x.elItems_, id); }},
       {L"PrimeMeridian", &CrsDef::getPrimeMeridianID,
-       [](const DefImEx& x, int id) {
-         return x.crsDefs_->getPrimeMeridians()->exist(id) && !removes(x.pmItems_, id, modeDelete)
-                    ? 1
-                    : countKept(x.pmItems_, id, modeDelete);
-       }},
+       [](const DefImEx& x, int id) { return definedCount(x.crsDefs_->getPrimeMeridians(), x.pmItems_, id); }},
       {L"CartCoordSys", &CrsDef::getCoordSysID,
-       [](const DefImEx& x, int id) {
-         return x.crsDefs_->getCartCoordSystems()->exist(id) && !removes(x.ccsItems_, id, modeDelete)
-                    ? 1
-                    : countKept(x.ccsItems_, id, modeDelete);
-       }},
+       [](const DefImEx& x, int id) { return definedCount(x.crsDefs_->getCartCoordSystems(), x.ccsItems_, id); }},
   };
   auto referenceError = [&](const CrsDef& crs, Log& errors) {
     for (const Reference& r : references) {

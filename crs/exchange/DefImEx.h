@@ -94,6 +94,8 @@ class CRS_EXPORT DefImEx : public DefImExVocabulary {
   // log may be null.
   bool importCrs(qorString fileName, Log* log);
 
+  static const qorString& getModeDelete() { return modeDelete; }
+
  private:
   bool isItemOk(AbstractItem* item);
   bool insertIntoCrsDefs(Log* log);

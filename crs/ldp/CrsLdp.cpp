@@ -318,34 +318,22 @@ DoubleArray CrsLdp::doTransInv(double x, double y) const {
   return conv->transformRadians(latLon[0], latLon[1]);
 }
 
-namespace {
-
-DoubleArray convertBetween(const ProjConv* from, const ProjConv* to, double x, double y) {
-  const DoubleArray latLon = from->inverseTransformRadians(x, y);
+// Between the two selections; both must be ready.
+DoubleArray CrsLdp::convertBetween(const Selection& from, const Selection& to, double x, double y) const {
+  lastErr_ = ERR_NONE;
+  if (!intern_.ready || !extern_.ready) {
+    lastErr_ = ERR_NOT_BOTH_SELECTED;
+    return DoubleArray();
+  }
+  const DoubleArray latLon = from.conv->inverseTransformRadians(x, y);
   if (!hasPair(latLon)) return DoubleArray();
-  DoubleArray result = to->transformRadians(latLon[0], latLon[1]);
+  DoubleArray result = to.conv->transformRadians(latLon[0], latLon[1]);
   return hasPair(result) ? result : DoubleArray();
 }
 
-}  // namespace
+DoubleArray CrsLdp::doTransToIntern(double x, double y) const { return convertBetween(extern_, intern_, x, y); }
 
-DoubleArray CrsLdp::doTransToIntern(double x, double y) const {
-  lastErr_ = ERR_NONE;
-  if (!intern_.ready || !extern_.ready) {
-    lastErr_ = ERR_NOT_BOTH_SELECTED;
-    return DoubleArray();
-  }
-  return convertBetween(extern_.conv, intern_.conv, x, y);
-}
-
-DoubleArray CrsLdp::doTransToExtern(double x, double y) const {
-  lastErr_ = ERR_NONE;
-  if (!intern_.ready || !extern_.ready) {
-    lastErr_ = ERR_NOT_BOTH_SELECTED;
-    return DoubleArray();
-  }
-  return convertBetween(intern_.conv, extern_.conv, x, y);
-}
+DoubleArray CrsLdp::doTransToExtern(double x, double y) const { return convertBetween(intern_, extern_, x, y); }
 
 // --- Design figures -------------------------------------------------------------------
 
@@ -394,17 +382,21 @@ bool CrsLdp::meanRadiusInputs(int elliEpsgId, int projConvEpsgId, double& e2, do
   return true;
 }
 
-double CrsLdp::calc_Scale(int elliEpsgId, int projConvEpsgId, qorString lat, double height) const {
+// The mean radius of calc_Scale and calc_Height; 0 with the last error set.
+double CrsLdp::tmMeanRadius(int elliEpsgId, int projConvEpsgId, const qorString& lat) const {
   double e2 = 0.0, b = 0.0;
   if (!meanRadiusInputs(elliEpsgId, projConvEpsgId, e2, b)) return 0.0;
   const double r = meanRadius(elliEpsgId, lat);
+  return lastErr_ != ERR_NONE ? 0.0 : r;
+}
+
+double CrsLdp::calc_Scale(int elliEpsgId, int projConvEpsgId, qorString lat, double height) const {
+  const double r = tmMeanRadius(elliEpsgId, projConvEpsgId, lat);
   return lastErr_ != ERR_NONE ? 0.0 : 1.0 + height / r;
 }
 
 double CrsLdp::calc_Height(int elliEpsgId, int projConvEpsgId, qorString lat, double scale) const {
-  double e2 = 0.0, b = 0.0;
-  if (!meanRadiusInputs(elliEpsgId, projConvEpsgId, e2, b)) return 0.0;
-  const double r = meanRadius(elliEpsgId, lat);
+  const double r = tmMeanRadius(elliEpsgId, projConvEpsgId, lat);
   return lastErr_ != ERR_NONE ? 0.0 : (scale - 1.0) * r;
 }
 

@@ -11,6 +11,7 @@
 #include <map>
 
 #include "crs/ldp/CrsLdpDef.h"
+#include "crs/ldp/NodeAttr.h"
 #include "crs/projection/AbstractCrsTrans.h"
 #include "foundation/PaxDomParser.h"
 
@@ -55,13 +56,11 @@ class CRS_EXPORT CrsLdp : public AbstractCrsTrans {
 
   // An element of the exchange document: a named element with at most one attribute
   // and, always as its first child, a text node.
-  class CRS_EXPORT LdpNode : public PAX_XML::Node {
+  class CRS_EXPORT LdpNode : public NodeAttr {
    public:
     LdpNode(const qorString& name, const qorString& text, const qorString& attributeName,
             const qorString& attributeValue);
     ~LdpNode() override;
-    // Takes the child over and returns it.
-    LdpNode* append(LdpNode* child);
   };
 
   CrsLdp();
@@ -140,7 +139,9 @@ class CRS_EXPORT CrsLdp : public AbstractCrsTrans {
   DoubleArray getLlOfCrsDef(int epsgId, double x, double y) const;
   bool meanRadiusInputs(int elliEpsgId, int projConvEpsgId, double& e2, double& b) const;
   double meanRadius(int elliEpsgId, const qorString& lat) const;
+  double tmMeanRadius(int elliEpsgId, int projConvEpsgId, const qorString& lat) const;
   static void release(Selection& selection);
+  DoubleArray convertBetween(const Selection& from, const Selection& to, double x, double y) const;
 
   // Import helpers.
   static qorString convStringToASCII(const qorString& text);

@@ -64,38 +64,26 @@ int textDecimals(const qorString& number) {
   return point < 0 ? 0 : number.GetLength() - point - 1;
 }
 
-// One angle of a definition as the writer needs it.
-struct AngleOut {
+// One angle of a definition: what the writer reads and the reader fills.
+struct AngleField {
   const wchar_t* name;
   const qorString& (CrsLdpDef::*text)() const;
   double (CrsLdpDef::*rad)() const;
-  bool hemisphere;
-};
-
-const AngleOut cAngles[] = {
-    {cLatOrigin, &CrsLdpDef::getLat, &CrsLdpDef::getLatRad, true},
-    {cLonOrigin, &CrsLdpDef::getLon, &CrsLdpDef::getLonRad, true},
-    {cParNorth, &CrsLdpDef::getParLatNorth, &CrsLdpDef::getParLatNorthRad, true},
-    {cParSouth, &CrsLdpDef::getParLatSouth, &CrsLdpDef::getParLatSouthRad, true},
-    {cAzimuth, &CrsLdpDef::getAzimuth, &CrsLdpDef::getAzimuthRad, false},
-    {cSkew, &CrsLdpDef::getSkew, &CrsLdpDef::getSkewRad, false},
-};
-
-// One angle of a definition as the reader fills it.
-struct AngleIn {
-  const wchar_t* name;
   void (CrsLdpDef::*setText)(const qorString&);
   void (CrsLdpDef::*setRad)(double);
   bool hemisphere;
 };
 
-const AngleIn cAnglesIn[] = {
-    {cLatOrigin, &CrsLdpDef::setLat, &CrsLdpDef::setLatRad, true},
-    {cLonOrigin, &CrsLdpDef::setLon, &CrsLdpDef::setLonRad, true},
-    {cParNorth, &CrsLdpDef::setParLatNorth, &CrsLdpDef::setParLatNorthRad, true},
-    {cParSouth, &CrsLdpDef::setParLatSouth, &CrsLdpDef::setParLatSouthRad, true},
-    {cAzimuth, &CrsLdpDef::setAzimuth, &CrsLdpDef::setAzimuthRad, false},
-    {cSkew, &CrsLdpDef::setSkew, &CrsLdpDef::setSkewRad, false},
+const AngleField cAngles[] = {
+    {cLatOrigin, &CrsLdpDef::getLat, &CrsLdpDef::getLatRad, &CrsLdpDef::setLat, &CrsLdpDef::setLatRad, true},
+    {cLonOrigin, &CrsLdpDef::getLon, &CrsLdpDef::getLonRad, &CrsLdpDef::setLon, &CrsLdpDef::setLonRad, true},
+    {cParNorth, &CrsLdpDef::getParLatNorth, &CrsLdpDef::getParLatNorthRad, &CrsLdpDef::setParLatNorth,
+     &CrsLdpDef::setParLatNorthRad, true},
+    {cParSouth, &CrsLdpDef::getParLatSouth, &CrsLdpDef::getParLatSouthRad, &CrsLdpDef::setParLatSouth,
+     &CrsLdpDef::setParLatSouthRad, true},
+    {cAzimuth, &CrsLdpDef::getAzimuth, &CrsLdpDef::getAzimuthRad, &CrsLdpDef::setAzimuth, &CrsLdpDef::setAzimuthRad,
+     false},
+    {cSkew, &CrsLdpDef::getSkew, &CrsLdpDef::getSkewRad, &CrsLdpDef::setSkew, &CrsLdpDef::setSkewRad, false},
 };
 
 struct IntField {
@@ -152,17 +140,9 @@ qorString decimalText(const qorString& value, const wchar_t* empty) {
 
 CrsLdp::LdpNode::LdpNode(const qorString& name, const qorString& text, const qorString& attributeName,
                          const qorString& attributeValue)
-    : Node(name.Trim(), qorString(), cElement) {
-  if (!attributeName.Trim().IsEmpty()) attributes.Add(new Node(attributeName.Trim(), attributeValue, cAttribute));
-  children.Add(new Node(qorString(), text, cText));
-}
+    : NodeAttr(name, text.GetNarrow(), attributeName, attributeValue.GetNarrow()) {}
 
 CrsLdp::LdpNode::~LdpNode() = default;
-
-CrsLdp::LdpNode* CrsLdp::LdpNode::append(LdpNode* child) {
-  children.Add(child);
-  return child;
-}
 
 // --- Writing --------------------------------------------------------------------------
 
@@ -178,16 +158,16 @@ qorString CrsLdp::ldpDefExportXmlAll() const { return ldpDefXmlFormatter(ldpDefG
 // decimals of the text, so that a document read back gives the definitions again.
 qorString CrsLdp::ldpDefXmlFormatter(const IntArray& ids) const {
   LdpNode root(cLdpDef, qorString(), cVersion, cVersionValue);
-  LdpNode* list = root.append(new LdpNode(cLdpList, qorString(), qorString(), qorString()));
+  NodeAttr* list = root.append(new LdpNode(cLdpList, qorString(), qorString(), qorString()));
   for (const auto& [id, d] : registry_) {
     bool wanted = false;
     for (int i = 0; i < ids.GetCount() && !wanted; ++i) wanted = ids[i] == id;
     if (!wanted) continue;
-    LdpNode* ldp = list->append(new LdpNode(cLdp, qorString(), cId, qorString::FromInt(id)));
+    NodeAttr* ldp = list->append(new LdpNode(cLdp, qorString(), cId, qorString::FromInt(id)));
     for (const IntField& f : cCodes) ldp->append(leaf(f.name, qorString::FromInt((d->*f.get)())));
-    for (const AngleOut& a : cAngles) {
+    for (const AngleField& a : cAngles) {
       const qorString& text = (d->*a.text)();
-      LdpNode* angle = ldp->append(leaf(a.name, qorString()));
+      NodeAttr* angle = ldp->append(leaf(a.name, qorString()));
       angle->append(leaf(cDeg, CrsMath::conv_DmshStr_To_DegStr(text)));
       angle->append(leaf(cMin, CrsMath::conv_DmshStr_To_MinStr(text)));
       angle->append(leaf(cSec, CrsMath::conv_DmshStr_To_SecStr(text, secondsDecimals(text))));
@@ -197,8 +177,7 @@ qorString CrsLdp::ldpDefXmlFormatter(const IntArray& ids) const {
     for (const NumberField& f : cNumbers) ldp->append(leaf(f.name, formatNumber((d->*f.get)())));
     for (const TextField& f : cTexts) ldp->append(leaf(f.name, convStringToASCII((d->*f.get)())));
   }
-  PAX_XML::Node* document = &root;
-  return PAX_XML::nodeToXml(&document, cIndent);
+  return root.toXml(cIndent);
 }
 
 // The ANSI letters with diaeresis and the sharp s are spelled out; every other byte
@@ -263,7 +242,7 @@ CrsLdpDef* CrsLdp::readDefinition(const PAX_XML::Node* element) const {
       if (name.IsEqual(f.name, false)) (d->*f.set)(decimalText(value, L"0.0").ToDouble(cNaN));
     for (const TextField& f : cTexts)
       if (name.IsEqual(f.name, false)) (d->*f.set)(value);
-    for (const AngleIn& a : cAnglesIn) {
+    for (const AngleField& a : cAngles) {
       if (!name.IsEqual(a.name, false)) continue;
       qorString deg(L"0"), min(L"0"), sec(L"0"), hem;
       for (const PAX_XML::Node* part : child->children) {
