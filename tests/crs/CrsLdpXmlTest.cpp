@@ -101,6 +101,40 @@ TEST(CrsLdpXmlTest, LayoutOfTheDocument) {
             L"<ldp_def version=\"1.0\">\n   <ldp_list>\n   </ldp_list>\n</ldp_def>\n");
 }
 
+// A node as an element under a root (whose own text the writer leaves out).
+TEST(CrsLdpXmlTest, Nodes) {
+  const struct {
+    const wchar_t *name, *text, *attribute, *value;
+    const wchar_t* xml;
+  } cases[] = {
+      {L" ldp ", L"", L" id ", L"4", L"<r>\n   <ldp id=\"4\">\n   </ldp>\n</r>\n"},
+      {L"abbrev", L" A&B ", L"  ", L"ignored", L"<r>\n   <abbrev>\n      A&amp;B\n   </abbrev>\n</r>\n"},
+  };
+  for (const auto& c : cases) {
+    CrsLdp::LdpNode root(L"r", L"not written", L"", L"");
+    auto* node = new CrsLdp::LdpNode(c.name, c.text, c.attribute, c.value);
+    root.append(node);
+    ASSERT_EQ(node->children.GetCount(), 1);
+    EXPECT_EQ(node->children[0]->type, PAX_XML::Node::cText);
+    EXPECT_EQ(root.toXml(3), qorString(c.xml));
+  }
+}
+
+// Only registered ids are written, ascending whatever the order asked for.
+TEST(CrsLdpXmlTest, SelectionOfIds) {
+  CrsLdp engine;
+  for (int id : {5, 2, 9}) engine.ldpDefAdd(radiansOnly(id));
+  CRS::IntArray ids;
+  for (int id : {9, 4, 2}) ids.InsertAt(ids.GetCount(), id);
+  const std::wstring xml = lines(engine.ldpDefXmlFormatter(ids));
+  const std::size_t two = xml.find(L"<ldp id=\"2\">");
+  const std::size_t nine = xml.find(L"<ldp id=\"9\">");
+  EXPECT_NE(two, std::wstring::npos);
+  EXPECT_NE(nine, std::wstring::npos);
+  EXPECT_LT(two, nine);
+  EXPECT_EQ(xml.find(L"<ldp id=\"5\">"), std::wstring::npos);
+}
+
 TEST(CrsLdpXmlTest, TextsAreAsciiAndEscaped) {
   CrsLdp engine;
   auto* d = everyAngle(1);
