@@ -50,6 +50,8 @@ class CRS_EXPORT CartCoordSystems {
   // The pointer must not be null; it is stored under whatever code it carries.
   void put(CartCoordSystem* system) { entries_.put(system->epsgId, system); }
   bool exist(int epsgId) const { return entries_.exist(epsgId); }
+  // Takes the entry out; it stays alive until the catalogue dies.
+  bool retire(int epsgId) { return entries_.retire(epsgId); }
   const std::map<int, CartCoordSystem*>& getMap() const { return entries_.getMap(); }
 
  private:

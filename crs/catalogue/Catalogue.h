@@ -50,6 +50,16 @@ class Catalogue {
     map_.clear();
   }
 
+  // Takes the entry out of the map; it stays alive, like a replaced one, for callers
+  // that still hold it.
+  bool retire(int id) {
+    auto it = map_.find(id);
+    if (it == map_.end()) return false;
+    if (it->second) retired_.push_back(it->second);
+    map_.erase(it);
+    return true;
+  }
+
   // Deletes the entry at once: the caller asked for it to go.
   bool remove(int id) {
     auto it = map_.find(id);

@@ -62,6 +62,8 @@ class CRS_EXPORT Ellipsoids {
   Ellipsoid* get(int epsgId) const { return entries_.get(epsgId); }
   bool put(Ellipsoid* ellipsoid);
   bool exist(int epsgId) const { return entries_.exist(epsgId); }
+  // Takes the entry out; it stays alive until the catalogue dies.
+  bool retire(int epsgId) { return entries_.retire(epsgId); }
   const std::map<int, Ellipsoid*>& getMap() const { return entries_.getMap(); }
 
  private:

@@ -77,6 +77,8 @@ class CRS_EXPORT MapProjections {
   MapProjection* get(int epsgId) const { return entries_.get(epsgId); }
   bool put(MapProjection* projection);
   bool exist(int epsgId) const { return entries_.exist(epsgId); }
+  // Takes the entry out; it stays alive until the catalogue dies.
+  bool retire(int epsgId) { return entries_.retire(epsgId); }
   const std::map<int, MapProjection*>& getMap() const { return entries_.getMap(); }
 
   // Codes whose false easting lies strictly within 325 km of the easting: a guess of

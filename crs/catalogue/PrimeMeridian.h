@@ -43,6 +43,8 @@ class CRS_EXPORT PrimeMeridians {
   // Ignores a null meridian or one without a code, and answers true in every case.
   bool put(PrimeMeridian* meridian);
   bool exist(int epsgId) const { return entries_.exist(epsgId); }
+  // Takes the entry out; it stays alive until the catalogue dies.
+  bool retire(int epsgId) { return entries_.retire(epsgId); }
   const std::map<int, PrimeMeridian*>& getPrimeMeridianMap() const { return entries_.getMap(); }
 
   qorString toString() const;

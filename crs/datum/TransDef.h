@@ -91,6 +91,8 @@ class CRS_EXPORT TransDefs {
   // without a definition or for a method the factory does not know.
   TransDef* get(int code);
   bool exist(int code) const { return definitions_.exist(code); }
+  // Takes the entry out; it stays alive until the catalogue dies.
+  bool retire(int code) { return definitions_.retire(code); }
   const std::map<int, TransDef*>& getTransDefMap() const { return definitions_.getMap(); }
   bool isOK(int code) const;
 

@@ -1,43 +1,32 @@
-// The element tree a list file is composed from, and its text. Texts and attribute
-// values pass through the narrow (ANSI) form, as everything the list files carry.
+// An element of the tree a list file or an exchange document is composed from, and
+// the document's text. Texts and attribute values pass through the narrow (ANSI)
+// form, as everything these files carry.
 #pragma once
-
-#include <memory>
-#include <vector>
 
 #include "crs/CrsExport.h"
 #include "crs/CrsTypes.h"
+#include "foundation/PaxDomParser.h"
 
 namespace CRS {
 
-class CRS_EXPORT NodeAttr {
+class CRS_EXPORT NodeAttr : public PAX_XML::Node {
  public:
-  // Names are trimmed; an empty attribute name adds no attribute; null texts count as empty.
+  // An element named by the trimmed name, with one attribute when the trimmed
+  // attribute name is not empty, and always a text node as its first child; null
+  // texts count as empty.
   NodeAttr(qorString name, const char* text, qorString attributeName, const char* attributeValue);
-  NodeAttr(const NodeAttr&) = delete;
-  NodeAttr& operator=(const NodeAttr&) = delete;
-  ~NodeAttr();
+  ~NodeAttr() override;
 
   // Takes the child over and returns it.
   NodeAttr* append(NodeAttr* child);
 
-  const qorString& getName() const { return name_; }
-  const qorString& getText() const { return text_; }
+  const qorString& getName() const { return name; }
+  const qorString& getText() const { return children[0]->value; }
 
   // The document: the root's start tag, its children indented by `step` blanks per
   // level (each element's trimmed text on a line of its own), the root's end tag;
   // line feeds after every line, no XML declaration. Text and values are escaped.
   qorString toXml(int step) const;
-
- private:
-  void writeChildren(std::wstring& out, int depth, int step) const;
-  void writeStartTag(std::wstring& out) const;
-
-  qorString name_;
-  qorString text_;
-  qorString attributeName_;
-  qorString attributeValue_;
-  std::vector<std::unique_ptr<NodeAttr>> children_;
 };
 
 }  // namespace CRS
