@@ -198,6 +198,8 @@ DefImEx::CrsImportHandler::~CrsImportHandler() {
   delete tw;
 }
 
+void DefImEx::CrsImportHandler::endDocument(std::int64_t) { complete = true; }
+
 bool DefImEx::CrsImportHandler::matchesPath(const qorArray<qorString>& path) const {
   if (path.GetCount() != path_.GetCount()) return false;
   for (int i = 0; i < path.GetCount(); ++i)
@@ -348,6 +350,9 @@ bool DefImEx::importCrs(qorString fileName, Log* log) {
     handler.parseFile(name, nullptr);
     if (!handler.getErrorText().IsEmpty()) {
       writeLineToLog(log, qorString(L"ERR ") + handler.getErrorMessage());
+    } else if (!handler.complete) {
+      // A refused encoding, or a document that ended before its root element closed.
+      writeLineToLog(log, qorString(L"ERR ImportFile '") + name + L"' nicht vollstaendig gelesen");
     } else {
       try {
         result = insertIntoCrsDefs(log);

@@ -69,7 +69,11 @@ class CRS_EXPORT DefImEx : public DefImExVocabulary {
                       const PAX_XML::Attributes& attributes) override;
     void endElement(const qorString& localName, const qorString& qName) override;
     void characters(const qorString& text, std::int64_t position) override;
+    void endDocument(std::int64_t position) override;
     bool matchesPath(const qorArray<qorString>& path) const;
+
+    // The parser ends a refused or broken document without this event.
+    bool complete = false;
 
     // The item of each kind whose element is open; null otherwise.
     MpItem* mp = nullptr;

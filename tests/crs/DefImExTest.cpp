@@ -215,6 +215,15 @@ TEST(DefImExTest, BrokenFilesChangeNothing) {
     ASSERT_EQ(im.errors().size(), 1u) << text;
     EXPECT_EQ(im.errors()[0].substr(0, 4), L"ERR ") << text;
   }
+  // An encoding the parser refuses gives no events at all: that is a failure too.
+  Import im;
+  const std::string path = testing::TempDir() + "latin1.xml";
+  std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" << pelvane(cNewEllipsoid);
+  EXPECT_FALSE(im.importer.importCrs(path.c_str(), &im.log));
+  EXPECT_FALSE(im.crsDefs.getEllipsoids()->exist(9999));
+  ASSERT_EQ(im.errors().size(), 1u);
+  EXPECT_EQ(im.errors()[0],
+            L"ERR ImportFile '" + std::wstring(path.begin(), path.end()) + L"' nicht vollstaendig gelesen");
 }
 
 }  // namespace
