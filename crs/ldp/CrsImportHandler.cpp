@@ -186,4 +186,6 @@ void CrsImportHandler::endElement(const qorString& localName, const qorString&) 
   }
 }
 
+void CrsImportHandler::endDocument(std::int64_t) { complete = true; }
+
 }  // namespace CRS

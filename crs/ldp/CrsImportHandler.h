@@ -19,6 +19,10 @@ class CRS_EXPORT CrsImportHandler : public PAX_XML::PaxEventParser {
   void startElement(const qorString& localName, const qorString& qName, const PAX_XML::Attributes& attributes) override;
   void endElement(const qorString& localName, const qorString& qName) override;
   void characters(const qorString& text, std::int64_t position) override;
+  void endDocument(std::int64_t position) override;
+
+  // The parser ends a refused or broken document without this event.
+  bool complete = false;
 
  private:
   // The open elements match the levels, ignoring case; a null level matches any name.

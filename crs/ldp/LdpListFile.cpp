@@ -82,9 +82,9 @@ bool storeDocument(const qorString& text, const qorString& path) {
 
 }  // namespace
 
-// A file that cannot be opened, or whose parse ends early (malformed XML, a closing tag
-// that does not match), gives 0 with an error line under the path's name; the records
-// completed before stay in the buffer.
+// A file that cannot be opened, in an encoding the parser refuses, or whose parse ends
+// early (malformed XML, a closing tag that does not match), gives 0 with an error line under the path's name; the
+// records completed before stay in the buffer.
 unsigned char CrsUSA::readLdpIntoBuf(qorString path, qorString tag) {
   delete buffer_;
   buffer_ = new LdpDef;
@@ -102,6 +102,10 @@ unsigned char CrsUSA::readLdpIntoBuf(qorString path, qorString tag) {
     handler.parseFile(trimmed, nullptr);
     if (!handler.getErrorText().IsEmpty()) {
       appendLdpError(&errors_, trimmed, L": " + handler.getErrorMessage());
+      return 0;
+    }
+    if (!handler.complete) {  // an encoding the parser refuses gives no events at all
+      appendLdpError(&errors_, trimmed, L": Format nicht unterst\u00FCtzt");
       return 0;
     }
   } catch (const std::exception& e) {

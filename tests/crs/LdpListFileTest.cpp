@@ -155,6 +155,9 @@ TEST(LdpListFileTest, BadInputFails) {
        L"#ERR"},
       {"unclosed document", "<ldp_def><ldp_list>" + good, 1, L"#ERR"},
       {"not XML", "ldp_def", 0, L"#ERR"},
+      {"refused encoding",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><ldp_def><ldp_list>" + good + "</ldp_list></ldp_def>", 0,
+       L"#ERR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
