@@ -5,6 +5,7 @@
 namespace {
 TLongTransCheckedOutQuery checkedOutQuery = nullptr;
 bool objectModuleBehaviour = false;
+TTemplatePathQuery templatePathQuery = nullptr;
 }  // namespace
 
 void _SetLongTransCheckedOutQuery(TLongTransCheckedOutQuery query) { checkedOutQuery = query; }
@@ -19,3 +20,7 @@ void _UseObjectModuleBehaviour(bool on) {
 }
 
 bool _IsObjectModuleBehaviour() { return objectModuleBehaviour; }
+
+void _SetTemplatePathQuery(TTemplatePathQuery query) { templatePathQuery = query; }
+
+qorString _GetTemplatePath() { return templatePathQuery ? templatePathQuery() : qorString(); }

@@ -3,6 +3,7 @@
 // defaults below answer.
 #pragma once
 
+#include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {
@@ -20,3 +21,9 @@ bool _LongTransIsCheckedOut(acad::AcDbDatabase* database, acad::AcDbObjectId id)
 // leaves the work set of a long transaction alone. Set once by its init.
 void _UseObjectModuleBehaviour(bool on);
 bool _IsObjectModuleBehaviour();
+
+// The template folder of the installation. Without the shell no folder is
+// known: the empty text.
+using TTemplatePathQuery = qorString (*)();
+void _SetTemplatePathQuery(TTemplatePathQuery query);
+qorString _GetTemplatePath();
