@@ -40,6 +40,7 @@ class qorModul;
 class qorVar;
 class qorDbData;
 class qorProjSetVars;
+class TAcadOpenClass;
 
 // One opened object id. A caller holds the record from its open until its close.
 struct TAcadOpenObj {
@@ -86,6 +87,12 @@ struct TAcadOpenObj {
   // request tries again.
   TAcadOpenObj* GetObjDictionary();
   TAcadOpenObj* GetAttrDictionary();
+  // For an opened user object: the id of its class, found on first request and
+  // kept (a record of another class: a mismatch message and the null id), and
+  // that class from the document's class cache.
+  acad::AcDbObjectId GetClassId();
+  TAcadOpenClass* GetClass();
+
   // Lets a kept dictionary go before the class record's final close.
   void CloseAttrDictionary(const qorString& caller);
   void CloseObjDictionary(const qorString& caller);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "DataModelFixture.h"
+#include "UserClassFixture.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/Dictionaries.h"
 #include "datamodel/ModulRecords.h"
@@ -26,19 +27,8 @@ const testing::Environment* const environment = testing::AddGlobalTestEnvironmen
 
 class UserDataRecords : public qortest::DataModel {
  protected:
-  // A user class "Schacht" in "qorClasses", closed.
-  AcDbObjectId addClass() {
-    AcDbObjectId classes;
-    EXPECT_TRUE(_GetClassesDict(db, classes, true));
-    AcDbDictionary* dictionary = nullptr;
-    EXPECT_EQ(acdbOpenObject(dictionary, classes, kForWrite), eOk);
-    auto* record = new qorClass;
-    AcDbObjectId id;
-    EXPECT_EQ(dictionary->setAt(L"Schacht", record, id), eOk);
-    record->close();
-    dictionary->close();
-    return id;
-  }
+  // A user class "Schacht" in "qorClasses", closed, without extension dictionary.
+  AcDbObjectId addClass() { return qortest::addClassRecord(db, L"Schacht"); }
   int entries(AcDbObjectId dictionaryId) {
     AcDbDictionary* dictionary = nullptr;
     if (acdbOpenObject(dictionary, dictionaryId, kForRead) != eOk) return -1;
