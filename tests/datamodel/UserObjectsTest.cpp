@@ -12,8 +12,10 @@
 #include "DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
+#include "datamodel/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/Dictionaries.h"
+#include "datamodel/PipeNetworkBridge.h"
 #include "datamodel/ShellServices.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
@@ -396,6 +398,123 @@ TEST_F(UserObjects, ClassCache) {
   EXPECT_TRUE(list->Delete(gone));
   EXPECT_TRUE(gone.isNull());
   EXPECT_EQ(list->GetItemByName(db, L"CMP_Deckel"), nullptr);
+}
+
+// A bridge that records what it is handed and answers as told.
+class RecordingKanal : public TKanal {
+ public:
+  std::vector<std::wstring> calls;
+  AcDbObjectId created;
+  std::uint8_t partKind = kCivilKindNone;
+  bool valid = true;
+
+  void note(const wchar_t* what, std::uint8_t kind) { calls.push_back(what + std::to_wstring(kind)); }
+  std::uint8_t GetPartKind(const AcDbObject*) override { return partKind; }
+  void OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj*) override { note(L"open", kind); }
+  void OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj*) override { note(L"save", kind); }
+  void OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj*) override { note(L"close", kind); }
+  AcDbObjectId UsrObjectCreate(AcDbDatabase*, std::uint8_t kind) override {
+    note(L"create", kind);
+    return created;
+  }
+  AcDbObjectId UsrObjectNext(AcDbDatabase*, std::uint8_t kind, AcDbObjectId) override {
+    note(L"next", kind);
+    return created;
+  }
+  AcDbObjectId UsrObjectPrev(AcDbDatabase*, std::uint8_t kind, AcDbObjectId) override {
+    note(L"prev", kind);
+    return created;
+  }
+  AcDbObjectId UsrObjectGet(AcDbDatabase*, std::uint8_t kind, int) override {
+    note(L"get", kind);
+    return created;
+  }
+  int UsrObjectGetIndex(AcDbDatabase*, std::uint8_t kind, AcDbObjectId) override {
+    note(L"index", kind);
+    return 5;
+  }
+  int UsrObjectGetData(std::uint8_t kind, TAcadOpenObj*, const TAcadOpenClassAttr*, void**) override {
+    note(L"getdata", kind);
+    return 1;
+  }
+  bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) override {
+    note(L"setdata", kind);
+    return true;
+  }
+  bool ObjectValid(AcDbDatabase*, std::uint8_t kind, AcDbObjectId) override {
+    note(L"valid", kind);
+    return valid;
+  }
+  bool UsrObjectSetName(AcDbDatabase*, std::uint8_t kind, AcDbObjectId, const qorString&) override {
+    note(L"name", kind);
+    return true;
+  }
+};
+
+class RecordingDocData : public TDocDataServices {
+ public:
+  TAcadOpenClassList list;
+  RecordingKanal kanal;
+  TAcadOpenClassList* GetOpenClassList(AcApDocument* document) override { return document ? &list : nullptr; }
+  TKanal* GetKanal(AcApDocument* document) override { return document ? &kanal : nullptr; }
+};
+
+// An anonymous user object in the dictionary, closed.
+AcDbObjectId addObjectTo(AcDbDatabase* database, AcDbObjectId dictionaryId) {
+  TAcadOpenObj* record = _OpenDictionary(database, dictionaryId, kForRead, L"test");
+  auto* object = new qorObject;
+  AcDbObjectId id;
+  EXPECT_TRUE(_setAtDictionary(AcDbDictionary::cast(record->Object), L"*", object, id, L"test", true));
+  object->close();
+  _CloseAcDbObject(&record, true, L"test");
+  return id;
+}
+
+TEST_F(UserObjects, PipeNetworkClassesGoToTheBridge) {
+  RecordingDocData docData;
+  _SetDocDataServices(&docData);
+  RecordingKanal& kanal = docData.kanal;
+  const AcDbObjectId pipe = makeClass(db, _GetClsNameHaltung(), {{L"Tiefe", 8, 0, false}});
+  TAcadOpenObj* classRecord = _OpenClass(db, pipe);
+  kanal.created = addObjectTo(db, classRecord->GetObjDictionary()->ObjectId);
+  _CloseAcDbObject(&classRecord, false, L"test");
+
+  EXPECT_EQ(_UsrObjectCreate(db, pipe), kanal.created);
+  TAcadOpenObj* loaded = _UsrObjectLoad(db, kanal.created);
+  ASSERT_NE(loaded, nullptr);
+  void* buffer = nullptr;
+  EXPECT_EQ(_UsrObjectGetDataByName(db, loaded, L"Tiefe", &buffer), 1);
+  const double depth = 2;
+  EXPECT_TRUE(_UsrObjectSetDataByName(db, loaded, L"Tiefe", &depth, 1));
+  _UsrObjectFree(db, &loaded);
+  EXPECT_EQ(_UsrObjectNext(db, pipe, AcDbObjectId::kNull), kanal.created);
+  EXPECT_EQ(_UsrObjectPrev(db, pipe, AcDbObjectId::kNull), kanal.created);
+  EXPECT_EQ(_UsrObjectGet(db, pipe, 0), kanal.created);
+  EXPECT_EQ(_UsrObjectGetIndex(db, pipe, kanal.created), 5);
+  EXPECT_TRUE(_ObjectValid(db, kanal.created));
+  kanal.valid = false;
+  EXPECT_FALSE(_ObjectValid(db, kanal.created)) << "the part decides";
+  const std::vector<std::wstring> expected = {L"create3",  L"open3",  L"save3", L"open3", L"getdata3",
+                                              L"setdata3", L"close3", L"next3", L"prev3", L"get3",
+                                              L"index3",   L"valid3", L"valid3"};
+  EXPECT_EQ(kanal.calls, expected);
+
+  // A user object in a Civil 3D part's extension dictionary has the class of
+  // the part's kind; a part of no network gives none.
+  AcDbObject* part = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(part, line, kForWrite), eOk);
+  part->createExtensionDictionary();
+  const AcDbObjectId extension = part->extensionDictionary();
+  part->close();
+  const AcDbObjectId inPart = addObjectTo(db, extension);
+  kanal.valid = true;
+  kanal.partKind = 3;
+  EXPECT_EQ(_UsrObjectGetClass(db, inPart), pipe);
+  kanal.partKind = kCivilKindNone;
+  TAcadOpenObj* record = _OpenqorObject(db, inPart, kForRead);
+  EXPECT_TRUE(record->GetClassId().isNull());
+  _CloseAcDbObject(&record, false, L"test");
+  _SetDocDataServices(nullptr);
 }
 
 }  // namespace
