@@ -174,6 +174,7 @@ TEST_F(UserObjects, EveryTypeThroughSaveAndOpen) {
     return n;
   };
   EXPECT_EQ(parents(first), 2) << "the reference and the list name it";
+  EXPECT_TRUE(_GetAttrValueAsString(db, 12, &holder).IsEmpty()) << "a referenced object without a name";
   EXPECT_EQ(parents(second), 1);
 
   // The walk follows the keys: the anonymous one ("*..."), then the named ones.
@@ -195,6 +196,14 @@ TEST_F(UserObjects, EveryTypeThroughSaveAndOpen) {
   double number = 0;
   EXPECT_EQ(definition->GetQorAttrDef()->IndexFirst(number), holder);
   EXPECT_EQ(number, 1234.56789);
+  _CloseAcDbObject(&definition, false, L"test");
+  definition = _OpenAcDbObject(db, item->FindAttr(L"A11")->AttrDefId, kForRead, L"test");
+  EXPECT_EQ(definition->GetQorAttrDef()->IndexFindStrValue(L"Str\u00e4"), holder);
+  _CloseAcDbObject(&definition, false, L"test");
+  EXPECT_TRUE(write(second, L"A11", "Str\xE4", 5));
+  EXPECT_TRUE(write(second, L"A11", "Str\xE4", 5)) << "the stored value again";
+  definition = _OpenAcDbObject(db, item->FindAttr(L"A11")->AttrDefId, kForRead, L"test");
+  EXPECT_EQ(definition->GetQorAttrDef()->IndexCount(), 2) << "one entry per object";
   _CloseAcDbObject(&definition, false, L"test");
 
   const std::filesystem::path file =
@@ -514,6 +523,23 @@ TEST_F(UserObjects, PipeNetworkClassesGoToTheBridge) {
   TAcadOpenObj* record = _OpenqorObject(db, inPart, kForRead);
   EXPECT_TRUE(record->GetClassId().isNull());
   _CloseAcDbObject(&record, false, L"test");
+
+  // A component class takes its kind from the class of its object's parent,
+  // once asked with such an object.
+  const AcDbObjectId component = makeClass(db, L"CMP_Deckel", {});
+  classRecord = _OpenClass(db, component);
+  const AcDbObjectId cover = addObjectTo(db, classRecord->GetObjDictionary()->ObjectId);
+  _CloseAcDbObject(&classRecord, false, L"test");
+  TAcadOpenClass* componentClass = docData.list.GetItem(component);
+  EXPECT_EQ(componentClass->GetCivilKind(nullptr), kCivilKindNone);
+  AcDbObject* opened = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(opened, cover, kForWrite), eOk);
+  qorObject::cast(opened)->add_ParentObj(kanal.created);
+  opened->close();
+  record = _OpenqorObject(db, cover, kForRead);
+  EXPECT_EQ(componentClass->GetCivilKind(record), 4) << "the component of a pipe";
+  _CloseAcDbObject(&record, false, L"test");
+  EXPECT_EQ(componentClass->GetCivilKind(nullptr), 4) << "kept";
   _SetDocDataServices(nullptr);
 }
 
