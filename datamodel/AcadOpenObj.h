@@ -32,6 +32,16 @@ class AcDbLinetypeTable;
 class AcDbLayerTable;
 }  // namespace acad
 
+class qorObject;
+class qorClass;
+class qorAttrDef;
+class qorAttrValue;
+class qorModul;
+class qorVar;
+class qorDbData;
+class qorProjSetVars;
+class TAcadOpenClass;
+
 // One opened object id. A caller holds the record from its open until its close.
 struct TAcadOpenObj {
   // For an opened user object: the id of its user class, found on first request.
@@ -61,6 +71,31 @@ struct TAcadOpenObj {
   acad::AcDbTextStyleTable* GetTextStyleTable() const;
   acad::AcDbLinetypeTable* GetLinetypeTable() const;
   acad::AcDbLayerTable* GetLayerTable() const;
+  // The same on the kernel's own classes (found by name at run time).
+  qorObject* GetQorObject() const;
+  qorClass* GetQorClass() const;
+  qorAttrDef* GetQorAttrDef() const;
+  qorAttrValue* GetQorAttrValue() const;
+  qorModul* GetQorModul() const;
+  qorVar* GetQorVar() const;
+  qorDbData* GetQorDbData() const;
+  qorProjSetVars* GetQorProjSetVars() const;
+
+  // For an opened user class: its "qorObjects" (for read) and "qorAttributes"
+  // (for read) dictionaries, opened on first request and kept; null when the
+  // record holds no class or the dictionary cannot be had, and then the next
+  // request tries again.
+  TAcadOpenObj* GetObjDictionary();
+  TAcadOpenObj* GetAttrDictionary();
+  // For an opened user object: the id of its class, found on first request and
+  // kept (a record of another class: a mismatch message and the null id), and
+  // that class from the document's class cache.
+  acad::AcDbObjectId GetClassId();
+  TAcadOpenClass* GetClass();
+
+  // Lets a kept dictionary go before the class record's final close.
+  void CloseAttrDictionary(const qorString& caller);
+  void CloseObjDictionary(const qorString& caller);
 };
 
 // Results of a close.

@@ -1,5 +1,6 @@
 #include "datamodel/AcadTypedOpen.h"
 
+#include "datamodel/TypedView.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -11,73 +12,50 @@
 
 using namespace acad;
 
-namespace {
-
-// The record's object as T, or the mismatch message and null.
-template <class T>
-T* viewAs(const TAcadOpenObj* record, const wchar_t* mismatch) {
-  if (record && record->Object)
-    if (T* typed = T::cast(record->Object)) return typed;
-  _PrintMessage(mismatch);
-  return nullptr;
-}
-
-// Opens the id and keeps the record only when the view accepts its object.
-template <class View>
-TAcadOpenObj* openChecked(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& openLabel,
-                          const qorString& closeLabel, View view) {
-  if (id.isNull()) return nullptr;
-  TAcadOpenObj* record = _OpenAcDbObject(database, id, mode, openLabel);
-  if (record && !(record->*view)()) _CloseAcDbObject(&record, false, closeLabel);
-  return record;
-}
-
-}  // namespace
-
 AcDbDictionary* TAcadOpenObj::GetDictionary() const {
-  return viewAs<AcDbDictionary>(this, L"type mismatch dictionary");
+  return _ViewOpenedAs<AcDbDictionary>(this, L"type mismatch dictionary");
 }
 AcDbViewTableRecord* TAcadOpenObj::GetViewRecord() const {
-  return viewAs<AcDbViewTableRecord>(this, L"type mismatch View");
+  return _ViewOpenedAs<AcDbViewTableRecord>(this, L"type mismatch View");
 }
 AcDbViewportTableRecord* TAcadOpenObj::GetViewportRecord() const {
-  return viewAs<AcDbViewportTableRecord>(this, L"type mismatch Viewport");
+  return _ViewOpenedAs<AcDbViewportTableRecord>(this, L"type mismatch Viewport");
 }
 AcDbLayerTableRecord* TAcadOpenObj::GetLayerRecord() const {
-  return viewAs<AcDbLayerTableRecord>(this, L"type mismatch LayerTable");
+  return _ViewOpenedAs<AcDbLayerTableRecord>(this, L"type mismatch LayerTable");
 }
 AcDbBlockTableRecord* TAcadOpenObj::GetBlockRecord() const {
-  return viewAs<AcDbBlockTableRecord>(this, L"type mismatch BlockTable");
+  return _ViewOpenedAs<AcDbBlockTableRecord>(this, L"type mismatch BlockTable");
 }
 AcDbTextStyleTable* TAcadOpenObj::GetTextStyleTable() const {
-  return viewAs<AcDbTextStyleTable>(this, L"type mismatch TextStyleTable");
+  return _ViewOpenedAs<AcDbTextStyleTable>(this, L"type mismatch TextStyleTable");
 }
 AcDbLinetypeTable* TAcadOpenObj::GetLinetypeTable() const {
-  return viewAs<AcDbLinetypeTable>(this, L"type mismatch LinetypeTable");
+  return _ViewOpenedAs<AcDbLinetypeTable>(this, L"type mismatch LinetypeTable");
 }
 AcDbLayerTable* TAcadOpenObj::GetLayerTable() const {
-  return viewAs<AcDbLayerTable>(this, L"type mismatch LayerTable");
+  return _ViewOpenedAs<AcDbLayerTable>(this, L"type mismatch LayerTable");
 }
 
 TAcadOpenObj* _OpenDictionary(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& caller) {
   qorString label;
   label.Format(L"dictionary (%s)", caller.GetWide());
-  return openChecked(database, id, mode, label, L"_OpenDictionary", &TAcadOpenObj::GetDictionary);
+  return _OpenChecked(database, id, mode, label, L"_OpenDictionary", &TAcadOpenObj::GetDictionary);
 }
 
 TAcadOpenObj* _OpenViewTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
-  return openChecked(database, id, mode, L"_OpenViewTableRecord", L"_OpenViewTableRecord",
-                     &TAcadOpenObj::GetViewRecord);
+  return _OpenChecked(database, id, mode, L"_OpenViewTableRecord", L"_OpenViewTableRecord",
+                      &TAcadOpenObj::GetViewRecord);
 }
 
 TAcadOpenObj* _OpenViewportTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
-  return openChecked(database, id, mode, L"_OpenViewportTableRecord", L"_OpenViewportTableRecord",
-                     &TAcadOpenObj::GetViewportRecord);
+  return _OpenChecked(database, id, mode, L"_OpenViewportTableRecord", L"_OpenViewportTableRecord",
+                      &TAcadOpenObj::GetViewportRecord);
 }
 
 TAcadOpenObj* _OpenLayerTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
-  return openChecked(database, id, mode, L"_OpenLayerTableRecord", L"_OpenLayerTableRecord",
-                     &TAcadOpenObj::GetLayerRecord);
+  return _OpenChecked(database, id, mode, L"_OpenLayerTableRecord", L"_OpenLayerTableRecord",
+                      &TAcadOpenObj::GetLayerRecord);
 }
 
 TAcadOpenObj* _OpenBlockTableRecord(AcDbDatabase* database, const qorString& blockName, OpenMode mode) {

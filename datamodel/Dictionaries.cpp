@@ -73,6 +73,28 @@ bool _nameAtDictionary(AcDbDictionary* dictionary, AcDbObjectId id, qorString& k
   return true;
 }
 
+AcDbObjectId _getOrAddDictionaryEntry(AcDbDatabase* database, AcDbObjectId dictionaryId, const qorString& key,
+                                      const TMakeDictionaryEntry& make, const qorString& openLabel,
+                                      const qorString& label, const qorString& newLabel) {
+  TAcadOpenObj* record = _OpenDictionary(database, dictionaryId, kForRead, openLabel);
+  if (!record) return AcDbObjectId::kNull;
+  AcDbDictionary* dictionary = AcDbDictionary::cast(record->Object);
+  AcDbObjectId id;
+  bool added = false;
+  if (_getAtDictionary(dictionary, key, id, true) == eKeyNotFound && make) {
+    AcDbObject* created = make();
+    added = _setAtDictionary(dictionary, key, created, id, label, true);
+    if (added) {
+      _CloseNewlyAcDbObject(database, &created, newLabel);
+    } else {
+      delete created;
+      id = AcDbObjectId::kNull;
+    }
+  }
+  _CloseAcDbObject(&record, added, label);
+  return id;
+}
+
 bool _createExtDictionary(AcDbDatabase* /*database*/, AcDbObject* object, const qorString& caller) {
   if (!object) return false;
   const TAcadWriteSwitch write(object, L"_createExtDictionary", L"_createExtDictionary");

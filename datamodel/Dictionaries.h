@@ -7,6 +7,8 @@
 // _EncodeSymbolName: "/" and the blank are encoded too.
 #pragma once
 
+#include <functional>
+
 #include "foundation/qorString.h"
 #include "platform/acad/DbObject.h"
 
@@ -25,6 +27,17 @@ bool _removeFromDictionary(acad::AcDbDictionary* dictionary, acad::AcDbObjectId 
 bool _setNameDictionary(acad::AcDbDictionary* dictionary, const qorString& oldKey, const qorString& newKey);
 // The decoded key of the entry; false and the empty text when it is none.
 bool _nameAtDictionary(acad::AcDbDictionary* dictionary, acad::AcDbObjectId id, qorString& key);
+// The entry of the key in the dictionary, made when it is missing: the
+// dictionary is opened for read under openLabel; when the key is not found and
+// make is given, the object it makes is stored under the key (under label) and
+// closed as new (under newLabel), or deleted again when it cannot be stored.
+// The dictionary is closed under label, changed exactly when an entry was
+// added. The null id when there is no entry.
+using TMakeDictionaryEntry = std::function<acad::AcDbObject*()>;
+acad::AcDbObjectId _getOrAddDictionaryEntry(acad::AcDbDatabase* database, acad::AcDbObjectId dictionary,
+                                            const qorString& key, const TMakeDictionaryEntry& make,
+                                            const qorString& openLabel, const qorString& label,
+                                            const qorString& newLabel);
 bool _createExtDictionary(acad::AcDbDatabase* database, acad::AcDbObject* object, const qorString& caller);
 // Empties the object's extension dictionary and releases it.
 bool _eraseExtDictionary(acad::AcDbDatabase* database, acad::AcDbObject* object);

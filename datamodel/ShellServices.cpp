@@ -1,10 +1,16 @@
 #include "datamodel/ShellServices.h"
 
+#include <map>
+#include <memory>
+
+#include "datamodel/AcadOpenClassList.h"
 #include "foundation/qorMessage.h"
+#include "platform/acad/Documents.h"
 
 namespace {
 TLongTransCheckedOutQuery checkedOutQuery = nullptr;
 bool objectModuleBehaviour = false;
+TTemplatePathQuery templatePathQuery = nullptr;
 }  // namespace
 
 void _SetLongTransCheckedOutQuery(TLongTransCheckedOutQuery query) { checkedOutQuery = query; }
@@ -19,3 +25,52 @@ void _UseObjectModuleBehaviour(bool on) {
 }
 
 bool _IsObjectModuleBehaviour() { return objectModuleBehaviour; }
+
+void _SetTemplatePathQuery(TTemplatePathQuery query) { templatePathQuery = query; }
+
+qorString _GetTemplatePath() { return templatePathQuery ? templatePathQuery() : qorString(); }
+
+namespace {
+
+// The caches until the shell keeps them in its per-document state.
+class DefaultDocData : public TDocDataServices, public acad::AcApDocManagerReactor {
+ public:
+  TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) override {
+    if (!document) return nullptr;
+    if (!watching_) {
+      acad::acDocManagerPtr()->addReactor(this);
+      watching_ = true;
+    }
+    auto& list = lists_[document];
+    if (!list) list = std::make_unique<TAcadOpenClassList>();
+    return list.get();
+  }
+  TKanal* GetKanal(acad::AcApDocument*) override { return nullptr; }
+  void documentToBeDestroyed(acad::AcApDocument* document) override { lists_.erase(document); }
+
+ private:
+  std::map<acad::AcApDocument*, std::unique_ptr<TAcadOpenClassList>> lists_;
+  bool watching_ = false;
+};
+
+TDocDataServices* docDataServices = nullptr;
+
+TDocDataServices& docData() {
+  // Never destroyed: the host's document manager may still call it at exit.
+  static DefaultDocData* const fallback = new DefaultDocData;
+  return docDataServices ? *docDataServices : *fallback;
+}
+
+}  // namespace
+
+void _SetDocDataServices(TDocDataServices* services) { docDataServices = services; }
+
+TAcadOpenClassList* _GetDocOpenClassList(acad::AcApDocument* document) { return docData().GetOpenClassList(document); }
+
+TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database) {
+  return database ? _GetDocOpenClassList(acad::acDocManagerPtr()->document(database)) : nullptr;
+}
+
+TKanal* _GetDbKanal(acad::AcDbDatabase* database) {
+  return database ? docData().GetKanal(acad::acDocManagerPtr()->document(database)) : nullptr;
+}

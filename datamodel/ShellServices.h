@@ -3,11 +3,16 @@
 // defaults below answer.
 #pragma once
 
+#include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {
+class AcApDocument;
 class AcDbDatabase;
-}
+}  // namespace acad
+
+class TAcadOpenClassList;
+class TKanal;
 
 // True when the long-transaction reactor recorded the id as checked out of the
 // database. Without the shell's reactor nothing is recorded: false.
@@ -20,3 +25,29 @@ bool _LongTransIsCheckedOut(acad::AcDbDatabase* database, acad::AcDbObjectId id)
 // leaves the work set of a long transaction alone. Set once by its init.
 void _UseObjectModuleBehaviour(bool on);
 bool _IsObjectModuleBehaviour();
+
+// The template folder of the installation. Without the shell no folder is
+// known: the empty text.
+using TTemplatePathQuery = qorString (*)();
+void _SetTemplatePathQuery(TTemplatePathQuery query);
+qorString _GetTemplatePath();
+
+// The per-document state of the shell as the data model reaches it: the
+// document's cache of opened user classes and its pipe-network bridge. Until
+// the shell installs its own, a cache per document is kept here (made on first
+// request, deleted when the host destroys the document) and no document has a
+// bridge.
+class TDocDataServices {
+ public:
+  virtual ~TDocDataServices() = default;
+  // Null for a null document.
+  virtual TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) = 0;
+  // Null when the document has no state or its state no bridge.
+  virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
+};
+// Null restores the default.
+void _SetDocDataServices(TDocDataServices* services);
+TAcadOpenClassList* _GetDocOpenClassList(acad::AcApDocument* document);
+// The same for the document that holds the database.
+TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
+TKanal* _GetDbKanal(acad::AcDbDatabase* database);

@@ -65,7 +65,7 @@ void qorAttrDef::Set_Name(qorString name) { name_ = std::move(name); }
 
 qorString qorAttrDef::GetKey(AcDbObjectId id, double value) {
   qorString key;
-  if (!id.isNull()) key.Format(L"%Id-%lg", id.asOldId(), value);
+  if (!id.isNull()) key.Format(L"%Id-%.17lg", id.asOldId(), value);
   return key;
 }
 
@@ -105,7 +105,11 @@ bool qorAttrDef::IndexAddStrValue(AcDbObjectId id, qorString key, bool keepOld) 
   assertWriteEnabled();
   if (id.isNull()) return false;
   if (!keepOld) IndexDeleteKey(id);
-  index_.emplace(std::move(key), id);
+  // The same object under the same key once only.
+  const auto [from, to] = index_.equal_range(key);
+  for (auto it = from; it != to; ++it)
+    if (it->second == id) return true;
+  index_.emplace_hint(to, std::move(key), id);
   IndexChanged();
   return true;
 }
@@ -118,8 +122,8 @@ bool qorAttrDef::IndexAddNumValue(AcDbObjectId id, double value, bool keepOld) {
 
 AcDbObjectId qorAttrDef::IndexFindStrValue(qorString key) const {
   assertReadEnabled();
-  const auto found = index_.find(key);
-  return found == index_.end() ? AcDbObjectId::kNull : found->second;
+  const auto found = index_.lower_bound(key);
+  return found == index_.end() || found->first != key ? AcDbObjectId::kNull : found->second;
 }
 
 AcDbObjectId qorAttrDef::Walk(bool first, qorString* key, double* value) const {

@@ -1,7 +1,8 @@
 // The persistent definition of one attribute of a user class: the entry of the
 // class's "qorAttributes" under the attribute's name. It can carry an index over
 // the values the class's objects hold for it: an ordered map from a key text to
-// the holding object's id, stored with the record.
+// the holding object's id, stored with the record. A text held by several
+// objects has one entry for each of them, in the order they claimed it.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +39,10 @@ class qorAttrDef : public acad::AcDbObject {
 
   bool IndexClear();
   bool IndexDeleteKey(acad::AcDbObjectId id);
-  // A key already present keeps the object that claimed it first.
+  // Another object's entry under the same key stays; the new one follows it.
   bool IndexAddStrValue(acad::AcDbObjectId id, qorString key, bool keepOld);
   bool IndexAddNumValue(acad::AcDbObjectId id, double value, bool keepOld);
+  // The first object that claimed the text.
   acad::AcDbObjectId IndexFindStrValue(qorString key) const;
   // The walk in key order; a change of the index ends a walk under way.
   acad::AcDbObjectId IndexFirst(double& value) const;
@@ -50,8 +52,9 @@ class qorAttrDef : public acad::AcDbObject {
   int IndexCount() const;
 
  private:
-  using Index = std::map<qorString, acad::AcDbObjectId>;
-  // Numeric keys begin with the object's id, so each object has one: "%Id-%lg".
+  using Index = std::multimap<qorString, acad::AcDbObjectId>;
+  // Numeric keys begin with the object's id, so each object has one:
+  // "%Id-%.17lg", with every digit a double needs to come back unchanged.
   static qorString GetKey(acad::AcDbObjectId id, double value);
   static double GetValueFromKey(const qorString& key, acad::AcDbObjectId id);
   acad::AcDbObjectId Walk(bool first, qorString* key, double* value) const;

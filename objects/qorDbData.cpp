@@ -40,6 +40,71 @@ bool qorDbData::Set_ScaleList(qorString scaleList) {
   return true;
 }
 
+const qorString& qorDbData::Get_NasParams() const {
+  assertReadEnabled();
+  return nasParams_;
+}
+
+bool qorDbData::Set_NasParams(qorString params) {
+  assertWriteEnabled();
+  nasParams_ = std::move(params);
+  return true;
+}
+
+bool qorDbData::Get_NasActive() const {
+  assertReadEnabled();
+  return nasActive_;
+}
+
+bool qorDbData::Set_NasActive(bool active) {
+  assertWriteEnabled();
+  nasActive_ = active;
+  return true;
+}
+
+bool qorDbData::Get_NasStatic() const {
+  assertReadEnabled();
+  return nasStatic_;
+}
+
+bool qorDbData::Set_NasStatic(bool isStatic) {
+  assertWriteEnabled();
+  nasStatic_ = isStatic;
+  return true;
+}
+
+bool qorDbData::Get_LCrsEnvelope(double& value1, double& value2, double& value3, double& value4) const {
+  assertReadEnabled();
+  value1 = lcsEnvelope_[0];
+  value2 = lcsEnvelope_[1];
+  value3 = lcsEnvelope_[2];
+  value4 = lcsEnvelope_[3];
+  return true;
+}
+
+bool qorDbData::Set_LCrsEnvelope(double value1, double value2, double value3, double value4) {
+  assertWriteEnabled();
+  lcsEnvelope_[0] = value1;
+  lcsEnvelope_[1] = value2;
+  lcsEnvelope_[2] = value3;
+  lcsEnvelope_[3] = value4;
+  return true;
+}
+
+bool qorDbData::Get_LCrsParams(double& value1, double& value2, double& value3, double& value4, double& value5) const {
+  assertReadEnabled();
+  double* out[5] = {&value1, &value2, &value3, &value4, &value5};
+  for (int i = 0; i < 5; ++i) *out[i] = lcsParams_[i];
+  return true;
+}
+
+bool qorDbData::Set_LCrsParams(double value1, double value2, double value3, double value4, double value5) {
+  assertWriteEnabled();
+  const double in[5] = {value1, value2, value3, value4, value5};
+  std::copy(in, in + 5, lcsParams_);
+  return true;
+}
+
 ErrorStatus qorDbData::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();
   const ErrorStatus status = _QorDwgOutBegin(this, filer, kCurrentVersionNumber);

@@ -23,6 +23,19 @@ class qorDbData : public acad::AcDbObject {
   const qorString& Get_ScaleList() const;
   bool Set_ScaleList(qorString scaleList);
 
+  // The cadastral import's settings and the local coordinate system's envelope
+  // and parameters, in record order; setters record the change for undo.
+  const qorString& Get_NasParams() const;
+  bool Set_NasParams(qorString params);
+  bool Get_NasActive() const;
+  bool Set_NasActive(bool active);
+  bool Get_NasStatic() const;
+  bool Set_NasStatic(bool isStatic);
+  bool Get_LCrsEnvelope(double& value1, double& value2, double& value3, double& value4) const;
+  bool Set_LCrsEnvelope(double value1, double value2, double value3, double value4);
+  bool Get_LCrsParams(double& value1, double& value2, double& value3, double& value4, double& value5) const;
+  bool Set_LCrsParams(double value1, double value2, double value3, double value4, double value5);
+
  private:
   qorString projektGuid_;
   qorString reservedText1_;

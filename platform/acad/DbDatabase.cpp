@@ -171,4 +171,10 @@ ErrorStatus AcDbDatabase::fail(ErrorStatus status, const std::wstring& why) {
   return status;
 }
 
+ErrorStatus AcDbDatabase::setLuprec(int16_t decimals) {
+  if (decimals < 0 || decimals > 8) return eInvalidInput;
+  luprec_ = decimals;
+  return eOk;
+}
+
 }  // namespace acad

@@ -82,6 +82,11 @@ class AcDbDatabase {
   enum : int16_t { kDbmodObjects = 1 };
   int16_t dbmod() const { return dbmod_; }
 
+  // The linear-units precision (LUPREC, 0 to 8 decimals; 4 in a new drawing).
+  // Kept in memory only: the stand-in's drawing file does not carry it.
+  int16_t luprec() const { return luprec_; }
+  ErrorStatus setLuprec(int16_t decimals);
+
   // Undo recording (the host's flag; on by default).
   void disableUndoRecording(bool disable) { undoRecording_ = !disable; }
   bool undoRecording() const { return undoRecording_; }
@@ -114,6 +119,7 @@ class AcDbDatabase {
   std::vector<AcDbDatabaseReactor*> reactors_;
   bool undoRecording_ = true;
   int16_t dbmod_ = 0;
+  int16_t luprec_ = 4;
 };
 
 // Sets the database's modification flags; answers the flags it had before.

@@ -254,14 +254,25 @@ TEST_F(Records, ProjectDataOfEveryVersion) {
        [guid](AcDbObject* o) {
          EXPECT_EQ(qorDbData::cast(o)->Get_ProjektGUID().GetWideText(), guid);
          EXPECT_TRUE(qorDbData::cast(o)->Get_ScaleList().IsEmpty());
+         EXPECT_TRUE(qorDbData::cast(o)->Get_NasActive());
+         EXPECT_FALSE(qorDbData::cast(o)->Get_NasStatic());
        }},
   };
   for (std::uint32_t version = 2; version <= 10; ++version) {
     cases.push_back({"version 2 to 10", [=] { return new Versioned<qorDbData>(version, fields(version)); },
                      [=](AcDbObject* o) {
                        EXPECT_EQ(qorDbData::cast(o)->Get_ProjektGUID().GetWideText(), guid) << version;
-                       EXPECT_EQ(qorDbData::cast(o)->Get_ScaleList().GetWideText(), version >= 8 ? L"1:500" : L"")
-                           << version;
+                       auto* d = qorDbData::cast(o);
+                       EXPECT_EQ(d->Get_ScaleList().GetWideText(), version >= 8 ? L"1:500" : L"") << version;
+                       EXPECT_FALSE(d->Get_NasActive()) << version;
+                       EXPECT_EQ(d->Get_NasParams().GetWideText(), L"nas") << version;
+                       EXPECT_EQ(d->Get_NasStatic(), version >= 3) << version;
+                       double e[4] = {}, p[5] = {};
+                       d->Get_LCrsEnvelope(e[0], e[1], e[2], e[3]);
+                       d->Get_LCrsParams(p[0], p[1], p[2], p[3], p[4]);
+                       EXPECT_EQ(e[3], version >= 4 ? 3 : 0) << version;
+                       EXPECT_EQ(p[3], version >= 5 ? 13 : 0) << version;
+                       EXPECT_EQ(p[4], version >= 10 ? 5.5 : 0) << version;
                      }});
   }
   checkStored(cases);
@@ -276,40 +287,175 @@ TEST_F(Records, ProjectDataOfEveryVersion) {
 TEST_F(Records, AttributeDefinitionIndex) {
   AcDbDatabase database;
   const AcDbObjectId a = add(database, new qorObject), b = add(database, new qorObject);
+  const AcDbObjectId gone = add(database, new qorObject);
   auto* definition = new qorAttrDef;
   definition->put_bIndexed(true);
   EXPECT_TRUE(definition->IndexAddStrValue(a, L"gleich", false));
   EXPECT_TRUE(definition->IndexAddStrValue(b, L"gleich", false));
-  EXPECT_EQ(definition->IndexFindStrValue(L"gleich"), a) << "the first claim keeps the text";
-  EXPECT_TRUE(definition->IndexAddStrValue(b, L"anders", false));
+  EXPECT_EQ(definition->IndexFindStrValue(L"gleich"), a) << "the first claim comes first";
+  EXPECT_TRUE(definition->IndexAddStrValue(b, L"gleich", false));
+  EXPECT_EQ(definition->IndexCount(), 2) << "re-adding the same value changes nothing";
+  EXPECT_EQ(definition->IndexFindStrValue(L"gleich"), a);
+  EXPECT_TRUE(definition->IndexAddStrValue(gone, L"weg", false));
   EXPECT_FALSE(definition->IndexAddStrValue(AcDbObjectId::kNull, L"x", false));
+  EXPECT_TRUE(definition->IndexFindStrValue(L"gleic").isNull());
+  // The walk lists every object of a shared text.
   qorString key;
-  EXPECT_EQ(definition->IndexFirst(key), b);
-  EXPECT_EQ(key.GetWideText(), L"anders");
-  EXPECT_EQ(definition->IndexNext(key), a);
+  EXPECT_EQ(definition->IndexFirst(key), a);
+  EXPECT_EQ(key.GetWideText(), L"gleich");
+  EXPECT_EQ(definition->IndexNext(key), b);
+  EXPECT_EQ(key.GetWideText(), L"gleich");
+  EXPECT_EQ(definition->IndexNext(key), gone);
   EXPECT_TRUE(definition->IndexNext(key).isNull());
   EXPECT_TRUE(definition->IndexNext(key).isNull());
   definition->put_bIndexed(true);
-  EXPECT_EQ(definition->IndexCount(), 2) << "the same flag leaves the index";
+  EXPECT_EQ(definition->IndexCount(), 3) << "the same flag leaves the index";
   const AcDbObjectId id = add(database, definition);
+  AcDbObject* erased = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(erased, gone, kForWrite), eOk);
+  erased->erase();
+  erased->close();
 
   auto read = reread(database);
   qorAttrDef* back = openIn<qorAttrDef>(*read, id);
   ASSERT_NE(back, nullptr);
   EXPECT_TRUE(back->get_bIndexed());
-  EXPECT_EQ(back->IndexCount(), 2);
+  EXPECT_EQ(back->IndexCount(), 2) << "both holders of the text are filed; the erased object is gone";
   EXPECT_EQ(back->IndexFindStrValue(L"gleich").handle(), a.handle());
+  EXPECT_EQ(back->IndexFirst(key).handle(), a.handle());
+  EXPECT_EQ(back->IndexNext(key).handle(), b.handle());
   back->close();
 
-  qorAttrDef numbers;
-  numbers.put_AttrType(8);
-  numbers.put_bIndexed(true);
-  numbers.IndexAddNumValue(a, 1234567.0, false);
-  double value = 0;
-  EXPECT_EQ(numbers.IndexFirst(value), a);
-  EXPECT_DOUBLE_EQ(value, 1.23457e6) << "six significant digits";
-  numbers.put_AttrType(13);
-  EXPECT_FALSE(numbers.get_bIndexed()) << "byte blocks are never indexed";
+  // Numbers keep every digit, in memory and through the file.
+  const double values[] = {1234567.0, 0.1 + 0.2, -9.87654321e-12};
+  for (double number : values) {
+    SCOPED_TRACE(number);
+    AcDbDatabase numbers;
+    const AcDbObjectId holder = add(numbers, new qorObject);
+    auto* numeric = new qorAttrDef;
+    numeric->put_AttrType(8);
+    numeric->put_bIndexed(true);
+    EXPECT_TRUE(numeric->IndexAddNumValue(holder, number, false));
+    double value = 0;
+    EXPECT_EQ(numeric->IndexFirst(value), holder);
+    EXPECT_EQ(value, number);
+    EXPECT_TRUE(numeric->IndexAddNumValue(holder, number + 1, false));
+    EXPECT_EQ(numeric->IndexCount(), 1) << "one numeric key per object";
+    EXPECT_TRUE(numeric->IndexAddNumValue(holder, number, false));
+    const AcDbObjectId numericId = add(numbers, numeric);
+    auto again = reread(numbers);
+    qorAttrDef* filed = openIn<qorAttrDef>(*again, numericId);
+    ASSERT_NE(filed, nullptr);
+    value = 0;
+    EXPECT_EQ(filed->IndexFirst(value).handle(), holder.handle());
+    EXPECT_EQ(value, number);
+    filed->close();
+  }
+  qorAttrDef blocks;
+  blocks.put_bIndexed(true);
+  blocks.put_AttrType(13);
+  EXPECT_FALSE(blocks.get_bIndexed()) << "byte blocks are never indexed";
+  blocks.put_bIndexed(false);
+  blocks.put_bIndexed(true);
+  EXPECT_EQ(blocks.IndexCount(), 0);
+}
+
+TEST_F(Records, EveryStoredVersionOfTheAttributeRecordsReads) {
+  auto definitionFields = [](AcDbDwgFiler* f) {
+    f->writeBool(true);
+    f->writeUInt8(11);
+    f->writeInt16(4);
+    f->writeInt32(9);
+    f->writeString(L"A;B");
+  };
+  const std::vector<StoredCase> cases = {
+      {"qorAttrDef 0", [] { return new Versioned<qorAttrDef>(0, nullptr); },
+       [](AcDbObject* o) {
+         auto* d = qorAttrDef::cast(o);
+         EXPECT_EQ(d->get_AttrType(), 11);
+         EXPECT_EQ(d->get_StructIndex(), -1);
+         EXPECT_FALSE(d->get_bIndexed());
+       }},
+      {"qorAttrDef 1", [=] { return new Versioned<qorAttrDef>(1, definitionFields); },
+       [](AcDbObject* o) {
+         auto* d = qorAttrDef::cast(o);
+         EXPECT_TRUE(d->get_bIndexed());
+         EXPECT_EQ(d->get_StructIndex(), 4);
+         EXPECT_EQ(d->get_Status(), 9);
+         EXPECT_EQ(d->get_Values().GetWideText(), L"A;B");
+         EXPECT_EQ(d->IndexCount(), 0) << "version 1 filed no index";
+       }},
+      {"qorAttrValue 0", [] { return new Versioned<qorAttrValue>(0, nullptr); },
+       [](AcDbObject* o) {
+         auto* v = qorAttrValue::cast(o);
+         EXPECT_EQ(v->get_AttrType(), 13);
+         EXPECT_EQ(v->get_AnzEntry(), 0);
+       }},
+      {"qorAttrValue 1",
+       [] {
+         return new Versioned<qorAttrValue>(1, [](AcDbDwgFiler* f) {
+           f->writeUInt8(4);
+           f->writeInt32(1);
+           f->writeInt32(7);  // not the size of the type: replaced on reading
+           const unsigned char bytes[2] = {0x34, 0x12};
+           f->writeBytes(bytes, 2);
+         });
+       },
+       [](AcDbObject* o) {
+         auto* v = qorAttrValue::cast(o);
+         EXPECT_EQ(v->get_AttrType(), 4);
+         EXPECT_EQ(v->get_SizeEntry(), 2);
+         std::uint16_t value = 0;
+         v->get_Value(&value);
+         EXPECT_EQ(value, 0x1234);
+       }},
+  };
+  checkStored(cases);
+}
+
+// Reference values link their owner as a parent of every object they name; the
+// links and the references go through a copy of the drawing, and an object
+// that is deleted reads back as the null id.
+TEST_F(Records, ReferenceValuesKeepTheirParentsThroughCopyAndDelete) {
+  AcDbDatabase database;
+  const AcDbObjectId owner = add(database, new qorObject);
+  const AcDbObjectId first = add(database, new qorObject), second = add(database, new qorObject);
+  const AcDbObjectId list[2] = {first, second};
+  struct Case {
+    TCADUsrAttrType type;
+    int count;
+  };
+  for (const Case c : {Case{12, 1}, Case{14, 2}}) {
+    SCOPED_TRACE(int(c.type));
+    const AcDbObjectId id = add(database, new qorAttrValue(c.type));
+    AcDbObject* opened = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForWrite), eOk);
+    qorAttrValue::cast(opened)->put_Data(owner, list, c.type, c.count);
+    opened->close();
+    auto copy = reread(database);
+    for (int i = 0; i < c.count; ++i) {
+      qorObject* referenced = openIn<qorObject>(*copy, list[i]);
+      ASSERT_NE(referenced, nullptr);
+      EXPECT_EQ(referenced->get_ParentCount(), 1);
+      EXPECT_EQ(referenced->get_ParentObj(0).handle(), owner.handle());
+      referenced->close();
+    }
+    qorAttrValue* copied = openIn<qorAttrValue>(*copy, id);
+    ASSERT_NE(copied, nullptr);
+    AcDbObjectId out[2];
+    copied->get_Value(out);
+    EXPECT_EQ(out[0].handle(), first.handle());
+    copied->close();
+    // Taking the value back removes the links again.
+    ASSERT_EQ(acdbOpenAcDbObject(opened, id, kForWrite), eOk);
+    qorAttrValue::cast(opened)->put_Data(owner, nullptr, 13, 0);
+    opened->close();
+    for (int i = 0; i < c.count; ++i) {
+      ASSERT_EQ(acdbOpenAcDbObject(opened, list[i], kForRead), eOk);
+      EXPECT_EQ(qorObject::cast(opened)->get_ParentCount(), 0);
+      opened->close();
+    }
+  }
 }
 
 TEST_F(Records, AttributeValues) {

@@ -1,0 +1,97 @@
+// The in-memory picture of one user class of a drawing: its name, version and
+// one record per attribute definition, read once and kept in the document's
+// class cache, so that the user-data functions need not open the definitions
+// each time. Property writes change the record first and then the drawing.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "foundation/qorString.h"
+#include "objects/qorAttrDef.h"
+#include "platform/acad/DbObjectId.h"
+
+struct TAcadOpenObj;
+
+// The attribute descriptor of the module interface.
+struct TCADUsrAttrDesc {
+  char Name[256];  // zero-terminated, in the ANSI code page
+  TCADUsrAttrType AttrType;
+  std::uint8_t Indexed;
+};
+static_assert(sizeof(TCADUsrAttrDesc) == 258);
+
+// One attribute of an opened class, as its definition held it when read.
+struct TAcadOpenClassAttr {
+  acad::AcDbObjectId AttrDefId;
+  std::int16_t StructIndex = 0;
+  qorString Name;
+  TCADUsrAttrType AttrType = 5;
+  bool Indexed = false;
+  std::int32_t Status = 0;
+  qorString Values;
+};
+
+// Pipe-network kinds of a class: 1 manhole, 3 pipe, 5 connection manhole, 7
+// connection line, the even kinds their components ("CMP_" classes, classified
+// by the class of an object's parent), 9 none, 0 not yet known.
+inline constexpr std::uint8_t kCivilKindUnknown = 0;
+inline constexpr std::uint8_t kCivilKindNone = 9;
+
+class TAcadOpenClass {
+ public:
+  explicit TAcadOpenClass(acad::AcDbObjectId classId);
+  ~TAcadOpenClass();
+  TAcadOpenClass(const TAcadOpenClass&) = delete;
+  TAcadOpenClass& operator=(const TAcadOpenClass&) = delete;
+
+  // Rebuilds name, version and attributes from the drawing; a class that cannot
+  // be opened is left empty. Always true.
+  bool ReadData();
+
+  qorString GetName() const { return name_; }
+  acad::AcDbObjectId GetClassId() const { return classId_; }
+  std::int32_t GetVersion() const { return version_; }
+  TAcadOpenClassAttr* FindAttr(const qorString& name) const;
+  // In name order.
+  TAcadOpenClassAttr* GetAttrByIndex(int index) const;
+  int GetAttrCount() const { return static_cast<int>(attributes_.size()); }
+  // Fills the descriptors (when given) in structure-index order; positions no
+  // attribute holds keep the placeholder "Attr%d" of type 13. Answers the count.
+  int GetAttributes(TCADUsrAttrDesc* descriptors) const;
+  std::int32_t GetAttrStatus(const qorString& name) const;
+  qorString GetAttrValues(const qorString& name) const;
+  bool GetAttrType(const qorString& name, TCADUsrAttrType& type) const;
+  int GetAttrTypeSize(const qorString& name) const;
+
+  // The pipe-network style attributes always answer true.
+  bool SetAttrStatus(const qorString& name, std::int32_t status);
+  bool SetAttrValues(const qorString& name, const qorString& values);
+  // Writes every field of the record into its definition.
+  bool ObjSetAttrData(const TAcadOpenClassAttr* attribute);
+
+  bool SetName(const qorString& name);
+  bool Rename(const qorString& name);
+  bool SetVersion(std::int32_t version);
+  bool ObjSetAttrName(const qorString& oldName, const qorString& newName);
+  bool RenameAttr(const qorString& oldName, const qorString& newName);
+
+  // With a user object a component class is classified by the class of the
+  // object's one parent; the kind found is kept.
+  std::uint8_t GetCivilKind(TAcadOpenObj* object);
+  bool IsCivilKind();
+  bool IsCivilClass();
+
+ private:
+  void FreeAttributes();
+  template <class Field, class Value>
+  bool SetAttrField(const qorString& name, Field field, const Value& value);
+
+  qorString name_;
+  std::int32_t version_ = 0;
+  std::map<qorString, TAcadOpenClassAttr*> attributes_;
+  acad::AcDbObjectId classId_;
+  std::uint8_t civilKind_ = kCivilKindUnknown;
+};
+
+TAcadOpenClassAttr* _ClassFindAttr(const TAcadOpenClass* openClass, const qorString& name);

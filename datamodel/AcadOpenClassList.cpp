@@ -1,0 +1,283 @@
+#include "datamodel/AcadOpenClassList.h"
+
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/CustomObjectOpen.h"
+#include "datamodel/Dictionaries.h"
+#include "datamodel/PipeNetworkBridge.h"
+#include "datamodel/ShellServices.h"
+#include "foundation/CivilNames.h"
+#include "foundation/qorUtils.h"
+#include "objects/qorObject.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/RxObject.h"
+
+using namespace acad;
+
+TAcadOpenClassList::~TAcadOpenClassList() { Clear(); }
+
+void TAcadOpenClassList::Clear() {
+  for (auto& [id, item] : byId_) delete item;
+  byId_.clear();
+  byName_.clear();
+}
+
+TAcadOpenClass* TAcadOpenClassList::Insert(AcDbObjectId classId, const qorString* name) {
+  auto* item = new TAcadOpenClass(classId);
+  byId_.emplace(classId, item);
+  byName_.emplace(name ? *name : item->GetName(), item);
+  return item;
+}
+
+TAcadOpenClass* TAcadOpenClassList::OpenItem(AcDbObjectId classId) {
+  if (classId.isNull()) return nullptr;
+  const auto found = byId_.find(classId);
+  if (found != byId_.end()) {
+    if (_ObjectValid(classId.database(), classId)) return found->second;
+    AcDbObjectId stale = classId;
+    Delete(stale);
+  }
+  return Insert(classId, nullptr);
+}
+
+TAcadOpenClass* TAcadOpenClassList::OpenItemByName(AcDbDatabase* database, const qorString& name) {
+  if (name.IsEmpty()) return nullptr;
+  const auto found = byName_.find(name);
+  if (found != byName_.end()) {
+    AcDbObjectId cached = found->second->GetClassId();
+    if (_ObjectValid(cached.database(), cached)) return found->second;
+    if (!cached.isNull()) DropStale(cached);
+  }
+  AcDbObjectId classes, id;
+  if (!_GetClassesDict(database, classes, true)) return nullptr;
+  if (TAcadOpenObj* record = _OpenDictionary(database, classes, kForRead, L"classes")) {
+    _getAtDictionary(AcDbDictionary::cast(record->Object), name, id, true);
+    _CloseAcDbObject(&record, false, L"TAcadOpenClassList::OpenItem");
+  }
+  if (id.isNull()) return nullptr;
+  // A class cached under another name is the same class: no second picture.
+  const auto known = byId_.find(id);
+  if (known != byId_.end() && _ObjectValid(id.database(), id)) {
+    byName_.emplace(name, known->second);
+    return known->second;
+  }
+  if (known != byId_.end()) DropStale(id);
+  return Insert(id, &name);
+}
+
+bool TAcadOpenClassList::RemoveItem(TAcadOpenClass** item) {
+  if (!item || !*item) return false;
+  const auto found = byId_.find((*item)->GetClassId());
+  if (found == byId_.end() || found->second != *item) return false;
+  byId_.erase(found);
+  const auto named = byName_.find((*item)->GetName());
+  if (named != byName_.end() && named->second == *item) byName_.erase(named);
+  // Further names it was found under.
+  for (auto it = byName_.begin(); it != byName_.end();) it = it->second == *item ? byName_.erase(it) : std::next(it);
+  delete *item;
+  *item = nullptr;
+  return true;
+}
+
+bool TAcadOpenClassList::DropStale(AcDbObjectId& classId) {
+  const qorString label = L"TAcadOpenClassList::Delete";
+  const auto found = byId_.find(classId);
+  if (found != byId_.end()) {
+    TAcadOpenClass* item = found->second;
+    SetClassName(classId, item->GetName() + L"_deleted");
+    RemoveItem(&item);
+  }
+  AcDbDatabase* database = classId.database();
+  AcDbObjectId classes;
+  if (!database || !_GetClassesDict(database, classes, false)) return false;
+  TAcadOpenObj* record = _OpenDictionary(database, classes, kForRead, L"classes");
+  if (!record) return false;
+  const bool removed = _removeFromDictionary(AcDbDictionary::cast(record->Object), classId);
+  if (removed) classId = AcDbObjectId::kNull;
+  _CloseAcDbObject(&record, removed, label);
+  return removed;
+}
+
+bool TAcadOpenClassList::Delete(AcDbObjectId& classId) { return !classId.isNull() && DropStale(classId); }
+
+namespace {
+
+template <class Result, class Ask>
+Result askClass(TAcadOpenClassList* list, AcDbObjectId classId, Result none, Ask ask) {
+  TAcadOpenClass* item = list->OpenItem(classId);
+  return item ? ask(item) : none;
+}
+
+}  // namespace
+
+qorString TAcadOpenClassList::GetClassName(AcDbObjectId classId) {
+  return askClass(this, classId, qorString(), [](TAcadOpenClass* c) { return c->GetName(); });
+}
+std::int32_t TAcadOpenClassList::GetClassVersion(AcDbObjectId classId) {
+  return askClass(this, classId, 0, [](TAcadOpenClass* c) { return c->GetVersion(); });
+}
+int TAcadOpenClassList::GetAttributes(AcDbObjectId classId, TCADUsrAttrDesc* descriptors) {
+  return askClass(this, classId, 0, [&](TAcadOpenClass* c) { return c->GetAttributes(descriptors); });
+}
+std::int32_t TAcadOpenClassList::GetAttrStatus(AcDbObjectId classId, const qorString& name) {
+  return askClass(this, classId, 0, [&](TAcadOpenClass* c) { return c->GetAttrStatus(name); });
+}
+qorString TAcadOpenClassList::GetAttrValues(AcDbObjectId classId, const qorString& name) {
+  return askClass(this, classId, qorString(), [&](TAcadOpenClass* c) { return c->GetAttrValues(name); });
+}
+bool TAcadOpenClassList::GetAttrType(AcDbObjectId classId, const qorString& name, TCADUsrAttrType& type) {
+  return askClass(this, classId, false, [&](TAcadOpenClass* c) { return c->GetAttrType(name, type); });
+}
+int TAcadOpenClassList::GetAttrTypeSize(AcDbObjectId classId, const qorString& name) {
+  return askClass(this, classId, 0, [&](TAcadOpenClass* c) { return c->GetAttrTypeSize(name); });
+}
+bool TAcadOpenClassList::SetClassVersion(AcDbObjectId classId, std::int32_t version) {
+  return askClass(this, classId, false, [&](TAcadOpenClass* c) { return c->SetVersion(version); });
+}
+bool TAcadOpenClassList::SetAttrStatus(AcDbObjectId classId, const qorString& name, std::int32_t status) {
+  return askClass(this, classId, false, [&](TAcadOpenClass* c) { return c->SetAttrStatus(name, status); });
+}
+bool TAcadOpenClassList::SetAttrValues(AcDbObjectId classId, const qorString& name, const qorString& values) {
+  return askClass(this, classId, false, [&](TAcadOpenClass* c) { return c->SetAttrValues(name, values); });
+}
+bool TAcadOpenClassList::RenameAttr(AcDbObjectId classId, const qorString& oldName, const qorString& newName) {
+  return askClass(this, classId, false, [&](TAcadOpenClass* c) { return c->RenameAttr(oldName, newName); });
+}
+
+bool TAcadOpenClassList::SetClassName(AcDbObjectId classId, const qorString& name) {
+  const auto found = byId_.find(classId);
+  if (found == byId_.end()) return false;
+  TAcadOpenClass* item = found->second;
+  for (auto it = byName_.begin(); it != byName_.end();) it = it->second == item ? byName_.erase(it) : std::next(it);
+  bool result = false;
+  if (!classId.isErased()) result = name == item->GetName() ? true : item->SetName(name);
+  byName_.emplace(name, item);
+  return result;
+}
+
+namespace {
+
+// The id of the object's first owner's owner; the first owner is opened for
+// read to ask it and closed unchanged.
+AcDbObjectId secondOwnerId(AcDbDatabase* database, TAcadOpenObj* object) {
+  if (!object || !object->Object) return AcDbObjectId::kNull;
+  TAcadOpenObj* first = _OpenDictionary(database, object->Object->ownerId(), kForRead, L"ObjExt");
+  if (!first) return AcDbObjectId::kNull;
+  const AcDbObjectId second = first->Object->ownerId();
+  _CloseAcDbObject(&first, false, L"Get2OwnerOfqorObj");
+  return !second.isNull() && second.isValid() && !second.isErased() ? second : AcDbObjectId::kNull;
+}
+
+// The user class of the pipe-network part kinds.
+qorString classNameOfPartKind(std::uint8_t kind) {
+  switch (kind) {
+    case 1:
+      return _GetClsNameSchacht();
+    case 3:
+      return _GetClsNameHaltung();
+    case 5:
+      return _GetClsNameAnschlussSchacht();
+    case 7:
+      return _GetClsNameAnschlussLeitung();
+    default:
+      return qorString();
+  }
+}
+
+}  // namespace
+
+TAcadOpenObj* Get2OwnerOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
+  const AcDbObjectId second = secondOwnerId(database, object);
+  return second.isNull() ? nullptr : _OpenAcDbObject(database, second, kForRead, L"Get2OwnerOfqorObj");
+}
+
+AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
+  AcDbObjectId classId;
+  TAcadOpenObj* second = Get2OwnerOfqorObj(database, object);
+  if (!second) return classId;
+  if (AcDbDictionary::cast(second->Object)) {
+    classId = second->Object->ownerId();
+  } else if (TKanal* kanal = _GetDbKanal(database)) {
+    const qorString name = classNameOfPartKind(kanal->GetPartKind(second->Object));
+    TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+    if (TAcadOpenClass* item = classes ? classes->GetItemByName(database, name) : nullptr) classId = item->GetClassId();
+  }
+  _CloseAcDbObject(&second, false, L"_UsrObjectGetClass");
+  return classId;
+}
+
+AcDbObjectId TAcadOpenObj::GetClassId() {
+  if (ClassId.isNull() && GetQorObject()) ClassId = _GetClassIdOfqorObj(Database, this);
+  return ClassId;
+}
+
+TAcadOpenClass* TAcadOpenObj::GetClass() {
+  const AcDbObjectId classId = GetClassId();
+  if (classId.isNull()) return nullptr;
+  TAcadOpenClassList* classes = _GetDbOpenClassList(Database);
+  return classes ? classes->GetItem(classId) : nullptr;
+}
+
+AcDbObjectId _UsrObjectGetClass(AcDbDatabase* database, AcDbObjectId object) {
+  if (!_ObjectValid(database, object)) return AcDbObjectId::kNull;
+  TAcadOpenObj* record = _OpenqorObject(database, object, kForRead);
+  if (!record) return AcDbObjectId::kNull;
+  const AcDbObjectId classId = record->GetClassId();
+  _CloseAcDbObject(&record, false, L"_UsrObjectGetClass");
+  return classId;
+}
+
+bool _ObjectValid(AcDbDatabase* database, AcDbObjectId object) {
+  const qorString label = L"_ObjectValid";
+  if (!database || !object.isValid() || object.isErased() || object.database() != database) return false;
+  TAcadOpenObj* record = _OpenAcDbObject(database, object, kForRead, label);
+  // An object that cannot be opened is no usable id.
+  if (!record) return false;
+  bool valid = true;
+  if (qorObject::cast(record->Object)) {
+    TAcadOpenClass* item = record->GetClass();
+    if (!item) {
+      valid = false;
+    } else if (item->IsCivilClass()) {
+      TKanal* kanal = _GetDbKanal(database);
+      valid = kanal && kanal->ObjectValid(database, item->GetCivilKind(nullptr), object);
+    }
+  }
+  _CloseAcDbObject(&record, false, label);
+  return valid;
+}
+
+bool _CivilIsCivilClass(AcApDocument* document, AcDbObjectId classId) {
+  const std::uint64_t handle = classId.handle().value();
+  if (handle == 152 || handle == 153) return true;
+  TAcadOpenClassList* classes = _GetDocOpenClassList(document);
+  TAcadOpenClass* item = classes ? classes->OpenItem(classId) : nullptr;
+  return item && item->IsCivilClass();
+}
+
+namespace {
+
+// Whether the object's host class is one of the names first to last.
+bool hostClassIn(AcApDocument* document, AcDbObjectId object, const qorString* names, int first, int last,
+                 const wchar_t* label) {
+  if (!document) return false;
+  TAcadOpenObj* record = _OpenAcDbObject(document->database(), object, kForRead, label);
+  if (!record) return false;
+  const AcRxClass* rxClass = record->Object->isA();
+  const qorString name = rxClass ? qorString(rxClass->name().c_str()) : qorString();
+  bool found = false;
+  for (int i = first; i <= last && !found; ++i) found = name == names[i];
+  _CloseAcDbObject(&record, false, label);
+  return found;
+}
+
+}  // namespace
+
+bool _CivilIsCivilObj(AcApDocument* document, AcDbObjectId object) {
+  return hostClassIn(document, object, cCivilNetClassNames, 1, 8, L"_CivilIsCivilObj");
+}
+
+bool _CivilIsLandObj(AcApDocument* document, AcDbObjectId object) {
+  return hostClassIn(document, object, cCivilLandClassNames, 1, 4, L"_CivilIsLandObj");
+}

@@ -1,0 +1,43 @@
+// The document's pipe-network bridge as the user data model sees it: user
+// classes of the manhole, pipe, connection-manhole and connection-line kinds
+// keep their objects and values in Civil 3D parts, and every user-data
+// operation on them is handed to the bridge with the class's kind.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
+
+namespace acad {
+class AcDbDatabase;
+class AcDbObject;
+}  // namespace acad
+
+struct TAcadOpenObj;
+struct TAcadOpenClassAttr;
+
+class TKanal {
+ public:
+  virtual ~TKanal() = default;
+  // 1, 3, 5, 7 for parts of the two networks; 9 for anything else.
+  virtual std::uint8_t GetPartKind(const acad::AcDbObject* object) = 0;
+  virtual void OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj* object) = 0;
+  virtual void OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj* object) = 0;
+  virtual void OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj* object) = 0;
+  virtual acad::AcDbObjectId UsrObjectCreate(acad::AcDbDatabase* database, std::uint8_t kind) = 0;
+  virtual acad::AcDbObjectId UsrObjectNext(acad::AcDbDatabase* database, std::uint8_t kind,
+                                           acad::AcDbObjectId current) = 0;
+  virtual acad::AcDbObjectId UsrObjectPrev(acad::AcDbDatabase* database, std::uint8_t kind,
+                                           acad::AcDbObjectId current) = 0;
+  virtual acad::AcDbObjectId UsrObjectGet(acad::AcDbDatabase* database, std::uint8_t kind, int position) = 0;
+  virtual int UsrObjectGetIndex(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) = 0;
+  // The buffer comes from the host heap; answers the number of entries.
+  virtual int UsrObjectGetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
+                               void** buffer) = 0;
+  virtual bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
+                                const void* data, int count) = 0;
+  virtual bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) = 0;
+  virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
+                                const qorString& name) = 0;
+};

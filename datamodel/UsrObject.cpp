@@ -1,0 +1,420 @@
+#include "datamodel/UsrObject.h"
+
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+
+#include "datamodel/AcadOpenClassList.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/CustomObjectOpen.h"
+#include "datamodel/Dictionaries.h"
+#include "datamodel/PipeNetworkBridge.h"
+#include "datamodel/ShellServices.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorUtils.h"
+#include "objects/qorAttrDef.h"
+#include "objects/qorAttrValue.h"
+#include "objects/qorObject.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+
+using namespace acad;
+
+namespace {
+
+constexpr TCADUsrAttrType kText = 11;
+constexpr TCADUsrAttrType kReference = 12;
+
+bool isCivilKind(std::uint8_t kind) { return kind >= 1 && kind <= 8; }
+
+// The pipe-network kind of the object's class asked with the object; 9 without
+// a class.
+std::uint8_t civilKindOf(TAcadOpenObj* object) {
+  TAcadOpenClass* item = object ? object->GetClass() : nullptr;
+  return item ? item->GetCivilKind(object) : kCivilKindNone;
+}
+
+[[noreturn]] void wrongType(const wchar_t* function) {
+  qorString text;
+  text.Format(L"%s: %s", function, L"falscher Typ!");
+  throw std::runtime_error(text.GetNarrowText());
+}
+
+template <class T>
+T entryAs(const void* data) {
+  T value{};
+  std::memcpy(&value, data, sizeof value);
+  return value;
+}
+
+// Type 9 holds an 80-bit extended float in its ten bytes.
+double extendedAsDouble(const void* data) {
+  static_assert(LDBL_MANT_DIG == 64, "type 9 needs the 80-bit extended format");
+  long double value = 0;
+  std::memcpy(&value, data, 10);
+  return static_cast<double>(value);
+}
+
+// The bytes as text, at most limit of them (-1: up to the zero).
+qorString bytesAsText(const void* data, int limit) {
+  const char* text = static_cast<const char*>(data);
+  const std::size_t length = limit < 0 ? std::strlen(text) : strnlen(text, static_cast<std::size_t>(limit));
+  return qorString(std::string(text, length).c_str());
+}
+
+qorString key(const TAcadOpenClassAttr* attribute) {
+  qorString text;
+  text.Format(L"%d", attribute->StructIndex);
+  return text;
+}
+
+// The object's extension dictionary, made when missing, opened for read.
+TAcadOpenObj* openExtension(AcDbDatabase* database, TAcadOpenObj* object, const wchar_t* label) {
+  if (object->Object->extensionDictionary().isNull()) _createExtDictionary(database, object->Object, label);
+  return _OpenDictionary(database, object->Object->extensionDictionary(), kForRead, L"qorObjectExt");
+}
+
+// Copies the value into a new host-heap block; text types get a terminating
+// zero beyond the stored bytes, so that reading them as text stays inside.
+int copyOut(const qorAttrValue* value, void** buffer) {
+  const int count = value->get_AnzEntry();
+  *buffer = nullptr;
+  if (count <= 0) return count;
+  const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(value->get_SizeEntry());
+  const bool text = value->get_AttrType() == kText || value->get_AttrType() == 10;
+  *buffer = _AcadMalloc(bytes + (text ? 1 : 0));
+  if (!*buffer) return 0;
+  std::memset(*buffer, 0, bytes + (text ? 1 : 0));
+  value->get_Value(*buffer);
+  return count;
+}
+
+}  // namespace
+
+TAcadOpenObj* _UsrObjectCreateLoaded(AcDbDatabase* database, AcDbObjectId classId) {
+  const qorString label = L"_UsrObjectCreateLoaded";
+  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+  TAcadOpenClass* item = classes ? classes->GetItem(classId) : nullptr;
+  if (!item) return nullptr;
+  AcDbObjectId id;
+  if (item->IsCivilClass()) {
+    TKanal* kanal = _GetDbKanal(database);
+    if (kanal) id = kanal->UsrObjectCreate(database, item->GetCivilKind(nullptr));
+  } else if (TAcadOpenObj* record = _OpenClass(database, classId)) {
+    if (TAcadOpenObj* objects = record->GetObjDictionary()) {
+      auto* object = new qorObject;
+      if (_setAtDictionary(AcDbDictionary::cast(objects->Object), L"*", object, id, label, true)) {
+        _createExtDictionary(database, object, label);
+        _CloseNewlyAcDbObject(database, &object, label);
+      } else {
+        delete object;
+        id = AcDbObjectId::kNull;
+      }
+      // The kept dictionary holds the new entry: closed as changed, or the
+      // class's unchanged close would cancel it.
+      _CloseAcDbObject(&record->ObjDict, !id.isNull(), label);
+    }
+    _CloseAcDbObject(&record, false, label);
+  }
+  return id.isNull() ? nullptr : _UsrObjectLoad(database, id);
+}
+
+AcDbObjectId _UsrObjectCreate(AcDbDatabase* database, AcDbObjectId classId) {
+  TAcadOpenObj* object = _UsrObjectCreateLoaded(database, classId);
+  if (!object) return AcDbObjectId::kNull;
+  const AcDbObjectId id = object->ObjectId;
+  _UsrObjectSave(database, &object);
+  return id;
+}
+
+TAcadOpenObj* _UsrObjectLoad(AcDbDatabase* database, AcDbObjectId id) {
+  TAcadOpenObj* object = _OpenqorObject(database, id, kForRead);
+  if (object && object->RefCount == 1) {
+    const std::uint8_t kind = civilKindOf(object);
+    TKanal* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr;
+    if (kanal) kanal->OnUsrObjectOpen(kind, object);
+  }
+  return object;
+}
+
+bool _UsrObjectSave(AcDbDatabase* database, TAcadOpenObj** object) {
+  if (!object || !*object) return false;
+  const std::uint8_t kind = civilKindOf(*object);
+  if (TKanal* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr) kanal->OnUsrObjectSave(kind, *object);
+  return _CloseAcDbObject(object, true, L"_UsrObjectSave") != kCloseNothing;
+}
+
+bool _UsrObjectFree(AcDbDatabase* database, TAcadOpenObj** object) {
+  if (!object || !*object) return false;
+  const std::uint8_t kind = civilKindOf(*object);
+  if (TKanal* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr) {
+    if ((*object)->Changed)
+      kanal->OnUsrObjectSave(kind, *object);
+    else
+      kanal->OnUsrObjectClose(kind, *object);
+  }
+  return _CloseAcDbObject(object, false, L"_UsrObjectFree") != kCloseNothing;
+}
+
+int _UsrObjectGetData(AcDbDatabase* database, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
+                      void** buffer) {
+  if (buffer) *buffer = nullptr;
+  if (!object || !buffer || !object->GetClass()) return 0;
+  const std::uint8_t kind = civilKindOf(object);
+  if (kind != kCivilKindNone) {
+    TKanal* kanal = _GetDbKanal(database);
+    return kanal ? kanal->UsrObjectGetData(kind, object, attribute, buffer) : 0;
+  }
+  TAcadOpenObj* extension = openExtension(database, object, L"_UsrObjectGetData");
+  const int count = _ReadAttrValue(database, extension, attribute, buffer);
+  if (extension) _CloseAcDbObject(&extension, false, L"_UsrObjectGetData");
+  return std::abs(count);
+}
+
+int _UsrObjectGetDataByName(AcDbDatabase* database, TAcadOpenObj* object, const qorString& name, void** buffer) {
+  TAcadOpenClass* item = object ? object->GetClass() : nullptr;
+  if (!item) return 0;
+  const TAcadOpenClassAttr* attribute = item->FindAttr(name);
+  return attribute ? _UsrObjectGetData(database, object, attribute, buffer) : -1;
+}
+
+bool _UsrObjectSetData(AcDbDatabase* database, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
+                       const void* data, int count) {
+  if (!object || !attribute || !object->GetClass()) return false;
+  const std::uint8_t kind = civilKindOf(object);
+  bool result = false;
+  if (kind == kCivilKindNone) {
+    TAcadOpenObj* extension = openExtension(database, object, L"_UsrObjectSetData");
+    result = _WriteAttrValue(database, extension, object->ObjectId, attribute, data, count);
+    if (extension) _CloseAcDbObject(&extension, true, L"_UsrObjectSetData");
+  } else if (TKanal* kanal = _GetDbKanal(database)) {
+    result = kanal->UsrObjectSetData(kind, object, attribute, data, count);
+  }
+  if (result && attribute->Indexed && attribute->Name == L"Name")
+    _UsrObjectSetName(database, object->ObjectId, data ? bytesAsText(data, count) : qorString());
+  return result;
+}
+
+bool _UsrObjectSetDataByName(AcDbDatabase* database, TAcadOpenObj* object, const qorString& name, const void* data,
+                             int count) {
+  TAcadOpenClass* item = object ? object->GetClass() : nullptr;
+  const TAcadOpenClassAttr* attribute = item ? item->FindAttr(name) : nullptr;
+  return attribute && _UsrObjectSetData(database, object, attribute, data, count);
+}
+
+bool _UsrObjectSetDataGIS(AcDbDatabase*, TAcadOpenObj*, const qorString&, const qorString&, const qorString&) {
+  return false;
+}
+
+bool _UsrObjectSetName(AcDbDatabase* database, AcDbObjectId object, const qorString& name) {
+  const qorString label = L"_UsrObjectSetName";
+  const AcDbObjectId classId = _UsrObjectGetClass(database, object);
+  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+  TAcadOpenClass* item = classes ? classes->GetItem(classId) : nullptr;
+  if (!item) {
+    _PrintMessage(label + L": unable to get Class");
+    return false;
+  }
+  if (item->IsCivilClass()) {
+    TKanal* kanal = _GetDbKanal(database);
+    return kanal && kanal->UsrObjectSetName(database, item->GetCivilKind(nullptr), object, name);
+  }
+  TAcadOpenObj* record = _OpenClass(database, classId);
+  if (!record) return false;
+  bool named = false, renamed = false;
+  if (TAcadOpenObj* objects = record->GetObjDictionary()) {
+    auto* dictionary = AcDbDictionary::cast(objects->Object);
+    qorString current;
+    if (_nameAtDictionary(dictionary, object, current)) {
+      named = current == name;
+      if (!named) named = renamed = _setNameDictionary(dictionary, current, name);
+    }
+    _CloseAcDbObject(&record->ObjDict, renamed, label);
+  }
+  _CloseAcDbObject(&record, false, label);
+  return named;
+}
+
+int _ReadAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, const TAcadOpenClassAttr* attribute,
+                   void** buffer) {
+  if (!extDictionary) {
+    _PrintMessage(L"_ReadAttrValue: ExtDic not available");
+    return 0;
+  }
+  if (!attribute) {
+    _PrintMessage(L"_ReadAttrValue: AttrDef not available");
+    return 0;
+  }
+  AcDbObjectId id;
+  if (_getAtDictionary(AcDbDictionary::cast(extDictionary->Object), key(attribute), id, true) == eOk) {
+    TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
+    if (!record) return 0;
+    const int count = copyOut(record->GetQorAttrValue(), buffer);
+    _CloseAcDbObject(&record, false, L"_ReadAttrValue");
+    return count;
+  }
+  const qorAttrValue fresh(attribute->AttrType);
+  return -copyOut(&fresh, buffer);
+}
+
+bool _WriteAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, AcDbObjectId object,
+                     const TAcadOpenClassAttr* attribute, const void* data, int count) {
+  const qorString label = L"_WriteAttrValue";
+  if (!extDictionary) {
+    _PrintMessage(L"_WriteAttrValue: no ExtDic available");
+    return false;
+  }
+  if (!attribute) {
+    _PrintMessage(L"_WriteAttrValue: no AttrDef available");
+    return false;
+  }
+  auto* dictionary = AcDbDictionary::cast(extDictionary->Object);
+  const TCADUsrAttrType type = attribute->AttrType;
+  AcDbObjectId id;
+  bool written = false;
+  if (_getAtDictionary(dictionary, key(attribute), id, true) == eOk) {
+    TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
+    if (!record) return false;
+    qorAttrValue* value = record->GetQorAttrValue();
+    if (value->IsEqual(object, data, type, count)) {
+      _CloseAcDbObject(&record, false, label);
+      return true;
+    }
+    if (_UpgradeOpen(value, label)) {
+      written = value->put_Data(object, data, type, count);
+      _DowngradeOpen(value, label);
+    }
+    _CloseAcDbObject(&record, written, label);
+  } else {
+    auto* value = new qorAttrValue(type);
+    if (value->IsEqual(object, data, type, count)) {
+      delete value;
+      return true;
+    }
+    if (!_setAtDictionary(dictionary, key(attribute), value, id, label, true)) {
+      delete value;
+      return false;
+    }
+    // The links of references need the record in the drawing first.
+    written = value->put_Data(object, data, type, count);
+    _CloseNewlyAcDbObject(database, &value, label);
+  }
+  if (written && attribute->Indexed) _WriteAttrIndex(database, object, attribute, data, count);
+  return written;
+}
+
+void _WriteAttrIndex(AcDbDatabase* database, AcDbObjectId object, const TAcadOpenClassAttr* attribute, const void* data,
+                     int count) {
+  const qorString label = L"_WriteAttrIndex";
+  if (!attribute || !attribute->Indexed || attribute->Name == L"Name") return;
+  TAcadOpenObj* record = _OpenAcDbObject(database, attribute->AttrDefId, kForRead, label);
+  if (!record) return;
+  qorAttrDef* definition = record->GetQorAttrDef();
+  if (!definition || !_UpgradeOpen(definition, label)) {
+    _CloseAcDbObject(&record, false, label);
+    return;
+  }
+  std::exception_ptr error;
+  try {
+    if (attribute->AttrType == kText)
+      definition->IndexAddStrValue(object, data ? bytesAsText(data, count) : qorString(), false);
+    else
+      definition->IndexAddNumValue(object, _GetAttrValueAsDouble(database, attribute->AttrType, data), false);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  _DowngradeOpen(definition, label);
+  _CloseAcDbObject(&record, !error, label);
+  if (error) std::rethrow_exception(error);
+}
+
+double _GetAttrValueAsDouble(AcDbDatabase*, TCADUsrAttrType type, const void* data) {
+  if (type == kText || type > kReference) wrongType(L"_GetAttrValueAsDouble");
+  if (!data) return 0.0;
+  switch (type) {
+    case 0:
+      return entryAs<std::uint8_t>(data) == 0 ? 0.0 : 1.0;
+    case 1:
+    case 4:
+      return entryAs<std::int16_t>(data);
+    case 2:
+    case 3:
+      return entryAs<std::uint8_t>(data);
+    case 5:
+      return entryAs<std::int32_t>(data);
+    case 6:
+      return static_cast<double>(entryAs<std::int64_t>(data));
+    case 7:
+      return entryAs<float>(data);
+    case 8:
+      return entryAs<double>(data);
+    case 9:
+      return extendedAsDouble(data);
+    case 10:
+      return entryAs<std::int8_t>(data);
+    default:
+      return static_cast<double>(entryAs<std::int64_t>(data));  // 12: the id's value
+  }
+}
+
+qorString _GetAttrValueAsString(AcDbDatabase* database, TCADUsrAttrType type, const void* data) {
+  if (type > kReference) wrongType(L"_GetAttrValueAsString");
+  qorString text;
+  if (!data) return text;
+  const int decimals = database ? database->luprec() : 4;
+  switch (type) {
+    case 0:
+      return entryAs<std::uint8_t>(data) ? qorString(L"ja") : qorString(L"nein");
+    case 7:
+      text.Format(L"%8.*f", decimals, _GetAttrValueAsDouble(database, type, data));
+      return text;
+    case 8:
+    case 9:
+      text.Format(L"%12.*f", decimals, _GetAttrValueAsDouble(database, type, data));
+      return text;
+    case 10:
+      return bytesAsText(data, 1);
+    case kText:
+      return bytesAsText(data, -1);
+    case kReference: {
+      const AcDbObjectId id = entryAs<AcDbObjectId>(data);
+      if (id.isNull()) return text;
+      TAcadOpenObj* referenced = _UsrObjectLoad(database, id);
+      if (!referenced) return text;
+      void* name = nullptr;
+      if (referenced->GetClass() && _UsrObjectGetDataByName(database, referenced, L"Name", &name) >= 1 && name)
+        text = bytesAsText(name, -1);
+      _AcadFree(&name);
+      _UsrObjectFree(database, &referenced);
+      return text;
+    }
+    default:
+      text.Format(L"%8.0f", _GetAttrValueAsDouble(database, type, data));
+      return text;
+  }
+}
+
+qorString qorValue::AsString(AcDbDatabase* database) const {
+  qorString text;
+  switch (DataType) {
+    case kDouble:
+      text.Format(L"%.*f", database ? database->luprec() : 4, Double);
+      break;
+    case kInteger:
+      text.Format(L"%d", Integer);
+      break;
+    case kText:
+      text.Format(L"%s", Text.GetWide());
+      break;
+    case kBool:
+      text = Bool ? L"true" : L"false";
+      break;
+    default:
+      text = L"qorValue unknown datatype";
+      break;
+  }
+  return text;
+}
