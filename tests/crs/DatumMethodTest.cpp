@@ -180,12 +180,12 @@ TEST(DatumMethodTest, AbridgedMolodensky) {
   const CRS::DoubleArray moved = m.trans(point);
   crstest::ProjReference reference(
       "+proj=molodensky +a=6378137 +rf=298.257223563 +dx=84.87 +dy=96.49 +dz=116.95 +da=251 "
-      "+df=1.41927e-05 +abridged");
+      "+df=1.4192702255886366e-05 +abridged");
   ASSERT_TRUE(reference.valid());
   const PJ_COORD expected = reference.trans(proj_coord(point[1], point[0], point[2], 0));
-  EXPECT_NEAR(moved[0], expected.lpz.phi, 1e-9);
-  EXPECT_NEAR(moved[1], expected.lpz.lam, 1e-9);
-  EXPECT_NEAR(moved[2], expected.lpz.z, 0.05);
+  EXPECT_NEAR(moved[0], expected.lpz.phi, 1.5e-10);
+  EXPECT_NEAR(moved[1], expected.lpz.lam, 1.5e-10);
+  EXPECT_NEAR(moved[2], expected.lpz.z, 0.001);
   CRS::OM9605_AbridgedMolodensky invalid(0, 0, 1, 2, 3, 0, 0);
   EXPECT_EQ(invalid.getEpsgId(), 9605);
 }
