@@ -93,7 +93,8 @@ TEST(TransDefsTest, ParametersAndPutDefinitions) {
 TEST(TransDefsTest, DefinitionsAgreeWithEpsg) {
   CRS::CrsDefs crsDefs;
   CRS::TransDefs defs(&crsDefs);
-  const CRS::OM9602_Conv_XYZ_LL bessel(6377397.155, 299.1528128), grs(6378137, 298.257222101);
+  const CRS::OM9602_Conv_XYZ_LL bessel(6377397.155, 299.1528128), grs(6378137, 298.257222101),
+      wgs(6378137, 298.257223563);
   PJ_CONTEXT* ctx = proj_context_create();
   struct Case {
     int code;
@@ -103,6 +104,7 @@ TEST(TransDefsTest, DefinitionsAgreeWithEpsg) {
   } cases[] = {{1780, 53.5, 9.5, grs, 1e-3},
                {1309, 50.5, 8.5, grs, 1e-3},
                {1024, 47.1, 15.4, grs, 1e-3},
+               {1194, 47.2, 15.2, wgs, 1e-3},
                {1618, 47.5, 13, grs, 1e-3},
                {1619, 47.5, 13, grs, 1e-3},
                // EPSG rounds the rotations of 5826 to 0.1 milliseconds of arc; ours carry all digits.
