@@ -37,7 +37,7 @@ double normalizeLatitude(double x) {
   return x;
 }
 
-double normalizeLongitude(double x) {
+double normalizeLongitudeWide(double x) {
   checkFinite(x, L"MapMath::normalizeLongitude", L"ERR201904080654: Infinite longitude");
   if (std::fabs(x - M_PI) < 1e-15) return M_PI;
   if (std::fabs(x + M_PI) < 1e-15) return -M_PI;
@@ -59,27 +59,36 @@ double wrapLongitude(double x) {
 }
 
 // The iteration starts from the series of the geodetic latitude in the conformal one,
-// which is already within about 1e-11 of the answer, so that one step settles it.
+// which is already within about 1e-11 of the answer, so that one step settles it. The
+// sine of the conformal latitude gives those of its multiples and, by the angle sum,
+// the sine of every approximation.
 double phi2(double ts, double e) {
   const double chi = HALF_PI - 2.0 * std::atan(ts);
-  double phi = chi;
+  double phi = chi, sinPhi, cosPhi;
   if (std::isfinite(chi)) {
     const double es = e * e, e4 = es * es, e6 = e4 * es, e8 = e4 * e4;
     const double a2 = es / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
     const double a4 = 7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520;
     const double a6 = 7 * e6 / 120 + 81 * e8 / 1120;
     const double a8 = 4279 * e8 / 161280;
-    const double s2 = std::sin(2 * chi), c2 = std::cos(2 * chi);
+    sinPhi = std::sin(chi);
+    cosPhi = std::cos(chi);
+    const double s2 = 2 * sinPhi * cosPhi, c2 = 1 - 2 * sinPhi * sinPhi;
     const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
     const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-    phi = chi + a2 * s2 + a4 * s4 + a6 * s6 + a8 * s8;
+    const double correction = a2 * s2 + a4 * s4 + a6 * s6 + a8 * s8;
+    phi = chi + correction;
+    addToAngle(chi, correction, sinPhi, cosPhi);
+  } else {
+    sinPhi = std::sin(phi);
+    cosPhi = std::cos(phi);
   }
   for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
-    const double c = e * std::sin(phi);
     // ((1 - c) / (1 + c))^(e/2) as exp(-e atanh c): one transcendental instead of two.
-    const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * std::atanh(c))) - phi;
+    const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * atanhSmall(e * sinPhi))) - phi;
+    if (std::fabs(delta) <= PHI2_TOLERANCE) return phi + delta;
+    addToAngle(phi, delta, sinPhi, cosPhi);
     phi += delta;
-    if (std::fabs(delta) <= PHI2_TOLERANCE) return phi;
   }
   fail(L"MapMath::phi2", L"ERR201904080658:");
 }
@@ -103,27 +112,55 @@ double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleAr
   return meridianArc(phi, sinPhi, cosPhi, &en[0]);
 }
 
-// The iteration starts from the footpoint series in the rectifying latitude, within
-// about 1e-12 of the answer, so that one or two steps reach the tolerance.
-double meridianArcInverse(double arc, double es, const double* en) {
-  const double k = 1.0 / (1.0 - es);
-  const double mu = arc / en[0];
+MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
+  MeridianArcInverseSeries f;
+  f.es = es;
+  f.recipOneMinusEs = 1.0 / (1.0 - es);
+  f.recipEn0 = 1.0 / en[0];
   const double r = std::sqrt(1.0 - es), e1 = (1.0 - r) / (1.0 + r);
   const double e2 = e1 * e1, e3 = e2 * e1, e4 = e2 * e2;
-  const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+  f.f2 = 1.5 * e1 - 27.0 / 32 * e3;
+  f.f4 = 21.0 / 16 * e2 - 55.0 / 32 * e4;
+  f.f6 = 151.0 / 96 * e3;
+  f.f8 = 1097.0 / 512 * e4;
+  return f;
+}
+
+// The iteration starts from the footpoint series in the rectifying latitude, within
+// about 1e-12 of the answer, so that one or two steps reach the tolerance. The sine
+// and cosine of the rectifying latitude give those of its multiples and, by the angle
+// sum, those of every later approximation, whose steps are small.
+double meridianArcInverse(double arc, const MeridianArcInverseSeries& f, const double* en, double& sinPhi,
+                          double& cosPhi) {
+  const double mu = arc * f.recipEn0;
+  const double sinMu = std::sin(mu), cosMu = std::cos(mu);
+  const double s2 = 2 * sinMu * cosMu, c2 = 1 - 2 * sinMu * sinMu;
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-  double phi = mu + (1.5 * e1 - 27.0 / 32 * e3) * s2 + (21.0 / 16 * e2 - 55.0 / 32 * e4) * s4 + 151.0 / 96 * e3 * s6 +
-               1097.0 / 512 * e4 * s8;
-  if (!std::isfinite(phi)) phi = arc;
+  const double correction = f.f2 * s2 + f.f4 * s4 + f.f6 * s6 + f.f8 * s8;
+  double phi = mu + correction;
+  sinPhi = sinMu;
+  cosPhi = cosMu;
+  if (std::isfinite(phi)) {
+    addToAngle(mu, correction, sinPhi, cosPhi);
+  } else {
+    phi = arc;
+    sinPhi = std::sin(phi);
+    cosPhi = std::cos(phi);
+  }
   for (int i = 0; i < MERIDIAN_ARC_INVERSE_MAX_ITERATIONS; ++i) {
-    const double s = std::sin(phi);
-    double t = 1.0 - es * s * s;
-    t = (meridianArc(phi, s, std::cos(phi), en) - arc) * (t * std::sqrt(t)) * k;
+    double t = 1.0 - f.es * sinPhi * sinPhi;
+    t = (meridianArc(phi, sinPhi, cosPhi, en) - arc) * (t * std::sqrt(t)) * f.recipOneMinusEs;
+    addToAngle(phi, -t, sinPhi, cosPhi);
     phi -= t;
     if (std::fabs(t) < MERIDIAN_ARC_INVERSE_TOLERANCE) break;
   }
   return phi;
+}
+
+double meridianArcInverse(double arc, double es, const double* en) {
+  double sinPhi, cosPhi;
+  return meridianArcInverse(arc, meridianArcInverseSeries(es, en), en, sinPhi, cosPhi);
 }
 
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en) {

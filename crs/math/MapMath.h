@@ -37,12 +37,25 @@ double dmsToDeg(double d, double m, double s);
 
 // Infinite or not-a-number input throws a qorString naming the function.
 double normalizeLatitude(double x);
-double normalizeLongitude(double x);
+double normalizeLongitudeWide(double x);
+// Nearly every longitude a projection sees is already in range and returns at once.
+inline double normalizeLongitude(double x) { return std::fabs(x) <= 3.0 ? x : normalizeLongitudeWide(x); }
 double normalizeAngle(double x);
 double wrapLongitude(double x);
 
 // Latitude from the conformal quantity ts; throws when 15 steps do not settle.
 double phi2(double ts, double e);
+
+// atanh x for the small arguments e sin(phi) of the Earth's ellipsoids: up to |x| = 0.1
+// the series x + x^3/3 + ... + x^15/15, whose remainder stays below 1e-18 of x there;
+// beyond, the library function.
+inline double atanhSmall(double x) {
+  if (std::fabs(x) > 0.1) return std::atanh(x);
+  const double x2 = x * x;
+  return x +
+         x * x2 *
+             (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 / 15))))));
+}
 
 inline double conformalTs(double phi, double sinPhi, double e) {
   const double c = e * sinPhi;
@@ -52,7 +65,7 @@ inline double conformalTs(double phi, double sinPhi, double e) {
 // ln of conformalTs, from the sine and cosine of the latitude, without the tangent and
 // the power: ln(cos phi / (1 + sin phi)) + e atanh(e sin phi).
 inline double logConformalTs(double sinPhi, double cosPhi, double e) {
-  return std::log(cosPhi / (1.0 + sinPhi)) + e * std::atanh(e * sinPhi);
+  return std::log(cosPhi / (1.0 + sinPhi)) + e * atanhSmall(e * sinPhi);
 }
 
 inline double parallelRadiusRatio(double sinPhi, double cosPhi, double es) {
@@ -72,6 +85,37 @@ double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleAr
 // Returns the last approximation when ten steps do not reach the tolerance.
 double meridianArcInverse(double arc, double es, const double* en);
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
+
+// What meridianArcInverse derives from the ellipsoid alone: the coefficients of the
+// footpoint series in the rectifying latitude and the factors of the Newton step.
+struct MeridianArcInverseSeries {
+  double es = 0.0;
+  double recipOneMinusEs = 0.0;
+  double recipEn0 = 0.0;
+  double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
+};
+MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
+// meridianArcInverse with the series set up once, also giving the sine and cosine of
+// the latitude; one sine and cosine in all instead of one per step.
+double meridianArcInverse(double arc, const MeridianArcInverseSeries& series, const double* en, double& sinPhi,
+                          double& cosPhi);
+
+// The sine and cosine of phi + d from those of phi, for |d| up to 0.05, by the
+// angle sum with the Taylor series of sin d and cos d (their rest stays below 1e-17).
+// Larger steps take the library functions.
+inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
+  if (std::fabs(d) > 0.05) {
+    sinPhi = std::sin(phi + d);
+    cosPhi = std::cos(phi + d);
+    return;
+  }
+  const double d2 = d * d;
+  const double sinD = d * (1.0 - d2 / 6.0 * (1.0 - d2 / 20.0 * (1.0 - d2 / 42.0)));
+  const double cosD = 1.0 - d2 / 2.0 * (1.0 - d2 / 12.0 * (1.0 - d2 / 30.0 * (1.0 - d2 / 56.0)));
+  const double s = sinPhi * cosD + cosPhi * sinD;
+  cosPhi = cosPhi * cosD - sinPhi * sinD;
+  sinPhi = s;
+}
 
 double authalicQ(double sinPhi, double e, double oneMinusEs);
 CRS::DoubleArray authalicCoeffs(double es);

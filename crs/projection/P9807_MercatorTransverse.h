@@ -13,6 +13,8 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   DoubleArray project(double lam, double phi) const override;
   DoubleArray projectInverse(double x, double y) const override;
   bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) override;
+  bool projectPoint(double lam, double phi, double& x, double& y) const override;
+  bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
 
  private:
   // Coefficients of the series in the longitude offset.

@@ -17,6 +17,8 @@ class CRS_EXPORT P9814_SwissObliqueMercatorProjection : public ProjConv {
   DoubleArray project(double lam, double phi) const override;
   DoubleArray projectInverse(double x, double y) const override;
   bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) override;
+  bool projectPoint(double lam, double phi, double& x, double& y) const override;
+  bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
   void initialize();
   bool hasInverse() const { return true; }
 
