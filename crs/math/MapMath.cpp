@@ -58,31 +58,34 @@ double wrapLongitude(double x) {
   return x + M_PI - TWO_PI * std::floor((x + M_PI) / TWO_PI) - M_PI;
 }
 
+ConformalLatitudeSeries conformalLatitudeSeries(double e) {
+  const double es = e * e, e4 = es * es, e6 = e4 * es, e8 = e4 * e4;
+  ConformalLatitudeSeries a;
+  a.a2 = es / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
+  a.a4 = 7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520;
+  a.a6 = 7 * e6 / 120 + 81 * e8 / 1120;
+  a.a8 = 4279 * e8 / 161280;
+  return a;
+}
+
+// The multiples of chi from its sine and cosine, the sine and cosine of the result by
+// the angle sum.
+double geodeticOfConformal(double chi, const ConformalLatitudeSeries& a, double& sinPhi, double& cosPhi) {
+  const double s2 = 2 * sinPhi * cosPhi, c2 = 1 - 2 * sinPhi * sinPhi;
+  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  const double correction = a.a2 * s2 + a.a4 * s4 + a.a6 * s6 + a.a8 * s8;
+  addToAngle(chi, correction, sinPhi, cosPhi);
+  return chi + correction;
+}
+
 // The iteration starts from the series of the geodetic latitude in the conformal one,
-// which is already within about 1e-11 of the answer, so that one step settles it. The
-// sine of the conformal latitude gives those of its multiples and, by the angle sum,
-// the sine of every approximation.
+// which is already within about 1e-11 of the answer, so that one step settles it; the
+// steps carry the sine along by the angle sum.
 double phi2(double ts, double e) {
   const double chi = HALF_PI - 2.0 * std::atan(ts);
-  double phi = chi, sinPhi, cosPhi;
-  if (std::isfinite(chi)) {
-    const double es = e * e, e4 = es * es, e6 = e4 * es, e8 = e4 * e4;
-    const double a2 = es / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
-    const double a4 = 7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520;
-    const double a6 = 7 * e6 / 120 + 81 * e8 / 1120;
-    const double a8 = 4279 * e8 / 161280;
-    sinPhi = std::sin(chi);
-    cosPhi = std::cos(chi);
-    const double s2 = 2 * sinPhi * cosPhi, c2 = 1 - 2 * sinPhi * sinPhi;
-    const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
-    const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-    const double correction = a2 * s2 + a4 * s4 + a6 * s6 + a8 * s8;
-    phi = chi + correction;
-    addToAngle(chi, correction, sinPhi, cosPhi);
-  } else {
-    sinPhi = std::sin(phi);
-    cosPhi = std::cos(phi);
-  }
+  double phi = chi, sinPhi = std::sin(chi), cosPhi = std::cos(chi);
+  if (std::isfinite(chi)) phi = geodeticOfConformal(chi, conformalLatitudeSeries(e), sinPhi, cosPhi);
   for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
     // ((1 - c) / (1 + c))^(e/2) as exp(-e atanh c): one transcendental instead of two.
     const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * atanhSmall(e * sinPhi))) - phi;

@@ -57,6 +57,23 @@ inline double atanhSmall(double x) {
              (1.0 / 3 + x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 / 15))))));
 }
 
+// atanh x as ln((1 + x) / (1 - x)) / 2, several times faster than the library's atanh;
+// its rounding of about 1e-16 is absolute, which is what isometric latitudes need.
+// Small arguments take the series.
+inline double atanhByLog(double x) {
+  if (std::fabs(x) <= 0.1) return atanhSmall(x);
+  return 0.5 * std::log((1.0 + x) / (1.0 - x));
+}
+
+// The coefficients of the series of the geodetic latitude in the conformal one, to e^8.
+struct ConformalLatitudeSeries {
+  double a2 = 0.0, a4 = 0.0, a6 = 0.0, a8 = 0.0;
+};
+ConformalLatitudeSeries conformalLatitudeSeries(double e);
+// The geodetic latitude of the conformal latitude chi (within about 1e-11), with its
+// sine and cosine, from chi's own sine and cosine, which sinPhi and cosPhi bring in.
+double geodeticOfConformal(double chi, const ConformalLatitudeSeries& series, double& sinPhi, double& cosPhi);
+
 inline double conformalTs(double phi, double sinPhi, double e) {
   const double c = e * sinPhi;
   return std::tan(0.5 * (HALF_PI - phi)) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);

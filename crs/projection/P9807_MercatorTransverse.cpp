@@ -81,16 +81,20 @@ bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& p
     lam = 0.0;
     return true;
   }
+  // The divisions by k0 and by cos phi1 are one each, done early: they stand
+  // on the longest chain of the formula.
+  const double recipK0 = 1.0 / k0_;
   double s, c;
-  const double phi1 = MapMath::meridianArcInverse(ml0_ + y / k0_, arcInverse_, en_, s, c);
-  double t = std::fabs(c) > 1e-10 ? s / c : 0.0;
+  const double phi1 = MapMath::meridianArcInverse(ml0_ + y * recipK0, arcInverse_, en_, s, c);
+  const double recipC = 1.0 / c;
+  double t = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
   const double n = esp_ * c * c;
   double con = 1.0 - es_ * s * s;
-  const double d = x * std::sqrt(con) / k0_;
+  const double d = x * recipK0 * std::sqrt(con);
   con *= t;
   t *= t;
   const double ds = d * d;
-  phi = phi1 - (con * ds / (1.0 - es_)) * FC2 *
+  phi = phi1 - (con * ds * recipOneMinusEs_) * FC2 *
                    (1.0 - ds * FC4 *
                               (5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
                                ds * FC6 *
@@ -101,8 +105,8 @@ bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& p
                    (1.0 + 2.0 * t + n -
                     ds * FC5 *
                         (5.0 + t * (28.0 + 24.0 * t + 8.0 * n) + 6.0 * n -
-                         ds * FC7 * (61.0 + t * (662.0 + t * (1320.0 + 720.0 * t)))))) /
-        c;
+                         ds * FC7 * (61.0 + t * (662.0 + t * (1320.0 + 720.0 * t)))))) *
+        recipC;
   return true;
 }
 

@@ -40,6 +40,7 @@ void P9814_SwissObliqueMercatorProjection::initialize() {
   const double sp = e_ * std::sin(latOrigin_);
   K_ = logTanHalf(p0) - c_ * (logTanHalf(latOrigin_) - halfE_ * std::log((1.0 + sp) / (1.0 - sp)));
   kR_ = k0_ * MapMath::sqrtClamped(1.0 - es_) / (1.0 - sp * sp);
+  conformal_ = MapMath::conformalLatitudeSeries(e_);
 }
 
 namespace {
@@ -76,7 +77,7 @@ DoubleArray P9814_SwissObliqueMercatorProjection::projectInverse(double x, doubl
 // no latitude on the sphere is formed only to take its sine again.
 bool P9814_SwissObliqueMercatorProjection::projectPoint(double lam, double phi, double& x, double& y) const {
   const double sinPhi = std::sin(phi);
-  const double w = c_ * (std::atanh(sinPhi) - e_ * MapMath::atanhSmall(e_ * sinPhi)) + K_;
+  const double w = c_ * (MapMath::atanhByLog(sinPhi) - e_ * MapMath::atanhSmall(e_ * sinPhi)) + K_;
   double sinPhip, cp;
   tanhAndSech(w, sinPhip, cp);
   const double lamp = c_ * lam;
@@ -89,38 +90,40 @@ bool P9814_SwissObliqueMercatorProjection::projectPoint(double lam, double phi, 
   }
   const double lampp = MapMath::asinClamped(cp * std::sin(lamp) / std::sqrt(1.0 - sinPhipp * sinPhipp));
   x = kR_ * lampp;
-  y = kR_ * std::atanh(sinPhipp);
+  y = kR_ * MapMath::atanhByLog(sinPhipp);
   return true;
 }
 
-// Returns the sixth approximation when the iteration has not settled by then. Inside
-// the sphere's latitude range its sine is the rotated value itself, its cosine the
-// root of 1 - sine^2 and ln tan(pi/4 + phi/2) the atanh of the sine; the steps carry
-// sine and cosine along by the angle sum.
+// Returns the sixth approximation when the iteration has not settled by then. The
+// sphere's latitude enters through its sine, the rotated value itself, and through
+// ln tan(pi/4 + phi/2), the atanh of that sine. The Newton steps start from the
+// latitude whose isometric latitude they seek, by the conformal latitude (sine tanh,
+// cosine sech of the isometric latitude) and its series, within about 1e-11, so that
+// one step settles it; the steps carry sine and cosine along by the angle sum.
 bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double y, double& phi, double& lam) const {
   double sinPhipp, cp;
   tanhAndSech(y / kR_, sinPhipp, cp);
   const double lampp = x / kR_;
   const double rotated = cosP0_ * sinPhipp + sinP0_ * cp * std::cos(lampp);
-  double phip, sinPhip, cosPhip, logTanPhip;
+  double cosPhip, logTanPhip;
   if (std::fabs(rotated) < 1.0) {
-    phip = std::asin(rotated);
-    sinPhip = rotated;
     cosPhip = std::sqrt(1.0 - rotated * rotated);
-    logTanPhip = std::atanh(rotated);
+    logTanPhip = MapMath::atanhByLog(rotated);
   } else {
-    phip = MapMath::asinClamped(rotated);
-    sinPhip = std::sin(phip);
+    const double phip = MapMath::asinClamped(rotated);
     cosPhip = std::cos(phip);
     logTanPhip = logTanHalf(phip);
   }
   const double lamp = MapMath::asinClamped(cp * std::sin(lampp) / cosPhip);
   const double con = (K_ - logTanPhip) / c_;
+  double sinPhi, cosPhi;
+  tanhAndSech(-con, sinPhi, cosPhi);
+  double phip = MapMath::geodeticOfConformal(std::atan2(sinPhi, cosPhi), conformal_, sinPhi, cosPhi);
   for (int i = 0; i < INVERSE_MAX_ITERATIONS; ++i) {
-    const double esp = e_ * sinPhip;
-    const double delta =
-        (con + std::atanh(sinPhip) - e_ * MapMath::atanhSmall(esp)) * (1.0 - esp * esp) * cosPhip * recipOneMinusEs_;
-    MapMath::addToAngle(phip, -delta, sinPhip, cosPhip);
+    const double esp = e_ * sinPhi;
+    const double delta = (con + MapMath::atanhByLog(sinPhi) - e_ * MapMath::atanhSmall(esp)) * (1.0 - esp * esp) *
+                         cosPhi * recipOneMinusEs_;
+    MapMath::addToAngle(phip, -delta, sinPhi, cosPhi);
     phip -= delta;
     if (std::fabs(delta) < INVERSE_TOLERANCE) break;
   }

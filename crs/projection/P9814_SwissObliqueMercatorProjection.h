@@ -2,6 +2,7 @@
 // sphere, the sphere turned so that the centre lies on its equator, then Mercator.
 #pragma once
 
+#include "crs/math/MapMath.h"
 #include "crs/projection/ProjConv.h"
 
 namespace CRS {
@@ -29,6 +30,7 @@ class CRS_EXPORT P9814_SwissObliqueMercatorProjection : public ProjConv {
   double kR_ = 0.0;
   double cosP0_ = 0.0;
   double sinP0_ = 0.0;
+  MapMath::ConformalLatitudeSeries conformal_;  // the inverse's start
 };
 
 }  // namespace CRS
