@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "crs/math/MapMath.h"
+
 namespace CRS {
 
 AbstractConv::AbstractConv() = default;
@@ -43,10 +45,12 @@ DoubleArray OM9602_Conv_XYZ_LL::toGeoGraphic(DoubleArray& point) const {
 
 bool OM9602_Conv_XYZ_LL::toGeoCentric(double lat, double lon, double h, double& x, double& y, double& z) const {
   if (!valid_) return false;
-  const double sinLat = std::sin(lat), cosLat = std::cos(lat);
+  double sinLat, cosLat, sinLon, cosLon;
+  MapMath::sinCos(lat, sinLat, cosLat);
+  MapMath::sinCos(lon, sinLon, cosLon);
   const double nu = a_ / std::sqrt(1.0 - es_ * sinLat * sinLat);
-  x = (nu + h) * cosLat * std::cos(lon);
-  y = (nu + h) * cosLat * std::sin(lon);
+  x = (nu + h) * cosLat * cosLon;
+  y = (nu + h) * cosLat * sinLon;
   z = ((1.0 - es_) * nu + h) * sinLat;
   return true;
 }

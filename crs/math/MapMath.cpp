@@ -84,7 +84,8 @@ double geodeticOfConformal(double chi, const ConformalLatitudeSeries& a, double&
 // steps carry the sine along by the angle sum.
 double phi2(double ts, double e) {
   const double chi = HALF_PI - 2.0 * std::atan(ts);
-  double phi = chi, sinPhi = std::sin(chi), cosPhi = std::cos(chi);
+  double phi = chi, sinPhi, cosPhi;
+  sinCos(chi, sinPhi, cosPhi);
   if (std::isfinite(chi)) phi = geodeticOfConformal(chi, conformalLatitudeSeries(e), sinPhi, cosPhi);
   for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
     // ((1 - c) / (1 + c))^(e/2) as exp(-e atanh c): one transcendental instead of two.
@@ -136,7 +137,8 @@ MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
 double meridianArcInverse(double arc, const MeridianArcInverseSeries& f, const double* en, double& sinPhi,
                           double& cosPhi) {
   const double mu = arc * f.recipEn0;
-  const double sinMu = std::sin(mu), cosMu = std::cos(mu);
+  double sinMu, cosMu;
+  sinCos(mu, sinMu, cosMu);
   const double s2 = 2 * sinMu * cosMu, c2 = 1 - 2 * sinMu * sinMu;
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;

@@ -47,7 +47,8 @@ bool P9807_MercatorTransverse::projectPoint(double lam, double phi, double& x, d
     y = esp_ * (vp - latOrigin_);
     return true;
   }
-  const double cphi = std::cos(phi), sphi = std::sin(phi);
+  double sphi, cphi;
+  MapMath::sinCos(phi, sphi, cphi);
   const double t = std::fabs(cphi) > 1e-10 ? (sphi / cphi) * (sphi / cphi) : 0.0;
   double al = cphi * lam;
   const double als = al * al;

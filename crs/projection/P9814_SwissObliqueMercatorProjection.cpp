@@ -76,19 +76,21 @@ DoubleArray P9814_SwissObliqueMercatorProjection::projectInverse(double x, doubl
 // cosine of the sphere's latitude, tanh and 1 / cosh of its isometric latitude, so that
 // no latitude on the sphere is formed only to take its sine again.
 bool P9814_SwissObliqueMercatorProjection::projectPoint(double lam, double phi, double& x, double& y) const {
-  const double sinPhi = std::sin(phi);
+  double sinPhi, cosPhi;
+  MapMath::sinCos(phi, sinPhi, cosPhi);
   const double w = c_ * (MapMath::atanhByLog(sinPhi) - e_ * MapMath::atanhSmall(e_ * sinPhi)) + K_;
   double sinPhip, cp;
   tanhAndSech(w, sinPhip, cp);
-  const double lamp = c_ * lam;
-  const double sinPhipp = cosP0_ * sinPhip - sinP0_ * cp * std::cos(lamp);
+  double sinLamp, cosLamp;
+  MapMath::sinCos(c_ * lam, sinLamp, cosLamp);
+  const double sinPhipp = cosP0_ * sinPhip - sinP0_ * cp * cosLamp;
   if (std::fabs(sinPhipp) >= 1.0) {
     const double phipp = MapMath::asinClamped(sinPhipp);
     x = 0.0;
     y = kR_ * logTanHalf(phipp);
     return true;
   }
-  const double lampp = MapMath::asinClamped(cp * std::sin(lamp) / std::sqrt(1.0 - sinPhipp * sinPhipp));
+  const double lampp = MapMath::asinClamped(cp * sinLamp / std::sqrt(1.0 - sinPhipp * sinPhipp));
   x = kR_ * lampp;
   y = kR_ * MapMath::atanhByLog(sinPhipp);
   return true;
@@ -104,7 +106,9 @@ bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double 
   double sinPhipp, cp;
   tanhAndSech(y / kR_, sinPhipp, cp);
   const double lampp = x / kR_;
-  const double rotated = cosP0_ * sinPhipp + sinP0_ * cp * std::cos(lampp);
+  double sinLampp, cosLampp;
+  MapMath::sinCos(lampp, sinLampp, cosLampp);
+  const double rotated = cosP0_ * sinPhipp + sinP0_ * cp * cosLampp;
   double cosPhip, logTanPhip;
   if (std::fabs(rotated) < 1.0) {
     cosPhip = std::sqrt(1.0 - rotated * rotated);
@@ -114,7 +118,7 @@ bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double 
     cosPhip = std::cos(phip);
     logTanPhip = logTanHalf(phip);
   }
-  const double lamp = MapMath::asinClamped(cp * std::sin(lampp) / cosPhip);
+  const double lamp = MapMath::asinClamped(cp * sinLampp / cosPhip);
   const double con = (K_ - logTanPhip) / c_;
   double sinPhi, cosPhi;
   tanhAndSech(-con, sinPhi, cosPhi);
