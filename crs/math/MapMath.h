@@ -135,23 +135,16 @@ inline void sinCos(double x, double& sinX, double& cosX) {
   constexpr double ROUND = 6755399441055744.0;             // 1.5 * 2^52: adding it rounds to an integer
   const double k = (x * TWO_OVER_PI + ROUND) - ROUND;
   const double r = (x - k * PI_2_HIGH) - k * PI_2_LOW, z = r * r;
-  const double s =
-      r + r * z *
-              (-1.0 / 6 +
-               z * (1.0 / 120 +
-                    z * (-1.0 / 5040 +
-                         z * (1.0 / 362880 +
-                              z * (-1.0 / 39916800 + z * (1.0 / 6227020800 + z * (-1.0 / 1307674368000 +
-                                                                                  z * (1.0 / 355687428096000))))))));
-  const double c =
-      1.0 +
-      z * (-0.5 +
-           z * (1.0 / 24 +
-                z * (-1.0 / 720 +
-                     z * (1.0 / 40320 + z * (-1.0 / 3628800 +
-                                             z * (1.0 / 479001600 +
-                                                  z * (-1.0 / 87178291200 +
-                                                       z * (1.0 / 20922789888000 - z * (1.0 / 6402373705728000)))))))));
+  // The polynomials in z by pairs of terms (Estrin), which keeps their chain of
+  // dependent operations short.
+  const double z2 = z * z, z4 = z2 * z2;
+  const double sinRest =
+      (-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880)) +
+      z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) + z2 * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)));
+  const double cosRest = (-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320)) +
+                         z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) +
+                               z2 * (-1.0 / 87178291200 + z * (1.0 / 20922789888000)) + z4 * (-1.0 / 6402373705728000));
+  const double s = r + r * z * sinRest, c = 1.0 + z * cosRest;
   switch (static_cast<long long>(k) & 3) {
     case 0:
       sinX = s;
@@ -178,6 +171,12 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   if (std::fabs(d) > 0.05) {
     sinPhi = std::sin(phi + d);
     cosPhi = std::cos(phi + d);
+    return;
+  }
+  if (std::fabs(d) <= 1e-7) {  // the steps of a settling iteration: d^3 / 6 is below 1e-21
+    const double s = sinPhi + cosPhi * d;
+    cosPhi = cosPhi * (1.0 - 0.5 * d * d) - sinPhi * d;
+    sinPhi = s;
     return;
   }
   const double d2 = d * d;
