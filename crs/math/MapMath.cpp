@@ -133,9 +133,11 @@ MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
 // The iteration starts from the footpoint series in the rectifying latitude, within
 // about 1e-12 of the answer, so that one or two steps reach the tolerance. The sine
 // and cosine of the rectifying latitude give those of its multiples and, by the angle
-// sum, those of every later approximation, whose steps are small.
-double meridianArcInverse(double arc, const MeridianArcInverseSeries& f, const double* en, double& sinPhi,
-                          double& cosPhi) {
+// sum, those of every later approximation, whose steps are small. A settling step
+// carries 1 / cos phi and the root, taken from the approximation it starts from, on to
+// first order; the square of the step leaves them below 1e-17 off.
+Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& f, const double* en) {
+  Footpoint p;
   const double mu = arc * f.recipEn0;
   double sinMu, cosMu;
   sinCos(mu, sinMu, cosMu);
@@ -143,29 +145,39 @@ double meridianArcInverse(double arc, const MeridianArcInverseSeries& f, const d
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
   const double correction = f.f2 * s2 + f.f4 * s4 + f.f6 * s6 + f.f8 * s8;
-  double phi = mu + correction;
-  sinPhi = sinMu;
-  cosPhi = cosMu;
+  double phi = mu + correction, s = sinMu, c = cosMu;
   if (std::isfinite(phi)) {
-    addToAngle(mu, correction, sinPhi, cosPhi);
+    addToAngle(mu, correction, s, c);
   } else {
     phi = arc;
-    sinPhi = std::sin(phi);
-    cosPhi = std::cos(phi);
+    s = std::sin(phi);
+    c = std::cos(phi);
   }
+  bool carried = false;
   for (int i = 0; i < MERIDIAN_ARC_INVERSE_MAX_ITERATIONS; ++i) {
-    double t = 1.0 - f.es * sinPhi * sinPhi;
-    t = (meridianArc(phi, sinPhi, cosPhi, en) - arc) * (t * std::sqrt(t)) * f.recipOneMinusEs;
-    addToAngle(phi, -t, sinPhi, cosPhi);
+    const double w = 1.0 - f.es * s * s, root = std::sqrt(w), recipC = 1.0 / c, rootFactor = f.es * s * c / root;
+    const double t = (meridianArc(phi, s, c, en) - arc) * (w * root) * f.recipOneMinusEs;
+    carried = std::fabs(t) <= 1e-7 && std::fabs(s * t) <= 1e-9 * std::fabs(c);
+    if (carried) {
+      p.recipCosPhi = recipC * (1.0 - s * t * recipC);
+      p.root = root + rootFactor * t;
+    }
+    addToAngle(phi, -t, s, c);
     phi -= t;
     if (std::fabs(t) < MERIDIAN_ARC_INVERSE_TOLERANCE) break;
   }
-  return phi;
+  if (!carried) {
+    p.recipCosPhi = 1.0 / c;
+    p.root = std::sqrt(1.0 - f.es * s * s);
+  }
+  p.phi = phi;
+  p.sinPhi = s;
+  p.cosPhi = c;
+  return p;
 }
 
 double meridianArcInverse(double arc, double es, const double* en) {
-  double sinPhi, cosPhi;
-  return meridianArcInverse(arc, meridianArcInverseSeries(es, en), en, sinPhi, cosPhi);
+  return meridianArcInverse(arc, meridianArcInverseSeries(es, en), en).phi;
 }
 
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en) {

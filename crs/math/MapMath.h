@@ -113,10 +113,13 @@ struct MeridianArcInverseSeries {
   double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
 };
 MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
-// meridianArcInverse with the series set up once, also giving the sine and cosine of
-// the latitude; one sine and cosine in all instead of one per step.
-double meridianArcInverse(double arc, const MeridianArcInverseSeries& series, const double* en, double& sinPhi,
-                          double& cosPhi);
+// meridianArcInverse with the series set up once, also giving what the transverse
+// Mercator's inverse takes of the latitude: its sine and cosine (one sine and cosine
+// in all instead of one per step), 1 / cos phi and sqrt(1 - e^2 sin^2 phi).
+struct Footpoint {
+  double phi = 0.0, sinPhi = 0.0, cosPhi = 1.0, recipCosPhi = 1.0, root = 1.0;
+};
+Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& series, const double* en);
 
 // sin x and cos x together, for |x| up to 1e5 (beyond, and for infinities and NaN, the
 // library's): x less the nearest multiple k of pi/2 (pi/2 in two parts, so that k
