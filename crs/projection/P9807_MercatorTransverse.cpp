@@ -17,6 +17,7 @@ bool P9807_MercatorTransverse::initParam(Ellipsoid* ellipsoid, MapProjection* pr
   if (!ellipsoid || !projection) return initialised_;
   takeParameters(*ellipsoid, *projection, primeMeridian);
   initialize();
+  recipK0_ = 1.0 / k0_;
   initialised_ = true;
   return true;
 }
@@ -85,13 +86,12 @@ bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& p
   // The divisions by k0 and by cos phi1 and the root of 1 - e^2 sin^2 phi1 are done
   // once and early (the footpoint brings the latter two): they would stand on the
   // longest chain of the formula.
-  const double recipK0 = 1.0 / k0_;
-  const MapMath::Footpoint foot = MapMath::meridianArcInverse(ml0_ + y * recipK0, arcInverse_, en_);
+  const MapMath::Footpoint foot = MapMath::meridianArcInverse(ml0_ + y * recipK0_, arcInverse_, en_);
   const double phi1 = foot.phi, s = foot.sinPhi, c = foot.cosPhi, recipC = foot.recipCosPhi;
   double t = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
   const double n = esp_ * c * c;
   double con = 1.0 - es_ * s * s;
-  const double d = x * recipK0 * foot.root;
+  const double d = x * recipK0_ * foot.root;
   con *= t;
   t *= t;
   const double ds = d * d;

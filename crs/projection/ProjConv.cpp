@@ -47,6 +47,7 @@ void ProjConv::initialize() {
   oneMinusEs_ = 1.0 - es_;
   recipOneMinusEs_ = 1.0 / oneMinusEs_;
   totalScale_ = unitFactor_ * a_;
+  recipTotalScale_ = 1.0 / totalScale_;
   totalFalseEasting_ = falseEasting_ * unitFactor_;
   totalFalseNorthing_ = falseNorthing_ * unitFactor_;
 }
@@ -62,8 +63,8 @@ DoubleArray ProjConv::transformRadians(double lat, double lon) const {
 }
 
 DoubleArray ProjConv::inverseTransformRadians(double easting, double northing) const {
-  DoubleArray lp =
-      projectInverse((easting - totalFalseEasting_) / totalScale_, (northing - totalFalseNorthing_) / totalScale_);
+  DoubleArray lp = projectInverse((easting - totalFalseEasting_) * recipTotalScale_,
+                                  (northing - totalFalseNorthing_) * recipTotalScale_);
   if (lp.GetCount() == 2) {
     const double lam = std::clamp(lp[1], -M_PI, M_PI);
     lp[1] = MapMath::normalizeLongitude(lonOrigin_ + lam + primeMeridian_);
@@ -97,8 +98,8 @@ bool ProjConv::transformPoint(double lat, double lon, double& easting, double& n
 
 bool ProjConv::inverseTransformPoint(double easting, double northing, double& lat, double& lon) const {
   double lam;
-  if (!projectInversePoint((easting - totalFalseEasting_) / totalScale_, (northing - totalFalseNorthing_) / totalScale_,
-                           lat, lam))
+  if (!projectInversePoint((easting - totalFalseEasting_) * recipTotalScale_,
+                           (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
     return false;
   lon = MapMath::normalizeLongitude(lonOrigin_ + std::clamp(lam, -M_PI, M_PI) + primeMeridian_);
   return true;

@@ -57,6 +57,7 @@ class CRS_EXPORT ProjConv {
   int methodCode_ = 0;
   bool initialised_ = false;
   double totalScale_ = 0.0;
+  double recipTotalScale_ = 0.0;  // the inverses multiply by it
   double totalFalseEasting_ = 0.0;
   double totalFalseNorthing_ = 0.0;
   bool spherical_ = false;
