@@ -81,12 +81,19 @@ double geodeticOfConformal(double chi, const ConformalLatitudeSeries& a, double&
 
 // The iteration starts from the series of the geodetic latitude in the conformal one,
 // which is already within about 1e-11 of the answer, so that one step settles it; the
-// steps carry the sine along by the angle sum.
+// steps carry the sine along by the angle sum. The conformal latitude pi/2 - 2 atan ts
+// has the sine (1 - ts^2) / (1 + ts^2) and the cosine 2 ts / (1 + ts^2).
 double phi2(double ts, double e) {
   const double chi = HALF_PI - 2.0 * std::atan(ts);
   double phi = chi, sinPhi, cosPhi;
-  sinCos(chi, sinPhi, cosPhi);
-  if (std::isfinite(chi)) phi = geodeticOfConformal(chi, conformalLatitudeSeries(e), sinPhi, cosPhi);
+  if (std::fabs(ts) <= 1e150) {
+    const double ts2 = ts * ts, q = 1.0 / (1.0 + ts2);
+    sinPhi = (1.0 - ts2) * q;
+    cosPhi = 2.0 * ts * q;
+    phi = geodeticOfConformal(chi, conformalLatitudeSeries(e), sinPhi, cosPhi);
+  } else {
+    sinCos(chi, sinPhi, cosPhi);
+  }
   for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
     // ((1 - c) / (1 + c))^(e/2) as exp(-e atanh c): one transcendental instead of two.
     const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * atanhSmall(e * sinPhi))) - phi;
