@@ -13,14 +13,14 @@ using IntArray = qorArray<int, qorArrayMemCopy<int>>;
 
 // A result of two or three coordinates, built without a growth step.
 inline DoubleArray makeResult(double a, double b) {
-  DoubleArray r;
+  DoubleArray r(2);
   r.Add(a);
   r.Add(b);
   return r;
 }
 
 inline DoubleArray makeResult(double a, double b, double c) {
-  DoubleArray r;
+  DoubleArray r(3);
   r.Add(a);
   r.Add(b);
   r.Add(c);

@@ -14,6 +14,28 @@ AbstractTrans::AbstractTrans(bool reversible, int dataType, qorString name, int 
 
 AbstractTrans::~AbstractTrans() = default;
 
+namespace {
+
+bool takeResult(const DoubleArray& result, double& x, double& y, double& z) {
+  if (result.GetCount() <= 2) return false;
+  x = result[0];
+  y = result[1];
+  z = result[2];
+  return true;
+}
+
+}  // namespace
+
+bool AbstractTrans::transInPlace(double& x, double& y, double& z) {
+  DoubleArray point = makeResult(x, y, z);
+  return takeResult(trans(point), x, y, z);
+}
+
+bool AbstractTrans::reverseInPlace(double& x, double& y, double& z) {
+  DoubleArray point = makeResult(x, y, z);
+  return takeResult(reverse(point), x, y, z);
+}
+
 DoubleArray AbstractTransXYZ::trans(DoubleArray& point) {
   if (point.GetCount() != 3) return DoubleArray();
   return trans(point[0], point[1], point[2]);

@@ -29,6 +29,11 @@ class CRS_EXPORT AbstractTrans {
   virtual bool setParam(const ParamArray& params) = 0;
   virtual DoubleArray trans(DoubleArray& point) = 0;
   virtual DoubleArray reverse(DoubleArray& point) = 0;
+  // trans and reverse of a geocentric point without arrays, for chains that move many
+  // points: the point is moved in place; false where the array forms would give fewer
+  // than three values. A method that does not implement them gets its array forms.
+  virtual bool transInPlace(double& x, double& y, double& z);
+  virtual bool reverseInPlace(double& x, double& y, double& z);
 
   int getEpsgId() const { return epsgCode_; }
   qorString getTransName() const { return name_; }

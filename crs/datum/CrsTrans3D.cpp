@@ -77,45 +77,36 @@ DoubleArray CrsTrans3D::doTrans(double x, double y) const { return doTransH(x, y
 DoubleArray CrsTrans3D::doTransInv(double x, double y) const { return doTransInvH(x, y, 0.0); }
 
 DoubleArray CrsTrans3D::doTransH(double x, double y, double h) const {
-  if (!initialised_) return DoubleArray();
-  const DoubleArray latLon = srcConv_->inverseTransformRadians(x, y);
-  if (latLon.GetCount() != 2) return DoubleArray();
-  const DoubleArray xyz = srcGeocentric_->toGeoCentric(latLon[0], latLon[1], h);
-  if (xyz.GetCount() <= 2) return DoubleArray();
-  return doTransGzH(xyz[0], xyz[1], xyz[2]);
+  double lat, lon, gx, gy, gz;
+  if (!initialised_ || !srcConv_->inverseTransformPoint(x, y, lat, lon) ||
+      !srcGeocentric_->toGeoCentric(lat, lon, h, gx, gy, gz))
+    return DoubleArray();
+  return doTransGzH(gx, gy, gz);
 }
 
 DoubleArray CrsTrans3D::doTransInvH(double x, double y, double h) const {
-  if (!initialised_) return DoubleArray();
-  const DoubleArray latLon = trgConv_->inverseTransformRadians(x, y);
-  if (latLon.GetCount() != 2) return DoubleArray();
-  const DoubleArray xyz = trgGeocentric_->toGeoCentric(latLon[0], latLon[1], h);
-  if (xyz.GetCount() <= 2) return DoubleArray();
-  return doTransInvGzH(xyz[0], xyz[1], xyz[2]);
+  double lat, lon, gx, gy, gz;
+  if (!initialised_ || !trgConv_->inverseTransformPoint(x, y, lat, lon) ||
+      !trgGeocentric_->toGeoCentric(lat, lon, h, gx, gy, gz))
+    return DoubleArray();
+  return doTransInvGzH(gx, gy, gz);
 }
 
+// The chain moves the point through plain numbers; only the result is an array.
 DoubleArray CrsTrans3D::doTransGzH(double x, double y, double z) const {
-  if (!initialised_) return DoubleArray();
-  DoubleArray xyz = makeResult(x, y, z);
-  DoubleArray moved = transDef_->doTrans(xyz);
-  if (moved.GetCount() <= 2) return DoubleArray();
-  const DoubleArray llh = trgGeocentric_->toGeoGraphic(moved);
-  if (llh.GetCount() <= 2) return DoubleArray();
-  const DoubleArray en = trgConv_->transformRadians(llh[0], llh[1]);
-  if (en.GetCount() < 2) return DoubleArray();
-  return makeResult(en[0], en[1], llh[2]);
+  double lat, lon, h, easting, northing;
+  if (!initialised_ || !transDef_->doTransInPlace(x, y, z) || !trgGeocentric_->toGeoGraphic(x, y, z, lat, lon, h) ||
+      !trgConv_->transformPoint(lat, lon, easting, northing))
+    return DoubleArray();
+  return makeResult(easting, northing, h);
 }
 
 DoubleArray CrsTrans3D::doTransInvGzH(double x, double y, double z) const {
-  if (!initialised_) return DoubleArray();
-  DoubleArray xyz = makeResult(x, y, z);
-  DoubleArray moved = transDef_->doReverse(xyz);
-  if (moved.GetCount() <= 2) return DoubleArray();
-  const DoubleArray llh = srcGeocentric_->toGeoGraphic(moved);
-  if (llh.GetCount() <= 2) return DoubleArray();
-  const DoubleArray en = srcConv_->transformRadians(llh[0], llh[1]);
-  if (en.GetCount() != 2) return DoubleArray();
-  return makeResult(en[0], en[1], llh[2]);
+  double lat, lon, h, easting, northing;
+  if (!initialised_ || !transDef_->doReverseInPlace(x, y, z) || !srcGeocentric_->toGeoGraphic(x, y, z, lat, lon, h) ||
+      !srcConv_->transformPoint(lat, lon, easting, northing))
+    return DoubleArray();
+  return makeResult(easting, northing, h);
 }
 
 qorString CrsTrans3D::getVersion() const { return crsDefs_->getVersion(); }

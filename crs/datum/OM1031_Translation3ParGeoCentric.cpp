@@ -15,11 +15,27 @@ bool OM1031_Translation3ParGeoCentric::setParam(const ParamArray& params) {
 }
 
 DoubleArray OM1031_Translation3ParGeoCentric::trans(double x, double y, double z) {
-  return makeResult(x + values_.tx, y + values_.ty, z + values_.tz);
+  OM1031_Translation3ParGeoCentric::transInPlace(x, y, z);
+  return makeResult(x, y, z);
 }
 
 DoubleArray OM1031_Translation3ParGeoCentric::reverse(double x, double y, double z) {
-  return makeResult(x - values_.tx, y - values_.ty, z - values_.tz);
+  OM1031_Translation3ParGeoCentric::reverseInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+bool OM1031_Translation3ParGeoCentric::transInPlace(double& x, double& y, double& z) {
+  x += values_.tx;
+  y += values_.ty;
+  z += values_.tz;
+  return true;
+}
+
+bool OM1031_Translation3ParGeoCentric::reverseInPlace(double& x, double& y, double& z) {
+  x -= values_.tx;
+  y -= values_.ty;
+  z -= values_.tz;
+  return true;
 }
 
 }  // namespace CRS

@@ -13,16 +13,24 @@ bool OM1032_Helmert7ParCFR::setParam(const ParamArray& params) {
 }
 
 DoubleArray OM1032_Helmert7ParCFR::trans(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::coordinateFrame(values_, x, y, z, ox, oy, oz);
-  return makeResult(ox, oy, oz);
+  OM1032_Helmert7ParCFR::transInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+DoubleArray OM1032_Helmert7ParCFR::reverse(double x, double y, double z) {
+  OM1032_Helmert7ParCFR::reverseInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+bool OM1032_Helmert7ParCFR::transInPlace(double& x, double& y, double& z) {
+  helmert::coordinateFrame(values_, x, y, z, x, y, z);
+  return true;
 }
 
 // The forward formula with the seven values negated, applied to the given point.
-DoubleArray OM1032_Helmert7ParCFR::reverse(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::coordinateFrame(values_.negated(), x, y, z, ox, oy, oz);
-  return makeResult(ox, oy, oz);
+bool OM1032_Helmert7ParCFR::reverseInPlace(double& x, double& y, double& z) {
+  helmert::coordinateFrame(values_.negated(), x, y, z, x, y, z);
+  return true;
 }
 
 }  // namespace CRS

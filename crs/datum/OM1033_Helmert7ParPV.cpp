@@ -13,16 +13,24 @@ bool OM1033_Helmert7ParPV::setParam(const ParamArray& params) {
 }
 
 DoubleArray OM1033_Helmert7ParPV::trans(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::positionVector(values_, x, y, z, ox, oy, oz);
-  return makeResult(ox, oy, oz);
+  OM1033_Helmert7ParPV::transInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+DoubleArray OM1033_Helmert7ParPV::reverse(double x, double y, double z) {
+  OM1033_Helmert7ParPV::reverseInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+bool OM1033_Helmert7ParPV::transInPlace(double& x, double& y, double& z) {
+  helmert::positionVector(values_, x, y, z, x, y, z);
+  return true;
 }
 
 // The forward formula with the seven values negated, applied to the given point.
-DoubleArray OM1033_Helmert7ParPV::reverse(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::positionVector(values_.negated(), x, y, z, ox, oy, oz);
-  return makeResult(ox, oy, oz);
+bool OM1033_Helmert7ParPV::reverseInPlace(double& x, double& y, double& z) {
+  helmert::positionVector(values_.negated(), x, y, z, x, y, z);
+  return true;
 }
 
 }  // namespace CRS

@@ -15,18 +15,32 @@ bool OM1034_MolodenskyBadekasCFR::setParam(const ParamArray& params) {
   return false;
 }
 
-// The Helmert formula on the offsets from the evaluation point, which is added back.
 DoubleArray OM1034_MolodenskyBadekasCFR::trans(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::coordinateFrame(values_, x - evalX_, y - evalY_, z - evalZ_, ox, oy, oz);
-  return makeResult(ox + evalX_, oy + evalY_, oz + evalZ_);
+  OM1034_MolodenskyBadekasCFR::transInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+DoubleArray OM1034_MolodenskyBadekasCFR::reverse(double x, double y, double z) {
+  OM1034_MolodenskyBadekasCFR::reverseInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+// The Helmert formula on the offsets from the evaluation point, which is added back.
+bool OM1034_MolodenskyBadekasCFR::transInPlace(double& x, double& y, double& z) {
+  helmert::coordinateFrame(values_, x - evalX_, y - evalY_, z - evalZ_, x, y, z);
+  x += evalX_;
+  y += evalY_;
+  z += evalZ_;
+  return true;
 }
 
 // The seven values negated, the evaluation point unchanged.
-DoubleArray OM1034_MolodenskyBadekasCFR::reverse(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::coordinateFrame(values_.negated(), x - evalX_, y - evalY_, z - evalZ_, ox, oy, oz);
-  return makeResult(ox + evalX_, oy + evalY_, oz + evalZ_);
+bool OM1034_MolodenskyBadekasCFR::reverseInPlace(double& x, double& y, double& z) {
+  helmert::coordinateFrame(values_.negated(), x - evalX_, y - evalY_, z - evalZ_, x, y, z);
+  x += evalX_;
+  y += evalY_;
+  z += evalZ_;
+  return true;
 }
 
 }  // namespace CRS

@@ -16,6 +16,8 @@ class CRS_EXPORT OM1034_MolodenskyBadekasCFR : public AbstractTransXYZ {
   using AbstractTransXYZ::trans;
   DoubleArray trans(double x, double y, double z) override;
   DoubleArray reverse(double x, double y, double z) override;
+  bool transInPlace(double& x, double& y, double& z) override;
+  bool reverseInPlace(double& x, double& y, double& z) override;
 
  private:
   helmert::Values values_;

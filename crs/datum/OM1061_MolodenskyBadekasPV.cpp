@@ -15,18 +15,32 @@ bool OM1061_MolodenskyBadekasPV::setParam(const ParamArray& params) {
   return false;
 }
 
-// The Helmert formula on the offsets from the evaluation point, which is added back.
 DoubleArray OM1061_MolodenskyBadekasPV::trans(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::positionVector(values_, x - evalX_, y - evalY_, z - evalZ_, ox, oy, oz);
-  return makeResult(ox + evalX_, oy + evalY_, oz + evalZ_);
+  OM1061_MolodenskyBadekasPV::transInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+DoubleArray OM1061_MolodenskyBadekasPV::reverse(double x, double y, double z) {
+  OM1061_MolodenskyBadekasPV::reverseInPlace(x, y, z);
+  return makeResult(x, y, z);
+}
+
+// The Helmert formula on the offsets from the evaluation point, which is added back.
+bool OM1061_MolodenskyBadekasPV::transInPlace(double& x, double& y, double& z) {
+  helmert::positionVector(values_, x - evalX_, y - evalY_, z - evalZ_, x, y, z);
+  x += evalX_;
+  y += evalY_;
+  z += evalZ_;
+  return true;
 }
 
 // The seven values negated, the evaluation point unchanged.
-DoubleArray OM1061_MolodenskyBadekasPV::reverse(double x, double y, double z) {
-  double ox, oy, oz;
-  helmert::positionVector(values_.negated(), x - evalX_, y - evalY_, z - evalZ_, ox, oy, oz);
-  return makeResult(ox + evalX_, oy + evalY_, oz + evalZ_);
+bool OM1061_MolodenskyBadekasPV::reverseInPlace(double& x, double& y, double& z) {
+  helmert::positionVector(values_.negated(), x - evalX_, y - evalY_, z - evalZ_, x, y, z);
+  x += evalX_;
+  y += evalY_;
+  z += evalZ_;
+  return true;
 }
 
 }  // namespace CRS

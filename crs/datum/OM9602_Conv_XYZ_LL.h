@@ -33,6 +33,9 @@ class CRS_EXPORT OM9602_Conv_XYZ_LL : public AbstractConv {
   // (X, Y, Z) -> (lat, lon, h) by Bowring's closed form; empty when not valid.
   DoubleArray toGeoGraphic(double x, double y, double z) const;
   DoubleArray toGeoGraphic(DoubleArray& point) const;
+  // The same without an array; false where those give an empty one.
+  bool toGeoCentric(double lat, double lon, double h, double& x, double& y, double& z) const;
+  bool toGeoGraphic(double x, double y, double z, double& lat, double& lon, double& h) const;
 
  private:
   double a_ = 0;

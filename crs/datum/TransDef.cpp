@@ -59,6 +59,14 @@ DoubleArray TransDef::doReverse(DoubleArray& point) {
   return methodObject_ ? methodObject_->reverse(point) : DoubleArray();
 }
 
+bool TransDef::doTransInPlace(double& x, double& y, double& z) {
+  return methodObject_ && methodObject_->transInPlace(x, y, z);
+}
+
+bool TransDef::doReverseInPlace(double& x, double& y, double& z) {
+  return methodObject_ && methodObject_->reverseInPlace(x, y, z);
+}
+
 int TransDef::getTransDataType() const {
   return methodObject_ ? methodObject_->getTransDataType() : AbstractTrans::TDT_UNDEF;
 }

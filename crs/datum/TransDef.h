@@ -61,6 +61,10 @@ class CRS_EXPORT TransDef {
   // The method object's answers; empty, or TDT_UNDEF, without a method object.
   DoubleArray doTrans(DoubleArray& point);
   DoubleArray doReverse(DoubleArray& point);
+  // The same without arrays: the point is moved in place; false where those give no
+  // three values.
+  bool doTransInPlace(double& x, double& y, double& z);
+  bool doReverseInPlace(double& x, double& y, double& z);
   int getTransDataType() const;
 
  private:

@@ -37,7 +37,7 @@ double normalizeLatitude(double x) {
   return x;
 }
 
-double normalizeLongitude(double x) {
+double normalizeLongitudeWide(double x) {
   checkFinite(x, L"MapMath::normalizeLongitude", L"ERR201904080654: Infinite longitude");
   if (std::fabs(x - M_PI) < 1e-15) return M_PI;
   if (std::fabs(x + M_PI) < 1e-15) return -M_PI;
@@ -58,28 +58,48 @@ double wrapLongitude(double x) {
   return x + M_PI - TWO_PI * std::floor((x + M_PI) / TWO_PI) - M_PI;
 }
 
+ConformalLatitudeSeries conformalLatitudeSeries(double e) {
+  const double es = e * e, e4 = es * es, e6 = e4 * es, e8 = e4 * e4;
+  ConformalLatitudeSeries a;
+  a.a2 = es / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
+  a.a4 = 7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520;
+  a.a6 = 7 * e6 / 120 + 81 * e8 / 1120;
+  a.a8 = 4279 * e8 / 161280;
+  return a;
+}
+
+// The multiples of chi from its sine and cosine, the sine and cosine of the result by
+// the angle sum.
+double geodeticOfConformal(double chi, const ConformalLatitudeSeries& a, double& sinPhi, double& cosPhi) {
+  const double s2 = 2 * sinPhi * cosPhi, c2 = 1 - 2 * sinPhi * sinPhi;
+  const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+  const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+  const double correction = a.a2 * s2 + a.a4 * s4 + a.a6 * s6 + a.a8 * s8;
+  addToAngle(chi, correction, sinPhi, cosPhi);
+  return chi + correction;
+}
+
 // The iteration starts from the series of the geodetic latitude in the conformal one,
-// which is already within about 1e-11 of the answer, so that one step settles it.
+// which is already within about 1e-11 of the answer, so that one step settles it; the
+// steps carry the sine along by the angle sum. The conformal latitude pi/2 - 2 atan ts
+// has the sine (1 - ts^2) / (1 + ts^2) and the cosine 2 ts / (1 + ts^2).
 double phi2(double ts, double e) {
   const double chi = HALF_PI - 2.0 * std::atan(ts);
-  double phi = chi;
-  if (std::isfinite(chi)) {
-    const double es = e * e, e4 = es * es, e6 = e4 * es, e8 = e4 * e4;
-    const double a2 = es / 2 + 5 * e4 / 24 + e6 / 12 + 13 * e8 / 360;
-    const double a4 = 7 * e4 / 48 + 29 * e6 / 240 + 811 * e8 / 11520;
-    const double a6 = 7 * e6 / 120 + 81 * e8 / 1120;
-    const double a8 = 4279 * e8 / 161280;
-    const double s2 = std::sin(2 * chi), c2 = std::cos(2 * chi);
-    const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
-    const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-    phi = chi + a2 * s2 + a4 * s4 + a6 * s6 + a8 * s8;
+  double phi = chi, sinPhi, cosPhi;
+  if (std::fabs(ts) <= 1e150) {
+    const double ts2 = ts * ts, q = 1.0 / (1.0 + ts2);
+    sinPhi = (1.0 - ts2) * q;
+    cosPhi = 2.0 * ts * q;
+    phi = geodeticOfConformal(chi, conformalLatitudeSeries(e), sinPhi, cosPhi);
+  } else {
+    sinCos(chi, sinPhi, cosPhi);
   }
   for (int i = 0; i < PHI2_MAX_ITERATIONS; ++i) {
-    const double c = e * std::sin(phi);
     // ((1 - c) / (1 + c))^(e/2) as exp(-e atanh c): one transcendental instead of two.
-    const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * std::atanh(c))) - phi;
+    const double delta = HALF_PI - 2.0 * std::atan(ts * std::exp(-e * atanhSmall(e * sinPhi))) - phi;
+    if (std::fabs(delta) <= PHI2_TOLERANCE) return phi + delta;
+    addToAngle(phi, delta, sinPhi, cosPhi);
     phi += delta;
-    if (std::fabs(delta) <= PHI2_TOLERANCE) return phi;
   }
   fail(L"MapMath::phi2", L"ERR201904080658:");
 }
@@ -103,27 +123,68 @@ double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleAr
   return meridianArc(phi, sinPhi, cosPhi, &en[0]);
 }
 
-// The iteration starts from the footpoint series in the rectifying latitude, within
-// about 1e-12 of the answer, so that one or two steps reach the tolerance.
-double meridianArcInverse(double arc, double es, const double* en) {
-  const double k = 1.0 / (1.0 - es);
-  const double mu = arc / en[0];
+MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
+  MeridianArcInverseSeries f;
+  f.es = es;
+  f.recipOneMinusEs = 1.0 / (1.0 - es);
+  f.recipEn0 = 1.0 / en[0];
   const double r = std::sqrt(1.0 - es), e1 = (1.0 - r) / (1.0 + r);
   const double e2 = e1 * e1, e3 = e2 * e1, e4 = e2 * e2;
-  const double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+  f.f2 = 1.5 * e1 - 27.0 / 32 * e3;
+  f.f4 = 21.0 / 16 * e2 - 55.0 / 32 * e4;
+  f.f6 = 151.0 / 96 * e3;
+  f.f8 = 1097.0 / 512 * e4;
+  return f;
+}
+
+// The iteration starts from the footpoint series in the rectifying latitude, within
+// about 1e-12 of the answer, so that one or two steps reach the tolerance. The sine
+// and cosine of the rectifying latitude give those of its multiples and, by the angle
+// sum, those of every later approximation, whose steps are small. A settling step
+// carries 1 / cos phi and the root, taken from the approximation it starts from, on to
+// first order; the square of the step leaves them below 1e-17 off.
+Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& f, const double* en) {
+  Footpoint p;
+  const double mu = arc * f.recipEn0;
+  double sinMu, cosMu;
+  sinCos(mu, sinMu, cosMu);
+  const double s2 = 2 * sinMu * cosMu, c2 = 1 - 2 * sinMu * sinMu;
   const double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
   const double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
-  double phi = mu + (1.5 * e1 - 27.0 / 32 * e3) * s2 + (21.0 / 16 * e2 - 55.0 / 32 * e4) * s4 + 151.0 / 96 * e3 * s6 +
-               1097.0 / 512 * e4 * s8;
-  if (!std::isfinite(phi)) phi = arc;
+  const double correction = f.f2 * s2 + f.f4 * s4 + f.f6 * s6 + f.f8 * s8;
+  double phi = mu + correction, s = sinMu, c = cosMu;
+  if (std::isfinite(phi)) {
+    addToAngle(mu, correction, s, c);
+  } else {
+    phi = arc;
+    s = std::sin(phi);
+    c = std::cos(phi);
+  }
+  bool carried = false;
   for (int i = 0; i < MERIDIAN_ARC_INVERSE_MAX_ITERATIONS; ++i) {
-    const double s = std::sin(phi);
-    double t = 1.0 - es * s * s;
-    t = (meridianArc(phi, s, std::cos(phi), en) - arc) * (t * std::sqrt(t)) * k;
+    const double w = 1.0 - f.es * s * s, root = std::sqrt(w), recipC = 1.0 / c, rootFactor = f.es * s * c / root;
+    const double t = (meridianArc(phi, s, c, en) - arc) * (w * root) * f.recipOneMinusEs;
+    carried = std::fabs(t) <= 1e-7 && std::fabs(s * t) <= 1e-9 * std::fabs(c);
+    if (carried) {
+      p.recipCosPhi = recipC * (1.0 - s * t * recipC);
+      p.root = root + rootFactor * t;
+    }
+    addToAngle(phi, -t, s, c);
     phi -= t;
     if (std::fabs(t) < MERIDIAN_ARC_INVERSE_TOLERANCE) break;
   }
-  return phi;
+  if (!carried) {
+    p.recipCosPhi = 1.0 / c;
+    p.root = std::sqrt(1.0 - f.es * s * s);
+  }
+  p.phi = phi;
+  p.sinPhi = s;
+  p.cosPhi = c;
+  return p;
+}
+
+double meridianArcInverse(double arc, double es, const double* en) {
+  return meridianArcInverse(arc, meridianArcInverseSeries(es, en), en).phi;
 }
 
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en) {

@@ -37,12 +37,43 @@ double dmsToDeg(double d, double m, double s);
 
 // Infinite or not-a-number input throws a qorString naming the function.
 double normalizeLatitude(double x);
-double normalizeLongitude(double x);
+double normalizeLongitudeWide(double x);
+// Nearly every longitude a projection sees is already in range and returns at once.
+inline double normalizeLongitude(double x) { return std::fabs(x) <= 3.0 ? x : normalizeLongitudeWide(x); }
 double normalizeAngle(double x);
 double wrapLongitude(double x);
 
 // Latitude from the conformal quantity ts; throws when 15 steps do not settle.
 double phi2(double ts, double e);
+
+// atanh x for the small arguments e sin(phi) of the Earth's ellipsoids: up to |x| = 0.1
+// the series x + x^3/3 + ... + x^15/15, whose remainder stays below 1e-18 of x there;
+// beyond, the library function.
+inline double atanhSmall(double x) {
+  if (std::fabs(x) > 0.1) return std::atanh(x);
+  const double x2 = x * x;
+  return x +
+         x * x2 *
+             (1.0 / 3 +
+              x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 * (1.0 / 15)))))));
+}
+
+// atanh x as ln((1 + x) / (1 - x)) / 2, several times faster than the library's atanh;
+// its rounding of about 1e-16 is absolute, which is what isometric latitudes need.
+// Small arguments take the series.
+inline double atanhByLog(double x) {
+  if (std::fabs(x) <= 0.1) return atanhSmall(x);
+  return 0.5 * std::log((1.0 + x) / (1.0 - x));
+}
+
+// The coefficients of the series of the geodetic latitude in the conformal one, to e^8.
+struct ConformalLatitudeSeries {
+  double a2 = 0.0, a4 = 0.0, a6 = 0.0, a8 = 0.0;
+};
+ConformalLatitudeSeries conformalLatitudeSeries(double e);
+// The geodetic latitude of the conformal latitude chi (within about 1e-11), with its
+// sine and cosine, from chi's own sine and cosine, which sinPhi and cosPhi bring in.
+double geodeticOfConformal(double chi, const ConformalLatitudeSeries& series, double& sinPhi, double& cosPhi);
 
 inline double conformalTs(double phi, double sinPhi, double e) {
   const double c = e * sinPhi;
@@ -52,7 +83,7 @@ inline double conformalTs(double phi, double sinPhi, double e) {
 // ln of conformalTs, from the sine and cosine of the latitude, without the tangent and
 // the power: ln(cos phi / (1 + sin phi)) + e atanh(e sin phi).
 inline double logConformalTs(double sinPhi, double cosPhi, double e) {
-  return std::log(cosPhi / (1.0 + sinPhi)) + e * std::atanh(e * sinPhi);
+  return std::log(cosPhi / (1.0 + sinPhi)) + e * atanhSmall(e * sinPhi);
 }
 
 inline double parallelRadiusRatio(double sinPhi, double cosPhi, double es) {
@@ -72,6 +103,92 @@ double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleAr
 // Returns the last approximation when ten steps do not reach the tolerance.
 double meridianArcInverse(double arc, double es, const double* en);
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
+
+// What meridianArcInverse derives from the ellipsoid alone: the coefficients of the
+// footpoint series in the rectifying latitude and the factors of the Newton step.
+struct MeridianArcInverseSeries {
+  double es = 0.0;
+  double recipOneMinusEs = 0.0;
+  double recipEn0 = 0.0;
+  double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
+};
+MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
+// meridianArcInverse with the series set up once, also giving what the transverse
+// Mercator's inverse takes of the latitude: its sine and cosine (one sine and cosine
+// in all instead of one per step), 1 / cos phi and sqrt(1 - e^2 sin^2 phi).
+struct Footpoint {
+  double phi = 0.0, sinPhi = 0.0, cosPhi = 1.0, recipCosPhi = 1.0, root = 1.0;
+};
+Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& series, const double* en);
+
+// sin x and cos x together, for |x| up to 1e5 (beyond, and for infinities and NaN, the
+// library's): x less the nearest multiple k of pi/2 (pi/2 in two parts, so that k
+// times the first is exact), then the Taylor series of both to the 17th and 18th
+// power, whose rests stay below 1e-19 for remainders up to pi/4, and the quadrant of
+// k. The results lie within 2.5e-16 of the library's in a third of its time.
+inline void sinCos(double x, double& sinX, double& cosX) {
+  if (!(std::fabs(x) <= 1e5)) {
+    sinX = std::sin(x);
+    cosX = std::cos(x);
+    return;
+  }
+  constexpr double TWO_OVER_PI = 0.63661977236758134308;
+  constexpr double PI_2_HIGH = 1.57079632673412561417;     // the leading 33 bits of pi/2
+  constexpr double PI_2_LOW = 6.07710050650619224932e-11;  // pi/2 less them
+  constexpr double ROUND = 6755399441055744.0;             // 1.5 * 2^52: adding it rounds to an integer
+  const double k = (x * TWO_OVER_PI + ROUND) - ROUND;
+  const double r = (x - k * PI_2_HIGH) - k * PI_2_LOW, z = r * r;
+  // The polynomials in z by pairs of terms (Estrin), which keeps their chain of
+  // dependent operations short.
+  const double z2 = z * z, z4 = z2 * z2;
+  const double sinRest =
+      (-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880)) +
+      z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) + z2 * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)));
+  const double cosRest = (-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320)) +
+                         z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) +
+                               z2 * (-1.0 / 87178291200 + z * (1.0 / 20922789888000)) + z4 * (-1.0 / 6402373705728000));
+  const double s = r + r * z * sinRest, c = 1.0 + z * cosRest;
+  switch (static_cast<long long>(k) & 3) {
+    case 0:
+      sinX = s;
+      cosX = c;
+      break;
+    case 1:
+      sinX = c;
+      cosX = -s;
+      break;
+    case 2:
+      sinX = -s;
+      cosX = -c;
+      break;
+    default:
+      sinX = -c;
+      cosX = s;
+  }
+}
+
+// The sine and cosine of phi + d from those of phi, for |d| up to 0.05, by the
+// angle sum with the Taylor series of sin d and cos d (their rest stays below 1e-17).
+// Larger steps take the library functions.
+inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
+  if (std::fabs(d) > 0.05) {
+    sinPhi = std::sin(phi + d);
+    cosPhi = std::cos(phi + d);
+    return;
+  }
+  if (std::fabs(d) <= 1e-7) {  // the steps of a settling iteration: d^3 / 6 is below 1e-21
+    const double s = sinPhi + cosPhi * d;
+    cosPhi = cosPhi * (1.0 - 0.5 * d * d) - sinPhi * d;
+    sinPhi = s;
+    return;
+  }
+  const double d2 = d * d;
+  const double sinD = d * (1.0 - d2 * (1.0 / 6) * (1.0 - d2 * (1.0 / 20) * (1.0 - d2 * (1.0 / 42))));
+  const double cosD = 1.0 - d2 * 0.5 * (1.0 - d2 * (1.0 / 12) * (1.0 - d2 * (1.0 / 30) * (1.0 - d2 * (1.0 / 56))));
+  const double s = sinPhi * cosD + cosPhi * sinD;
+  cosPhi = cosPhi * cosD - sinPhi * sinD;
+  sinPhi = s;
+}
 
 double authalicQ(double sinPhi, double e, double oneMinusEs);
 CRS::DoubleArray authalicCoeffs(double es);

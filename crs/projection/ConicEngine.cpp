@@ -44,12 +44,19 @@ Cone setUp(const wchar_t* function, double phi0, double& phi1, double& phi2, dou
 void forward(const Cone& cone, double k0, double e, bool spherical, double rotation, double lam, double phi, double& x,
              double& y) {
   double rho = 0.0;
-  if (!atPole(phi))
-    rho = spherical ? cone.c * std::pow(tanHalf(phi), -cone.n)
-                    : cone.c * std::exp(cone.n * MapMath::logConformalTs(std::sin(phi), std::cos(phi), e));
-  const double theta = cone.n * lam - rotation;
-  x = k0 * rho * std::sin(theta);
-  y = k0 * (cone.rho0 - rho * std::cos(theta));
+  if (!atPole(phi)) {
+    if (spherical) {
+      rho = cone.c * std::pow(tanHalf(phi), -cone.n);
+    } else {
+      double sinPhi, cosPhi;
+      MapMath::sinCos(phi, sinPhi, cosPhi);
+      rho = cone.c * std::exp(cone.n * MapMath::logConformalTs(sinPhi, cosPhi, e));
+    }
+  }
+  double sinTheta, cosTheta;
+  MapMath::sinCos(cone.n * lam - rotation, sinTheta, cosTheta);
+  x = k0 * rho * sinTheta;
+  y = k0 * (cone.rho0 - rho * cosTheta);
 }
 
 void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y, double& phi,

@@ -76,11 +76,10 @@ bool CrsProjConv::doInit() {
 DoubleArray CrsProjConv::convert(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to,
                                  double easting, double northing) const {
   withinBounds_ = false;
-  if (!initialised_) return DoubleArray();
-  const DoubleArray latLon = from->inverseTransformRadians(easting, northing);
-  if (latLon.GetCount() != 2) return DoubleArray();
-  withinBounds_ = MapProjections::isWithinBounds(fromArea, latLon[0], latLon[1]);
-  return to->transformRadians(latLon[0], latLon[1]);
+  double lat, lon;
+  if (!initialised_ || !from->inverseTransformPoint(easting, northing, lat, lon)) return DoubleArray();
+  withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+  return to->transformRadians(lat, lon);
 }
 
 DoubleArray CrsProjConv::doTrans(double easting, double northing) const {

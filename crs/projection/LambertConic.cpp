@@ -33,14 +33,24 @@ bool A_LCC::setUp(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian
 
 DoubleArray A_LCC::project(double lam, double phi) const {
   double x, y;
-  lcc::forward({n_, c_, rho0_}, k0_, e_, spherical_, 0.0, lam, phi, x, y);
+  A_LCC::projectPoint(lam, phi, x, y);
   return makeResult(x, y);
 }
 
 DoubleArray A_LCC::projectInverse(double x, double y) const {
   double phi, lam;
-  lcc::inverse({n_, c_, rho0_}, k0_, e_, spherical_, 0.0, x, y, phi, lam);
+  A_LCC::projectInversePoint(x, y, phi, lam);
   return makeResult(phi, lam);
+}
+
+bool A_LCC::projectPoint(double lam, double phi, double& x, double& y) const {
+  lcc::forward({n_, c_, rho0_}, k0_, e_, spherical_, 0.0, lam, phi, x, y);
+  return true;
+}
+
+bool A_LCC::projectInversePoint(double x, double y, double& phi, double& lam) const {
+  lcc::inverse({n_, c_, rho0_}, k0_, e_, spherical_, 0.0, x, y, phi, lam);
+  return true;
 }
 
 P9801_LCC_1SP::P9801_LCC_1SP() : A_LCC(9801, L"LCC_1SP") {}

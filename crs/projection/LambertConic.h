@@ -13,6 +13,8 @@ class CRS_EXPORT A_LCC : public ProjConv {
 
   DoubleArray project(double lam, double phi) const override;
   DoubleArray projectInverse(double x, double y) const override;
+  bool projectPoint(double lam, double phi, double& x, double& y) const override;
+  bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
   void initialize();
 
  protected:

@@ -22,4 +22,16 @@ DoubleArray P9659_Geogr3Dto2D::project(double lam, double phi) const { return ma
 
 DoubleArray P9659_Geogr3Dto2D::projectInverse(double x, double y) const { return makeResult(y, x); }
 
+bool P9659_Geogr3Dto2D::projectPoint(double lam, double phi, double& x, double& y) const {
+  x = lam;
+  y = phi;
+  return true;
+}
+
+bool P9659_Geogr3Dto2D::projectInversePoint(double x, double y, double& phi, double& lam) const {
+  phi = y;
+  lam = x;
+  return true;
+}
+
 }  // namespace CRS

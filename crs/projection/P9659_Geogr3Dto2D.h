@@ -15,6 +15,8 @@ class CRS_EXPORT P9659_Geogr3Dto2D : public ProjConv {
   DoubleArray project(double lam, double phi) const override;
   DoubleArray projectInverse(double x, double y) const override;
   bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) override;
+  bool projectPoint(double lam, double phi, double& x, double& y) const override;
+  bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
 };
 
 }  // namespace CRS

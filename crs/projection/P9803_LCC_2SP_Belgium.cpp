@@ -39,14 +39,24 @@ void P9803_LCC_2SP_Belgium::initialize() {
 
 DoubleArray P9803_LCC_2SP_Belgium::project(double lam, double phi) const {
   double x, y;
-  lcc::forward({n_, c_, rho0_}, k0_, e_, spherical_, ROTATION, lam, phi, x, y);
+  P9803_LCC_2SP_Belgium::projectPoint(lam, phi, x, y);
   return makeResult(x, y);
 }
 
 DoubleArray P9803_LCC_2SP_Belgium::projectInverse(double x, double y) const {
   double phi, lam;
-  lcc::inverse({n_, c_, rho0_}, k0_, e_, spherical_, ROTATION, x, y, phi, lam);
+  P9803_LCC_2SP_Belgium::projectInversePoint(x, y, phi, lam);
   return makeResult(phi, lam);
+}
+
+bool P9803_LCC_2SP_Belgium::projectPoint(double lam, double phi, double& x, double& y) const {
+  lcc::forward({n_, c_, rho0_}, k0_, e_, spherical_, ROTATION, lam, phi, x, y);
+  return true;
+}
+
+bool P9803_LCC_2SP_Belgium::projectInversePoint(double x, double y, double& phi, double& lam) const {
+  lcc::inverse({n_, c_, rho0_}, k0_, e_, spherical_, ROTATION, x, y, phi, lam);
+  return true;
 }
 
 }  // namespace CRS

@@ -13,6 +13,8 @@ class CRS_EXPORT P9803_LCC_2SP_Belgium : public ProjConv {
 
   DoubleArray project(double lam, double phi) const override;
   DoubleArray projectInverse(double x, double y) const override;
+  bool projectPoint(double lam, double phi, double& x, double& y) const override;
+  bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
   bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) override;
   void initialize();
 

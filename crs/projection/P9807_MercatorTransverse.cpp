@@ -17,76 +17,98 @@ bool P9807_MercatorTransverse::initParam(Ellipsoid* ellipsoid, MapProjection* pr
   if (!ellipsoid || !projection) return initialised_;
   takeParameters(*ellipsoid, *projection, primeMeridian);
   initialize();
+  recipK0_ = 1.0 / k0_;
   initialised_ = true;
   return true;
 }
 
 DoubleArray P9807_MercatorTransverse::project(double lam, double phi) const {
+  double x, y;
+  P9807_MercatorTransverse::projectPoint(lam, phi, x, y);
+  return makeResult(x, y);
+}
+
+DoubleArray P9807_MercatorTransverse::projectInverse(double x, double y) const {
+  double phi, lam;
+  P9807_MercatorTransverse::projectInversePoint(x, y, phi, lam);
+  return makeResult(phi, lam);
+}
+
+bool P9807_MercatorTransverse::projectPoint(double lam, double phi, double& x, double& y) const {
   if (spherical_) {
     const double b = std::cos(phi) * std::sin(lam);
     if (std::fabs(std::fabs(b) - 1.0) <= 1e-10) throw qorString(L"CRS::P9807_MercatorTransverse::project") + L"F_ERROR";
-    const double x = ml0_ * std::log((1.0 + b) / (1.0 - b));
     const double v = std::cos(phi) * std::cos(lam) / MapMath::sqrtClamped(1.0 - b * b);
     if (std::fabs(v) - 1.0 > 1e-10) throw qorString(L"CRS::P9807_MercatorTransverse::project") + L"F_ERROR";
     // The angle whose cosine is v, taken through its sine as well: the arc cosine
     // alone loses half the digits near the equator, where v is close to 1.
     double vp = std::atan2(std::fabs(std::sin(phi)), std::cos(phi) * std::cos(lam));
     if (phi < 0.0) vp = -vp;
-    return makeResult(x, esp_ * (vp - latOrigin_));
+    x = ml0_ * std::log((1.0 + b) / (1.0 - b));
+    y = esp_ * (vp - latOrigin_);
+    return true;
   }
-  const double cphi = std::cos(phi), sphi = std::sin(phi);
+  double sphi, cphi;
+  MapMath::sinCos(phi, sphi, cphi);
   const double t = std::fabs(cphi) > 1e-10 ? (sphi / cphi) * (sphi / cphi) : 0.0;
   double al = cphi * lam;
   const double als = al * al;
   al /= std::sqrt(1.0 - es_ * sphi * sphi);
   const double n = esp_ * cphi * cphi;
-  const double x =
-      k0_ * al *
+  x = k0_ * al *
       (FC1 +
        FC3 * als *
            (1.0 - t + n +
             FC5 * als *
                 (5.0 + t * (t - 18.0) + n * (14.0 - 58.0 * t) + FC7 * als * (61.0 + t * (t * (179.0 - t) - 479.0)))));
-  const double y = k0_ * (MapMath::meridianArc(phi, sphi, cphi, en_) - ml0_ +
-                          sphi * al * lam * FC2 *
-                              (1.0 + FC4 * als *
-                                         (5.0 - t + n * (9.0 + 4.0 * n) +
-                                          FC6 * als *
-                                              (61.0 + t * (t - 58.0) + n * (270.0 - 330.0 * t) +
-                                               FC8 * als * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
-  return makeResult(x, y);
+  y = k0_ * (MapMath::meridianArc(phi, sphi, cphi, en_) - ml0_ +
+             sphi * al * lam * FC2 *
+                 (1.0 + FC4 * als *
+                            (5.0 - t + n * (9.0 + 4.0 * n) +
+                             FC6 * als *
+                                 (61.0 + t * (t - 58.0) + n * (270.0 - 330.0 * t) +
+                                  FC8 * als * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
+  return true;
 }
 
-DoubleArray P9807_MercatorTransverse::projectInverse(double x, double y) const {
+bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& phi, double& lam) const {
   if (spherical_) {
     const double d = y / k0_ + latOrigin_;
-    return makeResult(MapMath::asinClamped(std::sin(d) / std::cosh(x / k0_)),
-                      std::atan2(std::sinh(x / k0_), std::cos(d)));
+    phi = MapMath::asinClamped(std::sin(d) / std::cosh(x / k0_));
+    lam = std::atan2(std::sinh(x / k0_), std::cos(d));
+    return true;
   }
-  const double phi1 = MapMath::meridianArcInverse(ml0_ + y / k0_, es_, en_);
-  if (std::fabs(y) >= MapMath::HALF_PI) return makeResult(y < 0.0 ? -MapMath::HALF_PI : MapMath::HALF_PI, 0.0);
-  const double s = std::sin(phi1), c = std::cos(phi1);
-  double t = std::fabs(c) > 1e-10 ? s / c : 0.0;
+  if (std::fabs(y) >= MapMath::HALF_PI) {
+    phi = y < 0.0 ? -MapMath::HALF_PI : MapMath::HALF_PI;
+    lam = 0.0;
+    return true;
+  }
+  // The divisions by k0 and by cos phi1 and the root of 1 - e^2 sin^2 phi1 are done
+  // once and early (the footpoint brings the latter two): they would stand on the
+  // longest chain of the formula.
+  const MapMath::Footpoint foot = MapMath::meridianArcInverse(ml0_ + y * recipK0_, arcInverse_, en_);
+  const double phi1 = foot.phi, s = foot.sinPhi, c = foot.cosPhi, recipC = foot.recipCosPhi;
+  double t = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
   const double n = esp_ * c * c;
   double con = 1.0 - es_ * s * s;
-  const double d = x * std::sqrt(con) / k0_;
+  const double d = x * recipK0_ * foot.root;
   con *= t;
   t *= t;
   const double ds = d * d;
-  const double phi = phi1 - (con * ds / (1.0 - es_)) * FC2 *
-                                (1.0 - ds * FC4 *
-                                           (5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
-                                            ds * FC6 *
-                                                (61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n -
-                                                 ds * FC8 * (1385.0 + t * (3633.0 + t * (4095.0 + 1574.0 * t))))));
-  const double lam = d *
-                     (FC1 - ds * FC3 *
-                                (1.0 + 2.0 * t + n -
-                                 ds * FC5 *
-                                     (5.0 + t * (28.0 + 24.0 * t + 8.0 * n) + 6.0 * n -
-                                      ds * FC7 * (61.0 + t * (662.0 + t * (1320.0 + 720.0 * t)))))) /
-                     c;
-  return makeResult(phi, lam);
+  phi = phi1 - (con * ds * recipOneMinusEs_) * FC2 *
+                   (1.0 - ds * FC4 *
+                              (5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
+                               ds * FC6 *
+                                   (61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n -
+                                    ds * FC8 * (1385.0 + t * (3633.0 + t * (4095.0 + 1574.0 * t))))));
+  lam = d *
+        (FC1 - ds * FC3 *
+                   (1.0 + 2.0 * t + n -
+                    ds * FC5 *
+                        (5.0 + t * (28.0 + 24.0 * t + 8.0 * n) + 6.0 * n -
+                         ds * FC7 * (61.0 + t * (662.0 + t * (1320.0 + 720.0 * t)))))) *
+        recipC;
+  return true;
 }
 
 }  // namespace CRS

@@ -40,42 +40,100 @@ void P9814_SwissObliqueMercatorProjection::initialize() {
   const double sp = e_ * std::sin(latOrigin_);
   K_ = logTanHalf(p0) - c_ * (logTanHalf(latOrigin_) - halfE_ * std::log((1.0 + sp) / (1.0 - sp)));
   kR_ = k0_ * MapMath::sqrtClamped(1.0 - es_) / (1.0 - sp * sp);
+  conformal_ = MapMath::conformalLatitudeSeries(e_);
+}
+
+namespace {
+
+// tanh w and 1 / cosh w from one exponential; beyond |w| = 20 (the poles) tanh and
+// cosh themselves, which settle at 1 and infinity.
+void tanhAndSech(double w, double& tanhW, double& sechW) {
+  if (std::fabs(w) > 20.0) {
+    tanhW = std::tanh(w);
+    sechW = 1.0 / std::cosh(w);
+    return;
+  }
+  const double ew = std::exp(w), sum = ew + 1.0 / ew;
+  tanhW = (ew - 1.0 / ew) / sum;
+  sechW = 2.0 / sum;
+}
+
+}  // namespace
+
+DoubleArray P9814_SwissObliqueMercatorProjection::project(double lam, double phi) const {
+  double x, y;
+  P9814_SwissObliqueMercatorProjection::projectPoint(lam, phi, x, y);
+  return makeResult(x, y);
+}
+
+DoubleArray P9814_SwissObliqueMercatorProjection::projectInverse(double x, double y) const {
+  double phi, lam;
+  P9814_SwissObliqueMercatorProjection::projectInversePoint(x, y, phi, lam);
+  return makeResult(phi, lam);
 }
 
 // The formulas work with ln tan(pi/4 + phi/2) = atanh(sin phi) and with the sine and
 // cosine of the sphere's latitude, tanh and 1 / cosh of its isometric latitude, so that
 // no latitude on the sphere is formed only to take its sine again.
-DoubleArray P9814_SwissObliqueMercatorProjection::project(double lam, double phi) const {
-  const double sinPhi = std::sin(phi);
-  const double w = c_ * (std::atanh(sinPhi) - e_ * std::atanh(e_ * sinPhi)) + K_;
-  const double sinPhip = std::tanh(w), cp = 1.0 / std::cosh(w);
-  const double lamp = c_ * lam;
-  const double sinPhipp = cosP0_ * sinPhip - sinP0_ * cp * std::cos(lamp);
+bool P9814_SwissObliqueMercatorProjection::projectPoint(double lam, double phi, double& x, double& y) const {
+  double sinPhi, cosPhi;
+  MapMath::sinCos(phi, sinPhi, cosPhi);
+  const double w = c_ * (MapMath::atanhByLog(sinPhi) - e_ * MapMath::atanhSmall(e_ * sinPhi)) + K_;
+  double sinPhip, cp;
+  tanhAndSech(w, sinPhip, cp);
+  double sinLamp, cosLamp;
+  MapMath::sinCos(c_ * lam, sinLamp, cosLamp);
+  const double sinPhipp = cosP0_ * sinPhip - sinP0_ * cp * cosLamp;
   if (std::fabs(sinPhipp) >= 1.0) {
     const double phipp = MapMath::asinClamped(sinPhipp);
-    return makeResult(0.0, kR_ * logTanHalf(phipp));
+    x = 0.0;
+    y = kR_ * logTanHalf(phipp);
+    return true;
   }
-  const double lampp = MapMath::asinClamped(cp * std::sin(lamp) / std::sqrt(1.0 - sinPhipp * sinPhipp));
-  return makeResult(kR_ * lampp, kR_ * std::atanh(sinPhipp));
+  const double lampp = MapMath::asinClamped(cp * sinLamp / std::sqrt(1.0 - sinPhipp * sinPhipp));
+  x = kR_ * lampp;
+  y = kR_ * MapMath::atanhByLog(sinPhipp);
+  return true;
 }
 
-// Returns the sixth approximation when the iteration has not settled by then.
-DoubleArray P9814_SwissObliqueMercatorProjection::projectInverse(double x, double y) const {
-  const double t = y / kR_;
-  const double sinPhipp = std::tanh(t), cp = 1.0 / std::cosh(t);
+// Returns the sixth approximation when the iteration has not settled by then. The
+// sphere's latitude enters through its sine, the rotated value itself, and through
+// ln tan(pi/4 + phi/2), the atanh of that sine. The Newton steps start from the
+// latitude whose isometric latitude they seek, by the conformal latitude (sine tanh,
+// cosine sech of the isometric latitude) and its series, within about 1e-11, so that
+// one step settles it; the steps carry sine and cosine along by the angle sum.
+bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double y, double& phi, double& lam) const {
+  double sinPhipp, cp;
+  tanhAndSech(y / kR_, sinPhipp, cp);
   const double lampp = x / kR_;
-  double phip = MapMath::asinClamped(cosP0_ * sinPhipp + sinP0_ * cp * std::cos(lampp));
-  const double lamp = MapMath::asinClamped(cp * std::sin(lampp) / std::cos(phip));
-  const double con = (K_ - logTanHalf(phip)) / c_;
+  double sinLampp, cosLampp;
+  MapMath::sinCos(lampp, sinLampp, cosLampp);
+  const double rotated = cosP0_ * sinPhipp + sinP0_ * cp * cosLampp;
+  double cosPhip, logTanPhip;
+  if (std::fabs(rotated) < 1.0) {
+    cosPhip = std::sqrt(1.0 - rotated * rotated);
+    logTanPhip = MapMath::atanhByLog(rotated);
+  } else {
+    const double phip = MapMath::asinClamped(rotated);
+    cosPhip = std::cos(phip);
+    logTanPhip = logTanHalf(phip);
+  }
+  const double lamp = MapMath::asinClamped(cp * sinLampp / cosPhip);
+  const double con = (K_ - logTanPhip) / c_;
+  double sinPhi, cosPhi;
+  tanhAndSech(-con, sinPhi, cosPhi);
+  double phip = MapMath::geodeticOfConformal(std::atan2(sinPhi, cosPhi), conformal_, sinPhi, cosPhi);
   for (int i = 0; i < INVERSE_MAX_ITERATIONS; ++i) {
-    const double sinPhip = std::sin(phip);
-    const double esp = e_ * sinPhip;
-    const double delta =
-        (con + std::atanh(sinPhip) - e_ * std::atanh(esp)) * (1.0 - esp * esp) * std::cos(phip) / (1.0 - es_);
+    const double esp = e_ * sinPhi;
+    const double delta = (con + MapMath::atanhByLog(sinPhi) - e_ * MapMath::atanhSmall(esp)) * (1.0 - esp * esp) *
+                         cosPhi * recipOneMinusEs_;
+    MapMath::addToAngle(phip, -delta, sinPhi, cosPhi);
     phip -= delta;
     if (std::fabs(delta) < INVERSE_TOLERANCE) break;
   }
-  return makeResult(phip, lamp / c_);
+  phi = phip;
+  lam = lamp / c_;
+  return true;
 }
 
 }  // namespace CRS

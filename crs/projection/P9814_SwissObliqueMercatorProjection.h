@@ -2,6 +2,7 @@
 // sphere, the sphere turned so that the centre lies on its equator, then Mercator.
 #pragma once
 
+#include "crs/math/MapMath.h"
 #include "crs/projection/ProjConv.h"
 
 namespace CRS {
@@ -17,6 +18,8 @@ class CRS_EXPORT P9814_SwissObliqueMercatorProjection : public ProjConv {
   DoubleArray project(double lam, double phi) const override;
   DoubleArray projectInverse(double x, double y) const override;
   bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) override;
+  bool projectPoint(double lam, double phi, double& x, double& y) const override;
+  bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
   void initialize();
   bool hasInverse() const { return true; }
 
@@ -27,6 +30,7 @@ class CRS_EXPORT P9814_SwissObliqueMercatorProjection : public ProjConv {
   double kR_ = 0.0;
   double cosP0_ = 0.0;
   double sinP0_ = 0.0;
+  MapMath::ConformalLatitudeSeries conformal_;  // the inverse's start
 };
 
 }  // namespace CRS

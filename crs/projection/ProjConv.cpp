@@ -41,11 +41,13 @@ void ProjConv::initialize() {
     const DoubleArray en = MapMath::meridianArcCoeffs(es_);
     for (int i = 0; i < 5; ++i) en_[i] = en[i];
     ml0_ = MapMath::meridianArc(latOrigin_, std::sin(latOrigin_), std::cos(latOrigin_), en_);
+    arcInverse_ = MapMath::meridianArcInverseSeries(es_, en_);
     esp_ = es_ / (1.0 - es_);
   }
   oneMinusEs_ = 1.0 - es_;
   recipOneMinusEs_ = 1.0 / oneMinusEs_;
   totalScale_ = unitFactor_ * a_;
+  recipTotalScale_ = 1.0 / totalScale_;
   totalFalseEasting_ = falseEasting_ * unitFactor_;
   totalFalseNorthing_ = falseNorthing_ * unitFactor_;
 }
@@ -61,13 +63,46 @@ DoubleArray ProjConv::transformRadians(double lat, double lon) const {
 }
 
 DoubleArray ProjConv::inverseTransformRadians(double easting, double northing) const {
-  DoubleArray lp =
-      projectInverse((easting - totalFalseEasting_) / totalScale_, (northing - totalFalseNorthing_) / totalScale_);
+  DoubleArray lp = projectInverse((easting - totalFalseEasting_) * recipTotalScale_,
+                                  (northing - totalFalseNorthing_) * recipTotalScale_);
   if (lp.GetCount() == 2) {
     const double lam = std::clamp(lp[1], -M_PI, M_PI);
     lp[1] = MapMath::normalizeLongitude(lonOrigin_ + lam + primeMeridian_);
   }
   return lp;
+}
+
+bool ProjConv::projectPoint(double lam, double phi, double& x, double& y) const {
+  const DoubleArray xy = project(lam, phi);
+  if (xy.GetCount() != 2) return false;
+  x = xy[0];
+  y = xy[1];
+  return true;
+}
+
+bool ProjConv::projectInversePoint(double x, double y, double& phi, double& lam) const {
+  const DoubleArray lp = projectInverse(x, y);
+  if (lp.GetCount() != 2) return false;
+  phi = lp[0];
+  lam = lp[1];
+  return true;
+}
+
+bool ProjConv::transformPoint(double lat, double lon, double& easting, double& northing) const {
+  double x, y;
+  if (!projectPoint(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, x, y)) return false;
+  easting = x * totalScale_ + totalFalseEasting_;
+  northing = y * totalScale_ + totalFalseNorthing_;
+  return true;
+}
+
+bool ProjConv::inverseTransformPoint(double easting, double northing, double& lat, double& lon) const {
+  double lam;
+  if (!projectInversePoint((easting - totalFalseEasting_) * recipTotalScale_,
+                           (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
+    return false;
+  lon = MapMath::normalizeLongitude(lonOrigin_ + std::clamp(lam, -M_PI, M_PI) + primeMeridian_);
+  return true;
 }
 
 qorString ProjConv::toString() const {

@@ -6,6 +6,7 @@
 
 #include "crs/CrsExport.h"
 #include "crs/CrsTypes.h"
+#include "crs/math/MapMath.h"
 
 namespace CRS {
 
@@ -27,11 +28,19 @@ class CRS_EXPORT ProjConv {
   virtual DoubleArray projectInverse(double x, double y) const = 0;
   // A null ellipsoid or map projection leaves everything as it was.
   virtual bool initParam(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian) = 0;
+  // project and projectInverse without an array, for chains that move many points;
+  // false where those would not give two values. The library's methods build their
+  // array forms on these; a method that does not gets them through its array forms.
+  virtual bool projectPoint(double lam, double phi, double& x, double& y) const;
+  virtual bool projectInversePoint(double x, double y, double& phi, double& lam) const;
 
   // (lat, lon) from Greenwich -> (easting, northing).
   DoubleArray transformRadians(double lat, double lon) const;
   // (easting, northing) -> (lat, lon) from Greenwich.
   DoubleArray inverseTransformRadians(double easting, double northing) const;
+  // The same without an array; false where those give an empty one.
+  bool transformPoint(double lat, double lon, double& easting, double& northing) const;
+  bool inverseTransformPoint(double easting, double northing, double& lat, double& lon) const;
 
   void initialize();
 
@@ -48,6 +57,7 @@ class CRS_EXPORT ProjConv {
   int methodCode_ = 0;
   bool initialised_ = false;
   double totalScale_ = 0.0;
+  double recipTotalScale_ = 0.0;  // the inverses multiply by it
   double totalFalseEasting_ = 0.0;
   double totalFalseNorthing_ = 0.0;
   bool spherical_ = false;
@@ -56,6 +66,7 @@ class CRS_EXPORT ProjConv {
   double k0_ = 0.0;
   double ml0_ = 0.0;  // meridian arc of the latitude of origin; k0 / 2 on a sphere
   double en_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
+  MapMath::MeridianArcInverseSeries arcInverse_;  // from es_ and en_
   double e_ = 0.0;
   double es_ = 0.0;
   double oneMinusEs_ = 0.0;

@@ -208,6 +208,53 @@ TEST(DatumMethodTest, GeographicGeocentricConversion) {
   EXPECT_EQ(invalid.toGeoGraphic(1, 2, 3).GetCount(), 0);
 }
 
+// Geocentric to geographic across the latitudes, the poles' neighbourhood included,
+// against PROJ's inverse.
+TEST(DatumMethodTest, GeocentricToGeographicAgreesWithProj) {
+  CRS::OM9602_Conv_XYZ_LL grs(6378137, 298.257222101);
+  crstest::ProjReference cart("+proj=cart +ellps=GRS80");
+  for (double latDeg : {-89.9999, -60.0, 0.0, 0.001, 45.0, 72.5, 89.9999})
+    for (double h : {0.0, -50.0, 3000.0}) {
+      const PJ_COORD xyz = cart.trans(proj_coord(0.3, MapMath::degToRad(latDeg), h, 0));
+      const CRS::DoubleArray llh = grs.toGeoGraphic(xyz.xyz.x, xyz.xyz.y, xyz.xyz.z);
+      ASSERT_EQ(llh.GetCount(), 3);
+      EXPECT_NEAR(llh[0], MapMath::degToRad(latDeg), 1e-11) << latDeg;
+      EXPECT_NEAR(llh[1], 0.3, 1e-12) << latDeg;
+      EXPECT_NEAR(llh[2], h, 1e-4) << latDeg;
+    }
+}
+
+// The forms without arrays give the array forms' values to the last bit.
+TEST(DatumMethodTest, InPlaceFormsMatchTheArrayForms) {
+  CRS::OmTransFactory factory;
+  Params params;
+  params.helmert1309()
+      .add<CRS::OP8617_Ord_1_Eval_Pt>(4000000)
+      .add<CRS::OP8618_Ord_2_Eval_Pt>(600000)
+      .add<CRS::OP8667_Ord_3_Eval_Pt>(4900000);
+  CRS::DoubleArray point = besselPoint();
+  for (int code : {1031, 1032, 1033, 1034, 1061}) {
+    std::unique_ptr<CRS::AbstractTrans> method(factory.createOmTrans(code));
+    method->setParam(params.list);
+    const CRS::DoubleArray forward = method->trans(point), backward = method->reverse(point);
+    double x = point[0], y = point[1], z = point[2];
+    ASSERT_TRUE(method->transInPlace(x, y, z)) << code;
+    EXPECT_EQ(x, forward[0]) << code;
+    EXPECT_EQ(y, forward[1]) << code;
+    EXPECT_EQ(z, forward[2]) << code;
+    x = point[0], y = point[1], z = point[2];
+    ASSERT_TRUE(method->reverseInPlace(x, y, z)) << code;
+    EXPECT_EQ(x, backward[0]) << code;
+    EXPECT_EQ(y, backward[1]) << code;
+    EXPECT_EQ(z, backward[2]) << code;
+  }
+  // The time-dependent method wants an epoch: three values give nothing.
+  std::unique_ptr<CRS::AbstractTrans> timed(factory.createOmTrans(1056));
+  double x = point[0], y = point[1], z = point[2];
+  EXPECT_FALSE(timed->transInPlace(x, y, z));
+  EXPECT_FALSE(timed->reverseInPlace(x, y, z));
+}
+
 TEST(DatumMethodTest, Factory) {
   CRS::OmTransFactory factory;
   std::unique_ptr<CRS::AbstractTrans> a(factory.createOmTrans(1032)), b(factory.createOmTrans(1032));

@@ -164,3 +164,49 @@ TEST(MapMathTest, ComplexPolynomialWithDerivative) {
 }
 
 }  // namespace
+
+// The fast forms of the elementary functions the projections use agree with the
+// library's to the last bit or two over the ranges they serve, and hand the rest to it.
+TEST(MapMathTest, FastElementaryFunctionsAgreeWithTheLibrary) {
+  struct Range {
+    double from, to, step;
+  } ranges[] = {{-7, 7, 1e-4}, {-1e5, 1e5, 0.37}, {-1e-6, 1e-6, 1e-9}};
+  for (const Range& r : ranges)
+    for (double x = r.from; x <= r.to; x += r.step) {
+      double s, c;
+      MapMath::sinCos(x, s, c);
+      ASSERT_NEAR(s, std::sin(x), 2.5e-16) << x;
+      ASSERT_NEAR(c, std::cos(x), 2.5e-16) << x;
+    }
+  for (int k = -64; k <= 64; ++k)  // the quadrant boundaries
+    for (double offset : {-1e-12, 0.0, 1e-12}) {
+      const double x = k * M_PI / 4 + offset;
+      double s, c;
+      MapMath::sinCos(x, s, c);
+      EXPECT_NEAR(s, std::sin(x), 2.5e-16) << x;
+      EXPECT_NEAR(c, std::cos(x), 2.5e-16) << x;
+    }
+  for (double x : {2e5, -1e9, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    double s, c;
+    MapMath::sinCos(x, s, c);
+    EXPECT_EQ(std::isnan(s), std::isnan(std::sin(x))) << x;
+    if (!std::isnan(s)) {
+      EXPECT_EQ(s, std::sin(x)) << x;
+    }
+  }
+  for (double x = -0.999; x <= 0.999; x += 1e-4) {
+    ASSERT_NEAR(MapMath::atanhSmall(x), std::atanh(x), 2.5e-16 * std::fmax(1.0, std::fabs(std::atanh(x)))) << x;
+    ASSERT_NEAR(MapMath::atanhByLog(x), std::atanh(x), 4.5e-16 * std::fmax(1.0, std::fabs(std::atanh(x)))) << x;
+  }
+  for (double x = -0.1; x <= 0.1; x += 1e-5) ASSERT_NEAR(MapMath::atanhSmall(x), std::atanh(x), 3e-17) << x;
+  EXPECT_EQ(MapMath::atanhByLog(1.0), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(MapMath::atanhByLog(-1.0), -std::numeric_limits<double>::infinity());
+  // The angle sum over small and larger steps.
+  for (double phi = -1.5; phi <= 1.5; phi += 0.1)
+    for (double d : {1e-13, -3e-7, 2.5e-3, -0.049, 0.3}) {
+      double s = std::sin(phi), c = std::cos(phi);
+      MapMath::addToAngle(phi, d, s, c);
+      EXPECT_NEAR(s, std::sin(phi + d), 3e-16) << phi << " " << d;
+      EXPECT_NEAR(c, std::cos(phi + d), 3e-16) << phi << " " << d;
+    }
+}

@@ -136,6 +136,39 @@ TEST(ProjectionTest, TransverseMercatorPoleAndSphere) {
   }
 }
 
+// The forms without arrays give the array forms' values to the last bit, also for a
+// method that builds them on its array forms (Cassini).
+TEST(ProjectionTest, PointFormsMatchTheArrayForms) {
+  Catalogues c;
+  CRS::MapProjection lambert(0, 0, 0, 0, 0, rad(46.5), rad(3), rad(49), rad(44), 0, 0, 1, 700000, 6600000, L"");
+  struct Case {
+    int method, ellipsoid;
+    CRS::MapProjection* projection;
+    double latDeg, lonDeg;
+  } cases[] = {
+      {9807, 7019, c.projections.get(16032), 50.5, 13.2},
+      {9807, 7004, c.projections.get(16263), -20, 7.5},
+      {9814, 7004, c.projections.get(19950), 46.5, 8.7},
+      {9802, 7019, &lambert, 43.1, -2.5},
+      {9803, 7019, &lambert, 50.2, 5.1},
+      {9806, 7004, c.projections.get(19996), 52.4, 13.5},
+      {9659, 7030, c.projections.get(15593), 0.8, 0.1},
+  };
+  for (const Case& k : cases) {
+    auto conv = c.make(k.method, k.ellipsoid, k.projection);
+    const CRS::DoubleArray en = conv->transformRadians(rad(k.latDeg), rad(k.lonDeg));
+    double easting, northing;
+    ASSERT_TRUE(conv->transformPoint(rad(k.latDeg), rad(k.lonDeg), easting, northing)) << k.method;
+    EXPECT_EQ(easting, en[0]) << k.method;
+    EXPECT_EQ(northing, en[1]) << k.method;
+    const CRS::DoubleArray back = conv->inverseTransformRadians(en[0], en[1]);
+    double lat, lon;
+    ASSERT_TRUE(conv->inverseTransformPoint(en[0], en[1], lat, lon)) << k.method;
+    EXPECT_EQ(lat, back[0]) << k.method;
+    EXPECT_EQ(lon, back[1]) << k.method;
+  }
+}
+
 TEST(ProjectionTest, GeographicSystemsKeepRadians) {
   Catalogues c;
   auto conv = c.make(9659, 7030, 15593);
