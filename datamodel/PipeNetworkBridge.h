@@ -38,6 +38,13 @@ class TKanal {
   virtual bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                                 const void* data, int count) = 0;
   virtual bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) = 0;
+  virtual bool UsrObjectIndexFindStrValue(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/,
+                                          const qorString& /*name*/, const qorString& /*value*/,
+                                          acad::AcDbObjectId& /*object*/) {
+    return false;
+  }
+  // The number of parts of the kind.
+  virtual int UsrObjectCount(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/) { return 0; }
   virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                                 const qorString& name) = 0;
 };
