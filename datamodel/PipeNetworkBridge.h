@@ -43,6 +43,9 @@ class TKanal {
                                           acad::AcDbObjectId& /*object*/) {
     return false;
   }
+  virtual bool UsrObjectDelete(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/) {
+    return false;
+  }
   // The number of parts of the kind.
   virtual int UsrObjectCount(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/) { return 0; }
   virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,

@@ -197,6 +197,43 @@ bool _UsrClassInsertAttributes(AcDbDatabase* database, AcDbObjectId classId, con
   return item && item->AttrInsList(descriptors, count);
 }
 
+namespace {
+
+// Replaces the target in every reference attribute of the loaded object: a
+// single reference to it becomes the replacement, or empty for the null id;
+// in a list every occurrence becomes the replacement, the count stays. False
+// when a value could not be read or written.
+bool replaceReferences(AcDbDatabase* database, TAcadOpenObj* loaded, AcDbObjectId target, AcDbObjectId replacement) {
+  TAcadOpenClass* item = loaded ? loaded->GetClass() : nullptr;
+  if (!item) return false;
+  bool result = true;
+  for (int a = 0; a < item->GetAttrCount(); ++a) {
+    const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(a);
+    if (attribute->AttrType != 12 && attribute->AttrType != 14) continue;
+    void* buffer = nullptr;
+    const int read = _UsrObjectGetData(database, loaded, attribute, &buffer);
+    auto* ids = static_cast<AcDbObjectId*>(buffer);
+    if (!ids) {
+      result = false;
+      continue;
+    }
+    bool matched = false;
+    for (int i = 0; i < read; ++i)
+      if (ids[i] == target) {
+        ids[i] = replacement;
+        matched = true;
+      }
+    const bool single = attribute->AttrType == 12;
+    const int count = single ? (replacement.isNull() ? 0 : 1) : read;
+    if (matched && !_UsrObjectSetData(database, loaded, attribute, single && !count ? nullptr : ids, count))
+      result = false;
+    _AcadFree(&buffer);
+  }
+  return result;
+}
+
+}  // namespace
+
 bool _UsrObjectRedirectRefs(AcDbDatabase* database, AcDbObjectId oldObject, AcDbObjectId newObject) {
   if (oldObject.isNull() || newObject.isNull()) return false;
   AcDbObjectIdArray parents;
@@ -204,33 +241,16 @@ bool _UsrObjectRedirectRefs(AcDbDatabase* database, AcDbObjectId oldObject, AcDb
   bool result = true;
   for (const AcDbObjectId& parent : parents) {
     TAcadOpenObj* loaded = _UsrObjectLoad(database, parent);
-    TAcadOpenClass* item = loaded ? loaded->GetClass() : nullptr;
-    if (!item) {
-      result = false;
-      if (loaded) _UsrObjectFree(database, &loaded);
-      continue;
-    }
-    for (int a = 0; a < item->GetAttrCount(); ++a) {
-      const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(a);
-      if (attribute->AttrType != 12 && attribute->AttrType != 14) continue;
-      void* buffer = nullptr;
-      const int read = _UsrObjectGetData(database, loaded, attribute, &buffer);
-      auto* ids = static_cast<AcDbObjectId*>(buffer);
-      if (!ids) {
-        result = false;
-        continue;
-      }
-      bool matched = false;
-      for (int i = 0; i < read; ++i)
-        if (ids[i] == oldObject) {
-          ids[i] = newObject;
-          matched = true;
-        }
-      if (matched && !_UsrObjectSetData(database, loaded, attribute, ids, attribute->AttrType == 12 ? 1 : read))
-        result = false;
-      _AcadFree(&buffer);
-    }
-    _UsrObjectSave(database, &loaded);
+    if (!replaceReferences(database, loaded, oldObject, newObject)) result = false;
+    if (loaded) _UsrObjectSave(database, &loaded);
   }
   return result;
+}
+
+void _UsrObjectClearRefsTo(AcDbDatabase* database, AcDbObjectId object, AcDbObjectId referenced) {
+  if (object.isNull()) return;
+  TAcadOpenObj* loaded = _UsrObjectLoad(database, object);
+  if (!loaded) return;
+  replaceReferences(database, loaded, referenced, AcDbObjectId::kNull);
+  _UsrObjectSave(database, &loaded);
 }

@@ -38,3 +38,7 @@ bool _UsrClassInsertAttributes(acad::AcDbDatabase* database, acad::AcDbObjectId 
 // when every parent was loaded and every reference attribute of it read and
 // written; an object without parents has nothing to redirect (true).
 bool _UsrObjectRedirectRefs(acad::AcDbDatabase* database, acad::AcDbObjectId oldObject, acad::AcDbObjectId newObject);
+// The maintenance service that cuts the user object's references to the
+// referenced object: a single reference to it becomes empty, list entries
+// become the null id. Nothing for the null id or an object of another kind.
+void _UsrObjectClearRefsTo(acad::AcDbDatabase* database, acad::AcDbObjectId object, acad::AcDbObjectId referenced);
