@@ -46,6 +46,10 @@ class TKanal {
   virtual bool UsrObjectDelete(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/) {
     return false;
   }
+  virtual bool FlashObject(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/,
+                           bool /*on*/) {
+    return false;
+  }
   // The number of parts of the kind.
   virtual int UsrObjectCount(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/) { return 0; }
   virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
