@@ -12,6 +12,7 @@
 namespace acad {
 class AcDbDatabase;
 class AcDbObject;
+struct AcGePoint3d;
 }  // namespace acad
 
 struct TAcadOpenObj;
@@ -48,6 +49,10 @@ class TKanal {
   }
   virtual bool FlashObject(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/,
                            bool /*on*/) {
+    return false;
+  }
+  virtual bool ObjectGetBox(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/,
+                            acad::AcGePoint3d& /*minimum*/, acad::AcGePoint3d& /*maximum*/) {
     return false;
   }
   // The number of parts of the kind.
