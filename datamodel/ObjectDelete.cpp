@@ -11,6 +11,7 @@
 #include "datamodel/IndexFilter.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectLinks.h"
+#include "datamodel/ObjectOwner.h"
 #include "datamodel/PipeNetworkBridge.h"
 #include "datamodel/ShellServices.h"
 #include "datamodel/UsrClass.h"
@@ -153,6 +154,7 @@ bool _ObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildr
   AcDbObjectIdArray children;
   bool erased = false;
   if (record->Object->isWriteEnabled()) {
+    SetXDataOwner(record->Object, 0);
     if (auto* group = AcDbGroup::cast(record->Object)) {
       for (const AcDbObjectId& member : group->allEntityIds()) {
         children.append(member);
