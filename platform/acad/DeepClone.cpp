@@ -62,20 +62,26 @@ ErrorStatus makeCopies(AcDbDatabase* database, const std::vector<AcDbObjectId>& 
 }
 
 // Files each copy out and back in, reading the ids of copied sources as the ids
-// of their copies.
-void translate(AcDbDatabase* database, const AcDbIdMapping& idMap, const std::vector<AcDbEntity*>& copies) {
-  for (AcDbEntity* copy : copies) {
-    MemoryFiler out(database, kIdXlateFiler);
+// of their copies; other ids stay within one database and become null across
+// two. Handles are read in the source database, so the copy's owner, an id of
+// the target, is kept aside.
+template <class Copy>
+void translate(AcDbDatabase* source, AcDbDatabase* target, const AcDbIdMapping& idMap,
+               const std::vector<Copy*>& copies) {
+  for (Copy* copy : copies) {
+    MemoryFiler out(source, kIdXlateFiler);
     copy->dwgOutFields(&out);
-    MemoryFiler in(database, out.takeBytes(), kIdXlateFiler);
+    MemoryFiler in(target, out.takeBytes(), kIdXlateFiler);
     in.setIdResolver([&](AcDbHandle handle) {
-      AcDbIdPair pair;
       AcDbObjectId id;
-      database->getAcDbObjectId(id, false, handle);
-      pair = AcDbIdPair(id, id, false);
-      return idMap.compute(pair) ? pair.value() : id;
+      source->getAcDbObjectId(id, false, handle);
+      AcDbIdPair pair(id, id, false);
+      if (idMap.compute(pair)) return pair.value();
+      return source == target ? id : AcDbObjectId::kNull;
     });
+    const AcDbObjectId ownerId = copy->ownerId();
     copy->dwgInFields(&in);
+    copy->setOwnerId(ownerId);
   }
 }
 
@@ -89,7 +95,7 @@ ErrorStatus AcDbDatabase::deepCloneObjects(const std::vector<AcDbObjectId>& ids,
   std::vector<AcDbEntity*> copies;
   ErrorStatus status = makeCopies(this, ids, owner, idMap, copies);
   if (status == eOk) editor->beginDeepCloneXlation(idMap, &status);
-  if (status == eOk) translate(this, idMap, copies);
+  if (status == eOk) translate(this, this, idMap, copies);
   for (AcDbEntity* copy : copies) {
     if (status != eOk) copy->erase();
     copy->close();
@@ -172,21 +178,7 @@ ErrorStatus AcDbDatabase::wblockCloneObjects(const std::vector<AcDbObjectId>& id
                                                        : eWrongDatabase;
     if (status != eOk) break;
   }
-  if (status == eOk)
-    for (AcDbObject* copy : copies) {
-      MemoryFiler out(source, kIdXlateFiler);
-      copy->dwgOutFields(&out);
-      MemoryFiler in(this, out.takeBytes(), kIdXlateFiler);
-      in.setIdResolver([&](AcDbHandle handle) {
-        AcDbObjectId id;
-        source->getAcDbObjectId(id, false, handle);
-        AcDbIdPair pair(id, AcDbObjectId::kNull, false);
-        return idMap.compute(pair) ? pair.value() : AcDbObjectId::kNull;
-      });
-      const AcDbObjectId ownerId = copy->ownerId();
-      copy->dwgInFields(&in);
-      copy->setOwnerId(ownerId);
-    }
+  if (status == eOk) translate(source, this, idMap, copies);
   for (AcDbObject* copy : copies) {
     if (status != eOk) copy->erase();
     copy->close();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "DataModelFixture.h"
+#include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/Dictionaries.h"
@@ -21,20 +22,15 @@ namespace {
 
 using namespace acad;
 
-TCADUsrAttrDesc desc(const char* name, TCADUsrAttrType type, bool indexed) {
-  TCADUsrAttrDesc d{};
-  std::strncpy(d.Name, name, sizeof d.Name - 1);
-  d.AttrType = type;
-  d.Indexed = indexed ? 1 : 0;
-  return d;
-}
+using qortest::attrDesc;
 
 class IndexFilters : public qortest::DataModel {
  protected:
   void SetUp() override {
     DataModel::SetUp();
-    const TCADUsrAttrDesc list[] = {desc("Hoehe", 8, true), desc("Nummer", 5, true), desc("Text", 11, true),
-                                    desc("Ref", 12, true),  desc("Frei", 8, false),  desc("Name", 11, true)};
+    const TCADUsrAttrDesc list[] = {attrDesc("Hoehe", 8, true), attrDesc("Nummer", 5, true),
+                                    attrDesc("Text", 11, true), attrDesc("Ref", 12, true),
+                                    attrDesc("Frei", 8, false), attrDesc("Name", 11, true)};
     classId = _UsrClassCreate(db, L"Punkt", list, 6);
     const double heights[] = {12.5, 3.0, 7.25};
     const std::int32_t numbers[] = {30, 4, 200};
@@ -51,9 +47,7 @@ class IndexFilters : public qortest::DataModel {
     write(objects[0], "Ref", &objects[1], 1);
   }
   void write(AcDbObjectId object, const char* name, const void* data, int count) {
-    TAcadOpenObj* loaded = _UsrObjectLoad(db, object);
-    EXPECT_TRUE(_UsrObjectSetDataByName(db, loaded, name, data, count));
-    _UsrObjectSave(db, &loaded);
+    EXPECT_TRUE(qortest::writeValue(db, object, name, data, count));
   }
   std::vector<AcDbObjectId> stepForward(TIndexFilter* filter) {
     std::vector<AcDbObjectId> found;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "DataModelFixture.h"
+#include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/IndexFilter.h"
@@ -21,25 +22,18 @@ namespace {
 
 using namespace acad;
 
-TCADUsrAttrDesc desc(const char* name, TCADUsrAttrType type, bool indexed = false) {
-  TCADUsrAttrDesc d{};
-  std::strncpy(d.Name, name, sizeof d.Name - 1);
-  d.AttrType = type;
-  d.Indexed = indexed ? 1 : 0;
-  return d;
-}
+using qortest::attrDesc;
 
 class ObjectDeletion : public qortest::DataModel {
  protected:
   void SetUp() override {
     DataModel::SetUp();
-    const TCADUsrAttrDesc list[] = {desc("Ref", 12), desc("Refs", 14), desc("Text", 11, true), desc("Zahl", 8, true)};
+    const TCADUsrAttrDesc list[] = {attrDesc("Ref", 12), attrDesc("Refs", 14), attrDesc("Text", 11, true),
+                                    attrDesc("Zahl", 8, true)};
     classId = _UsrClassCreate(db, L"Knoten", list, 4);
   }
   void write(AcDbObjectId object, const char* name, const void* data, int count) {
-    TAcadOpenObj* loaded = _UsrObjectLoad(db, object);
-    EXPECT_TRUE(_UsrObjectSetDataByName(db, loaded, name, data, count));
-    _UsrObjectSave(db, &loaded);
+    EXPECT_TRUE(qortest::writeValue(db, object, name, data, count));
   }
   std::vector<AcDbObjectId> refsOf(AcDbObjectId object) {
     AcDbObjectIdArray children;

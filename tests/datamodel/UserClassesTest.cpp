@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DataModelFixture.h"
+#include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/Dictionaries.h"
 #include "datamodel/ObjectLinks.h"
@@ -22,27 +23,18 @@ namespace {
 
 using namespace acad;
 
-TCADUsrAttrDesc desc(const char* name, TCADUsrAttrType type, bool indexed = false) {
-  TCADUsrAttrDesc d{};
-  std::strncpy(d.Name, name, sizeof d.Name - 1);
-  d.AttrType = type;
-  d.Indexed = indexed ? 1 : 0;
-  return d;
-}
+using qortest::attrDesc;
 
 class UserClasses : public qortest::DataModel {
  protected:
   TAcadOpenClassList* classes() { return _GetDocOpenClassList(document); }
   // A class of int attributes A, B, C (indexes 0, 1, 2).
   AcDbObjectId makeAbc() {
-    const TCADUsrAttrDesc list[] = {desc("A", 5), desc("B", 5), desc("C", 5)};
+    const TCADUsrAttrDesc list[] = {attrDesc("A", 5), attrDesc("B", 5), attrDesc("C", 5)};
     return _UsrClassCreate(db, L"Abc", list, 3);
   }
   bool write(AcDbObjectId object, const char* name, const void* data, int count) {
-    TAcadOpenObj* loaded = _UsrObjectLoad(db, object);
-    const bool written = _UsrObjectSetDataByName(db, loaded, name, data, count);
-    _UsrObjectSave(db, &loaded);
-    return written;
+    return qortest::writeValue(db, object, name, data, count);
   }
   bool writeInt(AcDbObjectId object, const char* name, std::int32_t value) { return write(object, name, &value, 1); }
   // The int value, or the default 0 when nothing is stored.
@@ -76,7 +68,7 @@ TEST_F(UserClasses, CountWalkAndNames) {
   EXPECT_FALSE(_GetClassesDict(db, dictionary, false)) << "counting makes no dictionary";
   EXPECT_TRUE(_UsrClassNext(db, AcDbObjectId::kNull).isNull());
 
-  const TCADUsrAttrDesc list[] = {desc("Wert", 8)};
+  const TCADUsrAttrDesc list[] = {attrDesc("Wert", 8)};
   const AcDbObjectId first = _UsrClassCreate(db, L"Alpha", list, 1);
   const AcDbObjectId second = _UsrClassCreate(db, L"Beta", list, 1);
   ASSERT_FALSE(first.isNull());
@@ -114,7 +106,7 @@ TEST_F(UserClasses, RecreatingKeepsValuesUnderTheirAttributes) {
   ASSERT_TRUE(writeInt(object, "B", 20));
   ASSERT_TRUE(writeInt(object, "C", 30));
 
-  const TCADUsrAttrDesc reordered[] = {desc("D", 5), desc("C", 5, true), desc("A", 5)};
+  const TCADUsrAttrDesc reordered[] = {attrDesc("D", 5), attrDesc("C", 5, true), attrDesc("A", 5)};
   EXPECT_EQ(_UsrClassCreate(db, L"Abc", reordered, 3), classId);
   EXPECT_EQ(_UsrClassObjectCount(db, classId), 1);
   struct Case {
@@ -136,7 +128,7 @@ TEST_F(UserClasses, AddAttributes) {
   const AcDbObjectId object = _UsrObjectCreate(db, classId);
   ASSERT_TRUE(writeInt(object, "C", 30));
   EXPECT_FALSE(_UsrClassAddAttributes(db, classId, nullptr, 0)) << "an empty list";
-  const TCADUsrAttrDesc more[] = {desc("E", 5), desc("A", 8)};
+  const TCADUsrAttrDesc more[] = {attrDesc("E", 5), attrDesc("A", 8)};
   EXPECT_TRUE(_UsrClassAddAttributes(db, classId, more, 2));
   EXPECT_EQ(indexOf(classId, "E"), 3);
   EXPECT_EQ(storedIndexOf(classId, "E"), 3);
@@ -163,10 +155,10 @@ TEST_F(UserClasses, InsertMovesValuesWithTheirAttributes) {
     }
   }
   TAcadOpenClass* item = classes()->GetItem(classId);
-  EXPECT_TRUE(item->AttrIns(desc("D", 5), 1));
-  EXPECT_TRUE(item->AttrIns(desc("B", 8), 0)) << "one that exists: nothing happens";
-  EXPECT_TRUE(item->AttrIns(desc("G", 5), 9)) << "beyond the end: a gap";
-  const TCADUsrAttrDesc list[] = {desc("A", 5), desc("D", 5), desc("F", 5)};
+  EXPECT_TRUE(item->AttrIns(attrDesc("D", 5), 1));
+  EXPECT_TRUE(item->AttrIns(attrDesc("B", 8), 0)) << "one that exists: nothing happens";
+  EXPECT_TRUE(item->AttrIns(attrDesc("G", 5), 9)) << "beyond the end: a gap";
+  const TCADUsrAttrDesc list[] = {attrDesc("A", 5), attrDesc("D", 5), attrDesc("F", 5)};
   EXPECT_TRUE(_UsrClassInsertAttributes(db, classId, list, 3));
 
   struct Case {
@@ -179,7 +171,7 @@ TEST_F(UserClasses, InsertMovesValuesWithTheirAttributes) {
     EXPECT_EQ(storedIndexOf(classId, c.name), c.index);
   }
   ASSERT_TRUE(writeInt(objects[0], "G", 70));
-  EXPECT_TRUE(item->AttrIns(desc("H", 5), 0));
+  EXPECT_TRUE(item->AttrIns(attrDesc("H", 5), 0));
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(readInt(objects[i], "A"), 10 + i);
@@ -194,7 +186,7 @@ TEST_F(UserClasses, InsertMovesValuesWithTheirAttributes) {
 // Deleting B from A 0, B 1, C 2 drops every object's value of B and moves C
 // to 1; deleting a reference takes the object out of its targets' parents.
 TEST_F(UserClasses, DeleteDropsTheValuesAndClosesTheGap) {
-  const TCADUsrAttrDesc list[] = {desc("A", 5), desc("B", 5), desc("Ref", 12), desc("C", 5)};
+  const TCADUsrAttrDesc list[] = {attrDesc("A", 5), attrDesc("B", 5), attrDesc("Ref", 12), attrDesc("C", 5)};
   const AcDbObjectId classId = _UsrClassCreate(db, L"Mit", list, 4);
   const AcDbObjectId target = _UsrObjectCreate(db, classId);
   const AcDbObjectId object = _UsrObjectCreate(db, classId);
@@ -216,13 +208,13 @@ TEST_F(UserClasses, DeleteDropsTheValuesAndClosesTheGap) {
   EXPECT_EQ(readInt(object, "C"), 3);
   EXPECT_EQ(_ObjectGetParentList(db, target, nullptr, 0), 0) << "no longer referenced";
   // A fresh B holds nothing of the old one.
-  EXPECT_TRUE(item->AttrAdd(desc("B", 5)));
+  EXPECT_TRUE(item->AttrAdd(attrDesc("B", 5)));
   EXPECT_EQ(readInt(object, "B"), 0);
   EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
 }
 
 TEST_F(UserClasses, RedirectReferences) {
-  const TCADUsrAttrDesc list[] = {desc("Ref", 12), desc("Refs", 14), desc("Zahl", 5)};
+  const TCADUsrAttrDesc list[] = {attrDesc("Ref", 12), attrDesc("Refs", 14), attrDesc("Zahl", 5)};
   const AcDbObjectId classId = _UsrClassCreate(db, L"Netz", list, 3);
   const AcDbObjectId oldTarget = _UsrObjectCreate(db, classId);
   const AcDbObjectId other = _UsrObjectCreate(db, classId);
