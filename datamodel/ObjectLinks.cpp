@@ -6,6 +6,7 @@
 #include "datamodel/UsrObject.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorObject.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbEntity.h"
 
 using namespace acad;
@@ -74,6 +75,12 @@ int _ObjectGetChildList(AcDbDatabase* database, AcDbObjectId object, AcDbObjectI
         _AcadFree(&buffer);
       }
     }
+  } else if (const auto* group = AcDbGroup::cast(record->Object)) {
+    // Members already listed are not counted again; without a list all are.
+    // Hatches, the other kind with children, are not drawn by this host.
+    count = 0;
+    for (const AcDbObjectId& member : group->allEntityIds())
+      if (!list || appendOnce(list, member)) ++count;
   }
   _CloseAcDbObject(&record, false, label);
   return count;

@@ -139,6 +139,19 @@ TEST_F(ObjectDeletion, GroupMembersStayWithoutTheChildrenFlag) {
   db->addAcDbObject(groupId, group);
   group->append(line);
   group->close();
+  const AcDbObjectId second = addLine(db->layerZero());
+  {
+    AcDbGroup* opened = nullptr;
+    ASSERT_EQ(acdbOpenObject(opened, groupId, kForWrite), eOk);
+    opened->append(second);
+    opened->close();
+  }
+  AcDbObjectIdArray members;
+  members.append(second);
+  EXPECT_EQ(_ObjectGetChildList(db, groupId, nullptr), 2) << "the members are the group's children";
+  EXPECT_EQ(_ObjectGetChildList(db, groupId, &members), 1) << "one listed already";
+  EXPECT_EQ(members.length(), 2);
+  EXPECT_EQ(_ObjectGetChildList(db, line, nullptr), -1) << "a line has none";
   AcDbObjectId deleted = groupId;
   EXPECT_TRUE(_ObjectDelete(db, deleted, false));
   EXPECT_TRUE(groupId.isErased());
