@@ -76,6 +76,17 @@ class TAcadOpenClass {
   bool ObjSetAttrName(const qorString& oldName, const qorString& newName);
   bool RenameAttr(const qorString& oldName, const qorString& newName);
 
+  // Structure edits. An attribute that exists is left as it is (true). Add
+  // puts the new attribute after every other; Ins moves the attributes from
+  // the position on, and every object's values with them, one place up; Del
+  // takes the attribute and every object's value of it away and closes the
+  // gap. Values stay under their attribute in every case.
+  bool AttrAdd(const TCADUsrAttrDesc& descriptor);
+  bool AttrIns(const TCADUsrAttrDesc& descriptor, int position);
+  // Ins of descriptor i at position i; all are tried, true when all succeeded.
+  bool AttrInsList(const TCADUsrAttrDesc* descriptors, int count);
+  bool AttrDel(const qorString& name);
+
   // With a user object a component class is classified by the class of the
   // object's one parent; the kind found is kept.
   std::uint8_t GetCivilKind(TAcadOpenObj* object);
@@ -84,6 +95,11 @@ class TAcadOpenClass {
 
  private:
   void FreeAttributes();
+  // Stores a new definition under the descriptor's name and keeps its record.
+  bool StoreNewAttr(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, std::int16_t index,
+                    const qorString& label);
+  // The highest structure index of the cached records, -1 without any.
+  int MaxStructIndex() const;
   template <class Field, class Value>
   bool SetAttrField(const qorString& name, Field field, const Value& value);
 

@@ -12,6 +12,7 @@
 namespace acad {
 class AcDbDatabase;
 class AcDbObject;
+struct AcGePoint3d;
 }  // namespace acad
 
 struct TAcadOpenObj;
@@ -38,6 +39,24 @@ class TKanal {
   virtual bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                                 const void* data, int count) = 0;
   virtual bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) = 0;
+  virtual bool UsrObjectIndexFindStrValue(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/,
+                                          const qorString& /*name*/, const qorString& /*value*/,
+                                          acad::AcDbObjectId& /*object*/) {
+    return false;
+  }
+  virtual bool UsrObjectDelete(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/) {
+    return false;
+  }
+  virtual bool FlashObject(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/,
+                           bool /*on*/) {
+    return false;
+  }
+  virtual bool ObjectGetBox(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/, acad::AcDbObjectId /*object*/,
+                            acad::AcGePoint3d& /*minimum*/, acad::AcGePoint3d& /*maximum*/) {
+    return false;
+  }
+  // The number of parts of the kind.
+  virtual int UsrObjectCount(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/) { return 0; }
   virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                                 const qorString& name) = 0;
 };

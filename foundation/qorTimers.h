@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "platform/acad/AcArray.h"
+#include "platform/acad/DbObjectId.h"
 #include "platform/win/Timers.h"
 
 class TNas;
@@ -27,3 +29,22 @@ win::UINT_PTR _TimerFind(const void* object, int kind);
 void _TimerKill(win::UINT_PTR number);
 void _TimerKillAllOf(const TNas* controller);
 void _TimerKillAll();
+
+// Object flashing: objects highlighted for a module stay so until the flash
+// timer's next tick, which hands them to the end procedure (unhighlight them
+// in the model's document and tell the active modules that flashing is done)
+// and forgets them. The timer keeps firing until _FlashObjectStop; later ticks
+// find nothing to do.
+inline constexpr win::UINT_PTR kFlashTimerEvent = 1001;
+using TFlashEndProc = void (*)(void* model, const acad::AcDbObjectIdArray& ids);
+// Installed by the application shell, which knows models and modules; until
+// then nothing is unhighlighted.
+void _SetFlashEndProc(TFlashEndProc procedure);
+// Takes the ids over (the array is emptied). Nothing is remembered when the
+// system hands out no timer.
+void _FlashObjectStart(void* model, acad::AcDbObjectIdArray& ids, win::UINT interval);
+// Runs the last tick directly, kills the timer, forgets model and ids.
+void _FlashObjectStop();
+void _FlashObjectTimerProc(win::HWND window, win::UINT message, win::UINT_PTR number, win::DWORD time);
+// The running flash timer's number, 0 when none runs.
+win::UINT_PTR _FlashTimerNumber();

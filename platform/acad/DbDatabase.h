@@ -77,6 +77,18 @@ class AcDbDatabase {
   // made so far are erased. The copies have no extension dictionary.
   ErrorStatus deepCloneObjects(const std::vector<AcDbObjectId>& ids, AcDbObjectId owner, AcDbIdMapping& idMap);
 
+  // How a copy from another database treats a symbol table record whose name
+  // the target's table holds already.
+  enum DuplicateRecordCloning : int { kDrcNotApplicable = 0, kDrcIgnore = 1, kDrcReplace = 2 };
+  // Copies objects of another database into the owner, a block table record
+  // (entities) or a symbol table (records) of this database. An entity takes
+  // its layer along, found by name in this database or copied with it. Then
+  // references among the copies are translated; references to objects not
+  // copied become null. The mapping receives every source with its copy (an
+  // ignored duplicate record maps to the record that exists).
+  ErrorStatus wblockCloneObjects(const std::vector<AcDbObjectId>& ids, AcDbObjectId owner, AcDbIdMapping& idMap,
+                                 DuplicateRecordCloning drc);
+
   // The modification flags (DBMOD): 1 when an object was added, changed or
   // erased since the drawing was made, read or saved.
   enum : int16_t { kDbmodObjects = 1 };

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/Dictionaries.h"
+#include "datamodel/UsrObject.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorAttrDef.h"
 #include "objects/qorClass.h"
@@ -55,6 +57,24 @@ inline acad::AcDbObjectId addUserClass(acad::AcDbDatabase* database, const qorSt
   _CloseAcDbObject(&attributes, true, L"test");
   _CloseAcDbObject(&opened, false, L"test");
   return classId;
+}
+
+// A descriptor of the module interface.
+inline TCADUsrAttrDesc attrDesc(const char* name, TCADUsrAttrType type, bool indexed = false) {
+  TCADUsrAttrDesc descriptor{};
+  std::strncpy(descriptor.Name, name, sizeof descriptor.Name - 1);
+  descriptor.AttrType = type;
+  descriptor.Indexed = indexed ? 1 : 0;
+  return descriptor;
+}
+
+// Writes the value through a load and save of the object.
+inline bool writeValue(acad::AcDbDatabase* database, acad::AcDbObjectId object, const qorString& name, const void* data,
+                       int count) {
+  TAcadOpenObj* loaded = _UsrObjectLoad(database, object);
+  const bool written = _UsrObjectSetDataByName(database, loaded, name, data, count);
+  _UsrObjectSave(database, &loaded);
+  return written;
 }
 
 }  // namespace qortest

@@ -109,3 +109,50 @@ TEST(Profile, Durations) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FlashEnd {
+  void* model;
+  int count;
+};
+std::vector<FlashEnd> flashEnds;
+void recordFlashEnd(void* model, const acad::AcDbObjectIdArray& ids) { flashEnds.push_back({model, ids.length()}); }
+
+// The flash timer: a tick hands the objects over once, later ticks and other
+// timers' numbers do nothing, stopping runs the last tick and kills the timer,
+// and a second flashing ends the first one before it starts.
+TEST(Timers, ObjectFlashing) {
+  flashEnds.clear();
+  _SetFlashEndProc(recordFlashEnd);
+  int model = 0, other = 0;
+  acad::AcDbObjectIdArray ids;
+  ids.append(acad::AcDbObjectId::kNull).append(acad::AcDbObjectId::kNull);
+  _FlashObjectStart(&model, ids, 2000);
+  EXPECT_TRUE(ids.isEmpty()) << "taken over";
+  const win::UINT_PTR number = _FlashTimerNumber();
+  ASSERT_NE(number, 0u);
+  _FlashObjectTimerProc(nullptr, win::WM_TIMER, number + 1, 0);
+  EXPECT_TRUE(flashEnds.empty()) << "another timer's number";
+  EXPECT_GE(win::TimerQueue::pump(), 1);
+  ASSERT_EQ(flashEnds.size(), 1u);
+  EXPECT_EQ(flashEnds[0].model, &model);
+  EXPECT_EQ(flashEnds[0].count, 2);
+  win::TimerQueue::pump();
+  EXPECT_EQ(flashEnds.size(), 1u) << "an empty list: nothing more";
+  EXPECT_EQ(_FlashTimerNumber(), number) << "the tick does not kill its timer";
+
+  _FlashObjectStop();
+  ids.append(acad::AcDbObjectId::kNull);
+  _FlashObjectStart(&other, ids, 2000);
+  _FlashObjectStop();
+  ASSERT_EQ(flashEnds.size(), 2u) << "stopping ends the running flashing";
+  EXPECT_EQ(flashEnds[1].model, &other);
+  EXPECT_EQ(_FlashTimerNumber(), 0u);
+  for (const win::TimerQueue::Timer& timer : win::TimerQueue::running()) EXPECT_NE(timer.id, number);
+  _FlashObjectStop();
+  EXPECT_EQ(flashEnds.size(), 2u);
+  _SetFlashEndProc(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+#include "datamodel/ObjectDelete.h"
+
+#include <set>
+#include <vector>
+
+#include "datamodel/AcadOpenClassList.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/CustomObjectOpen.h"
+#include "datamodel/Dictionaries.h"
+#include "datamodel/IndexFilter.h"
+#include "datamodel/ObjectKind.h"
+#include "datamodel/ObjectLinks.h"
+#include "datamodel/ObjectOwner.h"
+#include "datamodel/PipeNetworkBridge.h"
+#include "datamodel/ShellServices.h"
+#include "datamodel/UsrClass.h"
+#include "datamodel/UsrObject.h"
+#include "datamodel/UsrObjectEnum.h"
+#include "foundation/qorMessage.h"
+#include "objects/qorAttrDef.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/ErrorStatus.h"
+
+using namespace acad;
+
+namespace {
+
+// The objects whose deletion is under way; a child met again is passed over.
+std::set<AcDbObjectId>& deletionsUnderWay() {
+  static std::set<AcDbObjectId> ids;
+  return ids;
+}
+
+class TDeletionMark {
+ public:
+  explicit TDeletionMark(AcDbObjectId id) : id_(id), marked_(deletionsUnderWay().insert(id).second) {}
+  ~TDeletionMark() {
+    if (marked_) deletionsUnderWay().erase(id_);
+  }
+  TDeletionMark(const TDeletionMark&) = delete;
+  TDeletionMark& operator=(const TDeletionMark&) = delete;
+  bool AlreadyUnderWay() const { return !marked_; }
+
+ private:
+  AcDbObjectId id_;
+  bool marked_;
+};
+
+void reportEraseFailure(const wchar_t* function, ErrorStatus status) {
+  qorString message;
+  message.Format(L"%s: unable to erase (%s)", function, acadErrorStatusText(status));
+  _PrintMessage(message);
+}
+
+void deleteAll(AcDbDatabase* database, const AcDbObjectIdArray& ids, bool withChildren) {
+  for (AcDbObjectId id : ids)
+    if (!deletionsUnderWay().count(id)) _ObjectDelete(database, id, withChildren);
+}
+
+// Steps 3 and 5 of a user object's deletion on its loaded record.
+bool removeUserObject(AcDbDatabase* database, TAcadOpenObj* loaded, TAcadOpenClass* item, AcDbObjectId& object) {
+  const qorString label = L"_UsrObjectDelete";
+  for (int a = 0; a < item->GetAttrCount(); ++a) {
+    const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(a);
+    if (attribute->AttrType == 12 || attribute->AttrType == 14)
+      _UsrObjectSetData(database, loaded, attribute, nullptr, 0);
+    if (attribute->Indexed && !attribute->AttrDefId.isNull())
+      if (TAcadOpenObj* definition =
+              _OpenAcDbObject(database, attribute->AttrDefId, kForRead, L"error saving AttrDef")) {
+        if (qorAttrDef* typed = definition->GetQorAttrDef(); typed && _UpgradeOpen(typed, label)) {
+          typed->IndexDeleteKey(object);
+          _DowngradeOpen(typed, label);
+        }
+        _CloseAcDbObject(&definition, true, L"error saving AttrDef");
+      }
+  }
+  if (item->IsCivilClass()) {
+    TKanal* kanal = _GetDbKanal(database);
+    const bool deleted = kanal && kanal->UsrObjectDelete(database, item->GetCivilKind(nullptr), object);
+    if (deleted) object = AcDbObjectId::kNull;
+    return deleted;
+  }
+  TAcadOpenObj* record = _OpenClass(database, item->GetClassId());
+  if (!record) return false;
+  bool deleted = false;
+  if (TAcadOpenObj* objects = record->GetObjDictionary()) {
+    AcDbObjectIdArray parents;
+    _ObjectGetParentList(database, object, &parents, 0);
+    for (const AcDbObjectId& parent : parents) _UsrObjectClearRefsTo(database, parent, object);
+    if (_removeFromDictionary(AcDbDictionary::cast(objects->Object), object)) {
+      ErrorStatus status = eOk;
+      if (_UpgradeOpen(loaded->Object, label)) {
+        status = loaded->Object->erase();
+        if (status != eOk) reportEraseFailure(L"_UsrObjectDelete", status);
+      } else {
+        status = eNotOpenForWrite;
+      }
+      // A user object out of its class's objects but not erased would still
+      // stand in the drawing: only an erased object counts as deleted.
+      deleted = status == eOk;
+      if (deleted) object = AcDbObjectId::kNull;
+    }
+    _CloseAcDbObject(&record->ObjDict, true, label);
+  }
+  _CloseAcDbObject(&record, false, label);
+  return deleted;
+}
+
+}  // namespace
+
+bool _UsrObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildren) {
+  const TDeletionMark mark(object);
+  TAcadOpenObj* loaded = _UsrObjectLoad(database, object);
+  if (!loaded) return false;
+  if (withChildren) {
+    AcDbObjectIdArray children;
+    _ObjectGetChildList(database, object, &children);
+    deleteAll(database, children, true);
+  }
+  TAcadOpenClass* item = loaded->GetClass();
+  const bool deleted = item && removeUserObject(database, loaded, item, object);
+  _UsrObjectSave(database, &loaded);
+  return deleted;
+}
+
+bool _UsrClassDelete(AcDbDatabase* database, AcDbObjectId& classId) {
+  for (AcDbObjectId object = _UsrObjectNext(database, classId, AcDbObjectId::kNull); !object.isNull();
+       object = _UsrObjectNext(database, classId, AcDbObjectId::kNull)) {
+    if (!_ObjectDelete(database, object, false) || !object.isNull()) return false;
+  }
+  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+  return classes && classes->Delete(classId);
+}
+
+bool _ObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildren) {
+  const qorString label = L"_ObjectDelete";
+  if (object.isNull()) return false;
+  if (object.isErased()) {
+    object = AcDbObjectId::kNull;
+    return true;
+  }
+  if (!object.isValid()) return false;
+  const TCADObjectKind kind = _ObjectGetKind(database, object);
+  if (kind == 15) return _UsrObjectDelete(database, object, withChildren);
+  if (kind == 14) return _UsrClassDelete(database, object);
+  const TDeletionMark mark(object);
+  AcDbObjectIdArray parents;
+  acadGetEntityParent(parents, database, object);
+  for (const AcDbObjectId& parent : parents) _UsrObjectClearRefsTo(database, parent, object);
+  TAcadOpenObj* record = _OpenAcDbObject(database, object, kForWrite, label);
+  if (!record) return false;
+  AcDbObjectIdArray children;
+  bool erased = false;
+  if (record->Object->isWriteEnabled()) {
+    SetXDataOwner(record->Object, 0);
+    if (auto* group = AcDbGroup::cast(record->Object)) {
+      for (const AcDbObjectId& member : group->allEntityIds()) {
+        children.append(member);
+        const ErrorStatus status = group->remove(member);
+        if (status != eOk) {
+          qorString message;
+          message.Format(L"%s: error remove group (%s)", label.GetWide(), acadErrorStatusText(status));
+          _PrintMessage(message);
+        }
+      }
+      if (TAcadOpenObj* owner = _OpenDictionary(database, record->Object->ownerId(), kForRead, label)) {
+        _removeFromDictionary(AcDbDictionary::cast(owner->Object), object);
+        _CloseAcDbObject(&owner, true, label);
+      }
+    }
+    const ErrorStatus status = record->Object->erase();
+    erased = status == eOk;
+    if (!erased) reportEraseFailure(L"_ObjectDelete", status);
+  }
+  _CloseAcDbObject(&record, true, label);
+  if (withChildren) deleteAll(database, children, true);
+  if (erased) object = AcDbObjectId::kNull;
+  return erased;
+}

@@ -1,0 +1,114 @@
+#include "datamodel/ObjectKind.h"
+
+#include <iterator>
+
+#include "datamodel/AcadOpenObj.h"
+#include "platform/acad/DbObject.h"
+#include "platform/acad/RxObject.h"
+
+using namespace acad;
+
+namespace {
+
+// The host classes in the order they are tested: the first class the object
+// derives from gives its kind. Classes the host does not register are passed
+// over. Civil 3D surface faces and catchment areas (kind 9) are recognised by
+// the land bridge, which has no seam in the data model yet.
+struct KindOfClass {
+  const wchar_t* className;
+  TCADObjectKind kind;
+};
+constexpr KindOfClass kKindsOfClasses[] = {
+    {L"qorObject", 15},
+    {L"qorClass", 14},
+    {L"AcDbXline", 24},
+    {L"AcDbRay", 23},
+    {L"AcDbLine", 6},
+    {L"AcDb2dPolyline", 18},
+    {L"AcDb3dPolyline", 18},
+    {L"AcDbPolyline", 18},
+    {L"AcDbMline", 18},
+    {L"AcDbMPolygon", 1},
+    {L"AcDbCircle", 7},
+    {L"AcDbArc", 7},
+    {L"AcDbEllipse", 13},
+    {L"AcDbMText", 11},
+    {L"AcDbText", 11},
+    {L"AcDbFace", 9},
+    {L"AcDbHatch", 9},
+    {L"AcDbRegion", 9},
+    {L"AcDbSurface", 9},
+    {L"AcDbPoint", 5},
+    {L"AcDbVertex", 5},
+    {L"AcDbSpline", 25},
+    {L"AcDbRasterImage", 2},
+    {L"AcDbLinetypeTableRecord", 4},
+    {L"AcDbTextStyleTableRecord", 12},
+    {L"AcDbLayerTableRecord", 3},
+    {L"AcDbBlockTableRecord", 19},
+    {L"AcDbBlockReference", 8},
+    {L"AcDbGroup", 10},
+    {L"AcDbOleFrame", 30},
+    {L"AcDb3dSolid", 22},
+};
+
+// By code; the codes 16, 17 and 21 have no objects.
+const wchar_t* const kKindNames[] = {
+    L"unbekannt",
+    L"F\u00fcllpolygon",
+    L"RasterImage",
+    L"Layer",
+    L"Linienart",
+    L"Punkt",
+    L"Linie",
+    L"Bogen",
+    L"Block",
+    L"Fl\u00e4che",
+    L"Gruppe",
+    L"Text",
+    L"Schriftart",
+    L"Ellipse",
+    L"User-Klasse",
+    L"User-Objekt",
+    L"unbekannt",
+    L"unbekannt",
+    L"Polygon",
+    L"Blockdefinition",
+    L"Schraffurart",
+    L"unbekannt",
+    L"Volumenk\u00f6rper",
+    L"Strahl",
+    L"Gerade",
+    L"Spline",
+    L"Klothoide",
+    L"Farbtabelle",
+    L"Schriftstil",
+    L"benannte Gruppe",
+    L"OLE-Objekt",
+};
+
+}  // namespace
+
+TCADObjectKind _GetAcDbObjectKind(const AcDbObject* object) {
+  if (!object) return 0;
+  const AcRxDictionary* classes = acrxClassDictionary();
+  for (const KindOfClass& entry : kKindsOfClasses) {
+    const auto* hostClass = classes ? dynamic_cast<const AcRxClass*>(classes->at(entry.className)) : nullptr;
+    if (hostClass && object->isKindOf(hostClass)) return entry.kind;
+  }
+  return 0;
+}
+
+TCADObjectKind _ObjectGetKind(AcDbDatabase* database, AcDbObjectId object) {
+  const qorString label = L"_ObjectGetKind";
+  if (object.isNull()) return 0;
+  TAcadOpenObj* record = _OpenAcDbObject(database, object, kForRead, label);
+  if (!record) return 0;
+  const TCADObjectKind kind = _GetAcDbObjectKind(record->Object);
+  _CloseAcDbObject(&record, false, label);
+  return kind;
+}
+
+qorString _ObjectGetKindDesc(TCADObjectKind kind) {
+  return kind < std::size(kKindNames) ? qorString(kKindNames[kind]) : qorString(L"unbekannt");
+}

@@ -1,0 +1,87 @@
+#include "datamodel/ObjectLinks.h"
+
+#include "datamodel/AcadOpenClass.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/UsrObject.h"
+#include "foundation/qorUtils.h"
+#include "objects/qorObject.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbEntity.h"
+
+using namespace acad;
+
+namespace {
+
+// Appends the id unless the list holds it; true when appended.
+bool appendOnce(AcDbObjectIdArray* list, AcDbObjectId id) {
+  if (!list || list->contains(id)) return false;
+  list->append(id);
+  return true;
+}
+
+}  // namespace
+
+int _ObjectGetParentList(AcDbDatabase* database, AcDbObjectId object, AcDbObjectIdArray* list, int) {
+  const qorString label = L"_ObjectGetParentList";
+  TAcadOpenObj* record = _OpenAcDbObject(database, object, kForRead, label);
+  if (!record) return -1;
+  int count = -1;
+  if (const qorObject* user = qorObject::cast(record->Object)) {
+    // Pipe-network objects keep no parent list of their own here: their
+    // parents are the bridge's answer, which has no seam yet.
+    if (record->GetClass()) {
+      count = 0;
+      for (int i = 0; i < user->get_ParentCount(); ++i) {
+        const AcDbObjectId parent = user->get_ParentObj(i);
+        if (parent.isNull()) continue;
+        ++count;
+        appendOnce(list, parent);
+      }
+    }
+  } else if (AcDbEntity::cast(record->Object)) {
+    AcDbObjectIdArray parents;
+    acadGetEntityParent(parents, database, object);
+    count = 0;
+    for (const AcDbObjectId& parent : parents) {
+      if (parent.isNull()) continue;
+      ++count;
+      appendOnce(list, parent);
+    }
+  }
+  _CloseAcDbObject(&record, false, label);
+  return count;
+}
+
+int _ObjectGetChildList(AcDbDatabase* database, AcDbObjectId object, AcDbObjectIdArray* list) {
+  const qorString label = L"_ObjectGetChildList";
+  TAcadOpenObj* record = _OpenAcDbObject(database, object, kForRead, label);
+  if (!record) return -1;
+  int count = -1;
+  if (qorObject::cast(record->Object)) {
+    if (TAcadOpenClass* item = record->GetClass()) {
+      count = 0;
+      for (int a = 0; a < item->GetAttrCount(); ++a) {
+        const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(a);
+        if (attribute->AttrType != 12 && attribute->AttrType != 14) continue;
+        void* buffer = nullptr;
+        const int read = _UsrObjectGetData(database, record, attribute, &buffer);
+        const auto* ids = static_cast<const AcDbObjectId*>(buffer);
+        if (ids && (attribute->AttrType == 14 ? read >= 1 : read == 1)) {
+          count += read;
+          if (list)
+            for (int i = 0; i < read; ++i) list->append(ids[i]);
+        }
+        _AcadFree(&buffer);
+      }
+    }
+  } else if (const auto* group = AcDbGroup::cast(record->Object)) {
+    // Members already listed are not counted again; without a list all are.
+    // Hatches, the other kind with children, are not drawn by this host.
+    count = 0;
+    for (const AcDbObjectId& member : group->allEntityIds())
+      if (!list || appendOnce(list, member)) ++count;
+  }
+  _CloseAcDbObject(&record, false, label);
+  return count;
+}
