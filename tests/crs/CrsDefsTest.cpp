@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,7 +80,8 @@ TEST(CrsDefsTest, AdvCodes) {
 TEST(CrsDefsTest, PutRemoveAndVersion) {
   CRS::CrsDefs defs;
   EXPECT_FALSE(defs.put(nullptr));
-  EXPECT_FALSE(defs.put(new CRS::CrsDef()));  // refused; the caller keeps it
+  auto refused = std::make_unique<CRS::CrsDef>();
+  EXPECT_FALSE(defs.put(refused.get()));  // refused; the caller keeps it
   EXPECT_EQ(defs.getMap().size(), 42u);
   auto* mine = new CRS::CrsDef(25832, 16032, 9807, 7019, 8901, 4400, L"mine");
   EXPECT_TRUE(defs.put(mine));

@@ -104,7 +104,8 @@ TEST_F(StatementModel, FillsAsTheRulesSay) {
   auto* replacement = text(L"x");
   EXPECT_EQ(insert->replaceValueAt(3, replacement), nullptr);
   delete replacement;
-  EXPECT_EQ(insert->whereIsIn(L"a", text(L"x")), nullptr);
+  std::unique_ptr<DatabaseLongVarCharField> notTaken(text(L"x"));
+  EXPECT_EQ(insert->whereIsIn(L"a", notTaken.get()), nullptr);
 
   std::unique_ptr<SqlDelete> erase(builder.createDelete());
   erase->addColumn(L"a");
