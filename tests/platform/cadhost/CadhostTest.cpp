@@ -96,6 +96,13 @@ TEST(Cadhost, ScriptSyntax) {
   }
 }
 
+// The main job: the installed start script loads the three modules and unloads them.
+TEST(Cadhost, StartScriptLoadsAndUnloadsTheThreeModules) {
+  const auto result = runProgram(cadhost() + " '" + QOR_SOURCE_DIR + "/install/scripts/start.scr'");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, std::string("\n") + LOADER_PATH + "\n" + KERNEL_PATH + "\n" + OBJECT_MODULE_PATH + "\n");
+}
+
 TEST(Cadhost, RunsScriptFile) {
   qortest::TempFile script("start.scr", "echo from a file\n");
   const auto result = runProgram(cadhost() + " '" + script.path() + "'");
