@@ -86,13 +86,7 @@ void DatabaseLongVarCharArrayField::reset() {
 }
 
 void DatabaseLongVarCharArrayField::resize(int64_t newLength) {
-  if (newLength < 0) return;
-  char* resized = newZeroed(newLength + 1);
-  if (buffer) std::memcpy(resized, buffer, std::min<SQLLEN>(std::max<SQLLEN>(length, 0), newLength));
-  delete[] buffer;
-  buffer = resized;
-  length = newLength;
-  bind();
+  if (resizeNarrowText(buffer, length, newLength)) bind();
 }
 
 qorString DatabaseLongVarCharArrayField::asString() { return qorString(buffer ? buffer : ""); }

@@ -49,6 +49,16 @@ void narrowFetched(const std::vector<SQLWCHAR>& wide, bool isNull, char* buffer,
   std::strncpy(buffer, static_cast<const char*>(text), length);
 }
 
+bool resizeNarrowText(char*& buffer, SQLLEN& length, int64_t newLength) {
+  if (newLength < 0) return false;
+  char* resized = newZeroed(newLength + 1);
+  if (buffer) std::memcpy(resized, buffer, std::min<SQLLEN>(std::max<SQLLEN>(length, 0), newLength));
+  delete[] buffer;
+  buffer = resized;
+  length = newLength;
+  return true;
+}
+
 void storeNarrowText(char*& buffer, SQLLEN& length, const char* text) {
   SQLLEN textLength = text ? static_cast<SQLLEN>(std::strlen(text)) : 0;
   if (textLength > length) {
@@ -247,13 +257,7 @@ void DatabaseLongVarCharField::reset() {
 }
 
 void DatabaseLongVarCharField::resize(int64_t newLength) {
-  if (newLength < 0) return;
-  char* resized = newZeroed(newLength + 1);
-  if (buffer) std::memcpy(resized, buffer, std::min<SQLLEN>(std::max<SQLLEN>(length, 0), newLength));
-  delete[] buffer;
-  buffer = resized;
-  length = newLength;
-  bind();
+  if (resizeNarrowText(buffer, length, newLength)) bind();
 }
 
 void DatabaseLongVarCharField::afterFetch() { narrowFetched(wideBuffer, indicator == SQL_NULL_DATA, buffer, length); }
