@@ -215,8 +215,7 @@ AcDbObjectId TAcadOpenObj::GetClassId() {
 TAcadOpenClass* TAcadOpenObj::GetClass() {
   const AcDbObjectId classId = GetClassId();
   if (classId.isNull()) return nullptr;
-  TAcadOpenClassList* classes = _GetDbOpenClassList(Database);
-  return classes ? classes->GetItem(classId) : nullptr;
+  return _GetDbOpenClass(Database, classId);
 }
 
 AcDbObjectId _UsrObjectGetClass(AcDbDatabase* database, AcDbObjectId object) {

@@ -18,11 +18,7 @@ using namespace acad;
 
 namespace {
 
-qorString indexKey(int index) {
-  qorString text;
-  text.Format(L"%d", index);
-  return text;
-}
+qorString indexKey(int index) { return _AttrValueKey(index); }
 
 // Renames the value entries of one object by step (+1 or -1) for the indexes
 // from..to, walked so that no entry is renamed onto one not yet moved.
@@ -45,10 +41,7 @@ void shiftValues(AcDbDatabase* database, AcDbObjectId object, int from, int to, 
 // definition whose index is at least from.
 void shiftDefinitions(AcDbDatabase* database, TAcadOpenObj* attrDictionary, int from, int step,
                       const qorString& label) {
-  std::vector<AcDbObjectId> ids;
-  for (auto it = AcDbDictionary::cast(attrDictionary->Object)->newIterator(); !it->done(); it->next())
-    ids.push_back(it->objectId());
-  for (const AcDbObjectId& id : ids) {
+  for (const AcDbObjectId& id : _dictionaryEntryIds(AcDbDictionary::cast(attrDictionary->Object))) {
     TAcadOpenObj* entry = _OpenAcDbObject(database, id, kForRead, label);
     if (!entry) continue;
     bool changed = false;

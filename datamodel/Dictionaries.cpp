@@ -63,6 +63,12 @@ bool _setNameDictionary(AcDbDictionary* dictionary, const qorString& oldKey, con
   return status == eOk;
 }
 
+std::vector<AcDbObjectId> _dictionaryEntryIds(const AcDbDictionary* dictionary) {
+  std::vector<AcDbObjectId> ids;
+  for (auto it = dictionary->newIterator(); !it->done(); it->next()) ids.push_back(it->objectId());
+  return ids;
+}
+
 bool _nameAtDictionary(AcDbDictionary* dictionary, AcDbObjectId id, qorString& key) {
   std::wstring stored;
   if (!dictionary || dictionary->nameAt(id, stored) != eOk) {
@@ -120,9 +126,7 @@ bool _eraseExtDictionary(AcDbDatabase* database, AcDbObject* object) {
     if (dictionary->numEntries() > 0) {
       const TAcadWriteSwitch write(dictionary, label, label);
       if (write.Ok()) {
-        std::vector<AcDbObjectId> entries;
-        for (auto it = dictionary->newIterator(); !it->done(); it->next()) entries.push_back(it->objectId());
-        for (const AcDbObjectId& entry : entries) _removeFromDictionary(dictionary, entry);
+        for (const AcDbObjectId& entry : _dictionaryEntryIds(dictionary)) _removeFromDictionary(dictionary, entry);
       }
     }
     _CloseAcDbObject(&record, true, label);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "foundation/qorString.h"
 #include "platform/acad/DbObject.h"
@@ -27,6 +28,8 @@ bool _removeFromDictionary(acad::AcDbDictionary* dictionary, acad::AcDbObjectId 
 bool _setNameDictionary(acad::AcDbDictionary* dictionary, const qorString& oldKey, const qorString& newKey);
 // The decoded key of the entry; false and the empty text when it is none.
 bool _nameAtDictionary(acad::AcDbDictionary* dictionary, acad::AcDbObjectId id, qorString& key);
+// The ids of the entries in key order, taken before a caller changes the dictionary.
+std::vector<acad::AcDbObjectId> _dictionaryEntryIds(const acad::AcDbDictionary* dictionary);
 // The entry of the key in the dictionary, made when it is missing: the
 // dictionary is opened for read under openLabel; when the key is not found and
 // make is given, the object it makes is stored under the key (under label) and

@@ -16,20 +16,11 @@
 
 using namespace acad;
 
-namespace {
-
-TAcadOpenClass* cachedClass(AcDbDatabase* database, AcDbObjectId classId) {
-  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-  return classes ? classes->GetItem(classId) : nullptr;
-}
-
-}  // namespace
-
 bool _UsrObjectIndexFindStrValue(AcDbDatabase* database, AcDbObjectId classId, const qorString& name,
                                  const qorString& value, AcDbObjectId& object) {
   const qorString label = L"_UsrObjectIndexFindStrValue";
   if (value.IsEmpty()) return false;
-  TAcadOpenClass* item = cachedClass(database, classId);
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return false;
   if (item->IsCivilClass()) {
     TKanal* kanal = _GetDbKanal(database);
@@ -72,7 +63,7 @@ bool _UsrObjectIndexFindStrOtherValue(AcDbDatabase* database, TAcadOpenClass* op
 bool _UsrObjectIndexDeleteKey(AcDbDatabase* database, AcDbObjectId classId, AcDbObjectId object,
                               const qorString& name) {
   const qorString label = L"_UsrObjectIndexDeleteKey";
-  const TAcadOpenClassAttr* attribute = _ClassFindAttr(cachedClass(database, classId), name);
+  const TAcadOpenClassAttr* attribute = _ClassFindAttr(_GetDbOpenClass(database, classId), name);
   if (!attribute || attribute->AttrDefId.isNull()) return false;
   TAcadOpenObj* record = _OpenAcDbObject(database, attribute->AttrDefId, kForRead, label);
   if (!record) return false;

@@ -71,6 +71,11 @@ TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database) {
   return database ? _GetDocOpenClassList(acad::acDocManagerPtr()->document(database)) : nullptr;
 }
 
+TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId) {
+  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+  return classes ? classes->GetItem(classId) : nullptr;
+}
+
 TKanal* _GetDbKanal(acad::AcDbDatabase* database) {
   return database ? docData().GetKanal(acad::acDocManagerPtr()->document(database)) : nullptr;
 }

@@ -11,6 +11,7 @@ class AcApDocument;
 class AcDbDatabase;
 }  // namespace acad
 
+class TAcadOpenClass;
 class TAcadOpenClassList;
 class TKanal;
 
@@ -50,4 +51,6 @@ void _SetDocDataServices(TDocDataServices* services);
 TAcadOpenClassList* _GetDocOpenClassList(acad::AcApDocument* document);
 // The same for the document that holds the database.
 TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
+// The cached class of the id in that document's list; null when there is none.
+TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
 TKanal* _GetDbKanal(acad::AcDbDatabase* database);

@@ -27,16 +27,10 @@ std::vector<AcDbObjectId> classIds(AcDbDatabase* database, const wchar_t* label)
   AcDbObjectId classes;
   if (!_GetClassesDict(database, classes, false)) return ids;
   if (TAcadOpenObj* record = _OpenDictionary(database, classes, kForRead, label)) {
-    for (auto it = AcDbDictionary::cast(record->Object)->newIterator(); !it->done(); it->next())
-      ids.push_back(it->objectId());
+    ids = _dictionaryEntryIds(AcDbDictionary::cast(record->Object));
     _CloseAcDbObject(&record, false, label);
   }
   return ids;
-}
-
-TAcadOpenClass* cachedClass(AcDbDatabase* database, AcDbObjectId classId) {
-  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-  return classes ? classes->GetItem(classId) : nullptr;
 }
 
 // The class record of the name, made when missing; the null id when it can be
@@ -145,7 +139,7 @@ AcDbObjectId _UsrClassCreate(AcDbDatabase* database, const qorString& name, cons
   }
   _CloseAcDbObject(&record->AttrDict, true, label);
   _CloseAcDbObject(&record, false, label);
-  if (TAcadOpenClass* cached = cachedClass(database, classId)) cached->ReadData();
+  if (TAcadOpenClass* cached = _GetDbOpenClass(database, classId)) cached->ReadData();
   return stored ? classId : AcDbObjectId::kNull;
 }
 
@@ -161,7 +155,7 @@ bool _UsrClassSetName(AcDbDatabase* database, AcDbObjectId classId, const qorStr
 
 int _UsrClassObjectCount(AcDbDatabase* database, AcDbObjectId classId) {
   const qorString label = L"_UsrClassObjectCount";
-  TAcadOpenClass* item = cachedClass(database, classId);
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return 0;
   if (item->IsCivilClass()) {
     TKanal* kanal = _GetDbKanal(database);
@@ -183,7 +177,7 @@ int _UsrClassGetAttributes(AcDbDatabase* database, AcDbObjectId classId, TCADUsr
 
 bool _UsrClassAddAttributes(AcDbDatabase* database, AcDbObjectId classId, const TCADUsrAttrDesc* descriptors,
                             int count) {
-  TAcadOpenClass* item = cachedClass(database, classId);
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item || count <= 0) return false;
   bool result = true;
   for (int i = 0; i < count; ++i)
@@ -193,7 +187,7 @@ bool _UsrClassAddAttributes(AcDbDatabase* database, AcDbObjectId classId, const 
 
 bool _UsrClassInsertAttributes(AcDbDatabase* database, AcDbObjectId classId, const TCADUsrAttrDesc* descriptors,
                                int count) {
-  TAcadOpenClass* item = cachedClass(database, classId);
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   return item && item->AttrInsList(descriptors, count);
 }
 

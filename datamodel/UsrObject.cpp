@@ -65,11 +65,7 @@ qorString bytesAsText(const void* data, int limit) {
   return qorString(std::string(text, length).c_str());
 }
 
-qorString key(const TAcadOpenClassAttr* attribute) {
-  qorString text;
-  text.Format(L"%d", attribute->StructIndex);
-  return text;
-}
+qorString key(const TAcadOpenClassAttr* attribute) { return _AttrValueKey(attribute->StructIndex); }
 
 // The object's extension dictionary, made when missing, opened for read.
 TAcadOpenObj* openExtension(AcDbDatabase* database, TAcadOpenObj* object, const wchar_t* label) {
@@ -96,8 +92,7 @@ int copyOut(const qorAttrValue* value, void** buffer) {
 
 TAcadOpenObj* _UsrObjectCreateLoaded(AcDbDatabase* database, AcDbObjectId classId) {
   const qorString label = L"_UsrObjectCreateLoaded";
-  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-  TAcadOpenClass* item = classes ? classes->GetItem(classId) : nullptr;
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return nullptr;
   AcDbObjectId id;
   if (item->IsCivilClass()) {
@@ -212,8 +207,7 @@ bool _UsrObjectSetDataGIS(AcDbDatabase*, TAcadOpenObj*, const qorString&, const 
 bool _UsrObjectSetName(AcDbDatabase* database, AcDbObjectId object, const qorString& name) {
   const qorString label = L"_UsrObjectSetName";
   const AcDbObjectId classId = _UsrObjectGetClass(database, object);
-  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-  TAcadOpenClass* item = classes ? classes->GetItem(classId) : nullptr;
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) {
     _PrintMessage(label + L": unable to get Class");
     return false;
@@ -359,6 +353,8 @@ double _GetAttrValueAsDouble(AcDbDatabase*, TCADUsrAttrType type, const void* da
       return static_cast<double>(entryAs<std::int64_t>(data));  // 12: the id's value
   }
 }
+
+qorString _AttrValueKey(int structIndex) { return qorString::FromInt(structIndex); }
 
 qorString _GetAttrValueAsString(AcDbDatabase* database, TCADUsrAttrType type, const void* data) {
   if (type > kReference) wrongType(L"_GetAttrValueAsString");

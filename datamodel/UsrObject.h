@@ -60,6 +60,9 @@ void _WriteAttrIndex(acad::AcDbDatabase* database, acad::AcDbObjectId object, co
 // The readings of a value's first entry; a type that has none throws
 // std::runtime_error "<function>: falscher Typ!".
 double _GetAttrValueAsDouble(acad::AcDbDatabase* database, TCADUsrAttrType type, const void* data);
+// The key of an attribute's value entry in an object's extension dictionary.
+qorString _AttrValueKey(int structIndex);
+
 qorString _GetAttrValueAsString(acad::AcDbDatabase* database, TCADUsrAttrType type, const void* data);
 
 // A typed value of the property palette and the maintenance code.

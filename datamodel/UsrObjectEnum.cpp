@@ -7,6 +7,7 @@
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
+#include "datamodel/Dictionaries.h"
 #include "datamodel/PipeNetworkBridge.h"
 #include "datamodel/ShellServices.h"
 #include "platform/acad/DbDictionary.h"
@@ -23,8 +24,7 @@ template <class Result>
 Result walk(AcDbDatabase* database, AcDbObjectId classId, const wchar_t* label, Result none,
             const std::function<Result(TKanal*, std::uint8_t)>& civil,
             const std::function<Result(const Objects&)>& own) {
-  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-  TAcadOpenClass* item = classes ? classes->GetItem(classId) : nullptr;
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return none;
   if (item->IsCivilClass()) {
     TKanal* kanal = _GetDbKanal(database);
@@ -34,10 +34,7 @@ Result walk(AcDbDatabase* database, AcDbObjectId classId, const wchar_t* label, 
   if (!record) return none;
   Result result = none;
   if (TAcadOpenObj* dictionary = record->GetObjDictionary()) {
-    Objects objects;
-    for (auto it = AcDbDictionary::cast(dictionary->Object)->newIterator(); !it->done(); it->next())
-      objects.push_back(it->objectId());
-    result = own(objects);
+    result = own(_dictionaryEntryIds(AcDbDictionary::cast(dictionary->Object)));
   }
   _CloseAcDbObject(&record, false, label);
   return result;
