@@ -176,7 +176,9 @@ bool CrsDefs::isOK(int epsgId) const {
          coordSystems_->exist(d->getCoordSysID());
 }
 
-qorString CrsDefs::getVersion() const {
+qorString CrsDefs::getVersion() const { return versionText(); }
+
+qorString CrsDefs::versionText() {
   qorString revision = BUILD_SVN_REVISION;
   revision.Replace(L"$", L"");
   revision.Replace(L"Rev:", L"");

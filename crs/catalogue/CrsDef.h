@@ -104,6 +104,8 @@ class CRS_EXPORT CrsDefs {
   void print(int epsgId);
   void printAll();
   qorString getVersion() const;
+  // The same text without a catalogue: it depends on the build only.
+  static qorString versionText();
 
  private:
   CartCoordSystems* coordSystems_;

@@ -33,7 +33,7 @@ DoubleArray CrsUSA::doTransInv(double, double) const { return DoubleArray(); }
 
 CrsDefs* CrsUSA::getCrsDefs() const { return nullptr; }
 
-qorString CrsUSA::getVersion() const { return CrsDefs().getVersion(); }
+qorString CrsUSA::getVersion() const { return CrsDefs::versionText(); }
 
 void CrsUSA::setBufTags(const qorString& normalisedTag) {
   if (!buffer_ || !buffer_->list) return;

@@ -26,21 +26,16 @@ bool P9806_CassiniProjection::initParam(Ellipsoid* ellipsoid, MapProjection* pro
   return true;
 }
 
-void P9806_CassiniProjection::initialize() {
-  ProjConv::initialize();
-  if (spherical_) return;
-  const DoubleArray en = MapMath::meridianArcCoeffs(es_);
-  if (en.GetCount() != 5) throw qorString(L"CRS::P9806_CassiniProjection::initialize");
-  for (int i = 0; i < 5; ++i) cassiniEn_[i] = en[i];
-  m0_ = MapMath::meridianArc(latOrigin_, std::sin(latOrigin_), std::cos(latOrigin_), cassiniEn_);
-}
+// The base sets up the meridian-arc coefficients (en_) and the arc of the
+// latitude of origin (ml0_) that the projection needs.
+void P9806_CassiniProjection::initialize() { ProjConv::initialize(); }
 
 DoubleArray P9806_CassiniProjection::project(double lam, double phi) const {
   if (spherical_)
     return makeResult(MapMath::asinClamped(std::cos(phi) * std::sin(lam)),
                       std::atan2(std::tan(phi), std::cos(lam)) - latOrigin_);
   double n = std::sin(phi), c = std::cos(phi);
-  double y = MapMath::meridianArc(phi, n, c, cassiniEn_);
+  double y = MapMath::meridianArc(phi, n, c, en_);
   n = 1.0 / MapMath::sqrtClamped(1.0 - es_ * n * n);
   const double tn = std::tan(phi);
   const double t = tn * tn;
@@ -48,7 +43,7 @@ DoubleArray P9806_CassiniProjection::project(double lam, double phi) const {
   c = c * c * es_ / (1.0 - es_);
   const double a2 = a1 * a1;
   const double x = n * a1 * (1.0 - a2 * t * (C1 - (8.0 - t + 8.0 * c) * a2 * C2));
-  y -= m0_ - n * tn * a2 * (0.5 + (5.0 - t + 6.0 * c) * a2 * C3);
+  y -= ml0_ - n * tn * a2 * (0.5 + (5.0 - t + 6.0 * c) * a2 * C3);
   return makeResult(x, y);
 }
 
@@ -57,7 +52,7 @@ DoubleArray P9806_CassiniProjection::projectInverse(double x, double y) const {
     const double dd = y + latOrigin_;
     return makeResult(MapMath::asinClamped(std::sin(dd) * std::cos(x)), std::atan2(std::tan(x), std::cos(dd)));
   }
-  const double ph1 = MapMath::meridianArcInverse(m0_ + y, es_, cassiniEn_);
+  const double ph1 = MapMath::meridianArcInverse(ml0_ + y, es_, en_);
   const double tn = std::tan(ph1);
   const double t = tn * tn;
   double n = std::sin(ph1);

@@ -16,8 +16,6 @@ class CRS_EXPORT P9806_CassiniProjection : public ProjConv {
   void initialize();
 
  private:
-  double cassiniEn_[5] = {0.0, 0.0, 0.0, 0.0, 0.0};
-  double m0_ = 0.0;
   double C1 = 1.0 / 6.0, C2 = 1.0 / 120.0, C3 = 1.0 / 24.0, C4 = 1.0 / 3.0, C5 = 1.0 / 15.0;
 };
 

@@ -14,7 +14,7 @@ DoubleArray CrsSpcs::doTransInv(double, double) const { return DoubleArray(); }
 
 CrsDefs* CrsSpcs::getCrsDefs() const { return nullptr; }
 
-qorString CrsSpcs::getVersion() const { return CrsDefs().getVersion(); }
+qorString CrsSpcs::getVersion() const { return CrsDefs::versionText(); }
 
 unsigned char CrsSpcs::initSpcs(Side& side, qorString name) {
   side.spcs = spcsDefs_->getSpcsDef(name);
