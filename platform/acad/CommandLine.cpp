@@ -1,5 +1,7 @@
 #include "platform/acad/CommandLine.h"
 
+#include "platform/win/CodePage.h"
+
 namespace acad {
 
 CommandLine& CommandLine::instance() {
@@ -14,30 +16,7 @@ void CommandLine::print(std::wstring_view text) {
 
 void CommandLine::printUtf8(std::string_view text) { print(fromUtf8(text)); }
 
-std::string toUtf8(std::wstring_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (wchar_t wc : text) {
-    auto c = static_cast<char32_t>(wc);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
+std::string toUtf8(std::wstring_view text) { return win::Utf8FromWide(text); }
 
 std::wstring fromUtf8(std::string_view text) {
   std::wstring out;
