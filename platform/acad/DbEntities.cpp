@@ -394,8 +394,7 @@ ErrorStatus AcDbGroup::dwgOutFields(AcDbDwgFiler* filer) const {
   if (status != eOk) return status;
   filer->writeString(description_);
   const std::vector<AcDbObjectId> ids = allEntityIds();
-  filer->writeUInt32(static_cast<uint32_t>(ids.size()));
-  for (const AcDbObjectId& id : ids) filer->writeHardPointerId(id);
+  writeIdList(filer, &AcDbDwgFiler::writeHardPointerId, ids);
   return filer->filerStatus();
 }
 
@@ -403,14 +402,7 @@ ErrorStatus AcDbGroup::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbObject::dwgInFields(filer);
   if (status != eOk) return status;
   filer->readString(&description_);
-  members_.clear();
-  uint32_t count = 0;
-  filer->readUInt32(&count);
-  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
-    AcDbObjectId id;
-    filer->readHardPointerId(&id);
-    if (!id.isNull()) members_.push_back(id);
-  }
+  readIdList(filer, &AcDbDwgFiler::readHardPointerId, members_);
   return filer->filerStatus();
 }
 

@@ -163,4 +163,20 @@ void MemoryFiler::writeRaw(const std::vector<uint8_t>& bytes) {
   if (status_ == eOk) bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
+void readIdList(AcDbDwgFiler* filer, IdRead read, std::vector<AcDbObjectId>& ids) {
+  ids.clear();
+  uint32_t count = 0;
+  filer->readUInt32(&count);
+  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
+    AcDbObjectId id;
+    (filer->*read)(&id);
+    if (!id.isNull()) ids.push_back(id);
+  }
+}
+
+void writeIdList(AcDbDwgFiler* filer, IdWrite write, const std::vector<AcDbObjectId>& ids) {
+  filer->writeUInt32(static_cast<uint32_t>(ids.size()));
+  for (const AcDbObjectId& id : ids) (filer->*write)(id);
+}
+
 }  // namespace acad

@@ -154,4 +154,12 @@ class MemoryFiler : public AcDbDwgFiler {
   IdResolver resolver_;
 };
 
+// A counted list of ids as the stand-in's own classes file it, through the filer
+// call of the reference kind given. Reading drops null ids and stops at the
+// filer's first failure, so a damaged count cannot run long.
+using IdRead = ErrorStatus (AcDbDwgFiler::*)(AcDbObjectId*);
+using IdWrite = ErrorStatus (AcDbDwgFiler::*)(const AcDbObjectId&);
+void readIdList(AcDbDwgFiler* filer, IdRead read, std::vector<AcDbObjectId>& ids);
+void writeIdList(AcDbDwgFiler* filer, IdWrite write, const std::vector<AcDbObjectId>& ids);
+
 }  // namespace acad

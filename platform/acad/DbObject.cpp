@@ -335,8 +335,7 @@ resbuf* fileInItem(AcDbDwgFiler* filer) {
 ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeSoftPointerId(owner_);
   filer->writeHardOwnershipId(extensionDictionary_);
-  filer->writeUInt32(static_cast<uint32_t>(reactors_.size()));
-  for (const AcDbObjectId& reactor : reactors_) filer->writeSoftPointerId(reactor);
+  writeIdList(filer, &AcDbDwgFiler::writeSoftPointerId, reactors_);
   filer->writeUInt32(static_cast<uint32_t>(xdata_.size()));
   for (const XData& data : xdata_) {
     filer->writeString(data.application);
@@ -353,14 +352,7 @@ ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
 ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
   filer->readSoftPointerId(&owner_);
   filer->readHardOwnershipId(&extensionDictionary_);
-  reactors_.clear();
-  uint32_t count = 0;
-  filer->readUInt32(&count);
-  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
-    AcDbObjectId reactor;
-    filer->readSoftPointerId(&reactor);
-    if (!reactor.isNull()) reactors_.push_back(reactor);
-  }
+  readIdList(filer, &AcDbDwgFiler::readSoftPointerId, reactors_);
   for (XData& data : xdata_) acutRelRb(data.chain);
   xdata_.clear();
   uint32_t applications = 0;

@@ -115,22 +115,14 @@ std::unique_ptr<AcDbSymbolTableIterator> AcDbSymbolTable::newIterator() const {
 ErrorStatus AcDbSymbolTable::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbObject::dwgOutFields(filer);
   if (status != eOk) return status;
-  filer->writeUInt32(static_cast<uint32_t>(records_.size()));
-  for (const AcDbObjectId& id : records_) filer->writeHardOwnershipId(id);
+  writeIdList(filer, &AcDbDwgFiler::writeHardOwnershipId, records_);
   return filer->filerStatus();
 }
 
 ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbObject::dwgInFields(filer);
   if (status != eOk) return status;
-  records_.clear();
-  uint32_t count = 0;
-  filer->readUInt32(&count);
-  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
-    AcDbObjectId id;
-    filer->readHardOwnershipId(&id);
-    if (!id.isNull()) records_.push_back(id);
-  }
+  readIdList(filer, &AcDbDwgFiler::readHardOwnershipId, records_);
   return filer->filerStatus();
 }
 
@@ -180,14 +172,7 @@ ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
 ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbSymbolTableRecord::dwgInFields(filer);
   if (status != eOk) return status;
-  entities_.clear();
-  uint32_t count = 0;
-  filer->readUInt32(&count);
-  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
-    AcDbObjectId id;
-    filer->readHardOwnershipId(&id);
-    if (!id.isNull()) entities_.push_back(id);
-  }
+  readIdList(filer, &AcDbDwgFiler::readHardOwnershipId, entities_);
   return filer->filerStatus();
 }
 

@@ -49,8 +49,7 @@ ErrorStatus AcDbLongTransaction::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbObject::dwgOutFields(filer);
   if (status != eOk) return status;
   filer->writeSoftPointerId(origin_);
-  filer->writeUInt32(static_cast<uint32_t>(workSet_.size()));
-  for (const AcDbObjectId& id : workSet_) filer->writeSoftPointerId(id);
+  writeIdList(filer, &AcDbDwgFiler::writeSoftPointerId, workSet_);
   return filer->filerStatus();
 }
 
@@ -58,14 +57,7 @@ ErrorStatus AcDbLongTransaction::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbObject::dwgInFields(filer);
   if (status != eOk) return status;
   filer->readSoftPointerId(&origin_);
-  workSet_.clear();
-  uint32_t count = 0;
-  filer->readUInt32(&count);
-  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
-    AcDbObjectId id;
-    filer->readSoftPointerId(&id);
-    if (!id.isNull()) workSet_.push_back(id);
-  }
+  readIdList(filer, &AcDbDwgFiler::readSoftPointerId, workSet_);
   return filer->filerStatus();
 }
 
