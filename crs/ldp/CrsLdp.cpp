@@ -274,10 +274,14 @@ DoubleArray CrsLdp::doTransCrs(double x, double y, int epsgId) const {
   return hasPair(result) ? result : DoubleArray();
 }
 
+// Each listed system keeps the conversion set up when it was listed, so a point costs
+// one inverse per system tried and no set-up.
 int CrsLdp::findCrsDefIdOfCoord(double x, double y) const {
   for (int i = 0; i < crsList_.GetCount(); ++i) {
     const int epsgId = crsList_[i];
-    const DoubleArray latLon = getLlOfCrsDef(epsgId, x, y);
+    auto conv = convs_.find(epsgId);
+    if (conv == convs_.end()) continue;
+    const DoubleArray latLon = conv->second->inverseTransformRadians(x, y);
     const CrsDef* crs = crsDefs_->get(epsgId);
     if (hasPair(latLon) && crs &&
         MapProjections::isWithinBounds(crsDefs_->getMapProjections()->get(crs->getMapProjID()), latLon[0], latLon[1]))
