@@ -354,3 +354,23 @@ TEST(CrsLdpTest, CenterOfTwoPoints) {
 }
 
 }  // namespace
+
+// With several systems listed, a point is taken in the first whose area holds it:
+// the same as with that system alone.
+TEST(CrsLdpTest, PointsAreLocatedAmongTheListedSystems) {
+  CrsLdp both, zone33;
+  for (CrsLdp* engine : {&both, &zone33}) {
+    ASSERT_TRUE(engine->ldpDefAdd(siteTm(1)));
+    ASSERT_TRUE(engine->setLdpDefIntern(1));
+    ASSERT_TRUE(engine->addCrs(25833));
+  }
+  ASSERT_TRUE(both.addCrs(25832));
+  const CRS::DoubleArray located = both.doTrans(500000, 5500000);
+  const CRS::DoubleArray alone = zone33.doTrans(500000, 5500000);
+  ASSERT_EQ(located.GetCount(), 2);
+  ASSERT_EQ(alone.GetCount(), 2);
+  EXPECT_EQ(located[0], alone[0]);
+  EXPECT_EQ(located[1], alone[1]);
+  EXPECT_EQ(both.doTrans(5000000, 5500000).GetCount(), 0);
+  EXPECT_EQ(both.getLastErrNo(), CrsLdp::ERR_NO_CRS_FOR_COORD);
+}
