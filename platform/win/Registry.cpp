@@ -481,14 +481,15 @@ Key* resolve(const Address& address) {
   return key;
 }
 
-// The key a handle addresses; ERROR_KEY_DELETED when it is gone.
-LSTATUS keyOf(HKEY handle, Key*& key, REGSAM* access = nullptr) {
+// The key a handle addresses; ERROR_KEY_DELETED when it is gone, ERROR_ACCESS_DENIED
+// when the handle was opened without the rights `needed`.
+LSTATUS keyOf(HKEY handle, Key*& key, REGSAM needed = 0) {
   Address address;
   REGSAM rights = 0;
   if (!addressOf(handle, address, rights)) return ERROR_INVALID_HANDLE;
   key = resolve(address);
   if (!key) return ERROR_KEY_DELETED;
-  if (access) *access = rights;
+  if ((rights & needed) != needed) return ERROR_ACCESS_DENIED;
   return ERROR_SUCCESS;
 }
 
@@ -642,9 +643,7 @@ LSTATUS RegSetValueExW(HKEY handle, const wchar_t* name, DWORD /*reserved*/, DWO
                        DWORD bytes) {
   Access guard;
   Key* key = nullptr;
-  REGSAM access = 0;
-  if (const LSTATUS status = keyOf(handle, key, &access); status != ERROR_SUCCESS) return status;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (const LSTATUS status = keyOf(handle, key, KEY_SET_VALUE); status != ERROR_SUCCESS) return status;
   if (!data && bytes) return ERROR_INVALID_PARAMETER;
   Value* value = findValue(*key, name);
   if (!value) {
@@ -661,9 +660,7 @@ LSTATUS RegSetValueExW(HKEY handle, const wchar_t* name, DWORD /*reserved*/, DWO
 LSTATUS RegQueryValueExW(HKEY handle, const wchar_t* name, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* bytes) {
   Access guard;
   Key* key = nullptr;
-  REGSAM access = 0;
-  if (const LSTATUS status = keyOf(handle, key, &access); status != ERROR_SUCCESS) return status;
-  if (!(access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
+  if (const LSTATUS status = keyOf(handle, key, KEY_QUERY_VALUE); status != ERROR_SUCCESS) return status;
   const Value* value = findValue(*key, name);
   if (!value) return ERROR_FILE_NOT_FOUND;
   if (type) *type = value->type;
@@ -706,9 +703,7 @@ LSTATUS RegGetValueW(HKEY handle, const wchar_t* subKey, const wchar_t* name, DW
 LSTATUS RegDeleteValueW(HKEY handle, const wchar_t* name) {
   Access guard;
   Key* key = nullptr;
-  REGSAM access = 0;
-  if (const LSTATUS status = keyOf(handle, key, &access); status != ERROR_SUCCESS) return status;
-  if (!(access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
+  if (const LSTATUS status = keyOf(handle, key, KEY_SET_VALUE); status != ERROR_SUCCESS) return status;
   const Value* value = findValue(*key, name);
   if (!value) return ERROR_FILE_NOT_FOUND;
   key->values.erase(key->values.begin() + (value - key->values.data()));
