@@ -46,19 +46,29 @@ void AppendAscii(std::string& out, std::basic_string_view<C> text) {
   for (C c : text) out.push_back(static_cast<char>(c));
 }
 
+// The position of the last sign (and, with decimal, the last "," or ".") in a text
+// of digits and those characters; npos when there is none. False for an empty text
+// or any other character.
+template <class C>
+bool LastSeparator(std::basic_string_view<C> text, bool decimal, std::size_t& last) {
+  last = std::basic_string_view<C>::npos;
+  if (text.empty()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const C c = text[i];
+    if (IsDigit(c)) continue;
+    if (c != '+' && c != '-' && !(decimal && (c == ',' || c == '.'))) return false;
+    last = i;
+  }
+  return true;
+}
+
 // Canonical decimal number of the trimmed text: the last "," or "." is the
 // decimal separator (written "."), the other separators and "+" go.
 template <class C>
 bool DecimalText(std::basic_string_view<C> text, std::string& out) {
   text = Trimmed(text);
-  if (text.empty()) return false;
-  std::size_t last = std::basic_string_view<C>::npos;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const C c = text[i];
-    if (IsDigit(c)) continue;
-    if (c != '+' && c != ',' && c != '-' && c != '.') return false;
-    last = i;
-  }
+  std::size_t last;
+  if (!LastSeparator(text, true, last)) return false;
   if (last == std::basic_string_view<C>::npos) {
     AppendAscii(out, text);
     return true;
@@ -88,14 +98,8 @@ bool DecimalText(std::basic_string_view<C> text, std::string& out) {
 template <class C>
 bool IntegerText(std::basic_string_view<C> text, std::string& out) {
   text = Trimmed(text);
-  if (text.empty()) return false;
-  std::size_t last = std::basic_string_view<C>::npos;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const C c = text[i];
-    if (IsDigit(c)) continue;
-    if (c != '+' && c != '-') return false;
-    last = i;
-  }
+  std::size_t last;
+  if (!LastSeparator(text, false, last)) return false;
   if (last == std::basic_string_view<C>::npos)
     AppendAscii(out, text);
   else if (text[last] == '+')
