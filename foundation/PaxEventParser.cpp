@@ -568,36 +568,35 @@ bool PaxEventParser::step() {
 // ---------------------------------------------------------------------------
 // Searches
 
-bool PaxEventParser::findChar(wchar_t ch, const qorString& text, int from, int to, int& pos) {
+namespace {
+
+// The first position in [from, to) of text where `stops` holds, or to; false for an
+// empty range.
+template <class Stops>
+bool scanFrom(const qorString& text, int from, int to, int& pos, Stops stops) {
   if (from >= to) return false;
   const wchar_t* t = text;
-  int length = std::min(to, text.GetLength());
-  for (pos = from; pos < length && t[pos] != ch; ++pos) {
+  const int length = std::min(to, text.GetLength());
+  for (pos = from; pos < length && !stops(t[pos]); ++pos) {
   }
   if (pos >= length) pos = to;
   return true;
+}
+
+}  // namespace
+
+bool PaxEventParser::findChar(wchar_t ch, const qorString& text, int from, int to, int& pos) {
+  return scanFrom(text, from, to, pos, [ch](wchar_t c) { return c == ch; });
 }
 
 bool PaxEventParser::findFirstOf(const qorString& set, const qorString& text, int from, int to, int& pos) {
-  if (from >= to) return false;
-  const wchar_t* t = text;
   const wchar_t* s = set;
-  int length = std::min(to, text.GetLength());
-  for (pos = from; pos < length && !(t[pos] && std::wcschr(s, t[pos])); ++pos) {
-  }
-  if (pos >= length) pos = to;
-  return true;
+  return scanFrom(text, from, to, pos, [s](wchar_t c) { return c && std::wcschr(s, c); });
 }
 
 bool PaxEventParser::findFirstNotOf(const qorString& set, const qorString& text, int from, int to, int& pos) {
-  if (from >= to) return false;
-  const wchar_t* t = text;
   const wchar_t* s = set;
-  int length = std::min(to, text.GetLength());
-  for (pos = from; pos < length && t[pos] && std::wcschr(s, t[pos]); ++pos) {
-  }
-  if (pos >= length) pos = to;
-  return true;
+  return scanFrom(text, from, to, pos, [s](wchar_t c) { return !(c && std::wcschr(s, c)); });
 }
 
 }  // namespace PAX_XML
