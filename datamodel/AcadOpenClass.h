@@ -22,6 +22,12 @@ struct TCADUsrAttrDesc {
 static_assert(sizeof(TCADUsrAttrDesc) == 258);
 
 // One attribute of an opened class, as its definition held it when read.
+// A new attribute definition of the descriptor, stored under its name in a class's
+// attribute dictionary and still open for the caller to close; null, and nothing
+// stored, when the dictionary refuses it.
+qorAttrDef* _StoreNewAttrDef(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, std::int16_t index,
+                             acad::AcDbObjectId& id, const qorString& label);
+
 struct TAcadOpenClassAttr {
   acad::AcDbObjectId AttrDefId;
   std::int16_t StructIndex = 0;

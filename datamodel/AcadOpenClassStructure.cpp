@@ -71,18 +71,26 @@ int TAcadOpenClass::MaxStructIndex() const {
   return highest;
 }
 
-bool TAcadOpenClass::StoreNewAttr(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, std::int16_t index,
-                                  const qorString& label) {
-  const qorString name(descriptor.Name);
+qorAttrDef* _StoreNewAttrDef(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, std::int16_t index,
+                             AcDbObjectId& id, const qorString& label) {
   auto* definition = new qorAttrDef;
   definition->put_StructIndex(index);
   definition->put_AttrType(descriptor.AttrType);
   definition->put_bIndexed(descriptor.Indexed != 0);
-  AcDbObjectId id;
-  if (!_setAtDictionary(AcDbDictionary::cast(attrDictionary->Object), name, definition, id, label, true)) {
+  if (!_setAtDictionary(AcDbDictionary::cast(attrDictionary->Object), qorString(descriptor.Name), definition, id, label,
+                        true)) {
     delete definition;
-    return false;
+    return nullptr;
   }
+  return definition;
+}
+
+bool TAcadOpenClass::StoreNewAttr(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, std::int16_t index,
+                                  const qorString& label) {
+  const qorString name(descriptor.Name);
+  AcDbObjectId id;
+  qorAttrDef* definition = _StoreNewAttrDef(attrDictionary, descriptor, index, id, label);
+  if (!definition) return false;
   auto* attribute = new TAcadOpenClassAttr;
   attribute->AttrDefId = id;
   attribute->StructIndex = index;

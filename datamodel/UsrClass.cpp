@@ -54,17 +54,9 @@ bool updateDefinition(TAcadOpenObj* definition, const TCADUsrAttrDesc& descripto
 
 bool addDefinition(AcDbDatabase* database, TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, int index,
                    const qorString& label) {
-  auto* definition = new qorAttrDef;
-  definition->put_StructIndex(static_cast<std::int16_t>(index));
-  definition->put_AttrType(descriptor.AttrType);
-  definition->put_bIndexed(descriptor.Indexed != 0);
   AcDbObjectId id;
-  if (!_setAtDictionary(AcDbDictionary::cast(attrDictionary->Object), qorString(descriptor.Name), definition, id, label,
-                        true)) {
-    delete definition;
-    return false;
-  }
-  return _CloseNewlyAcDbObject(database, &definition, label);
+  qorAttrDef* definition = _StoreNewAttrDef(attrDictionary, descriptor, static_cast<std::int16_t>(index), id, label);
+  return definition && _CloseNewlyAcDbObject(database, &definition, label);
 }
 
 // The highest structure index of the dictionary's definitions, -1 for none.
