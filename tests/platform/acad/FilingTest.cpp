@@ -339,16 +339,14 @@ TEST_F(Filing, ReferencesToObjectsNotSavedAreFiledNull) {
     ASSERT_EQ(record->addPersistentReactor(db.layerZero()), eOk);
     record->close();
 
+    ASSERT_EQ(acdbOpenObject(named, db.namedObjectsDictionaryId(), kForWrite), eOk);
     auto* transaction = new AcDbLongTransaction;
     AcDbObjectId transactionId;
-    ASSERT_EQ(db.addAcDbObject(transactionId, transaction), eOk);
+    ASSERT_EQ(named->setAt(L"transaction", transaction, transactionId), eOk);
+    named->close();
     ASSERT_EQ(transaction->addToWorkSet(goneId), eOk);
     ASSERT_EQ(transaction->addToWorkSet(keeper), eOk);
     transaction->close();
-    named = nullptr;
-    ASSERT_EQ(acdbOpenObject(named, db.namedObjectsDictionaryId(), kForWrite), eOk);
-    ASSERT_EQ(named->setAt(L"transaction", transaction, transactionId), eOk);
-    named->close();
 
     AcDbObject* object = nullptr;
     ASSERT_EQ(acdbOpenAcDbObject(object, goneId, kForWrite), eOk);
@@ -389,6 +387,22 @@ TEST_F(Filing, OnlyRegularFilesAreRead) {
     EXPECT_EQ(db.lastError(), file + L" is not a drawing file");
     EXPECT_EQ(db.numObjects(), 0u);
   }
+}
+
+// The fuzz target's start corpus (written by make_drawing_corpus) stays readable
+// as the classes change: a corpus the reader refuses would fuzz nothing but the
+// header.
+TEST_F(Filing, FuzzCorpusDrawingsRead) {
+  size_t drawings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QOR_TEST_DATA_DIR "/fuzz/drawing_reader")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    AcDbDatabase db(false);
+    EXPECT_EQ(db.readDwgFile(entry.path().wstring().c_str()), eOk)
+        << std::string(db.lastError().begin(), db.lastError().end());
+    EXPECT_TRUE(db.proxyWarnings().empty()) << "every class of the corpus is known here";
+    ++drawings;
+  }
+  EXPECT_GE(drawings, 4u);
 }
 
 // Reading costs what the drawing holds: a database read and deleted again and
