@@ -12,13 +12,6 @@ namespace acad {
 
 namespace {
 
-// Id records of every database of the process. They are never freed, so that an
-// id outlives its database safely (it answers no longer valid).
-detail::IdStub* newStub() {
-  static std::deque<detail::IdStub> pool;
-  return &pool.emplace_back();
-}
-
 // Adds an object the database builds for itself and closes it.
 AcDbObjectId addOwn(AcDbDatabase& db, AcDbObject* object, AcDbObjectId owner) {
   AcDbObjectId id;
@@ -40,8 +33,7 @@ AcDbDatabase::~AcDbDatabase() { clear(); }
 void AcDbDatabase::clear() {
   for (auto& [handle, stub] : stubs_) {
     AcDbObject* object = stub->object;
-    stub->database = nullptr;
-    stub->object = nullptr;
+    detail::releaseStub(stub);
     if (object) object->stub_ = nullptr;
     delete object;
   }
@@ -54,7 +46,7 @@ void AcDbDatabase::clear() {
 detail::IdStub* AcDbDatabase::stubFor(uint64_t handle) {
   detail::IdStub*& stub = stubs_[handle];
   if (!stub) {
-    stub = newStub();
+    stub = detail::acquireStub();
     stub->database = this;
     stub->handle = AcDbHandle(handle);
   }

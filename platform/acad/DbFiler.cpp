@@ -148,8 +148,10 @@ ErrorStatus MemoryFiler::readId(Tag tag, AcDbObjectId* id) {
 
 ErrorStatus MemoryFiler::writeId(Tag tag, const AcDbObjectId& id) {
   // An id of another database cannot be filed here: it is filed as the null id.
-  const uint64_t handle = id.database() == database_ ? id.handle().value() : 0;
-  return writeValue(tag, handle);
+  // So is, in a drawing file, an id whose object the file does not hold (erased,
+  // or never made): the file names only handles it holds.
+  const bool filed = id.database() == database_ && (type_ != kFileFiler || (id.isValid() && !id.isErased()));
+  return writeValue(tag, filed ? id.handle().value() : uint64_t{0});
 }
 
 std::vector<uint8_t> MemoryFiler::readRemaining() {

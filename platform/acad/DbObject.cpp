@@ -17,7 +17,7 @@ AcDbObject::~AcDbObject() {
   for (XData& data : xdata_) acutRelRb(data.chain);
 }
 
-AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId::fromOldId(reinterpret_cast<intptr_t>(stub_)); }
+AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId(stub_); }
 
 AcDbDatabase* AcDbObject::database() const { return stub_ ? stub_->database : nullptr; }
 

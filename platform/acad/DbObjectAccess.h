@@ -6,7 +6,7 @@
 
 namespace acad::detail {
 
-inline IdStub* stubOf(AcDbObjectId id) { return reinterpret_cast<IdStub*>(static_cast<intptr_t>(id.asOldId())); }
+inline IdStub* stubOf(AcDbObjectId id) { return liveStub(static_cast<uint64_t>(id.asOldId())); }
 inline AcDbObject* objectOf(AcDbObjectId id) {
   IdStub* stub = stubOf(id);
   return stub && stub->database ? stub->object : nullptr;

@@ -1,9 +1,10 @@
 // Object ids and handles of the host's drawing database.
 //
-// An id is 8 bytes: the address of the database's record for one handle. It is
-// never one of the small values that callers use as pseudo-handles (152, 153),
-// and it outlives its database: once the database is gone the id is no longer
-// valid and names no database.
+// An id is 8 bytes: the number of the database's record for one handle and the
+// record's generation. It is never one of the small values that callers use as
+// pseudo-handles (152, 153), it fits a double exactly (as the old id of a
+// pointer does), and it outlives its database: once the database is gone the id
+// is no longer valid and names no database.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,10 @@ class AcDbHandle {
 };
 
 namespace detail {
-// The database's record of one handle. Records are never freed, so an id stays
-// safe to ask after its database or object has gone.
+// The database's record of one handle. A deleted database gives its records back
+// for reuse with their generation counted up, so an id made before names no
+// record any more and answers "not valid": the cost stays bounded by the records
+// in use, and a recycled record never makes a stale id valid again.
 struct IdStub {
   AcDbDatabase* database = nullptr;
   AcDbObject* object = nullptr;
@@ -43,7 +46,19 @@ struct IdStub {
   // Named by the drawing being read, whose object is read later: its id is
   // valid already, as on the host, which resolves every handle of a file first.
   bool pending = false;
+  uint32_t index = 0;
+  uint32_t generation = 1;
 };
+
+// A record for a new handle; its fields are cleared.
+IdStub* acquireStub();
+// Gives the record back: the ids that name it become stale.
+void releaseStub(IdStub* stub);
+// The record an id value names, or null for the null id, a stale id or a value
+// that is no id.
+IdStub* liveStub(uint64_t value);
+// The id value of a record in use: generation and record number.
+inline uint64_t idValue(const IdStub* stub) { return stub ? uint64_t{stub->generation} << 32 | stub->index : 0; }
 }  // namespace detail
 
 class AcDbObjectId {
@@ -51,26 +66,38 @@ class AcDbObjectId {
   AcDbObjectId() = default;
   static const AcDbObjectId kNull;
 
-  bool isNull() const { return stub_ == nullptr; }
+  bool isNull() const { return value_ == 0; }
   // The id names an object of a database that still exists.
-  bool isValid() const { return stub_ && stub_->database && (stub_->object || stub_->pending); }
-  bool isErased() const { return stub_ && stub_->erased; }
-  AcDbDatabase* database() const { return stub_ ? stub_->database : nullptr; }
-  AcDbHandle handle() const { return stub_ ? stub_->handle : AcDbHandle(); }
-  // The id as the host keeps it in memory: the pointer-size value.
-  int64_t asOldId() const { return static_cast<int64_t>(reinterpret_cast<intptr_t>(stub_)); }
-  static AcDbObjectId fromOldId(int64_t value) {
-    return AcDbObjectId(reinterpret_cast<detail::IdStub*>(static_cast<intptr_t>(value)));
+  bool isValid() const {
+    const detail::IdStub* stub = detail::liveStub(value_);
+    return stub && stub->database && (stub->object || stub->pending);
   }
+  bool isErased() const {
+    const detail::IdStub* stub = detail::liveStub(value_);
+    return stub && stub->erased;
+  }
+  AcDbDatabase* database() const {
+    const detail::IdStub* stub = detail::liveStub(value_);
+    return stub ? stub->database : nullptr;
+  }
+  AcDbHandle handle() const {
+    const detail::IdStub* stub = detail::liveStub(value_);
+    return stub ? stub->handle : AcDbHandle();
+  }
+  // The id as the host keeps it in memory: the pointer-size value.
+  int64_t asOldId() const { return static_cast<int64_t>(value_); }
+  static AcDbObjectId fromOldId(int64_t value) { return AcDbObjectId(static_cast<uint64_t>(value)); }
 
   bool operator==(const AcDbObjectId& other) const = default;
-  bool operator<(const AcDbObjectId& other) const { return asOldId() < other.asOldId(); }
+  bool operator<(const AcDbObjectId& other) const { return value_ < other.value_; }
   explicit operator bool() const { return !isNull(); }
 
  private:
   friend class AcDbDatabase;
-  explicit AcDbObjectId(detail::IdStub* stub) : stub_(stub) {}
-  detail::IdStub* stub_ = nullptr;
+  friend class AcDbObject;
+  explicit AcDbObjectId(uint64_t value) : value_(value) {}
+  explicit AcDbObjectId(const detail::IdStub* stub) : value_(detail::idValue(stub)) {}
+  uint64_t value_ = 0;
 };
 
 static_assert(sizeof(AcDbObjectId) == 8);

@@ -14,12 +14,18 @@
 // Strings are u32 length and UTF-8 bytes; numbers little-endian. Every object is
 // filed through the DWG filer (MemoryFiler), so a class the host does not know
 // is kept as a proxy with its bytes and written back unchanged.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <new>
+#include <stdexcept>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
@@ -182,12 +188,62 @@ ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName) {
   return eOk;
 }
 
+namespace {
+
+// The bytes of a drawing file. Only a regular file is read, and no more of it
+// than its size: a folder, a device or a named pipe is no drawing (opened
+// without blocking, so that a pipe without a writer cannot hang the host).
+ErrorStatus readFileBytes(const std::wstring& fileName, std::vector<uint8_t>& bytes, std::wstring& why) {
+  const int descriptor = ::open(toUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    why = L"cannot open " + fileName + L": " + fromUtf8(std::strerror(errno));
+    return eFileNotFound;
+  }
+  struct stat info {};
+  ErrorStatus status = eOk;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = fileName + L" is not a drawing file";
+    status = eInvalidDwgFile;
+  } else {
+    bytes.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = L"cannot read " + fileName + L": " + fromUtf8(std::strerror(errno));
+        status = eFileAccessErr;
+        break;
+      }
+      if (n == 0) break;  // shorter than it was a moment ago
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+  }
+  ::close(descriptor);
+  return status;
+}
+
+}  // namespace
+
 ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
   if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
-  std::ifstream file(toUtf8(fileName), std::ios::binary);
-  if (!file) return fail(eFileNotFound, std::wstring(L"cannot open ") + fileName);
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  const ErrorStatus status = readDrawing(bytes);
+  std::vector<uint8_t> bytes;
+  std::wstring why;
+  ErrorStatus status;
+  // Nothing thrown leaves the host: a file too large for memory is an error.
+  const bool wasEmpty = stubs_.empty();
+  try {
+    status = readFileBytes(fileName, bytes, why);
+    if (status != eOk) return fail(status, why);
+    status = readDrawing(bytes);
+  } catch (const std::bad_alloc&) {
+    if (wasEmpty) clear();
+    return fail(eOutOfMemory, std::wstring(fileName) + L": too large to read");
+  } catch (const std::exception& error) {
+    if (wasEmpty) clear();
+    return fail(eFileAccessErr, std::wstring(fileName) + L": " + fromUtf8(error.what()));
+  }
   if (status == eOk) {
     fileName_ = fileName;
     dbmod_ = 0;
@@ -250,10 +306,14 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   if (in.at != in.size) return damaged(L"unexpected data at the end");
   nextHandle_ = handseed;
 
-  // Ids that name no object of the file read back as the null id.
-  auto resolve = [this](AcDbHandle handle) {
+  // The writer files only handles of objects it writes, so a reference to any
+  // other handle is damage; the first one is kept for the message.
+  uint64_t unknownHandle = 0;
+  auto resolve = [this, &unknownHandle](AcDbHandle handle) {
     auto it = stubs_.find(handle.value());
-    return it == stubs_.end() ? AcDbObjectId::kNull : AcDbObjectId(it->second);
+    if (it != stubs_.end()) return AcDbObjectId(it->second);
+    if (!unknownHandle) unknownHandle = handle.value();
+    return AcDbObjectId::kNull;
   };
   for (ObjectEntry& entry : entries) {
     const ClassEntry& classEntry = classes[entry.classIndex];
@@ -290,6 +350,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     if (status != eOk)
       return damaged(L"object " + handleText(entry.handle) + L" of class " + classEntry.name + L" (" +
                      acadErrorStatusText(status) + L")");
+    if (unknownHandle) return damaged(L"handle " + handleText(unknownHandle) + L" names no object");
     object->writer_ = false;
     object->modified_ = false;
   }

@@ -1,6 +1,7 @@
 #include "platform/cadhost/ScriptRunner.h"
 
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 
 #include "platform/acad/CommandLine.h"
@@ -68,13 +69,14 @@ ScriptRunner::ScriptRunner() {
   // expect <text>: the command line received the text since the last expect.
   addDirective("expect", [](ScriptRunner& runner, const Arguments& args) {
     const std::string wanted = joined(args, 1);
+    const std::wstring text = acad::fromUtf8(wanted);
     const std::wstring& transcript = acad::CommandLine::instance().transcript();
-    const size_t at = transcript.find(acad::fromUtf8(wanted), runner.expectFrom_);
+    const size_t at = transcript.find(text, runner.expectFrom_);
     if (at == std::wstring::npos) {
       runner.error("expected on the command line: " + wanted);
       return false;
     }
-    runner.expectFrom_ = at + wanted.size();
+    runner.expectFrom_ = at + text.size();  // in characters, as the transcript counts
     return true;
   });
   fallback_ = [](ScriptRunner& runner, const Arguments& args) {
@@ -85,8 +87,8 @@ ScriptRunner::ScriptRunner() {
 
 void ScriptRunner::addDirective(const std::string& name, Handler handler) { directives_[name] = std::move(handler); }
 
-ScriptRunner::Arguments ScriptRunner::split(const std::string& line) {
-  Arguments args;
+bool ScriptRunner::split(const std::string& line, Arguments& args) {
+  args.clear();
   std::string current;
   bool inQuotes = false, hasToken = false;
   for (char c : line) {
@@ -104,22 +106,43 @@ ScriptRunner::Arguments ScriptRunner::split(const std::string& line) {
       hasToken = true;
     }
   }
+  if (inQuotes) return false;
   if (hasToken) args.push_back(expandVariables(current));
-  return args;
+  return true;
 }
 
 bool ScriptRunner::runLine(const std::string& line) {
-  const Arguments args = split(line);
+  Arguments args;
+  if (!split(line, args)) {
+    error("unterminated quote");
+    return false;
+  }
   if (args.empty()) return true;
-  auto it = directives_.find(args[0]);
-  const bool succeeded = it != directives_.end() ? it->second(*this, args) : fallback_(*this, args);
-  if (succeeded && afterLine_) afterLine_();
-  return succeeded;
+  // Nothing thrown ends the host: it fails the line.
+  try {
+    auto it = directives_.find(args[0]);
+    const bool succeeded = it != directives_.end() ? it->second(*this, args) : fallback_(*this, args);
+    if (succeeded && afterLine_) afterLine_();
+    return succeeded;
+  } catch (const std::exception& exception) {
+    error(std::string("failed: ") + exception.what());
+    return false;
+  }
+}
+
+std::string ScriptRunner::shortened(const std::string& text) {
+  size_t characters = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    // A UTF-8 character begins at every byte that is no continuation byte.
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && characters++ == kMaxEchoedCharacters)
+      return text.substr(0, at) + "...";
+  }
+  return text;
 }
 
 void ScriptRunner::error(const std::string& message) {
   std::cout.flush();
-  std::cerr << "cadhost: " << sourceName_ << ':' << lineNumber_ << ": " << message << std::endl;
+  std::cerr << "cadhost: " << sourceName_ << ':' << lineNumber_ << ": " << shortened(message) << std::endl;
 }
 
 int ScriptRunner::run(std::istream& input, const std::string& sourceName) {

@@ -2,8 +2,8 @@
 //
 // A line is either one of cadhost's own directives (load, unload, new, open, ...)
 // or a host command run through the command stack. Arguments are separated by blanks;
-// double quotes keep blanks inside one argument; ${NAME} is replaced by the
-// environment variable NAME.
+// double quotes keep blanks inside one argument (a quote left open fails the
+// line); ${NAME} is replaced by the environment variable NAME.
 #pragma once
 
 #include <functional>
@@ -32,12 +32,18 @@ class ScriptRunner {
   int run(std::istream& input, const std::string& sourceName);
   bool runLine(const std::string& line);
 
-  // Reports a failure of the current line on standard error.
+  // Reports a failure of the current line on standard error, cut after
+  // kMaxEchoedCharacters characters: it may repeat a line of any length.
   void error(const std::string& message);
 
-  static Arguments split(const std::string& line);
+  // The line's arguments; false when a quote is left open.
+  static bool split(const std::string& line, Arguments& args);
 
  private:
+  // UTF-8 text cut after kMaxEchoedCharacters characters, marked by "...".
+  static std::string shortened(const std::string& text);
+  static constexpr size_t kMaxEchoedCharacters = 200;
+
   std::map<std::string, Handler> directives_;
   Handler fallback_;
   std::function<void()> afterLine_;

@@ -2,8 +2,6 @@
 // encoding choice and the decoders, and as a text of 16-bit code units. Every
 // input must end the parse with its events or an error text, never a crash or an
 // unbounded allocation.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +9,7 @@
 
 #include "foundation/PaxEventParser.h"
 #include "platform/acad/CommandLine.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -30,12 +29,11 @@ class Reader : public PAX_XML::PaxEventParser {
   }
 };
 
-std::string filePath() { return "/tmp/fuzz_pax_xml_" + std::to_string(::getpid()) + ".xml"; }
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = filePath();
+  static const qortest::TempFolder folder;  // the target's own, removed at exit
+  static const std::string path = folder.file("input.xml");
   if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
     if (size) std::fwrite(data, 1, size, file);
     std::fclose(file);

@@ -44,7 +44,8 @@ TEST_F(Database, IdsAndHandles) {
   EXPECT_EQ(id.database(), &db);
   EXPECT_NE(id.asOldId(), 152);
   EXPECT_NE(id.asOldId(), 153);
-  EXPECT_GT(id.asOldId(), 4096) << "ids are addresses, never small pseudo-handle values";
+  EXPECT_GT(id.asOldId(), 4096) << "ids are never small pseudo-handle values";
+  EXPECT_LT(id.asOldId(), int64_t{1} << 53) << "an old id is exact as a double";
   EXPECT_EQ(AcDbObjectId::fromOldId(id.asOldId()), id);
 
   AcDbObjectId byHandle;
@@ -64,6 +65,50 @@ TEST_F(Database, IdsAndHandles) {
   }
   EXPECT_FALSE(orphan.isValid()) << "an id outlives its database";
   EXPECT_EQ(orphan.database(), nullptr);
+}
+
+// The records of deleted databases are reused; an id of a deleted database, or
+// its old id, never names a new database's object, however often its record is.
+TEST_F(Database, IdOfADeletedDatabaseStaysNotValid) {
+  AcDbObjectId kept;
+  {
+    AcDbDatabase gone;
+    kept = gone.layerZero();
+  }
+  const int64_t oldId = kept.asOldId();
+  for (int i = 0; i < 100000; ++i) {
+    AcDbDatabase next;
+    ASSERT_FALSE(kept.isValid()) << i;
+    ASSERT_FALSE(AcDbObjectId::fromOldId(oldId).isValid()) << i;
+    ASSERT_EQ(kept.database(), nullptr) << i;
+    ASSERT_NE(next.layerZero(), kept) << i;
+  }
+  for (int64_t value : {int64_t{152}, int64_t{153}, oldId + (int64_t{1} << 32), (int64_t{1} << 53) - 1}) {
+    SCOPED_TRACE(value);
+    const AcDbObjectId noId = AcDbObjectId::fromOldId(value);
+    EXPECT_FALSE(noId.isValid()) << "a value that is no id names nothing";
+    EXPECT_FALSE(noId.isErased());
+    EXPECT_EQ(noId.database(), nullptr);
+    EXPECT_TRUE(noId.handle().isNull());
+  }
+}
+
+// A record whose generation would carry its ids beyond the exact range of a
+// double is retired instead of reused.
+TEST_F(Database, IdsStayExactAsDoublesHoweverOftenARecordIsReused) {
+  AcDbObjectId first;
+  for (int i = 0; i < (1 << 21) + 2; ++i) {
+    AcDbDatabase next(false);
+    AcDbObjectId id;
+    auto* record = new TestRecord;
+    ASSERT_EQ(next.addAcDbObject(id, record), eOk);
+    record->close();
+    ASSERT_LT(id.asOldId(), int64_t{1} << 53) << i;
+    if (i == 0)
+      first = id;
+    else
+      ASSERT_FALSE(first.isValid()) << i;
+  }
 }
 
 TEST_F(Database, OpenModesInTheOrdersTheKernelUses) {

@@ -1,16 +1,23 @@
 // The DWG filer and the drawing file: round trips of every field type, proxies
-// of unknown and newer classes, and damaged files.
+// of unknown and newer classes, references to objects the file does not hold,
+// damaged files and what reading costs.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "TestRecord.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/LongTransactions.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -109,11 +116,11 @@ TEST_F(Filing, FilerReportsWrongTypesAndTheEnd) {
 
 TEST_F(Filing, DrawingRoundTripOfEveryFieldType) {
   const std::wstring file = path("roundtrip.qdwg");
-  AcDbObjectId savedId;
+  AcDbHandle savedHandle;
   std::vector<uint8_t> saved;
   {
     AcDbDatabase db;
-    savedId = addFilledRecord(db);
+    savedHandle = addFilledRecord(db).handle();
     ASSERT_EQ(db.saveAs(file.c_str()), eOk) << std::string(db.lastError().begin(), db.lastError().end());
     saved = db.writeDrawing();
   }
@@ -122,7 +129,7 @@ TEST_F(Filing, DrawingRoundTripOfEveryFieldType) {
   EXPECT_EQ(db.originalFileName(), file);
   const AcDbObjectId id = lookUp(db, L"record");
   ASSERT_TRUE(id.isValid());
-  EXPECT_EQ(id.handle(), savedId.handle()) << "handles are kept; ids are resolved anew";
+  EXPECT_EQ(id.handle(), savedHandle) << "handles are kept; ids are resolved anew";
   expectFilled(db, id);
   EXPECT_TRUE(db.proxyWarnings().empty());
   EXPECT_EQ(db.writeDrawing(), saved) << "a drawing read and written again is the same file";
@@ -216,6 +223,218 @@ TEST_F(Filing, DamagedFilesGiveAClearErrorAndAnEmptyDatabase) {
   AcDbDatabase db(false);
   EXPECT_EQ(db.readDwgFile(L"/no/such/drawing.qdwg"), eFileNotFound);
   EXPECT_NE(db.lastError().find(L"/no/such/drawing.qdwg"), std::wstring::npos);
+}
+
+// The object records of a drawing file as the writer lays them out: the handle
+// of each (its first 8 bytes) can be changed in place.
+std::vector<size_t> objectRecords(const std::vector<uint8_t>& file) {
+  auto u32 = [&](size_t at) {
+    uint32_t value;
+    std::memcpy(&value, file.data() + at, 4);
+    return value;
+  };
+  size_t at = 8 + 4 + 8 + 6 * 8;  // magic, version, handle seed, the six roots
+  const uint32_t classes = u32(at);
+  at += 4;
+  for (uint32_t i = 0; i < classes; ++i) {
+    for (int text = 0; text < 3; ++text) at += 4 + u32(at);
+    at += 4;
+  }
+  const uint32_t objects = u32(at);
+  at += 4;
+  std::vector<size_t> records;
+  for (uint32_t i = 0; i < objects; ++i) {
+    records.push_back(at);
+    at += 8 + 4 + 1;
+    at += 4 + u32(at);
+  }
+  return records;
+}
+
+uint64_t u64At(const std::vector<uint8_t>& file, size_t at) {
+  uint64_t value;
+  std::memcpy(&value, file.data() + at, 8);
+  return value;
+}
+
+void setU64(std::vector<uint8_t>& file, size_t at, uint64_t value) { std::memcpy(file.data() + at, &value, 8); }
+
+// Damage behind an intact checksum: each refused with its own reason, nothing
+// left in the database.
+TEST_F(Filing, ReaderRefusesInconsistentFiles) {
+  std::vector<uint8_t> good;
+  {
+    AcDbDatabase db;
+    addFilledRecord(db);
+    good = db.writeDrawing();
+  }
+  constexpr size_t kSeedAt = 12;
+  const std::vector<size_t> records = objectRecords(good);
+  ASSERT_GE(records.size(), 2u);
+  const uint64_t seed = u64At(good, kSeedAt);
+  ASSERT_EQ(u64At(good, records.back()), seed - 1) << "the record, added last, has the highest handle";
+  {
+    AcDbDatabase db(false);
+    ASSERT_EQ(db.readDrawing(good, false), eOk) << "the walk above follows the layout";
+  }
+
+  struct Case {
+    const char* what;
+    std::function<void(std::vector<uint8_t>&)> damage;
+    std::wstring reason;
+  };
+  const Case cases[] = {
+      {"data after the end", [](std::vector<uint8_t>& file) { file.insert(file.end() - 4, 0); },
+       L"unexpected data at the end"},
+      {"a handle twice", [&](std::vector<uint8_t>& file) { setU64(file, records[1], u64At(file, records[0])); },
+       L"handle " + AcDbHandle(u64At(good, records[0])).getIntoAsciiBuffer() + L" twice"},
+      {"a handle beyond the seed", [&](std::vector<uint8_t>& file) { setU64(file, kSeedAt, seed - 1); },
+       L"object handle out of range"},
+      // The record moves to a handle of its own; the dictionary still names the old one.
+      {"a handle that names no object",
+       [&](std::vector<uint8_t>& file) {
+         setU64(file, kSeedAt, seed + 1);
+         setU64(file, records.back(), seed);
+       },
+       L"handle " + AcDbHandle(seed - 1).getIntoAsciiBuffer() + L" names no object"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<uint8_t> file = good;
+    c.damage(file);
+    AcDbDatabase db(false);
+    EXPECT_EQ(db.readDrawing(file, false), eInvalidDwgFile);
+    EXPECT_EQ(db.lastError(), L"damaged drawing file: " + c.reason);
+    EXPECT_EQ(db.numObjects(), 0u);
+  }
+}
+
+// A reference to an object the file does not hold, erased or never made, is
+// filed as the null id, wherever it is: the file reads back whole.
+TEST_F(Filing, ReferencesToObjectsNotSavedAreFiledNull) {
+  std::vector<uint8_t> bytes;
+  {
+    AcDbDatabase db;
+    const AcDbObjectId keeper = addFilledRecord(db);
+    AcDbDictionary* named = nullptr;
+    ASSERT_EQ(acdbOpenObject(named, db.namedObjectsDictionaryId(), kForWrite), eOk);
+    auto* gone = new TestRecord;
+    AcDbObjectId goneId;
+    ASSERT_EQ(named->setAt(L"gone", gone, goneId), eOk);
+    auto* child = new TestRecord;
+    AcDbObjectId childId;
+    ASSERT_EQ(named->setAt(L"child", child, childId), eOk);
+    named->close();
+    child->setOwnerId(goneId);
+    child->close();
+    gone->close();
+
+    AcDbObjectId neverMade;
+    ASSERT_EQ(db.getAcDbObjectId(neverMade, true, AcDbHandle(0x5000)), eOk);
+    TestRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, keeper, kForWrite), eOk);
+    record->soft = goneId;
+    record->hard = neverMade;
+    ASSERT_EQ(record->addPersistentReactor(goneId), eOk);
+    ASSERT_EQ(record->addPersistentReactor(db.layerZero()), eOk);
+    record->close();
+
+    ASSERT_EQ(acdbOpenObject(named, db.namedObjectsDictionaryId(), kForWrite), eOk);
+    auto* transaction = new AcDbLongTransaction;
+    AcDbObjectId transactionId;
+    ASSERT_EQ(named->setAt(L"transaction", transaction, transactionId), eOk);
+    named->close();
+    ASSERT_EQ(transaction->addToWorkSet(goneId), eOk);
+    ASSERT_EQ(transaction->addToWorkSet(keeper), eOk);
+    transaction->close();
+
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(object, goneId, kForWrite), eOk);
+    ASSERT_EQ(object->erase(), eOk);
+    object->close();
+    bytes = db.writeDrawing();
+  }
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.readDrawing(bytes), eOk) << std::string(db.lastError().begin(), db.lastError().end());
+  EXPECT_TRUE(lookUp(db, L"gone").isNull());
+  TestRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, lookUp(db, L"record"), kForRead), eOk);
+  EXPECT_TRUE(record->soft.isNull()) << "erased";
+  EXPECT_TRUE(record->hard.isNull()) << "never made";
+  EXPECT_EQ(record->persistentReactors(), std::vector<AcDbObjectId>{db.layerZero()});
+  const AcDbObjectId keeper = record->objectId();
+  record->close();
+  ASSERT_EQ(acdbOpenObject(record, lookUp(db, L"child"), kForRead), eOk);
+  EXPECT_TRUE(record->ownerId().isNull()) << "its owner was erased";
+  record->close();
+  AcDbLongTransaction* transaction = nullptr;
+  ASSERT_EQ(acdbOpenObject(transaction, lookUp(db, L"transaction"), kForRead), eOk);
+  EXPECT_EQ(transaction->workSet(), std::vector<AcDbObjectId>{keeper});
+  EXPECT_FALSE(transaction->workSetHas(AcDbObjectId::kNull));
+  transaction->close();
+}
+
+// Only a regular file is a drawing; the others are refused at once, none read.
+TEST_F(Filing, OnlyRegularFilesAreRead) {
+  qortest::TempFolder folder;
+  const std::string pipe = folder.file("pipe.qdwg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& name : {folder.path(), std::string("/dev/zero"), pipe}) {
+    SCOPED_TRACE(name);
+    const std::wstring file(name.begin(), name.end());
+    AcDbDatabase db(false);
+    EXPECT_EQ(db.readDwgFile(file.c_str()), eInvalidDwgFile);
+    EXPECT_EQ(db.lastError(), file + L" is not a drawing file");
+    EXPECT_EQ(db.numObjects(), 0u);
+  }
+}
+
+// The fuzz target's start corpus (written by make_drawing_corpus) stays readable
+// as the classes change: a corpus the reader refuses would fuzz nothing but the
+// header.
+TEST_F(Filing, FuzzCorpusDrawingsRead) {
+  size_t drawings = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(QOR_TEST_DATA_DIR "/fuzz/drawing_reader")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    AcDbDatabase db(false);
+    EXPECT_EQ(db.readDwgFile(entry.path().wstring().c_str()), eOk)
+        << std::string(db.lastError().begin(), db.lastError().end());
+    EXPECT_TRUE(db.proxyWarnings().empty()) << "every class of the corpus is known here";
+    ++drawings;
+  }
+  EXPECT_GE(drawings, 4u);
+}
+
+// Reading costs what the drawing holds: a database read and deleted again and
+// again leaves nothing behind.
+TEST_F(Filing, ReadingAndDeletingDrawingsKeepsTheResidentSizeFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#endif
+  std::vector<uint8_t> bytes;
+  {
+    AcDbDatabase db;
+    addFilledRecord(db);
+    bytes = db.writeDrawing();
+  }
+  auto residentBytes = [] {
+    long pages = 0, resident = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+      std::fclose(statm);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+  };
+  auto readAndDelete = [&](int times) {
+    for (int i = 0; i < times; ++i) {
+      AcDbDatabase db(false);
+      ASSERT_EQ(db.readDrawing(bytes), eOk);
+    }
+  };
+  readAndDelete(1000);
+  const long before = residentBytes();
+  readAndDelete(100000);
+  EXPECT_LT(residentBytes() - before, 2L << 20) << "bytes grown over 100000 reads";
 }
 
 TEST_F(Filing, NewerFileFormatIsRefused) {

@@ -1,5 +1,6 @@
 // cadhost as a program: loading and unloading modules from scripts.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -74,25 +75,33 @@ TEST(Cadhost, ModuleWhoseInitFailsIsNotKept) {
 }
 
 TEST(Cadhost, ScriptSyntax) {
+  const std::string longName(100000, 'x');
   struct Case {
-    const char* script;
+    std::string script;
     int exitCode;
     const char* output;
+    std::string errors;  // what standard error holds
   };
   const Case cases[] = {
-      {"; a comment\n\n   \necho one ; trailing comment\n", 0, "\none\n"},
-      {"echo \"two  blanks; kept\"\n", 0, "\ntwo  blanks; kept\n"},
-      {"echo ${CADHOST_TEST_VALUE}\n", 0, "\nfrom the environment\n"},
-      {"echo found\nexpect found\n", 0, "\nfound\n"},
-      {"echo found\nexpect missing\n", 1, "\nfound\n"},
-      {"nosuchcommand\n", 1, "\n"},
-      {"unload /not/loaded.arx\n", 1, "\n"},
+      {"; a comment\n\n   \necho one ; trailing comment\n", 0, "\none\n", ""},
+      {"echo \"two  blanks; kept\"\n", 0, "\ntwo  blanks; kept\n", ""},
+      {"echo ${CADHOST_TEST_VALUE}\n", 0, "\nfrom the environment\n", ""},
+      {"echo found\nexpect found\n", 0, "\nfound\n", ""},
+      {"echo found\nexpect missing\n", 1, "\nfound\n", "cadhost: <stdin>:2: expected on the command line: missing\n"},
+      // expect moves on by characters, not by the bytes of their UTF-8 text
+      {"echo \u00c4\u00c4\u00c4\u00c4 x\nexpect \u00c4\u00c4\u00c4\u00c4\nexpect x\n", 0,
+       "\n\u00c4\u00c4\u00c4\u00c4 x\n", ""},
+      {"echo one\necho \"open quote\necho not reached\n", 1, "\none\n", "cadhost: <stdin>:2: unterminated quote\n"},
+      {"nosuchcommand\n", 1, "\n", "cadhost: <stdin>:1: unknown command nosuchcommand\n"},
+      {longName + "\n", 1, "\n", "cadhost: <stdin>:1: unknown command " + longName.substr(0, 184) + "...\n"},
+      {"unload /not/loaded.arx\n", 1, "\n", ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(c.script.substr(0, 80));
     const auto result = runProgram("CADHOST_TEST_VALUE='from the environment' " + cadhost(), c.script);
-    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors.substr(0, 300);
     EXPECT_EQ(result.output, c.output);
+    if (!c.errors.empty()) EXPECT_EQ(result.errors, c.errors);
   }
 }
 
@@ -130,6 +139,20 @@ TEST(Cadhost, CreatesSavesAndOpensADrawing) {
 
   result = runProgram(cadhost(), "save\n");
   EXPECT_NE(result.exitCode, 0);
+}
+
+// What is no regular file is refused at once, without reading it.
+TEST(Cadhost, OpenRefusesWhatIsNoDrawingFile) {
+  qortest::TempFolder folder;
+  const std::string pipe = folder.file("pipe.qdwg");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& path : {folder.path(), std::string("/dev/zero"), pipe}) {
+    SCOPED_TRACE(path);
+    const auto result = runProgram(cadhost(), "open " + path + "\necho not reached\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors, "cadhost: <stdin>:1: " + path + " is not a drawing file (eInvalidDwgFile)\n");
+    EXPECT_EQ(result.output, "\n");
+  }
 }
 
 TEST(Cadhost, RunsCommandsWithScriptedAnswersAndQueuedStrings) {

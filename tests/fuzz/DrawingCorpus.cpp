@@ -1,0 +1,268 @@
+// Writes the start corpus of the drawing-reader fuzz target: small drawings that
+// together hold every class the stand-in files, with their fields set, and one
+// with objects of a class the fuzz target does not know (read as proxies).
+//
+//   make_drawing_corpus <folder>      (the corpus is tests/data/fuzz/drawing_reader)
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbSortents.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/LongTransactions.h"
+#include "tests/platform/acad/TestRecord.h"
+
+namespace {
+
+using namespace acad;
+using acadtest::TestRecord;
+
+AcDbObjectId modelSpaceOf(AcDbDatabase& db) {
+  AcDbBlockTable* blocks = nullptr;
+  acdbOpenObject(blocks, db.blockTableId(), kForRead);
+  AcDbObjectId id;
+  blocks->getAt(ACDB_MODEL_SPACE, id);
+  blocks->close();
+  return id;
+}
+
+AcDbObjectId append(AcDbObjectId block, AcDbEntity* entity) {
+  AcDbBlockTableRecord* record = nullptr;
+  acdbOpenObject(record, block, kForWrite);
+  AcDbObjectId id;
+  record->appendAcDbEntity(id, entity);
+  entity->close();
+  record->close();
+  return id;
+}
+
+AcDbObjectId addRecord(AcDbObjectId tableId, AcDbSymbolTableRecord* record, const wchar_t* name) {
+  AcDbSymbolTable* table = nullptr;
+  acdbOpenObject(table, tableId, kForWrite);
+  record->setName(name);
+  AcDbObjectId id;
+  table->add(id, record);
+  record->close();
+  table->close();
+  return id;
+}
+
+// Puts the object under the key of a dictionary ("*" makes a key).
+AcDbObjectId addEntry(AcDbObjectId dictionaryId, const wchar_t* key, AcDbObject* object) {
+  AcDbDictionary* dictionary = nullptr;
+  acdbOpenObject(dictionary, dictionaryId, kForWrite);
+  AcDbObjectId id;
+  dictionary->setAt(key, object, id);
+  object->close();
+  dictionary->close();
+  return id;
+}
+
+AcDbObjectId entryOf(AcDbObjectId dictionaryId, const wchar_t* key) {
+  AcDbDictionary* dictionary = nullptr;
+  acdbOpenObject(dictionary, dictionaryId, kForRead);
+  AcDbObjectId id;
+  dictionary->getAt(key, id);
+  dictionary->close();
+  return id;
+}
+
+// Lines, points, circles and texts on a layer of their own, a block with its
+// insertion, a group and the draw-order table of model space.
+void entities(AcDbDatabase& db) {
+  const AcDbObjectId model = modelSpaceOf(db);
+  auto* layer = new AcDbLayerTableRecord;
+  layer->setIsLocked(false);
+  layer->setIsFrozen(true);
+  layer->setIsOff(true);
+  addRecord(db.layerTableId(), layer, L"Straße");
+
+  auto* line = new AcDbLine({0, 0, 0}, {10, 5, 1});
+  line->setLayer(L"Straße");
+  line->setColorIndex(1);
+  line->setLinetype(L"Continuous");
+  line->setLinetypeScale(2.5);
+  line->setLineWeight(kLnWt050);
+  const AcDbObjectId lineId = append(model, line);
+  auto* circle = new AcDbCircle({3, 4, 0}, 2);
+  AcCmColor trueColor;
+  trueColor.setRGB(10, 20, 30);
+  circle->setColor(trueColor);
+  const AcDbObjectId circleId = append(model, circle);
+  append(model, new AcDbPoint({-1, -2, -3}));
+  auto* text = new AcDbText({1, 2, 0}, L"Schacht Süd", 0.5);
+  text->setRotation(0.25);
+  append(model, text);
+
+  AcDbBlockTable* blocks = nullptr;
+  acdbOpenObject(blocks, db.blockTableId(), kForWrite);
+  auto* tree = new AcDbBlockTableRecord;
+  tree->setName(L"Baum");
+  AcDbObjectId treeId;
+  blocks->add(treeId, tree);
+  tree->close();
+  blocks->close();
+  append(treeId, new AcDbCircle({0, 0, 0}, 1));
+  auto* insertion = new AcDbBlockReference({20, 20, 0}, treeId);
+  insertion->setScale(2);
+  insertion->setRotation(1);
+  append(model, insertion);
+
+  auto* group = new AcDbGroup;
+  group->setDescription(L"Gruppe");
+  group->append(lineId);
+  group->append(circleId);
+  addEntry(entryOf(db.namedObjectsDictionaryId(), L"ACAD_GROUP"), L"*", group);
+
+  AcDbBlockTableRecord* record = nullptr;
+  acdbOpenObject(record, model, kForWrite);
+  AcDbSortentsTable* order = nullptr;
+  if (record->getSortentsTable(order, kForRead, true) == eOk) order->close();
+  record->close();
+}
+
+// The base data every object files (extended data, an extension dictionary,
+// persistent reactors), the tables and records no new drawing holds, and a long
+// transaction with its work set.
+void objects(AcDbDatabase& db) {
+  const AcDbObjectId model = modelSpaceOf(db);
+  addRecord(db.regAppTableId(), new AcDbRegAppTableRecord, L"QORTEST");
+  const AcDbObjectId lineId = append(model, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+  const AcDbObjectId pointId = append(model, new AcDbPoint({5, 5, 0}));
+
+  AcDbObject* line = nullptr;
+  acdbOpenAcDbObject(line, lineId, kForWrite);
+  resbuf* head = acutNewRb(kXdRegAppName);
+  acutNewString(L"QORTEST", head->resval.rstring);
+  resbuf* item = head->rbnext = acutNewRb(kXdAsciiString);
+  acutNewString(L"Wert äöü", item->resval.rstring);
+  item = item->rbnext = acutNewRb(kXdReal);
+  item->resval.rreal = 1.5;
+  item = item->rbnext = acutNewRb(kXdInteger32);
+  item->resval.rlong = -7;
+  item = item->rbnext = acutNewRb(kXdWorldXCoord);
+  item->resval.rpoint[0] = 1;
+  item->resval.rpoint[1] = 2;
+  item->resval.rpoint[2] = 3;
+  line->setXData(head);
+  acutRelRb(head);
+  line->createExtensionDictionary();
+  line->addPersistentReactor(pointId);
+  const AcDbObjectId extension = line->extensionDictionary();
+  line->close();
+  addEntry(extension, L"Unter", new AcDbDictionary);
+
+  const AcDbObjectId styles = addEntry(db.namedObjectsDictionaryId(), L"Textstile", new AcDbTextStyleTable);
+  addRecord(styles, new AcDbTextStyleTableRecord, L"Standard");
+  const AcDbObjectId records = addEntry(db.namedObjectsDictionaryId(), L"Ablage", new AcDbDictionary);
+  auto* view = new AcDbViewTableRecord;
+  view->setName(L"Ansicht");
+  addEntry(records, L"Ansicht", view);
+  auto* viewport = new AcDbViewportTableRecord;
+  viewport->setName(L"*Active");
+  addEntry(records, L"Fenster", viewport);
+
+  AcDbDictionary* dictionary = nullptr;
+  acdbOpenObject(dictionary, records, kForWrite);
+  auto* transaction = new AcDbLongTransaction;
+  AcDbObjectId transactionId;
+  dictionary->setAt(L"Transaktion", transaction, transactionId);
+  dictionary->close();
+  transaction->addToWorkSet(lineId);
+  transaction->addToWorkSet(pointId);
+  transaction->close();
+}
+
+// Objects of a class the fuzz target does not register: every filer type, read
+// back as proxies with their bytes kept.
+void unknownClass(AcDbDatabase& db) {
+  const AcDbObjectId records = addEntry(db.namedObjectsDictionaryId(), L"Fremd", new AcDbDictionary);
+  for (int i = 0; i < 2; ++i) {
+    auto* record = new TestRecord;
+    record->flag = i == 0;
+    record->byte = 200;
+    record->small = -12345;
+    record->number = -2000000000;
+    record->unsignedNumber = 4000000000u;
+    record->real = 0.1 + 0.2;
+    record->text = L"Straße für Civil";
+    record->block[0] = 0xDE;
+    record->soft = db.layerZero();
+    record->hard = db.blockTableId();
+    record->softOwned = db.regAppTableId();
+    record->hardOwned = records;
+    addEntry(records, L"*", record);
+  }
+}
+
+// The classes of the objects the database holds.
+void collectClasses(AcDbDatabase& db, std::set<std::wstring>& classes) {
+  for (uint64_t handle = 1; handle < db.handseed().value(); ++handle) {
+    AcDbObjectId id;
+    AcDbObject* object = nullptr;
+    if (db.getAcDbObjectId(id, false, AcDbHandle(handle)) != eOk) continue;
+    if (acdbOpenAcDbObject(object, id, kForRead, true) != eOk) continue;
+    classes.insert(object->isA()->name());
+    object->close();
+  }
+}
+
+// The registered classes whose objects a drawing files: those that make
+// objects. A proxy files the class it stands for.
+std::set<std::wstring> filedClasses() {
+  std::set<std::wstring> classes;
+  acrxClassDictionary()->forEach([&](const std::wstring& name, AcRxObject* entry) {
+    auto* rxClass = static_cast<AcRxClass*>(entry);
+    if (!rxClass->isDerivedFrom(AcDbObject::desc()) || name == L"AcDbProxyObject") return;
+    if (AcRxObject* object = rxClass->create()) {
+      classes.insert(name);
+      delete object;
+    }
+  });
+  return classes;
+}
+
+bool save(AcDbDatabase& db, const std::string& folder, const char* name) {
+  const std::wstring path = fromUtf8(folder + "/" + name);
+  if (db.saveAs(path.c_str()) == eOk) return true;
+  std::fprintf(stderr, "make_drawing_corpus: %s\n", toUtf8(db.lastError()).c_str());
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_drawing_corpus <folder>\n");
+    return 2;
+  }
+  TestRecord::registerClass(kEraseAllowed);
+  struct Drawing {
+    const char* name;
+    void (*fill)(AcDbDatabase&);
+  };
+  const Drawing drawings[] = {{"new.qdwg", nullptr},
+                              {"entities.qdwg", entities},
+                              {"objects.qdwg", objects},
+                              {"unknown-class.qdwg", unknownClass}};
+  bool ok = true;
+  std::set<std::wstring> written;
+  for (const Drawing& drawing : drawings) {
+    AcDbDatabase db;
+    if (drawing.fill) drawing.fill(db);
+    ok = save(db, argv[1], drawing.name) && ok;
+    collectClasses(db, written);
+  }
+  // A class added to the stand-in later needs a drawing here.
+  for (const std::wstring& name : filedClasses()) {
+    if (written.count(name)) continue;
+    std::fprintf(stderr, "make_drawing_corpus: no drawing holds an object of %s\n", toUtf8(name).c_str());
+    ok = false;
+  }
+  TestRecord::unregisterClass();
+  return ok ? 0 : 1;
+}
