@@ -10,35 +10,27 @@ namespace CRS {
 
 using K = NTv2Constants;
 
-namespace {
-
-bool isRoot(const SubGrid& g) { return g.getParent().IsEqual(K::C_HDR_PARENT_ROOT, false); }
-
-}  // namespace
-
-SubGrid* GridNTv2::_findSubGrid(const SubGrid* parent, double lat, double lon) const {
-  for (const auto& entry : subGrids_) {
-    SubGrid* g = entry.second;
-    if (g != parent && g->getParent().IsEqual(parent->getName(), false) && g->contains(lat, lon)) return g;
-  }
-  return nullptr;
-}
-
+// Hierarchical selection on the tree that load built: the first top-level
+// sub-grid holding the point, then, level by level, the first child holding it.
+// load refused every circle of parents, so the descent ends.
 SubGrid* GridNTv2::findSubGrid(double lat, double lon) const {
-  SubGrid* current = nullptr;
-  for (const auto& entry : subGrids_)
-    if (isRoot(*entry.second) && entry.second->contains(lat, lon)) {
-      current = entry.second;
+  const Branch* current = nullptr;
+  for (int root : roots_)
+    if (tree_[root].grid->contains(lat, lon)) {
+      current = &tree_[root];
       break;
     }
-  // Parents are compared ignoring case while names are kept as written, so names
-  // differing in case only could form a loop; no chain is longer than the grid.
-  for (std::size_t depth = 0; current && depth < subGrids_.size(); ++depth) {
-    SubGrid* child = _findSubGrid(current, lat, lon);
-    if (!child) break;
-    current = child;
+  while (current) {
+    const Branch* next = nullptr;
+    for (int child : current->children)
+      if (tree_[child].grid->contains(lat, lon)) {
+        next = &tree_[child];
+        break;
+      }
+    if (!next) break;
+    current = next;
   }
-  return current;
+  return current ? current->grid : nullptr;
 }
 
 bool GridNTv2::fetchRows(SubGrid& g, int row, int nextRow) {
