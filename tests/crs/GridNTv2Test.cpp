@@ -335,6 +335,36 @@ TEST(GridNTv2Test, FileTruncatedAfterLoading) {
   EXPECT_EQ(grid.getShiftReverseVals(0, 5).GetCount(), 0);
 }
 
+// The fuzz target's start corpus: valid grids that load, damaged ones refused for
+// the reason their names give, so that the corpus keeps reaching past the headers.
+TEST(GridNTv2Test, FuzzCorpusGridsAreWhatTheyAreNamed) {
+  struct Case {
+    const char* file;
+    const char* reason;  // empty: loads
+  };
+  const Case cases[] = {
+      {"one-grid.gsb", ""},
+      {"parent-child-grandchild.gsb", ""},
+      {"two-trees.gsb", ""},
+      {"datum-keys-lower-version.gsb", ""},
+      {"no-end-record.gsb", ""},
+      {"gs-count-disagrees.gsb", ""},
+      {"num-file-smaller.gsb", "NUM_FILE is smaller than the file's sub-grids"},
+      {"num-file-larger.gsb", "NUM_FILE is larger than the file's sub-grids"},
+      {"name-twice.gsb", "the sub-grid name CHILD occurs twice"},
+      {"parents-in-a-circle.gsb", "the parents of sub-grid A lead back to it"},
+      {"own-parent.gsb", "sub-grid CHILD is its own parent"},
+      {"nodes-cut-short.gsb", "sub-grid CHILD: its nodes run past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CRS::GridNTv2 grid(K::MODE_READ);
+    const std::string path = std::string(QOR_TEST_DATA_DIR) + "/fuzz/ntv2/" + c.file;
+    EXPECT_EQ(grid.load(path.c_str()), *c.reason == 0);
+    EXPECT_EQ(grid.getLastError().GetNarrowText(), c.reason);
+  }
+}
+
 TEST(GridNTv2Test, HeaderSetters) {
   CRS::GridNTv2 grid(K::MODE_WRITE);
   EXPECT_EQ(grid.getHdrNumOrec(), 11);
