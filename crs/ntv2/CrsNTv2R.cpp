@@ -16,6 +16,11 @@ namespace {
 
 constexpr double SECONDS_PER_DEGREE = 3600.0;
 
+// The library's degree conversions (MapMath) with seconds, written out in the same
+// order of operations so that the per-point path makes no call for them.
+inline double secondsOfRadians(double radians) { return radians * 180.0 / M_PI * SECONDS_PER_DEGREE; }
+inline double radiansOfSeconds(double seconds) { return seconds / SECONDS_PER_DEGREE / 180.0 * M_PI; }
+
 // The grid's ellipsoid axes are outside input too: they must describe an ellipsoid.
 bool plausibleAxes(double major, double minor) {
   return std::isfinite(major) && std::isfinite(minor) && minor > 0.0 && minor <= major;
@@ -158,22 +163,22 @@ bool CrsNTv2R::setUp(const Side& side, int epsg) const {
   return true;
 }
 
-DoubleArray CrsNTv2R::getLatLonOfCrsDef(const Side& side, int epsg, double x, double y) const {
-  return setUp(side, epsg) ? side.conv->inverseTransformRadians(x, y) : DoubleArray();
+bool CrsNTv2R::getLatLonOfCrsDef(const Side& side, int epsg, double x, double y, double& lat, double& lon) const {
+  return setUp(side, epsg) && side.conv->inverseTransformPoint(x, y, lat, lon);
 }
 
-DoubleArray CrsNTv2R::project(const Side& side, int epsg, double lat, double lon) const {
-  return setUp(side, epsg) ? side.conv->transformRadians(lat, lon) : DoubleArray();
+bool CrsNTv2R::project(const Side& side, int epsg, double lat, double lon, double& x, double& y) const {
+  return setUp(side, epsg) && side.conv->transformPoint(lat, lon, x, y);
 }
 
 int CrsNTv2R::findCrsDefIdOfCoord(const Side& side, double x, double y) const {
   int candidate = 0;
   for (int epsg : side.list) {
-    const DoubleArray ll = getLatLonOfCrsDef(side, epsg, x, y);
-    if (ll.GetCount() != 2) continue;
+    double lat, lon;
+    if (!getLatLonOfCrsDef(side, epsg, x, y, lat, lon)) continue;
     const MapProjection* p = crsDefs_->getMapProjections()->get(crsDefs_->get(epsg)->getMapProjID());
-    if (MapProjections::isWithinBounds(p, ll[0], ll[1])) return epsg;
-    const double lat = ll[0], lon = ll[1], o = overlap_;
+    if (MapProjections::isWithinBounds(p, lat, lon)) return epsg;
+    const double o = overlap_;
     if (p && p->getBoundSouth() - o <= lat && lat <= p->getBoundNorth() + o && p->getBoundWest() - o <= lon &&
         lon <= p->getBoundEast() + o)
       candidate = epsg;
@@ -200,11 +205,10 @@ int CrsNTv2R::targetCrs(const Side& side, double lat, double lon) const {
 // shift, backward the source point itself.
 DoubleArray CrsNTv2R::convert(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse) const {
   if (!crsDefs_->get(epsgFrom)) return DoubleArray();
-  const DoubleArray ll = getLatLonOfCrsDef(from, epsgFrom, x, y);
-  if (!initialised_ || ll.GetCount() != 2) return DoubleArray();
-  const double latSec = MapMath::radToDeg(ll[0]) * SECONDS_PER_DEGREE;
-  const double lonSec = MapMath::radToDeg(ll[1]) * -SECONDS_PER_DEGREE;
   double lat, lon;
+  if (!getLatLonOfCrsDef(from, epsgFrom, x, y, lat, lon) || !initialised_) return DoubleArray();
+  const double latSec = secondsOfRadians(lat);
+  const double lonSec = -secondsOfRadians(lon);
   if (inverse) {
     const DoubleArray p = grid_->getShiftReverseVals(latSec, lonSec);
     if (p.GetCount() != 2) return DoubleArray();
@@ -216,11 +220,12 @@ DoubleArray CrsNTv2R::convert(const Side& from, int epsgFrom, const Side& to, do
     lat = latSec + latShift;
     lon = lonSec + lonShift;
   }
-  lat = MapMath::degToRad(lat / SECONDS_PER_DEGREE);
-  lon = MapMath::degToRad(lon / -SECONDS_PER_DEGREE);
+  lat = radiansOfSeconds(lat);
+  lon = -radiansOfSeconds(lon);
   const int epsgTo = targetCrs(to, lat, lon);
-  if (!epsgTo) return DoubleArray();
-  return project(to, epsgTo, lat, lon);
+  double easting, northing;
+  if (!epsgTo || !project(to, epsgTo, lat, lon, easting, northing)) return DoubleArray();
+  return makeResult(easting, northing);
 }
 
 DoubleArray CrsNTv2R::doTransCrs(double x, double y, int epsgF) const {

@@ -73,11 +73,12 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
   int chooseCrs(const Side& side, double x, double y) const;
   int findCrsDefIdOfCoord(const Side& side, double x, double y) const;
   bool setUp(const Side& side, int epsg) const;
-  // (lat, lon) of the point in the system, with the side's converter and ellipsoid.
-  DoubleArray getLatLonOfCrsDef(const Side& side, int epsg, double x, double y) const;
+  // (lat, lon) of the point in the system, with the side's converter and ellipsoid;
+  // false where there is none.
+  bool getLatLonOfCrsDef(const Side& side, int epsg, double x, double y, double& lat, double& lon) const;
   // The fixed system, or the first of the list whose area holds (lat, lon).
   int targetCrs(const Side& side, double lat, double lon) const;
-  DoubleArray project(const Side& side, int epsg, double lat, double lon) const;
+  bool project(const Side& side, int epsg, double lat, double lon, double& x, double& y) const;
   // One direction: back-projection on 'from', the grid step, projection on 'to'.
   DoubleArray convert(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse) const;
 

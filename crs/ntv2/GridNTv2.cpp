@@ -14,6 +14,8 @@ GridNTv2::~GridNTv2() { deleteSubGrids(); }
 void GridNTv2::deleteSubGrids() {
   for (auto& entry : subGrids_) delete entry.second;
   subGrids_.clear();
+  tree_.clear();
+  roots_.clear();
   lastSubGrid_ = nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <vector>
 
 #include "crs/CrsExport.h"
 #include "crs/CrsTypes.h"
@@ -64,8 +65,11 @@ class CRS_EXPORT GridNTv2 {
   virtual ~GridNTv2();
 
   // ---- reading ----
-  // Reads the headers; false for a file that is missing, not of this kind or damaged.
+  // Reads the headers; false for a file that is missing, not of this kind or damaged,
+  // and getLastError then says why.
   bool load(qorString path);
+  // Why the last load failed; empty after one that succeeded.
+  const qorString& getLastError() const { return lastError_; }
   // {latitude shift, longitude shift} at the point; empty outside every sub-grid.
   DoubleArray getShiftVals(double lat, double lon);
   // The point that the shift carries onto (lat, lon).
@@ -149,12 +153,18 @@ class CRS_EXPORT GridNTv2 {
   bool shiftAt(double lat, double lon, double& latShift, double& lonShift);
   // Trimmed and upper-cased, then exactly that key.
   SubGrid* getSubGrid(const qorString& name) const;
-  // The sub-grid header at the offset, checked against the file's size; null when
-  // it does not match or describes nodes the file cannot hold.
+  // The sub-grid header at the offset, checked against the file's size; null (and
+  // the reason in lastError_) when it does not match or describes nodes the file
+  // cannot hold.
   SubGrid* loadSubGrid(std::ifstream& file, std::int64_t offset, std::int64_t fileSize);
+  // What follows the last counted sub-grid must be the END record or nothing.
+  bool checkEndOfSubGrids(std::ifstream& file, std::int64_t offset, std::int64_t fileSize);
+  // The search tree of the loaded sub-grids; false on parents that lead in a circle.
+  bool buildTree();
+  // Gives up a load: the reason, and nothing of the file kept.
+  bool refuse(qorString reason);
   // The finest sub-grid holding the point, hierarchically from the top level.
   SubGrid* findSubGrid(double lat, double lon) const;
-  SubGrid* _findSubGrid(const SubGrid* parent, double lat, double lon) const;
   // Reads the missing rows among row and nextRow; false on a read error.
   bool fetchRows(SubGrid& subGrid, int row, int nextRow);
   int checkSubGrids() const;
@@ -171,10 +181,20 @@ class CRS_EXPORT GridNTv2 {
   qorString systemT_;
   double majorF_ = 0.0, minorF_ = 0.0, majorT_ = 0.0, minorT_ = 0.0;
   SubGridMap subGrids_;
+  // The sub-grid tree as lookups walk it, built by load: the top-level sub-grids and
+  // each sub-grid's children, both in map order, a parent matching a name ignoring
+  // case. Indices are positions in the map.
+  struct Branch {
+    SubGrid* grid;
+    std::vector<int> children;
+  };
+  std::vector<Branch> tree_;
+  std::vector<int> roots_;
   qorString path_;
   SubGrid* lastSubGrid_ = nullptr;
   bool loaded_ = false;
   bool failed_ = false;
+  qorString lastError_;
 };
 
 }  // namespace CRS

@@ -1,7 +1,8 @@
 // The shift at a point: the finest sub-grid that holds it, bilinear interpolation
 // between its four surrounding nodes, rows read from the file on first use.
 #include <algorithm>
-#include <cmath>
+#include <bit>
+#include <cstring>
 
 #include "crs/ntv2/GridNTv2.h"
 #include "crs/ntv2/NTv2Records.h"
@@ -10,35 +11,27 @@ namespace CRS {
 
 using K = NTv2Constants;
 
-namespace {
-
-bool isRoot(const SubGrid& g) { return g.getParent().IsEqual(K::C_HDR_PARENT_ROOT, false); }
-
-}  // namespace
-
-SubGrid* GridNTv2::_findSubGrid(const SubGrid* parent, double lat, double lon) const {
-  for (const auto& entry : subGrids_) {
-    SubGrid* g = entry.second;
-    if (g != parent && g->getParent().IsEqual(parent->getName(), false) && g->contains(lat, lon)) return g;
-  }
-  return nullptr;
-}
-
+// Hierarchical selection on the tree that load built: the first top-level
+// sub-grid holding the point, then, level by level, the first child holding it.
+// load refused every circle of parents, so the descent ends.
 SubGrid* GridNTv2::findSubGrid(double lat, double lon) const {
-  SubGrid* current = nullptr;
-  for (const auto& entry : subGrids_)
-    if (isRoot(*entry.second) && entry.second->contains(lat, lon)) {
-      current = entry.second;
+  const Branch* current = nullptr;
+  for (int root : roots_)
+    if (tree_[root].grid->contains(lat, lon)) {
+      current = &tree_[root];
       break;
     }
-  // Parents are compared ignoring case while names are kept as written, so names
-  // differing in case only could form a loop; no chain is longer than the grid.
-  for (std::size_t depth = 0; current && depth < subGrids_.size(); ++depth) {
-    SubGrid* child = _findSubGrid(current, lat, lon);
-    if (!child) break;
-    current = child;
+  while (current) {
+    const Branch* next = nullptr;
+    for (int child : current->children)
+      if (tree_[child].grid->contains(lat, lon)) {
+        next = &tree_[child];
+        break;
+      }
+    if (!next) break;
+    current = next;
   }
-  return current;
+  return current ? current->grid : nullptr;
 }
 
 bool GridNTv2::fetchRows(SubGrid& g, int row, int nextRow) {
@@ -60,33 +53,45 @@ bool GridNTv2::fetchRows(SubGrid& g, int row, int nextRow) {
   return true;
 }
 
+// The hot path of every grid transformation: no call but the first read of a row,
+// the four nodes' shifts read in place from the cached rows.
 bool GridNTv2::shiftAt(double lat, double lon, double& latShift, double& lonShift) {
   if (!loaded_) return false;
   SubGrid* g = findSubGrid(lat, lon);
   lastSubGrid_ = g;
   if (!g || g->rowTable_.IsEmpty()) return false;
 
+  // The sub-grid holds the point, so x and y are not negative and their integer
+  // parts are their floors; rows x columns fits an int, and so do they.
   const double x = (lon - g->eLong_) / g->longInc_;
   const double y = (lat - g->sLat_) / g->latInc_;
-  const double fx = std::floor(x), fy = std::floor(y);
-  const int c = std::min(static_cast<int>(fx), g->columns_ - 1);
-  const int r = std::min(static_cast<int>(fy), g->rows_ - 1);
+  const int ix = static_cast<int>(x), iy = static_cast<int>(y);
+  const int c = std::min(ix, g->columns_ - 1);
+  const int r = std::min(iy, g->rows_ - 1);
   const int c1 = c + 1 < g->columns_ ? c + 1 : c;
   const int r1 = r + 1 < g->rows_ ? r + 1 : r;
-  if (!fetchRows(*g, r, r1)) return false;
+  const GridRow* lowerRow = g->rowTable_[r];
+  const GridRow* upperRow = g->rowTable_[r1];
+  if (!lowerRow || !upperRow) {
+    if (!fetchRows(*g, r, r1)) return false;
+    lowerRow = g->rowTable_[r];
+    upperRow = g->rowTable_[r1];
+  }
 
-  const qorMemBuf& lower = g->rowTable_[r]->records;
-  const qorMemBuf& upper = g->rowTable_[r1]->records;
+  // A node record starts with its latitude and longitude shift, two floats.
+  static_assert(std::endian::native == std::endian::little, "node records are read in place, little-endian");
   constexpr int S = K::C_RECORD_SIZE;
-  auto value = [&](const qorMemBuf& row, int column, int field) {
-    return static_cast<double>(row.GetFloat(static_cast<std::uint64_t>(column) * S + field * 4));
-  };
-  const double dx = x - fx, dy = y - fy;
+  float n00[2], n10[2], n01[2], n11[2];
+  const char* lower = lowerRow->records.GetData();
+  const char* upper = upperRow->records.GetData();
+  std::memcpy(n00, lower + static_cast<std::size_t>(c) * S, sizeof n00);
+  std::memcpy(n10, lower + static_cast<std::size_t>(c1) * S, sizeof n10);
+  std::memcpy(n01, upper + static_cast<std::size_t>(c) * S, sizeof n01);
+  std::memcpy(n11, upper + static_cast<std::size_t>(c1) * S, sizeof n11);
+  const double dx = x - ix, dy = y - iy;
   const double w00 = (1 - dx) * (1 - dy), w10 = dx * (1 - dy), w01 = (1 - dx) * dy, w11 = dx * dy;
-  latShift =
-      w00 * value(lower, c, 0) + w10 * value(lower, c1, 0) + w01 * value(upper, c, 0) + w11 * value(upper, c1, 0);
-  lonShift =
-      w00 * value(lower, c, 1) + w10 * value(lower, c1, 1) + w01 * value(upper, c, 1) + w11 * value(upper, c1, 1);
+  latShift = w00 * n00[0] + w10 * n10[0] + w01 * n01[0] + w11 * n11[0];
+  lonShift = w00 * n00[1] + w10 * n10[1] + w01 * n01[1] + w11 * n11[1];
   return true;
 }
 

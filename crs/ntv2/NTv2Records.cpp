@@ -75,24 +75,32 @@ void NTv2Records::putHdrValAsDouble(qorMemBuf& buffer, const qorString& key, dou
   buffer.PutDouble(value, offset + VALUE_OFFSET);
 }
 
-bool NTv2Records::readSubGridHeader(const qorMemBuf& buffer, SubGrid& g) {
+const qorString& NTv2Records::subGridKey(int record) {
+  using K = NTv2Constants;
+  static const qorString* const keys[] = {&K::C_GRID_SUB_NAME, &K::C_GRID_PARENT,  &K::C_GRID_CREATED,
+                                          &K::C_GRID_UPDATED,  &K::C_GRID_S_LAT,   &K::C_GRID_N_LAT,
+                                          &K::C_GRID_E_LON,    &K::C_GRID_W_LON,   &K::C_GRID_LAT_INC,
+                                          &K::C_GRID_LON_INC,  &K::C_GRID_GS_COUNT};
+  return *keys[record];
+}
+
+bool NTv2Records::readSubGridHeader(const qorMemBuf& buffer, SubGrid& g, int* failedRecord) {
   using K = NTv2Constants;
   constexpr int R = K::C_RECORD_SIZE;
   qorString* texts[] = {&g.name_, &g.parent_, &g.created_, &g.updated_};
-  const char* textKeys[] = {K::C_GRID_SUB_NAME, K::C_GRID_PARENT, K::C_GRID_CREATED, K::C_GRID_UPDATED};
-  for (int i = 0; i < 4; ++i) {
-    if (!isIdAt(buffer, textKeys[i], i * R)) return false;
-    *texts[i] = getHdrValAsString(buffer, i * R);
-  }
   double* numbers[] = {&g.sLat_, &g.nLat_, &g.eLong_, &g.wLong_, &g.latInc_, &g.longInc_};
-  const char* numberKeys[] = {K::C_GRID_S_LAT, K::C_GRID_N_LAT,   K::C_GRID_E_LON,
-                              K::C_GRID_W_LON, K::C_GRID_LAT_INC, K::C_GRID_LON_INC};
-  for (int i = 0; i < 6; ++i) {
-    if (!isIdAt(buffer, numberKeys[i], (4 + i) * R)) return false;
-    *numbers[i] = getHdrValAsDouble(buffer, (4 + i) * R);
+  for (int record = 0; record < K::C_HDR_NUM_SREC_VAL; ++record) {
+    if (!isIdAt(buffer, subGridKey(record), record * R)) {
+      if (failedRecord) *failedRecord = record;
+      return false;
+    }
+    if (record < 4)
+      *texts[record] = getHdrValAsString(buffer, record * R);
+    else if (record < 10)
+      *numbers[record - 4] = getHdrValAsDouble(buffer, record * R);
+    else
+      g.gsCount_ = getHdrValAsInt(buffer, record * R);
   }
-  if (!isIdAt(buffer, K::C_GRID_GS_COUNT, 10 * R)) return false;
-  g.gsCount_ = getHdrValAsInt(buffer, 10 * R);
   return true;
 }
 

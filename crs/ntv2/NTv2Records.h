@@ -26,8 +26,11 @@ struct NTv2Records {
   static void putHdrValAsDouble(qorMemBuf& buffer, const qorString& key, double value, std::uint64_t offset);
 
   // The eleven fields of a sub-grid header, in file order; values are stored while
-  // every key so far matched. False at the first key that does not.
-  static bool readSubGridHeader(const qorMemBuf& buffer, SubGrid& subGrid);
+  // every key so far matched. False at the first key that does not, whose record
+  // number goes to failedRecord when one is given.
+  static bool readSubGridHeader(const qorMemBuf& buffer, SubGrid& subGrid, int* failedRecord = nullptr);
+  // The key of the sub-grid header's record, for telling which one is missing.
+  static const qorString& subGridKey(int record);
   static void writeSubGridHeader(qorMemBuf& buffer, const SubGrid& subGrid);
 
   // The size of an open file in bytes; the stream's position is left at the start.

@@ -200,38 +200,57 @@ TEST(GridNTv2Test, HeaderVariantsThatLoad) {
   EXPECT_EQ(grid.getShiftVals(10, 10).GetCount(), 0);
 }
 
-// Every damaged file fails to load; none crashes, allocates beyond the file or
-// reads missing nodes as zero shifts.
+// Every damaged file fails to load and says why; none crashes, allocates beyond
+// the file or reads missing nodes as zero shifts.
 TEST(GridNTv2Test, DamagedFilesDoNotLoad) {
   crstest::TempFolder folder;
   const std::vector<RawSubGrid> subGrids = {family()[0], family()[1]};
   const RawGrid good(subGrids);
   const std::size_t first = good.subGrid(0), second = good.subGrid(1);
+  const std::size_t end = good.bytes.size() - 16;
   struct Case {
     const char* what;
     std::function<void(RawGrid&)> damage;
+    const char* reason;
   };
   const Case cases[] = {
-      {"truncated inside the nodes", [](RawGrid& g) { g.bytes.resize(g.bytes.size() - 40); }},
-      {"shorter than the overview header", [](RawGrid& g) { g.bytes.resize(100); }},
-      {"no sub-grid header", [](RawGrid& g) { g.bytes.resize(176); }},
-      {"NUM_OREC 12", [](RawGrid& g) { g.putInt(0, 12); }},
-      {"NUM_SREC 0", [](RawGrid& g) { g.putInt(16, 0); }},
-      {"NUM_FILE larger than the file", [](RawGrid& g) { g.putInt(32, 3); }},
-      {"NUM_FILE huge", [](RawGrid& g) { g.putInt(32, 0x7fffffff); }},
-      {"NUM_FILE 0", [](RawGrid& g) { g.putInt(32, 0); }},
-      {"NUM_FILE negative", [](RawGrid& g) { g.putInt(32, -1); }},
-      {"wrong overview key", [](RawGrid& g) { g.bytes[50] = 'X'; }},
-      {"wrong sub-grid key", [&](RawGrid& g) { g.bytes[second + 16] = 'X'; }},
-      {"GS_COUNT huge", [&](RawGrid& g) { g.putInt(first + 160, 0x7fffffff); }},
-      {"GS_COUNT negative, pointing back at itself", [&](RawGrid& g) { g.putInt(first + 160, -11); }},
-      {"NaN southern bound", [&](RawGrid& g) { g.putDouble(first + 64, NAN); }},
-      {"infinite western bound", [&](RawGrid& g) { g.putDouble(first + 112, INFINITY); }},
-      {"zero latitude increment", [&](RawGrid& g) { g.putDouble(first + 128, 0.0); }},
-      {"negative longitude increment", [&](RawGrid& g) { g.putDouble(first + 144, -10.0); }},
-      {"north below south", [&](RawGrid& g) { g.putDouble(first + 80, -20.0); }},
-      {"tiny increment, a vast grid", [&](RawGrid& g) { g.putDouble(first + 128, 1e-300); }},
-      {"its own parent", [&](RawGrid& g) { g.putText(second + 16, "child"); }},
+      {"truncated inside the nodes", [](RawGrid& g) { g.bytes.resize(g.bytes.size() - 40); },
+       "sub-grid CHILD: its nodes run past the end of the file"},
+      {"shorter than the overview header", [](RawGrid& g) { g.bytes.resize(100); },
+       "the file is shorter than the overview header"},
+      {"no sub-grid header", [](RawGrid& g) { g.bytes.resize(176); }, "NUM_FILE is larger than the file's sub-grids"},
+      {"NUM_OREC 12", [](RawGrid& g) { g.putInt(0, 12); }, "NUM_OREC is 12, not 11"},
+      {"NUM_SREC 0", [](RawGrid& g) { g.putInt(16, 0); }, "NUM_SREC is 0, not 11"},
+      {"NUM_FILE larger than the file", [](RawGrid& g) { g.putInt(32, 3); },
+       "NUM_FILE is larger than the file's sub-grids"},
+      {"NUM_FILE huge", [](RawGrid& g) { g.putInt(32, 0x7fffffff); }, "NUM_FILE is larger than the file's sub-grids"},
+      {"NUM_FILE 0", [](RawGrid& g) { g.putInt(32, 0); }, "NUM_FILE is 0"},
+      {"NUM_FILE negative", [](RawGrid& g) { g.putInt(32, -1); }, "NUM_FILE is -1"},
+      {"NUM_FILE smaller than the file", [](RawGrid& g) { g.putInt(32, 1); },
+       "NUM_FILE is smaller than the file's sub-grids"},
+      {"wrong overview key", [](RawGrid& g) { g.bytes[50] = 'X'; }, "the record at offset 48 is not GS_TYPE"},
+      {"wrong sub-grid key", [&](RawGrid& g) { g.bytes[second + 16] = 'X'; }, "the record at offset 560 is not PARENT"},
+      {"neither END nor a sub-grid after the last one", [&](RawGrid& g) { g.bytes[end] = 'X'; },
+       "the record after the last sub-grid is not END"},
+      {"file ends inside the END key", [&](RawGrid& g) { g.bytes.resize(end + 5); },
+       "the record after the last sub-grid is not END"},
+      {"GS_COUNT huge", [&](RawGrid& g) { g.putInt(first + 160, 0x7fffffff); },
+       "sub-grid TOP: its nodes run past the end of the file"},
+      {"GS_COUNT negative, pointing back at itself", [&](RawGrid& g) { g.putInt(first + 160, -11); },
+       "sub-grid TOP: GS_COUNT is -11"},
+      {"NaN southern bound", [&](RawGrid& g) { g.putDouble(first + 64, NAN); },
+       "sub-grid TOP: its bounds and increments describe no grid"},
+      {"infinite western bound", [&](RawGrid& g) { g.putDouble(first + 112, INFINITY); },
+       "sub-grid TOP: its bounds and increments describe no grid"},
+      {"zero latitude increment", [&](RawGrid& g) { g.putDouble(first + 128, 0.0); },
+       "sub-grid TOP: its bounds and increments describe no grid"},
+      {"negative longitude increment", [&](RawGrid& g) { g.putDouble(first + 144, -10.0); },
+       "sub-grid TOP: its bounds and increments describe no grid"},
+      {"north below south", [&](RawGrid& g) { g.putDouble(first + 80, -20.0); },
+       "sub-grid TOP: its bounds and increments describe no grid"},
+      {"tiny increment, a vast grid", [&](RawGrid& g) { g.putDouble(first + 128, 1e-300); },
+       "sub-grid TOP: its bounds and increments describe no grid"},
+      {"its own parent", [&](RawGrid& g) { g.putText(second + 16, "child"); }, "sub-grid CHILD is its own parent"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -239,15 +258,64 @@ TEST(GridNTv2Test, DamagedFilesDoNotLoad) {
     c.damage(bad);
     CRS::GridNTv2 grid(K::MODE_READ);
     EXPECT_FALSE(grid.load(folder.write("bad.gsb", bad.bytes)));
+    EXPECT_EQ(grid.getLastError().GetNarrowText(), c.reason);
     EXPECT_FALSE(grid.isLoaded());
     EXPECT_EQ(grid.getNumberOfGrids(), 0);
     EXPECT_EQ(grid.getShiftVals(10, 10).GetCount(), 0);
   }
   CRS::GridNTv2 grid(K::MODE_READ);
   EXPECT_FALSE(grid.load(""));
-  EXPECT_FALSE(grid.load(folder.file("missing.gsb")));
+  EXPECT_EQ(grid.getLastError().GetNarrowText(), "no file named");
+  const qorString missing = folder.file("missing.gsb");
+  EXPECT_FALSE(grid.load(missing));
+  EXPECT_EQ(grid.getLastError().GetNarrowText(), missing.GetNarrowText() + " cannot be opened");
+  // A good load forgets the reason of the failed one before it.
+  EXPECT_TRUE(grid.load(folder.write("good.gsb", good.bytes)));
+  EXPECT_EQ(grid.getLastError().GetNarrowText(), "");
   CRS::GridNTv2 writing(K::MODE_WRITE);
   EXPECT_FALSE(writing.load(crstest::BETA2007));
+  EXPECT_EQ(writing.getLastError().GetNarrowText(), "the grid is not made for reading");
+}
+
+// The sub-grid tree must hold together: a name twice or parents that lead in a
+// circle would leave sub-grids that replace each other or are never reached.
+TEST(GridNTv2Test, SubGridTreesThatDoNotHoldTogether) {
+  crstest::TempFolder folder;
+  RawSubGrid top{"TOP", "NONE", 0, 20, 0, 30, 10, 10};
+  auto inside = [&](const char* name, const char* parent) { return RawSubGrid{name, parent, 5, 15, 5, 15, 10, 10}; };
+  struct Case {
+    const char* what;
+    std::vector<RawSubGrid> subGrids;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"one name twice", {top, inside("CHILD", "TOP"), inside("CHILD", "TOP")}, "the sub-grid name CHILD occurs twice"},
+      {"a top-level name twice", {top, top}, "the sub-grid name TOP occurs twice"},
+      {"each other's parent", {top, inside("A", "B"), inside("B", "A")}, "the parents of sub-grid A lead back to it"},
+      {"a longer circle below a real child",
+       {top, inside("A", "TOP"), inside("B", "D"), inside("C", "B"), inside("D", "C")},
+       "the parents of sub-grid B lead back to it"},
+      // Parents are matched ignoring case, so the circle is one.
+      {"a circle in other case",
+       {top, inside("A", "b"), inside("B", "a")},
+       "the parents of sub-grid A lead back to it"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CRS::GridNTv2 grid(K::MODE_READ);
+    EXPECT_FALSE(grid.load(folder.write("tree.gsb", RawGrid(c.subGrids).bytes)));
+    EXPECT_EQ(grid.getLastError().GetNarrowText(), c.reason);
+    EXPECT_EQ(grid.getNumberOfGrids(), 0);
+  }
+  // A parent that names no sub-grid is no circle: the file loads, and the orphan
+  // is never reached.
+  CRS::GridNTv2 grid(K::MODE_READ);
+  ASSERT_TRUE(grid.load(folder.write("orphan.gsb", RawGrid({top, inside("A", "NOWHERE")}).bytes)));
+  EXPECT_EQ(grid.getNumberOfGrids(), 2);
+  // A file that ends right after its last sub-grid, without the END record, loads.
+  RawGrid noEnd({top});
+  noEnd.bytes.resize(noEnd.bytes.size() - 16);
+  EXPECT_TRUE(grid.load(folder.write("noend.gsb", noEnd.bytes)));
 }
 
 // Rows are read on demand; a file cut short after loading gives no shift, and
@@ -265,6 +333,36 @@ TEST(GridNTv2Test, FileTruncatedAfterLoading) {
   EXPECT_EQ(grid.getShiftVals(20, 5).GetCount(), 0);
   EXPECT_TRUE(grid.hasFailed());
   EXPECT_EQ(grid.getShiftReverseVals(0, 5).GetCount(), 0);
+}
+
+// The fuzz target's start corpus: valid grids that load, damaged ones refused for
+// the reason their names give, so that the corpus keeps reaching past the headers.
+TEST(GridNTv2Test, FuzzCorpusGridsAreWhatTheyAreNamed) {
+  struct Case {
+    const char* file;
+    const char* reason;  // empty: loads
+  };
+  const Case cases[] = {
+      {"one-grid.gsb", ""},
+      {"parent-child-grandchild.gsb", ""},
+      {"two-trees.gsb", ""},
+      {"datum-keys-lower-version.gsb", ""},
+      {"no-end-record.gsb", ""},
+      {"gs-count-disagrees.gsb", ""},
+      {"num-file-smaller.gsb", "NUM_FILE is smaller than the file's sub-grids"},
+      {"num-file-larger.gsb", "NUM_FILE is larger than the file's sub-grids"},
+      {"name-twice.gsb", "the sub-grid name CHILD occurs twice"},
+      {"parents-in-a-circle.gsb", "the parents of sub-grid A lead back to it"},
+      {"own-parent.gsb", "sub-grid CHILD is its own parent"},
+      {"nodes-cut-short.gsb", "sub-grid CHILD: its nodes run past the end of the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    CRS::GridNTv2 grid(K::MODE_READ);
+    const std::string path = std::string(QOR_TEST_DATA_DIR) + "/fuzz/ntv2/" + c.file;
+    EXPECT_EQ(grid.load(path.c_str()), *c.reason == 0);
+    EXPECT_EQ(grid.getLastError().GetNarrowText(), c.reason);
+  }
 }
 
 TEST(GridNTv2Test, HeaderSetters) {

@@ -1,8 +1,10 @@
 // Feeds arbitrary bytes to the NTv2 grid reader as a grid file and, when they
 // load, looks shifts up inside every sub-grid and walks its nodes: a damaged grid
 // must fail to load or answer, never crash, hang or allocate beyond the file.
+// The grid file lives in a folder of the process's own, removed at exit.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -13,8 +15,9 @@
 #include "tests/support/TempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qortest::TempFolder folder;  // the target's own, removed at exit
-  static const std::string path = folder.file("input.gsb");
+  static const qortest::TempFolder folder;
+  if (folder.path().empty()) std::abort();
+  static const std::string path = folder.file("grid.gsb");
   std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
   CRS::GridNTv2 grid(CRS::NTv2Constants::MODE_READ);
   if (!grid.load(path.c_str())) return 0;
