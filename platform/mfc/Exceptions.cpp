@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/mfc/Application.h"
+
 namespace mfc {
 
 BOOL CException::GetErrorMessage(wchar_t* buffer, UINT maxChars, UINT* helpContext) const {
@@ -21,7 +23,7 @@ BOOL CSimpleException::GetErrorMessage(wchar_t* buffer, UINT maxChars, UINT* hel
 }
 
 int AfxMessageBox(const wchar_t* text, UINT type, UINT /*helpId*/) {
-  return win::MessageBoxW(nullptr, text, L"", type);
+  return win::MessageBoxW(nullptr, text, AfxGetApp()->m_pszAppName, type);
 }
 
 }  // namespace mfc

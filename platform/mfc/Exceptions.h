@@ -38,7 +38,7 @@ class CMemoryException : public CSimpleException {
   CMemoryException() : CSimpleException(L"Nicht genügend Arbeitsspeicher.") {}
 };
 
-// The modal box of the application (caption empty: the application's name).
+// The modal box of the application, with the application's name as caption.
 int AfxMessageBox(const wchar_t* text, UINT type = win::MB_OK, UINT helpId = 0);
 
 }  // namespace mfc

@@ -14,12 +14,27 @@
 
 namespace win {
 
+namespace {
+
+// The system's rule: a file name without extension gets ".dll"; a trailing "."
+// says that the name has none.
+std::wstring libraryFileName(std::wstring path) {
+  const size_t nameStart = path.find_last_of(L"/\\") + 1;
+  if (!path.empty() && path.back() == L'.')
+    path.pop_back();
+  else if (path.find(L'.', nameStart) == std::wstring::npos)
+    path += L".dll";
+  return path;
+}
+
+}  // namespace
+
 HMODULE LoadLibraryW(const wchar_t* path) {
   if (!path || !*path) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  void* handle = ::dlopen(linuxPath(path).c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = ::dlopen(linuxPath(libraryFileName(path)).c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
   return static_cast<HMODULE>(handle);
 }
@@ -90,6 +105,17 @@ DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size) {
   }
   std::wmemcpy(buffer, wide.c_str(), wide.size() + 1);
   return static_cast<DWORD>(wide.size());
+}
+
+}  // namespace win
+
+namespace win {
+
+HINSTANCE moduleOfAddress(const void* address) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     static_cast<const wchar_t*>(address), &module);
+  return module;
 }
 
 }  // namespace win

@@ -8,7 +8,8 @@ namespace win {
 using FARPROC = void (*)();
 
 // Loads a shared library by its path ("\" or "/"); a library loaded before is
-// counted once more. Null with ERROR_MOD_NOT_FOUND when it cannot be loaded.
+// counted once more. A file name without extension gets ".dll", as on the
+// system; a trailing "." loads the name as it is, without it. Null with ERROR_MOD_NOT_FOUND when it cannot be loaded.
 HMODULE LoadLibraryW(const wchar_t* path);
 // Null with ERROR_PROC_NOT_FOUND when the module does not export the name.
 FARPROC GetProcAddress(HMODULE module, const char* name);
@@ -23,3 +24,29 @@ BOOL GetModuleHandleExW(DWORD flags, const wchar_t* address, HMODULE* module);
 DWORD GetModuleFileNameW(HMODULE module, wchar_t* buffer, DWORD size);
 
 }  // namespace win
+
+namespace win {
+
+inline constexpr DWORD DLL_PROCESS_DETACH = 0;
+inline constexpr DWORD DLL_PROCESS_ATTACH = 1;
+using DllEntryFunction = BOOL (*)(HINSTANCE instance, DWORD reason, void* reserved);
+
+// The instance handle of the module that holds the address.
+HINSTANCE moduleOfAddress(const void* address);
+
+}  // namespace win
+
+// Runs a module's DLL entry as Windows does: with DLL_PROCESS_ATTACH when the
+// shared library is loaded and DLL_PROCESS_DETACH when it is unloaded, with the
+// module's own instance handle. Written once at namespace scope of the module.
+#define QOR_DLL_ENTRY(entry)                                                                          \
+  namespace {                                                                                         \
+  __attribute__((constructor)) void qorDllProcessAttach() {                                          \
+    entry(::win::moduleOfAddress(reinterpret_cast<const void*>(&qorDllProcessAttach)),              \
+          ::win::DLL_PROCESS_ATTACH, nullptr);                                                        \
+  }                                                                                                   \
+  __attribute__((destructor)) void qorDllProcessDetach() {                                           \
+    entry(::win::moduleOfAddress(reinterpret_cast<const void*>(&qorDllProcessDetach)),              \
+          ::win::DLL_PROCESS_DETACH, nullptr);                                                        \
+  }                                                                                                   \
+  }

@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <utility>
+
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
 
@@ -12,6 +17,7 @@ namespace {
 struct State {
   std::vector<Recorded> events;
   std::deque<int> answers;
+  std::map<std::wstring, std::wstring> associations;  // keys in lower case
 };
 
 State& state() {
@@ -25,6 +31,24 @@ bool fileExists(const wchar_t* path) {
 }
 
 const wchar_t* orEmpty(const wchar_t* text) { return text ? text : L""; }
+
+// The answer of a box closed without a choice.
+int dismissed(UINT type) {
+  switch (type & 0xF) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+      return IDCANCEL;
+    case MB_YESNO:
+      return IDNO;
+    default:
+      return IDOK;
+  }
+}
+
+std::wstring lowerCase(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
 
 }  // namespace
 
@@ -40,7 +64,7 @@ BOOL MessageBeep(UINT type) {
 }
 
 int MessageBoxW(HWND /*owner*/, const wchar_t* text, const wchar_t* caption, UINT type) {
-  int answer = IDOK;
+  int answer = dismissed(type);
   if (!state().answers.empty()) {
     answer = state().answers.front();
     state().answers.pop_front();
@@ -56,11 +80,45 @@ HINSTANCE ShellExecuteW(HWND /*owner*/, const wchar_t* /*verb*/, const wchar_t* 
   return reinterpret_cast<HINSTANCE>(static_cast<std::uintptr_t>(42));
 }
 
+HRESULT AssocQueryStringW(DWORD flags, int kind, const wchar_t* association, const wchar_t* /*extra*/, wchar_t* out,
+                          DWORD* size) {
+  std::wstring key = lowerCase(orEmpty(association));
+  if (!(flags & ASSOCF_IS_PROTOCOL) && !key.empty() && key.front() != L'.') key.insert(key.begin(), L'.');
+  const auto it = state().associations.find(key);
+  const std::wstring program = it != state().associations.end() && kind == ASSOCSTR_EXECUTABLE ? it->second : L"";
+  state().events.push_back(Recorded{Recorded::kAssociation, orEmpty(association), program, flags, !program.empty()});
+  if (program.empty()) return kHRESULT_NO_ASSOCIATION;
+  if (!size) return static_cast<HRESULT>(0x80004003u);
+  const auto needed = static_cast<DWORD>(program.size() + 1);
+  if (!out) {
+    *size = needed;
+    return 1;
+  }
+  if (*size < needed) {
+    *size = needed;
+    return static_cast<HRESULT>(0x80004003u);
+  }
+  std::wmemcpy(out, program.c_str(), needed);
+  *size = needed;
+  return 0;
+}
+
+void Recorder::associate(const std::wstring& association, const std::wstring& program) {
+  std::wstring key = lowerCase(association);
+  if (program.empty())
+    state().associations.erase(key);
+  else
+    state().associations[key] = program;
+}
+
 const std::vector<Recorded>& Recorder::events() { return state().events; }
 void Recorder::clear() {
   state().events.clear();
   state().answers.clear();
+  state().associations.clear();
 }
+
+void Recorder::note(Recorded event) { state().events.push_back(std::move(event)); }
 void Recorder::answerMessageBox(int answer) { state().answers.push_back(answer); }
 
 }  // namespace win

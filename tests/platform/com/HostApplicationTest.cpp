@@ -1,0 +1,193 @@
+// The host's application object: automation objects by program identifier,
+// preferences, and menu groups with the menu bar.
+#include "platform/com/HostApplication.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/com/Automation.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+using namespace com;
+
+struct Counted : Object<IDispatch> {
+  explicit Counted(int* deleted) : deleted_(deleted) {}
+  ~Counted() override { ++*deleted_; }
+  int* deleted_;
+};
+
+VARIANT number(int value) {
+  VARIANT v;
+  v.vt = VT_INT;
+  v.intVal = value;
+  return v;
+}
+
+VARIANT text(const wchar_t* value) {
+  VARIANT v;
+  v.vt = VT_BSTR;
+  v.bstrVal = SysAllocString(value);
+  return v;
+}
+
+std::wstring nameOf(IAcadMenuGroup* group) {
+  BSTR name = nullptr;
+  EXPECT_EQ(group->get_Name(&name), S_OK);
+  const std::wstring result = fromBstr(name);
+  SysFreeString(name);
+  return result;
+}
+
+class Application : public ::testing::Test {
+ protected:
+  void SetUp() override { HostApplication::instance().reset(); }
+  void TearDown() override { HostApplication::instance().reset(); }
+
+  // A menu source with its group name and two pop-up menus.
+  std::wstring menuFile(const std::string& file, const std::string& group) {
+    const std::string path = folder.file(file);
+    std::ofstream(path) << "***MENUGROUP=" << group << "\r\n"
+                        << "***POP1\r\n**QOR_DATEI\r\nID_Qor1 [&Brennik]\r\nID_Open [&\xD6" "ffnen]^C^C_open\r\n"
+                        << "***POP2\r\n[Extras]\r\n***TOOLBARS\r\n**TB [_Toolbar(\"Ignored\")]\r\n";
+    return std::wstring(path.begin(), path.end());
+  }
+
+  ComPtr<IAcadMenuGroups> groups() {
+    ComPtr<IAcadMenuGroups> groups;
+    EXPECT_EQ(HostApplication::instance().application()->get_MenuGroups(&groups), S_OK);
+    return groups;
+  }
+
+  ComPtr<IAcadMenuGroup> load(const std::wstring& file, bool base = false) {
+    VARIANT baseMenu;
+    baseMenu.vt = VT_BOOL;
+    baseMenu.boolVal = base ? VARIANT_TRUE : VARIANT_FALSE;
+    BSTR name = toBstr(file);
+    ComPtr<IAcadMenuGroup> group;
+    EXPECT_EQ(groups()->Load(name, baseMenu, &group), S_OK);
+    SysFreeString(name);
+    return group;
+  }
+
+  qortest::TempFolder folder;
+};
+
+TEST_F(Application, HandsOutRegisteredAutomationObjects) {
+  IAcadApplication* application = HostApplication::instance().application();
+  BSTR progId = SysAllocString(L"AeccXUiLand.AeccApplication.13.9");
+  IDispatch* object = reinterpret_cast<IDispatch*>(1);
+  EXPECT_EQ(application->GetInterfaceObject(progId, &object), CO_E_CLASSSTRING);
+  EXPECT_EQ(object, nullptr) << "nothing is registered on a plain host";
+
+  int deleted = 0;
+  auto* land = new Counted(&deleted);
+  ASSERT_EQ(RegisterAutomationObject(L"AeccXUiLand.AeccApplication.13.9", land), S_OK);
+  land->Release();
+  ASSERT_EQ(application->GetInterfaceObject(progId, &object), S_OK);
+  EXPECT_EQ(object, static_cast<IDispatch*>(land));
+  object->Release();
+  BSTR otherCase = SysAllocString(L"aeccxuiland.aeccapplication.13.9");
+  ASSERT_EQ(application->GetInterfaceObject(otherCase, &object), S_OK) << "identifiers compare without case";
+  object->Release();
+  EXPECT_EQ(deleted, 0);
+  EXPECT_EQ(RevokeAutomationObject(L"AeccXUiLand.AeccApplication.13.9"), S_OK);
+  EXPECT_EQ(deleted, 1) << "the registry gives its reference back";
+  EXPECT_EQ(RevokeAutomationObject(L"AeccXUiLand.AeccApplication.13.9"), S_FALSE);
+  SysFreeString(progId);
+  SysFreeString(otherCase);
+}
+
+TEST_F(Application, PreferencesAreReadAndWritten) {
+  ComPtr<IAcadPreferences> preferences;
+  ASSERT_EQ(HostApplication::instance().application()->get_Preferences(&preferences), S_OK);
+  ComPtr<IAcadPreferencesFiles> files;
+  ASSERT_EQ(preferences->get_Files(&files), S_OK);
+  BSTR value = nullptr;
+  ASSERT_EQ(files->get_SupportPath(&value), S_OK);
+  EXPECT_EQ(fromBstr(value), L"/tmp/qor-local/Support");
+  SysFreeString(value);
+  BSTR path = SysAllocString(L"C:\\a;C:\\b");
+  ASSERT_EQ(files->put_SupportPath(path), S_OK);
+  SysFreeString(path);
+  EXPECT_EQ(HostApplication::instance().preferences().supportPath, L"C:\\a;C:\\b");
+  ASSERT_EQ(files->get_TempFilePath(&value), S_OK);
+  EXPECT_EQ(fromBstr(value).back(), L'/');
+  SysFreeString(value);
+  EXPECT_EQ(files->get_QNewTemplateFile(nullptr), E_POINTER);
+
+  ComPtr<IAcadPreferencesOpenSave> openSave;
+  ASSERT_EQ(preferences->get_OpenSave(&openSave), S_OK);
+  AcSaveAsType type = acR12_dxf;
+  ASSERT_EQ(openSave->get_SaveAsType(&type), S_OK);
+  EXPECT_EQ(type, acNative);
+  ASSERT_EQ(openSave->put_SaveAsType(ac2013_dwg), S_OK);
+  EXPECT_EQ(HostApplication::instance().preferences().saveAsType, ac2013_dwg);
+}
+
+TEST_F(Application, MenuGroupsLoadInsertTheirMenusAndUnload) {
+  ComPtr<IAcadMenuGroup> group = load(menuFile("qorHost_C.mnu", "QORHOST"));
+  ASSERT_TRUE(group);
+  EXPECT_EQ(nameOf(group.get()), L"QORHOST") << "the name written in the file";
+  LONG count = 0;
+  ASSERT_EQ(groups()->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 1);
+  ComPtr<IAcadMenuGroup> byName;
+  VARIANT name = text(L"qorhost");
+  ASSERT_EQ(groups()->Item(name, &byName), S_OK) << "found without case";
+  VariantClear(&name);
+  ComPtr<IAcadMenuGroup> missing;
+  EXPECT_EQ(groups()->Item(number(1), &missing), E_INVALIDARG);
+
+  ComPtr<IAcadPopupMenus> menus;
+  ASSERT_EQ(group->get_Menus(&menus), S_OK);
+  ASSERT_EQ(menus->get_Count(&count), S_OK);
+  ASSERT_EQ(count, 2);
+  for (int i = 0; i < count; ++i) {
+    ComPtr<IAcadPopupMenu> menu;
+    ASSERT_EQ(menus->Item(number(i), &menu), S_OK);
+    BSTR menuName = nullptr;
+    menu->get_Name(&menuName);
+    EXPECT_EQ(menus->InsertMenuInMenuBar(menuName, number(99)), S_OK);
+    EXPECT_EQ(menus->InsertMenuInMenuBar(menuName, number(99)), E_FAIL) << "in the bar already";
+    SysFreeString(menuName);
+  }
+  const auto& host = HostApplication::instance();
+  EXPECT_EQ(host.menuBar(), (std::vector<std::wstring>{L"&Brennik", L"Extras"})) << "99 appends";
+
+  // A group whose name is loaded already is refused; the base menu replaces all.
+  BSTR again = toBstr(menuFile("copy.mnu", "qorHost"));
+  ComPtr<IAcadMenuGroup> twice;
+  EXPECT_EQ(groups()->Load(again, number(0), &twice), E_FAIL);
+  SysFreeString(again);
+  ComPtr<IAcadMenuGroup> other = load(menuFile("qor01_C.mnu", "QOR01"));
+  ASSERT_EQ(groups()->get_Count(&count), S_OK);
+  EXPECT_EQ(count, 2);
+
+  EXPECT_EQ(group->Unload(), S_OK);
+  EXPECT_TRUE(host.menuBar().empty()) << "its menus leave the bar";
+  EXPECT_EQ(group->Unload(), E_FAIL);
+  EXPECT_EQ(menus->get_Count(&count), E_FAIL) << "objects of an unloaded group answer E_FAIL";
+  ComPtr<IAcadMenuGroup> base = load(menuFile("acad.mnu", "ACAD"), true);
+  EXPECT_EQ(host.menuGroups().size(), 1u) << "the base menu unloads the partial menus";
+  EXPECT_EQ(host.menuJournal(),
+            (std::vector<std::wstring>{L"load " + menuFile("qorHost_C.mnu", "QORHOST"), L"insert &Brennik",
+                                       L"insert Extras", L"load " + menuFile("qor01_C.mnu", "QOR01"),
+                                       L"unload QORHOST", L"unload QOR01", L"load " + menuFile("acad.mnu", "ACAD")}));
+}
+
+TEST_F(Application, MenuFileWithoutSourceIsNamedAfterItsFile) {
+  const std::string packed = folder.file("qor27.cuix");
+  std::ofstream(packed) << "PK\x03\x04 packed";
+  ComPtr<IAcadMenuGroup> group = load(std::wstring(packed.begin(), packed.end()));
+  ASSERT_TRUE(group);
+  EXPECT_EQ(nameOf(group.get()), L"qor27");
+  BSTR missing = SysAllocString(L"/no/such/menu.cuix");
+  ComPtr<IAcadMenuGroup> none;
+  EXPECT_EQ(groups()->Load(missing, VARIANT{}, &none), E_FAIL);
+  SysFreeString(missing);
+}
+
+}  // namespace
