@@ -1,6 +1,4 @@
-// Visibility of the coordinate class library. The kernel hides its symbols by
-// default; the classes and functions of namespace CRS, CrsMath and MapMath that
-// application modules use are exported from qorApp_64.arx on purpose.
+// Visibility of the coordinate class library: see foundation/qorExport.h.
 #pragma once
 
-#define CRS_EXPORT __attribute__((visibility("default")))
+#include "foundation/qorExport.h"

@@ -6,8 +6,8 @@
 // the names it copies, and never change.
 #pragma once
 
-#include "crs/CrsExport.h"
 #include "foundation/qorArray.h"
+#include "foundation/qorExport.h"
 #include "foundation/qorString.h"
 
 namespace CRS {

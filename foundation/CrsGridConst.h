@@ -4,7 +4,7 @@
 // and every sub-grid with a header of 11 records.
 #pragma once
 
-#include "crs/CrsExport.h"
+#include "foundation/qorExport.h"
 #include "foundation/qorString.h"
 
 namespace CRS {

@@ -127,9 +127,21 @@ void PaxDomParser::parseFile(const qorString& text, PaxParserCB* callback) {
   handler_.elements_.clear();
   try {
     handler_.parseText(text, callback);
+    errorText_ = handler_.getErrorText();
   } catch (...) {
-    _PrintMessage("Parsing failed!");
+    errorText_ = "Parsing failed!";
+    _PrintMessage(errorText_);
   }
+  errorLine_ = handler_.getLine();
+  errorPosition_ = handler_.getPosition();
+}
+
+qorString PaxDomParser::getErrorMessage() const {
+  qorString message;
+  if (hasError())
+    message.Format(L"%s in line %d on position %d", static_cast<const wchar_t*>(errorText_), errorLine_,
+                   errorPosition_);
+  return message;
 }
 
 qorString PaxDomParser::localName(const qorString& qName) {

@@ -56,8 +56,20 @@ class PaxDomParser {
 
   // Parses the document contained in text (not a path). A syntax error leaves the
   // tree built so far and shows nothing; any other failure is reported as
-  // "Parsing failed!". Returns normally in every case.
+  // "Parsing failed!". Returns normally in every case: a tree that looks whole may
+  // be cut short, which only hasError tells.
   void parseFile(const qorString& text, PaxParserCB* callback);
+
+  // How the last parseFile ended: the event parser's error text ("Premature EOF"),
+  // or "Parsing failed!" for any other failure, with the line and position it
+  // reached; the text is empty after a complete document.
+  bool hasError() const { return !errorText_.IsEmpty(); }
+  const qorString& getErrorText() const { return errorText_; }
+  int getErrorLine() const { return errorLine_; }
+  int getErrorPosition() const { return errorPosition_; }
+  // "<text> in line <line> on position <position>", as the event parser words it;
+  // empty without an error.
+  qorString getErrorMessage() const;
 
   // The cell holding the current root (null before a parse), created on first use.
   Node** getDocument();
@@ -85,6 +97,9 @@ class PaxDomParser {
   Node* root_ = nullptr;
   Node** document_ = nullptr;
   DomHandler handler_;
+  qorString errorText_;
+  int errorLine_ = 0;
+  int errorPosition_ = 0;
 };
 
 // The XML text of the tree whose root the cell points to, indentStep spaces per

@@ -88,8 +88,10 @@ class PaxEventParser {
 
   qorString getVersion() const;
 
-  // The line being read; readers quote it in their own messages.
+  // The line being read and the position in it; readers quote them in their own
+  // messages.
   int getLine() const { return line_; }
+  int getPosition() const { return column_; }
 
   // The error that ended the last parse ("Premature EOF"), empty after a complete
   // one, and the same with its line and position.

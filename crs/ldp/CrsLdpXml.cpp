@@ -295,14 +295,11 @@ bool CrsLdp::ldpDefImportXml(qorString text) {
   text = convStringToASCII(text);
   lastErr_ = ERR_NONE;
   clearImportMaps();
-  PAX_XML::PaxEventParser wellFormed;
-  wellFormed.parseText(text, nullptr);
   PAX_XML::PaxDomParser parser;
   parser.parseFile(text, nullptr);
   const PAX_XML::Node* root = *parser.getDocument();
   const auto rootContent = root ? contentOf(root) : std::vector<const PAX_XML::Node*>();
-  if (!wellFormed.getErrorText().IsEmpty() || !root || !getNodeName(root).IsEqual(cLdpDef, false) ||
-      rootContent.empty()) {
+  if (parser.hasError() || !root || !getNodeName(root).IsEqual(cLdpDef, false) || rootContent.empty()) {
     lastErr_ = ERR_XML_NO_ROOT;
     return false;
   }

@@ -107,6 +107,59 @@ TEST(PaxDomParser, ReportsOtherFailures) {
   EXPECT_NE(*parser.getDocument(), nullptr);  // the partial tree stays
 }
 
+TEST(PaxDomParser, TellsWhereTheParseFailed) {
+  // Each document leaves a tree that looks whole; only the error tells it apart.
+  std::wstring deep;
+  for (int i = 0; i < PAX_XML::PaxEventParser::cMaxDepth; ++i) deep += L"<a>";
+  deep += L"<a/>";
+  struct ErrorCase {
+    std::wstring document;
+    const wchar_t* text;
+    const wchar_t* message;
+  };
+  const ErrorCase cases[] = {
+      {L"<a><b>x</b>", L"Premature EOF", L"Premature EOF in line 1 on position 12"},
+      {L"<?xml version=\"1.0\"?>\n<!DOCTYPE lolz [\n <!ENTITY lol \"lol\">\n]>\n<lolz>&lol;</lolz>",
+       L"Unknown entity: lol", L"Unknown entity: lol in line 5 on position 11"},
+      {deep, L"Nesting too deep", L"Nesting too deep in line 1 on position 3075"},
+      {L"", L"Premature EOF", L"Premature EOF in line 1 on position 1"},
+  };
+  for (const ErrorCase& c : cases) {
+    // A parser of its own each: the event parser carries its position from one
+    // document to the next.
+    PaxDomParser parser;
+    parser.parseFile(c.document.c_str(), nullptr);
+    EXPECT_NE(*parser.getDocument() != nullptr, c.document.empty()) << c.text;
+    EXPECT_TRUE(parser.hasError()) << c.text;
+    EXPECT_EQ(std::wstring(parser.getErrorText()), c.text);
+    EXPECT_EQ(std::wstring(parser.getErrorMessage()), c.message);
+  }
+
+  // A complete document clears the error of the one before.
+  PaxDomParser parser;
+  parser.parseFile(L"<a><b>", nullptr);
+  EXPECT_EQ(parser.getErrorLine(), 1);
+  EXPECT_EQ(parser.getErrorPosition(), 7);
+  parser.reset();
+  parser.parseFile(L"<a>\n<b/></a>", nullptr);
+  EXPECT_FALSE(parser.hasError());
+  EXPECT_EQ(std::wstring(parser.getErrorText()), L"");
+  EXPECT_EQ(std::wstring(parser.getErrorMessage()), L"");
+  // A second document without reset.
+  parser.parseFile(L"<c/>", nullptr);
+  EXPECT_EQ(std::wstring(parser.getErrorText()), L"Parsing of Geometry failed!");
+
+  // A failure that is no syntax error is an error as well, where it happened.
+  class Failing : public PAX_XML::PaxParserCB {
+    void progress(int, int, std::int64_t) override { throw std::bad_alloc(); }
+  } failing;
+  PaxDomParser failed;
+  failed.parseFile(L"<a><b/></a>", &failing);
+  EXPECT_TRUE(failed.hasError());
+  EXPECT_EQ(std::wstring(failed.getErrorText()), L"Parsing failed!");
+  EXPECT_EQ(std::wstring(failed.getErrorMessage()), L"Parsing failed! in line 1 on position 3");
+}
+
 TEST(PaxDomParser, LocalName) {
   EXPECT_EQ(std::wstring(PaxDomParser::localName("gml:pos")), L"pos");
   EXPECT_EQ(std::wstring(PaxDomParser::localName("a:b:c")), L"c");
