@@ -1,13 +1,19 @@
 // Host entry points of the kernel qorApp_64.arx.
+#include "app/DataManager.h"
+#include "app/DocManReactor.h"
 #include "datamodel/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/AppMessages.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/RxObject.h"
 #include "platform/win/CodePage.h"
 
 namespace {
+
+qorDataManager* dataManager = nullptr;
+qorDocManReactor* docManReactor = nullptr;
 
 // The kernel works on the objects of the object module; without its classes
 // every such object of a drawing would be a proxy. Loaded once per process: the
@@ -20,21 +26,43 @@ bool loadObjectModule() {
   return false;
 }
 
+int initApplication(void* packet) {
+  acad::DynamicLinker::instance().unlockApplication(packet);
+  acad::DynamicLinker::instance().registerAppMDIAware(packet);
+  _ObjectCacheCreate();
+  dataManager = new qorDataManager;
+  if (!loadObjectModule()) {
+    delete dataManager;
+    dataManager = nullptr;
+    _ObjectCacheFree();
+    return acad::kRetError;
+  }
+  qorDocManReactor::rxInit();
+  acad::acrxBuildClassHierarchy();
+  docManReactor = new qorDocManReactor;
+  return acad::kRetOK;
+}
+
+int unloadApplication() {
+  delete docManReactor;
+  docManReactor = nullptr;
+  delete dataManager;
+  dataManager = nullptr;
+  _ObjectCacheFree();
+  acad::deleteAcRxClass(qorDocManReactor::desc());
+  return acad::kRetOK;
+}
+
 }  // namespace
 
 QOR_MODULE_ENTRY int acrxEntryPoint(int message, void* packet) {
   switch (message) {
     case acad::kInitAppMsg:
-      acad::DynamicLinker::instance().unlockApplication(packet);
-      acad::DynamicLinker::instance().registerAppMDIAware(packet);
-      _ObjectCacheCreate();
-      if (!loadObjectModule()) {
-        _ObjectCacheFree();
-        return acad::kRetError;
-      }
-      return acad::kRetOK;
+      return initApplication(packet);
     case acad::kUnloadAppMsg:
-      _ObjectCacheFree();
+      return unloadApplication();
+    case acad::kLoadDwgMsg:
+      qorDataManager::GetDocData(acad::acDocManagerPtr()->curDocument());
       return acad::kRetOK;
     default:
       return acad::kRetOK;

@@ -49,13 +49,18 @@ function(qor_platform_library name)
   endif()
 endfunction()
 
-# qor_test(<name> [LIBS <targets>...] [DEFINITIONS <defs>...])
+# qor_test(<name> [SOURCES <files>...] [LIBS <targets>...] [DEFINITIONS <defs>...])
 #
-# One GoogleTest program per test folder, made of its *Test.cpp files,
-# each test registered with CTest.
+# One GoogleTest program per test folder, made of its *Test.cpp files (or of
+# the SOURCES given, for a folder with several programs), each test registered
+# with CTest.
 function(qor_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS;DEFINITIONS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
+  if(ARG_SOURCES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
@@ -65,3 +70,10 @@ function(qor_test name)
     ${ARG_DEFINITIONS})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
+
+# The kernel's folder libraries, for test programs that run the application
+# shell and the module host in-process. They call each other both ways, so they
+# are linked as one group; the foundation lies beside them, as in the kernel.
+set(QOR_KERNEL_TEST_LIBS
+  "$<LINK_GROUP:RESCAN,qor_app,qor_modulehost,qor_commands,qor_interaction,qor_nas_controller,qor_terrain,qor_civil,qor_objects,qor_datamodel>"
+  qor_foundation qorplat_acad qorplat_win qorplat_mfc)

@@ -14,6 +14,9 @@ class AcDbObject;
 
 using TCADObjectKind = std::uint8_t;
 
+// The kind of the kernel's user objects.
+inline constexpr TCADObjectKind kUserObjectKind = 15;
+
 // 0 for null.
 TCADObjectKind _GetAcDbObjectKind(const acad::AcDbObject* object);
 // 0 for the null id and an object that cannot be opened.

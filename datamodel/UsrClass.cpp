@@ -8,6 +8,7 @@
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/Dictionaries.h"
+#include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/PipeNetworkBridge.h"
 #include "datamodel/ShellServices.h"
@@ -234,7 +235,9 @@ bool _UsrObjectRedirectRefs(AcDbDatabase* database, AcDbObjectId oldObject, AcDb
 }
 
 void _UsrObjectClearRefsTo(AcDbDatabase* database, AcDbObjectId object, AcDbObjectId referenced) {
-  if (object.isNull()) return;
+  // Only user objects hold references; anything else is left unopened as a
+  // user object, which would report a type mismatch.
+  if (object.isNull() || referenced.isNull() || _ObjectGetKind(database, object) != kUserObjectKind) return;
   TAcadOpenObj* loaded = _UsrObjectLoad(database, object);
   if (!loaded) return;
   replaceReferences(database, loaded, referenced, AcDbObjectId::kNull);

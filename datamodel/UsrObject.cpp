@@ -207,29 +207,30 @@ bool _UsrObjectSetDataGIS(AcDbDatabase*, TAcadOpenObj*, const qorString&, const 
 bool _UsrObjectSetName(AcDbDatabase* database, AcDbObjectId object, const qorString& name) {
   const qorString label = L"_UsrObjectSetName";
   const AcDbObjectId classId = _UsrObjectGetClass(database, object);
-  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
-  if (!item) {
+  if (classId.isNull()) {
     _PrintMessage(label + L": unable to get Class");
     return false;
   }
+  // A drawing outside the documents has no class cache.
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId);
+  if (!item) return false;
   if (item->IsCivilClass()) {
     TKanal* kanal = _GetDbKanal(database);
     return kanal && kanal->UsrObjectSetName(database, item->GetCivilKind(nullptr), object, name);
   }
   TAcadOpenObj* record = _OpenClass(database, classId);
   if (!record) return false;
-  bool named = false, renamed = false;
+  // True only for a rename: an entry that has the name already, or none, is false.
+  bool renamed = false;
   if (TAcadOpenObj* objects = record->GetObjDictionary()) {
     auto* dictionary = AcDbDictionary::cast(objects->Object);
     qorString current;
-    if (_nameAtDictionary(dictionary, object, current)) {
-      named = current == name;
-      if (!named) named = renamed = _setNameDictionary(dictionary, current, name);
-    }
+    if (_nameAtDictionary(dictionary, object, current) && current != name)
+      renamed = _setNameDictionary(dictionary, current, name);
     _CloseAcDbObject(&record->ObjDict, renamed, label);
   }
   _CloseAcDbObject(&record, false, label);
-  return named;
+  return renamed;
 }
 
 int _ReadAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, const TAcadOpenClassAttr* attribute,

@@ -1,0 +1,82 @@
+#include "app/DataManager.h"
+
+#include "app/DocData.h"
+#include "civil/Kanal.h"
+#include "datamodel/ShellServices.h"
+#include "foundation/qorMessage.h"
+#include "interaction/SelectionJig.h"
+
+using acad::AcApDocument;
+
+namespace {
+qorDataManager* manager = nullptr;
+}  // namespace
+
+// What the data model and the message output ask of the documents' data.
+class qorDataManager::Services : public TDocDataServices, public qorDocumentErrorOutput {
+ public:
+  TAcadOpenClassList* GetOpenClassList(AcApDocument* document) override {
+    CDocData* data = qorDataManager::GetDocData(document);
+    return data ? data->GetOpenClassList() : nullptr;
+  }
+  TKanal* GetKanal(AcApDocument* document) override {
+    return qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal() : nullptr;
+  }
+  bool PutError(const qorString& text) override {
+    AcApDocument* document = acad::acDocManagerPtr()->curDocument();
+    TCivilKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
+                                                               : nullptr;
+    if (!kanal) return false;
+    kanal->PutError(text);
+    return true;
+  }
+};
+
+qorDataManager::qorDataManager() : services_(std::make_unique<Services>()) {
+  manager = this;
+  acad::acDocManagerPtr()->addReactor(this);
+  _SetDocDataServices(services_.get());
+  _SetDocumentErrorOutput(services_.get());
+}
+
+qorDataManager::~qorDataManager() {
+  _SetDocumentErrorOutput(nullptr);
+  _SetDocDataServices(nullptr);
+  acad::acDocManagerPtr()->removeReactor(this);
+  if (manager == this) manager = nullptr;
+}
+
+qorDataManager* qorDataManager::Get() { return manager; }
+
+CDocData* qorDataManager::GetDocData(AcApDocument* document) {
+  if (!manager || !document) return nullptr;
+  CDocData*& data = manager->documents_[document];
+  if (!data) data = new CDocData(document);
+  return data;
+}
+
+CDocData* qorDataManager::GetDocDataByDb(acad::AcDbDatabase* database) {
+  return database ? GetDocData(acad::acDocManagerPtr()->document(database)) : nullptr;
+}
+
+bool qorDataManager::HasDocData(AcApDocument* document) {
+  return manager && document && manager->documents_.count(document) > 0;
+}
+
+bool qorDataManager::IsDocumentBusy(AcApDocument* document) {
+  if (!HasDocData(document)) return false;
+  return !document->isQuiescent();
+}
+
+bool qorDataManager::IsDocumentInJig(AcApDocument* document) {
+  return IsDocumentBusy(document) && _JigGetDragDepth() > 0;
+}
+
+void qorDataManager::documentToBeDestroyed(AcApDocument* document) {
+  auto it = documents_.find(document);
+  if (it == documents_.end()) return;
+  // Deleted while still listed: what its destruction asks of the manager finds
+  // the document's data, not new data for a document that is going.
+  delete it->second;
+  documents_.erase(document);
+}

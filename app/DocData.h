@@ -1,0 +1,166 @@
+// The kernel's state for one open document: the module instances, the bridges
+// to Civil 3D, the cadastral controller, the terrain access, the status pane,
+// the caches, the notice log and the nested lock, transaction and update
+// brackets. One per document, made by the document manager on first request
+// and deleted when the host is about to destroy the document.
+//
+// The brackets nest per document and only their outermost level talks to the
+// host: the lock bracket takes the host's document lock (unless a host command
+// holds it already), the transaction bracket holds the lock and one host
+// transaction, the update bracket holds the lock and defers a regeneration to
+// its end.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/qorArray.h"
+#include "foundation/qorModulCodes.h"
+#include "foundation/qorProjSetIfc.h"
+#include "foundation/qorString.h"
+#include "interaction/DynDbEntityList.h"
+#include "platform/acad/AcArray.h"
+#include "platform/acad/DbObjectId.h"
+
+namespace acad {
+class AcApDocument;
+class AcTransaction;
+}  // namespace acad
+
+class TModulInstance;
+class TCivilKanal;
+class TLand;
+class TNas;
+class TDgm;
+class TAcadOpenClassList;
+class TAcadOpenLayerList;
+class qorAcPane;
+
+// One deferred draw-order request: -1 moves the ids above the reference,
+// any other mode is the level of a set-order request.
+struct doEnt {
+  int mode = 0;
+  acad::AcDbObjectIdArray ids;
+  qorArray<int> secondLevels;
+  qorArray<int> firstLevels;
+  acad::AcDbObjectId reference;
+  acad::AcDbObjectIdArray idsAbove;
+};
+
+class CDocData {
+ public:
+  explicit CDocData(acad::AcApDocument* document);
+  ~CDocData();
+  CDocData(const CDocData&) = delete;
+  CDocData& operator=(const CDocData&) = delete;
+
+  acad::AcApDocument* GetDocument() const { return document_; }
+
+  // The bridges; never null after the construction.
+  TCivilKanal* GetKanal() const { return kanal_; }
+  TLand* GetLand() const { return land_; }
+  TNas* GetNas() const { return nas_; }
+  TDgm* GetDgm() const { return dgm_; }
+  // False when the drawing's project record says the cadastral data is off.
+  bool GetNasActive() const;
+
+  // The first instance of the kind; null for none.
+  TModulInstance* GetModulInstance(TqorModul kind) const;
+  int GetActiveModulCount() const;
+
+  TAcadOpenClassList* GetOpenClassList() const { return openClasses_; }
+  TAcadOpenLayerList* GetOpenLayerList() const { return openLayers_; }
+  qorAcPane* GetStatusPane() const { return statusPane_; }
+  qorDynDbEntityList& GetJigList() { return jigList_; }
+
+  std::uint8_t GetEventOption() const { return eventOption_; }
+  void SetEventOption(std::uint8_t option) { eventOption_ = option; }
+  std::uint8_t GetSaveLocked() const { return saveLocked_; }
+  void SetSaveLocked(std::uint8_t locked) { saveLocked_ = locked; }
+
+  // A notice: dropped when it equals the previous one; otherwise to the command
+  // line as a trace (with the flag, or without a pipe-network bridge) or to the
+  // Civil 3D event list, and appended to the notice log behind a line break.
+  void PutMessage(const qorString& message, bool commandLine);
+  void GetNoticeLog(qorString& log) const { log = noticeLog_; }
+  // The last notice stays, so a repetition is still dropped afterwards.
+  void ClearNoticeLog() { noticeLog_.Empty(); }
+
+  // Takes the ids over; the given array is empty afterwards.
+  void SetPickList(acad::AcDbObjectIdArray& ids);
+  acad::AcDbObjectIdArray GetPickList() const { return pickList_; }
+  void ClearPickList() { pickList_.setLogicalLength(0); }
+
+  // The lock bracket. An empty command name locks as "qorCommand".
+  void LockDocument(qorString commandName);
+  void UnlockDocument();
+  // The transaction bracket; true when this call began (ended) its outermost level.
+  bool StartTransaction(int mode, qorString callerName, bool undo);
+  bool EndTransaction();
+  void TransactionBegin(int mode, qorString callerName, bool undo);
+  void TransactionEnd();
+  acad::AcTransaction* GetTransaction() const { return transaction_; }
+  // Lets callers suspend the kernel's transaction around work that needs none.
+  void SetTransaction(acad::AcTransaction* transaction) { transaction_ = transaction; }
+  // The update bracket; true at its outermost level.
+  bool BeginUpdate();
+  bool EndUpdate();
+  // Flushes the graphics of the kernel's transaction and updates the display;
+  // a regeneration inside an update bracket waits for its outermost end.
+  void UpdateDisplay(bool regen, const qorString& callerName);
+  bool IsUpdating() const { return updateCount_ > 0; }
+  int GetLockCount() const { return lockCount_; }
+  int GetTransactionCount() const { return transactionCount_; }
+  int GetUpdateCount() const { return updateCount_; }
+
+  // The drawing settings the brackets read: "QORTRANSACT" (0 no host
+  // transactions, 1 transactions, 2 transactions with a notice at each end)
+  // and "drawordercache". Not read from the drawing and the registry yet: they
+  // answer their defaults, 1 and on, until set.
+  int GetTransactMode();
+  void SetTransactMode(int mode);
+  int GetDrawOrderCache();
+  void SetDrawOrderCache(int on);
+  // Replays the draw-order requests deferred inside the transaction.
+  void RunDrawOrderCache();
+  const qorArray<doEnt>& GetDrawOrderRequests() const { return drawOrderRequests_; }
+
+  // Events 1000 and 1001 to the project-settings library; nothing before the
+  // library has been opened for the document.
+  void ProjSettingsDocActivated();
+  void ProjSettingsDocDeactivated();
+
+ private:
+  acad::AcApDocument* document_;
+  acad::AcArray<TModulInstance*> modulInstances_;
+  TCivilKanal* kanal_ = nullptr;
+  TLand* land_ = nullptr;
+  TNas* nas_ = nullptr;
+  TDgm* dgm_ = nullptr;
+  qorAcPane* statusPane_ = nullptr;
+  qorString lastNotice_;
+  qorString noticeLog_;
+  qorProjSetIfc* projSettings_ = nullptr;
+  std::uint8_t undoState_ = 0;
+  std::uint8_t eventOption_ = 0;
+  TAcadOpenClassList* openClasses_ = nullptr;
+  // Made by the layer hierarchy, which keeps it per document.
+  TAcadOpenLayerList* openLayers_ = nullptr;
+  acad::AcTransaction* transaction_ = nullptr;
+  qorString lockCommandName_;
+  int updateCount_ = 0;
+  std::uint8_t regenPending_ = 0;
+  int transactionCount_ = 0;
+  int lockModeFound_ = 0;
+  int lockCount_ = 0;
+  std::uint8_t saveLocked_ = 0;
+  int transactMode_ = -1;
+  int drawOrderCache_ = -1;
+  qorArray<doEnt> drawOrderRequests_;
+  acad::AcDbObjectIdArray pickList_;
+  qorDynDbEntityList jigList_;
+};
+
+// The lock bracket of the document's data (made on demand); nothing for a null
+// document.
+void _LockDocument(acad::AcApDocument* document);
+void _UnlockDocument(acad::AcApDocument* document);

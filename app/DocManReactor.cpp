@@ -1,0 +1,85 @@
+#include "app/DocManReactor.h"
+
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "app/Models.h"
+#include "commands/ContextMenus.h"
+#include "modulehost/ModulHost.h"
+#include "modulehost/ModulInstance.h"
+
+using acad::AcApDocument;
+
+ACAD_DEFINE_MEMBERS(qorDocManReactor, L"qorDocManReactor")
+
+namespace {
+
+acad::AcRxObject* makeReactor() { return new qorDocManReactor; }
+
+// Calls the sender for the model of every kind 1..27 that is active in the
+// document, in ascending kind order.
+template <class Send>
+void toActiveModules(AcApDocument* document, CDocData* data, Send send) {
+  for (int kind = 1; kind < kModulCount; ++kind) {
+    const TModulInstance* instance = data->GetModulInstance(static_cast<TqorModul>(kind));
+    if (instance && instance->IsActive(qorString())) send(_ModelFind(document, static_cast<TqorModul>(kind), false));
+  }
+}
+
+}  // namespace
+
+qorDocManReactor::qorDocManReactor() { Attach(); }
+
+qorDocManReactor::~qorDocManReactor() { Detach(); }
+
+void qorDocManReactor::rxInit() {
+  acad::newAcRxClass(L"qorDocManReactor", L"AcApDocManagerReactor", 0, 0, 0, makeReactor, nullptr, nullptr);
+}
+
+void qorDocManReactor::documentCreated(AcApDocument*) {}
+
+void qorDocManReactor::documentToBeDestroyed(AcApDocument* document) {
+  _LineStyleHandlesDocumentToBeDestroyed(document);
+  _ModelsDocumentToBeDestroyed(document);
+}
+
+void qorDocManReactor::documentDestroyed(const wchar_t* fileName) {
+  _LineStyleHandlesDocumentDestroyed(fileName);
+  _ModelsDocumentDestroyed(fileName);
+}
+
+void qorDocManReactor::documentBecameCurrent(AcApDocument* document) {
+  if (qorDataManager::HasDocData(document)) _UpdateContextMenus(document);
+}
+
+void qorDocManReactor::documentToBeActivated(AcApDocument*) {}
+
+void qorDocManReactor::documentToBeDeactivated(AcApDocument* document) {
+  if (!qorDataManager::HasDocData(document)) return;
+  CDocData* data = qorDataManager::GetDocData(document);
+  data->ProjSettingsDocDeactivated();
+  toActiveModules(document, data, CADApplEventModelDeActivate);
+}
+
+void qorDocManReactor::documentActivated(AcApDocument* document) {
+  if (!qorDataManager::HasDocData(document)) return;
+  CDocData* data = qorDataManager::GetDocData(document);
+  data->ProjSettingsDocActivated();
+  toActiveModules(document, data, CADApplEventModelActivate);
+  _UpdateContextMenus(document);
+}
+
+void qorDocManReactor::Attach() {
+  Detach();
+  if (acad::AcApDocManager* documents = Subject()) {
+    documents->addReactor(this);
+    attached_ = true;
+  }
+}
+
+void qorDocManReactor::Detach() {
+  if (!attached_) return;
+  if (acad::AcApDocManager* documents = Subject()) documents->removeReactor(this);
+  attached_ = false;
+}
+
+acad::AcApDocManager* qorDocManReactor::Subject() const { return acad::acDocManagerPtr(); }

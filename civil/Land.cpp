@@ -1,0 +1,5 @@
+#include "civil/Land.h"
+
+TLand::TLand() = default;
+
+TLand::~TLand() = default;

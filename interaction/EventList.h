@@ -1,0 +1,81 @@
+// The input events of one module kind in one document: the events the module
+// registered and the current one, with their filters and prompt options.
+//
+// The events themselves (their passes of host input and the module events they
+// send) are not here yet: no event can be registered, so there is never a
+// current event, and every operation answers as it does without one.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/qorModulCodes.h"
+#include "foundation/qorString.h"
+#include "platform/acad/AcArray.h"
+
+namespace acad {
+class AcApDocument;
+struct AcGePoint3d;
+}  // namespace acad
+
+struct TEvent;
+
+class TEventList {
+ public:
+  TEventList(acad::AcApDocument* document, TqorModul kind) : document_(document), kind_(kind) {}
+  ~TEventList() { Clear(); }
+  TEventList(const TEventList&) = delete;
+  TEventList& operator=(const TEventList&) = delete;
+
+  // The new event (the module's TEventProcHandle); null when none can be made.
+  TEvent* RegEventHandler(std::int64_t userValue);
+  void UnregEventHandler(TEvent* event);
+  // The event loop of the current event, inside the module's EventStart command.
+  void Start();
+  // Ends the current pass of the current event (the module's EventStop command).
+  void BreakCurrent();
+  TEvent* GetCurrent() const { return current_; }
+  // A current event that has not ended.
+  bool HasRunningEvent() const;
+  void EnablePointEvents();
+  void EnableSelectionEvents();
+  void PutInputPoint(double x, double y, double z);
+  acad::AcDbObjectIdArray GetObjectsAtPoint(const acad::AcGePoint3d& point) const;
+
+  // The filters of the current event; nothing without one.
+  void AddUsrClass(std::int64_t classHandle);
+  void DelUsrClass(std::int64_t classHandle);
+  void ClrUsrClasses();
+  void AddObjKind(std::uint8_t kind);
+  void DelObjKind(std::uint8_t kind);
+  void ClrObjKinds();
+  void ClearFilter();
+
+  // The prompt options (status-block fields). AddField answers the new id, 0
+  // without a current event; the field operations answer false when there is no
+  // running current event or no field of the id.
+  int AddField(const qorString& name, double minimum, double maximum, std::uint8_t visible, std::uint8_t lockState,
+               std::uint8_t kind);
+  bool DelField(int id);
+  bool SetFieldMinMax(int id, double minimum, double maximum);
+  bool GetFieldValue(int id, double& value) const;
+  bool SetFieldValue(int id, double value);
+  bool LockField(int id);
+  bool UnlockField(int id);
+  bool IsFieldLocked(int id) const;
+  bool EnableField(int id);
+  bool DisableField(int id);
+  bool IsFieldVisible(int id) const;
+  bool HideField(int id);
+  bool ShowField(int id);
+
+  // Frees every event.
+  void Clear();
+
+  acad::AcApDocument* GetDocument() const { return document_; }
+  TqorModul GetKind() const { return kind_; }
+
+ private:
+  acad::AcApDocument* document_;
+  TqorModul kind_;
+  TEvent* current_ = nullptr;
+};

@@ -1,0 +1,28 @@
+#include "modulehost/DocForwarders.h"
+
+#include "app/DataManager.h"
+#include "app/DocData.h"
+
+void _DocUpdateDisplay(acad::AcApDocument* document, bool regen, const wchar_t* callerName) {
+  if (CDocData* data = qorDataManager::GetDocData(document)) data->UpdateDisplay(regen, callerName);
+}
+
+bool _DocBeginUpdate(acad::AcApDocument* document) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data && data->BeginUpdate();
+}
+
+bool _DocEndUpdate(acad::AcApDocument* document) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data && data->EndUpdate();
+}
+
+bool _DocStartTransaction(acad::AcApDocument* document, int mode, qorString callerName, int flags) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data && data->StartTransaction(mode, std::move(callerName), flags != 0);
+}
+
+bool _DocEndTransaction(acad::AcApDocument* document) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data && data->EndTransaction();
+}

@@ -1,0 +1,5 @@
+#include "terrain/Dgm.h"
+
+TDgm::TDgm(acad::AcApDocument* document) : document_(document) {}
+
+TDgm::~TDgm() = default;

@@ -1,0 +1,202 @@
+// The documents' data: what it holds, its notices, and what the data model and
+// the message output reach through the document manager.
+#include "app/DocData.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/Notices.h"
+#include "civil/Kanal.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/ModulRecords.h"
+#include "datamodel/ShellServices.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorSound.h"
+#include "modulehost/ModulInstance.h"
+#include "objects/ObjectModuleFixture.h"
+#include "objects/qorDbData.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/win/CodePage.h"
+#include "support/KernelShell.h"
+
+namespace {
+
+using acad::AcApDocument;
+
+const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+
+using DocData = qortest::KernelShell;
+
+TEST_F(DocData, MadeOnFirstRequestWithEveryModuleInstanceInactive) {
+  AcApDocument* background = acad::acDocManagerPtr()->newDocument();
+  acad::acDocManagerPtr()->activateDocument(document);
+  EXPECT_FALSE(qorDataManager::HasDocData(background));
+  CDocData* data = qorDataManager::GetDocData(background);
+  ASSERT_NE(data, nullptr);
+  EXPECT_TRUE(qorDataManager::HasDocData(background));
+  EXPECT_EQ(qorDataManager::GetDocData(background), data);
+  EXPECT_EQ(qorDataManager::GetDocDataByDb(background->database()), data);
+  EXPECT_EQ(data->GetDocument(), background);
+
+  for (int kind = 1; kind <= 27; ++kind) {
+    const TModulInstance* instance = data->GetModulInstance(static_cast<TqorModul>(kind));
+    ASSERT_NE(instance, nullptr) << kind;
+    EXPECT_EQ(instance->GetKind(), kind);
+    EXPECT_FALSE(instance->IsActive(L""));
+  }
+  EXPECT_EQ(data->GetModulInstance(0), nullptr);
+  EXPECT_EQ(data->GetModulInstance(28), nullptr);
+  EXPECT_EQ(data->GetActiveModulCount(), 0);
+  data->GetModulInstance(4)->SetStarted(true, L"");
+  EXPECT_EQ(data->GetActiveModulCount(), 1);
+  data->GetModulInstance(4)->SetStarted(false, L"");
+
+  EXPECT_NE(data->GetKanal(), nullptr);
+  EXPECT_NE(data->GetLand(), nullptr);
+  EXPECT_NE(data->GetNas(), nullptr);
+  EXPECT_NE(data->GetDgm(), nullptr);
+  EXPECT_NE(data->GetOpenClassList(), nullptr);
+  EXPECT_EQ(data->GetJigList().GetCount(), 0);
+  EXPECT_EQ(data->GetTransactMode(), 1);
+  EXPECT_EQ(data->GetDrawOrderCache(), 1);
+  EXPECT_TRUE(data->GetDrawOrderRequests().IsEmpty());
+
+  acad::AcDbDatabase loose;
+  EXPECT_EQ(qorDataManager::GetDocDataByDb(&loose), nullptr) << "no document holds it";
+  EXPECT_EQ(qorDataManager::GetDocData(nullptr), nullptr);
+  EXPECT_FALSE(qorDataManager::HasDocData(nullptr));
+  EXPECT_FALSE(qorDataManager::IsDocumentBusy(background));
+  EXPECT_FALSE(qorDataManager::IsDocumentInJig(background));
+
+  acad::acDocManagerPtr()->closeDocument(background);
+  EXPECT_FALSE(qorDataManager::HasDocData(background)) << "deleted before the document goes";
+}
+
+TEST_F(DocData, ARepeatedNoticeIsDroppedAlsoAfterTheLogWasCleared) {
+  CDocData* docData = data();
+  docData->PutMessage(L"Erste", true);
+  EXPECT_NE(printed().find(L" - qor: Erste\n"), std::wstring::npos) << "a time-stamped trace";
+  clearPrinted();
+  docData->PutMessage(L"Zweite", false);
+  EXPECT_EQ(printed(), L"\nqor: Zweite") << "through the pipe-network bridge";
+  clearPrinted();
+  docData->PutMessage(L"Zweite", true);
+  EXPECT_EQ(printed(), L"");
+  qorString log;
+  docData->GetNoticeLog(log);
+  EXPECT_EQ(log, L"\nErste\nZweite");
+
+  docData->ClearNoticeLog();
+  docData->PutMessage(L"Zweite", true);
+  EXPECT_EQ(printed(), L"") << "the last notice stayed";
+  EXPECT_EQ(_NoticeListGet(document), L"");
+  _NoticeOut(document, L"Dritte", true);
+  EXPECT_EQ(_NoticeListGet(document), L"\nDritte");
+  _NoticeListClear(document);
+  EXPECT_EQ(_NoticeListGet(document), L"");
+  EXPECT_EQ(_NoticeListGet(nullptr), L"");
+}
+
+TEST_F(DocData, NoticesWithoutDataBecomeTracesAndMakeNone) {
+  _NoticeOut(document, L"Hinweis", false);
+  EXPECT_NE(printed().find(L" - qor: Hinweis\n"), std::wstring::npos);
+  EXPECT_FALSE(qorDataManager::HasDocData(document));
+  clearPrinted();
+  _NoticeOut(nullptr, L"Ohne Zeichnung", true);
+  EXPECT_NE(printed().find(L" - qor: Ohne Zeichnung\n"), std::wstring::npos);
+}
+
+TEST_F(DocData, TheWarningSoundFollowsEveryWarningNotice) {
+  qortest::TempFolder folder;
+  const std::string wave = folder.file("warn.wav");
+  std::ofstream(wave) << "RIFF";
+  qorRegSettings scheme;
+  ASSERT_TRUE(scheme.OpenPath(L"AppEvents\\Schemes\\Apps\\Brennik\\QOR_WARN\\.current", true));
+  scheme.SetString(L"", win::WideFromUtf8(wave).c_str());
+  ASSERT_TRUE(_SetSoundTimeWarn(-1)) << "no minimum time between warnings";
+  data();
+  auto sounds = [] {
+    int count = 0;
+    for (const win::Recorded& event : win::Recorder::events()) count += event.kind == win::Recorded::kSound;
+    return count;
+  };
+  struct Case {
+    const wchar_t* text;
+    bool commandLine;
+    int soundsOn;
+    int sounds;
+  };
+  const Case cases[] = {
+      {L"Achtung", false, 1, 1},
+      {L"Achtung", false, 1, 1},  // dropped from the log, still a warning
+      {L"Info", true, 1, 0},
+      {L"Leise", false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    _SetSoundsEnabled(c.soundsOn);
+    win::Recorder::clear();
+    _NoticeOut(document, c.text, c.commandLine);
+    EXPECT_EQ(sounds(), c.sounds);
+  }
+  _SetSoundsEnabled(1);
+}
+
+TEST_F(DocData, CadastralDataIsActiveUnlessTheProjectRecordSaysOff) {
+  EXPECT_TRUE(data()->GetNasActive()) << "no project record";
+  acad::AcDbDatabase* db = document->database();
+  const acad::AcDbObjectId record = _GetDbDataObj(db, true);
+  ASSERT_FALSE(record.isNull());
+  for (bool active : {false, true}) {
+    TAcadOpenObj* opened = _OpenAcDbObject(db, record, acad::kForWrite, L"test");
+    ASSERT_NE(opened, nullptr);
+    opened->GetQorDbData()->Set_NasActive(active);
+    _CloseAcDbObject(&opened, true, L"test");
+    EXPECT_EQ(data()->GetNasActive(), active);
+  }
+  EXPECT_EQ(_GetObjectCache()->GetCount(), 0) << "the record was closed again";
+}
+
+TEST_F(DocData, PickListsAreTakenOver) {
+  acad::AcDbObjectIdArray ids;
+  ids.append(document->database()->blockTableId());
+  data()->SetPickList(ids);
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_EQ(data()->GetPickList().length(), 1);
+  data()->ClearPickList();
+  EXPECT_TRUE(data()->GetPickList().isEmpty());
+}
+
+TEST_F(DocData, TheDataModelAndTheErrorsReachTheDocumentsData) {
+  CDocData* docData = data();
+  EXPECT_EQ(_GetDocOpenClassList(document), docData->GetOpenClassList());
+  EXPECT_EQ(_GetDbOpenClassList(document->database()), docData->GetOpenClassList());
+  EXPECT_EQ(_GetDbKanal(document->database()), docData->GetKanal());
+
+  AcApDocument* other = acad::acDocManagerPtr()->newDocument();
+  EXPECT_EQ(_GetDbKanal(other->database()), nullptr) << "a document without data has no bridge";
+  EXPECT_FALSE(qorDataManager::HasDocData(other));
+  // Errors go to the current document's bridge once it has data.
+  _PrintMessage(L"Fehler");
+  EXPECT_EQ(printed(), L"\n qor: Fehler");
+  clearPrinted();
+  acad::acDocManagerPtr()->activateDocument(document);
+  _PrintMessage(L"Fehler");
+  EXPECT_EQ(printed(), L"\nqor-ERR: Fehler");
+}
+
+TEST_F(DocData, TheKernelsUnloadLeavesTheHostNothingThatPointsIntoIt) {
+  CDocData* kept = data();
+  manager.reset();
+  EXPECT_FALSE(qorDataManager::HasDocData(document));
+  EXPECT_NE(_GetDocOpenClassList(document), kept->GetOpenClassList()) << "the data model's own cache again";
+  _PrintMessage(L"Fehler");
+  EXPECT_EQ(printed(), L"\n qor: Fehler");
+  // The data stays as the unload left it; the test frees it itself.
+  EXPECT_NE(kept->GetKanal(), nullptr);
+  delete kept;
+}
+
+}  // namespace
