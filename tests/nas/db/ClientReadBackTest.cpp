@@ -23,17 +23,8 @@ using namespace NAS;
 
 std::string utf8(const wchar_t* text) { return win::Utf8FromWide(text); }
 
-qorArray<int> integers(std::initializer_list<int> list) {
-  qorArray<int> result;
-  for (int value : list) result.InsertAt(result.GetCount(), value);
-  return result;
-}
-
-qorArray<qorString> texts(std::initializer_list<const wchar_t*> list) {
-  qorArray<qorString> result;
-  for (const wchar_t* text : list) result.InsertAt(result.GetCount(), text);
-  return result;
-}
+using qortest::integers;
+using qortest::textList;
 
 // An array written element by element between the start and end markers.
 template <class Element>
@@ -73,7 +64,7 @@ void writeThroughTheLayer(ConnectionIF* c) {
         s.setValue(L"d", new DatabaseDoubleField(c, 2.5));
         s.setValue(L"b", new DatabaseBooleanField(c, true));
         s.setValue(L"ia", new DatabaseIntegerArrayField(c, integers({3, -7})));
-        s.setValue(L"ta", new DatabaseLongVarCharArrayField(c, texts({L"Äpfel", L"a,b", L"€"})));
+        s.setValue(L"ta", new DatabaseLongVarCharArrayField(c, textList({L"Äpfel", L"a,b", L"€"})));
         s.setValue(L"x", new DatabaseBinaryField(c, bytes, sizeof bytes));
         if (postgres) s.setValue(L"g", new DatabaseGeometryTextField(c, L"POINT(1 2)", 25832));
       },

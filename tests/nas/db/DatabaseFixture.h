@@ -10,10 +10,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/qorArray.h"
 #include "nas/db/Connections.h"
 #include "nas/db/NasMessages.h"
 #include "platform/win/CodePage.h"
@@ -73,6 +75,19 @@ class MessageLog {
   std::vector<std::wstring> messages;
   std::vector<std::wstring> traces;
 };
+
+// Array values for the array fields, from a list written in place.
+inline qorArray<int> integers(std::initializer_list<int> list) {
+  qorArray<int> result;
+  for (int value : list) result.InsertAt(result.GetCount(), value);
+  return result;
+}
+
+inline qorArray<qorString> textList(std::initializer_list<const wchar_t*> list) {
+  qorArray<qorString> result;
+  for (const wchar_t* text : list) result.InsertAt(result.GetCount(), text);
+  return result;
+}
 
 // A fresh SQLite file per test.
 class SQLiteTest : public ::testing::Test {

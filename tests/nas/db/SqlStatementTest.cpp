@@ -388,17 +388,8 @@ struct PerDialect {
 using SetValues = std::function<void(SqlParamCmd&, ConnectionIF*)>;
 using SetConditions = std::function<void(SqlSelect&, ConnectionIF*)>;
 
-qorArray<int> integers(std::initializer_list<int> list) {
-  qorArray<int> result;
-  for (int value : list) result.InsertAt(result.GetCount(), value);
-  return result;
-}
-
-qorArray<qorString> textList(std::initializer_list<const wchar_t*> list) {
-  qorArray<qorString> result;
-  for (const wchar_t* text : list) result.InsertAt(result.GetCount(), text);
-  return result;
-}
+using qortest::integers;
+using qortest::textList;
 
 SetValues inlineTexts(const wchar_t* column, std::vector<const wchar_t*> elements) {
   return [=](SqlParamCmd& s, ConnectionIF* c) {
