@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/qorNumberText.h"
 #include "foundation/qorString.h"
 #include "platform/win/CodePage.h"
 
@@ -260,4 +261,50 @@ bool qorString::IsInteger() const {
 
 bool qorString::IsAlpha() const {
   return WithText([](auto text) { return IsAlphaText(text); });
+}
+
+namespace {
+
+// The common form of a coordinate, an optional sign, digits and at most one
+// point, read without building the canonical text: a whole number below 2^53
+// divided by an exact power of ten is rounded once, so it is the value the
+// general reading gives. False for every other text.
+bool ReadPlainDecimal(std::string_view text, double& value) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                       1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExact = std::uint64_t(1) << 53;
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++i;
+  std::uint64_t mantissa = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c >= '0' && c <= '9') {
+      if (mantissa >= kExact / 10) return false;
+      mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+      ++digits;
+      if (point) ++decimals;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  if (digits == 0 || decimals > 22) return false;
+  value = static_cast<double>(mantissa) / kPowers[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
+}  // namespace
+
+double _TextToDouble(std::string_view text, double defaultValue) {
+  double plain;
+  if (ReadPlainDecimal(text, plain)) return plain;
+  std::string canonical;
+  if (!NumberText(Trimmed(text), canonical)) return defaultValue;
+  double value;
+  return ReadDouble(canonical, value) ? value : defaultValue;
 }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
 
+#include "foundation/qorNumberText.h"
 #include "foundation/qorString.h"
 
 namespace {
@@ -21,6 +26,59 @@ TEST(qorStringNumbers, ToDouble) {
   for (const Case& c : cases) {
     EXPECT_DOUBLE_EQ(qorString(c.text).ToDouble(kDefault), c.expected) << c.text;
     EXPECT_DOUBLE_EQ(qorString(qorString(c.text).GetWide()).ToDouble(kDefault), c.expected) << c.text << " (wide)";
+  }
+}
+
+// A piece of text read in place gives the very double that the string gives,
+// the shortcut for plain decimals included.
+TEST(qorStringNumbers, TextToDoubleReadsAsToDouble) {
+  const char* texts[] = {" 1.234,5 ",
+                         "1,5",
+                         "+7",
+                         "-0,5",
+                         "2,5E-3",
+                         "e5",
+                         "12a",
+                         "",
+                         "1.2.3",
+                         "-",
+                         "5-",
+                         ".5",
+                         "5.",
+                         "+.5",
+                         "-0",
+                         "-0.0",
+                         "007.250",
+                         "1-2",
+                         "+-1",
+                         "--1",
+                         "350123.456",
+                         "5600000.125",
+                         "9007199254740991",
+                         "9007199254740993",
+                         "0.1234567890123456789",
+                         "1e400",
+                         "1e-400",
+                         "0.00000000000000000000001",
+                         "123456789012345678901234567890",
+                         "nan",
+                         "inf",
+                         "1\v"};
+  for (const char* text : texts) {
+    const double expected = qorString(text).ToDouble(kDefault);
+    const double read = _TextToDouble(text, kDefault);
+    EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << " " << read << " " << expected;
+  }
+  std::mt19937_64 random(7);
+  std::uniform_int_distribution<long long> whole(-99999999999, 99999999999);
+  std::uniform_int_distribution<int> decimals(0, 9);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text = std::to_string(whole(random));
+    const int places = decimals(random);
+    if (places > 0) text.insert(text.size() - std::min<std::size_t>(places, text.size() - 1), ".");
+    const double expected = qorString(text.c_str()).ToDouble(kDefault);
+    const double read = _TextToDouble(text, kDefault);
+    ASSERT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text;
   }
 }
 

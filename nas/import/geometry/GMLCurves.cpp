@@ -1,0 +1,112 @@
+// The readers of curves, curve segments and rings made of curves; circular arcs
+// are replaced by points along them.
+#include <cwctype>
+#include <utility>
+
+#include "nas/import/geometry/ArrayGrowth.h"
+#include "nas/import/geometry/GMLParser.h"
+
+namespace NAS {
+
+namespace {
+
+bool equalsIgnoringCase(const std::wstring& text, std::wstring_view word) {
+  if (text.size() != word.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(word[i]))) return false;
+  return true;
+}
+
+}  // namespace
+
+LineString GMLParser::parseCurve(const Node* node, int axisOrder) {
+  const int dimension = getDimensions(node);
+  PointList points;
+  for (const Node* child : node->children)
+    if (child->type == Node::cElement && nodes_.hasLocalName(child, L"segments"))
+      appendDistinctPoints(points, parseSegment(child, axisOrder, dimension));
+  LineString line(std::move(points), dimension);
+  line.srsName = getSrsName(node);
+  return line;
+}
+
+PointList GMLParser::parseSegment(const Node* node, int axisOrder, int dimension) {
+  static constexpr const wchar_t* cMethod = L"NAS::GMLParser::parseSegment";
+  PointList points;
+  if (!equalsIgnoringCase(nodes_.localName(node).GetWideText(), L"segments")) return points;
+  for (const Node* child : node->children) {
+    if (child->type != Node::cElement) continue;
+    const bool arc = nodes_.hasLocalName(child, L"Arc");
+    if (!arc && !nodes_.hasLocalName(child, L"LineStringSegment")) {
+      report(cMalformed, L"%s: parseRing => LineStringSegment expected (ONLY)", cMethod);
+      continue;
+    }
+    LinearRing read = parseLinearRing(child, axisOrder, dimension);
+    if (!arc) {
+      appendDistinctPoints(points, std::move(read.points));
+    } else if (read.points.GetCount() != 3) {
+      report(cMalformed, L"%s: parse ARC => three ARC-Points expected!", cMethod);
+    } else {
+      PointList along = arcs_.arcToPoints(read.points[0], read.points[1], read.points[2]);
+      if (along.IsEmpty())
+        report(cMalformed, L"%s: parse ARC => radius too large", cMethod);
+      else
+        appendDistinctPoints(points, std::move(along));
+    }
+  }
+  return points;
+}
+
+LinearRing GMLParser::parseRing(const Node* node, int axisOrder, int dimension) {
+  static constexpr const wchar_t* cMethod = L"NAS::GMLParser::parseRing";
+  PointList points;
+  bool anyMember = false;
+  for (const Node* member : node->children) {
+    if (member->type != Node::cElement || !nodes_.hasLocalName(member, L"curveMember")) continue;
+    anyMember = true;
+    const Node* curve = nodes_.firstElementChild(member);
+    if (!curve || !nodes_.hasLocalName(curve, L"Curve")) {
+      report(cMalformed, L"%s: parseRing => Curve expected (ONLY!)", cMethod);
+      continue;
+    }
+    appendDistinctPoints(points, std::move(parseCurve(curve, axisOrder).points));
+  }
+  if (!anyMember) report(cMalformed, L"%s: parseRing => curveMember expected", cMethod);
+  return LinearRing(std::move(points), dimension);
+}
+
+MultiLineString GMLParser::readCurveMembers(const Node* node, int axisOrder, const wchar_t* method,
+                                            const wchar_t* unexpectedMember, bool refuseCurveMembers) {
+  const int dimension = getDimensions(node);
+  LineStringList lines;
+  for (const Node* member : node->children) {
+    if (member->type != Node::cElement || !nodes_.hasLocalName(member, L"curveMember")) continue;
+    const Node* curve = nodes_.firstElementChild(member);
+    if (curve && nodes_.hasLocalName(curve, L"LineString"))
+      addGrowing(lines, parseLineString(curve, axisOrder));
+    else if (curve && nodes_.hasLocalName(curve, L"Curve"))
+      addGrowing(lines, parseCurve(curve, axisOrder));
+    else
+      report(cMalformed, unexpectedMember, method);
+  }
+  if (refuseCurveMembers && nodes_.firstChildByName(node, L"curveMembers"))
+    report(cMalformed, L"%s: MultiCurve: 'curveMembers' > not realized", method);
+  MultiLineString multi(std::move(lines), dimension);
+  // Cannot fail while the constructor keeps the dimension it is given; the
+  // guard of the collection's contract all the same.
+  if (multi.dimension != dimension) report(cDimensionMismatch, L"%s: invalid dimension", method);
+  multi.srsName = getSrsName(node);
+  return multi;
+}
+
+MultiLineString GMLParser::parseMultiCurve(const Node* node, int axisOrder) {
+  return readCurveMembers(node, axisOrder, L"NAS::GMLParser::parseMultiCurve",
+                          L"%s: MultiCurve: 'curveMember' > 'LineString,Curve' expected only", true);
+}
+
+MultiLineString GMLParser::parseCompositeCurve(const Node* node, int axisOrder) {
+  return readCurveMembers(node, axisOrder, L"NAS::GMLParser::parseCompositeCurve",
+                          L"%s: MultiCurve: 'curveMembers' > not realized", false);
+}
+
+}  // namespace NAS

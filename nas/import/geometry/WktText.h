@@ -1,0 +1,44 @@
+// The writer behind every geometry's WKT: numbers as "%f" writes them (six
+// decimals) but always with the point as decimal separator, whatever the
+// process locale, and without a formatting call per number.
+#pragma once
+
+#include <string>
+
+#include "foundation/qorString.h"
+
+namespace NAS {
+
+class Point;
+
+class WktText {
+ public:
+  explicit WktText(const char* typeWord, int dimension);
+
+  void number(double value);
+  void append(const char* text) { out_ += text; }
+  void append(const std::string& text) { out_ += text; }
+  void append(char c) { out_ += c; }
+  // "x y", and " z" when the writing object is three-dimensional.
+  void point(const Point& point);
+  // The points separated by ", ".
+  template <class List>
+  void points(const List& list) {
+    bool first = true;
+    for (const Point& p : list) {
+      if (!first) out_ += ", ";
+      first = false;
+      point(p);
+    }
+  }
+  // The part of another object's text from its first "(" on.
+  void memberBody(const qorString& text);
+
+  qorString text() const { return qorString(out_.c_str()); }
+
+ private:
+  std::string out_;
+  bool withZ_;
+};
+
+}  // namespace NAS
