@@ -105,12 +105,16 @@ double meridianArcInverse(double arc, double es, const double* en);
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
 
 // What meridianArcInverse derives from the ellipsoid alone: the coefficients of the
-// footpoint series in the rectifying latitude and the factors of the Newton step.
+// footpoint series in the rectifying latitude and the factors of the Newton step, and
+// the sine series of the inverse of this very arc that footpointLatitude sums (as
+// the coefficients of a polynomial in cos 2 mu).
+constexpr int FOOTPOINT_TERMS = 5;
 struct MeridianArcInverseSeries {
   double es = 0.0;
   double recipOneMinusEs = 0.0;
   double recipEn0 = 0.0;
   double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
+  double fitted[FOOTPOINT_TERMS] = {};
 };
 MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
 // meridianArcInverse with the series set up once, also giving what the transverse
@@ -120,6 +124,11 @@ struct Footpoint {
   double phi = 0.0, sinPhi = 0.0, cosPhi = 1.0, recipCosPhi = 1.0, root = 1.0;
 };
 Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& series, const double* en);
+// The same latitude without an iteration: the rectifying latitude mu = arc / en[0]
+// plus the fitted sine series in 2 mu, which meets the iterated inverse to a few units
+// of the last place (the series' next term is below 1e-16 for every ellipsoid of the
+// Earth).
+inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& series);
 
 // sin x and cos x together, for |x| up to 1e5 (beyond, and for infinities and NaN, the
 // library's): x less the nearest multiple k of pi/2 (pi/2 in two parts, so that k
@@ -177,8 +186,9 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
     return;
   }
   if (std::fabs(d) <= 1e-7) {  // the steps of a settling iteration: d^3 / 6 is below 1e-21
-    const double s = sinPhi + cosPhi * d;
-    cosPhi = cosPhi * (1.0 - 0.5 * d * d) - sinPhi * d;
+    const double cosD = 1.0 - 0.5 * d * d;
+    const double s = sinPhi * cosD + cosPhi * d;
+    cosPhi = cosPhi * cosD - sinPhi * d;
     sinPhi = s;
     return;
   }
@@ -188,6 +198,25 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   const double s = sinPhi * cosD + cosPhi * sinD;
   cosPhi = cosPhi * cosD - sinPhi * sinD;
   sinPhi = s;
+}
+
+// The sine and cosine of the latitude come from those of mu by the angle sum: the
+// series' value stays below 0.01.
+inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& f) {
+  Footpoint p;
+  const double mu = arc * f.recipEn0;
+  double sinMu, cosMu;
+  sinCos(mu, sinMu, cosMu);
+  const double c = 1.0 - 2.0 * sinMu * sinMu, c2 = c * c;
+  const double* q = f.fitted;
+  const double correction = 2.0 * sinMu * cosMu * ((q[0] + q[1] * c) + c2 * ((q[2] + q[3] * c) + c2 * q[4]));
+  p.phi = mu + correction;
+  p.sinPhi = sinMu;
+  p.cosPhi = cosMu;
+  addToAngle(mu, correction, p.sinPhi, p.cosPhi);
+  p.recipCosPhi = 1.0 / p.cosPhi;
+  p.root = std::sqrt(1.0 - f.es * p.sinPhi * p.sinPhi);
+  return p;
 }
 
 double authalicQ(double sinPhi, double e, double oneMinusEs);
