@@ -93,11 +93,11 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
   const SystemVariable* variable = findVariable(name);
   if (!variable || !result) return RTERROR;
   Value& value = valueOf(*variable);
-  // The modification flags belong to the drawing, not to the session.
-  if (variable->name == std::wstring_view(L"DBMOD")) {
-    const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
-    value = short{database ? database->dbmod() : short{0}};
-  }
+  // The modification flags and the project name belong to the drawing, not to
+  // the session.
+  const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
+  if (variable->name == std::wstring_view(L"DBMOD")) value = short{database ? database->dbmod() : short{0}};
+  if (variable->name == std::wstring_view(L"PROJECTNAME") && database) value = database->projectName();
   result->rbnext = nullptr;
   if (auto* s = std::get_if<short>(&value)) {
     result->restype = RTSHORT;
@@ -135,6 +135,9 @@ int setVariable(const wchar_t* name, const resbuf* value, bool byHost) {
     else
       accepted = false;
   }
+  AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
+  if (accepted && database && variable->name == std::wstring_view(L"PROJECTNAME"))
+    database->setProjectName(std::get<std::wstring>(stored).c_str());
   acedEditor()->sysVarChanged(variable->name, accepted);
   return accepted ? RTNORM : RTERROR;
 }

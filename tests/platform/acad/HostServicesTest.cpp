@@ -13,7 +13,11 @@
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
+#include "platform/acad/HostApplicationServices.h"
+#include "platform/acad/HostRegistry.h"
 #include "platform/acad/TransientGraphics.h"
+#include "platform/win/Registry.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -199,6 +203,46 @@ TEST(HostServices, PickfirstNoticeAndUserVariables) {
   EXPECT_EQ(std::wstring(read.resval.rstring), L"Projekt Nord");
   delete[] read.resval.rstring;
   acedResetSystemVariables();
+}
+
+TEST(HostServices, LayoutNoticesReachTheManagersReactors) {
+  struct Listener : AcDbLayoutManagerReactor {
+    std::vector<std::wstring> heard;
+    void layoutSwitched(const wchar_t* name, const AcDbObjectId&) override { heard.push_back(name); }
+  } listener;
+  AcDbLayoutManager* layouts = acdbHostApplicationServices()->layoutManager();
+  layouts->addReactor(&listener);
+  layouts->addReactor(&listener);
+  layouts->layoutSwitched(L"Layout1", AcDbObjectId::kNull);
+  layouts->layoutCreated(L"Layout2", AcDbObjectId::kNull);
+  layouts->removeReactor(&listener);
+  layouts->layoutSwitched(L"Model", AcDbObjectId::kNull);
+  EXPECT_EQ(listener.heard, std::vector<std::wstring>{L"Layout1"}) << "added once, told until removed";
+}
+
+TEST(HostServices, InstallationFolderIsWrittenOnlyWhereTheStoreLacksIt) {
+  qortest::TempRegistry registry;
+  AcDbHostApplicationServices* services = acdbHostApplicationServices();
+  EXPECT_EQ(std::wstring(services->getUserRegistryProductRootKey()), AcUiRootKey());
+  const wchar_t* machine = services->getMachineRegistryProductRootKey();
+  auto location = [&] {
+    wchar_t buffer[300] = {};
+    win::DWORD bytes = sizeof buffer;
+    const auto status =
+        win::RegGetValueW(win::HKEY_LOCAL_MACHINE, machine, L"AcadLocation", win::RRF_RT_REG_SZ, nullptr, buffer, &bytes);
+    return status == win::ERROR_SUCCESS ? std::wstring(buffer) : std::wstring(L"(missing)");
+  };
+  EXPECT_EQ(location(), L"(missing)");
+  EXPECT_TRUE(acadSetDefaultLocation(L"/opt/tree"));
+  EXPECT_EQ(location(), L"/opt/tree");
+  EXPECT_FALSE(acadSetDefaultLocation(L"/other/tree")) << "a value that is there stays";
+  win::HKEY key = nullptr;
+  ASSERT_EQ(win::RegOpenKeyExW(win::HKEY_LOCAL_MACHINE, machine, 0, win::KEY_SET_VALUE, &key), win::ERROR_SUCCESS);
+  const wchar_t empty[] = L"";
+  win::RegSetValueExW(key, L"AcadLocation", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(empty), sizeof empty);
+  win::RegCloseKey(key);
+  EXPECT_FALSE(acadSetDefaultLocation(L"/opt/tree")) << "an empty value stays empty";
+  EXPECT_EQ(location(), L"");
 }
 
 }  // namespace

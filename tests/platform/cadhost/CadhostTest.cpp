@@ -1,6 +1,5 @@
 // cadhost as a program: loading and unloading modules from scripts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -12,7 +11,12 @@ namespace {
 
 using qortest::runProgram;
 
-std::string cadhost() { return std::string("'") + CADHOST_PATH + "'"; }
+// cadhost with a registry store of its own: it writes the host's installation
+// folder there, and no test touches the user's store.
+std::string cadhost() {
+  static const qortest::TempFolder registry;
+  return "QOR_REGISTRY_FILE='" + registry.file("registry.txt") + "' '" + CADHOST_PATH + "'";
+}
 
 TEST(Cadhost, LoadsAndUnloadsEachDeliverable) {
   // The kernel brings the object module with it (see KernelLoadsObjectModule).
@@ -143,10 +147,9 @@ TEST(Cadhost, CreatesSavesAndOpensADrawing) {
 
 // What is no regular file is refused at once, without reading it.
 TEST(Cadhost, OpenRefusesWhatIsNoDrawingFile) {
-  qortest::TempFolder folder;
-  const std::string pipe = folder.file("pipe.qdwg");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string& path : {folder.path(), std::string("/dev/zero"), pipe}) {
+  const qortest::NonRegularFiles files;
+  ASSERT_EQ(files.paths().size(), 3u);
+  for (const std::string& path : files.paths()) {
     SCOPED_TRACE(path);
     const auto result = runProgram(cadhost(), "open " + path + "\necho not reached\n");
     EXPECT_EQ(result.exitCode, 1);
