@@ -67,6 +67,15 @@ int leadingInteger(const std::wstring& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// 0 for no geometry.
+int numPoints(const GEOSGeometry* geometry) {
+  if (!geometry) return 0;
+  GeosContext& context = geos();
+  const int count = GEOSGetNumCoordinates_r(context.handle(), geometry);
+  if (count < 0) context.raise();
+  return count;
+}
+
 }  // namespace
 
 GeosGeometryPtr readWkbGeometry(const qorMemBuf& wkb) {
@@ -132,24 +141,9 @@ qorString SfaUtil::wkbToWkt(const qorMemBuf& wkb) {
   return result;
 }
 
-int SfaUtil::wktNumPoints(const qorString& wkt) {
-  if (wkt.IsEmpty()) return 0;
-  const GeosGeometryPtr geometry = readWkt(wkt);
-  GeosContext& context = geos();
-  const int count = GEOSGetNumCoordinates_r(context.handle(), geometry.get());
-  if (count < 0) context.raise();
-  return count;
-}
+int SfaUtil::wktNumPoints(const qorString& wkt) { return wkt.IsEmpty() ? 0 : numPoints(readWkt(wkt).get()); }
 
-int SfaUtil::wkbNumPoints(const qorMemBuf& wkb) {
-  if (wkb.IsEmpty()) return 0;
-  const GeosGeometryPtr geometry = readWkbGeometry(wkb);
-  if (!geometry) return 0;
-  GeosContext& context = geos();
-  const int count = GEOSGetNumCoordinates_r(context.handle(), geometry.get());
-  if (count < 0) context.raise();
-  return count;
-}
+int SfaUtil::wkbNumPoints(const qorMemBuf& wkb) { return wkb.IsEmpty() ? 0 : numPoints(readWkbGeometry(wkb).get()); }
 
 double SfaUtil::wkbArea(const qorMemBuf& wkb) {
   if (wkb.IsEmpty()) return 0;
