@@ -88,8 +88,11 @@ GeosGeometryPtr readWkbGeometry(const qorMemBuf& wkb) {
 
 qorString SfaUtil::makeEwkt(const qorString& wkt, unsigned srid) {
   if (srid == 0) return wkt;
-  qorString text;
-  text.Format(L"SRID=%u; %s", srid, static_cast<const wchar_t*>(wkt));
+  // Built on the narrow text, which is the WKT's own: no conversion of a long text.
+  qorString text("SRID=");
+  text += qorString::FromUInt(srid).GetNarrow();
+  text += "; ";
+  text += wkt.GetNarrow();
   return text;
 }
 
