@@ -2,6 +2,8 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbProxy.h"
+#include "platform/acad/DbRegion.h"
+#include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/LongTransactions.h"
@@ -53,6 +55,8 @@ const HostClass kHostClasses[] = {
     {L"AcDbCircle", L"AcDbEntity", L"CIRCLE", construct<AcDbCircle>},
     {L"AcDbText", L"AcDbEntity", L"TEXT", construct<AcDbText>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
+    {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
+    {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
