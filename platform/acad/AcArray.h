@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/acad/DbObjectId.h"
@@ -12,6 +13,8 @@ namespace acad {
 template <class T>
 class AcArray {
  public:
+  AcArray() = default;
+  AcArray(std::initializer_list<T> items) : items_(items) {}
   int length() const { return static_cast<int>(items_.size()); }
   bool isEmpty() const { return items_.empty(); }
   AcArray& append(const T& value) {
@@ -36,6 +39,32 @@ class AcArray {
     items_.resize(static_cast<size_t>(length));
     return *this;
   }
+  int logicalLength() const { return length(); }
+  AcArray& insertAt(int index, const T& value) {
+    items_.insert(items_.begin() + index, value);
+    return *this;
+  }
+  AcArray& setAt(int index, const T& value) {
+    items_.at(index) = value;
+    return *this;
+  }
+  AcArray& removeLast() {
+    items_.pop_back();
+    return *this;
+  }
+  AcArray& removeAll() {
+    items_.clear();
+    return *this;
+  }
+  AcArray& reverse() {
+    std::reverse(items_.begin(), items_.end());
+    return *this;
+  }
+  T& first() { return items_.front(); }
+  const T& first() const { return items_.front(); }
+  T& last() { return items_.back(); }
+  const T& last() const { return items_.back(); }
+  bool operator==(const AcArray& other) const { return items_ == other.items_; }
   auto begin() { return items_.begin(); }
   auto end() { return items_.end(); }
   auto begin() const { return items_.begin(); }
@@ -47,5 +76,6 @@ class AcArray {
 
 using AcDbObjectIdArray = AcArray<AcDbObjectId>;
 using AcDbVoidPtrArray = AcArray<void*>;
+using AcDbIntArray = AcArray<int>;
 
 }  // namespace acad

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ErrorStatus.h"
@@ -77,6 +78,17 @@ class AcDbObject : public AcRxObject {
   // file their own fields after it.
   virtual ErrorStatus dwgInFields(AcDbDwgFiler* filer);
   virtual ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+  // The DXF form of the base data: handle, reactors, extension dictionary and
+  // owner. Classes write their subclass marker and groups after it.
+  virtual ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+  virtual ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+
+  // Gives this object's identity (id, handle, owner, reactors; extended data
+  // and extension dictionary when kept) to a new object that is in no
+  // database. The new object takes this one's place, open for write; this one
+  // leaves the database and the call answers eObjectToBeDeleted: the caller
+  // deletes it.
+  ErrorStatus handOverTo(AcDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
 
   // A new object of the same class with the same fields (through filing), not in
   // a database; null when the class does not allow it (proxies without the
@@ -88,6 +100,12 @@ class AcDbObject : public AcRxObject {
   // refuses (an entity on a locked layer).
   virtual ErrorStatus subErase(bool /*erasing*/) { return eOk; }
   virtual ErrorStatus subOpenForWrite() { return eOk; }
+  // Before the identity goes to the new object: a refusal stops the hand-over.
+  // Classes that own objects of their own let go of them here.
+  virtual ErrorStatus subHandOverTo(AcDbObject* /*newObject*/) { return eOk; }
+  // The object has just become resident (appended, or handed an identity):
+  // objects it owns that are not resident yet follow it into the database.
+  virtual void becameResident() {}
 
  private:
   friend class AcDbDatabase;

@@ -1,6 +1,9 @@
 // The host's own classes, registered before any module asks for a class.
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbMText.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbRegion.h"
 #include "platform/acad/DbSolid.h"
@@ -50,10 +53,18 @@ const HostClass kHostClasses[] = {
     {L"AcDbTextStyleTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbTextStyleTable>},
     {L"AcDbTextStyleTableRecord", L"AcDbSymbolTableRecord", L"STYLE", construct<AcDbTextStyleTableRecord>},
     {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},
-    {L"AcDbLine", L"AcDbEntity", L"LINE", construct<AcDbLine>},
+    {L"AcDbCurve", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDbLine", L"AcDbCurve", L"LINE", construct<AcDbLine>},
     {L"AcDbPoint", L"AcDbEntity", L"POINT", construct<AcDbPoint>},
-    {L"AcDbCircle", L"AcDbEntity", L"CIRCLE", construct<AcDbCircle>},
+    {L"AcDbCircle", L"AcDbCurve", L"CIRCLE", construct<AcDbCircle>},
+    {L"AcDbArc", L"AcDbCurve", L"ARC", construct<AcDbArc>},
+    {L"AcDbEllipse", L"AcDbCurve", L"ELLIPSE", construct<AcDbEllipse>},
+    {L"AcDbRay", L"AcDbCurve", L"RAY", construct<AcDbRay>},
+    {L"AcDbXline", L"AcDbCurve", L"XLINE", construct<AcDbXline>},
     {L"AcDbText", L"AcDbEntity", L"TEXT", construct<AcDbText>},
+    {L"AcDbAttributeDefinition", L"AcDbText", L"ATTDEF", construct<AcDbAttributeDefinition>},
+    {L"AcDbAttribute", L"AcDbText", L"ATTRIB", construct<AcDbAttribute>},
+    {L"AcDbMText", L"AcDbEntity", L"MTEXT", construct<AcDbMText>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
     {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
