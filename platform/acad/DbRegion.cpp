@@ -119,7 +119,7 @@ ErrorStatus AcDbRegion::getPerimeter(double& perimeter) const {
     TopExp::MapShapes(body_->shape, TopAbs_EDGE, edges);
     for (int i = 1; i <= edges.Extent(); ++i) {
       const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
-      if (!BRep_Tool::Degenerated(edge)) perimeter += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge));
+      if (!BRep_Tool::Degenerated(edge)) perimeter += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge), 1e-12);
     }
     return eOk;
   });

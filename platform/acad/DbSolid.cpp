@@ -22,6 +22,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/acad/DbCurve.h"
 #include "platform/acad/ModelerBody.h"
 
 namespace acad {
@@ -162,7 +163,7 @@ ErrorStatus AcDb3dSolid::extrude(const AcDbRegion* region, double height, double
   });
 }
 
-ErrorStatus AcDb3dSolid::extrudeAlongPath(const AcDbRegion* region, const AcDbEntity* path, double taperAngle) {
+ErrorStatus AcDb3dSolid::extrudeAlongPath(const AcDbRegion* region, const AcDbCurve* path, double taperAngle) {
   if (!region || region->body_->isNull() || !path) return eInvalidInput;
   if (taperAngle != 0) return eNotImplementedYet;
   TopoDS_Wire spine;

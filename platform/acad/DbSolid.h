@@ -11,6 +11,8 @@
 
 namespace acad {
 
+class AcDbCurve;
+
 // How a loft runs through its cross-sections. Ruled lofts are ruled between
 // neighbouring sections, others smooth through all of them; with no twist the
 // sections' starting points are matched so that the body does not twist. The
@@ -71,7 +73,7 @@ class AcDb3dSolid : public AcDbEntity {
   // The region swept along the path curve, held at its angle to the path; at a
   // corner of the path the two legs meet in a mitre, in the plane that halves
   // the corner. Holes of the region stay holes. Only a taper of 0 is built.
-  ErrorStatus extrudeAlongPath(const AcDbRegion* region, const AcDbEntity* path, double taperAngle = 0.0);
+  ErrorStatus extrudeAlongPath(const AcDbRegion* region, const AcDbCurve* path, double taperAngle = 0.0);
 
   // Combines the other solid into this one; on success the other solid is
   // empty, on failure both stay as they were. A tool that misses leaves a

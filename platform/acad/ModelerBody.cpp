@@ -13,8 +13,10 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GeomAPI_Interpolate.hxx>
 #include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -24,6 +26,7 @@
 #include <TopoDS_Vertex.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 #include <gp_Trsf.hxx>
 
 #include <cstring>
@@ -32,6 +35,8 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/acad/DbCurve.h"
+#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/IsolatedCheck.h"
 
@@ -111,22 +116,86 @@ gp_Trsf toTrsf(const AcGeMatrix3d& m) {
   return trsf;
 }
 
-// The edges of a curve entity, in the curve's direction.
-ErrorStatus edgesOfCurve(const AcDbEntity* entity, std::vector<TopoDS_Edge>& edges) {
-  auto* curve = const_cast<AcDbEntity*>(entity);
+gp_Dir toDir(const AcGeVector3d& v) { return {v.x, v.y, v.z}; }
+
+// Points along a curve evenly in its parameter, for curves that are neither
+// lines nor conics nor break up into such.
+constexpr int kSamplesPerCurve = 128;
+
+ErrorStatus sampledEdge(const AcDbCurve* curve, std::vector<TopoDS_Edge>& edges) {
+  double start = 0, end = 0;
+  if (curve->getStartParam(start) != eOk || curve->getEndParam(end) != eOk || !(end > start)) return eInvalidInput;
+  const bool closed = curve->isClosed();
+  // A closed curve is interpolated periodically, through its start once.
+  const int count = closed ? kSamplesPerCurve : kSamplesPerCurve + 1;
+  Handle(TColgp_HArray1OfPnt) points = new TColgp_HArray1OfPnt(1, count);
+  for (int i = 0; i < count; ++i) {
+    AcGePoint3d p;
+    if (curve->getPointAtParam(start + (end - start) * i / kSamplesPerCurve, p) != eOk) return eInvalidInput;
+    points->SetValue(i + 1, toPnt(p));
+  }
+  GeomAPI_Interpolate interpolation(points, closed, Precision::Confusion());
+  interpolation.Perform();
+  if (!interpolation.IsDone()) return eInvalidInput;
+  edges.push_back(BRepBuilderAPI_MakeEdge(interpolation.Curve()).Edge());
+  return eOk;
+}
+
+// The edges of a curve entity, in the curve's direction: lines, circles, arcs
+// and ellipses exactly; curves that break up into those (polylines) through
+// their pieces; any other curve through points along it.
+ErrorStatus edgesOfCurve(const AcDbEntity* entity, std::vector<TopoDS_Edge>& edges, bool piece = false) {
+  auto* curve = AcDbCurve::cast(const_cast<AcDbEntity*>(entity));
+  if (!curve) return eInvalidInput;
   if (const AcDbLine* line = AcDbLine::cast(curve)) {
     const gp_Pnt start = toPnt(line->startPoint()), end = toPnt(line->endPoint());
-    if (start.Distance(end) <= Precision::Confusion()) return eInvalidInput;
+    if (start.Distance(end) <= Precision::Confusion()) return piece ? eOk : eInvalidInput;
     edges.push_back(BRepBuilderAPI_MakeEdge(start, end).Edge());
     return eOk;
   }
   if (const AcDbCircle* circle = AcDbCircle::cast(curve)) {
     if (circle->radius() <= Precision::Confusion()) return eInvalidInput;
-    const gp_Circ geometry(gp_Ax2(toPnt(circle->center()), gp::DZ()), circle->radius());
+    const gp_Circ geometry(gp_Ax2(toPnt(circle->center()), toDir(circle->normal())), circle->radius());
     edges.push_back(BRepBuilderAPI_MakeEdge(geometry).Edge());
     return eOk;
   }
-  return eInvalidInput;
+  if (const AcDbArc* arc = AcDbArc::cast(curve)) {
+    // The arc runs counter-clockwise about its normal from its start point.
+    AcGePoint3d start;
+    const double radius = arc->radius(), sweep = arc->totalAngle();
+    if (radius <= Precision::Confusion() || arc->getStartPoint(start) != eOk) return eInvalidInput;
+    const gp_Pnt center = toPnt(arc->center());
+    const gp_Circ geometry(gp_Ax2(center, toDir(arc->normal()), gp_Vec(center, toPnt(start))), radius);
+    edges.push_back(BRepBuilderAPI_MakeEdge(geometry, 0, sweep).Edge());
+    return eOk;
+  }
+  if (const AcDbEllipse* ellipse = AcDbEllipse::cast(curve)) {
+    // The ellipse's parameter is the eccentric angle from its major axis
+    // towards its minor axis, as OpenCASCADE's.
+    const AcGeVector3d major = ellipse->majorAxis(), minor = ellipse->minorAxis();
+    double start = 0, end = 0;
+    if (minor.length() <= Precision::Confusion() || ellipse->getStartParam(start) != eOk ||
+        ellipse->getEndParam(end) != eOk)
+      return eInvalidInput;
+    const gp_Elips geometry(gp_Ax2(toPnt(ellipse->center()), toDir(major.crossProduct(minor)), toDir(major)),
+                            major.length(), minor.length());
+    edges.push_back(ellipse->isClosed() ? BRepBuilderAPI_MakeEdge(geometry).Edge()
+                                        : BRepBuilderAPI_MakeEdge(geometry, start, end).Edge());
+    return eOk;
+  }
+  if (!piece) {
+    AcDbVoidPtrArray pieces;
+    if (curve->explode(pieces) == eOk && !pieces.isEmpty()) {
+      ErrorStatus status = eOk;
+      for (void* part : pieces) {
+        auto* entity = static_cast<AcDbEntity*>(part);
+        if (status == eOk) status = edgesOfCurve(entity, edges, true);
+        delete entity;
+      }
+      return status;
+    }
+  }
+  return sampledEdge(curve, edges);
 }
 
 gp_Pnt startOf(const TopoDS_Edge& edge) { return BRep_Tool::Pnt(TopExp::FirstVertex(edge, true)); }

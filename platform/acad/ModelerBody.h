@@ -56,9 +56,11 @@ ErrorStatus modelerCall(Step&& step) noexcept {
 }
 
 // The closed loops that the curves form, one wire per loop, in the order of the
-// first curve of each loop; curves that close no loop are left out. Lines and
-// circles are converted exactly. eInvalidInput for an entity that is no curve
-// or a degenerate one.
+// first curve of each loop; curves that close no loop are left out. Lines,
+// circles, arcs and ellipses are converted exactly, curves that explode into
+// them (polylines) piece by piece, other curves (splines) through 129 points
+// evenly in their parameter. eInvalidInput for an entity that is no curve or a
+// degenerate one.
 ErrorStatus loopsOfCurves(const std::vector<const AcDbEntity*>& curves, std::vector<TopoDS_Wire>& loops);
 
 // The edges of one curve joined into one wire, in the curve's direction.

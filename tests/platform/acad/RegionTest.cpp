@@ -2,10 +2,14 @@
 // operations in one plane, transformation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "platform/acad/CurvePath.h"
+#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbRegion.h"
 
@@ -14,6 +18,30 @@ namespace {
 using namespace acad;
 using std::numbers::pi;
 
+// A curve that the region builder knows only by its curve protocol: a circle
+// given as a function of its parameter, as a spline would be.
+class ParametricCircle : public AcDbCurve {
+ public:
+  ParametricCircle(const AcGePoint3d& center, double radius) : center_(center), radius_(radius) {}
+
+ protected:
+  bool getPath(detail::CurvePath& path, bool) const override {
+    detail::CurvePiece piece;
+    piece.kind = detail::CurvePiece::kFunction;
+    piece.t0 = 0;
+    piece.t1 = 2 * pi;
+    piece.eval = [c = center_, r = radius_](double t) {
+      return AcGePoint3d{c.x + r * std::cos(t), c.y + r * std::sin(t), c.z};
+    };
+    path.pieces.push_back(piece);
+    return true;
+  }
+
+ private:
+  AcGePoint3d center_;
+  double radius_;
+};
+
 class Region : public ::testing::Test {
  protected:
   // A line owned by the test.
@@ -21,9 +49,14 @@ class Region : public ::testing::Test {
     curves_.push_back(std::make_unique<AcDbLine>(start, end));
     return static_cast<AcDbLine*>(curves_.back().get());
   }
-  AcDbCircle* circle(const AcGePoint3d& center, double radius) {
-    curves_.push_back(std::make_unique<AcDbCircle>(center, radius));
+  AcDbCircle* circle(const AcGePoint3d& center, double radius, const AcGeVector3d& normal = AcGeVector3d::kZAxis) {
+    curves_.push_back(std::make_unique<AcDbCircle>(center, normal, radius));
     return static_cast<AcDbCircle*>(curves_.back().get());
+  }
+  template <class Curve, class... Arguments>
+  Curve* curve(Arguments&&... arguments) {
+    curves_.push_back(std::make_unique<Curve>(std::forward<Arguments>(arguments)...));
+    return static_cast<Curve*>(curves_.back().get());
   }
   // The lines of a closed polygon.
   std::vector<AcDbEntity*> polygon(const std::vector<AcGePoint3d>& points) {
@@ -81,6 +114,29 @@ TEST_F(Region, LoopsFromCurves) {
        10,
        {0, 0, 1}},
       {"circle", {circle({1, 2, 3}, 1.5)}, pi * 1.5 * 1.5, 2 * pi * 1.5, {0, 0, 1}},
+      {"circle facing -X", {circle({1, 2, 3}, 1.5, {-1, 0, 0})}, pi * 1.5 * 1.5, 2 * pi * 1.5, {-1, 0, 0}},
+      {"half disc of an arc and its chord",
+       {curve<AcDbArc>(AcGePoint3d{0, 0, 0}, 1.0, 0.0, pi), line({-1, 0, 0}, {1, 0, 0})},
+       pi / 2,
+       pi + 2,
+       {0, 0, 1}},
+      {"arc about -Z",
+       {curve<AcDbArc>(AcGePoint3d{0, 0, 0}, AcGeVector3d{0, 0, -1}, 1.0, 0.0, pi), line({-1, 0, 0}, {1, 0, 0})},
+       pi / 2,
+       pi + 2,
+       {0, 0, -1}},
+      // Perimeter of the ellipse of semi-axes 2 and 1: 8 E(3/4).
+      {"ellipse",
+       {curve<AcDbEllipse>(AcGePoint3d{5, 5, 0}, AcGeVector3d{0, 0, 1}, AcGeVector3d{0, 2, 0}, 0.5)},
+       2 * pi,
+       9.688448220547676,
+       {0, 0, 1}},
+      {"half ellipse and its axis",
+       {curve<AcDbEllipse>(AcGePoint3d{0, 0, 0}, AcGeVector3d{0, 0, 1}, AcGeVector3d{2, 0, 0}, 0.5, 0.0, pi),
+        line({-2, 0, 0}, {2, 0, 0})},
+       pi,
+       9.688448220547676 / 2 + 4,
+       {0, 0, 1}},
       {"upright triangle", polygon({{0, 0, 0}, {4, 0, 0}, {0, 0, 3}}), 6, 12, {0, -1, 0}},
   };
   for (const Case& c : cases) {
@@ -93,6 +149,15 @@ TEST_F(Region, LoopsFromCurves) {
     EXPECT_NEAR(n.y, c.normal.y, 1e-12) << c.what;
     EXPECT_NEAR(n.z, c.normal.z, 1e-12) << c.what;
   }
+}
+
+TEST_F(Region, OtherCurvesGoThroughTheirProtocol) {
+  // Through points along it: the area of the interpolated circle is close to,
+  // not exactly, the circle's.
+  const AcDbRegion* region = only({curve<ParametricCircle>(AcGePoint3d{3, 4, 0}, 2.0)});
+  ASSERT_TRUE(region);
+  EXPECT_NEAR(area(*region) / (pi * 4), 1, 1e-7);
+  EXPECT_NEAR(perimeter(*region) / (4 * pi), 1, 1e-7);
 }
 
 TEST_F(Region, OneRegionPerLoopInTheOrderOfTheirFirstCurves) {

@@ -8,8 +8,11 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <utility>
 #include <vector>
 
+#include "platform/acad/CurvePath.h"
+#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbRegion.h"
@@ -166,6 +169,50 @@ TEST(Solid, RefusedPrimitivesKeepTheBody) {
     EXPECT_EQ(c.make(solid), c.status) << c.what;
     EXPECT_NEAR(volumeOf(solid), 24, 1e-9) << c.what;
   }
+}
+
+// A path of straight legs that breaks up into lines, as a polyline does.
+class Legs : public AcDbCurve {
+ public:
+  explicit Legs(std::vector<AcGePoint3d> points) : points_(std::move(points)) {}
+  ErrorStatus explode(AcDbVoidPtrArray& pieces) const override {
+    for (size_t i = 1; i < points_.size(); ++i) pieces.append(new AcDbLine(points_[i - 1], points_[i]));
+    return eOk;
+  }
+
+ protected:
+  bool getPath(detail::CurvePath& path, bool) const override {
+    for (size_t i = 1; i < points_.size(); ++i)
+      path.pieces.push_back(detail::linePiece(points_[i - 1], points_[i], double(i - 1), double(i)));
+    return true;
+  }
+
+ private:
+  std::vector<AcGePoint3d> points_;
+};
+
+TEST(Solid, PipeAlongATurnMeetsInAMitre) {
+  // The legs meet in the plane that halves the corner, so each counts to the
+  // corner vertex: pi r^2 (L1 + L2).
+  const double r = 0.5, first = 10, second = 6;
+  AcDbCircle section({0, 0, 0}, {1, 0, 0}, r);
+  auto disc = regionOf({&section});
+  const Legs path({{0, 0, 0}, {first, 0, 0}, {first, second, 0}});
+  AcDb3dSolid pipe;
+  ASSERT_EQ(pipe.extrudeAlongPath(disc.get(), &path), eOk);
+  EXPECT_NEAR(volumeOf(pipe) / (pi * r * r * (first + second)), 1, 1e-6);
+  expectExtents(pipe, {0, -r, -r}, {first + r, second, r}, 1e-7);
+}
+
+TEST(Solid, PipeAlongAnArc) {
+  // Pappus: the section's area times the length of the path of its centre.
+  const double r = 0.5, bend = 5;
+  AcDbArc path({0, 0, 0}, bend, 0, pi / 2);
+  AcDbCircle section({bend, 0, 0}, {0, 1, 0}, r);
+  auto disc = regionOf({&section});
+  AcDb3dSolid pipe;
+  ASSERT_EQ(pipe.extrudeAlongPath(disc.get(), &path), eOk);
+  EXPECT_NEAR(volumeOf(pipe) / (pi * r * r * bend * pi / 2), 1, 1e-6);
 }
 
 TEST(Solid, SweptRingKeepsItsHole) {
