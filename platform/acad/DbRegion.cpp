@@ -49,9 +49,6 @@ bool coplanar(const TopoDS_Shape& a, const TopoDS_Shape& b) {
 
 }  // namespace
 
-AcDbRegion::AcDbRegion() : body_(std::make_unique<detail::ModelerBody>()) {}
-AcDbRegion::~AcDbRegion() = default;
-
 ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curveSegments, AcDbVoidPtrArray& regions) {
   std::vector<const AcDbEntity*> curves;
   for (void* segment : curveSegments) curves.push_back(static_cast<const AcDbEntity*>(segment));
@@ -81,19 +78,9 @@ ErrorStatus AcDbRegion::createFromCurves(const AcDbVoidPtrArray& curveSegments, 
 }
 
 ErrorStatus AcDbRegion::booleanOper(BoolOperType operation, AcDbRegion* otherRegion) {
-  if (!otherRegion || otherRegion == this) return eInvalidInput;
-  if (!isWriteEnabled() || !otherRegion->isWriteEnabled()) return eNotOpenForWrite;
-  if (body_->isNull() || otherRegion->body_->isNull()) return eInvalidInput;
-  const TopoDS_Shape& tool = otherRegion->body_->shape;
-  if (!coplanar(body_->shape, tool)) return eNonCoplanarGeometry;
-  TopoDS_Shape result;
-  const ErrorStatus status = detail::combined(body_->shape, tool, operation, result);
-  if (status != eOk) return status;
-  assertWriteEnabled();
-  otherRegion->assertWriteEnabled();
-  body_->shape = result;
-  otherRegion->body_->clear();
-  return eOk;
+  return combineWith(operation, otherRegion, [](const detail::ModelerBody& body, const detail::ModelerBody& other) {
+    return coplanar(body.shape, other.shape) ? eOk : eNonCoplanarGeometry;
+  });
 }
 
 ErrorStatus AcDbRegion::getArea(double& area) const {
@@ -134,50 +121,9 @@ ErrorStatus AcDbRegion::getNormal(AcGeVector3d& normal) const {
   return eOk;
 }
 
-bool AcDbRegion::isNull() const {
-  assertReadEnabled();
-  return body_->isNull();
-}
-
-std::string AcDbRegion::shapeText() const {
-  assertReadEnabled();
-  return body_->text();
-}
-
-ErrorStatus AcDbRegion::setShapeText(const std::string& text) {
-  if (!isWriteEnabled()) return eNotOpenForWrite;
-  detail::ModelerBody read;
-  const ErrorStatus status = read.setText(text, true);
-  if (status != eOk) return status;
+bool AcDbRegion::isBodyOfClass(const detail::ModelerBody& body) const {
   gp_Pln plane;
-  if (!read.isNull() && !planeOf(read.shape, plane)) return eInvalidInput;
-  assertWriteEnabled();
-  body_->shape = read.shape;
-  return eOk;
-}
-
-ErrorStatus AcDbRegion::getGeomExtents(AcDbExtents& extents) const {
-  assertReadEnabled();
-  return body_->extents(extents);
-}
-
-ErrorStatus AcDbRegion::transformBy(const AcGeMatrix3d& transform) {
-  if (!isWriteEnabled()) return eNotOpenForWrite;
-  if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
-  assertWriteEnabled();
-  return body_->transform(transform);
-}
-
-ErrorStatus AcDbRegion::dwgOutFields(AcDbDwgFiler* filer) const {
-  const ErrorStatus status = AcDbEntity::dwgOutFields(filer);
-  if (status != eOk) return status;
-  return body_->fileOut(filer);
-}
-
-ErrorStatus AcDbRegion::dwgInFields(AcDbDwgFiler* filer) {
-  const ErrorStatus status = AcDbEntity::dwgInFields(filer);
-  if (status != eOk) return status;
-  return body_->fileIn(filer);
+  return planeOf(body.shape, plane);
 }
 
 }  // namespace acad

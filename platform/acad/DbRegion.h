@@ -3,26 +3,14 @@
 // stand-in (ModelerBody.h).
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/acad/AcArray.h"
-#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbModelerEntity.h"
 
 namespace acad {
 
-namespace detail {
-class ModelerBody;
-}
-
-// The Boolean operations of regions and solids, with the host's values.
-enum BoolOperType { kBoolUnite = 0, kBoolIntersect = 1, kBoolSubtract = 2 };
-
-class AcDbRegion : public AcDbEntity {
+class AcDbRegion : public detail::ModelerEntity {
  public:
   ACAD_DECLARE_MEMBERS(AcDbRegion)
-  AcDbRegion();
-  ~AcDbRegion() override;
 
   // One new region per closed loop that the curves (entity pointers) form, in
   // the order of each loop's first curve; the caller owns them. Curves that
@@ -41,21 +29,12 @@ class AcDbRegion : public AcDbEntity {
   // The normal of the region's plane: its first loop runs counter-clockwise
   // about it. eInvalidInput for an empty region.
   ErrorStatus getNormal(AcGeVector3d& normal) const;
-  bool isNull() const;
 
-  // The shape as BRep text, for the DXF writer and reader; an empty text is an
-  // empty region, a damaged one gives eInvalidInput.
-  std::string shapeText() const;
-  ErrorStatus setShapeText(const std::string& text);
-
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
-  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+ protected:
+  bool isBodyOfClass(const detail::ModelerBody& body) const override;
 
  private:
   friend class AcDb3dSolid;
-  std::unique_ptr<detail::ModelerBody> body_;
 };
 
 }  // namespace acad

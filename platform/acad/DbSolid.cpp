@@ -94,9 +94,6 @@ ErrorStatus rebuild(AcDb3dSolid* solid, detail::ModelerBody& body, Step step) {
 
 }  // namespace
 
-AcDb3dSolid::AcDb3dSolid() : body_(std::make_unique<detail::ModelerBody>()) {}
-AcDb3dSolid::~AcDb3dSolid() = default;
-
 ErrorStatus AcDb3dSolid::createBox(double xLength, double yLength, double zLength) {
   if (!(xLength > kLeastSize && yLength > kLeastSize && zLength > kLeastSize)) return eInvalidInput;
   return rebuild(this, *body_, [&](TopoDS_Shape& made) {
@@ -192,17 +189,7 @@ ErrorStatus AcDb3dSolid::extrudeAlongPath(const AcDbRegion* region, const AcDbCu
 }
 
 ErrorStatus AcDb3dSolid::booleanOper(BoolOperType operation, AcDb3dSolid* solid) {
-  if (!solid || solid == this) return eInvalidInput;
-  if (!isWriteEnabled() || !solid->isWriteEnabled()) return eNotOpenForWrite;
-  if (body_->isNull() || solid->body_->isNull()) return eInvalidInput;
-  TopoDS_Shape result;
-  const ErrorStatus status = detail::combined(body_->shape, solid->body_->shape, operation, result);
-  if (status != eOk) return status;
-  assertWriteEnabled();
-  solid->assertWriteEnabled();
-  body_->shape = result;
-  solid->body_->clear();
-  return eOk;
+  return combineWith(operation, solid, nullptr);
 }
 
 ErrorStatus AcDb3dSolid::copyFrom(const AcRxObject* other) {
@@ -247,49 +234,8 @@ ErrorStatus AcDb3dSolid::getMassProp(double& volume, AcGePoint3d& centroid, doub
   });
 }
 
-bool AcDb3dSolid::isNull() const {
-  assertReadEnabled();
-  return body_->isNull();
-}
-
-std::string AcDb3dSolid::shapeText() const {
-  assertReadEnabled();
-  return body_->text();
-}
-
-ErrorStatus AcDb3dSolid::setShapeText(const std::string& text) {
-  if (!isWriteEnabled()) return eNotOpenForWrite;
-  detail::ModelerBody read;
-  const ErrorStatus status = read.setText(text, true);
-  if (status != eOk) return status;
-  if (!read.isNull() && !TopExp_Explorer(read.shape, TopAbs_SOLID).More()) return eInvalidInput;
-  assertWriteEnabled();
-  body_->shape = read.shape;
-  return eOk;
-}
-
-ErrorStatus AcDb3dSolid::getGeomExtents(AcDbExtents& extents) const {
-  assertReadEnabled();
-  return body_->extents(extents);
-}
-
-ErrorStatus AcDb3dSolid::transformBy(const AcGeMatrix3d& transform) {
-  if (!isWriteEnabled()) return eNotOpenForWrite;
-  if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
-  assertWriteEnabled();
-  return body_->transform(transform);
-}
-
-ErrorStatus AcDb3dSolid::dwgOutFields(AcDbDwgFiler* filer) const {
-  const ErrorStatus status = AcDbEntity::dwgOutFields(filer);
-  if (status != eOk) return status;
-  return body_->fileOut(filer);
-}
-
-ErrorStatus AcDb3dSolid::dwgInFields(AcDbDwgFiler* filer) {
-  const ErrorStatus status = AcDbEntity::dwgInFields(filer);
-  if (status != eOk) return status;
-  return body_->fileIn(filer);
+bool AcDb3dSolid::isBodyOfClass(const detail::ModelerBody& body) const {
+  return TopExp_Explorer(body.shape, TopAbs_SOLID).More();
 }
 
 }  // namespace acad

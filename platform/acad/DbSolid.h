@@ -3,9 +3,6 @@
 // OpenCASCADE, which stays inside the stand-in (ModelerBody.h).
 #pragma once
 
-#include <memory>
-#include <string>
-
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbRegion.h"
 
@@ -44,11 +41,9 @@ class AcDbLoftOptions {
   bool alignDirection_ = true, noTwist_ = true, simplify_ = true, ruled_ = false;
 };
 
-class AcDb3dSolid : public AcDbEntity {
+class AcDb3dSolid : public detail::ModelerEntity {
  public:
   ACAD_DECLARE_MEMBERS(AcDb3dSolid)
-  AcDb3dSolid();
-  ~AcDb3dSolid() override;
 
   // Every creating call replaces the body and needs the solid open for write.
   // Primitives are centred on the origin: a box with its length along X, width
@@ -91,22 +86,9 @@ class AcDb3dSolid : public AcDbEntity {
   ErrorStatus getMassProp(double& volume, AcGePoint3d& centroid, double momInertia[3], double prodInertia[3],
                           double prinMoments[3], AcGeVector3d prinAxes[3], double radiiGyration[3],
                           AcDbExtents& extents) const;
-  bool isNull() const;
 
-  // The body as BRep text, for the DXF writer and reader; an empty text is an
-  // empty solid, a damaged one gives eInvalidInput.
-  std::string shapeText() const;
-  ErrorStatus setShapeText(const std::string& text);
-
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  // Uniform scalings, rotations, mirrors and moves; eCannotScaleNonUniformly
-  // otherwise, as the host's modeller answers.
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
-  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-
- private:
-  std::unique_ptr<detail::ModelerBody> body_;
+ protected:
+  bool isBodyOfClass(const detail::ModelerBody& body) const override;
 };
 
 }  // namespace acad

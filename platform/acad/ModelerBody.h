@@ -1,6 +1,6 @@
 // The body of a 3D solid or a region: an OpenCASCADE shape, and what both
 // classes do with it alike (shape text, filing, extents, transformation).
-// Internal to the stand-in: only DbSolid.cpp and DbRegion.cpp include it, so
+// Internal to the stand-in: only the solid and region sources include it, so
 // no user of the stand-in sees OpenCASCADE.
 #pragma once
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/acad/DbEntity.h"
-#include "platform/acad/DbRegion.h"
+#include "platform/acad/DbModelerEntity.h"
 
 namespace acad::detail {
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ModelerTestSupport.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbRegion.h"
@@ -18,16 +19,9 @@
 namespace {
 
 using namespace acad;
+using acadtest::appendToModelSpace;
+using acadtest::volumeOf;
 using std::numbers::pi;
-
-double volumeOf(const AcDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  AcGePoint3d centroid;
-  AcGeVector3d axes[3];
-  AcDbExtents extents;
-  EXPECT_EQ(solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents), eOk);
-  return volume;
-}
 
 double areaOf(const AcDbRegion& region) {
   double area = 0;
@@ -38,20 +32,6 @@ double areaOf(const AcDbRegion& region) {
 AcDbObjectId idOf(AcDbDatabase& db, AcDbObjectId saved) {
   AcDbObjectId id;
   EXPECT_EQ(db.getAcDbObjectId(id, false, saved.handle()), eOk);
-  return id;
-}
-
-AcDbObjectId append(AcDbDatabase& db, AcDbEntity* entity) {
-  AcDbBlockTable* blocks = nullptr;
-  EXPECT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-  AcDbObjectId modelSpaceId, id;
-  blocks->getAt(ACDB_MODEL_SPACE, modelSpaceId);
-  blocks->close();
-  AcDbBlockTableRecord* modelSpace = nullptr;
-  EXPECT_EQ(acdbOpenObject(modelSpace, modelSpaceId, kForWrite), eOk);
-  EXPECT_EQ(modelSpace->appendAcDbEntity(id, entity), eOk);
-  entity->close();
-  modelSpace->close();
   return id;
 }
 
@@ -97,9 +77,9 @@ TEST(ModelerBody, SolidsAndRegionsSurviveSaveAndOpen) {
     AcDbRegion* region = ring();
     volume = volumeOf(*solid);
     area = areaOf(*region);
-    solidId = append(db, solid);
-    regionId = append(db, region);
-    emptyId = append(db, new AcDb3dSolid);
+    solidId = appendToModelSpace(db, solid);
+    regionId = appendToModelSpace(db, region);
+    emptyId = appendToModelSpace(db, new AcDb3dSolid);
     ASSERT_EQ(db.saveAs(file.c_str()), eOk);
   }
   AcDbDatabase db(false);
@@ -178,7 +158,7 @@ TEST(ModelerBody, DamagedShapeInADrawingFailsItsReading) {
   std::vector<uint8_t> bytes;
   {
     AcDbDatabase db;
-    append(db, cutSphere());
+    appendToModelSpace(db, cutSphere());
     bytes = db.writeDrawing();
   }
   // Same length, so that only the shape text is damaged, not the file's frame.

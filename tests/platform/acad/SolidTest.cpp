@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "ModelerTestSupport.h"
 #include "platform/acad/CurvePath.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
@@ -22,16 +23,8 @@
 namespace {
 
 using namespace acad;
+using acadtest::volumeOf;
 using std::numbers::pi;
-
-double volumeOf(const AcDb3dSolid& solid) {
-  double volume = 0, moments[3], products[3], principal[3], radii[3];
-  AcGePoint3d centroid;
-  AcGeVector3d axes[3];
-  AcDbExtents extents;
-  EXPECT_EQ(solid.getMassProp(volume, centroid, moments, products, principal, axes, radii, extents), eOk);
-  return volume;
-}
 
 void expectExtents(const AcDbEntity& entity, const AcGePoint3d& min, const AcGePoint3d& max, double tolerance = 1e-9) {
   AcDbExtents extents;
@@ -406,19 +399,9 @@ TEST(Solid, CopyFromTakesTheBodyOfASolidOnly) {
 
 TEST(Solid, ChangesNeedAWriteOpen) {
   AcDbDatabase db;
-  AcDbBlockTableRecord* modelSpace = nullptr;
-  AcDbBlockTable* blocks = nullptr;
-  ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-  AcDbObjectId modelSpaceId;
-  blocks->getAt(ACDB_MODEL_SPACE, modelSpaceId);
-  blocks->close();
-  ASSERT_EQ(acdbOpenObject(modelSpace, modelSpaceId, kForWrite), eOk);
   auto* solid = new AcDb3dSolid;
   ASSERT_EQ(solid->createBox(1, 1, 1), eOk);
-  AcDbObjectId id;
-  ASSERT_EQ(modelSpace->appendAcDbEntity(id, solid), eOk);
-  solid->close();
-  modelSpace->close();
+  const AcDbObjectId id = acadtest::appendToModelSpace(db, solid);
 
   ASSERT_EQ(acdbOpenObject(solid, id, kForRead), eOk);
   EXPECT_EQ(solid->createSphere(1), eNotOpenForWrite);
