@@ -112,6 +112,8 @@ double CurvePiece::paramAtLength(double from, double wanted) const {
 double CurvePiece::closestParam(const AcGePoint3d& p) const {
   switch (kind) {
     case kLine: {
+      // A segment of zero length (a repeated vertex) is its start point.
+      if (direction.lengthSqrd() == 0) return t0;
       const double t = tOrigin + direction.dotProduct(p - origin) / direction.lengthSqrd();
       return std::clamp(t, t0, t1);
     }
@@ -369,6 +371,7 @@ double lineTolerance(const CurvePiece& line, double t) {
 }
 
 bool lineContains(const CurvePiece& line, double t) {
+  if (line.direction.lengthSqrd() == 0) return false;
   return t >= line.t0 - lineTolerance(line, line.t0) && t <= line.t1 + lineTolerance(line, line.t1);
 }
 

@@ -199,6 +199,8 @@ class AcDbBlockReference : public AcDbEntity {
   ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attribute);
   ErrorStatus appendAttribute(AcDbAttribute* attribute);
   std::unique_ptr<AcDbObjectIterator> attributeIterator() const;
+  const detail::OwnedEntities* ownedEntities() const override { return &attributes_; }
+  detail::OwnedEntities* ownedEntities() override { return &attributes_; }
 
   ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;

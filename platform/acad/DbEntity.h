@@ -14,7 +14,8 @@ namespace acad {
 
 namespace detail {
 struct CurvePath;
-}
+class OwnedEntities;
+}  // namespace detail
 
 // A colour: by layer, by block, an index of the colour table (1..255) or a true
 // colour.
@@ -134,6 +135,10 @@ class AcDbEntity : public AcDbObject {
                                     int64_t thisGsMarker = 0, int64_t otherGsMarker = 0) const;
   // The plane the entity lies in; eNotApplicable for an entity without one.
   virtual ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const;
+  // The entities this one owns (vertices, attributes), which the DXF format
+  // writes after it; null for an entity without them.
+  virtual const detail::OwnedEntities* ownedEntities() const { return nullptr; }
+  virtual detail::OwnedEntities* ownedEntities() { return nullptr; }
   // Highlighting is a display state, not a change of the object.
   ErrorStatus highlight();
   ErrorStatus unhighlight();

@@ -67,6 +67,8 @@ class OwnedEntities {
   void dwgOutFields(AcDbDwgFiler* filer) const;
   void dwgInFields(AcDbDwgFiler* filer);
   void clear();
+  // An entity that is resident already and names the owner (a DXF reader's).
+  void adoptResident(AcDbObjectId id) { ids_.push_back(id); }
 
  private:
   std::vector<AcDbObjectId> ids_;

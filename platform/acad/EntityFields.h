@@ -81,4 +81,8 @@ inline AcGeVector3d soundNormal(const AcGeVector3d& normal) {
   return normal.isZeroLength() ? AcGeVector3d::kZAxis : normal.normal();
 }
 
+// A vector read from a file that must not be zero (a view direction): the Z
+// axis in place of a zero vector, else as it stands.
+inline AcGeVector3d nonZero(const AcGeVector3d& v) { return v.isZeroLength() ? AcGeVector3d::kZAxis : v; }
+
 }  // namespace acad::detail

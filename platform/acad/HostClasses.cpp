@@ -2,13 +2,19 @@
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbFaces.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
+#include "platform/acad/DbMline.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbRegion.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
+#include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbViewport.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
 
@@ -65,6 +71,17 @@ const HostClass kHostClasses[] = {
     {L"AcDbAttributeDefinition", L"AcDbText", L"ATTDEF", construct<AcDbAttributeDefinition>},
     {L"AcDbAttribute", L"AcDbText", L"ATTRIB", construct<AcDbAttribute>},
     {L"AcDbMText", L"AcDbEntity", L"MTEXT", construct<AcDbMText>},
+    {L"AcDbPolyline", L"AcDbCurve", L"LWPOLYLINE", construct<AcDbPolyline>},
+    {L"AcDb2dPolyline", L"AcDbCurve", L"POLYLINE", construct<AcDb2dPolyline>},
+    {L"AcDb3dPolyline", L"AcDbCurve", L"POLYLINE", construct<AcDb3dPolyline>},
+    {L"AcDbVertex", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDb2dVertex", L"AcDbVertex", L"VERTEX", construct<AcDb2dVertex>},
+    {L"AcDb3dPolylineVertex", L"AcDbVertex", L"VERTEX", construct<AcDb3dPolylineVertex>},
+    {L"AcDbSpline", L"AcDbCurve", L"SPLINE", construct<AcDbSpline>},
+    {L"AcDbMline", L"AcDbEntity", L"MLINE", construct<AcDbMline>},
+    {L"AcDbFace", L"AcDbEntity", L"3DFACE", construct<AcDbFace>},
+    {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
+    {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
     {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
