@@ -11,6 +11,7 @@
 #include "platform/acad/CurvePath.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbRegion.h"
 
 namespace {
@@ -136,6 +137,21 @@ TEST_F(Region, LoopsFromCurves) {
         line({-2, 0, 0}, {2, 0, 0})},
        pi,
        9.688448220547676 / 2 + 4,
+       {0, 0, 1}},
+      // A light-weight polyline breaks up into lines and arcs: a 2x2 square
+      // with a half disc on its right side.
+      {"polyline with a bulge",
+       {[this] {
+         auto* polyline = curve<AcDbPolyline>();
+         polyline->addVertexAt(0, {0, 0});
+         polyline->addVertexAt(1, {2, 0}, 1);
+         polyline->addVertexAt(2, {2, 2});
+         polyline->addVertexAt(3, {0, 2});
+         polyline->setClosed(true);
+         return polyline;
+       }()},
+       4 + pi / 2,
+       6 + pi,
        {0, 0, 1}},
       {"upright triangle", polygon({{0, 0, 0}, {4, 0, 0}, {0, 0, 3}}), 6, 12, {0, -1, 0}},
   };

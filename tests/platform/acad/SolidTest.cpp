@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "ModelerTestSupport.h"
-#include "platform/acad/CurvePath.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbRegion.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVertexPolylines.h"
 
 namespace {
 
@@ -96,6 +96,19 @@ TEST(Solid, VolumesAgainstAnalyticValues) {
          return s.createLoftedSolid(entities({bottom.get(), top.get()}), {}, nullptr, loftOptions);
        },
        2 * 2 * 5},
+      {"loft between squares of closed 3D polylines, a frustum of a pyramid",
+       [&](AcDb3dSolid& s) {
+         auto section = [](double side, double z) {
+           const double h = side / 2;
+           AcGePoint3dArray corners;
+           corners.append({-h, -h, z}).append({h, -h, z}).append({h, h, z}).append({-h, h, z});
+           AcDb3dPolyline outline(k3dSimplePoly, corners, true);
+           return regionOf({&outline});
+         };
+         auto bottom = section(4, 0), top = section(2, 3);
+         return s.createLoftedSolid(entities({bottom.get(), top.get()}), {}, nullptr, loftOptions);
+       },
+       3.0 / 3 * (16 + 4 + 8)},
       {"loft through circles, smooth",
        [](AcDb3dSolid& s) {
          AcDbCircle bottom({0, 0, 0}, 1), middle({0, 0, 2}, 1), top({0, 0, 4}, 1);
@@ -164,33 +177,15 @@ TEST(Solid, RefusedPrimitivesKeepTheBody) {
   }
 }
 
-// A path of straight legs that breaks up into lines, as a polyline does.
-class Legs : public AcDbCurve {
- public:
-  explicit Legs(std::vector<AcGePoint3d> points) : points_(std::move(points)) {}
-  ErrorStatus explode(AcDbVoidPtrArray& pieces) const override {
-    for (size_t i = 1; i < points_.size(); ++i) pieces.append(new AcDbLine(points_[i - 1], points_[i]));
-    return eOk;
-  }
-
- protected:
-  bool getPath(detail::CurvePath& path, bool) const override {
-    for (size_t i = 1; i < points_.size(); ++i)
-      path.pieces.push_back(detail::linePiece(points_[i - 1], points_[i], double(i - 1), double(i)));
-    return true;
-  }
-
- private:
-  std::vector<AcGePoint3d> points_;
-};
-
 TEST(Solid, PipeAlongATurnMeetsInAMitre) {
   // The legs meet in the plane that halves the corner, so each counts to the
   // corner vertex: pi r^2 (L1 + L2).
   const double r = 0.5, first = 10, second = 6;
   AcDbCircle section({0, 0, 0}, {1, 0, 0}, r);
   auto disc = regionOf({&section});
-  const Legs path({{0, 0, 0}, {first, 0, 0}, {first, second, 0}});
+  AcGePoint3dArray vertices;
+  vertices.append({0, 0, 0}).append({first, 0, 0}).append({first, second, 0});
+  const AcDb3dPolyline path(k3dSimplePoly, vertices);
   AcDb3dSolid pipe;
   ASSERT_EQ(pipe.extrudeAlongPath(disc.get(), &path), eOk);
   EXPECT_NEAR(volumeOf(pipe) / (pi * r * r * (first + second)), 1, 1e-6);
