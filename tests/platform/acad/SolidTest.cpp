@@ -96,6 +96,12 @@ TEST(Solid, VolumesAgainstAnalyticValues) {
          return s.createLoftedSolid(entities({bottom.get(), top.get()}), {}, nullptr, loftOptions);
        },
        2 * 2 * 5},
+      {"ruled loft through three equal squares",
+       [&](AcDb3dSolid& s) {
+         auto bottom = square(2, 0), middle = square(2, 1), top = square(2, 3);
+         return s.createLoftedSolid(entities({bottom.get(), middle.get(), top.get()}), {}, nullptr, loftOptions);
+       },
+       2 * 2 * 3},
       {"loft between squares of closed 3D polylines, a frustum of a pyramid",
        [&](AcDb3dSolid& s) {
          auto section = [](double side, double z) {
