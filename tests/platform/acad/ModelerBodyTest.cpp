@@ -152,6 +152,10 @@ TEST(ModelerBody, DamagedShapeTextsGiveAStatus) {
     EXPECT_EQ(target.setShapeText(c.text), eInvalidInput) << c.what;
     EXPECT_NEAR(volumeOf(target), 1, 1e-9) << c.what << ": the body stays";
   }
+  // The helper that the last case killed is made anew.
+  AcDb3dSolid again;
+  ASSERT_EQ(again.setShapeText(text), eOk);
+  EXPECT_NEAR(volumeOf(again) / volumeOf(*solid), 1, 1e-9);
 }
 
 TEST(ModelerBody, DamagedShapeInADrawingFailsItsReading) {
