@@ -83,6 +83,9 @@ bool receiveAll(int socket, void* data, size_t size, int timeoutMs) {
     socket = 3;
   }
   ::close_range(4, ~0U, 0);
+  // A text that kills the helper is an expected answer, not a fault to keep.
+  const rlimit noCore{0, 0};
+  ::setrlimit(RLIMIT_CORE, &noCore);
 #ifndef QOR_UNDER_SANITIZER
   // A damaged count may ask for memory without end: the helper gets 2 GiB
   // beyond what the parent had, then fails on its own.
