@@ -83,9 +83,16 @@ bool receiveAll(int socket, void* data, size_t size, int timeoutMs) {
     socket = 3;
   }
   ::close_range(4, ~0U, 0);
-  // A text that kills the helper is an expected answer, not a fault to keep.
+  // A text that kills the helper is an expected answer, not a fault to keep
+  // or to report on the parent's streams.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
+  const int nowhere = ::open("/dev/null", O_WRONLY);
+  if (nowhere >= 0) {
+    ::dup2(nowhere, STDOUT_FILENO);
+    ::dup2(nowhere, STDERR_FILENO);
+    ::close(nowhere);
+  }
 #ifndef QOR_UNDER_SANITIZER
   // A damaged count may ask for memory without end: the helper gets 2 GiB
   // beyond what the parent had, then fails on its own.
