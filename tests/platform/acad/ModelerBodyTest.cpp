@@ -158,6 +158,25 @@ TEST(ModelerBody, DamagedShapeTextsGiveAStatus) {
   EXPECT_NEAR(volumeOf(again) / volumeOf(*solid), 1, 1e-9);
 }
 
+TEST(ModelerBody, ShapeTextsOfAFileAreReadInTheHelper) {
+  // A solid's fields as a drawing file holds them, its text one that would
+  // crash the reader: the entity's fields, then the text as the last item.
+  AcDbDatabase db;
+  AcDb3dSolid empty;
+  MemoryFiler out(&db, kFileFiler);
+  ASSERT_EQ(empty.dwgOutFields(&out), eOk);
+  std::vector<uint8_t> fields = out.bytes();
+  const size_t emptyString = 1 + sizeof(uint32_t);
+  fields.resize(fields.size() - emptyString);
+  MemoryFiler damaged(&db, kFileFiler);
+  damaged.writeRaw(fields);
+  damaged.writeString(L"CASCADE Topology V3, (c) Open Cascade\ns 0\n3 0 s\nSurfaces 1\n11 3 0");
+
+  MemoryFiler in(&db, damaged.takeBytes(), kFileFiler);
+  AcDb3dSolid solid;
+  EXPECT_EQ(solid.dwgInFields(&in), eInvalidDwgFile);
+}
+
 TEST(ModelerBody, DamagedShapeInADrawingFailsItsReading) {
   std::vector<uint8_t> bytes;
   {
