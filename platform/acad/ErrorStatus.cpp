@@ -50,6 +50,8 @@ constexpr StatusText kStatusTexts[] = {
     {eWasErased, L"eWasErased"},
     {eRegappIdNotFound, L"eRegappIdNotFound"},
     {eCannotScaleNonUniformly, L"eCannotScaleNonUniformly"},
+    {eNonCoplanarGeometry, L"eNonCoplanarGeometry"},
+    {eGeneralModelingFailure, L"eGeneralModelingFailure"},
     {eNotInGroup, L"eNotInGroup"},
     {eAlreadyInGroup, L"eAlreadyInGroup"},
     {eMakeMeProxy, L"eMakeMeProxy"},

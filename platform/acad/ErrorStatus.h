@@ -41,6 +41,8 @@ enum ErrorStatus : int {
   eWasErased = 124,
   eRegappIdNotFound = 126,
   eCannotScaleNonUniformly = 136,
+  eNonCoplanarGeometry = 146,
+  eGeneralModelingFailure = 152,
   eNotInGroup = 168,
   eAlreadyInGroup = 260,
   eMakeMeProxy = 301,

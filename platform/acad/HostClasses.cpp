@@ -8,6 +8,8 @@
 #include "platform/acad/DbMline.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbProxy.h"
+#include "platform/acad/DbRegion.h"
+#include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -83,6 +85,8 @@ const HostClass kHostClasses[] = {
     {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
     {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
+    {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
+    {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
