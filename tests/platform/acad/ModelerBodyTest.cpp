@@ -29,9 +29,10 @@ double areaOf(const AcDbRegion& region) {
   return area;
 }
 
-AcDbObjectId idOf(AcDbDatabase& db, AcDbObjectId saved) {
+// Handles are taken while their drawing is open: an id of a deleted drawing has none.
+AcDbObjectId idOf(AcDbDatabase& db, AcDbHandle saved) {
   AcDbObjectId id;
-  EXPECT_EQ(db.getAcDbObjectId(id, false, saved.handle()), eOk);
+  EXPECT_EQ(db.getAcDbObjectId(id, false, saved), eOk);
   return id;
 }
 
@@ -70,16 +71,16 @@ TEST(ModelerBody, SolidsAndRegionsSurviveSaveAndOpen) {
   const std::string path = folder.file("bodies.qdwg");
   const std::wstring file(path.begin(), path.end());
   double volume = 0, area = 0;
-  AcDbObjectId solidId, regionId, emptyId;
+  AcDbHandle solidId, regionId, emptyId;
   {
     AcDbDatabase db;
     AcDb3dSolid* solid = cutSphere();
     AcDbRegion* region = ring();
     volume = volumeOf(*solid);
     area = areaOf(*region);
-    solidId = appendToModelSpace(db, solid);
-    regionId = appendToModelSpace(db, region);
-    emptyId = appendToModelSpace(db, new AcDb3dSolid);
+    solidId = appendToModelSpace(db, solid).handle();
+    regionId = appendToModelSpace(db, region).handle();
+    emptyId = appendToModelSpace(db, new AcDb3dSolid).handle();
     ASSERT_EQ(db.saveAs(file.c_str()), eOk);
   }
   AcDbDatabase db(false);
