@@ -135,7 +135,7 @@ ErrorStatus AcDbObject::close() { return endOpen(true); }
 
 ErrorStatus AcDbObject::cancel() { return endOpen(false); }
 
-ErrorStatus AcDbObject::erase(bool erasing) {
+ErrorStatus AcDbObject::eraseObject(bool erasing) {
   if (!writer_) return eNotOpenForWrite;
   if (!stub_ || !stub_->database) return eNotInDatabase;
   if (stub_->erased == erasing) return erasing ? eWasErased : eOk;

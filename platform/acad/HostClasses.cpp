@@ -39,6 +39,8 @@ const HostClass kHostClasses[] = {
     {L"AcRxDictionary", L"AcRxObject", nullptr, nullptr},
     {L"AcRxService", L"AcRxObject", nullptr, nullptr},
     {L"AcEditor", L"AcRxObject", nullptr, nullptr},
+    {L"AcRxOverrule", L"AcRxObject", nullptr, nullptr},
+    {L"AcDbObjectOverrule", L"AcRxOverrule", nullptr, nullptr},
     {L"AcDbObject", L"AcRxObject", nullptr, nullptr},
     {L"AcDbDictionary", L"AcDbObject", L"DICTIONARY", construct<AcDbDictionary>},
     {L"AcDbProxyObject", L"AcDbObject", L"ACAD_PROXY_OBJECT", construct<AcDbProxyObject>},
