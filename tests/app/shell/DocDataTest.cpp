@@ -17,6 +17,8 @@
 #include "objects/ObjectModuleFixture.h"
 #include "objects/qorDbData.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/RxObject.h"
+#include "platform/civil/EventList.h"
 #include "platform/win/CodePage.h"
 #include "support/KernelShell.h"
 
@@ -185,6 +187,25 @@ TEST_F(DocData, TheDataModelAndTheErrorsReachTheDocumentsData) {
   acad::acDocManagerPtr()->activateDocument(document);
   _PrintMessage(L"Fehler");
   EXPECT_EQ(printed(), L"\nqor-ERR: Fehler");
+}
+
+TEST_F(DocData, WhereCivil3DRunsWarningsAndErrorsGoToTheEventList) {
+  acad::acrxRegisterService(L"AecBaseServices");
+  _NoticeOut(document, L"Warnung", false);
+  EXPECT_NE(printed().find(L" - qor: Warnung\n"), std::wstring::npos) << "no data yet: a trace";
+  data();
+  clearPrinted();
+  _NoticeOut(document, L"Warnung", false);
+  _NoticeOut(document, L"Info", true);
+  _PrintMessage(L"Fehler");
+  delete acad::acrxServiceDictionary()->remove(L"AecBaseServices");
+  const std::vector<civil::EventEntry>& entries = civil::EventList::of(document)->entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].kind, 1);
+  EXPECT_EQ(entries[0].text, L"Warnung");
+  EXPECT_EQ(entries[1].kind, 3);
+  EXPECT_EQ(entries[1].text, L"Fehler");
+  EXPECT_NE(printed().find(L" - qor: Info\n"), std::wstring::npos) << "informational notices stay traces";
 }
 
 TEST_F(DocData, TheKernelsUnloadLeavesTheHostNothingThatPointsIntoIt) {
