@@ -14,12 +14,13 @@
 #include "crs/datum/AbstractParam.h"
 #include "crs/datum/TransDef.h"
 #include "crs/exchange/DefImEx.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
 // UTF-8 with its signature, so that the degree signs of the sources read as written.
 std::string writeFile(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = qortest::processTempDir() + name;
   std::ofstream(path, std::ios::binary) << "\xEF\xBB\xBF" << text;
   return path;
 }
@@ -58,7 +59,7 @@ TEST(DefImExTest, FileNames) {
 
   // A missing file is a failure, between the start and end lines.
   im.log.SetSize(0);
-  const std::string missing = testing::TempDir() + "no_such_file.xml";
+  const std::string missing = qortest::processTempDir() + "no_such_file.xml";
   EXPECT_FALSE(im.importer.importCrs(missing.c_str(), &im.log));
   ASSERT_EQ(im.log.GetCount(), 3);
   EXPECT_EQ(im.log[0].Mid(0, 17), qorString(L"CrsImport Start: "));
@@ -217,7 +218,7 @@ TEST(DefImExTest, BrokenFilesChangeNothing) {
   }
   // An encoding the parser refuses gives no events at all: that is a failure too.
   Import im;
-  const std::string path = testing::TempDir() + "latin1.xml";
+  const std::string path = qortest::processTempDir() + "latin1.xml";
   std::ofstream(path, std::ios::binary) << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" << pelvane(cNewEllipsoid);
   EXPECT_FALSE(im.importer.importCrs(path.c_str(), &im.log));
   EXPECT_FALSE(im.crsDefs.getEllipsoids()->exist(9999));

@@ -9,6 +9,7 @@
 
 #include "LdpTestSupport.h"
 #include "crs/ldp/CrsUSA.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST(LdpListFileTest, BadInputFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CRS::CrsUSA usa;
-    const std::string path = c.text.empty() ? testing::TempDir() + "does/not/exist.xml" : writeFile("bad.xml", c.text);
+    const std::string path = c.text.empty() ? qortest::processTempDir() + "does/not/exist.xml" : writeFile("bad.xml", c.text);
     EXPECT_EQ(usa.readLdpIntoBuf(path.c_str(), L""), 0);
     const std::vector<std::wstring> errors = errorsOf(usa);
     ASSERT_EQ(errors.size(), 1u);
@@ -187,7 +188,7 @@ TEST(LdpListFileTest, WrittenListReadsBackEqual) {
   holder.desc = L"Desc & more";
   holder.list = new CRS::LdpList;
   for (CRS::Ldp* r : source.getAllLdpWithTag(L"")) holder.list->insert(new CRS::Ldp(*r), L"t1");
-  const std::string out = testing::TempDir() + "roundtrip_out.xml";
+  const std::string out = qortest::processTempDir() + "roundtrip_out.xml";
   ASSERT_EQ(source.writeLdp(&holder, out.c_str(), L""), 1);
 
   Read back;
@@ -238,7 +239,7 @@ TEST(LdpListFileTest, ComposerLaysOutTheDocument) {
   holder.list->insert(other, L"only");
 
   CRS::CrsUSA usa;
-  const std::string path = testing::TempDir() + "layout.xml";
+  const std::string path = qortest::processTempDir() + "layout.xml";
   ASSERT_EQ(usa.writeLdp(&holder, path.c_str(), L"   "), 1);  // blanks: the records without a tag
   const std::string text = readFile(path);
   const std::string expected =
@@ -273,7 +274,7 @@ TEST(LdpListFileTest, ComposerLaysOutTheDocument) {
   EXPECT_EQ(text, expected);
 
   EXPECT_EQ(usa.writeLdp(nullptr, path.c_str(), L""), 0);
-  EXPECT_EQ(usa.writeLdp(&holder, (testing::TempDir() + "no/such/folder/x.xml").c_str(), L""), 0);
+  EXPECT_EQ(usa.writeLdp(&holder, (qortest::processTempDir() + "no/such/folder/x.xml").c_str(), L""), 0);
 }
 
 }  // namespace

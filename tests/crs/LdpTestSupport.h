@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <string>
+#include "tests/support/TempFolder.h"
 
 namespace ldptest {
 
@@ -39,7 +40,7 @@ inline std::string listXml(const std::string& records, const std::string& desc =
 
 // Writes the text to a file of that name in the test's temporary folder.
 inline std::string writeFile(const std::string& name, const std::string& text) {
-  const std::string path = testing::TempDir() + name;
+  const std::string path = qortest::processTempDir() + name;
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }

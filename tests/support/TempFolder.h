@@ -34,6 +34,14 @@ class TempFolder {
   std::string path_;
 };
 
+// A temporary folder of this test process, with a trailing "/": unlike the
+// shared system folder, fixed file names in it never meet another process's.
+inline const std::string& processTempDir() {
+  static const TempFolder folder;
+  static const std::string dir = folder.path() + "/";
+  return dir;
+}
+
 // Paths that name no regular file: a folder, a device that never ends and a
 // named pipe without a writer.
 class NonRegularFiles {
