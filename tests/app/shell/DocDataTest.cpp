@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/Notices.h"
 #include "civil/Kanal.h"
 #include "datamodel/AcadOpenObj.h"
@@ -19,7 +17,6 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/RxObject.h"
 #include "platform/civil/EventList.h"
-#include "platform/win/CodePage.h"
 #include "support/KernelShell.h"
 
 namespace {
@@ -111,12 +108,7 @@ TEST_F(DocData, NoticesWithoutDataBecomeTracesAndMakeNone) {
 }
 
 TEST_F(DocData, TheWarningSoundFollowsEveryWarningNotice) {
-  qortest::TempFolder folder;
-  const std::string wave = folder.file("warn.wav");
-  std::ofstream(wave) << "RIFF";
-  qorRegSettings scheme;
-  ASSERT_TRUE(scheme.OpenPath(L"AppEvents\\Schemes\\Apps\\Brennik\\QOR_WARN\\.current", true));
-  scheme.SetString(L"", win::WideFromUtf8(wave).c_str());
+  assignSound(L"QOR_WARN");
   ASSERT_TRUE(_SetSoundTimeWarn(-1)) << "no minimum time between warnings";
   data();
   auto sounds = [] {
