@@ -1,15 +1,17 @@
 #include "civil/Kanal.h"
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/RxObject.h"
+#include "platform/civil/EventList.h"
 
 namespace {
 
 // The kind the data model gives an object that belongs to no pipe network.
 constexpr std::uint8_t kNoPipeNetworkPart = 9;
 
-void printLine(const wchar_t* separator, const qorString& text) {
-  acad::CommandLine::instance().print(std::wstring(L"\nqor") + separator + text.GetWideText());
-}
+// Entry kinds of the Civil 3D event list.
+constexpr int kEventNotice = 1;
+constexpr int kEventError = 3;
 
 }  // namespace
 
@@ -19,10 +21,22 @@ TCivilKanal::~TCivilKanal() { document_ = nullptr; }
 
 void TCivilKanal::PutNotice(qorString text) {
   if (text.IsEmpty()) return;
-  printLine(L": ", text);
+  put(kEventNotice, L": ", text);
 }
 
-void TCivilKanal::PutError(qorString text) { printLine(L"-ERR: ", text); }
+void TCivilKanal::PutError(qorString text) { put(kEventError, L"-ERR: ", text); }
+
+// The event list belongs to Civil 3D, which runs where the host offers its base
+// services; in a plain host the text goes to the command line.
+void TCivilKanal::put(int kind, const wchar_t* separator, const qorString& text) {
+  civil::EventList* events =
+      acad::acrxServiceIsRegistered(L"AecBaseServices") ? civil::EventList::of(document_) : nullptr;
+  if (events) {
+    events->add(kind, L"qor", text.GetWideText());
+  } else {
+    acad::CommandLine::instance().print(std::wstring(L"\nqor") + separator + text.GetWideText());
+  }
+}
 
 bool TCivilKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { return false; }
 

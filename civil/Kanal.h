@@ -1,6 +1,7 @@
 // The pipe-network bridge of one document: the data model's view of it
 // (TKanal) and the notices and errors that go to the document's Civil 3D event
-// list. One per document, made and deleted with the document's data.
+// list, or to the command line where Civil 3D does not run. One per document,
+// made and deleted with the document's data.
 //
 // The drawing's pipe networks are not reached yet: the bridge finds no part,
 // so every user-data operation on a pipe-network class answers as for an
@@ -20,8 +21,9 @@ class TCivilKanal final : public TKanal {
   TCivilKanal(const TCivilKanal&) = delete;
   TCivilKanal& operator=(const TCivilKanal&) = delete;
 
-  // A notice: entry kind 1 of the event list, or "\nqor: " and the text on the
-  // command line when the document has no event list; nothing for an empty text.
+  // A notice: entry kind 1 of the event list with the source "qor", or "\nqor: "
+  // and the text on the command line where Civil 3D does not run; nothing for
+  // an empty text.
   void PutNotice(qorString text);
   // An error message: entry kind 3, or "\nqor-ERR: " and the text.
   void PutError(qorString text);
@@ -50,5 +52,7 @@ class TCivilKanal final : public TKanal {
                         const qorString& name) override;
 
  private:
+  void put(int kind, const wchar_t* separator, const qorString& text);
+
   acad::AcApDocument* document_;
 };

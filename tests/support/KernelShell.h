@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/Sound.h"
 #include "support/TempFolder.h"
 
@@ -43,10 +45,19 @@ class KernelShell : public ::testing::Test {
   }
 
   CDocData* data() { return qorDataManager::GetDocData(document); }
+  // Gives the sound event ("QOR_WARN", "QOR_DONE" ...) a file that plays.
+  void assignSound(const wchar_t* event) {
+    const std::string wave = sounds.file("sound.wav");
+    std::ofstream(wave) << "RIFF";
+    qorRegSettings scheme;
+    ASSERT_TRUE(scheme.OpenPath(qorString(L"AppEvents\\Schemes\\Apps\\Brennik\\") + event + L"\\.current", true));
+    scheme.SetString(L"", win::WideFromUtf8(wave).c_str());
+  }
   static std::wstring printed() { return acad::CommandLine::instance().transcript(); }
   static void clearPrinted() { acad::CommandLine::instance().clearTranscript(); }
 
   TempRegistry registry;
+  TempFolder sounds;
   std::unique_ptr<qorDataManager> manager;
   std::unique_ptr<qorDocManReactor> reactor;
   acad::AcApDocument* document = nullptr;

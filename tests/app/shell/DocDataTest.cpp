@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "app/Notices.h"
 #include "civil/Kanal.h"
 #include "datamodel/AcadOpenObj.h"
@@ -17,7 +15,8 @@
 #include "objects/ObjectModuleFixture.h"
 #include "objects/qorDbData.h"
 #include "platform/acad/DbDatabase.h"
-#include "platform/win/CodePage.h"
+#include "platform/acad/RxObject.h"
+#include "platform/civil/EventList.h"
 #include "support/KernelShell.h"
 
 namespace {
@@ -109,12 +108,7 @@ TEST_F(DocData, NoticesWithoutDataBecomeTracesAndMakeNone) {
 }
 
 TEST_F(DocData, TheWarningSoundFollowsEveryWarningNotice) {
-  qortest::TempFolder folder;
-  const std::string wave = folder.file("warn.wav");
-  std::ofstream(wave) << "RIFF";
-  qorRegSettings scheme;
-  ASSERT_TRUE(scheme.OpenPath(L"AppEvents\\Schemes\\Apps\\Brennik\\QOR_WARN\\.current", true));
-  scheme.SetString(L"", win::WideFromUtf8(wave).c_str());
+  assignSound(L"QOR_WARN");
   ASSERT_TRUE(_SetSoundTimeWarn(-1)) << "no minimum time between warnings";
   data();
   auto sounds = [] {
@@ -185,6 +179,25 @@ TEST_F(DocData, TheDataModelAndTheErrorsReachTheDocumentsData) {
   acad::acDocManagerPtr()->activateDocument(document);
   _PrintMessage(L"Fehler");
   EXPECT_EQ(printed(), L"\nqor-ERR: Fehler");
+}
+
+TEST_F(DocData, WhereCivil3DRunsWarningsAndErrorsGoToTheEventList) {
+  acad::acrxRegisterService(L"AecBaseServices");
+  _NoticeOut(document, L"Warnung", false);
+  EXPECT_NE(printed().find(L" - qor: Warnung\n"), std::wstring::npos) << "no data yet: a trace";
+  data();
+  clearPrinted();
+  _NoticeOut(document, L"Warnung", false);
+  _NoticeOut(document, L"Info", true);
+  _PrintMessage(L"Fehler");
+  delete acad::acrxServiceDictionary()->remove(L"AecBaseServices");
+  const std::vector<civil::EventEntry>& entries = civil::EventList::of(document)->entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].kind, 1);
+  EXPECT_EQ(entries[0].text, L"Warnung");
+  EXPECT_EQ(entries[1].kind, 3);
+  EXPECT_EQ(entries[1].text, L"Fehler");
+  EXPECT_NE(printed().find(L" - qor: Info\n"), std::wstring::npos) << "informational notices stay traces";
 }
 
 TEST_F(DocData, TheKernelsUnloadLeavesTheHostNothingThatPointsIntoIt) {

@@ -4,13 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "foundation/qorSound.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/HostServices.h"
-#include "platform/win/CodePage.h"
 #include "support/KernelShell.h"
 
 namespace {
@@ -117,12 +114,7 @@ TEST_F(StatusPane, TheProgressMeterTakesThePaneTextAsItsLabel) {
 }
 
 TEST_F(StatusPane, OnlyTheOutermostProgressEndsWithTheDoneSound) {
-  qortest::TempFolder folder;
-  const std::string wave = folder.file("done.wav");
-  std::ofstream(wave) << "RIFF";
-  qorRegSettings scheme;
-  ASSERT_TRUE(scheme.OpenPath(L"AppEvents\\Schemes\\Apps\\Brennik\\QOR_DONE\\.current", true));
-  scheme.SetString(L"", win::WideFromUtf8(wave).c_str());
+  assignSound(L"QOR_DONE");
   ASSERT_TRUE(_SetSoundTimeDone(0));
   _ProgressStart(document, 2);
   _ProgressStart(document, 1);
