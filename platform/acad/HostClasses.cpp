@@ -4,6 +4,7 @@
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbViewport.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
 
@@ -53,6 +54,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbCircle", L"AcDbEntity", L"CIRCLE", construct<AcDbCircle>},
     {L"AcDbText", L"AcDbEntity", L"TEXT", construct<AcDbText>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
+    {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
