@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,23 @@ namespace acad {
 class AcDbObject;
 class AcDbDatabaseReactor;
 class AcDbIdMapping;
+namespace detail {
+struct DrawingProperties;
+}
+
+// Drawing-file versions as the host numbers them, by the release code of the
+// format.
+enum AcDbDwgVersion : int {
+  kDHL_1012 = 19,
+  kDHL_1014 = 21,
+  kDHL_1015 = 23,
+  kDHL_1018 = 25,
+  kDHL_1021 = 27,
+  kDHL_1024 = 29,
+  kDHL_1027 = 31,
+  kDHL_1032 = 33,
+  kDHL_CURRENT = kDHL_1032,
+};
 
 class AcDbDatabase {
  public:
@@ -54,6 +72,15 @@ class AcDbDatabase {
   // Saves every object that is not erased. Fails with eFileAccessErr when the
   // file cannot be written.
   ErrorStatus saveAs(const wchar_t* fileName);
+  // The same in a drawing-file version of the list above (eInvalidInput for
+  // another; the stand-in's file is one format, the version is noted). The
+  // file is written whole beside the target and then takes its place, so a
+  // failed save leaves an existing file as it was. With bakAndRename an
+  // existing file is kept as the backup: its name with the extension ".bak"
+  // ("Plan.dwg" gives "Plan.bak"), replacing an older backup.
+  ErrorStatus saveAs(const wchar_t* fileName, bool bakAndRename, AcDbDwgVersion version = kDHL_CURRENT);
+  // The version of the last successful save; kDHL_CURRENT before any.
+  AcDbDwgVersion lastSavedAsVersion() const { return savedVersion_; }
   // Reads a drawing into an empty database. A damaged or truncated file, or one
   // of a newer format, gives a status and lastError() says why; the database is
   // empty again afterwards.
@@ -90,14 +117,22 @@ class AcDbDatabase {
                                  DuplicateRecordCloning drc);
 
   // The modification flags (DBMOD): 1 when an object was added, changed or
-  // erased since the drawing was made, read or saved.
-  enum : int16_t { kDbmodObjects = 1 };
+  // erased since the drawing was made, read or saved; 4 when a setting of the
+  // drawing (its properties) changed.
+  enum : int16_t { kDbmodObjects = 1, kDbmodVariables = 4 };
   int16_t dbmod() const { return dbmod_; }
 
   // The linear-units precision (LUPREC, 0 to 8 decimals; 4 in a new drawing).
   // Kept in memory only: the stand-in's drawing file does not carry it.
   int16_t luprec() const { return luprec_; }
   ErrorStatus setLuprec(int16_t decimals);
+
+  // The drawing's properties (SummaryInfo.h: acdbGetSummaryInfo and
+  // acdbPutSummaryInfo) and its project name (PROJECTNAME), filed with it.
+  const detail::DrawingProperties& drawingProperties() const;
+  void setDrawingProperties(detail::DrawingProperties properties);
+  const std::wstring& projectName() const;
+  void setProjectName(const wchar_t* name);
 
   // Undo recording (the host's flag; on by default).
   void disableUndoRecording(bool disable) { undoRecording_ = !disable; }
@@ -121,6 +156,9 @@ class AcDbDatabase {
   void buildDefaultDrawing();
   void clear();
   ErrorStatus fail(ErrorStatus status, const std::wstring& why);
+  std::vector<uint8_t> drawingPropertiesBytes() const;
+  ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
+                                     std::shared_ptr<detail::DrawingProperties>& properties);
 
   std::unordered_map<uint64_t, detail::IdStub*> stubs_;
   uint64_t nextHandle_ = 1;
@@ -132,6 +170,8 @@ class AcDbDatabase {
   bool undoRecording_ = true;
   int16_t dbmod_ = 0;
   int16_t luprec_ = 4;
+  std::shared_ptr<detail::DrawingProperties> properties_;  // null: all empty
+  AcDbDwgVersion savedVersion_ = kDHL_CURRENT;
 };
 
 // Sets the database's modification flags; answers the flags it had before.

@@ -93,15 +93,22 @@ void AcApDocManager::switchTo(AcApDocument* document) {
   tell([&](AcApDocManagerReactor* r) { r->documentActivated(document); });
 }
 
+void AcApDocManager::visitAsCurrent(const std::vector<AcApDocument*>& documents, const std::function<void()>& call) {
+  AcApDocument* previous = current_;
+  for (AcApDocument* document : documents) {
+    if (!holds(document)) continue;
+    current_ = document;
+    call();
+  }
+  current_ = holds(previous) ? previous : nullptr;
+}
+
 AcApDocument* AcApDocManager::adopt(std::unique_ptr<AcApDocument> document) {
   AcApDocument* adopted = document.get();
   documents_.push_back(std::move(document));
   tell([&](AcApDocManagerReactor* r) { r->documentCreated(adopted); });
   // Modules hear of the drawing while it is current, as on the host.
-  AcApDocument* previous = current_;
-  current_ = adopted;
-  DynamicLinker::instance().broadcast(kLoadDwgMsg, nullptr);
-  current_ = previous;
+  visitAsCurrent({adopted}, [] { DynamicLinker::instance().broadcast(kLoadDwgMsg, nullptr); });
   switchTo(adopted);
   return adopted;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,8 @@
 namespace acad {
 
 class AcDbDatabase;
+class AcApStatusBar;
+class AcEdInputPointManager;
 
 // Lock modes as the host numbers them.
 enum DocLockMode : int {
@@ -47,6 +50,12 @@ class AcApDocument {
   DocLockMode myLockMode() const;
   // No command runs in the document.
   bool isQuiescent() const { return commandDepth_ == 0; }
+  // No prompt waits for the operator's input in the document.
+  bool isCommandInputInactive() const { return promptDepth_ == 0; }
+  // The drawing's status bar (StatusBar.h) and input-point manager
+  // (InputPoints.h), made on first use and gone with the document.
+  AcApStatusBar* drawingStatusBar();
+  AcEdInputPointManager* inputPointManager();
   AcTransactionManager* transactionManager() { return &transactions_; }
   // The command names of the innermost lock.
   const std::wstring& lockGlobalCommand() const;
@@ -66,6 +75,10 @@ class AcApDocument {
   std::vector<Lock> locks_;
   AcTransactionManager transactions_;
   int commandDepth_ = 0;
+  int promptDepth_ = 0;
+  std::shared_ptr<AcApStatusBar> statusBar_;
+  std::shared_ptr<AcEdInputPointManager> inputPoints_;
+  friend struct PromptInDocument;
 };
 
 class AcApDocManagerReactor {
@@ -127,6 +140,11 @@ class AcApDocManager {
 
   void addReactor(AcApDocManagerReactor* reactor);
   void removeReactor(AcApDocManagerReactor* reactor);
+
+  // Runs the call once for each of the documents (null and closed ones
+  // skipped), each made current for it without activation or reactor events,
+  // as the host does for module messages; the current document is put back.
+  void visitAsCurrent(const std::vector<AcApDocument*>& documents, const std::function<void()>& call);
 
  private:
   AcApDocManager() = default;

@@ -9,6 +9,7 @@
 //                           u32 proxy flags
 //   u32 m, then m objects:  u64 handle, u32 class index, u8 erased (always 0),
 //                           u32 length, the object's filed bytes
+//   u32 length, the drawing's properties filed (SummaryInfo.cpp; from format 2)
 //   u32           CRC-32 of everything before it
 //
 // Strings are u32 length and UTF-8 bytes; numbers little-endian. Every object is
@@ -39,7 +40,7 @@ namespace acad {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'O', 'R', 'D', 'W', 'G', '\r', '\n'};
-constexpr uint32_t kFormatVersion = 1;
+constexpr uint32_t kFormatVersion = 2;
 
 uint32_t crc32(const uint8_t* data, size_t size) {
   static const auto table = [] {
@@ -171,22 +172,12 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
     out.put(uint8_t{0});
     out.putBytes(entry.data);
   }
+  out.putBytes(drawingPropertiesBytes());
   out.put(crc32(out.bytes.data(), out.bytes.size()));
   return std::move(out.bytes);
 }
 
-ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName) {
-  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
-  const std::vector<uint8_t> bytes = writeDrawing();
-  const std::string path = toUtf8(fileName);
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (file) file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!file) return fail(eFileAccessErr, std::wstring(L"cannot write ") + fileName);
-  fileName_ = fileName;
-  lastError_.clear();
-  dbmod_ = 0;
-  return eOk;
-}
+ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName) { return saveAs(fileName, false, kDHL_CURRENT); }
 
 namespace {
 
@@ -302,8 +293,12 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     stubFor(entry.handle)->pending = true;
     entries.push_back(std::move(entry));
   }
+  const std::vector<uint8_t> propertiesBlock = version >= 2 ? in.getBytes() : std::vector<uint8_t>();
   if (!in.ok) return damaged(L"truncated");
   if (in.at != in.size) return damaged(L"unexpected data at the end");
+  std::shared_ptr<detail::DrawingProperties> properties;
+  if (version >= 2 && parseDrawingProperties(propertiesBlock, properties) != eOk)
+    return damaged(L"the drawing's properties");
   nextHandle_ = handseed;
 
   // The writer files only handles of objects it writes, so a reference to any
@@ -378,6 +373,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   linetypes->getAt(L"ByLayer", byLayer_);
   linetypes->getAt(L"ByBlock", byBlock_);
   static_cast<AcDbObject*>(linetypes)->readers_ = 0;
+  properties_ = std::move(properties);
   return eOk;
 }
 

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/HostServices.h"
 
 namespace acad {
 
@@ -69,6 +71,14 @@ bool DynamicLinker::loadModule(const std::string& path, bool printIt, bool /*asC
     dlclose(handle);
     return fail("unable to load " + path + ": its initialisation failed", printIt);
   }
+  // The drawings open already are new to the module. A module that unloaded
+  // itself meanwhile hears no more.
+  AcApDocManager& documents = AcApDocManager::instance();
+  const bool mdiAware = isAppMDIAware(key);
+  documents.visitAsCurrent(mdiAware ? documents.documents() : std::vector<AcApDocument*>{documents.curDocument()},
+                           [&] {
+                             if (isLoaded(key)) entryPoint(kLoadDwgMsg, nullptr);
+                           });
   return true;
 }
 
@@ -137,6 +147,17 @@ std::vector<std::string> DynamicLinker::loadedModules() const {
   std::vector<std::string> paths;
   for (const Module& module : modules_) paths.push_back(module.path);
   return paths;
+}
+
+bool DynamicLinker::invokeSubroutine(const std::string& path, int functionCode) {
+  auto it = find(path);
+  if (it == modules_.end()) return false;
+  const EntryPointFunction entryPoint = it->entryPoint;
+  const int outer = acedGetFunCode();
+  acadSetFunCode(functionCode);
+  entryPoint(kInvkSubrMsg, nullptr);
+  acadSetFunCode(outer);
+  return true;
 }
 
 void DynamicLinker::broadcast(AppMsgCode message, void* packet) {

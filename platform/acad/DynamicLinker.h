@@ -15,7 +15,10 @@ class DynamicLinker {
   static DynamicLinker& instance();
 
   // Loads the module and sends it the init message. A module that is already
-  // loaded is not loaded again and answers true. Fails (false, lastError() says
+  // loaded is not loaded again and answers true. A module that registered as
+  // MDI-aware in its init then hears the load-drawing message once for every
+  // open document, each made current in turn, as the host does; any other
+  // module hears it for the current document only. Fails (false, lastError() says
   // why) when the file cannot be opened, lacks an entry point, or its init does not
   // answer kRetOK; such a module is closed again.
   // printIt: report failures on the command line; asCmd: the host's "as command"
@@ -45,6 +48,9 @@ class DynamicLinker {
 
   // Sends a message to every loaded module in order of loading (drawing messages).
   void broadcast(AppMsgCode message, void* packet);
+  // Sends the invoke-subroutine message to the module; acedGetFunCode answers
+  // the function code while it runs. False when the module is not loaded.
+  bool invokeSubroutine(const std::string& path, int functionCode);
 
  private:
   struct Module {

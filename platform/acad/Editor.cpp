@@ -62,6 +62,11 @@ const SystemVariable kSystemVariables[] = {
     {L"SNAPMODE", short{0}, false},
     {L"TEXTSIZE", 2.5, false},
     {L"TILEMODE", short{1}, false},
+    {L"USERS1", std::wstring(), false},
+    {L"USERS2", std::wstring(), false},
+    {L"USERS3", std::wstring(), false},
+    {L"USERS4", std::wstring(), false},
+    {L"USERS5", std::wstring(), false},
     {L"VIEWCTR", Point{{0, 0, 0}}, true},
 };
 
@@ -88,11 +93,11 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
   const SystemVariable* variable = findVariable(name);
   if (!variable || !result) return RTERROR;
   Value& value = valueOf(*variable);
-  // The modification flags belong to the drawing, not to the session.
-  if (variable->name == std::wstring_view(L"DBMOD")) {
-    const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
-    value = short{database ? database->dbmod() : short{0}};
-  }
+  // The modification flags and the project name belong to the drawing, not to
+  // the session.
+  const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
+  if (variable->name == std::wstring_view(L"DBMOD")) value = short{database ? database->dbmod() : short{0}};
+  if (variable->name == std::wstring_view(L"PROJECTNAME") && database) value = database->projectName();
   result->rbnext = nullptr;
   if (auto* s = std::get_if<short>(&value)) {
     result->restype = RTSHORT;
@@ -130,6 +135,9 @@ int setVariable(const wchar_t* name, const resbuf* value, bool byHost) {
     else
       accepted = false;
   }
+  AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
+  if (accepted && database && variable->name == std::wstring_view(L"PROJECTNAME"))
+    database->setProjectName(std::get<std::wstring>(stored).c_str());
   acedEditor()->sysVarChanged(variable->name, accepted);
   return accepted ? RTNORM : RTERROR;
 }
@@ -171,15 +179,39 @@ struct PromptState {
   std::wstring lastInput;
 } prompt;
 
+// A "CANCELCMD" posted while a command runs; the next prompt takes it.
+bool cancelPosted = false;
+std::vector<std::wstring> posted;
+
+}  // namespace
+
+// While a prompt waits, the document's command input is active.
+struct PromptInDocument {
+  explicit PromptInDocument(AcApDocument* waiting) : document(waiting) {
+    if (document) ++document->promptDepth_;
+  }
+  ~PromptInDocument() {
+    if (document) --document->promptDepth_;
+  }
+  PromptInDocument(const PromptInDocument&) = delete;
+  PromptInDocument& operator=(const PromptInDocument&) = delete;
+  AcApDocument* document;
+};
+
+namespace {
+
 // Takes answers until one is acceptable to `read`, which answers RTNORM or, to
 // ask again, RTREJ. Keywords, none and cancel are handled here for every prompt.
 template <class Read>
 int ask(const wchar_t* text, Read read) {
   const PromptState state = std::exchange(prompt, PromptState{});
+  const PromptInDocument waiting(AcApDocManager::instance().curDocument());
   auto& commandLine = CommandLine::instance();
   for (;;) {
     commandLine.print(text ? text : L"");
-    const ScriptedInput::Answer answer = ScriptedInput::instance().take();
+    const ScriptedInput::Answer answer = std::exchange(cancelPosted, false)
+                                             ? ScriptedInput::Answer{ScriptedInput::Kind::kCancel, {}}
+                                             : ScriptedInput::instance().take();
     if (answer.kind == ScriptedInput::Kind::kCancel) {
       commandLine.print(L"*Cancel*");
       return RTCAN;
@@ -277,6 +309,43 @@ int acedGetInput(wchar_t* result, size_t length) {
   return copyOut(prompt.lastInput, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
 }
 
+int acedGetShort(const wchar_t* text, short* result) {
+  int value = 0;
+  const int status = acedGetInt(text, &value);
+  if (status == RTNORM && result) *result = static_cast<short>(value);
+  return status;
+}
+
+int acedGetFileD(const wchar_t* title, const wchar_t* /*defaultName*/, const wchar_t* ext, int /*flags*/,
+                 resbuf* result) {
+  if (!result) return RTERROR;
+  return ask(title, [&](const std::wstring& answer, const PromptState&) {
+    std::wstring name = answer;
+    const size_t nameStart = name.find_last_of(L"/\\") + 1;
+    if (ext && *ext && name.find(L'.', nameStart) == std::wstring::npos) name += std::wstring(L".") + ext;
+    result->rbnext = nullptr;
+    result->restype = RTSTR;
+    acutNewString(name.c_str(), result->resval.rstring);
+    return static_cast<int>(RTNORM);
+  });
+}
+
+bool acedPostCommand(const wchar_t* command) {
+  AcApDocManager& manager = AcApDocManager::instance();
+  AcApDocument* document = manager.curDocument();
+  const std::wstring text = command ? command : L"";
+  posted.push_back(text);
+  if (!document) return false;
+  if (hostCompareNoCase(text, L"CANCELCMD") == 0) {
+    if (!document->isQuiescent() || !document->isCommandInputInactive()) cancelPosted = true;
+    return true;
+  }
+  return manager.sendStringToExecute(document, text.c_str(), false, false, true) == eOk;
+}
+
+const std::vector<std::wstring>& acadPostedCommands() { return posted; }
+void acadClearPostedCommands() { posted.clear(); }
+
 // Editor and reactors
 
 ACAD_DEFINE_MEMBERS(AcEditor, L"AcEditor")
@@ -315,10 +384,13 @@ void AcEditor::tell(Call call) {
 void AcEditor::commandWillStart(const wchar_t* command) {
   tell([&](AcEditorReactor* r) { r->commandWillStart(command); });
 }
+// A posted cancel that no prompt took ends with its command.
 void AcEditor::commandEnded(const wchar_t* command) {
+  cancelPosted = false;
   tell([&](AcEditorReactor* r) { r->commandEnded(command); });
 }
 void AcEditor::commandCancelled(const wchar_t* command) {
+  cancelPosted = false;
   tell([&](AcEditorReactor* r) { r->commandCancelled(command); });
 }
 
@@ -357,6 +429,9 @@ void AcEditor::endDeepClone(AcDbIdMapping& idMap) {
 }
 void AcEditor::viewChanged() {
   tell([](AcEditorReactor* r) { r->viewChanged(); });
+}
+void AcEditor::pickfirstModified() {
+  tell([](AcEditorReactor* r) { r->pickfirstModified(); });
 }
 
 bool acedSendModelessOperationStart(const wchar_t* context) {

@@ -53,6 +53,21 @@ int acedGetReal(const wchar_t* prompt, double* result);
 int acedGetString(int allowBlanks, const wchar_t* prompt, wchar_t* result, size_t length);
 int acedGetKword(const wchar_t* prompt, wchar_t* result, size_t length);
 int acedGetInput(wchar_t* result, size_t length);
+// A 16-bit integer, as acedGetInt asks for one.
+int acedGetShort(const wchar_t* prompt, short* result);
+// The file dialog: the answer is the file name; a name without extension gets
+// "." and ext when ext is given. RTNORM with the name as a string in result
+// (the caller frees it with acutRelRb's rules: delete[] of rstring).
+int acedGetFileD(const wchar_t* title, const wchar_t* defaultName, const wchar_t* ext, int flags, resbuf* result);
+
+// Posts a command to the current document's command line. "CANCELCMD"
+// (without case) cancels what runs there: the prompt that waits, or the next
+// one the running command asks, answers RTCAN; with nothing running it does
+// nothing. Any other text runs as a queued string does. False without a
+// current document. Every call is recorded (postedCommands).
+bool acedPostCommand(const wchar_t* command);
+const std::vector<std::wstring>& acadPostedCommands();
+void acadClearPostedCommands();
 
 // Scripted answers for the prompts, taken in order.
 class ScriptedInput {
@@ -94,6 +109,8 @@ class AcEditorReactor {
   virtual void abortDeepClone(AcDbIdMapping&) {}
   virtual void endDeepClone(AcDbIdMapping&) {}
   virtual void viewChanged() {}
+  // The pick-first selection of the current document changed.
+  virtual void pickfirstModified() {}
   // Refuses the operation being announced (beginSave); eNotApplicable outside a
   // notification that can be vetoed.
   ErrorStatus veto();
@@ -122,6 +139,7 @@ class AcEditor : public AcRxObject {
   void abortDeepClone(AcDbIdMapping& idMap);
   void endDeepClone(AcDbIdMapping& idMap);
   void viewChanged();
+  void pickfirstModified();
 
  private:
   friend class AcEditorReactor;

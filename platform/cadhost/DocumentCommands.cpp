@@ -1,10 +1,14 @@
 #include "platform/cadhost/DocumentCommands.h"
 
+#include <cstdlib>
+
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
+#include "platform/acad/InputPoints.h"
 #include "platform/cadhost/ScriptRunner.h"
+#include "platform/win/Sound.h"
 
 namespace cadhost {
 
@@ -82,19 +86,40 @@ void addDocumentCommands(ScriptRunner& runner) {
                                           (document == manager.mdiActiveDocument() ? L" (active)" : L""));
     return true;
   });
-  // answer <text> | answer none | answer cancel: the next prompt's answer.
+  // answer <text> | answer none | answer cancel: the next prompt's answer;
+  // answer yes | answer no: the next message box's.
   runner.addDirective("answer", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     if (args.size() != 2) {
-      runner.error("usage: answer <text> | none | cancel");
+      runner.error("usage: answer <text> | none | cancel | yes | no");
       return false;
     }
     auto& input = ScriptedInput::instance();
-    if (args[1] == "none")
+    if (args[1] == "yes" || args[1] == "no")
+      win::Recorder::answerMessageBox(args[1] == "yes" ? win::IDYES : win::IDNO);
+    else if (args[1] == "none")
       input.push(ScriptedInput::Kind::kNone);
     else if (args[1] == "cancel")
       input.push(ScriptedInput::Kind::kCancel);
     else
       input.push(ScriptedInput::Kind::kValue, acad::fromUtf8(args[1]));
+    return true;
+  });
+  // cursor <x> <y> [<z>]: the cursor moves there in the current drawing.
+  runner.addDirective("cursor", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    double xyz[3] = {0, 0, 0};
+    bool numbers = args.size() == 3 || args.size() == 4;
+    for (size_t i = 1; numbers && i < args.size(); ++i) {
+      char* end = nullptr;
+      xyz[i - 1] = std::strtod(args[i].c_str(), &end);
+      numbers = !args[i].empty() && *end == '\0';
+    }
+    if (!numbers) {
+      runner.error("usage: cursor <x> <y> [<z>]");
+      return false;
+    }
+    AcApDocument* document = current(runner, "cursor");
+    if (!document) return false;
+    document->inputPointManager()->moveCursor({xyz[0], xyz[1], xyz[2]});
     return true;
   });
   // Any other word is a host command; the words after it answer its prompts.

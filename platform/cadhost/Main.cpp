@@ -5,7 +5,8 @@
 // What the command line receives goes to standard output. The exit code is not
 // zero when a script line fails. At the end the open documents are closed and the
 // modules still loaded are unloaded, the last loaded first, as the host does when
-// it quits.
+// it quits. The host's registry value "AcadLocation" names QOR_TREE when the
+// store lacks it.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,8 +15,10 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
+#include "platform/acad/HostRegistry.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -37,6 +40,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   setDefaultTree(argv[0]);
+  // The host's setup names its installation folder; the tree stands in for it.
+  acad::acadSetDefaultLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
   acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
 
   cadhost::ScriptRunner runner;

@@ -12,7 +12,12 @@ namespace {
 
 using qortest::runProgram;
 
-std::string cadhost() { return std::string("'") + CADHOST_PATH + "'"; }
+// cadhost with a registry store of its own: it writes the host's installation
+// folder there, and no test touches the user's store.
+std::string cadhost() {
+  static const qortest::TempFolder registry;
+  return "QOR_REGISTRY_FILE='" + registry.file("registry.txt") + "' '" + CADHOST_PATH + "'";
+}
 
 TEST(Cadhost, LoadsAndUnloadsEachDeliverable) {
   // The kernel brings the object module with it (see KernelLoadsObjectModule).
