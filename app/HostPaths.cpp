@@ -125,7 +125,11 @@ qorString _FindTemplatePath() {
 }
 
 qorString _GetHelpHost() {
-  qorString host = QOR_HELP_SERVER;
+  // The help server is a setting of the installation; the build names the one
+  // it ships with.
+  qorString host;
+  if (!readRegistryText(HKEY_LOCAL_MACHINE, kMachineKey, L"qorHelpServer", host) || host.IsEmpty())
+    host = QOR_HELP_SERVER;
   qorString folder;
   if (readRegistryText(HKEY_LOCAL_MACHINE, kMachineKey, L"qorHelpHost", folder) && !folder.IsEmpty()) {
     folder.Replace(L"\\", L"/");

@@ -29,7 +29,8 @@ qorString _GetHelpPath();
 // with a trailing separator.
 qorString _FindTemplatePath();
 // The base address of the help, ending in "/": the local help folder of
-// "qorHelpHost" as a file address, else the help server of the installation.
+// "qorHelpHost" as a file address, else the help server of the installation
+// ("qorHelpServer" of the machine key, by default the one the build names).
 qorString _GetHelpHost();
 // The help address of a module page. Help types: 1 table of contents, 2 index,
 // 3 search; a search text counts for 2 and 3 and is appended as it is.

@@ -60,7 +60,10 @@ class HostPaths : public testing::Test {
 TEST_F(HostPaths, HelpAddresses) {
   const qorString server = _GetHelpHost();
   EXPECT_TRUE(server.EndsWith(L"/", true)) << server.GetNarrow();
-  EXPECT_TRUE(_GetHelpUrl(L"qorLCrs", 2, L"").StartsWith(server, true)) << "the help server of the installation";
+  EXPECT_TRUE(_GetHelpUrl(L"qorLCrs", 2, L"").StartsWith(server, true)) << "the help server of the build";
+  setMachineValue(L"qorHelpServer", L"https://hilfe.example.org/handbuch");
+  EXPECT_EQ(_GetHelpHost(), "https://hilfe.example.org/handbuch/");
+  EXPECT_EQ(_GetHelpUrl(L"qorLCrs", 2, L""), "https://hilfe.example.org/handbuch/index.html?module=LCRS&tab=index");
 
   // A local help folder: "/" for "\", a file address, blanks escaped only in
   // the address of the pages.
