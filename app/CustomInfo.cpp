@@ -40,6 +40,22 @@ void report(const wchar_t* format, const wchar_t* function, const qorString& key
   _PrintMessage(message);
 }
 
+// Stores the properties after the change of the key; a refused change (with
+// its own message) or store is reported and no success.
+bool stored(AcDbDatabaseSummaryInfo& info, AcDbDatabase* database, const wchar_t* function, const qorString& key,
+            ErrorStatus change, const wchar_t* refusedChange) {
+  if (change != acad::eOk) {
+    report(refusedChange, function, key, change);
+    return false;
+  }
+  const ErrorStatus status = acad::acdbPutSummaryInfo(&info, database);
+  if (status != acad::eOk) {
+    report(L"%s: error saving custominfo-%s (%s)", function, key, status);
+    return false;
+  }
+  return true;
+}
+
 // The keys added with the value of a host variable.
 struct VariableStart {
   const wchar_t* key;
@@ -70,7 +86,6 @@ bool _CheckDrawingCustomInfo(AcDbDatabase* database) {
 }
 
 bool _CheckCustomInfoValue(AcDbDatabase* database, qorString key, qorString value) {
-  const wchar_t* const function = L"_CheckCustomInfoValue";
   const SummaryInfo info = summaryInfoOf(database);
   if (!info) return false;
   for (int i = 0; i < info->numCustomInfo(); ++i) {
@@ -78,17 +93,8 @@ bool _CheckCustomInfoValue(AcDbDatabase* database, qorString key, qorString valu
     if (info->getCustomSummaryInfo(i, name, stored) == acad::eOk && key == name) return true;
   }
   if (value.IsEmpty()) value = startValue(database, *info, key);
-  ErrorStatus status = info->addCustomSummaryInfo(key, value);
-  if (status != acad::eOk) {
-    report(L"%s: error adding custominfo-%s (%s)", function, key, status);
-    return false;
-  }
-  status = acad::acdbPutSummaryInfo(info.get(), database);
-  if (status != acad::eOk) {
-    report(L"%s: error saving custominfo-%s (%s)", function, key, status);
-    return false;
-  }
-  return true;
+  return stored(*info, database, L"_CheckCustomInfoValue", key, info->addCustomSummaryInfo(key, value),
+                L"%s: error adding custominfo-%s (%s)");
 }
 
 qorString _ReadCustomInfoValue(AcDbDatabase* database, qorString key) {
@@ -104,21 +110,11 @@ qorString _ReadCustomInfoValue(AcDbDatabase* database, qorString key) {
 }
 
 bool _WriteCustomInfoValue(AcDbDatabase* database, qorString key, qorString value) {
-  const wchar_t* const function = L"_WriteCustomInfoValue";
   const SummaryInfo info = summaryInfoOf(database);
   if (!info) return false;
-  ErrorStatus status = info->setCustomSummaryInfo(key, value);
-  if (status != acad::eOk) {
-    report(L"%s: error setting custominfo-%s (%s)", function, key, status);
-    return false;
-  }
-  status = acad::acdbPutSummaryInfo(info.get(), database);
-  if (status != acad::eOk) {
-    // The drawing did not take the value: no success to report.
-    report(L"%s: error saving custominfo-%s (%s)", function, key, status);
-    return false;
-  }
-  return true;
+  // A value the drawing did not store is no success either.
+  return stored(*info, database, L"_WriteCustomInfoValue", key, info->setCustomSummaryInfo(key, value),
+                L"%s: error setting custominfo-%s (%s)");
 }
 
 qorString _GetAllCustomInfoKeys(AcDbDatabase* database) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/acad/DbViewport.h"
+#include "platform/acad/DbEntities.h"
 
 using acad::AcGeMatrix3d;
 using acad::AcGePlane;

@@ -4,7 +4,6 @@
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
-#include "platform/acad/DbViewport.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
 

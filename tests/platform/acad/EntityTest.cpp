@@ -9,7 +9,6 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
-#include "platform/acad/DbViewport.h"
 
 namespace {
 
