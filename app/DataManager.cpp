@@ -40,6 +40,9 @@ qorDataManager::qorDataManager() : services_(std::make_unique<Services>()) {
 }
 
 qorDataManager::~qorDataManager() {
+  // The documents' data outlives the kernel, its panes must not: the host
+  // would keep pointers into the unloaded kernel.
+  for (auto& [document, data] : documents_) data->ReleaseStatusPane();
   _SetDocumentErrorOutput(nullptr);
   _SetDocDataServices(nullptr);
   acad::acDocManagerPtr()->removeReactor(this);
@@ -65,7 +68,7 @@ bool qorDataManager::HasDocData(AcApDocument* document) {
 
 bool qorDataManager::IsDocumentBusy(AcApDocument* document) {
   if (!HasDocData(document)) return false;
-  return !document->isQuiescent();
+  return !(document->isQuiescent() && document->isCommandInputInactive());
 }
 
 bool qorDataManager::IsDocumentInJig(AcApDocument* document) {

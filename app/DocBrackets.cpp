@@ -8,6 +8,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
+#include "platform/acad/HostServices.h"
 #include "platform/acad/Transactions.h"
 
 using acad::AcApDocument;
@@ -152,11 +153,13 @@ void CDocData::UpdateDisplay(bool regen, const qorString& /*callerName*/) {
     manager->queueForGraphicsFlush();
     manager->flushGraphics();
   }
+  acad::acedUpdateDisplay();
   if (!regen) return;
   if (updateCount_ >= 1) {
     regenPending_ = 1;
   } else {
     regenPending_ = 0;
+    acad::ads_regen();
   }
 }
 

@@ -1,6 +1,7 @@
 #include "app/DocData.h"
 
 #include "app/Models.h"
+#include "app/StatusPane.h"
 #include "civil/Kanal.h"
 #include "civil/Land.h"
 #include "datamodel/AcadOpenClassList.h"
@@ -12,6 +13,7 @@
 #include "nas/controller/Nas.h"
 #include "objects/qorDbData.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/TransientGraphics.h"
 #include "terrain/Dgm.h"
 
 using acad::AcApDocument;
@@ -23,8 +25,15 @@ CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderReque
   land_ = new TLand;
   nas_ = new TNas(document);
   dgm_ = new TDgm(document);
+  statusPane_ = new qorAcPane;
+  if (document) AcApStatusBar_Add(document, statusPane_);
   openClasses_ = new TAcadOpenClassList;
   projSettings_ = new qorProjSetIfc;
+  try {
+    transientManager_ = acad::acgiGetTransientManager();
+  } catch (...) {
+    transientManager_ = nullptr;
+  }
   if (GetDrawOrderCache()) drawOrderRequests_.RemoveAll();
 }
 
@@ -50,7 +59,15 @@ CDocData::~CDocData() {
   if (projSettings_) projSettings_->Free();
   delete projSettings_;
   projSettings_ = nullptr;
+  transientManager_ = nullptr;
   transaction_ = nullptr;
+  ReleaseStatusPane();
+}
+
+void CDocData::ReleaseStatusPane() {
+  // A pane the host still holds is never deleted.
+  if (statusPane_ && AcApStatusBar_Remove(document_, statusPane_)) delete statusPane_;
+  statusPane_ = nullptr;
 }
 
 bool CDocData::GetNasActive() const {

@@ -24,6 +24,7 @@
 namespace acad {
 class AcApDocument;
 class AcTransaction;
+class AcGiTransientManager;
 }  // namespace acad
 
 class TModulInstance;
@@ -70,6 +71,10 @@ class CDocData {
   TAcadOpenClassList* GetOpenClassList() const { return openClasses_; }
   TAcadOpenLayerList* GetOpenLayerList() const { return openLayers_; }
   qorAcPane* GetStatusPane() const { return statusPane_; }
+  // Takes the pane out of the document's status bar and deletes it when the
+  // bar gave it up; the data has no pane afterwards.
+  void ReleaseStatusPane();
+  acad::AcGiTransientManager* GetTransientManager() const { return transientManager_; }
   qorDynDbEntityList& GetJigList() { return jigList_; }
 
   std::uint8_t GetEventOption() const { return eventOption_; }
@@ -147,6 +152,7 @@ class CDocData {
   TAcadOpenLayerList* openLayers_ = nullptr;
   acad::AcTransaction* transaction_ = nullptr;
   qorString lockCommandName_;
+  acad::AcGiTransientManager* transientManager_ = nullptr;
   int updateCount_ = 0;
   std::uint8_t regenPending_ = 0;
   int transactionCount_ = 0;

@@ -42,9 +42,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [name, byKind] : results_) {
       auto ours = byKind.find(ours_);
       if (ours == byKind.end()) continue;
+      // Against several peer runs, each line names the one it compares with.
+      const bool severalPeers = byKind.size() > 2;
       for (const auto& [kind, peer] : byKind) {
         if (kind == ours_) continue;
-        std::printf("  %-32s %6.2fx", name.c_str(), peer.time / ours->second.time);
+        const std::string label = severalPeers ? name + " / " + kind : name;
+        std::printf("  %-32s %6.2fx", label.c_str(), peer.time / ours->second.time);
         if (ours->second.perSecond > 0 && peer.perSecond > 0)
           std::printf("   %s %.0f/s, %s %.0f/s", ours_.c_str(), ours->second.perSecond, kind.c_str(), peer.perSecond);
         std::printf("\n");

@@ -37,6 +37,20 @@ void timeEach(benchmark::State& state, Transform transform) {
   state.SetItemsProcessed(state.iterations() * POINTS);
 }
 
+// Times a point form of the library on the points: transform(i, a, b) handles
+// point i into a and b.
+template <class Transform>
+void timePoints(benchmark::State& state, Transform transform) {
+  for (auto _ : state)
+    for (int i = 0; i < POINTS; ++i) {
+      double a, b;
+      benchmark::DoNotOptimize(transform(i, a, b));
+      benchmark::DoNotOptimize(a);
+      benchmark::DoNotOptimize(b);
+    }
+  state.SetItemsProcessed(state.iterations() * POINTS);
+}
+
 // Times PROJ on the points: each round transforms a fresh copy in place, the
 // copying not timed.
 inline void timeProj(benchmark::State& state, const std::string& definition, const std::vector<double>& x0,
@@ -56,7 +70,7 @@ inline void timeProj(benchmark::State& state, const std::string& definition, con
 }
 
 inline int runWithRatios(int argc, char** argv) {
-  return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 1.5:", "qor");
+  return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 2:", "qor");
 }
 
 }  // namespace crsbench

@@ -1,5 +1,10 @@
 // Forward and inverse of a million points through the transverse Mercator (25832),
 // the Lambert conic (2SP) and the Swiss oblique Mercator (2056), beside PROJ.
+//
+// proj_trans_generic moves the points in place; the library's counterpart for many
+// points is the point form of a conversion (transformPoint, inverseTransformPoint),
+// which the front-ends run their chains on. The array forms add one allocation of
+// their result per point to it.
 #include <memory>
 #include <random>
 
@@ -72,18 +77,17 @@ struct Method {
 void forwardQor(benchmark::State& state, const Case* c) {
   Method m(*c);
   const Points& p = points(*c, *m.conv);
-  for (auto _ : state)
-    for (int i = 0; i < crsbench::POINTS; ++i) benchmark::DoNotOptimize(m.conv->transformRadians(p.lat[i], p.lon[i]));
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timePoints(state, [&](int i, double& easting, double& northing) {
+    return m.conv->transformPoint(p.lat[i], p.lon[i], easting, northing);
+  });
 }
 
 void inverseQor(benchmark::State& state, const Case* c) {
   Method m(*c);
   const Points& p = points(*c, *m.conv);
-  for (auto _ : state)
-    for (int i = 0; i < crsbench::POINTS; ++i)
-      benchmark::DoNotOptimize(m.conv->inverseTransformRadians(p.easting[i], p.northing[i]));
-  state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
+  crsbench::timePoints(state, [&](int i, double& lat, double& lon) {
+    return m.conv->inverseTransformPoint(p.easting[i], p.northing[i], lat, lon);
+  });
 }
 
 void runProj(benchmark::State& state, const Case* c, PJ_DIRECTION direction) {

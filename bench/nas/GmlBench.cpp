@@ -3,7 +3,8 @@
 // one arc, each parsed and written as WKB (ours through its WKT and the geometry
 // engine, as the import stores it; GDAL through OGR_G_CreateFromGML and
 // OGR_G_ExportToWkb). Prints fragments per second of both and the ratio; the
-// goal is at least 1.5 times GDAL's rate.
+// goal is at least 1.5 times GDAL's rate. A second pair compares the parse alone
+// (our geometry model against GDAL's geometry), without the way to WKB.
 //
 //   bench_nas_gml [--fragments=N] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -90,6 +91,7 @@ Fragments* makeFragments(long count) {
   return fragments;
 }
 
+template <bool toWkb>
 void ours(benchmark::State& state) {
   NAS::GMLParser parser;
   std::size_t bytes = 0;
@@ -101,14 +103,14 @@ void ours(benchmark::State& state) {
         state.SkipWithError("a fragment gave no geometry");
         return;
       }
-      const qorMemBuf wkb = NAS::SfaUtil::wktToWkb(geometry->toWkt());
-      bytes += wkb.GetSize();
+      if (toWkb) bytes += NAS::SfaUtil::wktToWkb(geometry->toWkt()).GetSize();
     }
   }
   benchmark::DoNotOptimize(bytes);
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(gFragments->ours.size()));
 }
 
+template <bool toWkb>
 void gdal(benchmark::State& state) {
   std::vector<unsigned char> wkb;
   std::size_t bytes = 0;
@@ -119,9 +121,11 @@ void gdal(benchmark::State& state) {
         state.SkipWithError("a fragment gave no geometry");
         return;
       }
-      wkb.resize(static_cast<std::size_t>(OGR_G_WkbSize(geometry)));
-      OGR_G_ExportToWkb(geometry, wkbNDR, wkb.data());
-      bytes += wkb.size();
+      if (toWkb) {
+        wkb.resize(static_cast<std::size_t>(OGR_G_WkbSize(geometry)));
+        OGR_G_ExportToWkb(geometry, wkbNDR, wkb.data());
+        bytes += wkb.size();
+      }
       OGR_G_DestroyGeometry(geometry);
     }
   }
@@ -142,8 +146,15 @@ int main(int argc, char** argv) {
     }
   }
   gFragments = makeFragments(count);
-  benchmark::RegisterBenchmark("surfaces/qor", ours)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark("surfaces/gdal", gdal)->Unit(benchmark::kMillisecond)->UseRealTime();
+  const struct {
+    const char* name;
+    void (*function)(benchmark::State&);
+  } cases[] = {{"surfaces to WKB/qor", ours<true>},
+               {"surfaces to WKB/gdal", gdal<true>},
+               {"parse only/qor", ours<false>},
+               {"parse only/gdal", gdal<false>}};
+  for (const auto& c : cases)
+    benchmark::RegisterBenchmark(c.name, c.function)->Unit(benchmark::kMillisecond)->UseRealTime();
   const int rc = benchsupport::runWithRatios(argc, argv, "Fragments per second of the GML parser against GDAL:", "qor");
   // Nothing is shown while benchmarking; the messages would only grow the transcript.
   acad::CommandLine::instance().clearTranscript();

@@ -1,8 +1,7 @@
 // 10^5 rows inserted through the NAS statement builder into SQLite and
-// PostgreSQL, each in a transaction, beside the same rows from one generated
-// SQL file that the sqlite3 and psql command-line clients run in the same
-// program run. The summary prints rows per second and the layer's throughput
-// over the client's.
+// PostgreSQL beside the same rows from generated SQL files that the sqlite3 and
+// psql command-line clients run in the same program run. The summary prints
+// rows per second and the layer's throughput over each client run.
 //
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL cluster
 // through scripts/services/postgres.sh and runs this program (arguments go to
@@ -12,9 +11,11 @@
 // error and the SQLite pair still runs.
 //
 // The layer runs as the NAS import runs it: direct execution of each builder
-// text, with the connection's commit every 200 statements; the clients run the
-// file as one transaction. Connecting and creating the table are not timed for
-// the layer; for the clients the time includes starting the process.
+// text inside a transaction that the connection commits every 200 statements.
+// Each client runs the rows twice: with the same commits as the layer (equal
+// work: "same_commits") and as one transaction ("one_transaction"), which is
+// less work than the layer's. Connecting and creating the table are not timed
+// for the layer; for the clients the time includes starting the process.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -43,6 +44,8 @@ constexpr int ROWS = 100000;
 constexpr const wchar_t* TABLE = L"bench_rows";
 constexpr const wchar_t* CREATE_TABLE =
     L"CREATE TABLE bench_rows (k INTEGER PRIMARY KEY, name TEXT, x DOUBLE PRECISION)";
+constexpr const char* SAME_COMMITS = "same-commits.sql";
+constexpr const char* ONE_TRANSACTION = "one-transaction.sql";
 constexpr const char* NO_SERVER = "no PostgreSQL server: run scripts/bench-nas.sh or set the QOR_PG_* variables";
 
 // Row i: a key, a text with an umlaut (so that both paths carry non-ASCII text)
@@ -63,7 +66,8 @@ class Workspace {
     ini << "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n\n[SQLite3]\nDriver=libsqlite3odbc.so\n";
     ini.close();
     setenv("ODBCSYSINI", folder.c_str(), 1);
-    writeSqlFile();
+    writeSqlFile(SAME_COMMITS, true);
+    writeSqlFile(ONE_TRANSACTION, false);
     findServer();
   }
   ~Workspace() {
@@ -91,12 +95,15 @@ class Workspace {
   int port = 0;
 
  private:
-  // One transaction of plain INSERTs that both clients read.
-  void writeSqlFile() const {
-    std::ofstream sql(file("rows.sql"), std::ios::binary);
+  // Plain INSERTs that both clients read: the layer's transactions, which end
+  // before every statement whose number is a multiple of the commit interval
+  // (so the first holds 199 statements, every later one 200), or one transaction.
+  void writeSqlFile(const std::string& name, bool layerCommits) const {
+    std::ofstream sql(file(name), std::ios::binary);
     sql << "BEGIN;\n";
     char number[64];
     for (int i = 0; i < ROWS; ++i) {
+      if (layerCommits && (i + 1) % NAS::ConnectionIF::commitInterval == 0) sql << "COMMIT;\nBEGIN;\n";
       std::snprintf(number, sizeof number, "%.2f", rowValue(i));
       sql << "INSERT INTO bench_rows (k, name, x) VALUES (" << i << ", '" << win::Utf8FromWide(rowName(i)) << "', "
           << number << ");\n";
@@ -234,29 +241,31 @@ std::unique_ptr<NAS::ConnectionIF> freshSQLite() {
   return workspace->openSQLite("rows.sqlite");
 }
 
-bool runSqlite3(NAS::ConnectionIF&) {
-  return runClient({"sqlite3", "-bail", workspace->file("rows.sqlite")}, workspace->file("rows.sql")) == 0;
+bool runSqlite3(const char* sqlFile) {
+  return runClient({"sqlite3", "-bail", workspace->file("rows.sqlite")}, workspace->file(sqlFile)) == 0;
 }
 
 std::unique_ptr<NAS::ConnectionIF> freshPostgres() { return workspace->connectPostgres(workspace->database); }
 
-bool runPsql(NAS::ConnectionIF&) {
+bool runPsql(const char* sqlFile) {
   const Workspace& w = *workspace;
   return runClient({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "-h", w.host, "-p", std::to_string(w.port), "-U",
-                    w.user, "-d", w.database, "-f", w.file("rows.sql")},
+                    w.user, "-d", w.database, "-f", w.file(sqlFile)},
                    "") == 0;
 }
 
 void sqliteThroughBuilder(benchmark::State& state) { timeInserts(state, "SQLite", freshSQLite, insertThroughBuilder); }
-void sqliteThroughClient(benchmark::State& state) { timeInserts(state, "sqlite3", freshSQLite, runSqlite3); }
+void sqliteThroughClient(benchmark::State& state, const char* sqlFile) {
+  timeInserts(state, "sqlite3", freshSQLite, [sqlFile](NAS::ConnectionIF&) { return runSqlite3(sqlFile); });
+}
 
 void postgresThroughBuilder(benchmark::State& state) {
   if (!workspace->hasServer()) return state.SkipWithError(NO_SERVER);
   timeInserts(state, "PostgreSQL", freshPostgres, insertThroughBuilder);
 }
-void postgresThroughClient(benchmark::State& state) {
+void postgresThroughClient(benchmark::State& state, const char* sqlFile) {
   if (!workspace->hasServer()) return state.SkipWithError(NO_SERVER);
-  timeInserts(state, "psql", freshPostgres, runPsql);
+  timeInserts(state, "psql", freshPostgres, [sqlFile](NAS::ConnectionIF&) { return runPsql(sqlFile); });
 }
 
 }  // namespace
@@ -267,15 +276,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_nas_insert: no temporary folder\n");
     return 1;
   }
-  const struct {
-    const char* name;
-    void (*function)(benchmark::State&);
-  } cases[] = {{"sqlite/nas", sqliteThroughBuilder},
-               {"sqlite/sqlite3", sqliteThroughClient},
-               {"postgres/nas", postgresThroughBuilder},
-               {"postgres/psql", postgresThroughClient}};
-  for (const auto& c : cases)
-    benchmark::RegisterBenchmark(c.name, c.function)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::internal::Benchmark* runs[] = {
+      benchmark::RegisterBenchmark("sqlite/nas", sqliteThroughBuilder),
+      benchmark::RegisterBenchmark("sqlite/sqlite3_same_commits", sqliteThroughClient, SAME_COMMITS),
+      benchmark::RegisterBenchmark("sqlite/sqlite3_one_transaction", sqliteThroughClient, ONE_TRANSACTION),
+      benchmark::RegisterBenchmark("postgres/nas", postgresThroughBuilder),
+      benchmark::RegisterBenchmark("postgres/psql_same_commits", postgresThroughClient, SAME_COMMITS),
+      benchmark::RegisterBenchmark("postgres/psql_one_transaction", postgresThroughClient, ONE_TRANSACTION),
+  };
+  for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Rows per second of the NAS layer against the client:", "nas");
   delete workspace;
   return rc;

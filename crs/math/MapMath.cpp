@@ -123,7 +123,10 @@ double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleAr
   return meridianArc(phi, sinPhi, cosPhi, &en[0]);
 }
 
-MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
+namespace {
+
+// The series where the iteration starts, without the fitted one.
+MeridianArcInverseSeries iterationStart(double es, const double* en) {
   MeridianArcInverseSeries f;
   f.es = es;
   f.recipOneMinusEs = 1.0 / (1.0 - es);
@@ -134,6 +137,35 @@ MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
   f.f4 = 21.0 / 16 * e2 - 55.0 / 32 * e4;
   f.f6 = 151.0 / 96 * e3;
   f.f8 = 1097.0 / 512 * e4;
+  return f;
+}
+
+}  // namespace
+
+// phi - mu is odd and of period pi in mu, so it is a sine series in 2 mu, whose
+// coefficients b_k shrink about 500-fold per term on the Earth's ellipsoids. They come
+// from the iterated inverse at the midpoints of 16 equal steps of mu over a quarter
+// period, where the sines of the multiples of 2 mu are orthogonal: b_k = 2/16 times
+// the sum of (phi - mu) sin(2 k mu); the terms beyond the 16th, which alias into
+// these, are far below the rounding of a double. As sin(2 k mu) = sin(2 mu) U_(k-1)(c)
+// with c = cos(2 mu) and the Chebyshev polynomials U, the series is sin(2 mu) times a
+// polynomial in c, whose terms can be summed side by side instead of one after the
+// other.
+MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
+  MeridianArcInverseSeries f = iterationStart(es, en);
+  constexpr int SAMPLES = 16;
+  double b[FOOTPOINT_TERMS + 1] = {};  // b[k] for k = 1 ...
+  for (int j = 0; j < SAMPLES; ++j) {
+    const double mu = (j + 0.5) * (HALF_PI / SAMPLES);
+    const double rest = meridianArcInverse(mu * en[0], f, en).phi - mu;
+    for (int k = 1; k <= FOOTPOINT_TERMS; ++k) b[k] += (2.0 / SAMPLES) * rest * std::sin(2 * k * mu);
+  }
+  static_assert(FOOTPOINT_TERMS == 5);  // U_0 = 1, U_1 = 2c, U_2 = 4c^2 - 1, U_3 = 8c^3 - 4c, U_4 = 16c^4 - 12c^2 + 1
+  f.fitted[0] = b[1] - b[3] + b[5];
+  f.fitted[1] = 2 * b[2] - 4 * b[4];
+  f.fitted[2] = 4 * b[3] - 12 * b[5];
+  f.fitted[3] = 8 * b[4];
+  f.fitted[4] = 16 * b[5];
   return f;
 }
 
@@ -184,7 +216,7 @@ Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& f, cons
 }
 
 double meridianArcInverse(double arc, double es, const double* en) {
-  return meridianArcInverse(arc, meridianArcInverseSeries(es, en), en).phi;
+  return meridianArcInverse(arc, iterationStart(es, en), en).phi;
 }
 
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en) {

@@ -105,12 +105,16 @@ double meridianArcInverse(double arc, double es, const double* en);
 double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
 
 // What meridianArcInverse derives from the ellipsoid alone: the coefficients of the
-// footpoint series in the rectifying latitude and the factors of the Newton step.
+// footpoint series in the rectifying latitude and the factors of the Newton step, and
+// the sine series of the inverse of this very arc that footpointLatitude sums (as
+// the coefficients of a polynomial in cos 2 mu).
+constexpr int FOOTPOINT_TERMS = 5;
 struct MeridianArcInverseSeries {
   double es = 0.0;
   double recipOneMinusEs = 0.0;
   double recipEn0 = 0.0;
   double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
+  double fitted[FOOTPOINT_TERMS] = {};
 };
 MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
 // meridianArcInverse with the series set up once, also giving what the transverse
@@ -120,51 +124,72 @@ struct Footpoint {
   double phi = 0.0, sinPhi = 0.0, cosPhi = 1.0, recipCosPhi = 1.0, root = 1.0;
 };
 Footpoint meridianArcInverse(double arc, const MeridianArcInverseSeries& series, const double* en);
+// The same latitude without an iteration: the rectifying latitude mu = arc / en[0]
+// plus the fitted sine series in 2 mu, which meets the iterated inverse to a few units
+// of the last place (the series' next term is below 1e-16 for every ellipsoid of the
+// Earth).
+inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& series);
+
+namespace detail {
+
+// The sine and cosine of k pi/64 for k = 0 ... 127, each the double nearest to the
+// value: the quarter circle by the Taylor series in long double at compile time
+// (its rest and rounding stay near 1e-19), the rest of the circle by symmetry.
+struct SinCosTable {
+  double sin[128] = {}, cos[128] = {};
+};
+
+constexpr SinCosTable makeSinCosTable() {
+  constexpr long double PI_L = 3.14159265358979323846264338327950288L;
+  SinCosTable table;
+  for (int j = 0; j < 32; ++j) {
+    const long double a = j * (PI_L / 64);
+    long double s = 0, c = 0, sTerm = a, cTerm = 1;
+    for (int n = 1; n < 40; n += 2) {  // the terms a^n / n! and a^(n - 1) / (n - 1)!
+      s += sTerm;
+      c += cTerm;
+      sTerm *= -a * a / ((n + 1) * (n + 2));
+      cTerm *= -a * a / (n * (n + 1));
+    }
+    const double sinA = static_cast<double>(s), cosA = static_cast<double>(c);
+    const double sines[4] = {sinA, cosA, -sinA, -cosA}, cosines[4] = {cosA, -sinA, -cosA, sinA};
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      table.sin[32 * quadrant + j] = sines[quadrant];
+      table.cos[32 * quadrant + j] = cosines[quadrant];
+    }
+  }
+  return table;
+}
+
+inline constexpr SinCosTable SIN_COS_TABLE = makeSinCosTable();
+
+}  // namespace detail
 
 // sin x and cos x together, for |x| up to 1e5 (beyond, and for infinities and NaN, the
-// library's): x less the nearest multiple k of pi/2 (pi/2 in two parts, so that k
-// times the first is exact), then the Taylor series of both to the 17th and 18th
-// power, whose rests stay below 1e-19 for remainders up to pi/4, and the quadrant of
-// k. The results lie within 2.5e-16 of the library's in a third of its time.
+// library's): x less the nearest multiple k of pi/64 (pi/64 in two parts, so that k
+// times the first is exact) leaves a remainder r of at most pi/128, whose sine and
+// cosine the Taylor series to r^7 and r^6 give (their rests stay below 1e-17); the
+// angle sum with the table's sine and cosine of k pi/64 gives those of x, the
+// table's value first and the small rest added to it. The results lie within about
+// one unit of the last place of the library's in a fraction of its time.
 inline void sinCos(double x, double& sinX, double& cosX) {
   if (!(std::fabs(x) <= 1e5)) {
     sinX = std::sin(x);
     cosX = std::cos(x);
     return;
   }
-  constexpr double TWO_OVER_PI = 0.63661977236758134308;
-  constexpr double PI_2_HIGH = 1.57079632673412561417;     // the leading 33 bits of pi/2
-  constexpr double PI_2_LOW = 6.07710050650619224932e-11;  // pi/2 less them
-  constexpr double ROUND = 6755399441055744.0;             // 1.5 * 2^52: adding it rounds to an integer
-  const double k = (x * TWO_OVER_PI + ROUND) - ROUND;
-  const double r = (x - k * PI_2_HIGH) - k * PI_2_LOW, z = r * r;
-  // The polynomials in z by pairs of terms (Estrin), which keeps their chain of
-  // dependent operations short.
-  const double z2 = z * z, z4 = z2 * z2;
-  const double sinRest =
-      (-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040 + z * (1.0 / 362880)) +
-      z4 * ((-1.0 / 39916800 + z * (1.0 / 6227020800)) + z2 * (-1.0 / 1307674368000 + z * (1.0 / 355687428096000)));
-  const double cosRest = (-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720 + z * (1.0 / 40320)) +
-                         z4 * ((-1.0 / 3628800 + z * (1.0 / 479001600)) +
-                               z2 * (-1.0 / 87178291200 + z * (1.0 / 20922789888000)) + z4 * (-1.0 / 6402373705728000));
-  const double s = r + r * z * sinRest, c = 1.0 + z * cosRest;
-  switch (static_cast<long long>(k) & 3) {
-    case 0:
-      sinX = s;
-      cosX = c;
-      break;
-    case 1:
-      sinX = c;
-      cosX = -s;
-      break;
-    case 2:
-      sinX = -s;
-      cosX = -c;
-      break;
-    default:
-      sinX = -c;
-      cosX = s;
-  }
+  constexpr double STEPS_PER_RADIAN = 20.371832715762604;  // 64 / pi
+  constexpr double STEP_HIGH = 0x1.921fb54p-5;              // the leading 29 bits of pi/64
+  constexpr double STEP_LOW = 0x1.10b4611a62633p-35;        // pi/64 less them
+  constexpr double ROUND = 6755399441055744.0;              // 1.5 * 2^52: adding it rounds to an integer
+  const double k = (x * STEPS_PER_RADIAN + ROUND) - ROUND;
+  const double r = (x - k * STEP_HIGH) - k * STEP_LOW, z = r * r;
+  const double sinR = r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
+  const double cosRLess1 = z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720)));
+  const auto index = static_cast<long long>(k) & 127;
+  const double sinK = detail::SIN_COS_TABLE.sin[index], cosK = detail::SIN_COS_TABLE.cos[index];
+  sinX = sinK + (sinK * cosRLess1 + cosK * sinR);
+  cosX = cosK + (cosK * cosRLess1 - sinK * sinR);
 }
 
 // The sine and cosine of phi + d from those of phi, for |d| up to 0.05, by the
@@ -177,8 +202,9 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
     return;
   }
   if (std::fabs(d) <= 1e-7) {  // the steps of a settling iteration: d^3 / 6 is below 1e-21
-    const double s = sinPhi + cosPhi * d;
-    cosPhi = cosPhi * (1.0 - 0.5 * d * d) - sinPhi * d;
+    const double cosD = 1.0 - 0.5 * d * d;
+    const double s = sinPhi * cosD + cosPhi * d;
+    cosPhi = cosPhi * cosD - sinPhi * d;
     sinPhi = s;
     return;
   }
@@ -188,6 +214,25 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   const double s = sinPhi * cosD + cosPhi * sinD;
   cosPhi = cosPhi * cosD - sinPhi * sinD;
   sinPhi = s;
+}
+
+// The sine and cosine of the latitude come from those of mu by the angle sum: the
+// series' value stays below 0.01.
+inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& f) {
+  Footpoint p;
+  const double mu = arc * f.recipEn0;
+  double sinMu, cosMu;
+  sinCos(mu, sinMu, cosMu);
+  const double c = 1.0 - 2.0 * sinMu * sinMu, c2 = c * c;
+  const double* q = f.fitted;
+  const double correction = 2.0 * sinMu * cosMu * ((q[0] + q[1] * c) + c2 * ((q[2] + q[3] * c) + c2 * q[4]));
+  p.phi = mu + correction;
+  p.sinPhi = sinMu;
+  p.cosPhi = cosMu;
+  addToAngle(mu, correction, p.sinPhi, p.cosPhi);
+  p.recipCosPhi = 1.0 / p.cosPhi;
+  p.root = std::sqrt(1.0 - f.es * p.sinPhi * p.sinPhi);
+  return p;
 }
 
 double authalicQ(double sinPhi, double e, double oneMinusEs);

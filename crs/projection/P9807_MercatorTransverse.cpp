@@ -86,7 +86,7 @@ bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& p
   // The divisions by k0 and by cos phi1 and the root of 1 - e^2 sin^2 phi1 are done
   // once and early (the footpoint brings the latter two): they would stand on the
   // longest chain of the formula.
-  const MapMath::Footpoint foot = MapMath::meridianArcInverse(ml0_ + y * recipK0_, arcInverse_, en_);
+  const MapMath::Footpoint foot = MapMath::footpointLatitude(ml0_ + y * recipK0_, arcInverse_);
   const double phi1 = foot.phi, s = foot.sinPhi, c = foot.cosPhi, recipC = foot.recipCosPhi;
   double t = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
   const double n = esp_ * c * c;

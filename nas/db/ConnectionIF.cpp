@@ -8,7 +8,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <cwctype>
 #include <filesystem>
+#include <string>
+#include <string_view>
+
 
 namespace NAS {
 
@@ -27,6 +31,20 @@ qorString around(const wchar_t* prefix, const qorString& sql, const wchar_t* suf
   qorString result(prefix);
   result += sql;
   result += suffix;
+  return result;
+}
+
+// The text as it is sent: trimmed of white space at both ends (as qorString's
+// Trim does) and ended with ";".
+std::wstring statementText(const qorString& sql) {
+  std::wstring_view text = static_cast<const wchar_t*>(sql);
+  const auto white = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+  while (!text.empty() && white(text.front())) text.remove_prefix(1);
+  while (!text.empty() && white(text.back())) text.remove_suffix(1);
+  std::wstring result;
+  result.reserve(text.size() + 1);
+  result += text;
+  if (!text.ends_with(L';')) result += L';';
   return result;
 }
 }  // namespace
@@ -215,6 +233,7 @@ bool ConnectionIF::freeStatement() {
   if (statementStack.empty()) return true;
   SQLHSTMT statement = statementStack.back();
   statementStack.pop_back();
+  if (statement == settledStatement) settledStatement = nullptr;
   freeStatementHandle(statement);
   return succeeded(SQLFreeHandle(SQL_HANDLE_STMT, statement));
 }
@@ -224,6 +243,7 @@ bool ConnectionIF::holdsStatement(SQLHSTMT statement) const {
 }
 
 void ConnectionIF::registerBoundField(DatabaseFieldBase* field, SQLHSTMT statement) {
+  if (statement == settledStatement) settledStatement = nullptr;
   // A column has one binding: a field bound to it before has lost it.
   std::erase_if(boundFields, [field, statement](const BoundField& bound) {
     if (bound.field == field) return true;
@@ -259,21 +279,36 @@ bool ConnectionIF::execute(const qorString& sql, bool report) {
     startTransaction();
   }
   if (statementStack.empty() && !allocStatement()) return false;
-  qorString text = sql.Trim();
-  if (!text.EndsWith(qorString(L";"), true)) text += L";";
+  const std::wstring text = statementText(sql);
   SQLHSTMT statement = currentStatement();
   // A statement handle runs a new text only with its cursor closed and its
   // columns unbound; columns bound for the previous text would else be filled
-  // from the new one.
-  freeStatementHandle(statement);
-  std::u16string odbcText = toOdbcText(text);
-  SQLRETURN rc = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(odbcText.data()), SQL_NTS);
-  if (succeeded(rc) || rc == SQL_NO_DATA) return true;
+  // from the new one. A handle whose last text gave no result and that nothing
+  // was bound to since needs neither.
+  if (statement != settledStatement) freeStatementHandle(statement);
+  settledStatement = nullptr;
+  SQLRETURN rc;
+  if (isFileDatabase()) {
+    // The SQLite driver is an ANSI driver: the driver manager would convert a
+    // wide text into the UTF-8 it reads (OdbcCharsetScope) on every call.
+    std::string utf8 = toUtf8(text);
+    rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
+  } else {
+    std::u16string odbcText = toOdbcText(text);
+    rc = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(odbcText.data()),
+                        static_cast<SQLINTEGER>(odbcText.size()));
+  }
+  if (succeeded(rc) || rc == SQL_NO_DATA) {
+    SQLSMALLINT resultColumns = 0;
+    if (succeeded(SQLNumResultCols(statement, &resultColumns)) && resultColumns == 0) settledStatement = statement;
+    return true;
+  }
   if (report) {
+    const qorString sent(text.c_str());
     if (rc == SQL_ERROR)
-      reportError(around(L"ERR: Durch das Statement\n<", text, L">\nwurden keine Datensätze bearbeitet."));
+      reportError(around(L"ERR: Durch das Statement\n<", sent, L">\nwurden keine Datensätze bearbeitet."));
     else
-      reportError(around(L"SQL-Statement Execute\n<", text, L">\nfehlgeschlagen!"));
+      reportError(around(L"SQL-Statement Execute\n<", sent, L">\nfehlgeschlagen!"));
   }
   return false;
 }
@@ -368,6 +403,7 @@ bool ConnectionIF::bindResultColumn(bool newStatement, int column, SQLSMALLINT c
                                     SQLLEN bufferLength, SQLLEN* indicator) {
   if (newStatement && !allocStatement()) return false;
   if (statementStack.empty()) return false;
+  if (currentStatement() == settledStatement) settledStatement = nullptr;
   return succeeded(
       SQLBindCol(currentStatement(), static_cast<SQLUSMALLINT>(column + 1), cType, buffer, bufferLength, indicator));
 }

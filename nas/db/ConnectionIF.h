@@ -119,6 +119,11 @@ class ConnectionIF {
     SQLHSTMT statement;
   };
   std::vector<BoundField> boundFields;
+  // The statement whose last text gave no result set and that no column was
+  // bound to since: execute runs the next text on it without closing it first
+  // (for the PostgreSQL driver the two calls cost about as much as a short
+  // INSERT's own work in the driver).
+  SQLHSTMT settledStatement = nullptr;
 };
 
 qorString percentEncode(const qorString& text);

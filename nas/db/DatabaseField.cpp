@@ -32,6 +32,17 @@ void reportBindFailure(SQLHSTMT statement) {
   printMessage(message);
 }
 
+// The wide text of ASCII digits, built directly: the values of an import's
+// statements are turned into text once each, and the run time's wide printing
+// and a later narrow-to-wide conversion cost more than the digits themselves.
+qorString wideDigits(const char* begin, const char* end) {
+  wchar_t text[400];
+  wchar_t* out = text;
+  for (const char* c = begin; c != end; ++c) *out++ = static_cast<wchar_t>(*c);
+  *out = 0;
+  return qorString(text);
+}
+
 }  // namespace
 
 char* newZeroed(SQLLEN bytes) {
@@ -351,7 +362,11 @@ bool DatabaseIntegerField::bind() {
 
 int DatabaseIntegerField::asInt() { return value; }
 double DatabaseIntegerField::asDouble() { return value; }
-qorString DatabaseIntegerField::asString() { return qorString(std::to_wstring(value).c_str()); }
+qorString DatabaseIntegerField::asString() {
+  char text[16];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  return wideDigits(text, result.ptr);
+}
 
 void DatabaseIntegerField::afterFetch() {
   if (indicator == SQL_NULL_DATA) value = 0;
@@ -432,8 +447,8 @@ double DatabaseDoubleField::asDouble() { return value; }
 qorString DatabaseDoubleField::asString() {
   char text[400];
   auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 12);
-  *end = 0;
-  return qorString(error == std::errc() ? text : "0.000000000000");
+  if (error != std::errc()) return qorString("0.000000000000");
+  return wideDigits(text, end);
 }
 
 void DatabaseDoubleField::afterFetch() {

@@ -1,24 +1,25 @@
 #include "nas/db/OdbcText.h"
 
-#include "platform/win/CodePage.h"
-
 namespace NAS {
 
-std::u16string toOdbcText(const qorString& text) {
-  const wchar_t* wide = text;
-  std::u16string result;
-  for (; *wide; ++wide) {
-    auto code = static_cast<char32_t>(*wide);
+std::u16string toOdbcText(std::wstring_view text) {
+  std::u16string result(text.size() * 2, u'\0');
+  char16_t* out = result.data();
+  for (wchar_t c : text) {
+    auto code = static_cast<char32_t>(c);
     if (code >= 0x10000) {
       code -= 0x10000;
-      result += static_cast<char16_t>(0xD800 + (code >> 10));
-      result += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-      result += static_cast<char16_t>(code);
+      *out++ = static_cast<char16_t>(code);
     }
   }
+  result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }
+
+std::u16string toOdbcText(const qorString& text) { return toOdbcText(std::wstring_view(static_cast<const wchar_t*>(text))); }
 
 qorString fromOdbcText(const SQLWCHAR* text, long len) {
   std::wstring wide;
@@ -38,7 +39,37 @@ qorString fromOdbcText(const SQLWCHAR* text, long len) {
   return qorString(wide.c_str());
 }
 
-std::string toUtf8(const qorString& text) { return win::Utf8FromWide(text.GetWideText()); }
+// One pass into a buffer of the largest size, as every statement text to the
+// SQLite driver goes through here; code points that UTF-8 cannot carry become
+// U+FFFD as in the code-page layer.
+std::string toUtf8(std::wstring_view text) {
+  std::string result(text.size() * 4, '\0');
+  char* out = result.data();
+  for (wchar_t wc : text) {
+    auto c = static_cast<char32_t>(wc);
+    if (c < 0x80) {
+      *out++ = static_cast<char>(c);
+      continue;
+    }
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+    if (c < 0x800) {
+      *out++ = static_cast<char>(0xC0 | (c >> 6));
+    } else {
+      if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+      } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      }
+      *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  }
+  result.resize(static_cast<std::size_t>(out - result.data()));
+  return result;
+}
+
+std::string toUtf8(const qorString& text) { return toUtf8(std::wstring_view(text.GetWideText())); }
 
 namespace {
 locale_t utf8Ctype() {

@@ -8,13 +8,16 @@
 
 #include <locale.h>
 #include <string>
+#include <string_view>
 
 namespace NAS {
 
 std::u16string toOdbcText(const qorString& text);
+std::u16string toOdbcText(std::wstring_view text);
 // len < 0: up to the terminating zero.
 qorString fromOdbcText(const SQLWCHAR* text, long len = -1);
 std::string toUtf8(const qorString& text);
+std::string toUtf8(std::wstring_view text);
 
 // The driver manager converts between its wide calls and an ANSI driver (the
 // SQLite driver is one) with the character set of the locale that is current

@@ -9,6 +9,10 @@
 #include "nas/db/SqlText.h"
 
 #include <string>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace NAS {
 
@@ -20,156 +24,194 @@ bool is(DatabaseFieldBase* field) {
   return dynamic_cast<T*>(field) != nullptr;
 }
 
-bool isArrayValue(DatabaseFieldBase* field) {
-  return is<DatabaseLongVarCharArrayField>(field) || is<DatabaseIntegerArrayField>(field);
+// What writing a value depends on. The exact classes of the common values
+// answer at once; everything else walks the class tree.
+enum class Kind { None, Plain, Text, Array, ArrayStart, ArrayEnd, Other };
+
+Kind kindOf(DatabaseFieldBase* value) {
+  if (!value) return Kind::None;
+  const std::type_info& type = typeid(*value);
+  if (type == typeid(DatabaseIntegerField) || type == typeid(DatabaseDoubleField) ||
+      type == typeid(DatabaseBooleanField))
+    return Kind::Plain;
+  if (type == typeid(DatabaseLongVarCharField)) return Kind::Text;
+  if (is<DatabaseArrayStartField>(value)) return Kind::ArrayStart;
+  if (is<DatabaseArrayEndField>(value)) return Kind::ArrayEnd;
+  if (is<DatabaseLongVarCharArrayField>(value) || is<DatabaseIntegerArrayField>(value)) return Kind::Array;
+  if (is<DatabaseLongVarCharField>(value)) return Kind::Text;
+  return Kind::Other;
 }
 
-qorString doubledApostrophes(const qorString& text) {
-  qorString literal = stringLiteral(text);
-  return literal.Mid(1, literal.GetLength() - 2);
-}
+std::wstring_view view(const qorString& text) { return static_cast<const wchar_t*>(text); }
 
 // Table lists: with keepEmpty a comma at the very start gives no piece and
 // every other empty piece stays; without it every empty piece is dropped.
-std::vector<qorString> splitTables(const qorString& tables, bool keepEmpty) {
-  std::wstring text = static_cast<const wchar_t*>(tables);
-  std::vector<qorString> pieces;
-  size_t start = 0;
-  for (;;) {
-    size_t comma = text.find(L',', start);
-    std::wstring piece = text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
-    bool leading = keepEmpty && comma == 0 && start == 0;
-    if (!leading && (keepEmpty || !piece.empty())) pieces.emplace_back(piece.c_str());
-    if (comma == std::wstring::npos) break;
+void writeTableList(std::wstring& out, const qorString& tables, bool keepEmpty, bool raw) {
+  const std::wstring_view text = view(tables);
+  bool first = true;
+  for (std::size_t start = 0;;) {
+    const std::size_t comma = text.find(L',', start);
+    const std::wstring_view piece = text.substr(start, comma - start);
+    const bool leading = keepEmpty && comma == 0 && start == 0;
+    if (!leading && (keepEmpty || !piece.empty())) {
+      if (!first) out += L", ";
+      first = false;
+      if (raw)
+        out += piece;
+      else
+        appendQuotedIdentifier(out, piece);
+    }
+    if (comma == std::wstring_view::npos) return;
     start = comma + 1;
   }
-  return pieces;
 }
 
-qorString tableList(const qorString& tables, bool keepEmpty, bool raw) {
-  qorString text;
-  std::vector<qorString> pieces = splitTables(tables, keepEmpty);
-  for (size_t i = 0; i < pieces.size(); ++i) {
-    if (i > 0) text += L", ";
-    text += raw ? pieces[i] : quoteIdentifier(pieces[i]);
-  }
-  return text;
+void writeColumn(std::wstring& out, const qorString& column, bool raw) {
+  if (raw)
+    out += view(column);
+  else
+    appendQuotedIdentifier(out, view(column));
 }
 
-qorString columnList(const qorArray<qorString>& columns, const qorArray<bool>& raw) {
-  qorString text;
+void writeColumnList(std::wstring& out, const qorArray<qorString>& columns, const qorArray<bool>& raw) {
   for (int i = 0; i < columns.GetCount(); ++i) {
-    if (i > 0) text += L", ";
-    text += raw[i] ? columns[i] : quoteIdentifier(columns[i]);
+    if (i > 0) out += L", ";
+    writeColumn(out, columns[i], raw[i]);
   }
-  return text;
+}
+
+void writeTextConstant(std::wstring& out, Sql sql, const qorString& text) {
+  if (sql == Sql::PostgreSQL)
+    appendDollarQuoted(out, view(text));
+  else
+    appendStringLiteral(out, view(text));
 }
 
 // The value of a comparison.
-qorString conditionValue(Sql sql, DatabaseFieldBase* value, bool lower) {
-  if (!value) return qorString();
-  if (is<DatabaseField>(value)) return quoteIdentifier(value->asString());
-  if (is<DatabaseLongVarCharField>(value)) {
-    qorString text = lower ? value->asString().ToLowerCopy() : value->asString();
-    return sql == Sql::PostgreSQL ? dollarQuote(text) : stringLiteral(text);
+void writeConditionValue(std::wstring& out, Sql sql, DatabaseFieldBase* value, bool lower) {
+  if (!value) return;
+  if (is<DatabaseField>(value)) return appendQuotedIdentifier(out, view(value->asString()));
+  if (is<DatabaseLongVarCharField>(value))
+    return writeTextConstant(out, sql, lower ? value->asString().ToLowerCopy() : value->asString());
+  if (is<DatabaseNullField>(value)) {
+    out += L"NULL";
+    return;
   }
-  if (is<DatabaseNullField>(value)) return qorString(L"NULL");
-  if (is<DatabaseBinaryField>(value) || is<DatabaseArrayStartField>(value) || is<DatabaseArrayEndField>(value))
-    return qorString();
+  if (is<DatabaseBinaryField>(value) || is<DatabaseArrayStartField>(value) || is<DatabaseArrayEndField>(value)) return;
   // SQLite stores an array as its brace text: the value is compared as that text.
-  if (sql == Sql::SQLite && isArrayValue(value)) return stringLiteral(value->asString());
-  return value->asString();
+  if (sql == Sql::SQLite && kindOf(value) == Kind::Array) return appendStringLiteral(out, view(value->asString()));
+  out += view(value->asString());
+}
+
+qorString conditionValue(Sql sql, DatabaseFieldBase* value, bool lower) {
+  std::wstring text;
+  writeConditionValue(text, sql, value, lower);
+  return qorString(text.c_str());
 }
 
 qorString comparison(Sql sql, const Where& where, bool lower) {
-  qorString text;
+  std::wstring text;
   if (lower) text += L"lower(";
-  text += quoteIdentifier(where.column);
+  appendQuotedIdentifier(text, view(where.column));
   if (lower) text += L")";
   text += L" ";
-  text += where.op;
+  text += view(where.op);
   text += L" ";
-  text += conditionValue(sql, where.value, lower);
-  return text;
+  writeConditionValue(text, sql, where.value, lower);
+  return qorString(text.c_str());
 }
 
 // One value of an INSERT list or an UPDATE group.
-qorString statementValue(Sql sql, DatabaseFieldBase* value, bool insideArray) {
-  if (sql == Sql::SQLite) {
-    if (insideArray) return doubledApostrophes(sqliteArrayElement(value->asString()));
-    if (isArrayValue(value)) return stringLiteral(value->asString());
-    if (is<DatabaseLongVarCharField>(value)) return stringLiteral(value->asString());
-    return value->asString();
+void writeStatementValue(std::wstring& out, Sql sql, DatabaseFieldBase* value, Kind kind, bool insideArray) {
+  if (sql == Sql::SQLite && insideArray) {
+    const qorString element = sqliteArrayElement(value->asString());
+    const std::wstring_view text = view(element);
+    for (wchar_t c : text) {  // the apostrophes of a literal, without its delimiters
+      if (c == L'\'') out += L'\'';
+      out += c;
+    }
+    return;
   }
-  if (isArrayValue(value)) return value->asString();
-  if (is<DatabaseLongVarCharField>(value)) return dollarQuote(value->asString());
-  return value->asString();
+  const qorString text = value->asString();
+  if (kind == Kind::Text || (sql == Sql::SQLite && kind == Kind::Array))
+    writeTextConstant(out, sql, text);
+  else
+    out += view(text);
 }
 
 // Values [from, to) with their inline arrays.
-qorString valueList(Sql sql, const FieldList& values, int from, int to) {
-  qorString text;
+void writeValueList(std::wstring& out, Sql sql, const FieldList& values, int from, int to) {
   bool insideArray = false;
   bool separate = false;
   for (int i = from; i < to; ++i) {
     DatabaseFieldBase* value = values[i];
-    if (!value) continue;
-    if (is<DatabaseArrayStartField>(value)) {
-      if (separate) text += L", ";
+    const Kind kind = kindOf(value);
+    if (kind == Kind::None) continue;
+    if (kind == Kind::ArrayStart) {
+      if (separate) out += L", ";
       // PostgreSQL cannot type ARRAY []; the empty literal takes the column's type.
-      if (sql == Sql::PostgreSQL && i + 1 < to && is<DatabaseArrayEndField>(values[i + 1])) {
-        text += L"'{}'";
+      if (sql == Sql::PostgreSQL && i + 1 < to && kindOf(values[i + 1]) == Kind::ArrayEnd) {
+        out += L"'{}'";
         ++i;
         separate = true;
         continue;
       }
-      text += sql == Sql::PostgreSQL ? L"ARRAY [" : L"'{";
+      out += sql == Sql::PostgreSQL ? L"ARRAY [" : L"'{";
       insideArray = true;
       separate = false;
       continue;
     }
-    if (is<DatabaseArrayEndField>(value)) {
-      text += sql == Sql::PostgreSQL ? L"]" : L"}'";
+    if (kind == Kind::ArrayEnd) {
+      out += sql == Sql::PostgreSQL ? L"]" : L"}'";
       insideArray = false;
       separate = true;
       continue;
     }
-    if (separate) text += L", ";
-    text += statementValue(sql, value, insideArray);
+    if (separate) out += L", ";
+    writeStatementValue(out, sql, value, kind, insideArray);
     separate = true;
   }
-  return text;
 }
 
-qorString whereClause(const qorString& conditions) {
-  return conditions.IsEmpty() ? qorString() : qorString(L" WHERE ") + conditions;
+void writeWhereClause(std::wstring& out, const qorString& conditions) {
+  if (conditions.IsEmpty()) return;
+  out += L" WHERE ";
+  out += view(conditions);
 }
 
 qorString selectText(SqlSelect& select, bool rawTables, const qorString& conditions) {
-  qorString text(L"SELECT ");
+  std::wstring text = L"SELECT ";
   if (select.columns.GetCount() == 1 && select.columns[0] == qorString(L"*"))
     text += L"*";
   else
-    text += columnList(select.columns, select.rawColumns);
+    writeColumnList(text, select.columns, select.rawColumns);
   text += L" FROM ";
-  text += tableList(select.tables, true, rawTables);
-  text += whereClause(conditions);
+  writeTableList(text, select.tables, true, rawTables);
+  writeWhereClause(text, conditions);
   for (int i = 0; i < select.orderColumns.GetCount(); ++i) {
     text += i == 0 ? L" ORDER BY " : L", ";
-    text += quoteIdentifier(select.orderColumns[i]);
+    appendQuotedIdentifier(text, view(select.orderColumns[i]));
     text += select.orderDescending[i] ? L" DESC" : L" ASC";
   }
-  return text;
+  return qorString(text.c_str());
 }
 
 qorString deleteText(SqlSelect& statement, const qorString& conditions) {
-  return qorString(L"DELETE FROM ") + tableList(statement.tables, false, false) + whereClause(conditions);
+  std::wstring text = L"DELETE FROM ";
+  writeTableList(text, statement.tables, false, false);
+  writeWhereClause(text, conditions);
+  return qorString(text.c_str());
 }
 
 qorString insertText(Sql sql, SqlParamCmd& insert) {
-  return qorString(L"INSERT INTO ") + quoteIdentifier(insert.tables) + L" (" +
-         columnList(insert.columns, insert.rawColumns) + L") VALUES (" +
-         valueList(sql, insert.values, 0, insert.values.GetCount()) + L")";
+  std::wstring text = L"INSERT INTO ";
+  appendQuotedIdentifier(text, view(insert.tables));
+  text += L" (";
+  writeColumnList(text, insert.columns, insert.rawColumns);
+  text += L") VALUES (";
+  writeValueList(text, sql, insert.values, 0, insert.values.GetCount());
+  text += L")";
+  return qorString(text.c_str());
 }
 
 qorString updateText(Sql sql, SqlParamCmd& update, const qorString& conditions) {
@@ -177,19 +219,24 @@ qorString updateText(Sql sql, SqlParamCmd& update, const qorString& conditions) 
   std::vector<std::pair<int, int>> groups;
   for (int i = 0; i < update.values.GetCount(); ++i) {
     int start = i;
-    if (is<DatabaseArrayStartField>(update.values[i]))
-      while (i + 1 < update.values.GetCount() && !is<DatabaseArrayEndField>(update.values[i])) ++i;
+    if (kindOf(update.values[i]) == Kind::ArrayStart)
+      while (i + 1 < update.values.GetCount() && kindOf(update.values[i]) != Kind::ArrayEnd) ++i;
     groups.emplace_back(start, i + 1);
   }
-  qorString text = qorString(L"UPDATE ") + quoteIdentifier(update.tables) + L" SET ";
+  std::wstring text = L"UPDATE ";
+  appendQuotedIdentifier(text, view(update.tables));
+  text += L" SET ";
   for (int i = 0; i < update.columns.GetCount(); ++i) {
     if (i > 0) text += L", ";
-    text += update.rawColumns[i] ? update.columns[i] : quoteIdentifier(update.columns[i]);
+    writeColumn(text, update.columns[i], update.rawColumns[i]);
     text += L" = ";
-    text += static_cast<size_t>(i) < groups.size() ? valueList(sql, update.values, groups[i].first, groups[i].second)
-                                                   : qorString(L"NULL");
+    if (static_cast<size_t>(i) < groups.size())
+      writeValueList(text, sql, update.values, groups[i].first, groups[i].second);
+    else
+      text += L"NULL";
   }
-  return text + whereClause(conditions);
+  writeWhereClause(text, conditions);
+  return qorString(text.c_str());
 }
 
 AbstractWhere* joiner(Sql sql, int kind) {

@@ -301,9 +301,12 @@ SqlParamCmd* SqlParamCmd::setValue(const qorString& column, DatabaseFieldBase* v
     delete value;
     return this;
   }
-  bool isNew = indexOf(columns, column) < 0;
-  addColumn(column, false);
   int index = indexOf(columns, column);
+  const bool isNew = index < 0;
+  if (isNew) {
+    addColumn(column, false);
+    index = indexOf(columns, column);
+  }
   if (appendValue || isNew || index >= values.GetCount()) {
     append(values, value);
   } else {

@@ -1,69 +1,83 @@
 #include "nas/db/SqlText.h"
 
-#include "foundation/qorArray.h"
-
-#include <string>
-
 namespace NAS {
 
 namespace {
-std::wstring wide(const qorString& text) { return std::wstring(static_cast<const wchar_t*>(text)); }
-
-std::wstring quotePart(const std::wstring& part, const std::wstring& quote) {
-  std::wstring result = quote;
-  for (size_t i = 0; i < part.size(); ++i) {
-    if (!quote.empty() && part.compare(i, quote.size(), quote) == 0) {
-      result += quote + quote;
-      i += quote.size() - 1;
-    } else {
-      result += part[i];
-    }
+void appendQuotedPart(std::wstring& out, std::wstring_view part, std::wstring_view quote) {
+  out += quote;
+  if (quote.empty()) {
+    out += part;
+    return;
   }
-  return result + quote;
+  for (std::size_t i = 0; i < part.size();) {
+    const std::size_t found = part.find(quote, i);
+    out += part.substr(i, found - i);  // up to the quote, or the rest
+    if (found == std::wstring_view::npos) break;
+    out += quote;
+    out += quote;
+    i = found + quote.size();
+  }
+  out += quote;
 }
+
+std::wstring_view view(const qorString& text) { return static_cast<const wchar_t*>(text); }
 }  // namespace
 
-qorString quoteIdentifier(const qorString& name, const qorString& quote) {
-  // Split at every point; a point at the very start gives no piece, every
-  // other empty piece stays, the text after the last point is always a piece.
-  std::wstring text = wide(name);
-  std::wstring q = wide(quote);
-  std::wstring result;
-  size_t start = 0;
-  bool first = true;
+// Split at every point; a point at the very start gives no piece, every other
+// empty piece stays, the text after the last point is always a piece.
+void appendQuotedIdentifier(std::wstring& out, std::wstring_view name, std::wstring_view quote) {
+  std::size_t start = name.starts_with(L'.') ? 1 : 0;
   for (;;) {
-    size_t point = text.find(L'.', start);
-    std::wstring piece = text.substr(start, point == std::wstring::npos ? std::wstring::npos : point - start);
-    if (!(point == 0 && start == 0)) {
-      if (!first) result += L'.';
-      result += quotePart(piece, q);
-      first = false;
-    }
-    if (point == std::wstring::npos) break;
+    const std::size_t point = name.find(L'.', start);
+    appendQuotedPart(out, name.substr(start, point - start), quote);
+    if (point == std::wstring_view::npos) return;
+    out += L'.';
     start = point + 1;
   }
+}
+
+void appendDollarQuoted(std::wstring& out, std::wstring_view text) {
+  // The delimiter may not occur in the text followed by the delimiter itself,
+  // which also catches a text that ends in part of it. Without any "$" in the
+  // text the bare "$$" is safe.
+  std::wstring delimiter = L"$$";
+  if (text.find(L'$') != std::wstring_view::npos) {
+    std::wstring tag;
+    for (;;) {
+      delimiter = L"$" + tag + L"$";
+      const std::wstring closed = std::wstring(text) + delimiter;
+      if (closed.find(delimiter) == text.size()) break;
+      tag += L'q';
+    }
+  }
+  out += delimiter;
+  out += text;
+  out += delimiter;
+}
+
+void appendStringLiteral(std::wstring& out, std::wstring_view text) { appendQuotedPart(out, text, L"'"); }
+
+qorString quoteIdentifier(const qorString& name, const qorString& quote) {
+  std::wstring result;
+  appendQuotedIdentifier(result, view(name), view(quote));
   return qorString(result.c_str());
 }
 
-qorString quoteWholeIdentifier(const qorString& name) { return qorString(quotePart(wide(name), L"\"").c_str()); }
+qorString quoteWholeIdentifier(const qorString& name) {
+  std::wstring result;
+  appendQuotedPart(result, view(name), L"\"");
+  return qorString(result.c_str());
+}
 
 qorString dollarQuote(const qorString& text) {
-  std::wstring body = wide(text);
-  std::wstring tag;
-  for (;;) {
-    std::wstring delimiter = L"$" + tag + L"$";
-    if ((body + delimiter).find(delimiter) == body.size()) return qorString((delimiter + body + delimiter).c_str());
-    tag += L'q';
-  }
+  std::wstring result;
+  appendDollarQuoted(result, view(text));
+  return qorString(result.c_str());
 }
 
 qorString stringLiteral(const qorString& text) {
-  std::wstring result = L"'";
-  for (wchar_t c : wide(text)) {
-    if (c == L'\'') result += L'\'';
-    result += c;
-  }
-  result += L'\'';
+  std::wstring result;
+  appendStringLiteral(result, view(text));
   return qorString(result.c_str());
 }
 

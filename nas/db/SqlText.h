@@ -3,6 +3,9 @@
 
 #include "foundation/qorString.h"
 
+#include <string>
+#include <string_view>
+
 namespace NAS {
 
 class ConnectionIF;
@@ -18,5 +21,10 @@ qorString dollarQuote(const qorString& text);
 // A standard SQL string literal (SQLite; PostgreSQL with standard-conforming
 // strings): the text between apostrophes, apostrophes doubled.
 qorString stringLiteral(const qorString& text);
+
+// The same rules appending to a statement text that is assembled in one buffer.
+void appendQuotedIdentifier(std::wstring& out, std::wstring_view name, std::wstring_view quote = L"\"");
+void appendDollarQuoted(std::wstring& out, std::wstring_view text);
+void appendStringLiteral(std::wstring& out, std::wstring_view text);
 
 }  // namespace NAS

@@ -100,6 +100,7 @@ ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object) {
   if (auto* entity = AcDbEntity::cast(object)) entity->setDatabaseDefaults(this);
   id = object->objectId();
   notifyAppended(object);
+  object->becameResident();
   return eOk;
 }
 

@@ -103,7 +103,9 @@ class AcDbDatabase {
   // receives every source with its copy. The editor's reactors hear
   // beginDeepClone, beginDeepCloneXlation and endDeepClone; when a copy cannot be
   // made, or a reactor sets the xlation status, abortDeepClone, and the copies
-  // made so far are erased. The copies have no extension dictionary.
+  // made so far are erased. Each entity is copied through its deepClone
+  // (DbObject.h), so the object overrules take part and what it owns, its
+  // extension dictionary above all, is copied with it.
   ErrorStatus deepCloneObjects(const std::vector<AcDbObjectId>& ids, AcDbObjectId owner, AcDbIdMapping& idMap);
 
   // How a copy from another database treats a symbol table record whose name
@@ -166,6 +168,10 @@ class AcDbDatabase {
   void buildDefaultDrawing();
   void clear();
   ErrorStatus fail(ErrorStatus status, const std::wstring& why);
+  // The end of a clone: on failure every copy of the mapping is erased (past
+  // the overrules: the host's own clean-up); the copies the caller holds open
+  // are closed.
+  void finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies, bool failed);
   std::vector<uint8_t> drawingPropertiesBytes() const;
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/acad/CurvePath.h"
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbCurves.h"
+#include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/EntityFields.h"
+#include "platform/acad/PlanarGeometry.h"
 
 namespace acad {
 
@@ -16,61 +22,63 @@ ACAD_DEFINE_MEMBERS(AcDbBlockReference, L"AcDbBlockReference")
 ACAD_DEFINE_MEMBERS(AcDbViewport, L"AcDbViewport")
 ACAD_DEFINE_MEMBERS(AcDbGroup, L"AcDbGroup")
 
+using detail::readField;
+using detail::readPoint;
+using detail::readReal;
+using detail::readVector;
+using detail::setField;
+using detail::writePoint;
+using detail::writeVector;
+
 namespace {
 
-// One setter frame: the object must be open for write; the change is recorded.
-template <class T, class Value>
-ErrorStatus setField(AcDbObject* object, T& field, const Value& value) {
-  if (!object->isWriteEnabled()) return eNotOpenForWrite;
-  object->assertWriteEnabled();
-  field = value;
-  return eOk;
+// A normal for a setter: a zero vector is refused.
+ErrorStatus setNormalField(AcDbObject* object, AcGeVector3d& field, const AcGeVector3d& normal) {
+  return normal.isZeroLength() ? eInvalidInput : setField(object, field, normal.normal());
 }
 
-AcGePoint3d readPoint(AcDbDwgFiler* filer) {
-  double xyz[3];
-  filer->readPoint3d(xyz);
-  return {xyz[0], xyz[1], xyz[2]};
-}
-
-void writePoint(AcDbDwgFiler* filer, const AcGePoint3d& p) {
-  const double xyz[3] = {p.x, p.y, p.z};
-  filer->writePoint3d(xyz);
-}
-
-// The angle of the X axis after the transform, in the XY plane.
-double rotatedAngle(const AcGeMatrix3d& transform, double angle) {
-  const AcGeVector3d direction = transform.apply(AcGeVector3d{std::cos(angle), std::sin(angle), 0});
-  return std::atan2(direction.y, direction.x);
+// The name of a symbol table record, for DXF groups that name records.
+template <class Record>
+std::wstring recordName(AcDbObjectId id) {
+  auto* record = Record::cast(detail::objectOf(id));
+  return record ? record->name() : std::wstring();
 }
 
 }  // namespace
 
 // AcDbLine
 
-AcGePoint3d AcDbLine::startPoint() const {
-  assertReadEnabled();
-  return start_;
-}
-AcGePoint3d AcDbLine::endPoint() const {
-  assertReadEnabled();
-  return end_;
-}
+AcGePoint3d AcDbLine::startPoint() const { return readField(this, start_); }
+AcGePoint3d AcDbLine::endPoint() const { return readField(this, end_); }
+AcGeVector3d AcDbLine::normal() const { return readField(this, normal_); }
+double AcDbLine::thickness() const { return readField(this, thickness_); }
 ErrorStatus AcDbLine::setStartPoint(const AcGePoint3d& point) { return setField(this, start_, point); }
 ErrorStatus AcDbLine::setEndPoint(const AcGePoint3d& point) { return setField(this, end_, point); }
+ErrorStatus AcDbLine::setNormal(const AcGeVector3d& normal) { return setNormalField(this, normal_, normal); }
+ErrorStatus AcDbLine::setThickness(double thickness) { return setField(this, thickness_, thickness); }
 
-ErrorStatus AcDbLine::getGeomExtents(AcDbExtents& extents) const {
+bool AcDbLine::getPath(detail::CurvePath& path, bool extended) const {
+  const double length = start_.distanceTo(end_);
+  if (extended && length > 0) {
+    path.pieces.push_back(detail::rayPiece(start_, (end_ - start_) / length, -detail::kInfinity, detail::kInfinity));
+    return true;
+  }
+  path.pieces.push_back(detail::linePiece(start_, end_, 0, length));
+  return true;
+}
+
+ErrorStatus AcDbLine::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const {
   assertReadEnabled();
-  extents = AcDbExtents(start_, start_);
-  extents.addPoint(end_);
+  projected = new AcDbLine(start_.orthoProject(plane), end_.orthoProject(plane));
   return eOk;
 }
 
 ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
-  start_ = transform.apply(start_);
-  end_ = transform.apply(end_);
+  start_ = transform * start_;
+  end_ = transform * end_;
+  normal_ = detail::soundNormal(transform * normal_);
   return eOk;
 }
 
@@ -79,6 +87,8 @@ ErrorStatus AcDbLine::dwgOutFields(AcDbDwgFiler* filer) const {
   if (status != eOk) return status;
   writePoint(filer, start_);
   writePoint(filer, end_);
+  writeVector(filer, normal_);
+  filer->writeDouble(thickness_);
   return filer->filerStatus();
 }
 
@@ -87,15 +97,38 @@ ErrorStatus AcDbLine::dwgInFields(AcDbDwgFiler* filer) {
   if (status != eOk) return status;
   start_ = readPoint(filer);
   end_ = readPoint(filer);
+  normal_ = detail::soundNormal(readVector(filer));
+  thickness_ = readReal(filer);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbLine::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbEntity::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbLine");
+  if (thickness_ != 0) filer->writeDouble(39, thickness_);
+  filer->writePoint3d(10, start_);
+  filer->writePoint3d(11, end_);
+  if (!normal_.isEqualTo(AcGeVector3d::kZAxis)) filer->writeVector3d(210, normal_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbEntity::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbLine")) return filer->filerStatus();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 10) start_ = item.point;
+    if (item.code == 11) end_ = item.point;
+    if (item.code == 39) thickness_ = item.real;
+    if (item.code == 210) normal_ = detail::soundNormal(item.point.asVector());
+  }
   return filer->filerStatus();
 }
 
 // AcDbPoint
 
-AcGePoint3d AcDbPoint::position() const {
-  assertReadEnabled();
-  return position_;
-}
+AcGePoint3d AcDbPoint::position() const { return readField(this, position_); }
 ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& point) { return setField(this, position_, point); }
 
 ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& extents) const {
@@ -105,7 +138,7 @@ ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& extents) const {
 }
 
 ErrorStatus AcDbPoint::transformBy(const AcGeMatrix3d& transform) {
-  return setField(this, position_, transform.apply(position_));
+  return setField(this, position_, transform * position_);
 }
 
 ErrorStatus AcDbPoint::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -122,34 +155,60 @@ ErrorStatus AcDbPoint::dwgInFields(AcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
+ErrorStatus AcDbPoint::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbEntity::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbPoint");
+  filer->writePoint3d(10, position_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbPoint::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbEntity::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbPoint")) return filer->filerStatus();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk)
+    if (item.code == 10) position_ = item.point;
+  return filer->filerStatus();
+}
+
 // AcDbCircle
 
-AcGePoint3d AcDbCircle::center() const {
-  assertReadEnabled();
-  return center_;
-}
-double AcDbCircle::radius() const {
-  assertReadEnabled();
-  return radius_;
-}
+AcGePoint3d AcDbCircle::center() const { return readField(this, center_); }
+double AcDbCircle::radius() const { return readField(this, radius_); }
+AcGeVector3d AcDbCircle::normal() const { return readField(this, normal_); }
+double AcDbCircle::thickness() const { return readField(this, thickness_); }
+double AcDbCircle::circumference() const { return 2 * AcGe::kPi * radius(); }
 ErrorStatus AcDbCircle::setCenter(const AcGePoint3d& point) { return setField(this, center_, point); }
 ErrorStatus AcDbCircle::setRadius(double radius) {
   return radius > 0 ? setField(this, radius_, radius) : eInvalidInput;
 }
+ErrorStatus AcDbCircle::setNormal(const AcGeVector3d& normal) { return setNormalField(this, normal_, normal); }
+ErrorStatus AcDbCircle::setThickness(double thickness) { return setField(this, thickness_, thickness); }
 
-ErrorStatus AcDbCircle::getGeomExtents(AcDbExtents& extents) const {
+bool AcDbCircle::getPath(detail::CurvePath& path, bool) const {
+  if (radius_ <= 0) return false;
+  path.pieces.push_back(detail::circlePiece(center_, normal_, detail::Ocs(normal_).x, radius_, 0, AcGe::k2Pi, 0,
+                                            AcGe::k2Pi));
+  path.hasNormal = true;
+  path.normal = normal_;
+  return true;
+}
+
+ErrorStatus AcDbCircle::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const {
   assertReadEnabled();
-  extents = AcDbExtents({center_.x - radius_, center_.y - radius_, center_.z},
-                        {center_.x + radius_, center_.y + radius_, center_.z});
-  return eOk;
+  projected = nullptr;
+  return detail::projectConic(plane, center_, normal_, detail::Ocs(normal_).x * radius_,
+                              detail::Ocs(normal_).y * radius_, 0, AcGe::k2Pi, true, projected);
 }
 
 ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
-  center_ = transform.apply(center_);
+  center_ = transform * center_;
   radius_ *= transform.scale();
+  normal_ = detail::soundNormal(transform * normal_);
   return eOk;
 }
 
@@ -158,6 +217,8 @@ ErrorStatus AcDbCircle::dwgOutFields(AcDbDwgFiler* filer) const {
   if (status != eOk) return status;
   writePoint(filer, center_);
   filer->writeDouble(radius_);
+  writeVector(filer, normal_);
+  filer->writeDouble(thickness_);
   return filer->filerStatus();
 }
 
@@ -165,44 +226,100 @@ ErrorStatus AcDbCircle::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbEntity::dwgInFields(filer);
   if (status != eOk) return status;
   center_ = readPoint(filer);
-  filer->readDouble(&radius_);
+  radius_ = readReal(filer);
+  normal_ = detail::soundNormal(readVector(filer));
+  thickness_ = readReal(filer);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbCircle::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbEntity::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbCircle");
+  if (thickness_ != 0) filer->writeDouble(39, thickness_);
+  // The centre stands in the object coordinates of the normal.
+  filer->writePoint3d(10, detail::Ocs(normal_).fromWorld(center_));
+  filer->writeDouble(40, radius_);
+  if (!normal_.isEqualTo(AcGeVector3d::kZAxis)) filer->writeVector3d(210, normal_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbCircle::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbEntity::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbCircle")) return filer->filerStatus();
+  AcGePoint3d center;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 10) center = item.point;
+    if (item.code == 40) radius_ = item.real;
+    if (item.code == 39) thickness_ = item.real;
+    if (item.code == 210) normal_ = detail::soundNormal(item.point.asVector());
+  }
+  center_ = detail::Ocs(normal_).toWorld(center);
   return filer->filerStatus();
 }
 
 // AcDbText
 
-AcGePoint3d AcDbText::position() const {
-  assertReadEnabled();
-  return position_;
-}
-const std::wstring& AcDbText::textString() const {
-  assertReadEnabled();
-  return text_;
-}
-double AcDbText::height() const {
-  assertReadEnabled();
-  return height_;
-}
-double AcDbText::rotation() const {
-  assertReadEnabled();
-  return rotation_;
-}
+AcGePoint3d AcDbText::position() const { return readField(this, position_); }
+AcGePoint3d AcDbText::alignmentPoint() const { return readField(this, alignment_); }
+const std::wstring& AcDbText::textString() const { return readField(this, text_); }
+double AcDbText::height() const { return readField(this, height_); }
+double AcDbText::rotation() const { return readField(this, rotation_); }
+double AcDbText::oblique() const { return readField(this, oblique_); }
+double AcDbText::widthFactor() const { return readField(this, widthFactor_); }
+AcGeVector3d AcDbText::normal() const { return readField(this, normal_); }
+double AcDbText::thickness() const { return readField(this, thickness_); }
+AcDbObjectId AcDbText::textStyle() const { return readField(this, style_); }
+TextHorzMode AcDbText::horizontalMode() const { return readField(this, horizontal_); }
+TextVertMode AcDbText::verticalMode() const { return readField(this, vertical_); }
+bool AcDbText::isDefaultAlignment() const { return horizontalMode() == kTextLeft && verticalMode() == kTextBase; }
 ErrorStatus AcDbText::setPosition(const AcGePoint3d& point) { return setField(this, position_, point); }
+ErrorStatus AcDbText::setAlignmentPoint(const AcGePoint3d& point) { return setField(this, alignment_, point); }
 ErrorStatus AcDbText::setTextString(const wchar_t* text) {
   return setField(this, text_, std::wstring(text ? text : L""));
 }
 ErrorStatus AcDbText::setHeight(double height) { return height > 0 ? setField(this, height_, height) : eInvalidInput; }
 ErrorStatus AcDbText::setRotation(double angle) { return setField(this, rotation_, angle); }
+ErrorStatus AcDbText::setOblique(double angle) {
+  return std::fabs(angle) <= 85 * AcGe::kPi / 180 + 1e-12 ? setField(this, oblique_, angle) : eInvalidInput;
+}
+ErrorStatus AcDbText::setWidthFactor(double factor) {
+  return factor > 0 ? setField(this, widthFactor_, factor) : eInvalidInput;
+}
+ErrorStatus AcDbText::setNormal(const AcGeVector3d& normal) { return setNormalField(this, normal_, normal); }
+ErrorStatus AcDbText::setThickness(double thickness) { return setField(this, thickness_, thickness); }
+ErrorStatus AcDbText::setTextStyle(AcDbObjectId style) {
+  if (!style.isNull() && !AcDbTextStyleTableRecord::cast(detail::objectOf(style))) return eInvalidInput;
+  return setField(this, style_, style);
+}
+ErrorStatus AcDbText::setHorizontalMode(TextHorzMode mode) {
+  return mode >= kTextLeft && mode <= kTextFit ? setField(this, horizontal_, mode) : eInvalidInput;
+}
+ErrorStatus AcDbText::setVerticalMode(TextVertMode mode) {
+  return mode >= kTextBase && mode <= kTextTop ? setField(this, vertical_, mode) : eInvalidInput;
+}
+void AcDbText::setVerticalModeRead(int16_t mode) {
+  vertical_ = mode >= kTextBase && mode <= kTextTop ? static_cast<TextVertMode>(mode) : kTextBase;
+}
 
 ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   if (text_.empty()) return eNullExtents;
-  // Each character is taken as wide as 0.8 of the height.
-  const double width = 0.8 * height_ * static_cast<double>(text_.size());
-  const double c = std::cos(rotation_), s = std::sin(rotation_);
+  // Each character is taken as wide as 0.8 of the height, times the width factor.
+  const double width = 0.8 * height_ * widthFactor_ * static_cast<double>(text_.size());
+  const AcGeVector3d along = detail::directionInPlane(normal_, rotation_);
+  const AcGeVector3d up = normal_.crossProduct(along);
   for (const auto& [u, v] : {std::pair{0.0, 0.0}, {width, 0.0}, {0.0, height_}, {width, height_}})
-    extents.addPoint({position_.x + u * c - v * s, position_.y + u * s + v * c, position_.z});
+    extents.addPoint(position_ + along * u + up * v);
+  return eOk;
+}
+
+ErrorStatus AcDbText::getPlane(AcGePlane& plane, Planarity& type) const {
+  assertReadEnabled();
+  plane.set(position_, normal_);
+  type = kPlanar;
   return eOk;
 }
 
@@ -210,9 +327,12 @@ ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
-  position_ = transform.apply(position_);
+  const AcGeVector3d direction = transform * detail::directionInPlane(normal_, rotation_);
+  position_ = transform * position_;
+  alignment_ = transform * alignment_;
   height_ *= transform.scale();
-  rotation_ = rotatedAngle(transform, rotation_);
+  normal_ = detail::soundNormal(transform * normal_);
+  rotation_ = detail::angleInPlane(normal_, direction);
   return eOk;
 }
 
@@ -223,6 +343,14 @@ ErrorStatus AcDbText::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeString(text_);
   filer->writeDouble(height_);
   filer->writeDouble(rotation_);
+  writePoint(filer, alignment_);
+  filer->writeDouble(oblique_);
+  filer->writeDouble(widthFactor_);
+  filer->writeDouble(thickness_);
+  writeVector(filer, normal_);
+  filer->writeHardPointerId(style_);
+  filer->writeInt16(horizontal_);
+  filer->writeInt16(vertical_);
   return filer->filerStatus();
 }
 
@@ -231,41 +359,158 @@ ErrorStatus AcDbText::dwgInFields(AcDbDwgFiler* filer) {
   if (status != eOk) return status;
   position_ = readPoint(filer);
   filer->readString(&text_);
-  filer->readDouble(&height_);
-  filer->readDouble(&rotation_);
+  height_ = readReal(filer);
+  rotation_ = readReal(filer);
+  alignment_ = readPoint(filer);
+  oblique_ = readReal(filer);
+  widthFactor_ = readReal(filer);
+  thickness_ = readReal(filer);
+  normal_ = detail::soundNormal(readVector(filer));
+  filer->readHardPointerId(&style_);
+  const int16_t horizontal = detail::readShort(filer);
+  horizontal_ = horizontal >= kTextLeft && horizontal <= kTextFit ? static_cast<TextHorzMode>(horizontal) : kTextLeft;
+  setVerticalModeRead(detail::readShort(filer));
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbText::dxfOutTextFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbEntity::dxfOutFields(filer);
+  if (status != eOk) return status;
+  const detail::Ocs ocs(normal_);
+  filer->writeSubclassMarker(L"AcDbText");
+  if (thickness_ != 0) filer->writeDouble(39, thickness_);
+  filer->writePoint3d(10, ocs.fromWorld(position_));
+  filer->writeDouble(40, height_);
+  filer->writeString(1, text_);
+  if (rotation_ != 0) filer->writeAngle(50, rotation_);
+  if (widthFactor_ != 1) filer->writeDouble(41, widthFactor_);
+  if (oblique_ != 0) filer->writeAngle(51, oblique_);
+  const std::wstring style = recordName<AcDbTextStyleTableRecord>(style_);
+  filer->writeString(7, style.empty() ? L"Standard" : style);
+  if (horizontal_ != kTextLeft) filer->writeInt16(72, horizontal_);
+  if (!isDefaultAlignment()) filer->writePoint3d(11, ocs.fromWorld(alignment_));
+  if (!normal_.isEqualTo(AcGeVector3d::kZAxis)) filer->writeVector3d(210, normal_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbText::dxfInTextFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbEntity::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbText")) return filer->filerStatus();
+  AcGePoint3d position, alignment;
+  bool hasAlignment = false;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    switch (item.code) {
+      case 10:
+        position = item.point;
+        break;
+      case 11:
+        alignment = item.point;
+        hasAlignment = true;
+        break;
+      case 1:
+        text_ = item.text;
+        break;
+      case 40:
+        if (item.real > 0) height_ = item.real;
+        break;
+      case 41:
+        if (item.real > 0) widthFactor_ = item.real;
+        break;
+      case 50:
+        rotation_ = dxfAngle(item);
+        break;
+      case 51:
+        oblique_ = dxfAngle(item);
+        break;
+      case 39:
+        thickness_ = item.real;
+        break;
+      case 72:
+        horizontal_ = item.integer >= kTextLeft && item.integer <= kTextFit ? static_cast<TextHorzMode>(item.integer)
+                                                                           : kTextLeft;
+        break;
+      case 210:
+        normal_ = detail::soundNormal(item.point.asVector());
+        break;
+      default:
+        break;
+    }
+  }
+  const detail::Ocs ocs(normal_);
+  position_ = ocs.toWorld(position);
+  alignment_ = hasAlignment ? ocs.toWorld(alignment) : position_;
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbText::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = dxfOutTextFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbText");
+  if (vertical_ != kTextBase) filer->writeInt16(73, vertical_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbText::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = dxfInTextFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbText")) return filer->filerStatus();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk)
+    if (item.code == 73) setVerticalModeRead(static_cast<int16_t>(item.integer));
   return filer->filerStatus();
 }
 
 // AcDbBlockReference
 
-AcDbObjectId AcDbBlockReference::blockTableRecord() const {
-  assertReadEnabled();
-  return block_;
-}
+AcDbObjectId AcDbBlockReference::blockTableRecord() const { return readField(this, block_); }
 ErrorStatus AcDbBlockReference::setBlockTableRecord(AcDbObjectId block) {
   return AcDbBlockTableRecord::cast(detail::objectOf(block)) ? setField(this, block_, block) : eInvalidInput;
 }
-AcGePoint3d AcDbBlockReference::position() const {
-  assertReadEnabled();
-  return position_;
-}
+AcGePoint3d AcDbBlockReference::position() const { return readField(this, position_); }
 ErrorStatus AcDbBlockReference::setPosition(const AcGePoint3d& point) { return setField(this, position_, point); }
-double AcDbBlockReference::scale() const {
-  assertReadEnabled();
-  return scale_;
-}
+double AcDbBlockReference::scale() const { return readField(this, scale_).sx; }
 ErrorStatus AcDbBlockReference::setScale(double scale) {
-  return scale != 0 ? setField(this, scale_, scale) : eInvalidInput;
+  return scale != 0 ? setField(this, scale_, AcGeScale3d(scale)) : eInvalidInput;
 }
-double AcDbBlockReference::rotation() const {
-  assertReadEnabled();
-  return rotation_;
+AcGeScale3d AcDbBlockReference::scaleFactors() const { return readField(this, scale_); }
+ErrorStatus AcDbBlockReference::setScaleFactors(const AcGeScale3d& factors) {
+  return factors.sx != 0 && factors.sy != 0 && factors.sz != 0 ? setField(this, scale_, factors) : eInvalidInput;
 }
+double AcDbBlockReference::rotation() const { return readField(this, rotation_); }
 ErrorStatus AcDbBlockReference::setRotation(double angle) { return setField(this, rotation_, angle); }
+AcGeVector3d AcDbBlockReference::normal() const { return readField(this, normal_); }
+ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& normal) { return setNormalField(this, normal_, normal); }
 
 AcGeMatrix3d AcDbBlockReference::blockTransform() const {
-  return AcGeMatrix3d::translation({position_.x, position_.y, position_.z}) *
-         AcGeMatrix3d::rotation(rotation_, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(scale_);
+  return AcGeMatrix3d::translation(position_.asVector()) * AcGeMatrix3d::planeToWorld(normal_) *
+         AcGeMatrix3d::rotation(rotation_, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(scale_.sx, scale_.sy, scale_.sz);
+}
+
+ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttribute* attribute) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  assertWriteEnabled();
+  return attributes_.append(*this, attribute, id);
+}
+
+ErrorStatus AcDbBlockReference::appendAttribute(AcDbAttribute* attribute) {
+  AcDbObjectId id;
+  return appendAttribute(id, attribute);
+}
+
+std::unique_ptr<AcDbObjectIterator> AcDbBlockReference::attributeIterator() const {
+  assertReadEnabled();
+  return attributes_.newIterator();
+}
+
+ErrorStatus AcDbBlockReference::subErase(bool erasing) {
+  attributes_.erase(erasing);
+  return eOk;
+}
+
+AcDbObject* AcDbBlockReference::clone() const {
+  auto* copy = AcDbBlockReference::cast(AcDbEntity::clone());
+  if (copy) copy->attributes_.copyFrom(attributes_);
+  return copy;
 }
 
 namespace {
@@ -293,13 +538,15 @@ ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
       readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
         AcDbExtents part;
         if (entity->getGeomExtents(part) != eOk) return;
-        const AcGePoint3d& a = part.minPoint();
-        const AcGePoint3d& b = part.maxPoint();
-        for (const AcGePoint3d& corner : {a, AcGePoint3d{b.x, a.y, a.z}, AcGePoint3d{a.x, b.y, a.z}, b})
-          extents.addPoint(transform.apply(corner));
+        part.transformBy(transform);
+        extents.addExt(part);
       });
     }
   });
+  for (const AcDbObjectIterator::Entry& entry : attributes_.entries()) {
+    AcDbExtents part;
+    if (entry.entity->getGeomExtents(part) == eOk) extents.addExt(part);
+  }
   return extents.isEmpty() ? eNullExtents : eOk;
 }
 
@@ -307,10 +554,43 @@ ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
-  position_ = transform.apply(position_);
-  scale_ *= transform.scale();
-  rotation_ = rotatedAngle(transform, rotation_);
+  const AcGeVector3d direction = transform * detail::directionInPlane(normal_, rotation_);
+  position_ = transform * position_;
+  const double factor = transform.scale();
+  scale_ = {scale_.sx * factor, scale_.sy * factor, scale_.sz * factor};
+  normal_ = detail::soundNormal(transform * normal_);
+  rotation_ = detail::angleInPlane(normal_, direction);
+  // The attributes go with the insertion.
+  for (const AcDbObjectIterator::Entry& entry : attributes_.entries()) {
+    AcDbEntity* attribute = nullptr;
+    if (entry.id.isNull()) {
+      entry.entity->transformBy(transform);
+    } else if (acdbOpenObject(attribute, entry.id, kForWrite) == eOk) {
+      attribute->transformBy(transform);
+      attribute->close();
+    }
+  }
   return eOk;
+}
+
+ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entitySet) const {
+  assertReadEnabled();
+  const AcGeMatrix3d transform = blockTransform();
+  ErrorStatus status = eOk;
+  readObject<AcDbBlockTableRecord>(block_, [&](AcDbBlockTableRecord* block) {
+    for (auto it = block->newIterator(); !it->done(); it->step()) {
+      readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
+        auto* copy = AcDbEntity::cast(entity->clone());
+        if (!copy) return;
+        if (copy->transformBy(transform) != eOk) {
+          delete copy;
+          return;
+        }
+        entitySet.append(copy);
+      });
+    }
+  });
+  return status;
 }
 
 ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -318,8 +598,10 @@ ErrorStatus AcDbBlockReference::dwgOutFields(AcDbDwgFiler* filer) const {
   if (status != eOk) return status;
   filer->writeHardPointerId(block_);
   writePoint(filer, position_);
-  filer->writeDouble(scale_);
+  writePoint(filer, {scale_.sx, scale_.sy, scale_.sz});
   filer->writeDouble(rotation_);
+  writeVector(filer, normal_);
+  attributes_.dwgOutFields(filer);
   return filer->filerStatus();
 }
 
@@ -328,8 +610,62 @@ ErrorStatus AcDbBlockReference::dwgInFields(AcDbDwgFiler* filer) {
   if (status != eOk) return status;
   filer->readHardPointerId(&block_);
   position_ = readPoint(filer);
-  filer->readDouble(&scale_);
-  filer->readDouble(&rotation_);
+  const AcGePoint3d scale = readPoint(filer);
+  scale_ = {scale.x, scale.y, scale.z};
+  rotation_ = readReal(filer);
+  normal_ = detail::soundNormal(readVector(filer));
+  attributes_.dwgInFields(filer);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbBlockReference::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbEntity::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbBlockReference");
+  if (attributes_.count() > 0) filer->writeInt16(66, 1);
+  filer->writeString(2, recordName<AcDbBlockTableRecord>(block_));
+  filer->writePoint3d(10, detail::Ocs(normal_).fromWorld(position_));
+  if (scale_.sx != 1) filer->writeDouble(41, scale_.sx);
+  if (scale_.sy != 1) filer->writeDouble(42, scale_.sy);
+  if (scale_.sz != 1) filer->writeDouble(43, scale_.sz);
+  if (rotation_ != 0) filer->writeAngle(50, rotation_);
+  if (!normal_.isEqualTo(AcGeVector3d::kZAxis)) filer->writeVector3d(210, normal_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbEntity::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbBlockReference")) return filer->filerStatus();
+  AcGePoint3d position;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    switch (item.code) {
+      case 2:
+        if (AcDbDatabase* db = filer->database()) block_ = detail::findRecord(db->blockTableId(), item.text);
+        break;
+      case 10:
+        position = item.point;
+        break;
+      case 41:
+        if (item.real != 0) scale_.sx = item.real;
+        break;
+      case 42:
+        if (item.real != 0) scale_.sy = item.real;
+        break;
+      case 43:
+        if (item.real != 0) scale_.sz = item.real;
+        break;
+      case 50:
+        rotation_ = dxfAngle(item);
+        break;
+      case 210:
+        normal_ = detail::soundNormal(item.point.asVector());
+        break;
+      default:
+        break;
+    }
+  }
+  position_ = detail::Ocs(normal_).toWorld(position);
   return filer->filerStatus();
 }
 
@@ -419,10 +755,7 @@ std::vector<AcDbObjectId> AcDbGroup::allEntityIds() const {
   return ids;
 }
 
-const std::wstring& AcDbGroup::description() const {
-  assertReadEnabled();
-  return description_;
-}
+const std::wstring& AcDbGroup::description() const { return readField(this, description_); }
 
 ErrorStatus AcDbGroup::setDescription(const wchar_t* text) {
   return setField(this, description_, std::wstring(text ? text : L""));
@@ -442,6 +775,29 @@ ErrorStatus AcDbGroup::dwgInFields(AcDbDwgFiler* filer) {
   if (status != eOk) return status;
   filer->readString(&description_);
   readIdList(filer, &AcDbDwgFiler::readHardPointerId, members_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbGroup::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbObject::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbGroup");
+  filer->writeString(300, description_);
+  filer->writeInt16(70, 0);
+  filer->writeInt16(71, 1);
+  for (const AcDbObjectId& id : allEntityIds()) filer->writeObjectId(340, id);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbGroup::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbGroup")) return filer->filerStatus();
+  members_.clear();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 300) description_ = item.text;
+    if (item.code == 340 && !item.id.isNull()) members_.push_back(item.id);
+  }
   return filer->filerStatus();
 }
 

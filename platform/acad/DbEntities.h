@@ -3,14 +3,20 @@
 // data.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/acad/DbCurve.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbObjectIterator.h"
 
 namespace acad {
 
-class AcDbLine : public AcDbEntity {
+class AcDbAttribute;
+
+// A straight segment; its parameter is the distance from the start point.
+class AcDbLine : public AcDbCurve {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLine)
   AcDbLine() = default;
@@ -19,14 +25,25 @@ class AcDbLine : public AcDbEntity {
   AcGePoint3d endPoint() const;
   ErrorStatus setStartPoint(const AcGePoint3d& point);
   ErrorStatus setEndPoint(const AcGePoint3d& point);
+  AcGeVector3d normal() const;
+  ErrorStatus setNormal(const AcGeVector3d& normal);
+  double thickness() const;
+  ErrorStatus setThickness(double thickness);
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  bool getPath(detail::CurvePath& path, bool extended) const override;
 
  private:
   AcGePoint3d start_, end_;
+  AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+  double thickness_ = 0;
 };
 
 class AcDbPoint : public AcDbEntity {
@@ -41,34 +58,60 @@ class AcDbPoint : public AcDbEntity {
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
   AcGePoint3d position_;
 };
 
-// A circle in a plane parallel to the XY plane; it cannot scale non-uniformly.
-class AcDbCircle : public AcDbEntity {
+// A circle in the plane of its normal; its parameter is the angle from the
+// plane's object x axis. It cannot scale non-uniformly.
+class AcDbCircle : public AcDbCurve {
  public:
   ACAD_DECLARE_MEMBERS(AcDbCircle)
   AcDbCircle() = default;
   AcDbCircle(const AcGePoint3d& center, double radius) : center_(center), radius_(radius) {}
+  AcDbCircle(const AcGePoint3d& center, const AcGeVector3d& normal, double radius)
+      : center_(center), normal_(normal.normal()), radius_(radius) {}
   AcGePoint3d center() const;
   double radius() const;
+  AcGeVector3d normal() const;
+  double thickness() const;
+  double circumference() const;
   ErrorStatus setCenter(const AcGePoint3d& point);
   ErrorStatus setRadius(double radius);
+  // eInvalidInput for a normal of zero length.
+  ErrorStatus setNormal(const AcGeVector3d& normal);
+  ErrorStatus setThickness(double thickness);
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  bool isClosed() const override { return true; }
+  bool isPeriodic() const override { return true; }
+  ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  bool getPath(detail::CurvePath& path, bool extended) const override;
 
  private:
   AcGePoint3d center_;
-  double radius_ = 0;
+  AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+  double radius_ = 0, thickness_ = 0;
 };
 
-// A single-line text. Its extents are estimated from height and character count
-// (no fonts here); an empty text has none.
+// The alignment of single-line texts (and attributes).
+enum TextHorzMode : int16_t { kTextLeft = 0, kTextCenter = 1, kTextRight = 2, kTextAlign = 3, kTextMid = 4, kTextFit = 5 };
+enum TextVertMode : int16_t { kTextBase = 0, kTextBottom = 1, kTextVertMid = 2, kTextTop = 3 };
+
+// A single-line text at its position (the left end of the base line) in the
+// plane of its normal. A text of another alignment also has its alignment
+// point; the host's own layout of the characters is left out, so the two
+// points move only when they are set. Extents are estimated from height,
+// width factor and character count (no fonts); an empty text has none.
 class AcDbText : public AcDbEntity {
  public:
   ACAD_DECLARE_MEMBERS(AcDbText)
@@ -76,27 +119,60 @@ class AcDbText : public AcDbEntity {
   AcDbText(const AcGePoint3d& position, const wchar_t* text, double height = 2.5)
       : position_(position), text_(text ? text : L""), height_(height) {}
   AcGePoint3d position() const;
+  AcGePoint3d alignmentPoint() const;
   const std::wstring& textString() const;
   double height() const;
   double rotation() const;
+  double oblique() const;
+  double widthFactor() const;
+  AcGeVector3d normal() const;
+  double thickness() const;
+  AcDbObjectId textStyle() const;
+  TextHorzMode horizontalMode() const;
+  TextVertMode verticalMode() const;
+  // Left on the base line.
+  bool isDefaultAlignment() const;
   ErrorStatus setPosition(const AcGePoint3d& point);
+  ErrorStatus setAlignmentPoint(const AcGePoint3d& point);
   ErrorStatus setTextString(const wchar_t* text);
   ErrorStatus setHeight(double height);
   ErrorStatus setRotation(double angle);
+  // The obliquing angle in radians, within ±85 degrees (eInvalidInput beyond).
+  ErrorStatus setOblique(double angle);
+  ErrorStatus setWidthFactor(double factor);
+  ErrorStatus setNormal(const AcGeVector3d& normal);
+  ErrorStatus setThickness(double thickness);
+  ErrorStatus setTextStyle(AcDbObjectId style);
+  ErrorStatus setHorizontalMode(TextHorzMode mode);
+  ErrorStatus setVerticalMode(TextVertMode mode);
 
   ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  // The groups up to the normal, shared with attributes and their definitions,
+  // which write the vertical mode in their own subclass.
+  ErrorStatus dxfOutTextFields(AcDbDxfFiler* filer) const;
+  ErrorStatus dxfInTextFields(AcDbDxfFiler* filer);
+  void setVerticalModeRead(int16_t mode);
 
  private:
-  AcGePoint3d position_;
+  AcGePoint3d position_, alignment_;
   std::wstring text_;
-  double height_ = 2.5, rotation_ = 0;
+  double height_ = 2.5, rotation_ = 0, oblique_ = 0, widthFactor_ = 1, thickness_ = 0;
+  AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+  AcDbObjectId style_;
+  TextHorzMode horizontal_ = kTextLeft;
+  TextVertMode vertical_ = kTextBase;
 };
 
 // An insertion of a block: its extents are those of the block's entities,
-// scaled, rotated and moved.
+// scaled, rotated and moved. It owns its attributes.
 class AcDbBlockReference : public AcDbEntity {
  public:
   ACAD_DECLARE_MEMBERS(AcDbBlockReference)
@@ -106,22 +182,50 @@ class AcDbBlockReference : public AcDbEntity {
   ErrorStatus setBlockTableRecord(AcDbObjectId block);
   AcGePoint3d position() const;
   ErrorStatus setPosition(const AcGePoint3d& point);
+  // The X scale factor (the uniform factor of an unscaled insertion).
   double scale() const;
+  // Scales all three axes alike; eInvalidInput for 0.
   ErrorStatus setScale(double scale);
+  AcGeScale3d scaleFactors() const;
+  ErrorStatus setScaleFactors(const AcGeScale3d& factors);
   double rotation() const;
   ErrorStatus setRotation(double angle);
+  AcGeVector3d normal() const;
+  ErrorStatus setNormal(const AcGeVector3d& normal);
   // The transform from block to world coordinates.
   AcGeMatrix3d blockTransform() const;
 
+  // Appends an attribute; a resident insertion (open for write) makes it
+  // resident and open for write for the caller to close.
+  ErrorStatus appendAttribute(AcDbObjectId& id, AcDbAttribute* attribute);
+  ErrorStatus appendAttribute(AcDbAttribute* attribute);
+  std::unique_ptr<AcDbObjectIterator> attributeIterator() const;
+  const detail::OwnedEntities* ownedEntities() const override { return &attributes_; }
+  detail::OwnedEntities* ownedEntities() override { return &attributes_; }
+
   ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  // Copies of the block's entities in world coordinates; an entity that the
+  // insertion's transform does not suit (a circle under unequal scales) is
+  // left out.
+  ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
+  AcDbObject* clone() const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  void becameResident() override { attributes_.becameResident(*this); }
+  ErrorStatus subErase(bool erasing) override;
 
  private:
   AcGePoint3d position_;
   AcDbObjectId block_;
-  double scale_ = 1, rotation_ = 0;
+  AcGeScale3d scale_;
+  double rotation_ = 0;
+  AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+  detail::OwnedEntities attributes_{false};
 };
 
 // The viewport of a layout: the view it shows of model space, as far as the
@@ -170,6 +274,8 @@ class AcDbGroup : public AcDbObject {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
   std::vector<AcDbObjectId> members_;

@@ -1,8 +1,12 @@
 #include "platform/acad/DbEntity.h"
 
+#include <algorithm>
+
+#include "platform/acad/CurvePath.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/HostText.h"
 
 namespace acad {
 
@@ -80,7 +84,7 @@ AcCmColor AcDbEntity::color() const {
   return color_;
 }
 
-ErrorStatus AcDbEntity::setColor(const AcCmColor& color) {
+ErrorStatus AcDbEntity::setColor(const AcCmColor& color, bool) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   color_ = color;
@@ -127,7 +131,7 @@ double AcDbEntity::linetypeScale() const {
   return linetypeScale_;
 }
 
-ErrorStatus AcDbEntity::setLinetypeScale(double scale) {
+ErrorStatus AcDbEntity::setLinetypeScale(double scale, bool) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!(scale > 0)) return eInvalidInput;
   assertWriteEnabled();
@@ -165,12 +169,55 @@ AcCmTransparency AcDbEntity::transparency() const {
   return transparency_;
 }
 
-ErrorStatus AcDbEntity::setTransparency(const AcCmTransparency& transparency) {
+ErrorStatus AcDbEntity::setTransparency(const AcCmTransparency& transparency, bool) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   transparency_ = transparency;
   return eOk;
 }
+
+ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* entity, bool) {
+  if (!entity) return eNullObjectPointer;
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  entity->assertReadEnabled();
+  assertWriteEnabled();
+  // Ids of another database do not belong here: those properties stay.
+  if (!database() || entity->database() == database()) {
+    layer_ = entity->layer_;
+    linetype_ = entity->linetype_;
+  }
+  color_ = entity->color_;
+  linetypeScale_ = entity->linetypeScale_;
+  lineWeight_ = entity->lineWeight_;
+  visibility_ = entity->visibility_;
+  transparency_ = entity->transparency_;
+  return eOk;
+}
+
+ErrorStatus AcDbEntity::explode(AcDbVoidPtrArray&) const {
+  assertReadEnabled();
+  return eNotApplicable;
+}
+
+ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* entity, Intersect type, AcGePoint3dArray& points, int64_t,
+                                      int64_t) const {
+  assertReadEnabled();
+  if (!entity) return eNullObjectPointer;
+  detail::CurvePath mine, theirs;
+  if (!subGetCurvePath(mine, type == kExtendThis || type == kExtendBoth) ||
+      !entity->subGetCurvePath(theirs, type == kExtendArg || type == kExtendBoth))
+    return eNotApplicable;
+  detail::intersect(mine, theirs, points);
+  return eOk;
+}
+
+ErrorStatus AcDbEntity::getPlane(AcGePlane&, Planarity& type) const {
+  assertReadEnabled();
+  type = kNonPlanar;
+  return eNotApplicable;
+}
+
+bool AcDbEntity::subGetCurvePath(detail::CurvePath&, bool) const { return false; }
 
 ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
@@ -239,6 +286,81 @@ ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
   lineWeight_ = static_cast<LineWeight>(weight);
   visibility_ = visibility ? kInvisible : kVisible;
   transparency_.method_ = static_cast<AcCmTransparency::Method>(transparencyMethod <= 2 ? transparencyMethod : 0);
+  return filer->filerStatus();
+}
+
+namespace {
+
+// DXF colour: 256 by layer, 0 by block, the index, or a true colour (group 420
+// as 0xRRGGBB beside the index 7).
+int16_t dxfColorIndex(const AcCmColor& color) { return static_cast<int16_t>(color.colorIndex()); }
+
+}  // namespace
+
+ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbObject::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbEntity");
+  if (auto* block = AcDbBlockTableRecord::cast(detail::objectOf(ownerId()));
+      block && hostCompareNoCase(block->name(), ACDB_PAPER_SPACE) == 0)
+    filer->writeInt16(67, 1);
+  const std::wstring layerName = nameOf<AcDbLayerTableRecord>(layer_);
+  filer->writeString(8, layerName.empty() ? L"0" : layerName);
+  const std::wstring linetypeName = nameOf<AcDbLinetypeTableRecord>(linetype_);
+  if (!linetypeName.empty()) filer->writeString(6, linetypeName);
+  filer->writeInt16(62, dxfColorIndex(color_));
+  if (color_.isByColor()) filer->writeInt32(420, static_cast<int32_t>(color_.rgb_ & 0xFFFFFF));
+  filer->writeInt16(370, lineWeight_);
+  if (linetypeScale_ != 1.0) filer->writeDouble(48, linetypeScale_);
+  if (visibility_ == kInvisible) filer->writeInt16(60, 1);
+  if (transparency_.method_ == AcCmTransparency::kByBlock) filer->writeInt32(440, 0x01000000);
+  if (transparency_.method_ == AcCmTransparency::kByAlpha) filer->writeInt32(440, 0x02000000 | transparency_.alpha_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk) return status;
+  AcDbDatabase* db = filer->database();
+  if (db && layer_.isNull()) layer_ = db->layerZero();
+  if (db && linetype_.isNull()) linetype_ = db->byLayerLinetype();
+  if (!filer->atSubclassData(L"AcDbEntity")) return filer->filerStatus();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    switch (item.code) {
+      case 8:
+        if (db)
+          if (const AcDbObjectId id = detail::findRecord(db->layerTableId(), item.text); !id.isNull()) layer_ = id;
+        break;
+      case 6:
+        if (db)
+          if (const AcDbObjectId id = detail::findRecord(db->linetypeTableId(), item.text); !id.isNull()) linetype_ = id;
+        break;
+      case 62:
+        if (!color_.isByColor()) color_.setColorIndex(static_cast<uint16_t>(std::clamp<int64_t>(item.integer, 0, 256)));
+        break;
+      case 420:
+        color_.setRGB(static_cast<uint8_t>(item.integer >> 16), static_cast<uint8_t>(item.integer >> 8),
+                      static_cast<uint8_t>(item.integer));
+        break;
+      case 370:
+        if (item.integer >= kLnWtByLwDefault && item.integer <= kLnWt211)
+          lineWeight_ = static_cast<LineWeight>(item.integer);
+        break;
+      case 48:
+        if (item.real > 0) linetypeScale_ = item.real;
+        break;
+      case 60:
+        visibility_ = item.integer ? kInvisible : kVisible;
+        break;
+      case 440:
+        if ((item.integer >> 24) == 1) transparency_.setMethod(AcCmTransparency::kByBlock);
+        if ((item.integer >> 24) == 2) transparency_.setAlpha(static_cast<uint8_t>(item.integer));
+        break;
+      default:
+        break;
+    }
+  }
   return filer->filerStatus();
 }
 

@@ -6,10 +6,16 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/acad/AcArray.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/Geometry.h"
 
 namespace acad {
+
+namespace detail {
+struct CurvePath;
+class OwnedEntities;
+}  // namespace detail
 
 // A colour: by layer, by block, an index of the colour table (1..255) or a true
 // colour.
@@ -21,8 +27,11 @@ class AcCmColor {
   bool isByBlock() const { return method_ == kByBlock; }
   bool isByColor() const { return method_ == kByColor; }
   bool isByACI() const { return method_ == kByACI; }
+  bool isNone() const { return method_ == kNone; }
   void setByLayer() { method_ = kByLayer; }
   void setByBlock() { method_ = kByBlock; }
+  // No colour at all (a hatch without background colour).
+  void setNone() { method_ = kNone; }
   // 0 is by block, 256 by layer, 1..255 an index.
   ErrorStatus setColorIndex(uint16_t index);
   // The index; 256 by layer, 0 by block; the nearest index is not computed for a
@@ -74,6 +83,11 @@ enum LineWeight : int16_t {
 };
 enum Visibility : uint8_t { kVisible = 0, kInvisible = 1 };
 
+// Which operands an intersection extends: lines to infinity, arcs to circles.
+enum Intersect { kOnBothOperands = 0, kExtendThis = 1, kExtendArg = 2, kExtendBoth = 3 };
+// How an entity lies: in one plane, on one line, or neither.
+enum Planarity { kNonPlanar = 0, kPlanar = 1, kLinear = 2 };
+
 class AcDbEntity : public AcDbObject {
  public:
   ACAD_DECLARE_MEMBERS(AcDbEntity)
@@ -85,7 +99,8 @@ class AcDbEntity : public AcDbObject {
   ErrorStatus setLayer(AcDbObjectId layer);
 
   AcCmColor color() const;
-  ErrorStatus setColor(const AcCmColor& color);
+  // doSubents: the entity's parts follow (vertices, the hatch of a polygon).
+  ErrorStatus setColor(const AcCmColor& color, bool doSubents = true);
   uint16_t colorIndex() const;
   ErrorStatus setColorIndex(uint16_t index);
 
@@ -94,20 +109,36 @@ class AcDbEntity : public AcDbObject {
   ErrorStatus setLinetype(const wchar_t* linetypeName);
   ErrorStatus setLinetype(AcDbObjectId linetype);
   double linetypeScale() const;
-  ErrorStatus setLinetypeScale(double scale);
+  ErrorStatus setLinetypeScale(double scale, bool doSubents = true);
 
   LineWeight lineWeight() const;
   ErrorStatus setLineWeight(LineWeight weight);
   Visibility visibility() const;
   ErrorStatus setVisibility(Visibility visibility);
   AcCmTransparency transparency() const;
-  ErrorStatus setTransparency(const AcCmTransparency& transparency);
+  ErrorStatus setTransparency(const AcCmTransparency& transparency, bool doSubents = true);
+  // Layer, colour, line type and scale, line weight, visibility and
+  // transparency of the other entity.
+  ErrorStatus setPropertiesFrom(const AcDbEntity* entity, bool doSubents = true);
 
   // eNullExtents (312) for an entity without geometry.
   virtual ErrorStatus getGeomExtents(AcDbExtents& extents) const;
   // eNotApplicable for an entity that cannot be transformed; a class that cannot
   // scale non-uniformly answers eCannotScaleNonUniformly (136).
   virtual ErrorStatus transformBy(const AcGeMatrix3d& transform);
+  // The simpler entities the entity breaks into, new and in no database; the
+  // caller owns them. eNotApplicable for an entity that does not break up.
+  virtual ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
+  // The points where this entity meets the other, appended to points; curves
+  // only (eNotApplicable for others). Extension: see Intersect.
+  virtual ErrorStatus intersectWith(const AcDbEntity* entity, Intersect type, AcGePoint3dArray& points,
+                                    int64_t thisGsMarker = 0, int64_t otherGsMarker = 0) const;
+  // The plane the entity lies in; eNotApplicable for an entity without one.
+  virtual ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const;
+  // The entities this one owns (vertices, attributes), which the DXF format
+  // writes after it; null for an entity without them.
+  virtual const detail::OwnedEntities* ownedEntities() const { return nullptr; }
+  virtual detail::OwnedEntities* ownedEntities() { return nullptr; }
   // Highlighting is a display state, not a change of the object.
   ErrorStatus highlight();
   ErrorStatus unhighlight();
@@ -119,10 +150,14 @@ class AcDbEntity : public AcDbObject {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  protected:
   // An entity on a locked layer refuses to be opened for write.
   ErrorStatus subOpenForWrite() override;
+  // The path of a curve entity for intersections (DbCurve.h); false for others.
+  virtual bool subGetCurvePath(detail::CurvePath& path, bool extended) const;
 
  private:
   AcDbObjectId layer_, linetype_;

@@ -43,6 +43,27 @@ class AcDbIdMapping {
     destination_ = destination;
   }
 
+  // How a copy into another database treats a symbol table record whose name
+  // the target holds (AcDbDatabase::DuplicateRecordCloning; wblockCloneObjects
+  // sets it).
+  int duplicateRecordCloning() const { return duplicateRecordCloning_; }
+  void setDuplicateRecordCloning(int drc) { duplicateRecordCloning_ = drc; }
+  // Another rule for the copies made while it lives (a layer an entity takes
+  // along is found by name whatever the caller asked).
+  class ScopedDrc {
+   public:
+    ScopedDrc(AcDbIdMapping& idMap, int drc) : idMap_(idMap), saved_(idMap.duplicateRecordCloning_) {
+      idMap.duplicateRecordCloning_ = drc;
+    }
+    ~ScopedDrc() { idMap_.duplicateRecordCloning_ = saved_; }
+    ScopedDrc(const ScopedDrc&) = delete;
+    ScopedDrc& operator=(const ScopedDrc&) = delete;
+
+   private:
+    AcDbIdMapping& idMap_;
+    int saved_;
+  };
+
   // Adds the pair, or replaces the one with its key.
   void assign(const AcDbIdPair& pair);
   // Fills in the pair of the key pair.key(); false when the mapping has none.
@@ -53,6 +74,7 @@ class AcDbIdMapping {
  private:
   DeepCloneType context_;
   AcDbDatabase *origin_ = nullptr, *destination_ = nullptr;
+  int duplicateRecordCloning_ = 0;
   std::vector<AcDbIdPair> pairs_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -134,7 +135,7 @@ ErrorStatus AcDbObject::close() { return endOpen(true); }
 
 ErrorStatus AcDbObject::cancel() { return endOpen(false); }
 
-ErrorStatus AcDbObject::erase(bool erasing) {
+ErrorStatus AcDbObject::eraseObject(bool erasing) {
   if (!writer_) return eNotOpenForWrite;
   if (!stub_ || !stub_->database) return eNotInDatabase;
   if (stub_->erased == erasing) return erasing ? eWasErased : eOk;
@@ -372,6 +373,74 @@ ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
     if (data.chain) xdata_.push_back(data);
   }
   return filer->filerStatus();
+}
+
+ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {
+  filer->writeObjectId(5, objectId());
+  if (!reactors_.empty()) {
+    filer->writeString(102, L"{ACAD_REACTORS");
+    for (const AcDbObjectId& reactor : reactors_) filer->writeObjectId(330, reactor);
+    filer->writeString(102, L"}");
+  }
+  if (!extensionDictionary_.isNull()) {
+    filer->writeString(102, L"{ACAD_XDICTIONARY");
+    filer->writeObjectId(360, extensionDictionary_);
+    filer->writeString(102, L"}");
+  }
+  filer->writeObjectId(330, owner_);
+  return filer->filerStatus();
+}
+
+// The groups before the first subclass marker; the handle is the reader's.
+ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
+  reactors_.clear();
+  extensionDictionary_ = AcDbObjectId::kNull;
+  owner_ = AcDbObjectId::kNull;
+  enum { kNone, kReactors, kExtension, kOther } group = kNone;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 102) {
+      group = item.text == L"{ACAD_REACTORS" ? kReactors
+              : item.text == L"{ACAD_XDICTIONARY" ? kExtension
+              : item.text.rfind(L"{", 0) == 0 ? kOther
+                                              : kNone;
+    } else if (item.code == 330 && group == kReactors) {
+      if (!item.id.isNull()) reactors_.push_back(item.id);
+    } else if (item.code == 360 && group == kExtension) {
+      extensionDictionary_ = item.id;
+    } else if (item.code == 330 && group == kNone) {
+      owner_ = item.id;
+    }
+  }
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, bool keepExtDict) {
+  if (!newObject || newObject == this) return eInvalidInput;
+  if (!writer_) return eNotOpenForWrite;
+  if (!stub_ || !stub_->database) return eNotInDatabase;
+  if (newObject->stub_) return eAlreadyInDb;
+  const ErrorStatus refused = subHandOverTo(newObject);
+  if (refused != eOk) return refused;
+  detail::IdStub* stub = stub_;
+  stub->object = newObject;
+  newObject->stub_ = stub;
+  stub_ = nullptr;
+  newObject->owner_ = owner_;
+  newObject->reactors_ = reactors_;
+  if (keepXData) std::swap(newObject->xdata_, xdata_);
+  if (keepExtDict) newObject->extensionDictionary_ = std::exchange(extensionDictionary_, AcDbObjectId::kNull);
+  newObject->writer_ = true;
+  newObject->readers_ = 0;
+  newObject->modified_ = true;
+  // This object is out of the database now: no open state, no image to restore.
+  writer_ = false;
+  readers_ = 0;
+  modified_ = false;
+  undoImage_.clear();
+  hasUndoImage_ = false;
+  newObject->becameResident();
+  return eObjectToBeDeleted;
 }
 
 AcDbObject* AcDbObject::clone() const {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ErrorStatus.h"
@@ -16,6 +17,8 @@
 #include "platform/acad/RxObject.h"
 
 namespace acad {
+
+class AcDbIdMapping;
 
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 
@@ -52,7 +55,22 @@ class AcDbObject : public AcRxObject {
   ErrorStatus close();
   // Ends the open and discards what was changed since it was opened for write.
   ErrorStatus cancel();
+  // Erase and the two clones go through the overrules of the object's class
+  // (Overrule.h) before the host's own.
   ErrorStatus erase(bool erasing = true);
+  // A copy in the owner's database: an entity is appended to an owner that is a
+  // block record, any other object is added with the owner as its owner. What
+  // the object owns (its extension dictionary, a dictionary's entries) is
+  // copied with it, each through its own deepClone. The mapping receives the
+  // pairs; the copy stays open for write for the caller, references among the
+  // copies are the caller's to translate (AcDbDatabase::deepCloneObjects). An
+  // object that is in the mapping already gives no copy.
+  ErrorStatus deepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap, bool isPrimary = true) const;
+  // A copy into the owner of another database: an entity into a block record,
+  // taking its layer along (found by name, or copied), a symbol table record
+  // into its table as the mapping's duplicate-record rule says, what a copy
+  // owns with that copy as owner; other primary copies eWrongObjectType.
+  ErrorStatus wblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap, bool isPrimary = true) const;
 
   ErrorStatus createExtensionDictionary();
   AcDbObjectId extensionDictionary() const { return extensionDictionary_; }
@@ -77,6 +95,17 @@ class AcDbObject : public AcRxObject {
   // file their own fields after it.
   virtual ErrorStatus dwgInFields(AcDbDwgFiler* filer);
   virtual ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const;
+  // The DXF form of the base data: handle, reactors, extension dictionary and
+  // owner. Classes write their subclass marker and groups after it.
+  virtual ErrorStatus dxfInFields(AcDbDxfFiler* filer);
+  virtual ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const;
+
+  // Gives this object's identity (id, handle, owner, reactors; extended data
+  // and extension dictionary when kept) to a new object that is in no
+  // database. The new object takes this one's place, open for write; this one
+  // leaves the database and the call answers eObjectToBeDeleted: the caller
+  // deletes it.
+  ErrorStatus handOverTo(AcDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
 
   // A new object of the same class with the same fields (through filing), not in
   // a database; null when the class does not allow it (proxies without the
@@ -88,6 +117,17 @@ class AcDbObject : public AcRxObject {
   // refuses (an entity on a locked layer).
   virtual ErrorStatus subErase(bool /*erasing*/) { return eOk; }
   virtual ErrorStatus subOpenForWrite() { return eOk; }
+  // Before the identity goes to the new object: a refusal stops the hand-over.
+  // Classes that own objects of their own let go of them here.
+  virtual ErrorStatus subHandOverTo(AcDbObject* /*newObject*/) { return eOk; }
+  // The object has just become resident (appended, or handed an identity):
+  // objects it owns that are not resident yet follow it into the database.
+  virtual void becameResident() {}
+  // The host's own clones, which the overrules' base implementations reach.
+  virtual ErrorStatus subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                   bool isPrimary) const;
+  virtual ErrorStatus subWblockClone(AcRxObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     bool isPrimary) const;
 
  private:
   friend class AcDbDatabase;
@@ -96,6 +136,9 @@ class AcDbObject : public AcRxObject {
   friend class AcDbBlockTableRecord;
   friend class AcDbGroup;
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
+  friend class AcDbObjectOverrule;
+  // The host's own erase, past the overrules.
+  ErrorStatus eraseObject(bool erasing);
   void takeUndoImage();
   void endWrite(bool keep);
   // Ends one open of any mode; a write open keeps or discards its changes.

@@ -58,6 +58,11 @@ ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
 
 // AcDbSymbolTable
 
+AcDbObjectId detail::findRecord(AcDbObjectId tableId, std::wstring_view name) {
+  auto* table = AcDbSymbolTable::cast(objectOf(tableId));
+  return table ? table->findRecord(name, false) : AcDbObjectId::kNull;
+}
+
 AcDbObjectId AcDbSymbolTable::findRecord(std::wstring_view name, bool erasedToo) const {
   for (const AcDbObjectId& id : records_) {
     if (!erasedToo && id.isErased()) continue;

@@ -15,6 +15,12 @@ class AcDbSortentsTable;
 class AcDbSymbolTableIterator;
 class AcDbBlockTableRecordIterator;
 
+namespace detail {
+// The record of that name in the table, erased ones left out, without opening
+// anything: how the host's own readers find records.
+AcDbObjectId findRecord(AcDbObjectId table, std::wstring_view name);
+}  // namespace detail
+
 class AcDbSymbolTableRecord : public AcDbObject {
  public:
   ACAD_DECLARE_MEMBERS(AcDbSymbolTableRecord)
@@ -53,6 +59,7 @@ class AcDbSymbolTable : public AcDbObject {
   friend class AcDbSymbolTableIterator;
   friend class AcDbSymbolTableRecord;
   friend class AcDbEntity;
+  friend AcDbObjectId detail::findRecord(AcDbObjectId table, std::wstring_view name);
   AcDbObjectId findRecord(std::wstring_view name, bool erasedToo) const;
   std::vector<AcDbObjectId> records_;
 };

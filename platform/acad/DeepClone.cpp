@@ -1,10 +1,14 @@
-// Deep clone within one database: copies through filing, then the translation of
-// the references among the copies, with the editor's notifications around it.
+// Copies of objects within one database (deep clone) and from another one
+// (wblock clone): each object is copied through its own deepClone or
+// wblockClone, so that overrules take part and what it owns goes with it; then
+// the references among the copies are translated, with the editor's
+// notifications around a deep clone.
 #include <algorithm>
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbIdMapping.h"
+#include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Editor.h"
 
@@ -27,79 +31,246 @@ bool AcDbIdMapping::compute(AcDbIdPair& pair) const {
 
 namespace {
 
-// Makes the copies and appends them to the owner; they stay open for write.
-ErrorStatus makeCopies(AcDbDatabase* database, const std::vector<AcDbObjectId>& ids, AcDbObjectId owner,
-                       AcDbIdMapping& idMap, std::vector<AcDbEntity*>& copies) {
-  if (owner.database() != database) return eWrongDatabase;
-  AcDbBlockTableRecord* record = nullptr;
-  ErrorStatus status = acdbOpenObject(record, owner, kForWrite);
-  if (status != eOk) return status;
-  for (AcDbObjectId id : ids) {
-    if (id.database() != database) {
-      status = eWrongDatabase;
-      break;
-    }
-    AcDbEntity* source = nullptr;
-    status = acdbOpenObject(source, id, kForRead);
-    if (status != eOk) break;
-    AcDbEntity* copy = AcDbEntity::cast(source->clone());
-    source->close();
-    if (!copy) {
-      status = eNotThatKindOfClass;
-      break;
-    }
-    AcDbObjectId copyId;
-    status = record->appendAcDbEntity(copyId, copy);
-    if (status != eOk) {
-      delete copy;
-      break;
-    }
-    copies.push_back(copy);
-    idMap.assign(AcDbIdPair(id, copyId, true, true));
+// Collects the ids an object files as its own (ownership references): its
+// extension dictionary, a dictionary's entries. Everything else is dropped.
+class OwnedIds : public AcDbDwgFiler {
+ public:
+  explicit OwnedIds(AcDbDatabase* database) : database_(database) {}
+  std::vector<AcDbObjectId> ids;
+
+  ErrorStatus filerStatus() const override { return eOk; }
+  FilerType filerType() const override { return kIdXlateFiler; }
+  void setFilerStatus(ErrorStatus) override {}
+  void resetFilerStatus() override {}
+  AcDbDatabase* database() const override { return database_; }
+  ErrorStatus writeSoftOwnershipId(const AcDbObjectId& id) override { return own(id); }
+  ErrorStatus writeHardOwnershipId(const AcDbObjectId& id) override { return own(id); }
+  ErrorStatus writeBool(bool) override { return eOk; }
+  ErrorStatus writeUInt8(uint8_t) override { return eOk; }
+  ErrorStatus writeInt16(int16_t) override { return eOk; }
+  ErrorStatus writeInt32(int32_t) override { return eOk; }
+  ErrorStatus writeUInt32(uint32_t) override { return eOk; }
+  ErrorStatus writeDouble(double) override { return eOk; }
+  ErrorStatus writeString(const std::wstring&) override { return eOk; }
+  ErrorStatus writeBytes(const void*, uint32_t) override { return eOk; }
+  ErrorStatus writeSoftPointerId(const AcDbObjectId&) override { return eOk; }
+  ErrorStatus writeHardPointerId(const AcDbObjectId&) override { return eOk; }
+  ErrorStatus writePoint3d(const double[3]) override { return eOk; }
+  // It only writes.
+  ErrorStatus readBool(bool*) override { return eNotApplicable; }
+  ErrorStatus readUInt8(uint8_t*) override { return eNotApplicable; }
+  ErrorStatus readInt16(int16_t*) override { return eNotApplicable; }
+  ErrorStatus readInt32(int32_t*) override { return eNotApplicable; }
+  ErrorStatus readUInt32(uint32_t*) override { return eNotApplicable; }
+  ErrorStatus readDouble(double*) override { return eNotApplicable; }
+  ErrorStatus readString(std::wstring*) override { return eNotApplicable; }
+  ErrorStatus readBytes(void*, uint32_t) override { return eNotApplicable; }
+  ErrorStatus readSoftPointerId(AcDbObjectId*) override { return eNotApplicable; }
+  ErrorStatus readHardPointerId(AcDbObjectId*) override { return eNotApplicable; }
+  ErrorStatus readSoftOwnershipId(AcDbObjectId*) override { return eNotApplicable; }
+  ErrorStatus readHardOwnershipId(AcDbObjectId*) override { return eNotApplicable; }
+  ErrorStatus readPoint3d(double[3]) override { return eNotApplicable; }
+
+ private:
+  ErrorStatus own(const AcDbObjectId& id) {
+    if (!id.isNull() && !id.isErased()) ids.push_back(id);
+    return eOk;
   }
-  record->close();
-  return status;
+  AcDbDatabase* database_;
+};
+
+// Copies what the source owns into its copy, each owned object through its own
+// clone with the copy as owner; those copies are closed at once (the
+// translation reaches them through the mapping).
+ErrorStatus cloneOwned(const AcDbObject* source, AcDbObject* copy, AcDbIdMapping& idMap, bool wblock) {
+  OwnedIds owned(source->database());
+  source->dwgOutFields(&owned);
+  for (AcDbObjectId id : owned.ids) {
+    AcDbObject* object = nullptr;
+    ErrorStatus status = acdbOpenAcDbObject(object, id, kForRead);
+    if (status != eOk) return status;
+    AcDbObject* ownedCopy = nullptr;
+    status = wblock ? object->wblockClone(copy, ownedCopy, idMap, false)
+                    : object->deepClone(copy, ownedCopy, idMap, false);
+    object->close();
+    if (ownedCopy) ownedCopy->close();
+    if (status != eOk) return status;
+  }
+  return eOk;
 }
 
-// Files each copy out and back in, reading the ids of copied sources as the ids
-// of their copies; other ids stay within one database and become null across
-// two. Handles are read in the source database, so the copy's owner, an id of
-// the target, is kept aside.
-template <class Copy>
-void translate(AcDbDatabase* source, AcDbDatabase* target, const AcDbIdMapping& idMap,
-               const std::vector<Copy*>& copies) {
-  for (Copy* copy : copies) {
+// Files each copy of the mapping out and back in, reading the ids of copied
+// sources as the ids of their copies; other ids stay within one database and
+// become null across two. Handles are read in the source database, so the
+// copy's owner, an id of the target, is kept aside.
+// Copies the caller does not hold open (those made with an owner) are opened
+// for write for it.
+void translate(AcDbDatabase* source, AcDbDatabase* target, const AcDbIdMapping& idMap) {
+  for (const AcDbIdPair& pair : idMap.pairs()) {
+    AcDbObject* copy = pair.isCloned() ? detail::objectOf(pair.value()) : nullptr;
+    if (!copy) continue;
+    const bool opened = !copy->isWriteEnabled();
+    if (opened && acdbOpenAcDbObject(copy, pair.value(), kForWrite) != eOk) continue;
     MemoryFiler out(source, kIdXlateFiler);
     copy->dwgOutFields(&out);
     MemoryFiler in(target, out.takeBytes(), kIdXlateFiler);
     in.setIdResolver([&](AcDbHandle handle) {
       AcDbObjectId id;
       source->getAcDbObjectId(id, false, handle);
-      AcDbIdPair pair(id, id, false);
-      if (idMap.compute(pair)) return pair.value();
+      AcDbIdPair mapped(id, id, false);
+      if (idMap.compute(mapped)) return mapped.value();
       return source == target ? id : AcDbObjectId::kNull;
     });
     const AcDbObjectId ownerId = copy->ownerId();
     copy->dwgInFields(&in);
     copy->setOwnerId(ownerId);
+    if (opened) copy->close();
   }
 }
 
+// One source of another database copied into the owner in the target,
+// returned open for write (null when the mapping has it already or an
+// existing record stands in for it).
+ErrorStatus cloneAcross(AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMap, bool primary,
+                        AcDbObject*& copy) {
+  copy = nullptr;
+  AcDbIdPair known(id, AcDbObjectId::kNull, false);
+  if (idMap.compute(known)) return eOk;
+  AcDbObject* source = nullptr;
+  ErrorStatus status = acdbOpenAcDbObject(source, id, kForRead);
+  if (status != eOk) return status;
+  AcDbObject* container = nullptr;
+  status = acdbOpenAcDbObject(container, owner, kForWrite);
+  if (status == eOk) {
+    status = source->wblockClone(container, copy, idMap, primary);
+    container->close();
+  }
+  source->close();
+  return status;
+}
+
 }  // namespace
+
+// The host's own clones
+
+ErrorStatus AcDbObject::subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                     bool isPrimary) const {
+  clone = nullptr;
+  AcDbIdPair known(objectId(), AcDbObjectId::kNull, false);
+  if (idMap.compute(known)) return eOk;
+  if (!owner || owner->database() != database()) return eWrongDatabase;
+  AcDbObject* copy = this->clone();
+  if (!copy) return eNotThatKindOfClass;
+  AcDbObjectId copyId;
+  ErrorStatus status;
+  auto* block = AcDbBlockTableRecord::cast(owner);
+  if (block && AcDbEntity::cast(copy)) {
+    status = block->appendAcDbEntity(copyId, AcDbEntity::cast(copy));
+  } else {
+    status = owner->database()->addAcDbObject(copyId, copy);
+    if (status == eOk) copy->setOwnerId(owner->objectId());
+  }
+  if (status != eOk) {
+    delete copy;
+    return status;
+  }
+  idMap.assign(AcDbIdPair(objectId(), copyId, true, isPrimary));
+  // The copy names the source's extension dictionary until the translation
+  // gives it the dictionary's copy.
+  copy->extensionDictionary_ = extensionDictionary_;
+  clone = copy;
+  return cloneOwned(this, copy, idMap, false);
+}
+
+ErrorStatus AcDbObject::subWblockClone(AcRxObject* ownerObject, AcDbObject*& clone, AcDbIdMapping& idMap,
+                                       bool isPrimary) const {
+  clone = nullptr;
+  AcDbIdPair known(objectId(), AcDbObjectId::kNull, false);
+  if (idMap.compute(known)) return eOk;
+  auto* owner = AcDbObject::cast(ownerObject);
+  AcDbDatabase* target = owner ? owner->database() : nullptr;
+  if (!target) return eNoDatabase;
+  // An entity takes its layer along: the target's of that name, or a copy.
+  const auto* entity = AcRxObject::cast<AcDbEntity>(static_cast<const AcRxObject*>(this));
+  if (entity && !entity->layerId().isNull()) {
+    AcDbObject* layer = nullptr;
+    AcDbIdMapping::ScopedDrc ignore(idMap, AcDbDatabase::kDrcIgnore);
+    const ErrorStatus status = cloneAcross(entity->layerId(), target->layerTableId(), idMap, false, layer);
+    if (layer) layer->close();
+    if (status != eOk) return status;
+  }
+  AcDbObject* copy = this->clone();
+  if (!copy) return eNotThatKindOfClass;
+  AcDbObjectId copyId;
+  ErrorStatus status = eOk;
+  if (auto* block = AcDbBlockTableRecord::cast(owner); block && AcDbEntity::cast(copy)) {
+    status = block->appendAcDbEntity(copyId, AcDbEntity::cast(copy));
+  } else if (auto* table = AcDbSymbolTable::cast(owner); table && AcDbSymbolTableRecord::cast(copy)) {
+    std::wstring name;
+    AcDbSymbolTableRecord::cast(copy)->getName(name);
+    AcDbObjectId existing;
+    if (idMap.duplicateRecordCloning() == AcDbDatabase::kDrcIgnore && table->getAt(name.c_str(), existing) == eOk) {
+      delete copy;
+      idMap.assign(AcDbIdPair(objectId(), existing, false, isPrimary));
+      return eOk;
+    }
+    status = table->add(copyId, AcDbSymbolTableRecord::cast(copy));
+  } else if (!isPrimary) {
+    // Owned by a copy (its extension dictionary, a dictionary's entries).
+    status = target->addAcDbObject(copyId, copy);
+    if (status == eOk) copy->setOwnerId(owner->objectId());
+  } else {
+    status = eWrongObjectType;
+  }
+  if (status != eOk) {
+    delete copy;
+    return status;
+  }
+  idMap.assign(AcDbIdPair(objectId(), copyId, true, isPrimary));
+  copy->extensionDictionary_ = extensionDictionary_;
+  clone = copy;
+  return cloneOwned(this, copy, idMap, true);
+}
+
+// The database's operations
+
+void AcDbDatabase::finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies,
+                                bool failed) {
+  if (failed) {
+    for (const AcDbIdPair& pair : idMap.pairs()) {
+      AcDbObject* copy = pair.isCloned() ? detail::objectOf(pair.value()) : nullptr;
+      if (!copy || copy->isErased()) continue;
+      const bool open = std::find(openCopies.begin(), openCopies.end(), copy) != openCopies.end();
+      if (!open && acdbOpenAcDbObject(copy, pair.value(), kForWrite) != eOk) continue;
+      copy->eraseObject(true);
+      if (!open) copy->close();
+    }
+  }
+  for (AcDbObject* copy : openCopies) copy->close();
+}
 
 ErrorStatus AcDbDatabase::deepCloneObjects(const std::vector<AcDbObjectId>& ids, AcDbObjectId owner,
                                            AcDbIdMapping& idMap) {
   idMap.setDatabases(this, this);
   AcEditor* editor = acedEditor();
   editor->beginDeepClone(this, idMap);
-  std::vector<AcDbEntity*> copies;
-  ErrorStatus status = makeCopies(this, ids, owner, idMap, copies);
-  if (status == eOk) editor->beginDeepCloneXlation(idMap, &status);
-  if (status == eOk) translate(this, this, idMap, copies);
-  for (AcDbEntity* copy : copies) {
-    if (status != eOk) copy->erase();
-    copy->close();
+  std::vector<AcDbObject*> copies;
+  ErrorStatus status = owner.database() == this ? eOk : eWrongDatabase;
+  AcDbBlockTableRecord* record = nullptr;
+  if (status == eOk) status = acdbOpenObject(record, owner, kForWrite);
+  for (size_t i = 0; status == eOk && i < ids.size(); ++i) {
+    AcDbEntity* source = nullptr;
+    status = ids[i].database() == this ? acdbOpenObject(source, ids[i], kForRead) : eWrongDatabase;
+    if (status != eOk) break;
+    AcDbObject* copy = nullptr;
+    status = source->deepClone(record, copy, idMap, true);
+    source->close();
+    if (copy) copies.push_back(copy);
   }
+  if (record) record->close();
+  if (status == eOk) editor->beginDeepCloneXlation(idMap, &status);
+  if (status == eOk) translate(this, this, idMap);
+  finishClones(idMap, copies, status != eOk);
   if (status == eOk)
     editor->endDeepClone(idMap);
   else
@@ -107,82 +278,22 @@ ErrorStatus AcDbDatabase::deepCloneObjects(const std::vector<AcDbObjectId>& ids,
   return status;
 }
 
-namespace {
-
-// One source object copied into the owner of the target, with its layer first
-// when it is an entity. Records that stay open for write are collected.
-ErrorStatus cloneAcross(AcDbDatabase* target, AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMap,
-                        AcDbDatabase::DuplicateRecordCloning drc, bool primary, std::vector<AcDbObject*>& copies) {
-  AcDbIdPair known(id, AcDbObjectId::kNull, false);
-  if (idMap.compute(known)) return eOk;
-  AcDbObject* source = nullptr;
-  ErrorStatus status = acdbOpenAcDbObject(source, id, kForRead);
-  if (status != eOk) return status;
-  AcDbObject* copy = source->clone();
-  const auto* entity = AcDbEntity::cast(source);
-  const AcDbObjectId layer = entity ? entity->layerId() : AcDbObjectId::kNull;
-  std::wstring name;
-  if (const auto* record = AcDbSymbolTableRecord::cast(source)) record->getName(name);
-  source->close();
-  if (!copy) return eNotThatKindOfClass;
-  if (!layer.isNull()) {
-    status = cloneAcross(target, layer, target->layerTableId(), idMap, AcDbDatabase::kDrcIgnore, false, copies);
-    if (status != eOk) {
-      delete copy;
-      return status;
-    }
-  }
-  AcDbObject* container = nullptr;
-  status = acdbOpenAcDbObject(container, owner, kForWrite);
-  if (status != eOk) {
-    delete copy;
-    return status;
-  }
-  AcDbObjectId copyId;
-  if (auto* block = AcDbBlockTableRecord::cast(container); block && AcDbEntity::cast(copy)) {
-    status = block->appendAcDbEntity(copyId, AcDbEntity::cast(copy));
-  } else if (auto* table = AcDbSymbolTable::cast(container); table && AcDbSymbolTableRecord::cast(copy)) {
-    AcDbObjectId existing;
-    if (drc == AcDbDatabase::kDrcIgnore && table->getAt(name.c_str(), existing) == eOk) {
-      delete copy;
-      copy = nullptr;
-      idMap.assign(AcDbIdPair(id, existing, false, primary));
-    } else {
-      status = table->add(copyId, AcDbSymbolTableRecord::cast(copy));
-    }
-  } else {
-    status = eWrongObjectType;
-  }
-  container->close();
-  if (!copy) return eOk;
-  if (status != eOk) {
-    delete copy;
-    return status;
-  }
-  copies.push_back(copy);
-  idMap.assign(AcDbIdPair(id, copyId, true, primary));
-  return eOk;
-}
-
-}  // namespace
-
 ErrorStatus AcDbDatabase::wblockCloneObjects(const std::vector<AcDbObjectId>& ids, AcDbObjectId owner,
                                              AcDbIdMapping& idMap, DuplicateRecordCloning drc) {
   AcDbDatabase* source = ids.empty() ? nullptr : ids.front().database();
   idMap.setDatabases(source, this);
+  idMap.setDuplicateRecordCloning(drc);
   if (owner.database() != this) return eWrongDatabase;
   std::vector<AcDbObject*> copies;
   ErrorStatus status = eOk;
   for (AcDbObjectId id : ids) {
-    status = id.database() == source && source != this ? cloneAcross(this, id, owner, idMap, drc, true, copies)
-                                                       : eWrongDatabase;
+    AcDbObject* copy = nullptr;
+    status = id.database() == source && source != this ? cloneAcross(id, owner, idMap, true, copy) : eWrongDatabase;
+    if (copy) copies.push_back(copy);
     if (status != eOk) break;
   }
-  if (status == eOk) translate(source, this, idMap, copies);
-  for (AcDbObject* copy : copies) {
-    if (status != eOk) copy->erase();
-    copy->close();
-  }
+  if (status == eOk) translate(source, this, idMap);
+  finishClones(idMap, copies, status != eOk);
   return status;
 }
 

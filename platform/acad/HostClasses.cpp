@@ -1,9 +1,18 @@
 // The host's own classes, registered before any module asks for a class.
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbFaces.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbMText.h"
+#include "platform/acad/DbMline.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSortents.h"
+#include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbViewport.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
 
@@ -30,6 +39,8 @@ const HostClass kHostClasses[] = {
     {L"AcRxDictionary", L"AcRxObject", nullptr, nullptr},
     {L"AcRxService", L"AcRxObject", nullptr, nullptr},
     {L"AcEditor", L"AcRxObject", nullptr, nullptr},
+    {L"AcRxOverrule", L"AcRxObject", nullptr, nullptr},
+    {L"AcDbObjectOverrule", L"AcRxOverrule", nullptr, nullptr},
     {L"AcDbObject", L"AcRxObject", nullptr, nullptr},
     {L"AcDbDictionary", L"AcDbObject", L"DICTIONARY", construct<AcDbDictionary>},
     {L"AcDbProxyObject", L"AcDbObject", L"ACAD_PROXY_OBJECT", construct<AcDbProxyObject>},
@@ -48,10 +59,29 @@ const HostClass kHostClasses[] = {
     {L"AcDbTextStyleTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbTextStyleTable>},
     {L"AcDbTextStyleTableRecord", L"AcDbSymbolTableRecord", L"STYLE", construct<AcDbTextStyleTableRecord>},
     {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},
-    {L"AcDbLine", L"AcDbEntity", L"LINE", construct<AcDbLine>},
+    {L"AcDbCurve", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDbLine", L"AcDbCurve", L"LINE", construct<AcDbLine>},
     {L"AcDbPoint", L"AcDbEntity", L"POINT", construct<AcDbPoint>},
-    {L"AcDbCircle", L"AcDbEntity", L"CIRCLE", construct<AcDbCircle>},
+    {L"AcDbCircle", L"AcDbCurve", L"CIRCLE", construct<AcDbCircle>},
+    {L"AcDbArc", L"AcDbCurve", L"ARC", construct<AcDbArc>},
+    {L"AcDbEllipse", L"AcDbCurve", L"ELLIPSE", construct<AcDbEllipse>},
+    {L"AcDbRay", L"AcDbCurve", L"RAY", construct<AcDbRay>},
+    {L"AcDbXline", L"AcDbCurve", L"XLINE", construct<AcDbXline>},
     {L"AcDbText", L"AcDbEntity", L"TEXT", construct<AcDbText>},
+    {L"AcDbAttributeDefinition", L"AcDbText", L"ATTDEF", construct<AcDbAttributeDefinition>},
+    {L"AcDbAttribute", L"AcDbText", L"ATTRIB", construct<AcDbAttribute>},
+    {L"AcDbMText", L"AcDbEntity", L"MTEXT", construct<AcDbMText>},
+    {L"AcDbPolyline", L"AcDbCurve", L"LWPOLYLINE", construct<AcDbPolyline>},
+    {L"AcDb2dPolyline", L"AcDbCurve", L"POLYLINE", construct<AcDb2dPolyline>},
+    {L"AcDb3dPolyline", L"AcDbCurve", L"POLYLINE", construct<AcDb3dPolyline>},
+    {L"AcDbVertex", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDb2dVertex", L"AcDbVertex", L"VERTEX", construct<AcDb2dVertex>},
+    {L"AcDb3dPolylineVertex", L"AcDbVertex", L"VERTEX", construct<AcDb3dPolylineVertex>},
+    {L"AcDbSpline", L"AcDbCurve", L"SPLINE", construct<AcDbSpline>},
+    {L"AcDbMline", L"AcDbEntity", L"MLINE", construct<AcDbMline>},
+    {L"AcDbFace", L"AcDbEntity", L"3DFACE", construct<AcDbFace>},
+    {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
+    {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/Overrule.h"
 
 namespace acad {
 
@@ -123,6 +124,7 @@ void deleteAcRxClass(AcRxClass* rxClass) {
     auto* child = static_cast<AcRxClass*>(object);
     if (child->parent_ == rxClass) child->parent_ = nullptr;
   });
+  detail::forgetOverrules(rxClass);
   delete rxClass;
 }
 

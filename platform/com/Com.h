@@ -50,12 +50,6 @@ inline constexpr HRESULT CO_E_CLASSSTRING = win::kCO_E_CLASSSTRING;
 constexpr bool SUCCEEDED(HRESULT result) { return result >= 0; }
 constexpr bool FAILED(HRESULT result) { return result < 0; }
 
-constexpr bool operator==(const GUID& a, const GUID& b) {
-  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-  for (int i = 0; i < 8; ++i)
-    if (a.Data4[i] != b.Data4[i]) return false;
-  return true;
-}
 constexpr bool IsEqualGUID(const GUID& a, const GUID& b) { return a == b; }
 
 struct IUnknown {

@@ -14,6 +14,13 @@ struct GUID {
   std::uint8_t Data4[8];
 };
 
+constexpr bool operator==(const GUID& a, const GUID& b) {
+  if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
+  for (int i = 0; i < 8; ++i)
+    if (a.Data4[i] != b.Data4[i]) return false;
+  return true;
+}
+
 using HRESULT = std::int32_t;
 inline constexpr HRESULT kS_OK = 0;
 inline constexpr HRESULT kE_FAIL = static_cast<HRESULT>(0x80004005u);

@@ -4,6 +4,7 @@
 
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
+#include "platform/acad/StatusBar.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Modules.h"
 #include "support/TempFolder.h"
@@ -35,8 +36,12 @@ TEST(KernelModule, ModulesReachTheKernelModelOfADocumentByName) {
   win::FreeLibrary(kernel);
 
   // Unloaded with drawings open, the kernel leaves the host nothing that
-  // points into it: closing them afterwards reaches none of its reactors.
+  // points into it: its panes leave the status bars, and closing the drawings
+  // afterwards reaches none of its reactors.
+  EXPECT_EQ(first->drawingStatusBar()->GetPaneCount(), 1) << "each drawing got its data when it was loaded";
   ASSERT_TRUE(linker.unloadModule(KERNEL_MODULE_PATH)) << linker.lastError();
+  EXPECT_EQ(first->drawingStatusBar()->GetPaneCount(), 0);
+  EXPECT_EQ(second->drawingStatusBar()->GetPaneCount(), 0);
   EXPECT_EQ(documents->closeDocument(second), acad::eOk);
   EXPECT_EQ(documents->closeDocument(first), acad::eOk);
 }

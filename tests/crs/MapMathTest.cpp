@@ -87,6 +87,36 @@ TEST(MapMathTest, MeridianArcAndItsInverse) {
   }
 }
 
+// The footpoint latitude without iteration meets the iterated inverse of the same
+// arc to a few units of the last place, from the equator through the pole and
+// beyond, on flat and round ellipsoids, and brings the sine, cosine, secant and root
+// of its own latitude.
+TEST(MapMathTest, FootpointLatitudeMeetsTheIteratedInverse) {
+  const double reciprocalFlattenings[] = {298.257222101, 299.1528128, 294.9786982, 297.0, 293.465, 1e6};
+  for (double rf : reciprocalFlattenings) {
+    const double f = 1.0 / rf, es = 2 * f - f * f;
+    const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
+    const MapMath::MeridianArcInverseSeries series = MapMath::meridianArcInverseSeries(es, &en[0]);
+    double worst = 0.0;
+    for (double mu = -3.2; mu <= 3.2; mu += 1e-4) {
+      const double arc = mu * en[0];
+      const MapMath::Footpoint foot = MapMath::footpointLatitude(arc, series);
+      const double phi = MapMath::meridianArcInverse(arc, es, en);
+      worst = std::fmax(worst, std::fabs(foot.phi - phi));
+      ASSERT_NEAR(foot.sinPhi, std::sin(foot.phi), 5e-16) << rf << " " << mu;
+      ASSERT_NEAR(foot.cosPhi, std::cos(foot.phi), 5e-16) << rf << " " << mu;
+      ASSERT_NEAR(foot.root, std::sqrt(1.0 - es * foot.sinPhi * foot.sinPhi), 3e-16) << rf << " " << mu;
+      ASSERT_NEAR(foot.recipCosPhi * foot.cosPhi, 1.0, 3e-16) << rf << " " << mu;
+    }
+    EXPECT_LE(worst, 1.5e-15) << rf;
+  }
+  const double es = 0.00669438002290;
+  const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
+  const MapMath::MeridianArcInverseSeries series = MapMath::meridianArcInverseSeries(es, &en[0]);
+  for (double arc : {std::nan(""), std::numeric_limits<double>::infinity()})
+    EXPECT_TRUE(std::isnan(MapMath::footpointLatitude(arc, series).phi)) << arc;
+}
+
 TEST(MapMathTest, AuthalicLatitude) {
   const double es = 0.00669438002290, e = std::sqrt(es);
   const CRS::DoubleArray apa = MapMath::authalicCoeffs(es);
@@ -203,7 +233,7 @@ TEST(MapMathTest, FastElementaryFunctionsAgreeWithTheLibrary) {
   EXPECT_EQ(MapMath::atanhByLog(-1.0), -std::numeric_limits<double>::infinity());
   // The angle sum over small and larger steps.
   for (double phi = -1.5; phi <= 1.5; phi += 0.1)
-    for (double d : {1e-13, -3e-7, 2.5e-3, -0.049, 0.3}) {
+    for (double d : {1e-13, 8e-8, -3e-7, 2.5e-3, -0.049, 0.3}) {
       double s = std::sin(phi), c = std::cos(phi);
       MapMath::addToAngle(phi, d, s, c);
       EXPECT_NEAR(s, std::sin(phi + d), 3e-16) << phi << " " << d;

@@ -183,18 +183,8 @@ void unknownClass(AcDbDatabase& db) {
   const AcDbObjectId records = addEntry(db.namedObjectsDictionaryId(), L"Fremd", new AcDbDictionary);
   for (int i = 0; i < 2; ++i) {
     auto* record = new TestRecord;
+    record->setEveryField(db);
     record->flag = i == 0;
-    record->byte = 200;
-    record->small = -12345;
-    record->number = -2000000000;
-    record->unsignedNumber = 4000000000u;
-    record->real = 0.1 + 0.2;
-    record->text = L"Straße für Civil";
-    record->block[0] = 0xDE;
-    record->soft = db.layerZero();
-    record->hard = db.blockTableId();
-    record->softOwned = db.regAppTableId();
-    record->hardOwned = records;
     addEntry(records, L"*", record);
   }
 }

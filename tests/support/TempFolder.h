@@ -1,11 +1,14 @@
 // A fresh temporary folder, removed with everything in it when the object goes;
-// and a registry store of its own inside one, so that tests never touch the
-// user's registry file.
+// paths of what is no regular file; and a registry store of its own inside a
+// temporary folder, so that tests never touch the user's registry file.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/win/Registry.h"
 
@@ -29,6 +32,23 @@ class TempFolder {
 
  private:
   std::string path_;
+};
+
+// Paths that name no regular file: a folder, a device that never ends and a
+// named pipe without a writer.
+class NonRegularFiles {
+ public:
+  NonRegularFiles() {
+    const std::string pipe = folder_.file("pipe");
+    paths_ = {folder_.path(), "/dev/zero"};
+    if (::mkfifo(pipe.c_str(), 0600) == 0) paths_.push_back(pipe);
+  }
+  // All three, unless the pipe could not be made.
+  const std::vector<std::string>& paths() const { return paths_; }
+
+ private:
+  TempFolder folder_;
+  std::vector<std::string> paths_;
 };
 
 class TempRegistry {

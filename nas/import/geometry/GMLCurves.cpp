@@ -10,7 +10,7 @@ namespace NAS {
 
 namespace {
 
-bool equalsIgnoringCase(const std::wstring& text, std::wstring_view word) {
+bool equalsIgnoringCase(std::wstring_view text, std::wstring_view word) {
   if (text.size() != word.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i)
     if (std::towlower(static_cast<wint_t>(text[i])) != std::towlower(static_cast<wint_t>(word[i]))) return false;
@@ -33,7 +33,7 @@ LineString GMLParser::parseCurve(const Node* node, int axisOrder) {
 PointList GMLParser::parseSegment(const Node* node, int axisOrder, int dimension) {
   static constexpr const wchar_t* cMethod = L"NAS::GMLParser::parseSegment";
   PointList points;
-  if (!equalsIgnoringCase(nodes_.localName(node).GetWideText(), L"segments")) return points;
+  if (!equalsIgnoringCase(nodes_.localNameView(node), L"segments")) return points;
   for (const Node* child : node->children) {
     if (child->type != Node::cElement) continue;
     const bool arc = nodes_.hasLocalName(child, L"Arc");

@@ -80,8 +80,7 @@ std::unique_ptr<AbstractGeometry> GMLParser::parse(const qorString& text, int ax
 }
 
 std::unique_ptr<AbstractGeometry> GMLParser::parseNode(const Node* node, int axisOrder) {
-  const qorString name = nodes_.localName(node);
-  const std::wstring& local = name.GetWideText();
+  const std::wstring_view local = nodes_.localNameView(node);
   if (local == L"Envelope") return owned(parseEnvelope(node, axisOrder));
   if (local == L"LineString") return owned(parseLineString(node, axisOrder));
   if (local == L"MultiLineString") return owned(parseMultiLineString(node, axisOrder));
@@ -94,14 +93,15 @@ std::unique_ptr<AbstractGeometry> GMLParser::parseNode(const Node* node, int axi
   if (local == L"Curve") return owned(parseCurve(node, axisOrder));
   if (local == L"MultiCurve") return owned(parseMultiCurve(node, axisOrder));
   if (local == L"CompositeCurve") return owned(parseCompositeCurve(node, axisOrder));
-  report(cUnsupportedGeometry, L"%s: Geometry %s is not supported", L"NAS::GMLParser::parseNode", name);
+  report(cUnsupportedGeometry, L"%s: Geometry %s is not supported", L"NAS::GMLParser::parseNode",
+         nodes_.localName(node));
   return nullptr;
 }
 
 int GMLParser::getDimensions(const Node* node) {
-  const qorString text = nodes_.attribute(node, L"srsDimension");
-  if (text.IsEmpty()) return defaultDimension_;
-  const int dimension = text.ToInt(0);
+  const qorString* text = nodes_.attributeOf(node, L"srsDimension");
+  if (!text || text->IsEmpty()) return defaultDimension_;
+  const int dimension = text->ToInt(0);
   if (dimension >= 1 && dimension <= 3) return dimension;
   report(cMalformed, L"%s: Node %s: malformed srsDimension?", L"NAS::GMLParser::getDimensions", nodes_.localName(node));
   return defaultDimension_;

@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "foundation/PaxDomParser.h"
 #include "foundation/qorArray.h"
@@ -117,6 +118,9 @@ class GMLParser {
   LinearRing readBoundaryRing(const Node* ring, int axisOrder, int dimension);
   // "%s: Polygon needs more then two points!" for a ring of two points or fewer.
   void checkRingSize(const LinearRing& ring, const wchar_t* method);
+  template <class Read>
+  void readSoleMembers(const Node* node, std::wstring_view memberName, std::wstring_view kind, const wchar_t* unhandled,
+                       const wchar_t* method, Read read);
   // Adds the areas of a multi-surface member's geometry (a Polygon or a Surface;
   // anything else, or none, is reported).
   void addSurfaceMember(const Node* geometry, int axisOrder, PolygonList& polygons);

@@ -118,22 +118,30 @@ std::unique_ptr<AbstractGeometry> GMLParser::parseSurface(const Node* node, int 
   return multi;
 }
 
+// Each member element of that name that holds exactly one geometry of the kind
+// is read with the reader; any other is reported with code 10.
+template <class Read>
+void GMLParser::readSoleMembers(const Node* node, std::wstring_view memberName, std::wstring_view kind,
+                                const wchar_t* unhandled, const wchar_t* method, Read read) {
+  for (const Node* member : nodes_.childrenByName(node, memberName)) {
+    if (nodes_.countChildrenByName(member, kind) == 1)
+      read(nodes_.firstChildByName(member, kind));
+    else
+      report(cUnexpectedMember, unhandled, method);
+  }
+}
+
 MultiPoint GMLParser::parseMultiPoint(const Node* node, int axisOrder) {
   static constexpr const wchar_t* cMethod = L"NAS::GMLParser::parseMultiPoint";
   const int dimension = getDimensions(node);
   PointList points;
-  for (const Node* member : nodes_.childrenByName(node, L"pointMember")) {
-    if (nodes_.countChildrenByName(member, L"Point") != 1) {
-      report(cUnexpectedMember, L"%s: unhandled MultiPoint format", cMethod);
-      continue;
-    }
-    if (auto point = parsePoint(nodes_.firstChildByName(member, L"Point"), axisOrder))
-      appendDistinctPoint(points, *point);
-  }
+  auto add = [&](const Node* child) {
+    if (auto point = parsePoint(child, axisOrder)) appendDistinctPoint(points, *point);
+  };
+  readSoleMembers(node, L"pointMember", L"Point", L"%s: unhandled MultiPoint format", cMethod, add);
   const XmlNodeUtil::NodeList lists = nodes_.childrenByName(node, L"pointMembers");
   if (lists.size() == 1)
-    for (const Node* child : nodes_.childrenByName(lists.front(), L"Point"))
-      if (auto point = parsePoint(child, axisOrder)) appendDistinctPoint(points, *point);
+    for (const Node* child : nodes_.childrenByName(lists.front(), L"Point")) add(child);
   MultiPoint multi(std::move(points), dimension);
   // Cannot fail while the constructor keeps the dimension it is given.
   if (multi.dimension != dimension) report(cDimensionMismatch, L"%s: invalid dimension", cMethod);
@@ -142,16 +150,11 @@ MultiPoint GMLParser::parseMultiPoint(const Node* node, int axisOrder) {
 }
 
 MultiLineString GMLParser::parseMultiLineString(const Node* node, int axisOrder) {
-  static constexpr const wchar_t* cMethod = L"NAS::GMLParser::parseMultiLineString";
   const int dimension = getDimensions(node);
   LineStringList lines;
-  for (const Node* member : nodes_.childrenByName(node, L"lineStringMember")) {
-    if (nodes_.countChildrenByName(member, L"LineString") != 1) {
-      report(cUnexpectedMember, L"%s: unhandled MultiLineString format", cMethod);
-      continue;
-    }
-    addGrowing(lines, parseLineString(nodes_.firstChildByName(member, L"LineString"), axisOrder));
-  }
+  readSoleMembers(node, L"lineStringMember", L"LineString", L"%s: unhandled MultiLineString format",
+                  L"NAS::GMLParser::parseMultiLineString",
+                  [&](const Node* child) { addGrowing(lines, parseLineString(child, axisOrder)); });
   MultiLineString multi(std::move(lines), dimension);
   multi.srsName = getSrsName(node);
   return multi;

@@ -35,6 +35,7 @@ void PointSequence::assignPoints(const PointSequence& other) {
 
 qorString PointSequence::pointsText(const char* typeWord) const {
   WktText text(typeWord, dimension);
+  text.reserve(points.GetCount());
   text.append('(');
   text.points(points);
   text.append(')');

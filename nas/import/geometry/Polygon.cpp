@@ -51,6 +51,9 @@ void Polygon::assign(const Polygon& other) {
 qorString Polygon::asText() const {
   // The rings' points are written in the polygon's dimension.
   WktText text("POLYGON", dimension);
+  int count = 0;
+  for (const LinearRing& ring : rings) count += ring.points.GetCount();
+  text.reserve(count);
   text.append('(');
   bool first = true;
   for (const LinearRing& ring : rings) {

@@ -15,6 +15,8 @@ class WktText {
  public:
   explicit WktText(const char* typeWord, int dimension);
 
+  // Room for about that many points, so that long lists are not copied as they grow.
+  void reserve(int points) { out_.reserve(out_.size() + 40 * static_cast<std::size_t>(points > 0 ? points : 0) + 8); }
   void number(double value);
   void append(const char* text) { out_ += text; }
   void append(const std::string& text) { out_ += text; }

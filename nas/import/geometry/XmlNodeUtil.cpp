@@ -36,6 +36,8 @@ bool holdsLetterOrDigit(const qorString& value) {
 
 qorString XmlNodeUtil::localName(const Node* node) const { return qorString(std::wstring(localPart(node)).c_str()); }
 
+std::wstring_view XmlNodeUtil::localNameView(const Node* node) const { return localPart(node); }
+
 bool XmlNodeUtil::hasLocalName(const Node* node, std::wstring_view name) const { return localPart(node) == name; }
 
 const XmlNodeUtil::Node* XmlNodeUtil::firstElementChild(const Node* node) const {
@@ -82,10 +84,15 @@ qorString XmlNodeUtil::nodeText(const Node* node) const {
   return text ? *text : qorString();
 }
 
-qorString XmlNodeUtil::attribute(const Node* node, std::wstring_view name) const {
+const qorString* XmlNodeUtil::attributeOf(const Node* node, std::wstring_view name) const {
   for (const Node* attribute : node->attributes)
-    if (attribute->name.GetWideText() == name) return attribute->value;
-  return qorString();
+    if (attribute->name.GetWideText() == name) return &attribute->value;
+  return nullptr;
+}
+
+qorString XmlNodeUtil::attribute(const Node* node, std::wstring_view name) const {
+  const qorString* value = attributeOf(node, name);
+  return value ? *value : qorString();
 }
 
 }  // namespace NAS

@@ -18,6 +18,8 @@ class XmlNodeUtil {
   // The part after the last ":"; a name without one, or ending with one, is its
   // own local name.
   qorString localName(const Node* node) const;
+  // The same as a view into the node's name, valid while the node lives.
+  std::wstring_view localNameView(const Node* node) const;
   bool hasLocalName(const Node* node, std::wstring_view name) const;
   // The first element child; null when there is none.
   const Node* firstElementChild(const Node* node) const;
@@ -35,6 +37,8 @@ class XmlNodeUtil {
   // The value of the first attribute of exactly that name (prefix included);
   // empty when there is none.
   qorString attribute(const Node* node, std::wstring_view name) const;
+  // The same without a copy; null when there is none.
+  const qorString* attributeOf(const Node* node, std::wstring_view name) const;
 };
 
 }  // namespace NAS

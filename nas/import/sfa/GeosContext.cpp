@@ -13,6 +13,11 @@ GeosContext& GeosContext::instance() {
   return context;
 }
 
+namespace {
+// Made when the module loads, not at the first geometry of an import.
+[[maybe_unused]] const GeosContext& gMadeAtLoad = GeosContext::instance();
+}  // namespace
+
 GeosContext::GeosContext() : handle_(GEOS_init_r()) {
   GEOSContext_setErrorMessageHandler_r(handle_, &GeosContext::onError, this);
   wktReader_ = GEOSWKTReader_create_r(handle_);

@@ -67,6 +67,15 @@ int leadingInteger(const std::wstring& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// 0 for no geometry.
+int numPoints(const GEOSGeometry* geometry) {
+  if (!geometry) return 0;
+  GeosContext& context = geos();
+  const int count = GEOSGetNumCoordinates_r(context.handle(), geometry);
+  if (count < 0) context.raise();
+  return count;
+}
+
 }  // namespace
 
 GeosGeometryPtr readWkbGeometry(const qorMemBuf& wkb) {
@@ -79,8 +88,11 @@ GeosGeometryPtr readWkbGeometry(const qorMemBuf& wkb) {
 
 qorString SfaUtil::makeEwkt(const qorString& wkt, unsigned srid) {
   if (srid == 0) return wkt;
-  qorString text;
-  text.Format(L"SRID=%u; %s", srid, static_cast<const wchar_t*>(wkt));
+  // Built on the narrow text, which is the WKT's own: no conversion of a long text.
+  qorString text("SRID=");
+  text += qorString::FromUInt(srid).GetNarrow();
+  text += "; ";
+  text += wkt.GetNarrow();
   return text;
 }
 
@@ -132,24 +144,9 @@ qorString SfaUtil::wkbToWkt(const qorMemBuf& wkb) {
   return result;
 }
 
-int SfaUtil::wktNumPoints(const qorString& wkt) {
-  if (wkt.IsEmpty()) return 0;
-  const GeosGeometryPtr geometry = readWkt(wkt);
-  GeosContext& context = geos();
-  const int count = GEOSGetNumCoordinates_r(context.handle(), geometry.get());
-  if (count < 0) context.raise();
-  return count;
-}
+int SfaUtil::wktNumPoints(const qorString& wkt) { return wkt.IsEmpty() ? 0 : numPoints(readWkt(wkt).get()); }
 
-int SfaUtil::wkbNumPoints(const qorMemBuf& wkb) {
-  if (wkb.IsEmpty()) return 0;
-  const GeosGeometryPtr geometry = readWkbGeometry(wkb);
-  if (!geometry) return 0;
-  GeosContext& context = geos();
-  const int count = GEOSGetNumCoordinates_r(context.handle(), geometry.get());
-  if (count < 0) context.raise();
-  return count;
-}
+int SfaUtil::wkbNumPoints(const qorMemBuf& wkb) { return wkb.IsEmpty() ? 0 : numPoints(readWkbGeometry(wkb).get()); }
 
 double SfaUtil::wkbArea(const qorMemBuf& wkb) {
   if (wkb.IsEmpty()) return 0;

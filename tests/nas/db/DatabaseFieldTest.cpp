@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "DatabaseFixture.h"
@@ -143,6 +144,32 @@ TEST_F(FieldTexts, ReusedStatementsAndDeletedColumnsStaySafe) {
   EXPECT_EQ(answer.asInt(), 42);
   connection->freeStatement();
   EXPECT_EQ(answer.statement, nullptr);  // the statement went; the column knows it
+}
+
+// A statement whose text gave no rows runs the next text without being closed
+// first, but not after a column was bound to it: that binding must not catch
+// the next text's rows.
+void unbindsColumnsBoundAfterATextWithoutRows(const std::function<std::unique_ptr<ConnectionIF>()>& open) {
+  auto connection = open();
+  ASSERT_TRUE(connection->allocStatement());
+  ASSERT_TRUE(connection->execute(L"CREATE TABLE t (a INTEGER)", true));
+  SQLINTEGER stale = -1;
+  SQLLEN indicator = 0;
+  ASSERT_TRUE(connection->bindResultColumn(false, 1, SQL_C_SLONG, &stale, sizeof stale, &indicator));
+  ASSERT_TRUE(connection->execute(L"SELECT 7, 8", true));
+  DatabaseIntegerField first(connection.get(), 0, DatabaseIntegerField::resultColumn);
+  ASSERT_TRUE(connection->fetch());
+  EXPECT_EQ(first.asInt(), 7);
+  EXPECT_EQ(stale, -1);
+  connection->freeStatement();
+}
+
+TEST_F(FieldTexts, SQLiteUnbindsColumnsBoundAfterATextWithoutRows) {
+  unbindsColumnsBoundAfterATextWithoutRows([this] { return openSQLite(); });
+}
+
+TEST_F(PostgresFields, UnbindsColumnsBoundAfterATextWithoutRows) {
+  unbindsColumnsBoundAfterATextWithoutRows([this] { return openPostgres(); });
 }
 
 TEST_F(FieldTexts, CloneBindsOnTheOtherConnection) {

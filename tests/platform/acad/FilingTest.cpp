@@ -2,7 +2,6 @@
 // of unknown and newer classes, references to objects the file does not hold,
 // damaged files and what reading costs.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,19 +41,7 @@ class Filing : public ::testing::Test {
     auto* record = new TestRecord;
     AcDbObjectId id;
     EXPECT_EQ(named->setAt(L"record", record, id), eOk);
-    record->flag = true;
-    record->byte = 200;
-    record->small = -12345;
-    record->number = -2000000000;
-    record->unsignedNumber = 4000000000u;
-    record->real = 0.1 + 0.2;
-    record->text = L"Straße für Civil";
-    record->block[0] = 0xDE;
-    record->block[3] = 0xAD;
-    record->soft = db.layerZero();
-    record->hard = db.blockTableId();
-    record->softOwned = db.regAppTableId();
-    record->hardOwned = db.namedObjectsDictionaryId();
+    record->setEveryField(db);
     record->close();
     named->close();
     return id;
@@ -376,10 +363,9 @@ TEST_F(Filing, ReferencesToObjectsNotSavedAreFiledNull) {
 
 // Only a regular file is a drawing; the others are refused at once, none read.
 TEST_F(Filing, OnlyRegularFilesAreRead) {
-  qortest::TempFolder folder;
-  const std::string pipe = folder.file("pipe.qdwg");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string& name : {folder.path(), std::string("/dev/zero"), pipe}) {
+  const qortest::NonRegularFiles files;
+  ASSERT_EQ(files.paths().size(), 3u);
+  for (const std::string& name : files.paths()) {
     SCOPED_TRACE(name);
     const std::wstring file(name.begin(), name.end());
     AcDbDatabase db(false);

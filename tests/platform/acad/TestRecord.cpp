@@ -1,5 +1,7 @@
 #include "TestRecord.h"
 
+#include "platform/acad/DbDatabase.h"
+
 namespace acadtest {
 
 using namespace acad;
@@ -19,6 +21,22 @@ void TestRecord::registerClass(int proxyFlags) {
 }
 
 void TestRecord::unregisterClass() { deleteAcRxClass(acrxFindClass(L"TestRecord")); }
+
+void TestRecord::setEveryField(const AcDbDatabase& db) {
+  flag = true;
+  byte = 200;
+  small = -12345;
+  number = -2000000000;
+  unsignedNumber = 4000000000u;
+  real = 0.1 + 0.2;
+  text = L"Straße für Civil";
+  block[0] = 0xDE;
+  block[3] = 0xAD;
+  soft = db.layerZero();
+  hard = db.blockTableId();
+  softOwned = db.regAppTableId();
+  hardOwned = db.namedObjectsDictionaryId();
+}
 
 ErrorStatus TestRecord::dwgOutFields(AcDbDwgFiler* filer) const {
   assertReadEnabled();

@@ -28,6 +28,10 @@ class TestRecord : public acad::AcDbObject {
   uint8_t block[4] = {};
   acad::AcDbObjectId soft, hard, softOwned, hardOwned;
 
+  // Sets every field to a value of its own; the ids name the tables of the
+  // database and its named-object dictionary.
+  void setEveryField(const acad::AcDbDatabase& db);
+
   acad::ErrorStatus dwgInFields(acad::AcDbDwgFiler* filer) override;
   acad::ErrorStatus dwgOutFields(acad::AcDbDwgFiler* filer) const override;
 };

@@ -1,6 +1,5 @@
 // cadhost as a program: loading and unloading modules from scripts.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -148,10 +147,9 @@ TEST(Cadhost, CreatesSavesAndOpensADrawing) {
 
 // What is no regular file is refused at once, without reading it.
 TEST(Cadhost, OpenRefusesWhatIsNoDrawingFile) {
-  qortest::TempFolder folder;
-  const std::string pipe = folder.file("pipe.qdwg");
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string& path : {folder.path(), std::string("/dev/zero"), pipe}) {
+  const qortest::NonRegularFiles files;
+  ASSERT_EQ(files.paths().size(), 3u);
+  for (const std::string& path : files.paths()) {
     SCOPED_TRACE(path);
     const auto result = runProgram(cadhost(), "open " + path + "\necho not reached\n");
     EXPECT_EQ(result.exitCode, 1);

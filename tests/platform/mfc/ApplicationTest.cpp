@@ -6,6 +6,8 @@
 
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostWindows.h"
+#include "platform/acad/RxObject.h"
+#include "platform/com/Automation.h"
 #include "platform/com/HostApplication.h"
 #include "platform/mfc/Exceptions.h"
 #include "platform/win/CodePage.h"
@@ -26,6 +28,62 @@ TEST(Application, TheHostsApplicationHandsOutItsAutomationObject) {
   win::Recorder::clear();
   EXPECT_EQ(mfc::AfxMessageBox(L"Build: 7"), win::IDOK);
   EXPECT_EQ(win::Recorder::events().back().detail, L"cadhost") << "MFC gives the box the application's name";
+}
+
+// The three Civil 3D applications, as a test installs them: the host service
+// that says Civil 3D runs, and an automation object under each program
+// identifier that answers its application interface.
+struct CivilApplication : com::Object<com::IDispatch> {
+  explicit CivilApplication(const com::IID& iid) : iid_(iid) {}
+  com::HRESULT QueryInterface(const com::IID& iid, void** object) override {
+    if (iid == iid_) {
+      AddRef();
+      *object = static_cast<com::IDispatch*>(this);
+      return com::S_OK;
+    }
+    return com::Object<com::IDispatch>::QueryInterface(iid, object);
+  }
+  com::IID iid_;
+};
+
+TEST(Application, Civil3DApplicationsAreThereOnlyWhenATestInstallsThem) {
+  struct Application {
+    const wchar_t* progId;
+    com::IID iid;
+  };
+  const Application applications[] = {
+      {L"AeccXUiLand.AeccApplication.13.9",
+       {0xE9330002, 0x008B, 0x4186, {0x8D, 0xF9, 0x3D, 0x53, 0x72, 0xB7, 0xDC, 0x57}}},
+      {L"AeccXUiPipe.AeccPipeApplication.13.9",
+       {0xE9370002, 0x008B, 0x4186, {0x8D, 0xF9, 0x3D, 0x53, 0x72, 0xB7, 0xDC, 0x57}}},
+      {L"AeccXUiRoadway.AeccRoadwayApplication.13.9",
+       {0xE9350002, 0x008B, 0x4186, {0x8D, 0xF9, 0x3D, 0x53, 0x72, 0xB7, 0xDC, 0x57}}},
+  };
+  com::IAcadApplication* host = com::HostApplication::instance().application();
+  auto fetch = [&](const Application& application) {
+    com::BSTR progId = com::SysAllocString(application.progId);
+    com::IDispatch* object = nullptr;
+    host->GetInterfaceObject(progId, &object);
+    com::SysFreeString(progId);
+    com::ComPtr<com::IDispatch> held(object, false);
+    void* typed = nullptr;
+    const bool answers = object && com::SUCCEEDED(object->QueryInterface(application.iid, &typed));
+    if (typed) static_cast<com::IDispatch*>(typed)->Release();
+    return answers;
+  };
+  EXPECT_FALSE(acad::acrxServiceIsRegistered(L"AecBaseServices")) << "a plain host";
+  for (const Application& application : applications) EXPECT_FALSE(fetch(application)) << application.progId;
+
+  acad::acrxRegisterService(L"AecBaseServices");
+  for (const Application& application : applications) {
+    auto* object = new CivilApplication(application.iid);
+    com::RegisterAutomationObject(application.progId, object);
+    object->Release();
+  }
+  for (const Application& application : applications) EXPECT_TRUE(fetch(application)) << application.progId;
+  for (const Application& application : applications) com::RevokeAutomationObject(application.progId);
+  delete acad::acrxServiceDictionary()->remove(L"AecBaseServices");
+  EXPECT_FALSE(acad::acrxServiceIsRegistered(L"AecBaseServices"));
 }
 
 TEST(Application, FrameIsTheMainWindowAndTheViewNeedsADocument) {

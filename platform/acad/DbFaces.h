@@ -1,0 +1,73 @@
+// The 3D face (three or four corners in space, each edge visible or not) and
+// the trace (four corners in the plane of its normal).
+#pragma once
+
+#include "platform/acad/DbEntity.h"
+
+namespace acad {
+
+class AcDbFace : public AcDbEntity {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbFace)
+  AcDbFace() = default;
+  AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3,
+           bool e0visible = true, bool e1visible = true, bool e2visible = true, bool e3visible = true);
+  // A triangle: the fourth corner repeats the third.
+  AcDbFace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, bool e0visible = true,
+           bool e1visible = true, bool e2visible = true, bool e3visible = true);
+
+  // Corners and edges 0 to 3 (eInvalidIndex beyond).
+  ErrorStatus getVertexAt(uint16_t index, AcGePoint3d& point) const;
+  ErrorStatus setVertexAt(uint16_t index, const AcGePoint3d& point);
+  ErrorStatus isEdgeVisibleAt(uint16_t index, bool& visible) const;
+  ErrorStatus makeEdgeVisibleAt(uint16_t index);
+  ErrorStatus makeEdgeInvisibleAt(uint16_t index);
+
+  ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
+  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  AcGePoint3d corners_[4];
+  uint8_t invisibleEdges_ = 0;  // bit i: edge i hidden
+};
+
+// Corners are kept in world coordinates; the file holds them in the
+// coordinates of the normal.
+class AcDbTrace : public AcDbEntity {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbTrace)
+  AcDbTrace() = default;
+  AcDbTrace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3);
+
+  ErrorStatus getPointAt(uint16_t index, AcGePoint3d& point) const;
+  ErrorStatus setPointAt(uint16_t index, const AcGePoint3d& point);
+  double thickness() const;
+  ErrorStatus setThickness(double thickness);
+  AcGeVector3d normal() const;
+  ErrorStatus setNormal(const AcGeVector3d& normal);
+
+  ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
+  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  AcGePoint3d corners_[4];
+  AcGeVector3d normal_ = AcGeVector3d::kZAxis;
+  double thickness_ = 0;
+};
+
+namespace detail {
+// The plane of up to four corners: planar, linear (all on one line) or not.
+Planarity planeOfCorners(const AcGePoint3d (&corners)[4], AcGePlane& plane);
+}  // namespace detail
+
+}  // namespace acad

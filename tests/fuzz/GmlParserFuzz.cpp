@@ -1,0 +1,36 @@
+// Feeds arbitrary text to the GML geometry parser and takes what it makes the
+// way the import stores it: its WKT through the geometry engine into WKB, and
+// the WKB back to WKT and an envelope. Text the engine cannot read raises its
+// parse error, which is an answer; anything else must not crash, hang or grow
+// beyond the input. The same parser reads the text twice, as one parser reads a
+// whole import.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "nas/import/geometry/GMLParser.h"
+#include "nas/import/sfa/ItemEnv.h"
+#include "nas/import/sfa/SfaUtil.h"
+#include "platform/acad/CommandLine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Bytes as Windows-1252 characters, as the reading pass hands fragments over.
+  const qorString text(std::string(reinterpret_cast<const char*>(data), size).c_str());
+  NAS::GMLParser parser;
+  for (int axisOrder : {1, 2}) {
+    parser.setErrorCode(0);
+    const std::unique_ptr<NAS::AbstractGeometry> geometry = parser.parse(text, axisOrder);
+    if (!geometry) continue;
+    try {
+      const qorMemBuf wkb = NAS::SfaUtil::wktToWkb(geometry->toWkt());
+      (void)NAS::SfaUtil::wkbToWkt(wkb);
+      (void)NAS::ItemEnv(wkb).toString();
+      (void)NAS::SfaUtil::wkbArea(wkb);
+    } catch (const NAS::SfaParseError&) {
+      // A line of one point or a ring of three: the model takes them, the engine not.
+    }
+  }
+  acad::CommandLine::instance().clearTranscript();
+  return 0;
+}
