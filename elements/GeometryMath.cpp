@@ -4,7 +4,7 @@
 #include <cmath>
 #include <new>
 
-#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbViewport.h"
 
 using acad::AcGeMatrix3d;
 using acad::AcGePlane;

@@ -19,7 +19,6 @@ ACAD_DEFINE_MEMBERS(AcDbPoint, L"AcDbPoint")
 ACAD_DEFINE_MEMBERS(AcDbCircle, L"AcDbCircle")
 ACAD_DEFINE_MEMBERS(AcDbText, L"AcDbText")
 ACAD_DEFINE_MEMBERS(AcDbBlockReference, L"AcDbBlockReference")
-ACAD_DEFINE_MEMBERS(AcDbViewport, L"AcDbViewport")
 ACAD_DEFINE_MEMBERS(AcDbGroup, L"AcDbGroup")
 
 using detail::readField;
@@ -666,44 +665,6 @@ ErrorStatus AcDbBlockReference::dxfInFields(AcDbDxfFiler* filer) {
     }
   }
   position_ = detail::Ocs(normal_).toWorld(position);
-  return filer->filerStatus();
-}
-
-// AcDbViewport
-
-AcGeVector3d AcDbViewport::viewDirection() const {
-  assertReadEnabled();
-  return viewDirection_;
-}
-AcGePoint3d AcDbViewport::viewTarget() const {
-  assertReadEnabled();
-  return viewTarget_;
-}
-double AcDbViewport::twistAngle() const {
-  assertReadEnabled();
-  return twistAngle_;
-}
-ErrorStatus AcDbViewport::setViewDirection(const AcGeVector3d& direction) {
-  return setField(this, viewDirection_, direction);
-}
-ErrorStatus AcDbViewport::setViewTarget(const AcGePoint3d& target) { return setField(this, viewTarget_, target); }
-ErrorStatus AcDbViewport::setTwistAngle(double angle) { return setField(this, twistAngle_, angle); }
-
-ErrorStatus AcDbViewport::dwgOutFields(AcDbDwgFiler* filer) const {
-  const ErrorStatus status = AcDbEntity::dwgOutFields(filer);
-  if (status != eOk) return status;
-  writePoint(filer, AcGePoint3d::kOrigin + viewDirection_);
-  writePoint(filer, viewTarget_);
-  filer->writeDouble(twistAngle_);
-  return filer->filerStatus();
-}
-
-ErrorStatus AcDbViewport::dwgInFields(AcDbDwgFiler* filer) {
-  const ErrorStatus status = AcDbEntity::dwgInFields(filer);
-  if (status != eOk) return status;
-  viewDirection_ = readPoint(filer).asVector();
-  viewTarget_ = readPoint(filer);
-  filer->readDouble(&twistAngle_);
   return filer->filerStatus();
 }
 

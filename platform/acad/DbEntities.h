@@ -1,6 +1,5 @@
-// The first entity classes (line, point, circle, text, block reference, layout
-// viewport) and the group. Each files its geometry after the entity's common
-// data.
+// The first entity classes (line, point, circle, text, block reference) and the
+// group. Each files its geometry after the entity's common data.
 #pragma once
 
 #include <memory>
@@ -226,33 +225,6 @@ class AcDbBlockReference : public AcDbEntity {
   double rotation_ = 0;
   AcGeVector3d normal_ = AcGeVector3d::kZAxis;
   detail::OwnedEntities attributes_{false};
-};
-
-// The viewport of a layout: the view it shows of model space, as far as the
-// system maps points between its display plane and the world (view direction,
-// view target and twist angle). Its place on the sheet, its frozen layers and
-// scale are left out until a caller needs them.
-class AcDbViewport : public AcDbEntity {
- public:
-  ACAD_DECLARE_MEMBERS(AcDbViewport)
-  AcDbViewport() = default;
-
-  // From the target toward the viewer; (0, 0, 1) looks down on the plan.
-  AcGeVector3d viewDirection() const;
-  AcGePoint3d viewTarget() const;
-  // Radians, counter-clockwise.
-  double twistAngle() const;
-  ErrorStatus setViewDirection(const AcGeVector3d& direction);
-  ErrorStatus setViewTarget(const AcGePoint3d& target);
-  ErrorStatus setTwistAngle(double angle);
-
-  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
-  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-
- private:
-  AcGeVector3d viewDirection_ = AcGeVector3d::kZAxis;
-  AcGePoint3d viewTarget_;
-  double twistAngle_ = 0;
 };
 
 // A named set of entities, kept in the dictionary "ACAD_GROUP". Members carry

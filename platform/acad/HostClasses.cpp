@@ -83,7 +83,6 @@ const HostClass kHostClasses[] = {
     {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
     {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
-    {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbViewport.h"
 
 using acad::AcGeMatrix3d;
 using acad::AcGePoint2d;

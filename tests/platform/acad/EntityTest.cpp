@@ -265,27 +265,4 @@ TEST_F(Entity, EntitiesSurviveTheDrawingFile) {
   copy->close();
 }
 
-TEST_F(Entity, ViewportKeepsItsViewThroughTheDrawingFile) {
-  auto* viewport = new AcDbViewport;
-  EXPECT_TRUE(viewport->viewDirection().isEqualTo(AcGeVector3d::kZAxis)) << "a plan view at first";
-  viewport->setViewDirection({1, -1, 1});
-  viewport->setViewTarget({10, 20, 30});
-  viewport->setTwistAngle(0.25);
-  const AcDbObjectId id = append(viewport);
-  AcDbViewport* opened = nullptr;
-  ASSERT_EQ(acdbOpenObject(opened, id, kForRead), eOk);
-  EXPECT_EQ(opened->setTwistAngle(1), eNotOpenForWrite);
-  opened->close();
-
-  AcDbDatabase read(false);
-  ASSERT_EQ(read.readDrawing(db.writeDrawing()), eOk);
-  AcDbObjectId readId;
-  ASSERT_EQ(read.getAcDbObjectId(readId, false, id.handle()), eOk);
-  ASSERT_EQ(acdbOpenObject(opened, readId, kForRead), eOk);
-  EXPECT_TRUE(opened->viewDirection().isEqualTo({1, -1, 1}));
-  EXPECT_TRUE(opened->viewTarget().isEqualTo({10, 20, 30}));
-  EXPECT_EQ(opened->twistAngle(), 0.25);
-  opened->close();
-}
-
 }  // namespace
