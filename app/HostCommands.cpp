@@ -5,6 +5,7 @@
 #include "app/DataManager.h"
 #include "app/DocData.h"
 #include "datamodel/AcadOpenClassList.h"
+#include "datamodel/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbObject.h"
@@ -108,10 +109,10 @@ qorString _GetCivilClassName(std::uint64_t userClass) {
 
 qorString _GetObjectDxfName(acad::AcDbObjectId id) {
   if (id.isNull()) return qorString();
-  acad::AcDbObject* object = nullptr;
-  if (acad::acdbOpenObject(object, id, acad::kForRead) != acad::eOk) return qorString();
-  const qorString dxfName = object->isA()->dxfName().c_str();
-  object->close();
+  TAcadOpenObj* record = _OpenAcDbObject(id.database(), id, acad::kForRead, L"_GetObjectDxfName");
+  if (!record) return qorString();
+  const qorString dxfName = record->Object->isA()->dxfName().c_str();
+  _CloseAcDbObject(&record, false, L"_GetObjectDxfName");
   return dxfName;
 }
 

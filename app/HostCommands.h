@@ -40,7 +40,7 @@ qorString _GetClassDxfName(qorString className);
 // "AeccDbStructure" (manholes), "AeccDbPipe" (pipes) or "qorClass".
 qorString _GetCivilClassName(std::uint64_t userClass);
 // The DXF name of the object's class; empty for the null id or an object that
-// cannot be opened.
+// cannot be opened (reported by the shared open).
 qorString _GetObjectDxfName(acad::AcDbObjectId id);
 
 // The host's application frame (cached once found) and main window; null when

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 
+#include "datamodel/AcadOpenObj.h"
 #include "datamodel/UsrClass.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/CommandStack.h"
@@ -153,6 +154,11 @@ TEST_F(HostCommands, ClassNames) {
   acad::AcDbDatabase* db = document->database();
   EXPECT_EQ(_GetObjectDxfName(acad::AcDbObjectId::kNull), L"");
   EXPECT_EQ(_GetObjectDxfName(db->layerZero()), L"LAYER");
+  // An object a caller holds open for write is shared, not refused.
+  TAcadOpenObj* held = _OpenAcDbObject(db, db->layerZero(), acad::kForWrite, L"test");
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(_GetObjectDxfName(db->layerZero()), L"LAYER");
+  _CloseAcDbObject(&held, false, L"test");
 
   EXPECT_EQ(_GetCivilClassName(cCivilCogoPointClass), L"AeccDbCogoPoint");
   EXPECT_EQ(_GetCivilClassName(cCivilFaceClass), L"AeccDbFace");
