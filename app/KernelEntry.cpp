@@ -1,7 +1,9 @@
 // Host entry points of the kernel qorApp_64.arx.
 #include "app/DataManager.h"
 #include "app/DocManReactor.h"
+#include "app/HostPaths.h"
 #include "datamodel/AcadOpenObj.h"
+#include "datamodel/ShellServices.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/AppMessages.h"
@@ -40,10 +42,12 @@ int initApplication(void* packet) {
   qorDocManReactor::rxInit();
   acad::acrxBuildClassHierarchy();
   docManReactor = new qorDocManReactor;
+  _HostPathsInit();
   return acad::kRetOK;
 }
 
 int unloadApplication() {
+  _SetTemplatePathQuery(nullptr);
   delete docManReactor;
   docManReactor = nullptr;
   delete dataManager;

@@ -33,6 +33,19 @@ qorString moduleFileName(const wchar_t* base, const wchar_t* suffix, const wchar
 
 qorString installFolder() { return _AddBackslash(_GetInstallPath()); }
 
+// The text of a host system variable; empty when the host refuses it or holds
+// another type. The shell's acadGetVarAsString reports refusals; the menu
+// folder's variable always exists, so reading it here needs neither the shell
+// nor its messages, and the object module carries no call into the shell.
+qorString hostVariableText(const wchar_t* name) {
+  acad::resbuf value{};
+  if (acad::acedGetVar(name, &value) != acad::RTNORM) return qorString();
+  if (value.restype != acad::RTSTR) return qorString();
+  qorString text = value.resval.rstring ? value.resval.rstring : L"";
+  delete[] value.resval.rstring;
+  return text;
+}
+
 }  // namespace
 
 qorString _AddBackslash(const qorString& path) {
@@ -138,15 +151,6 @@ qorString _GetConfigPath(bool& found) {
   return found ? path : _GetInstallPath();
 }
 
-qorString acadGetVarAsString(acad::AcDbDatabase* /*database*/, qorString name) {
-  acad::resbuf value{};
-  if (acad::acedGetVar(name, &value) != acad::RTNORM) return qorString();
-  if (value.restype != acad::RTSTR) return qorString();
-  qorString text = value.resval.rstring ? value.resval.rstring : L"";
-  delete[] value.resval.rstring;
-  return text;
-}
-
 qorString _GetModulDataDir(TqorModul kind) {
   bool configured = false;
   const qorString config = _AddBackslash(_GetConfigPath(configured));
@@ -180,7 +184,7 @@ qorString objModulePath() {
 }
 
 qorString _GetCuiDir() {
-  const qorString root = acadGetVarAsString(nullptr, L"LOCALROOTPREFIX");
+  const qorString root = hostVariableText(L"LOCALROOTPREFIX");
   if (root.IsEmpty() || !_PathIsDirectory(root)) return qorString();
   const qorString folder = _AddBackslash(root) + L"QOR/cui/";
   if (!_PathIsDirectory(folder) && !_MakeDirectoryPath(folder)) return qorString();

@@ -11,10 +11,6 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
 
-namespace acad {
-class AcDbDatabase;
-}
-
 qorString _GetModuleRootDir();
 // The root for a kernel in the given folder: the folder that holds its "qorApp"
 // folder, or the folder itself.
@@ -45,9 +41,6 @@ qorString _GetCuiDir();
 // key (found set), otherwise the installation path (found cleared). The
 // application shell's; kept here until it arrives.
 qorString _GetConfigPath(bool& found);
-// The text of a host system variable; empty when the host refuses it or holds
-// another type. The application shell's; kept here until it arrives.
-qorString acadGetVarAsString(acad::AcDbDatabase* database, qorString name);
 
 qorString _AddBackslash(const qorString& path);
 qorString _GetFileName(const qorString& path, bool keepExtension);

@@ -18,6 +18,8 @@ namespace acad {
 class AcDbObject;
 class AcDbDatabaseReactor;
 class AcDbIdMapping;
+class AcDbObjectContextManager;
+class AcDbAnnotationScale;
 namespace detail {
 struct DrawingProperties;
 }
@@ -136,6 +138,14 @@ class AcDbDatabase {
   const std::wstring& projectName() const;
   void setProjectName(const wchar_t* name);
 
+  // The drawing's object contexts (AnnotationScale.h) and its current
+  // annotation scale (CANNOSCALE): a new copy the caller deletes, null when
+  // none is current. Setting it needs a scale of the collection's (by name;
+  // eKeyNotFound otherwise) and marks the drawing's settings changed.
+  AcDbObjectContextManager* objectContextManager() const;
+  AcDbAnnotationScale* cannoscale() const;
+  ErrorStatus setCannoscale(AcDbAnnotationScale* scale);
+
   // Undo recording (the host's flag; on by default).
   void disableUndoRecording(bool disable) { undoRecording_ = !disable; }
   bool undoRecording() const { return undoRecording_; }
@@ -177,6 +187,7 @@ class AcDbDatabase {
   int16_t dbmod_ = 0;
   int16_t luprec_ = 4;
   std::shared_ptr<detail::DrawingProperties> properties_;  // null: all empty
+  mutable std::shared_ptr<AcDbObjectContextManager> contexts_;  // made on first use
   AcDbDwgVersion savedVersion_ = kDHL_CURRENT;
 };
 

@@ -4,10 +4,12 @@
 #include <cstdarg>
 #include <cwchar>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <utility>
 #include <variant>
 
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
@@ -93,11 +95,16 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
   const SystemVariable* variable = findVariable(name);
   if (!variable || !result) return RTERROR;
   Value& value = valueOf(*variable);
-  // The modification flags and the project name belong to the drawing, not to
-  // the session.
+  // The modification flags, the project name and the current annotation scale
+  // belong to the drawing, not to the session.
   const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
   if (variable->name == std::wstring_view(L"DBMOD")) value = short{database ? database->dbmod() : short{0}};
   if (variable->name == std::wstring_view(L"PROJECTNAME") && database) value = database->projectName();
+  if (variable->name == std::wstring_view(L"CANNOSCALEVALUE") && database) {
+    const std::unique_ptr<AcDbAnnotationScale> scale(database->cannoscale());
+    double factor = 0;
+    if (scale && scale->getScale(factor) == eOk) value = factor;
+  }
   result->rbnext = nullptr;
   if (auto* s = std::get_if<short>(&value)) {
     result->restype = RTSHORT;
