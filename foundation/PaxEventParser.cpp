@@ -4,6 +4,10 @@
 #include <clocale>
 #include <cwchar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "foundation/GlobalConstants.h"
 #include "foundation/PaxXmlInput.h"
 #include "foundation/qorMessage.h"
@@ -41,8 +45,31 @@ inline bool isWhite(wchar_t c) {
 // Case is ignored as the classic locale does: A to Z only.
 inline wchar_t foldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c; }
 bool equalNoCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return foldCase(x) == foldCase(y); });
+  if (a.size() != b.size()) return false;
+  if (std::wmemcmp(a.data(), b.data(), a.size()) == 0) return true;  // the usual case: spelt alike
+  return std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return foldCase(x) == foldCase(y); });
+}
+
+// The first character in [p, end) that is first or second, a line feed (which the
+// counters must see) or a NUL (at which an event's text ends), or end: the end of a
+// run of character data or of an attribute value in the input block. Four
+// characters at a time where the processor has the instructions for it.
+const wchar_t* findRunEnd(const wchar_t* p, const wchar_t* end, wchar_t first, wchar_t second) {
+#ifdef __SSE2__
+  static_assert(sizeof(wchar_t) == 4);
+  const __m128i a = _mm_set1_epi32(first), b = _mm_set1_epi32(second);
+  const __m128i lineFeed = _mm_set1_epi32(L'\n'), nul = _mm_setzero_si128();
+  for (; end - p >= 4; p += 4) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(chars, a), _mm_cmpeq_epi32(chars, b)),
+                                      _mm_or_si128(_mm_cmpeq_epi32(chars, lineFeed), _mm_cmpeq_epi32(chars, nul)));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(hits));
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == first || *p == second || *p == L'\n' || *p == 0) return p;
+  return end;
 }
 
 bool lessByCodeUnits(const qorString& a, const qorString& b) { return a.Compare(b) < 0; }
@@ -105,21 +132,29 @@ bool Attributes::add(const qorString& name, const qorString& value) {
 }
 
 // A stable sort keeps repeated names in document order, so dropping all but the
-// first of each run gives what add would have kept.
+// first of each run gives what add would have kept. A tag's few attributes are sorted
+// by insertion in place; only long lists take the library's sort, which needs a
+// buffer of its own.
 void Attributes::sortKeepingFirst() {
   if (count_ < 2) return;
   auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
+  const auto less = [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
+    return lessByCodeUnits(a->name, b->name);
+  };
   bool sorted = true;
   for (auto i = begin + 1; i != end; ++i) {
-    if (!lessByCodeUnits((*(i - 1))->name, (*i)->name)) {
+    if (!less(*(i - 1), *i)) {
       sorted = false;
       break;
     }
   }
   if (sorted) return;
-  std::stable_sort(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
-    return lessByCodeUnits(a->name, b->name);
-  });
+  if (count_ <= 16) {
+    for (auto i = begin + 1; i != end; ++i)
+      for (auto j = i; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+  } else {
+    std::stable_sort(begin, end, less);
+  }
   // Unused records move behind the ones in use and stay for reuse.
   auto last = std::unique(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
     return a && b && a->name.Compare(b->name) == 0;
@@ -279,46 +314,47 @@ inline wchar_t PaxEventParser::nextChar() {
 inline void PaxEventParser::giveBack(wchar_t c) { pushback_[pushbackCount_++] = c; }
 
 wchar_t PaxEventParser::skipWhite() {
+  // The usual case first: the next character of the block is no white space.
+  if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) return nextChar();
   for (;;) {
     wchar_t c = nextChar();
     if (!isWhite(c)) return c;
   }
 }
 
-// Counts a run of characters taken straight from the input block.
+// Counts a run of characters taken straight from the input block; a run never holds
+// a line feed, so every character counts once and the column moves with it.
 inline void PaxEventParser::consumeRun(const wchar_t* runEnd) {
-  const wchar_t* p = cursor_;
-  if (p == runEnd) return;
-  int line = line_, column = column_;
-  std::int64_t count = count_;
-  for (; p < runEnd; ++p) {
-    if (*p == L'\n') {
-      ++line;
-      column = 0;
-    } else {
-      ++count;
-      ++column;
-    }
-  }
-  line_ = line;
-  column_ = column;
-  count_ = count;
+  const std::ptrdiff_t n = runEnd - cursor_;
+  if (n == 0) return;
+  count_ += n;
+  column_ += static_cast<int>(n);
   current_ = runEnd[-1];
   cursor_ = runEnd;
 }
 
-void PaxEventParser::checkLength(const std::wstring& buffer, std::size_t limit, const char* what) {
-  if (buffer.size() > limit) fail(qorString(what));
+void PaxEventParser::checkLength(const Token& token, std::size_t limit, const char* what) {
+  if (token.text.size() > limit) fail(qorString(what));
+}
+
+void PaxEventParser::assignToken(qorString& target, const Token& token, std::size_t from) {
+  const wchar_t* text = token.text.c_str() + from;
+  target.Assign(text, token.nul ? std::wcslen(text) : token.text.size() - from);
+}
+
+// Names recur from element to element: comparing costs less than copying.
+void PaxEventParser::assignChangedToken(qorString& target, const Token& token) {
+  if (token.nul || target.GetWideText() != token.text) assignToken(target, token);
 }
 
 // The rest of a name: a run of name characters; the first other character stays
 // in the input.
-void PaxEventParser::readName(std::wstring& name) {
+void PaxEventParser::readName(Token& name) {
   for (;;) {
     if (!pushbackCount_) {
       const wchar_t* p = cursor_;
       while (p < end_ && isNameChar(*p)) ++p;
-      name.append(cursor_, p);
+      name.text.append(cursor_, static_cast<std::size_t>(p - cursor_));
       consumeRun(p);
       checkLength(name, cMaxNameLength, "Name too long");
       if (p < end_) return;
@@ -330,8 +366,18 @@ void PaxEventParser::readName(std::wstring& name) {
       giveBack(c);
       return;
     }
-    name.push_back(c);
+    name.push(c);
   }
+}
+
+// Appends the run of the input block up to its next stop (findRunEnd with first and
+// second) to the token; nothing while characters wait in the pushback.
+void PaxEventParser::appendRun(Token& token, wchar_t first, wchar_t second, std::size_t limit, const char* what) {
+  if (pushbackCount_) return;
+  const wchar_t* p = findRunEnd(cursor_, end_, first, second);
+  token.text.append(cursor_, static_cast<std::size_t>(p - cursor_));
+  consumeRun(p);
+  checkLength(token, limit, what);
 }
 
 void PaxEventParser::expect(const wchar_t* text) {
@@ -343,7 +389,7 @@ void PaxEventParser::expect(const wchar_t* text) {
 // ---------------------------------------------------------------------------
 // One step
 
-void PaxEventParser::readReference(std::wstring& out) {
+void PaxEventParser::readReference(Token& out) {
   reference_.clear();
   for (wchar_t c = nextChar(); c != L';'; c = nextChar()) {
     reference_.push_back(c);
@@ -352,31 +398,42 @@ void PaxEventParser::readReference(std::wstring& out) {
   if (!reference_.empty() && reference_[0] == L'#') {
     wchar_t code;
     if (!referenceNumber(reference_, code)) fail(qorString(L"Unknown entity: ") + reference_.c_str());
-    out.push_back(code);
+    out.push(code);
     return;
   }
   auto entity = entities_.find(reference_);
   if (entity == entities_.end() || entity->second.empty()) fail(qorString(L"Unknown entity: ") + reference_.c_str());
-  out.append(entity->second);
+  out.text.append(entity->second);
 }
 
 void PaxEventParser::readCharacterData() {
   text_.clear();
-  for (;;) {
-    if (!pushbackCount_) {
-      const wchar_t* p = cursor_;
-      while (p < end_ && *p != L'<' && *p != L'&') ++p;
-      text_.append(cursor_, p);
+  // The usual text is one run of the block up to a tag whose first character follows
+  // in the block: it goes to the event as it stands there.
+  if (!pushbackCount_) {
+    const wchar_t* begin = cursor_;
+    const wchar_t* p = findRunEnd(begin, end_, L'<', L'&');
+    if (end_ - p > 2 && p[0] == L'<' && p[1] != L'!') {
       consumeRun(p);
-      checkLength(text_, cMaxTextLength, "Text too long");
+      if (static_cast<std::size_t>(p - begin) > cMaxTextLength) fail(qorString("Text too long"));
+      nextChar();
+      const wchar_t first = nextChar();
+      giveBack(L'<');
+      giveBack(first);
+      eventText_.Assign(begin, static_cast<std::size_t>(p - begin));
+      characters(eventText_, count_);
+      return;
     }
+  }
+  for (;;) {
+    appendRun(text_, L'<', L'&', cMaxTextLength, "Text too long");
     wchar_t c = nextChar();
     if (c == L'&') {
       readReference(text_);
       continue;
     }
     if (c != L'<') {
-      text_.push_back(c);
+      text_.push(c);
       continue;
     }
     wchar_t first = nextChar();
@@ -395,12 +452,12 @@ void PaxEventParser::readCharacterData() {
     expect(L"CDATA[");
     // The section ends at its first closing bracket.
     for (c = nextChar(); c != L']'; c = nextChar()) {
-      text_.push_back(c);
-      if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
+      text_.push(c);
+      if (text_.text.size() > cMaxTextLength) fail(qorString("Text too long"));
     }
     expect(L"]>");
   }
-  eventText_ = text_;
+  assignToken(eventText_, text_);
   characters(eventText_, count_);
 }
 
@@ -413,19 +470,19 @@ void PaxEventParser::readComment() {
       if (second == L'-') {
         wchar_t third = nextChar();
         if (third == L'>') break;
-        text_.push_back(c);
-        text_.push_back(second);
-        text_.push_back(third);
+        text_.push(c);
+        text_.push(second);
+        text_.push(third);
       } else {
-        text_.push_back(c);
-        text_.push_back(second);
+        text_.push(c);
+        text_.push(second);
       }
     } else {
-      text_.push_back(c);
+      text_.push(c);
     }
-    if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
+    if (text_.text.size() > cMaxTextLength) fail(qorString("Text too long"));
   }
-  eventText_ = text_;
+  assignToken(eventText_, text_);
   comment(eventText_, count_);
 }
 
@@ -441,57 +498,70 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
       break;
     }
     if (attributes_.getCount() >= cMaxAttributes) fail(qorString("Too many attributes"));
-    name_.assign(1, c);
+    name_.clear();
+    name_.push(c);
     readName(name_);
     if (skipWhite() != L'=') fail(qorString("Expected Input: ="));
     wchar_t quote = skipWhite();
     if (quote != L'\'' && quote != L'"') fail(qorString("Expected Input: ' or \""));
     value_.clear();
-    for (;;) {
-      if (!pushbackCount_) {
-        const wchar_t* p = cursor_;
-        while (p < end_ && *p != quote && *p != L'&') ++p;
-        value_.append(cursor_, p);
+    // The usual value is one run of the block up to its closing quote: it goes to the
+    // attribute as it stands there.
+    const wchar_t* direct = nullptr;
+    std::size_t directLength = 0;
+    if (!pushbackCount_) {
+      const wchar_t* p = findRunEnd(cursor_, end_, quote, L'&');
+      if (p < end_ && *p == quote) {
+        direct = cursor_;
+        directLength = static_cast<std::size_t>(p - cursor_);
         consumeRun(p);
-        checkLength(value_, cMaxValueLength, "Attribute value too long");
+        if (directLength > cMaxValueLength) fail(qorString("Attribute value too long"));
+        nextChar();
       }
-      wchar_t v = nextChar();
-      if (v == quote) break;
-      if (v == L'&') {
-        readReference(value_);
-      } else {
-        value_.push_back(v);
+    }
+    if (!direct) {
+      for (;;) {
+        appendRun(value_, quote, L'&', cMaxValueLength, "Attribute value too long");
+        wchar_t v = nextChar();
+        if (v == quote) break;
+        if (v == L'&') {
+          readReference(value_);
+        } else {
+          value_.push(v);
+        }
       }
     }
     Attribute& attribute = attributes_.appendUnsorted();
-    attribute.name = name_;
-    attribute.value = value_;
+    assignChangedToken(attribute.name, name_);
+    if (direct)
+      attribute.value.Assign(direct, directLength);
+    else
+      assignToken(attribute.value, value_);
     c = skipWhite();
   }
   attributes_.sortKeepingFirst();
   return c;
 }
 
-void PaxEventParser::setEventNames() {
-  eventName_ = tagName_;
-  std::size_t colon = tagName_.rfind(L':');
-  if (colon == std::wstring::npos) {
-    eventLocalName_ = tagName_;
-  } else {
-    localName_.assign(tagName_, colon + 1);
-    eventLocalName_ = localName_;
-  }
+void PaxEventParser::setEventNames(qorString& qName, qorString& localName) {
+  assignToken(qName, tagName_);
+  const std::size_t colon = tagName_.text.rfind(L':');
+  assignToken(localName, tagName_, colon == std::wstring::npos ? 0 : colon + 1);
 }
 
 // Closing the element whose name is in tagName_; true when that was the document
 // element.
 bool PaxEventParser::closeElement() {
-  if (openCount_ == 0) fail(qorString(L"Unexpected Tag: ") + tagName_.c_str() + L", no element open");
-  const std::wstring& open = openElements_[--openCount_];
-  if (!equalNoCase(tagName_, open))
-    fail(qorString(L"Unexpected Tag: ") + tagName_.c_str() + L", expected: " + open.c_str());
-  setEventNames();
-  endElement(eventLocalName_, eventName_);
+  if (openCount_ == 0) fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", no element open");
+  const ElementName& open = openElements_[--openCount_].name();
+  if (tagName_.text == open.name) {
+    endElement(open.localName, open.qName);
+  } else {
+    if (!equalNoCase(tagName_.text, open.name))
+      fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", expected: " + open.name.c_str());
+    setEventNames(eventName_, eventLocalName_);
+    endElement(eventLocalName_, eventName_);
+  }
   state_ = kText;
   return haveRoot_ && openCount_ == rootDepth_;
 }
@@ -526,7 +596,7 @@ bool PaxEventParser::step() {
   } else if (c == L'/') {
     endTag = true;
   } else {
-    tagName_.push_back(c);
+    tagName_.push(c);
   }
   readName(tagName_);
   if (!haveRoot_ && state_ == kTag) {
@@ -542,10 +612,20 @@ bool PaxEventParser::step() {
   wchar_t ended = readAttributes(state_ == kInstruction);
   if (state_ == kTag) {
     if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
-    setEventNames();
-    startElement(eventLocalName_, eventName_, attributes_);
     if (openCount_ == openElements_.size()) openElements_.emplace_back();
-    openElements_[openCount_++] = tagName_;
+    OpenElement& open = openElements_[openCount_];
+    int slot = 0;
+    while (slot < OpenElement::cNames && open.names[slot].name != tagName_.text) ++slot;
+    if (slot == OpenElement::cNames) {
+      slot = open.next;
+      open.next = (open.next + 1) % OpenElement::cNames;
+      ElementName& name = open.names[slot];
+      name.name = tagName_.text;
+      setEventNames(name.qName, name.localName);
+    }
+    open.current = slot;
+    startElement(open.name().localName, open.name().qName, attributes_);
+    ++openCount_;
     if (ended == L'/') {
       nextChar();  // the solidus
       if (nextChar() != L'>') fail(qorString("Expected Input: >"));
@@ -558,7 +638,7 @@ bool PaxEventParser::step() {
       if (w == L'>') fail(qorString("Expected Input: ?> end of processing instruction"));
     }
     if (nextChar() != L'>') fail(qorString("Expected Input: >"));
-    eventName_ = tagName_;
+    assignToken(eventName_, tagName_);
     processingInstruction(eventName_, attributes_, count_);
   }
   state_ = kText;

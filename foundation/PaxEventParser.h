@@ -111,19 +111,38 @@ class PaxEventParser {
  private:
   enum State : char { kNew = 0, kTag = 'd', kInstruction = 'e', kComment = 'f', kText = 'h' };
 
+  // A token being read, and whether a NUL entered it: an event receives a token up
+  // to its first NUL, as the string type's C-string assignment gives it.
+  struct Token {
+    std::wstring text;
+    bool nul = false;
+    void clear() {
+      text.clear();
+      nul = false;
+    }
+    void push(wchar_t c) {
+      text.push_back(c);
+      nul |= c == 0;
+    }
+  };
+
   void run(PaxParserCB* callback);
   bool step();  // true when the document element was closed
   void readCharacterData();
   void readComment();
-  void readName(std::wstring& name);
+  void readName(Token& name);
+  void appendRun(Token& token, wchar_t first, wchar_t second, std::size_t limit, const char* what);
   wchar_t readAttributes(bool instruction);
-  void readReference(std::wstring& out);
+  void readReference(Token& out);
   bool closeElement();
-  void setEventNames();
+  // The qualified and the local name of the tag in tagName_.
+  void setEventNames(qorString& qName, qorString& localName);
   void expect(const wchar_t* text);
   [[noreturn]] void fail(const qorString& text);
   [[noreturn]] void failEof();
-  void checkLength(const std::wstring& buffer, std::size_t limit, const char* what);
+  void checkLength(const Token& token, std::size_t limit, const char* what);
+  static void assignToken(qorString& target, const Token& token, std::size_t from = 0);
+  static void assignChangedToken(qorString& target, const Token& token);
 
   wchar_t nextChar();
   bool fillInput();
@@ -137,11 +156,10 @@ class PaxEventParser {
   wchar_t current_ = 0;
 
   // Buffers of one step; the qorString ones are what the events receive.
-  std::wstring name_;
-  std::wstring value_;
-  std::wstring text_;
-  std::wstring tagName_;
-  std::wstring localName_;
+  Token name_;
+  Token value_;
+  Token text_;
+  Token tagName_;
   std::wstring reference_;
   wchar_t pushback_[4] = {};
   int pushbackCount_ = 0;
@@ -153,10 +171,28 @@ class PaxEventParser {
   std::map<std::wstring, std::wstring> entities_;
   qorString errorText_;
 
+  // A name as a start tag spelt it and the two event texts made of it.
+  struct ElementName {
+    std::wstring name;
+    qorString qName;
+    qorString localName;
+  };
+  // One depth of open elements: the last few names its elements had (documents repeat
+  // a few names at each depth over and over) and which of them the open one has. The
+  // start tag of a name it holds takes the event texts over as they are, and the end
+  // tag hands them on when it spells the name alike.
+  struct OpenElement {
+    static constexpr int cNames = 4;
+    ElementName names[cNames];
+    int current = 0;
+    int next = 0;  // the slot a new name takes
+    const ElementName& name() const { return names[current]; }
+  };
+
   // The document element is closed when the open elements are back at rootDepth_.
   bool haveRoot_ = false;
   std::size_t rootDepth_ = 0;
-  std::vector<std::wstring> openElements_;  // the first openCount_ are open
+  std::vector<OpenElement> openElements_;  // the first openCount_ are open
   std::size_t openCount_ = 0;
 
   // Input: the text of parseText, or blocks decoded from the file.
