@@ -102,6 +102,31 @@ bool referenceNumber(const std::wstring& name, wchar_t& code) {
   return true;
 }
 
+// The end of the run of name characters from p, or end (see isNameChar), four
+// characters at a time where the processor has the instructions for it: setting the
+// case bit turns the capitals into small letters and the underscore into 127.
+const wchar_t* findNameEnd(const wchar_t* p, const wchar_t* end) {
+#ifdef __SSE2__
+  const __m128i caseBit = _mm_set1_epi32(0x20), zero = _mm_setzero_si128();
+  for (; end - p >= 4; p += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(c, caseBit);
+    const __m128i letter =
+        _mm_and_si128(_mm_cmpgt_epi32(lower, _mm_set1_epi32(L'a' - 1)), _mm_cmplt_epi32(lower, _mm_set1_epi32(L'z' + 1)));
+    // From 127 on; as signed numbers, code units beyond 0x7FFFFFFF are below zero.
+    const __m128i high = _mm_or_si128(_mm_cmpgt_epi32(lower, _mm_set1_epi32(126)), _mm_cmplt_epi32(c, zero));
+    const __m128i digitOrMark =
+        _mm_and_si128(_mm_cmpgt_epi32(c, _mm_set1_epi32(L'-' - 1)), _mm_cmplt_epi32(c, _mm_set1_epi32(L':' + 1)));
+    const __m128i name = _mm_or_si128(_mm_or_si128(letter, high),
+                                      _mm_andnot_si128(_mm_cmpeq_epi32(c, _mm_set1_epi32(L'/')), digitOrMark));
+    const int stops = ~_mm_movemask_ps(_mm_castsi128_ps(name)) & 15;
+    if (stops) return p + __builtin_ctz(static_cast<unsigned>(stops));
+  }
+#endif
+  while (p < end && isNameChar(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -240,6 +265,7 @@ void PaxEventParser::parseText(const qorString& text, PaxParserCB* callback) {
 void PaxEventParser::run(PaxParserCB* callback) {
   line_ = 1;
   pushbackCount_ = 0;
+  haveTagStart_ = false;
   text_.clear();
   haveRoot_ = false;
   attributes_.clear();
@@ -314,12 +340,17 @@ inline wchar_t PaxEventParser::nextChar() {
 inline void PaxEventParser::giveBack(wchar_t c) { pushback_[pushbackCount_++] = c; }
 
 wchar_t PaxEventParser::skipWhite() {
-  // The usual case first: the next character of the block is no white space.
-  if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) return nextChar();
   for (;;) {
     wchar_t c = nextChar();
     if (!isWhite(c)) return c;
   }
+}
+
+// skipWhite for the parser's own steps: the usual next character of the block, no
+// white space, is taken without a call.
+inline wchar_t PaxEventParser::nextNonWhite() {
+  if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) return nextChar();
+  return skipWhite();
 }
 
 // Counts a run of characters taken straight from the input block; a run never holds
@@ -352,8 +383,7 @@ void PaxEventParser::assignChangedToken(qorString& target, const Token& token) {
 void PaxEventParser::readName(Token& name) {
   for (;;) {
     if (!pushbackCount_) {
-      const wchar_t* p = cursor_;
-      while (p < end_ && isNameChar(*p)) ++p;
+      const wchar_t* p = findNameEnd(cursor_, end_);
       name.text.append(cursor_, static_cast<std::size_t>(p - cursor_));
       consumeRun(p);
       checkLength(name, cMaxNameLength, "Name too long");
@@ -408,22 +438,29 @@ void PaxEventParser::readReference(Token& out) {
 
 void PaxEventParser::readCharacterData() {
   text_.clear();
-  // The usual text is one run of the block up to a tag whose first character follows
-  // in the block: it goes to the event as it stands there.
+  // The usual text is a stretch of the block without references up to a tag whose
+  // first character follows in the block: it goes to the event as it stands there.
+  // Its line feeds are counted on the way; an empty text leaves an empty event text
+  // as it is.
   if (!pushbackCount_) {
     const wchar_t* begin = cursor_;
     const wchar_t* p = findRunEnd(begin, end_, L'<', L'&');
-    if (end_ - p > 2 && p[0] == L'<' && p[1] != L'!') {
+    for (;;) {
       consumeRun(p);
       if (static_cast<std::size_t>(p - begin) > cMaxTextLength) fail(qorString("Text too long"));
+      if (p == end_ || *p != L'\n') break;
       nextChar();
-      const wchar_t first = nextChar();
-      giveBack(L'<');
-      giveBack(first);
-      eventText_.Assign(begin, static_cast<std::size_t>(p - begin));
+      p = findRunEnd(cursor_, end_, L'<', L'&');
+    }
+    if (end_ - p > 2 && p[0] == L'<' && p[1] != L'!') {
+      nextChar();
+      tagStart_ = nextChar();
+      haveTagStart_ = true;
+      if (p != begin || !eventText_.IsEmpty()) eventText_.Assign(begin, static_cast<std::size_t>(p - begin));
       characters(eventText_, count_);
       return;
     }
+    text_.text.assign(begin, static_cast<std::size_t>(p - begin));
   }
   for (;;) {
     appendRun(text_, L'<', L'&', cMaxTextLength, "Text too long");
@@ -491,7 +528,7 @@ void PaxEventParser::readComment() {
 // tag) or question mark (instruction), which stays in the input.
 wchar_t PaxEventParser::readAttributes(bool instruction) {
   attributes_.clear();
-  wchar_t c = skipWhite();
+  wchar_t c = nextNonWhite();
   while (c != L'>') {
     if ((!instruction && c == L'/') || (instruction && c == L'?')) {
       giveBack(c);
@@ -501,8 +538,8 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
     name_.clear();
     name_.push(c);
     readName(name_);
-    if (skipWhite() != L'=') fail(qorString("Expected Input: ="));
-    wchar_t quote = skipWhite();
+    if (nextNonWhite() != L'=') fail(qorString("Expected Input: ="));
+    wchar_t quote = nextNonWhite();
     if (quote != L'\'' && quote != L'"') fail(qorString("Expected Input: ' or \""));
     value_.clear();
     // The usual value is one run of the block up to its closing quote: it goes to the
@@ -537,7 +574,7 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
       attribute.value.Assign(direct, directLength);
     else
       assignToken(attribute.value, value_);
-    c = skipWhite();
+    c = nextNonWhite();
   }
   attributes_.sortKeepingFirst();
   return c;
@@ -570,9 +607,14 @@ bool PaxEventParser::step() {
   if (state_ == kText) readCharacterData();
   state_ = kTag;
   text_.clear();
-  if (skipWhite() != L'<') fail(qorString("Expected Input: <"));
-
-  wchar_t c = nextChar();
+  wchar_t c;
+  if (haveTagStart_) {
+    haveTagStart_ = false;
+    c = tagStart_;
+  } else {
+    if (skipWhite() != L'<') fail(qorString("Expected Input: <"));
+    c = nextChar();
+  }
   bool endTag = false;
   tagName_.clear();
   if (c == L'?') {
@@ -605,7 +647,7 @@ bool PaxEventParser::step() {
   }
 
   if (endTag) {
-    if (skipWhite() != L'>') fail(qorString("Expected Input: >"));
+    if (nextNonWhite() != L'>') fail(qorString("Expected Input: >"));
     return closeElement();
   }
 

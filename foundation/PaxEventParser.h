@@ -145,6 +145,7 @@ class PaxEventParser {
   static void assignChangedToken(qorString& target, const Token& token);
 
   wchar_t nextChar();
+  wchar_t nextNonWhite();
   bool fillInput();
   void giveBack(wchar_t c);
   void consumeRun(const wchar_t* runEnd);
@@ -164,6 +165,10 @@ class PaxEventParser {
   wchar_t pushback_[4] = {};
   int pushbackCount_ = 0;
   int pushbackNext_ = 0;
+  // Character data that ended at "<" and the character after it, both read and
+  // counted, leaves that character here for the tag that follows.
+  wchar_t tagStart_ = 0;
+  bool haveTagStart_ = false;
   qorString eventText_;
   qorString eventName_;
   qorString eventLocalName_;

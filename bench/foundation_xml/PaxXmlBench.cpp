@@ -1,6 +1,6 @@
 // The event parser against expat on the same generated file of many small elements
 // with attributes (a cadastral exchange file in shape). Prints the time ratio; the
-// goal is at most 1.5 times expat's time.
+// goal is at most half of expat's time.
 //
 //   bench_pax_xml [--size-mb=N] [benchmark options]     (default 200 MB)
 #include <benchmark/benchmark.h>
@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
 
   if (gBestPax < std::numeric_limits<double>::max() && gBestExpat < std::numeric_limits<double>::max()) {
-    std::printf("PaxEventParser %.3f s, expat %.3f s (best of 3): ratio %.2f (goal <= 1.50)\n", gBestPax, gBestExpat,
+    std::printf("PaxEventParser %.3f s, expat %.3f s (best of 3): ratio %.2f (goal <= 0.50)\n", gBestPax, gBestExpat,
                 gBestPax / gBestExpat);
   }
   return 0;
