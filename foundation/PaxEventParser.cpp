@@ -72,7 +72,25 @@ const wchar_t* findRunEnd(const wchar_t* p, const wchar_t* end, wchar_t first, w
   return end;
 }
 
-bool lessByCodeUnits(const qorString& a, const qorString& b) { return a.Compare(b) < 0; }
+// The texts of a tag's names are short: a loop over them costs less than the library
+// calls that compare strings of any length.
+bool sameText(const std::wstring& a, const std::wstring& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const wchar_t *x = a.data(), *y = b.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
+// The string type's order of the wide texts: by code units, a prefix first.
+bool lessByCodeUnits(const qorString& a, const qorString& b) {
+  const std::wstring &x = a.GetWideText(), &y = b.GetWideText();
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return static_cast<std::uint32_t>(x[i]) < static_cast<std::uint32_t>(y[i]);
+  return x.size() < y.size();
+}
 
 // The number of a character reference ("#65", "#x41"); false when none converts or it
 // names no code point. Like the conversion the format has always used, digits after
@@ -375,7 +393,7 @@ void PaxEventParser::assignToken(qorString& target, const Token& token, std::siz
 
 // Names recur from element to element: comparing costs less than copying.
 void PaxEventParser::assignChangedToken(qorString& target, const Token& token) {
-  if (token.nul || target.GetWideText() != token.text) assignToken(target, token);
+  if (token.nul || !sameText(target.GetWideText(), token.text)) assignToken(target, token);
 }
 
 // The rest of a name: a run of name characters; the first other character stays
@@ -586,19 +604,36 @@ void PaxEventParser::setEventNames(qorString& qName, qorString& localName) {
   assignToken(localName, tagName_, colon == std::wstring::npos ? 0 : colon + 1);
 }
 
+// Whether the block at `at` spells the name as a whole: its characters, and after them
+// one that ends a name.
+bool PaxEventParser::spells(const wchar_t* at, const std::wstring& name) const {
+  const std::size_t n = name.size();
+  if (n == 0 || static_cast<std::size_t>(end_ - at) <= n || isNameChar(at[n])) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (at[i] != name[i]) return false;
+  return true;
+}
+
+// Closing the innermost open element with the names of its start tag; true when that
+// was the document element.
+bool PaxEventParser::closeInnermost() {
+  const ElementName& open = openElements_[--openCount_].name();
+  endElement(open.localName, open.qName);
+  state_ = kText;
+  return haveRoot_ && openCount_ == rootDepth_;
+}
+
 // Closing the element whose name is in tagName_; true when that was the document
 // element.
 bool PaxEventParser::closeElement() {
   if (openCount_ == 0) fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", no element open");
-  const ElementName& open = openElements_[--openCount_].name();
-  if (tagName_.text == open.name) {
-    endElement(open.localName, open.qName);
-  } else {
-    if (!equalNoCase(tagName_.text, open.name))
-      fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", expected: " + open.name.c_str());
-    setEventNames(eventName_, eventLocalName_);
-    endElement(eventLocalName_, eventName_);
-  }
+  const ElementName& open = openElements_[openCount_ - 1].name();
+  if (sameText(tagName_.text, open.name)) return closeInnermost();
+  --openCount_;
+  if (!equalNoCase(tagName_.text, open.name))
+    fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", expected: " + open.name.c_str());
+  setEventNames(eventName_, eventLocalName_);
+  endElement(eventLocalName_, eventName_);
   state_ = kText;
   return haveRoot_ && openCount_ == rootDepth_;
 }
@@ -608,14 +643,22 @@ bool PaxEventParser::step() {
   state_ = kTag;
   text_.clear();
   wchar_t c;
+  bool fromBlock;  // c was read from the block, where it stands just before the cursor
   if (haveTagStart_) {
     haveTagStart_ = false;
     c = tagStart_;
+    fromBlock = true;
   } else {
     if (skipWhite() != L'<') fail(qorString("Expected Input: <"));
+    fromBlock = !pushbackCount_;
     c = nextChar();
   }
   bool endTag = false;
+  // The usual name is one its depth had before, or for an end tag the innermost open
+  // element's as its start tag spelt it: found in the block as a whole, it needs no
+  // scan and no copy.
+  bool endsInnermost = false;
+  int knownSlot = -1;
   tagName_.clear();
   if (c == L'?') {
     state_ = kInstruction;
@@ -637,10 +680,21 @@ bool PaxEventParser::step() {
     return false;
   } else if (c == L'/') {
     endTag = true;
+    if (!pushbackCount_ && openCount_ > 0) {
+      const std::wstring& open = openElements_[openCount_ - 1].name().name;
+      endsInnermost = spells(cursor_, open);
+      if (endsInnermost) consumeRun(cursor_ + open.size());
+    }
   } else {
-    tagName_.push(c);
+    if (fromBlock && openCount_ < openElements_.size()) {
+      const OpenElement& open = openElements_[openCount_];
+      for (int slot = 0; slot < OpenElement::cNames && knownSlot < 0; ++slot)
+        if (spells(cursor_ - 1, open.names[slot].name)) knownSlot = slot;
+      if (knownSlot >= 0) consumeRun(cursor_ - 1 + open.names[knownSlot].name.size());
+    }
+    if (knownSlot < 0) tagName_.push(c);
   }
-  readName(tagName_);
+  if (!endsInnermost && knownSlot < 0) readName(tagName_);
   if (!haveRoot_ && state_ == kTag) {
     haveRoot_ = true;
     rootDepth_ = openCount_;
@@ -648,7 +702,7 @@ bool PaxEventParser::step() {
 
   if (endTag) {
     if (nextNonWhite() != L'>') fail(qorString("Expected Input: >"));
-    return closeElement();
+    return endsInnermost ? closeInnermost() : closeElement();
   }
 
   wchar_t ended = readAttributes(state_ == kInstruction);
@@ -656,8 +710,11 @@ bool PaxEventParser::step() {
     if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
     if (openCount_ == openElements_.size()) openElements_.emplace_back();
     OpenElement& open = openElements_[openCount_];
-    int slot = 0;
-    while (slot < OpenElement::cNames && open.names[slot].name != tagName_.text) ++slot;
+    int slot = knownSlot;
+    if (slot < 0) {
+      slot = 0;
+      while (slot < OpenElement::cNames && !sameText(open.names[slot].name, tagName_.text)) ++slot;
+    }
     if (slot == OpenElement::cNames) {
       slot = open.next;
       open.next = (open.next + 1) % OpenElement::cNames;
@@ -671,7 +728,7 @@ bool PaxEventParser::step() {
     if (ended == L'/') {
       nextChar();  // the solidus
       if (nextChar() != L'>') fail(qorString("Expected Input: >"));
-      return closeElement();
+      return closeInnermost();
     }
   } else {
     for (;;) {

@@ -135,6 +135,8 @@ class PaxEventParser {
   wchar_t readAttributes(bool instruction);
   void readReference(Token& out);
   bool closeElement();
+  bool closeInnermost();
+  bool spells(const wchar_t* at, const std::wstring& name) const;
   // The qualified and the local name of the tag in tagName_.
   void setEventNames(qorString& qName, qorString& localName);
   void expect(const wchar_t* text);

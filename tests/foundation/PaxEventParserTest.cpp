@@ -223,6 +223,10 @@ TEST(PaxEventParser, NamesRepeatAtEachDepth) {
        L"end(c,c)|text()|start(d,d)|end(d,d)|text()|start(e,e)|end(e,e)|text()|start(a,a)|text()|end(A,A)|text()|"
        L"start(b,b)|end(b,b)|text()|start(f,x:f)|end(f,x:f)|text()|start(a,a)|end(a,a)|text()|end(r,r)|endDocument",
        ""},
+      {L"<r><ab/><a/><abc></abc ><a></ab></r>",
+       L"startDocument|start(r,r)|text()|start(ab,ab)|end(ab,ab)|text()|start(a,a)|end(a,a)|text()|start(abc,abc)|"
+       L"text()|end(abc,abc)|text()|start(a,a)|text()",
+       "Unexpected Tag: ab, expected: a"},
       {L"<r><a><a><a/></a></a></r>",
        L"startDocument|start(r,r)|text()|start(a,a)|text()|start(a,a)|text()|start(a,a)|end(a,a)|text()|end(a,a)|"
        L"text()|end(a,a)|text()|end(r,r)|endDocument",
