@@ -154,36 +154,38 @@ Attributes::Attributes() = default;
 Attributes::~Attributes() = default;
 
 Attribute& Attributes::appendUnsorted() {
-  if (count_ == records_.size()) records_.push_back(std::make_unique<Attribute>());
-  return *records_[count_++];
+  if (appended_ == records_.size()) records_.push_back(std::make_unique<Attribute>());
+  return *records_[appended_++];
 }
 
 bool Attributes::add(const qorString& name, const qorString& value) {
-  auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
-  auto at = std::lower_bound(
-      begin, end, name, [](const std::unique_ptr<Attribute>& r, const qorString& n) { return r->name.Compare(n) < 0; });
-  if (at != end && (*at)->name.Compare(name) == 0) return false;
-  std::size_t index = static_cast<std::size_t>(at - begin);
+  auto begin = order_.begin(), end = order_.begin() + static_cast<std::ptrdiff_t>(count_);
+  auto at = std::lower_bound(begin, end, name,
+                             [this](std::size_t r, const qorString& n) { return records_[r]->name.Compare(n) < 0; });
+  if (at != end && records_[*at]->name.Compare(name) == 0) return false;
+  const std::size_t position = static_cast<std::size_t>(at - begin);
   Attribute& record = appendUnsorted();
   record.name = name;
   record.value = value;
-  // Move the new record from the end to its place.
-  std::rotate(records_.begin() + static_cast<std::ptrdiff_t>(index),
-              records_.begin() + static_cast<std::ptrdiff_t>(count_ - 1),
-              records_.begin() + static_cast<std::ptrdiff_t>(count_));
+  if (order_.size() < appended_) order_.resize(appended_);
+  std::copy_backward(order_.begin() + static_cast<std::ptrdiff_t>(position),
+                     order_.begin() + static_cast<std::ptrdiff_t>(count_),
+                     order_.begin() + static_cast<std::ptrdiff_t>(count_ + 1));
+  order_[position] = appended_ - 1;
+  ++count_;
   return true;
 }
 
-// A stable sort keeps repeated names in document order, so dropping all but the
-// first of each run gives what add would have kept. A tag's few attributes are sorted
-// by insertion in place; only long lists take the library's sort, which needs a
-// buffer of its own.
+// A stable order keeps repeated names in document order, so dropping all but the
+// first of each run gives what add would have kept. A tag's few attributes are ordered
+// by insertion, long lists by the library's stable sort.
 void Attributes::sortKeepingFirst() {
-  if (count_ < 2) return;
-  auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
-  const auto less = [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
-    return lessByCodeUnits(a->name, b->name);
-  };
+  if (order_.size() < appended_) order_.resize(appended_);
+  for (std::size_t i = 0; i < appended_; ++i) order_[i] = i;
+  count_ = appended_;
+  if (appended_ < 2) return;
+  auto begin = order_.begin(), end = order_.begin() + static_cast<std::ptrdiff_t>(appended_);
+  const auto less = [this](std::size_t a, std::size_t b) { return lessByCodeUnits(records_[a]->name, records_[b]->name); };
   bool sorted = true;
   for (auto i = begin + 1; i != end; ++i) {
     if (!less(*(i - 1), *i)) {
@@ -192,23 +194,21 @@ void Attributes::sortKeepingFirst() {
     }
   }
   if (sorted) return;
-  if (count_ <= 16) {
+  if (appended_ <= 16) {
     for (auto i = begin + 1; i != end; ++i)
       for (auto j = i; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
   } else {
     std::stable_sort(begin, end, less);
   }
-  // Unused records move behind the ones in use and stay for reuse.
-  auto last = std::unique(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
-    return a && b && a->name.Compare(b->name) == 0;
+  auto last = std::unique(begin, end, [this](std::size_t a, std::size_t b) {
+    return records_[a]->name.Compare(records_[b]->name) == 0;
   });
   count_ = static_cast<std::uint64_t>(last - begin);
-  // std::unique leaves moved-from (null) slots behind; refill them on demand.
-  records_.erase(std::remove(records_.begin() + static_cast<std::ptrdiff_t>(count_), records_.end(), nullptr),
-                 records_.end());
 }
 
-const Attribute* Attributes::getName(std::uint64_t i) const { return i < count_ ? records_[i].get() : nullptr; }
+const Attribute* Attributes::getName(std::uint64_t i) const {
+  return i < count_ ? records_[order_[i]].get() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Construction and events
@@ -368,6 +368,17 @@ wchar_t PaxEventParser::skipWhite() {
 // white space, is taken without a call.
 inline wchar_t PaxEventParser::nextNonWhite() {
   if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) return nextChar();
+  return skipWhite();
+}
+
+// The same, telling where the character stands in the block when it is the usual one
+// (null otherwise).
+inline wchar_t PaxEventParser::nextNonWhite(const wchar_t*& at) {
+  if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) {
+    at = cursor_;
+    return nextChar();
+  }
+  at = nullptr;
   return skipWhite();
 }
 
@@ -546,16 +557,25 @@ void PaxEventParser::readComment() {
 // tag) or question mark (instruction), which stays in the input.
 wchar_t PaxEventParser::readAttributes(bool instruction) {
   attributes_.clear();
-  wchar_t c = nextNonWhite();
+  const wchar_t* at;  // where c stands in the block, when it came from there
+  wchar_t c = nextNonWhite(at);
   while (c != L'>') {
     if ((!instruction && c == L'/') || (instruction && c == L'?')) {
       giveBack(c);
       break;
     }
-    if (attributes_.getCount() >= cMaxAttributes) fail(qorString("Too many attributes"));
-    name_.clear();
-    name_.push(c);
-    readName(name_);
+    if (attributes_.appended_ >= cMaxAttributes) fail(qorString("Too many attributes"));
+    // The usual name is the one the tag before had at this place: found in the block as
+    // a whole, it needs no scan and no copy.
+    const Attribute* previous = attributes_.nextRecord();
+    const bool known = at && previous && spells(at, previous->name.GetWideText());
+    if (known) {
+      consumeRun(at + previous->name.GetWideText().size());
+    } else {
+      name_.clear();
+      name_.push(c);
+      readName(name_);
+    }
     if (nextNonWhite() != L'=') fail(qorString("Expected Input: ="));
     wchar_t quote = nextNonWhite();
     if (quote != L'\'' && quote != L'"') fail(qorString("Expected Input: ' or \""));
@@ -587,12 +607,12 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
       }
     }
     Attribute& attribute = attributes_.appendUnsorted();
-    assignChangedToken(attribute.name, name_);
+    if (!known) assignChangedToken(attribute.name, name_);
     if (direct)
       attribute.value.Assign(direct, directLength);
     else
       assignToken(attribute.value, value_);
-    c = nextNonWhite();
+    c = nextNonWhite(at);
   }
   attributes_.sortKeepingFirst();
   return c;

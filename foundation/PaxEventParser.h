@@ -39,16 +39,27 @@ class Attributes {
   // The i-th record in name order, or null; read name and value from it.
   const Attribute* getName(std::uint64_t i) const;
   std::uint64_t getCount() const { return count_; }
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    appended_ = 0;
+  }
 
  private:
   friend class PaxEventParser;
-  // The parser appends in document order and sorts once when the tag is complete.
+  // The parser appends in document order and orders once when the tag is complete.
+  // The records keep that order, and the next tag of the same kind finds its names
+  // at the same places.
   Attribute& appendUnsorted();
   void sortKeepingFirst();
+  // The record the next appendUnsorted hands out, or null when there is none yet.
+  const Attribute* nextRecord() const { return appended_ < records_.size() ? records_[appended_].get() : nullptr; }
 
-  // Records are kept for reuse; the first count_ are in use.
+  // Records are kept for reuse; the first appended_ are in use, in document order,
+  // and order_ holds count_ of their indices in name order, the later of two equal
+  // names left out.
   std::vector<std::unique_ptr<Attribute>> records_;
+  std::vector<std::size_t> order_;
+  std::size_t appended_ = 0;
   std::uint64_t count_ = 0;
 };
 
@@ -148,6 +159,7 @@ class PaxEventParser {
 
   wchar_t nextChar();
   wchar_t nextNonWhite();
+  wchar_t nextNonWhite(const wchar_t*& at);
   bool fillInput();
   void giveBack(wchar_t c);
   void consumeRun(const wchar_t* runEnd);

@@ -227,6 +227,12 @@ TEST(PaxEventParser, NamesRepeatAtEachDepth) {
        L"startDocument|start(r,r)|text()|start(ab,ab)|end(ab,ab)|text()|start(a,a)|end(a,a)|text()|start(abc,abc)|"
        L"text()|end(abc,abc)|text()|start(a,a)|text()",
        "Unexpected Tag: ab, expected: a"},
+      // Attributes in name order whatever the order of the tag before, the first of a
+      // repeated name kept, none left over from a longer tag.
+      {L"<r><e b='1' a='2'/><e a='3' b='4'/><e b='5' bb='6' b='7' c='8'/><e b='9'/></r>",
+       L"startDocument|start(r,r)|text()|start(e,e a=2 b=1)|end(e,e)|text()|start(e,e a=3 b=4)|end(e,e)|text()|"
+       L"start(e,e b=5 bb=6 c=8)|end(e,e)|text()|start(e,e b=9)|end(e,e)|text()|end(r,r)|endDocument",
+       ""},
       {L"<r><a><a><a/></a></a></r>",
        L"startDocument|start(r,r)|text()|start(a,a)|text()|start(a,a)|text()|start(a,a)|end(a,a)|text()|end(a,a)|"
        L"text()|end(a,a)|text()|end(r,r)|endDocument",
