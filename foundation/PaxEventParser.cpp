@@ -167,6 +167,7 @@ bool Attributes::add(const qorString& name, const qorString& value) {
   Attribute& record = appendUnsorted();
   record.name = name;
   record.value = value;
+  namesChanged_ = true;
   if (order_.size() < appended_) order_.resize(appended_);
   std::copy_backward(order_.begin() + static_cast<std::ptrdiff_t>(position),
                      order_.begin() + static_cast<std::ptrdiff_t>(count_),
@@ -176,10 +177,23 @@ bool Attributes::add(const qorString& name, const qorString& value) {
   return true;
 }
 
+// Tags of one kind follow each other with the same attributes: their order is made
+// once.
+void Attributes::sortKeepingFirst() {
+  if (!namesChanged_ && appended_ == sortedAppended_) {
+    count_ = sortedCount_;
+    return;
+  }
+  namesChanged_ = false;
+  sortedAppended_ = appended_;
+  order();
+  sortedCount_ = count_;
+}
+
 // A stable order keeps repeated names in document order, so dropping all but the
 // first of each run gives what add would have kept. A tag's few attributes are ordered
 // by insertion, long lists by the library's stable sort.
-void Attributes::sortKeepingFirst() {
+void Attributes::order() {
   if (order_.size() < appended_) order_.resize(appended_);
   for (std::size_t i = 0; i < appended_; ++i) order_[i] = i;
   count_ = appended_;
@@ -364,22 +378,27 @@ wchar_t PaxEventParser::skipWhite() {
   }
 }
 
-// skipWhite for the parser's own steps: the usual next character of the block, no
-// white space, is taken without a call.
-inline wchar_t PaxEventParser::nextNonWhite() {
-  if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) return nextChar();
-  return skipWhite();
-}
-
-// The same, telling where the character stands in the block when it is the usual one
-// (null otherwise).
+// skipWhite for the parser's own steps: the usual white space before the next
+// character, blanks and tabs of the block without a line feed, is passed over
+// without a step per character. at tells where the character stands in the block
+// then (null when skipWhite had to find it).
 inline wchar_t PaxEventParser::nextNonWhite(const wchar_t*& at) {
-  if (!pushbackCount_ && cursor_ < end_ && !isWhite(*cursor_)) {
-    at = cursor_;
-    return nextChar();
+  if (!pushbackCount_) {
+    const wchar_t* p = cursor_;
+    while (p < end_ && (*p == L' ' || *p == L'\t' || *p == L'\r')) ++p;
+    if (p < end_ && *p != L'\n') {
+      consumeRun(p);
+      at = p;
+      return nextChar();
+    }
   }
   at = nullptr;
   return skipWhite();
+}
+
+inline wchar_t PaxEventParser::nextNonWhite() {
+  const wchar_t* at;
+  return nextNonWhite(at);
 }
 
 // Counts a run of characters taken straight from the input block; a run never holds
@@ -555,8 +574,8 @@ void PaxEventParser::readComment() {
 // Reads the attributes of a start tag or processing instruction up to its end and
 // returns the character that ended them: a greater-than sign, or a solidus (start
 // tag) or question mark (instruction), which stays in the input.
-wchar_t PaxEventParser::readAttributes(bool instruction) {
-  attributes_.clear();
+wchar_t PaxEventParser::readAttributes(Attributes& attributes, bool instruction) {
+  attributes.clear();
   const wchar_t* at;  // where c stands in the block, when it came from there
   wchar_t c = nextNonWhite(at);
   while (c != L'>') {
@@ -564,10 +583,10 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
       giveBack(c);
       break;
     }
-    if (attributes_.appended_ >= cMaxAttributes) fail(qorString("Too many attributes"));
+    if (attributes.appended_ >= cMaxAttributes) fail(qorString("Too many attributes"));
     // The usual name is the one the tag before had at this place: found in the block as
     // a whole, it needs no scan and no copy.
-    const Attribute* previous = attributes_.nextRecord();
+    const Attribute* previous = attributes.nextRecord();
     const bool known = at && previous && spells(at, previous->name.GetWideText());
     if (known) {
       consumeRun(at + previous->name.GetWideText().size());
@@ -606,15 +625,18 @@ wchar_t PaxEventParser::readAttributes(bool instruction) {
         }
       }
     }
-    Attribute& attribute = attributes_.appendUnsorted();
-    if (!known) assignChangedToken(attribute.name, name_);
+    Attribute& attribute = attributes.appendUnsorted();
+    if (!known) {
+      assignChangedToken(attribute.name, name_);
+      attributes.namesChanged_ = true;
+    }
     if (direct)
       attribute.value.Assign(direct, directLength);
     else
       assignToken(attribute.value, value_);
     c = nextNonWhite(at);
   }
-  attributes_.sortKeepingFirst();
+  attributes.sortKeepingFirst();
   return c;
 }
 
@@ -725,9 +747,9 @@ bool PaxEventParser::step() {
     return endsInnermost ? closeInnermost() : closeElement();
   }
 
-  wchar_t ended = readAttributes(state_ == kInstruction);
   if (state_ == kTag) {
-    if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
+    // The element's names, and the attributes its kind had before, which its own are
+    // read into.
     if (openCount_ == openElements_.size()) openElements_.emplace_back();
     OpenElement& open = openElements_[openCount_];
     int slot = knownSlot;
@@ -742,8 +764,12 @@ bool PaxEventParser::step() {
       name.name = tagName_.text;
       setEventNames(name.qName, name.localName);
     }
+    ElementName& name = open.names[slot];
+    if (!name.attributes) name.attributes = std::make_unique<Attributes>();
+    const wchar_t ended = readAttributes(*name.attributes, false);
+    if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
     open.current = slot;
-    startElement(open.name().localName, open.name().qName, attributes_);
+    startElement(name.localName, name.qName, *name.attributes);
     ++openCount_;
     if (ended == L'/') {
       nextChar();  // the solidus
@@ -751,6 +777,7 @@ bool PaxEventParser::step() {
       return closeInnermost();
     }
   } else {
+    readAttributes(attributes_, true);
     for (;;) {
       wchar_t w = skipWhite();
       if (w == L'?') break;

@@ -51,6 +51,7 @@ class Attributes {
   // at the same places.
   Attribute& appendUnsorted();
   void sortKeepingFirst();
+  void order();
   // The record the next appendUnsorted hands out, or null when there is none yet.
   const Attribute* nextRecord() const { return appended_ < records_.size() ? records_[appended_].get() : nullptr; }
 
@@ -61,6 +62,11 @@ class Attributes {
   std::vector<std::size_t> order_;
   std::size_t appended_ = 0;
   std::uint64_t count_ = 0;
+  // The last order was made of sortedAppended_ records with these names; unless a
+  // name changed since, the same records have the same order again.
+  std::size_t sortedAppended_ = static_cast<std::size_t>(-1);
+  std::uint64_t sortedCount_ = 0;
+  bool namesChanged_ = false;
 };
 
 // Progress of a parse, called after every step with the parser's counters.
@@ -143,7 +149,7 @@ class PaxEventParser {
   void readComment();
   void readName(Token& name);
   void appendRun(Token& token, wchar_t first, wchar_t second, std::size_t limit, const char* what);
-  wchar_t readAttributes(bool instruction);
+  wchar_t readAttributes(Attributes& attributes, bool instruction);
   void readReference(Token& out);
   bool closeElement();
   bool closeInnermost();
@@ -195,6 +201,7 @@ class PaxEventParser {
     std::wstring name;
     qorString qName;
     qorString localName;
+    std::unique_ptr<Attributes> attributes;  // of the last element of the name
   };
   // One depth of open elements: the last few names its elements had (documents repeat
   // a few names at each depth over and over) and which of them the open one has. The

@@ -233,6 +233,13 @@ TEST(PaxEventParser, NamesRepeatAtEachDepth) {
        L"startDocument|start(r,r)|text()|start(e,e a=2 b=1)|end(e,e)|text()|start(e,e a=3 b=4)|end(e,e)|text()|"
        L"start(e,e b=5 bb=6 c=8)|end(e,e)|text()|start(e,e b=9)|end(e,e)|text()|end(r,r)|endDocument",
        ""},
+      // Kinds of elements taking turns, each with attributes of its own, white space of
+      // every kind between them.
+      {L"<r><e a='1' b='2'/><f c='3'/><e  a='4'\tb='5'/><f c='6'\r\n d='7'/><e b='8' a='9' /></r>",
+       L"startDocument|start(r,r)|text()|start(e,e a=1 b=2)|end(e,e)|text()|start(f,f c=3)|end(f,f)|text()|"
+       L"start(e,e a=4 b=5)|end(e,e)|text()|start(f,f c=6 d=7)|end(f,f)|text()|start(e,e a=9 b=8)|end(e,e)|text()|"
+       L"end(r,r)|endDocument",
+       ""},
       {L"<r><a><a><a/></a></a></r>",
        L"startDocument|start(r,r)|text()|start(a,a)|text()|start(a,a)|text()|start(a,a)|end(a,a)|text()|end(a,a)|"
        L"text()|end(a,a)|text()|end(r,r)|endDocument",
