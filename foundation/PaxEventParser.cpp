@@ -4,6 +4,10 @@
 #include <clocale>
 #include <cwchar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "foundation/GlobalConstants.h"
 #include "foundation/PaxXmlInput.h"
 #include "foundation/qorMessage.h"
@@ -41,11 +45,52 @@ inline bool isWhite(wchar_t c) {
 // Case is ignored as the classic locale does: A to Z only.
 inline wchar_t foldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? c + (L'a' - L'A') : c; }
 bool equalNoCase(const std::wstring& a, const std::wstring& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return foldCase(x) == foldCase(y); });
+  if (a.size() != b.size()) return false;
+  if (std::wmemcmp(a.data(), b.data(), a.size()) == 0) return true;  // the usual case: spelt alike
+  return std::equal(a.begin(), a.end(), b.begin(), [](wchar_t x, wchar_t y) { return foldCase(x) == foldCase(y); });
 }
 
-bool lessByCodeUnits(const qorString& a, const qorString& b) { return a.Compare(b) < 0; }
+// The first character in [p, end) that is first or second, a line feed (which the
+// counters must see) or a NUL (at which an event's text ends), or end: the end of a
+// run of character data or of an attribute value in the input block. Four
+// characters at a time where the processor has the instructions for it.
+const wchar_t* findRunEnd(const wchar_t* p, const wchar_t* end, wchar_t first, wchar_t second) {
+#ifdef __SSE2__
+  static_assert(sizeof(wchar_t) == 4);
+  const __m128i a = _mm_set1_epi32(first), b = _mm_set1_epi32(second);
+  const __m128i lineFeed = _mm_set1_epi32(L'\n'), nul = _mm_setzero_si128();
+  for (; end - p >= 4; p += 4) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi32(chars, a), _mm_cmpeq_epi32(chars, b)),
+                                      _mm_or_si128(_mm_cmpeq_epi32(chars, lineFeed), _mm_cmpeq_epi32(chars, nul)));
+    const int mask = _mm_movemask_ps(_mm_castsi128_ps(hits));
+    if (mask) return p + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; p < end; ++p)
+    if (*p == first || *p == second || *p == L'\n' || *p == 0) return p;
+  return end;
+}
+
+// The texts of a tag's names are short: a loop over them costs less than the library
+// calls that compare strings of any length.
+bool sameText(const std::wstring& a, const std::wstring& b) {
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  const wchar_t *x = a.data(), *y = b.data();
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
+// The string type's order of the wide texts: by code units, a prefix first.
+bool lessByCodeUnits(const qorString& a, const qorString& b) {
+  const std::wstring &x = a.GetWideText(), &y = b.GetWideText();
+  const std::size_t n = std::min(x.size(), y.size());
+  for (std::size_t i = 0; i < n; ++i)
+    if (x[i] != y[i]) return static_cast<std::uint32_t>(x[i]) < static_cast<std::uint32_t>(y[i]);
+  return x.size() < y.size();
+}
 
 // The number of a character reference ("#65", "#x41"); false when none converts or it
 // names no code point. Like the conversion the format has always used, digits after
@@ -75,6 +120,31 @@ bool referenceNumber(const std::wstring& name, wchar_t& code) {
   return true;
 }
 
+// The end of the run of name characters from p, or end (see isNameChar), four
+// characters at a time where the processor has the instructions for it: setting the
+// case bit turns the capitals into small letters and the underscore into 127.
+const wchar_t* findNameEnd(const wchar_t* p, const wchar_t* end) {
+#ifdef __SSE2__
+  const __m128i caseBit = _mm_set1_epi32(0x20), zero = _mm_setzero_si128();
+  for (; end - p >= 4; p += 4) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i lower = _mm_or_si128(c, caseBit);
+    const __m128i letter =
+        _mm_and_si128(_mm_cmpgt_epi32(lower, _mm_set1_epi32(L'a' - 1)), _mm_cmplt_epi32(lower, _mm_set1_epi32(L'z' + 1)));
+    // From 127 on; as signed numbers, code units beyond 0x7FFFFFFF are below zero.
+    const __m128i high = _mm_or_si128(_mm_cmpgt_epi32(lower, _mm_set1_epi32(126)), _mm_cmplt_epi32(c, zero));
+    const __m128i digitOrMark =
+        _mm_and_si128(_mm_cmpgt_epi32(c, _mm_set1_epi32(L'-' - 1)), _mm_cmplt_epi32(c, _mm_set1_epi32(L':' + 1)));
+    const __m128i name = _mm_or_si128(_mm_or_si128(letter, high),
+                                      _mm_andnot_si128(_mm_cmpeq_epi32(c, _mm_set1_epi32(L'/')), digitOrMark));
+    const int stops = ~_mm_movemask_ps(_mm_castsi128_ps(name)) & 15;
+    if (stops) return p + __builtin_ctz(static_cast<unsigned>(stops));
+  }
+#endif
+  while (p < end && isNameChar(*p)) ++p;
+  return p;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,53 +154,75 @@ Attributes::Attributes() = default;
 Attributes::~Attributes() = default;
 
 Attribute& Attributes::appendUnsorted() {
-  if (count_ == records_.size()) records_.push_back(std::make_unique<Attribute>());
-  return *records_[count_++];
+  if (appended_ == records_.size()) records_.push_back(std::make_unique<Attribute>());
+  return *records_[appended_++];
 }
 
 bool Attributes::add(const qorString& name, const qorString& value) {
-  auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
-  auto at = std::lower_bound(
-      begin, end, name, [](const std::unique_ptr<Attribute>& r, const qorString& n) { return r->name.Compare(n) < 0; });
-  if (at != end && (*at)->name.Compare(name) == 0) return false;
-  std::size_t index = static_cast<std::size_t>(at - begin);
+  auto begin = order_.begin(), end = order_.begin() + static_cast<std::ptrdiff_t>(count_);
+  auto at = std::lower_bound(begin, end, name,
+                             [this](std::size_t r, const qorString& n) { return records_[r]->name.Compare(n) < 0; });
+  if (at != end && records_[*at]->name.Compare(name) == 0) return false;
+  const std::size_t position = static_cast<std::size_t>(at - begin);
   Attribute& record = appendUnsorted();
   record.name = name;
   record.value = value;
-  // Move the new record from the end to its place.
-  std::rotate(records_.begin() + static_cast<std::ptrdiff_t>(index),
-              records_.begin() + static_cast<std::ptrdiff_t>(count_ - 1),
-              records_.begin() + static_cast<std::ptrdiff_t>(count_));
+  namesChanged_ = true;
+  if (order_.size() < appended_) order_.resize(appended_);
+  std::copy_backward(order_.begin() + static_cast<std::ptrdiff_t>(position),
+                     order_.begin() + static_cast<std::ptrdiff_t>(count_),
+                     order_.begin() + static_cast<std::ptrdiff_t>(count_ + 1));
+  order_[position] = appended_ - 1;
+  ++count_;
   return true;
 }
 
-// A stable sort keeps repeated names in document order, so dropping all but the
-// first of each run gives what add would have kept.
+// Tags of one kind follow each other with the same attributes: their order is made
+// once.
 void Attributes::sortKeepingFirst() {
-  if (count_ < 2) return;
-  auto begin = records_.begin(), end = records_.begin() + static_cast<std::ptrdiff_t>(count_);
+  if (!namesChanged_ && appended_ == sortedAppended_) {
+    count_ = sortedCount_;
+    return;
+  }
+  namesChanged_ = false;
+  sortedAppended_ = appended_;
+  order();
+  sortedCount_ = count_;
+}
+
+// A stable order keeps repeated names in document order, so dropping all but the
+// first of each run gives what add would have kept. A tag's few attributes are ordered
+// by insertion, long lists by the library's stable sort.
+void Attributes::order() {
+  if (order_.size() < appended_) order_.resize(appended_);
+  for (std::size_t i = 0; i < appended_; ++i) order_[i] = i;
+  count_ = appended_;
+  if (appended_ < 2) return;
+  auto begin = order_.begin(), end = order_.begin() + static_cast<std::ptrdiff_t>(appended_);
+  const auto less = [this](std::size_t a, std::size_t b) { return lessByCodeUnits(records_[a]->name, records_[b]->name); };
   bool sorted = true;
   for (auto i = begin + 1; i != end; ++i) {
-    if (!lessByCodeUnits((*(i - 1))->name, (*i)->name)) {
+    if (!less(*(i - 1), *i)) {
       sorted = false;
       break;
     }
   }
   if (sorted) return;
-  std::stable_sort(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
-    return lessByCodeUnits(a->name, b->name);
-  });
-  // Unused records move behind the ones in use and stay for reuse.
-  auto last = std::unique(begin, end, [](const std::unique_ptr<Attribute>& a, const std::unique_ptr<Attribute>& b) {
-    return a && b && a->name.Compare(b->name) == 0;
+  if (appended_ <= 16) {
+    for (auto i = begin + 1; i != end; ++i)
+      for (auto j = i; j != begin && less(*j, *(j - 1)); --j) std::iter_swap(j, j - 1);
+  } else {
+    std::stable_sort(begin, end, less);
+  }
+  auto last = std::unique(begin, end, [this](std::size_t a, std::size_t b) {
+    return records_[a]->name.Compare(records_[b]->name) == 0;
   });
   count_ = static_cast<std::uint64_t>(last - begin);
-  // std::unique leaves moved-from (null) slots behind; refill them on demand.
-  records_.erase(std::remove(records_.begin() + static_cast<std::ptrdiff_t>(count_), records_.end(), nullptr),
-                 records_.end());
 }
 
-const Attribute* Attributes::getName(std::uint64_t i) const { return i < count_ ? records_[i].get() : nullptr; }
+const Attribute* Attributes::getName(std::uint64_t i) const {
+  return i < count_ ? records_[order_[i]].get() : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Construction and events
@@ -205,6 +297,7 @@ void PaxEventParser::parseText(const qorString& text, PaxParserCB* callback) {
 void PaxEventParser::run(PaxParserCB* callback) {
   line_ = 1;
   pushbackCount_ = 0;
+  haveTagStart_ = false;
   text_.clear();
   haveRoot_ = false;
   attributes_.clear();
@@ -285,40 +378,61 @@ wchar_t PaxEventParser::skipWhite() {
   }
 }
 
-// Counts a run of characters taken straight from the input block.
-inline void PaxEventParser::consumeRun(const wchar_t* runEnd) {
-  const wchar_t* p = cursor_;
-  if (p == runEnd) return;
-  int line = line_, column = column_;
-  std::int64_t count = count_;
-  for (; p < runEnd; ++p) {
-    if (*p == L'\n') {
-      ++line;
-      column = 0;
-    } else {
-      ++count;
-      ++column;
+// skipWhite for the parser's own steps: the usual white space before the next
+// character, blanks and tabs of the block without a line feed, is passed over
+// without a step per character. at tells where the character stands in the block
+// then (null when skipWhite had to find it).
+inline wchar_t PaxEventParser::nextNonWhite(const wchar_t*& at) {
+  if (!pushbackCount_) {
+    const wchar_t* p = cursor_;
+    while (p < end_ && (*p == L' ' || *p == L'\t' || *p == L'\r')) ++p;
+    if (p < end_ && *p != L'\n') {
+      consumeRun(p);
+      at = p;
+      return nextChar();
     }
   }
-  line_ = line;
-  column_ = column;
-  count_ = count;
+  at = nullptr;
+  return skipWhite();
+}
+
+inline wchar_t PaxEventParser::nextNonWhite() {
+  const wchar_t* at;
+  return nextNonWhite(at);
+}
+
+// Counts a run of characters taken straight from the input block; a run never holds
+// a line feed, so every character counts once and the column moves with it.
+inline void PaxEventParser::consumeRun(const wchar_t* runEnd) {
+  const std::ptrdiff_t n = runEnd - cursor_;
+  if (n == 0) return;
+  count_ += n;
+  column_ += static_cast<int>(n);
   current_ = runEnd[-1];
   cursor_ = runEnd;
 }
 
-void PaxEventParser::checkLength(const std::wstring& buffer, std::size_t limit, const char* what) {
-  if (buffer.size() > limit) fail(qorString(what));
+void PaxEventParser::checkLength(const Token& token, std::size_t limit, const char* what) {
+  if (token.text.size() > limit) fail(qorString(what));
+}
+
+void PaxEventParser::assignToken(qorString& target, const Token& token, std::size_t from) {
+  const wchar_t* text = token.text.c_str() + from;
+  target.Assign(text, token.nul ? std::wcslen(text) : token.text.size() - from);
+}
+
+// Names recur from element to element: comparing costs less than copying.
+void PaxEventParser::assignChangedToken(qorString& target, const Token& token) {
+  if (token.nul || !sameText(target.GetWideText(), token.text)) assignToken(target, token);
 }
 
 // The rest of a name: a run of name characters; the first other character stays
 // in the input.
-void PaxEventParser::readName(std::wstring& name) {
+void PaxEventParser::readName(Token& name) {
   for (;;) {
     if (!pushbackCount_) {
-      const wchar_t* p = cursor_;
-      while (p < end_ && isNameChar(*p)) ++p;
-      name.append(cursor_, p);
+      const wchar_t* p = findNameEnd(cursor_, end_);
+      name.text.append(cursor_, static_cast<std::size_t>(p - cursor_));
       consumeRun(p);
       checkLength(name, cMaxNameLength, "Name too long");
       if (p < end_) return;
@@ -330,8 +444,18 @@ void PaxEventParser::readName(std::wstring& name) {
       giveBack(c);
       return;
     }
-    name.push_back(c);
+    name.push(c);
   }
+}
+
+// Appends the run of the input block up to its next stop (findRunEnd with first and
+// second) to the token; nothing while characters wait in the pushback.
+void PaxEventParser::appendRun(Token& token, wchar_t first, wchar_t second, std::size_t limit, const char* what) {
+  if (pushbackCount_) return;
+  const wchar_t* p = findRunEnd(cursor_, end_, first, second);
+  token.text.append(cursor_, static_cast<std::size_t>(p - cursor_));
+  consumeRun(p);
+  checkLength(token, limit, what);
 }
 
 void PaxEventParser::expect(const wchar_t* text) {
@@ -343,7 +467,7 @@ void PaxEventParser::expect(const wchar_t* text) {
 // ---------------------------------------------------------------------------
 // One step
 
-void PaxEventParser::readReference(std::wstring& out) {
+void PaxEventParser::readReference(Token& out) {
   reference_.clear();
   for (wchar_t c = nextChar(); c != L';'; c = nextChar()) {
     reference_.push_back(c);
@@ -352,31 +476,49 @@ void PaxEventParser::readReference(std::wstring& out) {
   if (!reference_.empty() && reference_[0] == L'#') {
     wchar_t code;
     if (!referenceNumber(reference_, code)) fail(qorString(L"Unknown entity: ") + reference_.c_str());
-    out.push_back(code);
+    out.push(code);
     return;
   }
   auto entity = entities_.find(reference_);
   if (entity == entities_.end() || entity->second.empty()) fail(qorString(L"Unknown entity: ") + reference_.c_str());
-  out.append(entity->second);
+  out.text.append(entity->second);
 }
 
 void PaxEventParser::readCharacterData() {
   text_.clear();
-  for (;;) {
-    if (!pushbackCount_) {
-      const wchar_t* p = cursor_;
-      while (p < end_ && *p != L'<' && *p != L'&') ++p;
-      text_.append(cursor_, p);
+  // The usual text is a stretch of the block without references up to a tag whose
+  // first character follows in the block: it goes to the event as it stands there.
+  // Its line feeds are counted on the way; an empty text leaves an empty event text
+  // as it is.
+  if (!pushbackCount_) {
+    const wchar_t* begin = cursor_;
+    const wchar_t* p = findRunEnd(begin, end_, L'<', L'&');
+    for (;;) {
       consumeRun(p);
-      checkLength(text_, cMaxTextLength, "Text too long");
+      if (static_cast<std::size_t>(p - begin) > cMaxTextLength) fail(qorString("Text too long"));
+      if (p == end_ || *p != L'\n') break;
+      nextChar();
+      p = findRunEnd(cursor_, end_, L'<', L'&');
     }
+    if (end_ - p > 2 && p[0] == L'<' && p[1] != L'!') {
+      nextChar();
+      tagStart_ = nextChar();
+      haveTagStart_ = true;
+      if (p != begin || !eventText_.IsEmpty()) eventText_.Assign(begin, static_cast<std::size_t>(p - begin));
+      characters(eventText_, count_);
+      return;
+    }
+    text_.text.assign(begin, static_cast<std::size_t>(p - begin));
+  }
+  for (;;) {
+    appendRun(text_, L'<', L'&', cMaxTextLength, "Text too long");
     wchar_t c = nextChar();
     if (c == L'&') {
       readReference(text_);
       continue;
     }
     if (c != L'<') {
-      text_.push_back(c);
+      text_.push(c);
       continue;
     }
     wchar_t first = nextChar();
@@ -395,12 +537,12 @@ void PaxEventParser::readCharacterData() {
     expect(L"CDATA[");
     // The section ends at its first closing bracket.
     for (c = nextChar(); c != L']'; c = nextChar()) {
-      text_.push_back(c);
-      if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
+      text_.push(c);
+      if (text_.text.size() > cMaxTextLength) fail(qorString("Text too long"));
     }
     expect(L"]>");
   }
-  eventText_ = text_;
+  assignToken(eventText_, text_);
   characters(eventText_, count_);
 }
 
@@ -413,84 +555,126 @@ void PaxEventParser::readComment() {
       if (second == L'-') {
         wchar_t third = nextChar();
         if (third == L'>') break;
-        text_.push_back(c);
-        text_.push_back(second);
-        text_.push_back(third);
+        text_.push(c);
+        text_.push(second);
+        text_.push(third);
       } else {
-        text_.push_back(c);
-        text_.push_back(second);
+        text_.push(c);
+        text_.push(second);
       }
     } else {
-      text_.push_back(c);
+      text_.push(c);
     }
-    if (text_.size() > cMaxTextLength) fail(qorString("Text too long"));
+    if (text_.text.size() > cMaxTextLength) fail(qorString("Text too long"));
   }
-  eventText_ = text_;
+  assignToken(eventText_, text_);
   comment(eventText_, count_);
 }
 
 // Reads the attributes of a start tag or processing instruction up to its end and
 // returns the character that ended them: a greater-than sign, or a solidus (start
 // tag) or question mark (instruction), which stays in the input.
-wchar_t PaxEventParser::readAttributes(bool instruction) {
-  attributes_.clear();
-  wchar_t c = skipWhite();
+wchar_t PaxEventParser::readAttributes(Attributes& attributes, bool instruction) {
+  attributes.clear();
+  const wchar_t* at;  // where c stands in the block, when it came from there
+  wchar_t c = nextNonWhite(at);
   while (c != L'>') {
     if ((!instruction && c == L'/') || (instruction && c == L'?')) {
       giveBack(c);
       break;
     }
-    if (attributes_.getCount() >= cMaxAttributes) fail(qorString("Too many attributes"));
-    name_.assign(1, c);
-    readName(name_);
-    if (skipWhite() != L'=') fail(qorString("Expected Input: ="));
-    wchar_t quote = skipWhite();
+    if (attributes.appended_ >= cMaxAttributes) fail(qorString("Too many attributes"));
+    // The usual name is the one the tag before had at this place: found in the block as
+    // a whole, it needs no scan and no copy.
+    const Attribute* previous = attributes.nextRecord();
+    const bool known = at && previous && spells(at, previous->name.GetWideText());
+    if (known) {
+      consumeRun(at + previous->name.GetWideText().size());
+    } else {
+      name_.clear();
+      name_.push(c);
+      readName(name_);
+    }
+    if (nextNonWhite() != L'=') fail(qorString("Expected Input: ="));
+    wchar_t quote = nextNonWhite();
     if (quote != L'\'' && quote != L'"') fail(qorString("Expected Input: ' or \""));
     value_.clear();
-    for (;;) {
-      if (!pushbackCount_) {
-        const wchar_t* p = cursor_;
-        while (p < end_ && *p != quote && *p != L'&') ++p;
-        value_.append(cursor_, p);
+    // The usual value is one run of the block up to its closing quote: it goes to the
+    // attribute as it stands there.
+    const wchar_t* direct = nullptr;
+    std::size_t directLength = 0;
+    if (!pushbackCount_) {
+      const wchar_t* p = findRunEnd(cursor_, end_, quote, L'&');
+      if (p < end_ && *p == quote) {
+        direct = cursor_;
+        directLength = static_cast<std::size_t>(p - cursor_);
         consumeRun(p);
-        checkLength(value_, cMaxValueLength, "Attribute value too long");
-      }
-      wchar_t v = nextChar();
-      if (v == quote) break;
-      if (v == L'&') {
-        readReference(value_);
-      } else {
-        value_.push_back(v);
+        if (directLength > cMaxValueLength) fail(qorString("Attribute value too long"));
+        nextChar();
       }
     }
-    Attribute& attribute = attributes_.appendUnsorted();
-    attribute.name = name_;
-    attribute.value = value_;
-    c = skipWhite();
+    if (!direct) {
+      for (;;) {
+        appendRun(value_, quote, L'&', cMaxValueLength, "Attribute value too long");
+        wchar_t v = nextChar();
+        if (v == quote) break;
+        if (v == L'&') {
+          readReference(value_);
+        } else {
+          value_.push(v);
+        }
+      }
+    }
+    Attribute& attribute = attributes.appendUnsorted();
+    if (!known) {
+      assignChangedToken(attribute.name, name_);
+      attributes.namesChanged_ = true;
+    }
+    if (direct)
+      attribute.value.Assign(direct, directLength);
+    else
+      assignToken(attribute.value, value_);
+    c = nextNonWhite(at);
   }
-  attributes_.sortKeepingFirst();
+  attributes.sortKeepingFirst();
   return c;
 }
 
-void PaxEventParser::setEventNames() {
-  eventName_ = tagName_;
-  std::size_t colon = tagName_.rfind(L':');
-  if (colon == std::wstring::npos) {
-    eventLocalName_ = tagName_;
-  } else {
-    localName_.assign(tagName_, colon + 1);
-    eventLocalName_ = localName_;
-  }
+void PaxEventParser::setEventNames(qorString& qName, qorString& localName) {
+  assignToken(qName, tagName_);
+  const std::size_t colon = tagName_.text.rfind(L':');
+  assignToken(localName, tagName_, colon == std::wstring::npos ? 0 : colon + 1);
+}
+
+// Whether the block at `at` spells the name as a whole: its characters, and after them
+// one that ends a name.
+bool PaxEventParser::spells(const wchar_t* at, const std::wstring& name) const {
+  const std::size_t n = name.size();
+  if (n == 0 || static_cast<std::size_t>(end_ - at) <= n || isNameChar(at[n])) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (at[i] != name[i]) return false;
+  return true;
+}
+
+// Closing the innermost open element with the names of its start tag; true when that
+// was the document element.
+bool PaxEventParser::closeInnermost() {
+  const ElementName& open = openElements_[--openCount_].name();
+  endElement(open.localName, open.qName);
+  state_ = kText;
+  return haveRoot_ && openCount_ == rootDepth_;
 }
 
 // Closing the element whose name is in tagName_; true when that was the document
 // element.
 bool PaxEventParser::closeElement() {
-  if (openCount_ == 0) fail(qorString(L"Unexpected Tag: ") + tagName_.c_str() + L", no element open");
-  const std::wstring& open = openElements_[--openCount_];
-  if (!equalNoCase(tagName_, open))
-    fail(qorString(L"Unexpected Tag: ") + tagName_.c_str() + L", expected: " + open.c_str());
-  setEventNames();
+  if (openCount_ == 0) fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", no element open");
+  const ElementName& open = openElements_[openCount_ - 1].name();
+  if (sameText(tagName_.text, open.name)) return closeInnermost();
+  --openCount_;
+  if (!equalNoCase(tagName_.text, open.name))
+    fail(qorString(L"Unexpected Tag: ") + tagName_.text.c_str() + L", expected: " + open.name.c_str());
+  setEventNames(eventName_, eventLocalName_);
   endElement(eventLocalName_, eventName_);
   state_ = kText;
   return haveRoot_ && openCount_ == rootDepth_;
@@ -500,10 +684,23 @@ bool PaxEventParser::step() {
   if (state_ == kText) readCharacterData();
   state_ = kTag;
   text_.clear();
-  if (skipWhite() != L'<') fail(qorString("Expected Input: <"));
-
-  wchar_t c = nextChar();
+  wchar_t c;
+  bool fromBlock;  // c was read from the block, where it stands just before the cursor
+  if (haveTagStart_) {
+    haveTagStart_ = false;
+    c = tagStart_;
+    fromBlock = true;
+  } else {
+    if (skipWhite() != L'<') fail(qorString("Expected Input: <"));
+    fromBlock = !pushbackCount_;
+    c = nextChar();
+  }
   bool endTag = false;
+  // The usual name is one its depth had before, or for an end tag the innermost open
+  // element's as its start tag spelt it: found in the block as a whole, it needs no
+  // scan and no copy.
+  bool endsInnermost = false;
+  int knownSlot = -1;
   tagName_.clear();
   if (c == L'?') {
     state_ = kInstruction;
@@ -525,40 +722,69 @@ bool PaxEventParser::step() {
     return false;
   } else if (c == L'/') {
     endTag = true;
+    if (!pushbackCount_ && openCount_ > 0) {
+      const std::wstring& open = openElements_[openCount_ - 1].name().name;
+      endsInnermost = spells(cursor_, open);
+      if (endsInnermost) consumeRun(cursor_ + open.size());
+    }
   } else {
-    tagName_.push_back(c);
+    if (fromBlock && openCount_ < openElements_.size()) {
+      const OpenElement& open = openElements_[openCount_];
+      for (int slot = 0; slot < OpenElement::cNames && knownSlot < 0; ++slot)
+        if (spells(cursor_ - 1, open.names[slot].name)) knownSlot = slot;
+      if (knownSlot >= 0) consumeRun(cursor_ - 1 + open.names[knownSlot].name.size());
+    }
+    if (knownSlot < 0) tagName_.push(c);
   }
-  readName(tagName_);
+  if (!endsInnermost && knownSlot < 0) readName(tagName_);
   if (!haveRoot_ && state_ == kTag) {
     haveRoot_ = true;
     rootDepth_ = openCount_;
   }
 
   if (endTag) {
-    if (skipWhite() != L'>') fail(qorString("Expected Input: >"));
-    return closeElement();
+    if (nextNonWhite() != L'>') fail(qorString("Expected Input: >"));
+    return endsInnermost ? closeInnermost() : closeElement();
   }
 
-  wchar_t ended = readAttributes(state_ == kInstruction);
   if (state_ == kTag) {
-    if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
-    setEventNames();
-    startElement(eventLocalName_, eventName_, attributes_);
+    // The element's names, and the attributes its kind had before, which its own are
+    // read into.
     if (openCount_ == openElements_.size()) openElements_.emplace_back();
-    openElements_[openCount_++] = tagName_;
+    OpenElement& open = openElements_[openCount_];
+    int slot = knownSlot;
+    if (slot < 0) {
+      slot = 0;
+      while (slot < OpenElement::cNames && !sameText(open.names[slot].name, tagName_.text)) ++slot;
+    }
+    if (slot == OpenElement::cNames) {
+      slot = open.next;
+      open.next = (open.next + 1) % OpenElement::cNames;
+      ElementName& name = open.names[slot];
+      name.name = tagName_.text;
+      setEventNames(name.qName, name.localName);
+    }
+    ElementName& name = open.names[slot];
+    if (!name.attributes) name.attributes = std::make_unique<Attributes>();
+    const wchar_t ended = readAttributes(*name.attributes, false);
+    if (openCount_ >= static_cast<std::size_t>(cMaxDepth)) fail(qorString("Nesting too deep"));
+    open.current = slot;
+    startElement(name.localName, name.qName, *name.attributes);
+    ++openCount_;
     if (ended == L'/') {
       nextChar();  // the solidus
       if (nextChar() != L'>') fail(qorString("Expected Input: >"));
-      return closeElement();
+      return closeInnermost();
     }
   } else {
+    readAttributes(attributes_, true);
     for (;;) {
       wchar_t w = skipWhite();
       if (w == L'?') break;
       if (w == L'>') fail(qorString("Expected Input: ?> end of processing instruction"));
     }
     if (nextChar() != L'>') fail(qorString("Expected Input: >"));
-    eventName_ = tagName_;
+    assignToken(eventName_, tagName_);
     processingInstruction(eventName_, attributes_, count_);
   }
   state_ = kText;

@@ -39,17 +39,34 @@ class Attributes {
   // The i-th record in name order, or null; read name and value from it.
   const Attribute* getName(std::uint64_t i) const;
   std::uint64_t getCount() const { return count_; }
-  void clear() { count_ = 0; }
+  void clear() {
+    count_ = 0;
+    appended_ = 0;
+  }
 
  private:
   friend class PaxEventParser;
-  // The parser appends in document order and sorts once when the tag is complete.
+  // The parser appends in document order and orders once when the tag is complete.
+  // The records keep that order, and the next tag of the same kind finds its names
+  // at the same places.
   Attribute& appendUnsorted();
   void sortKeepingFirst();
+  void order();
+  // The record the next appendUnsorted hands out, or null when there is none yet.
+  const Attribute* nextRecord() const { return appended_ < records_.size() ? records_[appended_].get() : nullptr; }
 
-  // Records are kept for reuse; the first count_ are in use.
+  // Records are kept for reuse; the first appended_ are in use, in document order,
+  // and order_ holds count_ of their indices in name order, the later of two equal
+  // names left out.
   std::vector<std::unique_ptr<Attribute>> records_;
+  std::vector<std::size_t> order_;
+  std::size_t appended_ = 0;
   std::uint64_t count_ = 0;
+  // The last order was made of sortedAppended_ records with these names; unless a
+  // name changed since, the same records have the same order again.
+  std::size_t sortedAppended_ = static_cast<std::size_t>(-1);
+  std::uint64_t sortedCount_ = 0;
+  bool namesChanged_ = false;
 };
 
 // Progress of a parse, called after every step with the parser's counters.
@@ -113,21 +130,44 @@ class PaxEventParser {
  private:
   enum State : char { kNew = 0, kTag = 'd', kInstruction = 'e', kComment = 'f', kText = 'h' };
 
+  // A token being read, and whether a NUL entered it: an event receives a token up
+  // to its first NUL, as the string type's C-string assignment gives it.
+  struct Token {
+    std::wstring text;
+    bool nul = false;
+    void clear() {
+      text.clear();
+      nul = false;
+    }
+    void push(wchar_t c) {
+      text.push_back(c);
+      nul |= c == 0;
+    }
+  };
+
   void run(PaxParserCB* callback);
   bool step();  // true when the document element was closed
   void readCharacterData();
   void readComment();
-  void readName(std::wstring& name);
-  wchar_t readAttributes(bool instruction);
-  void readReference(std::wstring& out);
+  void readName(Token& name);
+  void appendRun(Token& token, wchar_t first, wchar_t second, std::size_t limit, const char* what);
+  wchar_t readAttributes(Attributes& attributes, bool instruction);
+  void readReference(Token& out);
   bool closeElement();
-  void setEventNames();
+  bool closeInnermost();
+  bool spells(const wchar_t* at, const std::wstring& name) const;
+  // The qualified and the local name of the tag in tagName_.
+  void setEventNames(qorString& qName, qorString& localName);
   void expect(const wchar_t* text);
   [[noreturn]] void fail(const qorString& text);
   [[noreturn]] void failEof();
-  void checkLength(const std::wstring& buffer, std::size_t limit, const char* what);
+  void checkLength(const Token& token, std::size_t limit, const char* what);
+  static void assignToken(qorString& target, const Token& token, std::size_t from = 0);
+  static void assignChangedToken(qorString& target, const Token& token);
 
   wchar_t nextChar();
+  wchar_t nextNonWhite();
+  wchar_t nextNonWhite(const wchar_t*& at);
   bool fillInput();
   void giveBack(wchar_t c);
   void consumeRun(const wchar_t* runEnd);
@@ -139,15 +179,18 @@ class PaxEventParser {
   wchar_t current_ = 0;
 
   // Buffers of one step; the qorString ones are what the events receive.
-  std::wstring name_;
-  std::wstring value_;
-  std::wstring text_;
-  std::wstring tagName_;
-  std::wstring localName_;
+  Token name_;
+  Token value_;
+  Token text_;
+  Token tagName_;
   std::wstring reference_;
   wchar_t pushback_[4] = {};
   int pushbackCount_ = 0;
   int pushbackNext_ = 0;
+  // Character data that ended at "<" and the character after it, both read and
+  // counted, leaves that character here for the tag that follows.
+  wchar_t tagStart_ = 0;
+  bool haveTagStart_ = false;
   qorString eventText_;
   qorString eventName_;
   qorString eventLocalName_;
@@ -155,10 +198,29 @@ class PaxEventParser {
   std::map<std::wstring, std::wstring> entities_;
   qorString errorText_;
 
+  // A name as a start tag spelt it and the two event texts made of it.
+  struct ElementName {
+    std::wstring name;
+    qorString qName;
+    qorString localName;
+    std::unique_ptr<Attributes> attributes;  // of the last element of the name
+  };
+  // One depth of open elements: the last few names its elements had (documents repeat
+  // a few names at each depth over and over) and which of them the open one has. The
+  // start tag of a name it holds takes the event texts over as they are, and the end
+  // tag hands them on when it spells the name alike.
+  struct OpenElement {
+    static constexpr int cNames = 4;
+    ElementName names[cNames];
+    int current = 0;
+    int next = 0;  // the slot a new name takes
+    const ElementName& name() const { return names[current]; }
+  };
+
   // The document element is closed when the open elements are back at rootDepth_.
   bool haveRoot_ = false;
   std::size_t rootDepth_ = 0;
-  std::vector<std::wstring> openElements_;  // the first openCount_ are open
+  std::vector<OpenElement> openElements_;  // the first openCount_ are open
   std::size_t openCount_ = 0;
 
   // Input: the text of parseText, or blocks decoded from the file.

@@ -236,10 +236,12 @@ std::size_t FileInput::decodeUtf8(wchar_t* out, std::size_t capacity) {
 #ifdef __SSE2__
     // Runs of plain ASCII are the bulk of every file: 16 bytes at a time while they
     // hold no byte above 127 and no carriage return.
+    // The ASCII bytes before a special one are widened as well (the stores write all
+    // sixteen, the pointers move by the plain ones), so that a character beyond ASCII
+    // costs one scalar step, not one per byte of its window.
     while (outEnd - o >= 16 && safe - p >= 16) {
       __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
       int special = _mm_movemask_epi8(_mm_or_si128(bytes, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r'))));
-      if (special) break;
       __m128i zero = _mm_setzero_si128();
       __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
       static_assert(sizeof(wchar_t) == 4);
@@ -247,8 +249,10 @@ std::size_t FileInput::decodeUtf8(wchar_t* out, std::size_t capacity) {
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 4), _mm_unpackhi_epi16(low, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 8), _mm_unpacklo_epi16(high, zero));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 12), _mm_unpackhi_epi16(high, zero));
-      o += 16;
-      p += 16;
+      const int plain = special ? __builtin_ctz(static_cast<unsigned>(special)) : 16;
+      o += plain;
+      p += plain;
+      if (special) break;
     }
     if (o == outEnd || p >= safe) break;
 #endif

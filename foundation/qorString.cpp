@@ -474,6 +474,13 @@ qorString& qorString::operator=(const wchar_t* text) {
 
 qorString& qorString::operator=(const acad::AcString& text) { return *this = text.kwszPtr(); }
 
+qorString& qorString::Assign(const wchar_t* text, std::size_t length) {
+  wide_.assign(text, length);
+  wideNewer_ = true;
+  narrowNewer_ = false;
+  return *this;
+}
+
 qorString& qorString::operator=(const qorString& other) {
   if (&other == this) return *this;
   // As the copy constructor: the source's state as it is, no conversion.

@@ -138,6 +138,9 @@ class qorString {
   virtual qorString& operator=(const qorString& other);
   virtual qorString& operator=(const std::wstring& text);
   qorString& operator=(qorString&& other) noexcept;
+  // The length characters at text as the wide text, for readers that know the length
+  // already (a NUL among them stays part of the text).
+  qorString& Assign(const wchar_t* text, std::size_t length);
 
   virtual qorString& operator+=(const char* text);
   virtual qorString& operator+=(char c);

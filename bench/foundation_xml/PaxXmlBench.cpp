@@ -1,6 +1,6 @@
 // The event parser against expat on the same generated file of many small elements
 // with attributes (a cadastral exchange file in shape). Prints the time ratio; the
-// goal is at most 1.5 times expat's time.
+// goal is at most half of expat's time.
 //
 //   bench_pax_xml [--size-mb=N] [benchmark options]     (default 200 MB)
 #include <benchmark/benchmark.h>
@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "foundation/PaxEventParser.h"
 
@@ -120,16 +121,23 @@ int main(int argc, char** argv) {
   generate(gFile, megabytes);
 
   benchmark::RegisterBenchmark("PaxEventParser/parseFile", BM_PaxEventParser)
-      ->Iterations(3)
+      ->Iterations(1)
       ->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("expat/XML_Parse", BM_Expat)->Iterations(3)->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("expat/XML_Parse", BM_Expat)->Iterations(1)->Unit(benchmark::kMillisecond);
+  // Both parsers run in turns, so that a busy machine slows each of them alike; the
+  // best run of each counts. Options given on the command line come later and win.
+  std::vector<char*> arguments(argv, argv + argc);
+  char repetitions[] = "--benchmark_repetitions=3", interleaving[] = "--benchmark_enable_random_interleaving=true";
+  arguments.insert(arguments.begin() + 1, {repetitions, interleaving});
+  argc = static_cast<int>(arguments.size());
+  argv = arguments.data();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::filesystem::remove_all(folder);
 
   if (gBestPax < std::numeric_limits<double>::max() && gBestExpat < std::numeric_limits<double>::max()) {
-    std::printf("PaxEventParser %.3f s, expat %.3f s (best of 3): ratio %.2f (goal <= 1.50)\n", gBestPax, gBestExpat,
+    std::printf("PaxEventParser %.3f s, expat %.3f s (best of each): ratio %.2f (goal <= 0.50)\n", gBestPax, gBestExpat,
                 gBestPax / gBestExpat);
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -193,6 +194,60 @@ TEST(PaxEventParser, CountsLinesColumnsAndCharacters) {
   EXPECT_EQ(std::wstring(cut.getErrorMessage()), L"Premature EOF in line 1 on position 5");
 }
 
+// Names run over the characters of the name class only, also where several of
+// them are looked at together; every code unit outside ASCII is one.
+TEST(PaxEventParser, NamesHoldExactlyTheNameCharacters) {
+  auto isName = [](std::uint32_t u) {
+    return u >= 127 || std::isalnum(static_cast<int>(u)) || u == '-' || u == '.' || u == ':' || u == '_';
+  };
+  std::vector<std::uint32_t> units;
+  for (std::uint32_t u = 1; u < 0x180; ++u) units.push_back(u);
+  for (std::uint32_t u : {0xFFFDu, 0x10000u, 0x10FFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu}) units.push_back(u);
+  for (std::uint32_t u : units) {
+    for (const std::wstring& before : {std::wstring(L"a"), std::wstring(L"abcdef")}) {
+      const std::wstring name = before + static_cast<wchar_t>(u) + L"xyzw";
+      Recorder recorder;
+      recorder.parseText((L"<" + name + L"/>").c_str(), nullptr);
+      EXPECT_EQ(recorder.events.find(L"," + name + L")|end(") != std::wstring::npos, isName(u)) << std::hex << u;
+    }
+  }
+}
+
+// An element name met again at the same depth brings the same event texts, also
+// when a depth sees more names than it keeps, and an end tag spelt otherwise
+// brings its own spelling.
+TEST(PaxEventParser, NamesRepeatAtEachDepth) {
+  const ParseCase cases[] = {
+      {L"<r><a/><b></B><c/><d/><e/><a></A><b/><x:f/><a/></r>",
+       L"startDocument|start(r,r)|text()|start(a,a)|end(a,a)|text()|start(b,b)|text()|end(B,B)|text()|start(c,c)|"
+       L"end(c,c)|text()|start(d,d)|end(d,d)|text()|start(e,e)|end(e,e)|text()|start(a,a)|text()|end(A,A)|text()|"
+       L"start(b,b)|end(b,b)|text()|start(f,x:f)|end(f,x:f)|text()|start(a,a)|end(a,a)|text()|end(r,r)|endDocument",
+       ""},
+      {L"<r><ab/><a/><abc></abc ><a></ab></r>",
+       L"startDocument|start(r,r)|text()|start(ab,ab)|end(ab,ab)|text()|start(a,a)|end(a,a)|text()|start(abc,abc)|"
+       L"text()|end(abc,abc)|text()|start(a,a)|text()",
+       "Unexpected Tag: ab, expected: a"},
+      // Attributes in name order whatever the order of the tag before, the first of a
+      // repeated name kept, none left over from a longer tag.
+      {L"<r><e b='1' a='2'/><e a='3' b='4'/><e b='5' bb='6' b='7' c='8'/><e b='9'/></r>",
+       L"startDocument|start(r,r)|text()|start(e,e a=2 b=1)|end(e,e)|text()|start(e,e a=3 b=4)|end(e,e)|text()|"
+       L"start(e,e b=5 bb=6 c=8)|end(e,e)|text()|start(e,e b=9)|end(e,e)|text()|end(r,r)|endDocument",
+       ""},
+      // Kinds of elements taking turns, each with attributes of its own, white space of
+      // every kind between them.
+      {L"<r><e a='1' b='2'/><f c='3'/><e  a='4'\tb='5'/><f c='6'\r\n d='7'/><e b='8' a='9' /></r>",
+       L"startDocument|start(r,r)|text()|start(e,e a=1 b=2)|end(e,e)|text()|start(f,f c=3)|end(f,f)|text()|"
+       L"start(e,e a=4 b=5)|end(e,e)|text()|start(f,f c=6 d=7)|end(f,f)|text()|start(e,e a=9 b=8)|end(e,e)|text()|"
+       L"end(r,r)|endDocument",
+       ""},
+      {L"<r><a><a><a/></a></a></r>",
+       L"startDocument|start(r,r)|text()|start(a,a)|text()|start(a,a)|text()|start(a,a)|end(a,a)|text()|end(a,a)|"
+       L"text()|end(a,a)|text()|end(r,r)|endDocument",
+       ""},
+  };
+  checkCases(std::begin(cases), std::end(cases));
+}
+
 TEST(PaxEventParser, ParsesDocumentsOneAfterAnother) {
   Recorder recorder;
   recorder.parseText(L"<a/>", nullptr);
@@ -330,6 +385,27 @@ TEST_F(PaxEventParserFile, ReadsAcrossBlocksAndStopsAtTheEndOfTheFile) {
   cut.parseFile(write("cut", mark + "<a>" + body), &cut);
   EXPECT_EQ(std::wstring(cut.getErrorText()), L"Premature EOF");
   EXPECT_EQ(cut.lastCount, 3 + 80000 + 1);
+}
+
+// A file is read in blocks of 16384 characters, a text at once: both give the same
+// events at the same positions. The repeated piece has an odd length, so that the
+// ends of the blocks fall on each of its characters in turn.
+TEST_F(PaxEventParserFile, BlocksGiveTheEventsOfTheWholeText) {
+  std::wstring piece = L"<elem k='v\u00e4' v=\"a&amp;\nb\">t\nu</elem><f/><!-- c -->x&lt;<g a=\"1\">yy</g>";
+  if (piece.size() % 2 == 0) piece += L" ";
+  std::wstring document = L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r>";
+  while (document.size() < (piece.size() + 2) * 16384) document += piece;
+  document += L"</r>";
+  Recorder fromText;
+  fromText.parseText(document.c_str(), &fromText);
+  ASSERT_TRUE(fromText.getErrorText().IsEmpty()) << acad::toUtf8(std::wstring(fromText.getErrorMessage()));
+  Recorder fromFile;
+  fromFile.parseFile(write("blocks.xml", acad::toUtf8(document)), &fromFile);
+  EXPECT_TRUE(fromFile.events == fromText.events);
+  EXPECT_EQ(fromFile.positions, fromText.positions);
+  EXPECT_EQ(fromFile.lastLine, fromText.lastLine);
+  EXPECT_EQ(fromFile.lastColumn, fromText.lastColumn);
+  EXPECT_EQ(fromFile.lastCount, fromText.lastCount);
 }
 
 TEST_F(PaxEventParserFile, NeverExpandsOrFetchesDeclaredEntities) {

@@ -39,6 +39,12 @@ TEST(qorString, NarrowAndWideStayInStep) {
   EXPECT_STREQ(qorString(static_cast<const char*>(nullptr)).GetWide(), L"");
   EXPECT_STREQ(qorString(static_cast<const wchar_t*>(nullptr)).GetNarrow(), "");
   EXPECT_EQ(qorString(L"\u20AC").GetAcString(), acad::AcString(L"\u20AC"));
+
+  // A counted assignment replaces a narrow text too and keeps what it was given.
+  qorString counted("narrow");
+  counted.Assign(L"ab\0c\u20AC!", 5);
+  EXPECT_EQ(counted.GetWideText(), std::wstring(L"ab\0c\u20AC", 5));
+  EXPECT_EQ(counted.GetNarrowText(), std::string("ab\0c\x80", 5));
 }
 
 TEST(qorString, Searches) {
