@@ -14,12 +14,12 @@ namespace NAS {
 namespace {
 constexpr int32_t missingAggregate = -2147483648;
 
-struct MappingType {
+struct MappingWord {
   const wchar_t* word;
   qorString DatabaseMetaData::*typeName;
 };
 
-constexpr MappingType mappingTypes[] = {
+constexpr MappingWord mappingWords[] = {
     {L"varchar", &DatabaseMetaData::varcharTypeName}, {L"longvarchar", &DatabaseMetaData::textTypeName},
     {L"blob", &DatabaseMetaData::binaryTypeName},     {L"double", &DatabaseMetaData::doubleTypeName},
     {L"integer", &DatabaseMetaData::integerTypeName}, {L"boolean", &DatabaseMetaData::booleanTypeName},
@@ -52,6 +52,7 @@ bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   if (connection && connection == newConnection) return true;
   if (connection) releaseOwnConnection();
   resetRecord();
+  forgetConnectionFacts();
   connection = newConnection;
   if (!connection) metaData = nullptr;
   return true;
@@ -87,13 +88,37 @@ bool NasReaderIF::updateExtents(const qorString& table, acad::AcDbExtents2d& ext
   return fetched;
 }
 
+const NasReaderIF::ColumnInfo& NasReaderIF::mappingType(const qorString& typeText) {
+  auto found = mappingTypes.find(typeText.GetWideText());
+  if (found != mappingTypes.end()) return found->second;
+  ColumnInfo info;
+  info.dbType = columnTypeCode(typeText, info.isArray);
+  return mappingTypes.emplace(typeText.GetWideText(), info).first->second;
+}
+
+bool NasReaderIF::connectionHasGis() {
+  if (gisState < 0) gisState = connection && connection->hasGis() ? 1 : 0;
+  return gisState == 1;
+}
+
+void NasReaderIF::forgetConnectionFacts() {
+  mappingTypes.clear();
+  knownTypes.clear();
+  gisState = -1;
+}
+
+// The reading pass defines the table for every object; the statement that
+// creates it is made only when the table is to be created.
 void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorString>> definitions) {
   if (!connection || !connection->getMetaData()) return;
   DatabaseMetaData* meta = connection->getMetaData();
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
-  if (!create) return;
-  create->setTable(table.ToLowerCopy().Trim());
+  struct Column {
+    qorString name;
+    qorString type;
+    bool key;
+  };
+  std::vector<Column> created;
+  created.reserve(definitions.GetCount() + 1);
 
   bool lastUnusable = false;
   for (const qorArray<qorString>& definition : definitions) {
@@ -101,18 +126,15 @@ void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorStrin
     if (definition.GetCount() < 2) continue;
     const qorString name = definition[0].ToLowerCopy().Trim();
     if (name.IsEmpty() || definition[1].Trim().IsEmpty()) continue;
-    bool isArray = false;
-    const qorString sqlType = columnTypeCode(definition[1], isArray);
-    const bool key = definition.GetCount() > 2 && definition[2].ToBool(false);
-    create->addColumn(name, sqlType, key);
-    if (!columns.count(name)) {
-      columns[name] = ColumnInfo{sqlType, isArray};
-      if (isArray && !meta->hasNativeArrays()) meta->registerArrayColumn(connection, table, name);
+    const ColumnInfo& type = mappingType(definition[1]);
+    created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
+    if (columns.emplace(name, type).second) {
+      if (type.isArray && !meta->hasNativeArrays()) meta->registerArrayColumn(connection, table, name);
       // The PostGIS twin of the stored geometry, once both of its sources are declared.
       if ((name == L"geom" || name == L"crs") && !columns.count(L"geomgis") && columns.count(L"geom") &&
-          columns.count(L"crs") && connection->hasGis()) {
-        create->addColumn(L"geomgis", meta->geometryTypeName, false);
-        columns[L"geomgis"] = ColumnInfo{meta->geometryTypeName, isArray};
+          columns.count(L"crs") && connectionHasGis()) {
+        created.push_back({L"geomgis", meta->geometryTypeName, false});
+        columns[L"geomgis"] = ColumnInfo{meta->geometryTypeName, type.isArray};
       }
     }
     lastUnusable = false;
@@ -125,7 +147,13 @@ void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorStrin
   }
   if (lastUnusable) return;
   if (!createdTables.Contains(table)) {
-    connection->executeDirect(create->toSql(), true);
+    SqlStmntBuilder builder(connection);
+    std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
+    if (create) {
+      create->setTable(table.ToLowerCopy().Trim());
+      for (const Column& column : created) create->addColumn(column.name, column.type, column.key);
+      connection->executeDirect(create->toSql(), true);
+    }
     createdTables.Add(table);
   }
   tableName = table;
@@ -189,7 +217,7 @@ qorString NasReaderIF::columnTypeCode(const qorString& typeText, bool& isArray) 
   qorString result;
   const qorArray<qorString> words = qorArray<qorString>::SplitWhite(typeText);
   if (!metaData || words.IsEmpty()) return result;
-  for (const MappingType& type : mappingTypes)
+  for (const MappingWord& type : mappingWords)
     if (words[0].IsEqual(type.word, false)) result = (*metaData).*type.typeName;
   if (words.GetCount() == 2 && words[1].IsEqual(L"array", false)) {
     result += metaData->arrayTypeSuffix();

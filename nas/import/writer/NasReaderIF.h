@@ -128,7 +128,6 @@ class NasReaderIF {
   };
 
  protected:
-
   void insertRecord(const Dialect& dialect);
   void replaceRecord(const Dialect& dialect);
   void updateColumn(const Dialect& dialect, const qorString& table, const qorString& column,
@@ -148,8 +147,23 @@ class NasReaderIF {
   // The first of the dialect's kinds that the column's element type names.
   ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
   DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
-  void queueStatement(const qorString& sql);
+  void queueStatement(qorString sql);
   void releaseOwnConnection();
+
+  // What the connection in use says of a type text is the same for every
+  // record: it is asked once per connection (forgetConnectionFacts).
+  struct TypeFacts {
+    ValueKind kind;
+    bool isArray;  // by the type text (PostgreSQL)
+  };
+  const ColumnInfo& mappingType(const qorString& typeText);
+  const TypeFacts& typeFacts(const Dialect& dialect, const qorString& type);
+  bool connectionHasGis();
+  void forgetConnectionFacts();
+
+  std::unordered_map<std::wstring, ColumnInfo> mappingTypes;
+  std::unordered_map<std::wstring, TypeFacts> knownTypes;
+  int gisState = -1;  // -1 not asked yet
 };
 
 // Opens a connection for the writer and hands it over when it is open; a failed

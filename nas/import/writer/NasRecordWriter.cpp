@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -78,11 +79,23 @@ NasReaderIF::ValueKind NasReaderIF::valueKind(const Dialect& dialect, const qorS
   return ValueKind::Other;
 }
 
-void NasReaderIF::queueStatement(const qorString& sql) {
-  sqlQueue.Add(sql);
+// The statement is moved into its place: a copy would cost as much as the text.
+void NasReaderIF::queueStatement(qorString sql) {
+  sqlQueue.Add(qorString());
+  sqlQueue[sqlQueue.GetCount() - 1] = std::move(sql);
   if (sqlQueue.GetCount() < queueFlushCount || !connection) return;
   connection->executeInTransaction(qorString(tableName), sqlQueue);
   sqlQueue.RemoveAll();
+}
+
+// For the metadata of both dialects the answers depend on the type text alone
+// (SQLite's array lookup is not among them: its array columns are flagged).
+const NasReaderIF::TypeFacts& NasReaderIF::typeFacts(const Dialect& dialect, const qorString& type) {
+  auto found = knownTypes.find(type.GetWideText());
+  if (found != knownTypes.end()) return found->second;
+  const TypeFacts facts{valueKind(dialect, tableName, qorString(), type),
+                        metaData->hasNativeArrays() && metaData->isArrayColumn(connection, tableName, qorString(), type)};
+  return knownTypes.emplace(type.GetWideText(), facts).first->second;
 }
 
 void NasReaderIF::bindValue(const Dialect& dialect, SqlParamCmd& statement, const qorString& column, ValueKind kind,
@@ -105,7 +118,7 @@ void NasReaderIF::bindValue(const Dialect& dialect, SqlParamCmd& statement, cons
       }
       break;
     case ValueKind::Geometry:
-      if (!connection->hasGis()) {
+      if (!connectionHasGis()) {
         return;
       } else if (text.Trim().IsEmpty()) {
         field = new DatabaseNullField();
@@ -139,9 +152,8 @@ void NasReaderIF::bindValue(const Dialect& dialect, SqlParamCmd& statement, cons
 bool NasReaderIF::bindRecord(const Dialect& dialect, SqlParamCmd& statement, bool replace, BoundRecord& record) {
   for (const auto& [column, info] : columns) {
     const ValueList& given = values[column];
-    const bool isArray = dialect.arraysFromTypeText
-                             ? metaData->isArrayColumn(connection, tableName, column, info.dbType)
-                             : info.isArray;
+    const TypeFacts& facts = typeFacts(dialect, info.dbType);
+    const bool isArray = dialect.arraysFromTypeText ? facts.isArray : info.isArray;
     ValueList kept;
     const ValueList* list = &given;
     if (!isArray && given.size() > 1) {
@@ -163,7 +175,7 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlParamCmd& statement, boo
         continue;
       }
     }
-    const ValueKind kind = valueKind(dialect, tableName, column, info.dbType);
+    const ValueKind kind = facts.kind;
     if (list->empty()) {
       if (!isArray && kind == ValueKind::Text)
         statement.setValue(column, new DatabaseLongVarCharField(connection, ""));
