@@ -58,6 +58,16 @@ bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   return true;
 }
 
+bool NasReaderIF::takeConnection(ConnectionIF* newConnection, bool ofDialect) {
+  if (!newConnection) {
+    NasReaderIF::setConnection(nullptr);
+    return false;
+  }
+  if (!ofDialect || !NasReaderIF::setConnection(newConnection)) return false;
+  metaData = newConnection->getMetaData();
+  return true;
+}
+
 bool NasReaderIF::updateExtents(const qorString& table, acad::AcDbExtents2d& extents, int enabled) {
   if (enabled == 0 || !connection) return false;
   SqlStmntBuilder builder(connection);

@@ -133,6 +133,9 @@ class NasReaderIF {
   void updateColumn(const Dialect& dialect, const qorString& table, const qorString& column,
                     const qorString& columnType, const qorString& gmlId, const qorString& value);
   void deleteRecord(const Dialect& dialect, const qorString& table, const qorString& gmlId);
+  // The dialect override of setConnection: a connection of the other dialect
+  // is refused, changing nothing.
+  bool takeConnection(ConnectionIF* newConnection, bool ofDialect);
 
  private:
   struct BoundRecord;
@@ -142,6 +145,7 @@ class NasReaderIF {
   bool enterRecordOperation(const qorString& table);
   void refuse(const qorString& table);
   bool bindRecord(const Dialect& dialect, SqlParamCmd& statement, bool replace, BoundRecord& record);
+  bool droppedRecord(const wchar_t* operation, const BoundRecord& record);
   void bindValue(const Dialect& dialect, SqlParamCmd& statement, const qorString& column, ValueKind kind,
                  const ValueBuffer& buffer, bool asElement, BoundRecord& record);
   // The first of the dialect's kinds that the column's element type names.

@@ -20,13 +20,7 @@ ConnectionIF* NasReaderPostgreSQL::createConnection(bool reportFailure, const qo
 }
 
 bool NasReaderPostgreSQL::setConnection(ConnectionIF* newConnection) {
-  if (!newConnection) {
-    NasReaderIF::setConnection(nullptr);
-    return false;
-  }
-  if (!dynamic_cast<ConnectionPostgreSQL*>(newConnection) || !NasReaderIF::setConnection(newConnection)) return false;
-  metaData = newConnection->getMetaData();
-  return true;
+  return takeConnection(newConnection, dynamic_cast<ConnectionPostgreSQL*>(newConnection) != nullptr);
 }
 
 void NasReaderPostgreSQL::insertDS() { insertRecord(postgres); }

@@ -19,13 +19,7 @@ ConnectionIF* NasReaderSQLite::createConnection(bool reportFailure, const qorStr
 }
 
 bool NasReaderSQLite::setConnection(ConnectionIF* newConnection) {
-  if (!newConnection) {
-    NasReaderIF::setConnection(nullptr);
-    return false;
-  }
-  if (!dynamic_cast<ConnectionSQLite*>(newConnection) || !NasReaderIF::setConnection(newConnection)) return false;
-  metaData = newConnection->getMetaData();
-  return true;
+  return takeConnection(newConnection, dynamic_cast<ConnectionSQLite*>(newConnection) != nullptr);
 }
 
 void NasReaderSQLite::insertDS() { insertRecord(sqlite); }

@@ -190,6 +190,18 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlParamCmd& statement, boo
   return true;
 }
 
+// A blob value that came without data (the WKB of a geometry its constructor
+// found faulty) drops the record; the next record is not affected.
+bool NasReaderIF::droppedRecord(const wchar_t* operation, const BoundRecord& record) {
+  if (!record.dropped) return false;
+  qorString message;
+  message.Format(L"%s: Datensatz %s in %s ohne Geometrie verworfen", operation, static_cast<const wchar_t*>(record.key),
+                 static_cast<const wchar_t*>(tableName));
+  printMessage(message);
+  refuse(tableName);
+  return true;
+}
+
 void NasReaderIF::insertRecord(const Dialect& dialect) {
   if (!enterRecordOperation(tableName) || tableName.IsEmpty()) return;
   SqlStmntBuilder builder(connection);
@@ -198,14 +210,7 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   insert->setTableName(tableName);
   BoundRecord record;
   bindRecord(dialect, *insert, false, record);
-  if (record.dropped) {
-    qorString message;
-    message.Format(L"%s: Datensatz %s in %s ohne Geometrie verworfen", dialect.insertName,
-                   static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
-    printMessage(message);
-    refuse(tableName);
-    return;
-  }
+  if (droppedRecord(dialect.insertName, record)) return;
   std::unordered_set<std::string>& keys = insertedKeys()[static_cast<const wchar_t*>(tableName)];
   const std::string key = static_cast<const char*>(record.key);
   // A statement without columns would fail when the queue runs and take every
@@ -229,14 +234,7 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
   update->setTableName(tableName);
   BoundRecord record;
   bindRecord(dialect, *update, true, record);
-  if (record.dropped) {
-    qorString message;
-    message.Format(L"%s: Datensatz %s in %s ohne Geometrie verworfen", dialect.replaceName,
-                   static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
-    printMessage(message);
-    refuse(tableName);
-    return;
-  }
+  if (droppedRecord(dialect.replaceName, record)) return;
   // Without its key the record has no row: an UPDATE without condition would
   // overwrite the whole table.
   if (record.conflict || !record.hasKey || update->columns.IsEmpty()) {

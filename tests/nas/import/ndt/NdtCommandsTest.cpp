@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "NdtTestSupport.h"
 #include "nas/import/ndt/CmdCol.h"
 #include "nas/import/ndt/CmdCreatetable.h"
 #include "nas/import/ndt/CmdInclude.h"
@@ -18,14 +19,8 @@
 namespace {
 
 using namespace NAS;
+using ndttest::AttributeList;
 
-// An attribute list as the XML parser hands it over (ordered by name).
-struct AttributeList {
-  AttributeList(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> pairs) {
-    for (const auto& [name, value] : pairs) list.add(name, value);
-  }
-  PAX_XML::Attributes list;
-};
 
 std::wstring wide(const qorString& text) { return static_cast<const wchar_t*>(text); }
 

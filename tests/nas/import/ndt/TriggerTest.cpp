@@ -12,6 +12,7 @@
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/import/geometry/GMLParser.h"
 #include "nas/import/GmlTestSupport.h"
+#include "NdtTestSupport.h"
 #include "nas/import/ndt/CmdCol.h"
 #include "nas/import/ndt/CmdCreatetable.h"
 #include "nas/import/ndt/CmdWkb.h"
@@ -22,21 +23,12 @@
 namespace {
 
 using namespace NAS;
+using ndttest::AttributeList;
+using ndttest::names;
 
-struct AttributeList {
-  AttributeList(std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> pairs) {
-    for (const auto& [name, value] : pairs) list.add(name, value);
-  }
-  PAX_XML::Attributes list;
-};
 
 std::wstring wide(const qorString& text) { return static_cast<const wchar_t*>(text); }
 
-qorArray<qorString> names(std::initializer_list<const wchar_t*> entries) {
-  qorArray<qorString> result;
-  for (const wchar_t* entry : entries) result.Add(entry);
-  return result;
-}
 
 // The texts the writer holds for a column; "(no data)" for a value without data.
 std::vector<std::string> valuesOf(const NasReaderIF& writer, const wchar_t* column) {

@@ -25,11 +25,7 @@ class OpenWriterConnection : public WriterTest {
   // A database that cannot be opened: a file in a folder that does not exist,
   // or a database the cluster does not have.
   std::unique_ptr<NAS::NasReaderIF> failedWriter(bool reportFailure, NAS::ConnectionIF*& connection) {
-    std::unique_ptr<NAS::NasReaderIF> made;
-    if (postgres())
-      made = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
-    else
-      made = std::make_unique<NAS::NasReaderSQLite>(nullptr);
+    std::unique_ptr<NAS::NasReaderIF> made = unconnectedWriter();
     const qortest::PostgresServer& s = database.server;
     connection = NAS::openWriterConnection(reportFailure, true, made.get(), s.host.c_str(), s.port, missingDatabase(),
                                            s.user.c_str(), s.password.c_str());
@@ -73,11 +69,7 @@ TEST_P(OpenWriterConnection, ReportsAFailureInABoxOnlyWhenAsked) {
 
 TEST_P(OpenWriterConnection, AnnouncesTheDatabaseAndNoSecret) {
   qortest::MessageLog log;
-  std::unique_ptr<NAS::NasReaderIF> made;
-  if (postgres())
-    made = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
-  else
-    made = std::make_unique<NAS::NasReaderSQLite>(nullptr);
+  std::unique_ptr<NAS::NasReaderIF> made = unconnectedWriter();
   const qortest::PostgresServer& s = database.server;
   const qorString name = postgres() ? qorString(database.name.c_str()) : qorString(L"angekündigt.sqlite");
   const qorString path = postgres() ? name : qorString(win::WideFromUtf8(folder.file("angekündigt.sqlite")).c_str());

@@ -32,12 +32,17 @@ const std::string someWkb("\x01\x00\xAB", 3);
 
 class RecordWriter : public WriterTest {
  protected:
+  // A new object of the parcel table, as the reading pass and its triggers begin one.
+  void newParcel() const {
+    writer->resetRecord();
+    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+  }
+
   // The three parcels every test starts from: every value kind, one-element
   // and empty arrays, texts that no literal may take apart, and values that
   // are no numbers.
   void insertParcels() {
-    writer->resetRecord();
-    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+    newParcel();
     text(L"gmlid", L"DENW0001");
     text(L"name", L"Müller € Straße");
     text(L"note", L"it's $$ {x} \"q\"");
@@ -52,8 +57,7 @@ class RecordWriter : public WriterTest {
     text(L"geomgis", L"SRID=25832; POINT(1 2)");
     writer->insertDS();
 
-    writer->resetRecord();
-    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+    newParcel();
     text(L"gmlid", L"DENW0002");
     text(L"name", L"");
     text(L"area", L"abc");
@@ -63,8 +67,7 @@ class RecordWriter : public WriterTest {
     text(L"tags", L"x");
     writer->insertDS();
 
-    writer->resetRecord();
-    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+    newParcel();
     text(L"gmlid", L"DENW0003");
     bytes(L"geom", someWkb);
     writer->insertDS();
@@ -104,8 +107,7 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
 TEST_P(RecordWriter, ReplacesUpdatesAndDeletes) {
   insertParcels();
   writer->clearQueue();
-  writer->resetRecord();
-  writer->defineTable(L"AX_Flurstueck", parcelColumns);
+  newParcel();
   text(L"gmlid", L"DENW0001");
   text(L"name", L"neu");
   bytes(L"geom", someWkb);
@@ -182,8 +184,7 @@ TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
     SCOPED_TRACE(c.what);
     writer->clearQueue();
     writer->clearCounters();
-    writer->resetRecord();
-    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+    newParcel();
     c.fill();
     qortest::MessageLog log;
     c.replace ? writer->replaceDS() : writer->insertDS();
@@ -196,8 +197,7 @@ TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
   }
   // The kept text, not the blank one, went into the statement of the second case.
   writer->clearQueue();
-  writer->resetRecord();
-  writer->defineTable(L"AX_Flurstueck", parcelColumns);
+  newParcel();
   for (const wchar_t* value : {L" ", L"kept"}) text(L"name", value);
   writer->insertDS();
   ASSERT_EQ(writer->sqlQueue.GetCount(), 1);
@@ -207,8 +207,7 @@ TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
 
 // The next record operation after a refusal only forgets the record.
 TEST_P(RecordWriter, ARefusalMakesTheNextOperationANoOp) {
-  writer->resetRecord();
-  writer->defineTable(L"AX_Flurstueck", parcelColumns);
+  newParcel();
   for (const wchar_t* value : {L"a", L"b"}) text(L"name", value);
   writer->insertDS();
   ASSERT_TRUE(writer->skipRecord);

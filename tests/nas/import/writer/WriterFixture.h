@@ -50,12 +50,15 @@ class WriterTest : public testing::TestWithParam<Db> {
   bool postgres() const { return GetParam() == Db::PostgreSQL; }
   std::string sqliteFile() const { return folder.file("cadastre.sqlite"); }
 
+  // A writer of the dialect, without connection.
+  std::unique_ptr<NAS::NasReaderIF> unconnectedWriter() const {
+    if (postgres()) return std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
+    return std::make_unique<NAS::NasReaderSQLite>(nullptr);
+  }
+
+  // A writer connected to the test database.
   std::unique_ptr<NAS::NasReaderIF> newWriter() const {
-    std::unique_ptr<NAS::NasReaderIF> made;
-    if (postgres())
-      made = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
-    else
-      made = std::make_unique<NAS::NasReaderSQLite>(nullptr);
+    std::unique_ptr<NAS::NasReaderIF> made = unconnectedWriter();
     const qortest::PostgresServer& s = database.server;
     const qorString name = postgres() ? qorString(database.name.c_str())
                                       : qorString(win::WideFromUtf8(sqliteFile()).c_str());
