@@ -130,6 +130,33 @@ TEST_P(WriterState, DefineTableCreatesOnceAndRunsTheQueueOnAChange) {
   EXPECT_TRUE(writer->connection->tableExists(L"ax_teil"));
 }
 
+// The key flag of a definition is a boolean word.
+TEST_P(WriterState, DefineTableReadsTheKeyFlag) {
+  struct Case {
+    const wchar_t* table;
+    std::vector<const wchar_t*> definition;
+    bool key;
+  } cases[] = {
+      {L"k_ja", {L"gmlid", L"varchar", L"ja"}, true},     {L"k_one", {L"gmlid", L"varchar", L"1"}, true},
+      {L"k_true", {L"gmlid", L"varchar", L"TRUE"}, true}, {L"k_nein", {L"gmlid", L"varchar", L"nein"}, false},
+      {L"k_none", {L"gmlid", L"varchar"}, false},         {L"k_word", {L"gmlid", L"varchar", L"key"}, false},
+  };
+  for (const Case& c : cases) {
+    qorArray<qorString> definition;
+    for (const wchar_t* entry : c.definition) definition.Add(entry);
+    Definitions definitions;
+    definitions.Add(definition);
+    writer->resetRecord();
+    writer->defineTable(c.table, definitions);
+    const std::string table = win::Utf8FromWide(c.table);
+    const std::string keys =
+        query(postgres() ? "SELECT count(*) FROM information_schema.table_constraints WHERE table_name = '" + table +
+                               "' AND constraint_type = 'PRIMARY KEY';"
+                         : "SELECT count(*) FROM pragma_table_info('" + table + "') WHERE pk > 0;");
+    EXPECT_EQ(keys, c.key ? "1\n" : "0\n") << table;
+  }
+}
+
 // PostGIS gets the twin column once, whichever of geom and crs comes last;
 // elsewhere there is none.
 TEST_P(WriterState, GeomgisIsAddedOnceWithPostgis) {

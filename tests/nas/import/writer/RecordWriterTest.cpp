@@ -65,11 +65,13 @@ class RecordWriter : public WriterTest {
     text(L"flag", L"nein");
     bytes(L"geom", someWkb);
     text(L"tags", L"x");
+    text(L"geomgis", L"");
     writer->insertDS();
 
     newParcel();
     text(L"gmlid", L"DENW0003");
     bytes(L"geom", someWkb);
+    writer->addValue(L"crs", "ETRS89?", 6);  // bytes with a length, no zero after them
     writer->insertDS();
     writer->flushQueue();
   }
@@ -93,11 +95,11 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
           ? utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|123.25|42|t|0100ab|ETRS89_UTM32|"
                  L"{a,b'c,\"d,e\",\"{f}\",$$,Ä€,\"\\\"g\\\"\"}|{1,-2}|POINT(1 2)|25832\n") +
                 "DENW0002|||NaN|0|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n"
-                "DENW0003|||<NULL>|<NULL>|<NULL>|0100ab||<NULL>|<NULL>|<NULL>|<NULL>\n"
+                "DENW0003|||<NULL>|<NULL>|<NULL>|0100ab|ETRS89|<NULL>|<NULL>|<NULL>|<NULL>\n"
           : utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|real|123.25|integer|42|TRUE|0100AB|ETRS89_UTM32|"
                  L"{a, b'c, \"d\\,e\", \"{f}\", $$, Ä€, \"\\\"g\\\"\"}|{1, -2}\n") +
                 "DENW0002|||null|<NULL>|integer|0|FALSE|0100AB||{x}|<NULL>\n"
-                "DENW0003|||null|<NULL>|null|<NULL>|<NULL>|0100AB||<NULL>|<NULL>\n";
+                "DENW0003|||null|<NULL>|null|<NULL>|<NULL>|0100AB|ETRS89|<NULL>|<NULL>\n";
   EXPECT_EQ(parcels(), expected);
 }
 
