@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds, starts the throwaway PostgreSQL cluster that the tests use and runs
-# the NAS insert benchmark against it and SQLite; the cluster is removed when
-# the script ends.
+# the NAS insert and writer benchmarks against it and SQLite; the cluster is
+# removed when the script ends.
 #
 #   scripts/bench-nas.sh [Google Benchmark options, e.g. --benchmark_repetitions=3]
 set -euo pipefail
@@ -10,3 +10,4 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 source scripts/services/postgres.sh
 build/bin/bench_nas_insert "$@"
+build/bin/bench_nas_writer "$@"

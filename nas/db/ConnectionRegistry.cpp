@@ -3,9 +3,10 @@
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
-#include "nas/db/NasReader.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
+#include "nas/import/writer/NasReaderPostgreSQL.h"
+#include "nas/import/writer/NasReaderSQLite.h"
 
 #include <map>
 #include <memory>
@@ -14,8 +15,8 @@
 namespace NAS {
 
 namespace {
-// Each handed-out connection and the reader that owns it; the entry is the
-// only reference to the reader.
+// Each handed-out connection and the writer that owns it; the entry is the
+// only reference to the writer.
 std::map<ConnectionIF*, NasReaderIF*>& connectionReaders() {
   static std::map<ConnectionIF*, NasReaderIF*> readers;
   return readers;
@@ -34,7 +35,7 @@ ConnectionIF* connectDatabase(TNas* controller, bool report, bool silent, const 
                               const qorString& password) {
   NasReaderIF* reader = readerFor(controller, target);
   if (!reader) return nullptr;
-  ConnectionIF* connection = connectReader(report, !silent, reader, server, port, database, user, password);
+  ConnectionIF* connection = openWriterConnection(report, !silent, reader, server, port, database, user, password);
   if (!connection || connection->state != ConnectionIF::Open) {
     if (reader->connection != connection) delete connection;
     delete reader;

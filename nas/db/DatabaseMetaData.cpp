@@ -96,6 +96,10 @@ bool DatabaseMetaData::isBinaryColumn(ConnectionIF* c, const qorString& t, const
                                       const qorString& type) {
   return isKind(binaryTypeName, c, t, col, type);
 }
+bool DatabaseMetaData::isGeometryColumn(ConnectionIF* c, const qorString& t, const qorString& col,
+                                        const qorString& type) {
+  return isKind(geometryTypeName, c, t, col, type);
+}
 
 DatabaseFieldBase* DatabaseMetaData::createField(ConnectionIF* connection, int column, const qorString& table,
                                                  const qorString& columnName, const qorString& typeName) {

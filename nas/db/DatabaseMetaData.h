@@ -57,6 +57,8 @@ class DatabaseMetaData {
                     const qorString& typeName);
   bool isBinaryColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
                       const qorString& typeName);
+  bool isGeometryColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
+                        const qorString& typeName);
 
   qorString booleanTypeName, doubleTypeName, textTypeName, varcharTypeName, integerTypeName, binaryTypeName,
       geometryTypeName;

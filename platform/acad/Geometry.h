@@ -34,4 +34,21 @@ class AcDbExtents {
   bool empty_ = true;
 };
 
+// Plane extents as the host hands them between its 2D routines: two corners,
+// nothing checked.
+class AcDbExtents2d {
+ public:
+  AcDbExtents2d() = default;
+  AcDbExtents2d(const AcGePoint2d& min, const AcGePoint2d& max) : min_(min), max_(max) {}
+  void set(const AcGePoint2d& min, const AcGePoint2d& max) {
+    min_ = min;
+    max_ = max;
+  }
+  const AcGePoint2d& minPoint() const { return min_; }
+  const AcGePoint2d& maxPoint() const { return max_; }
+
+ private:
+  AcGePoint2d min_, max_;
+};
+
 }  // namespace acad

@@ -117,7 +117,7 @@ TEST_F(ClientReadBackSQLite, Sqlite3ReadsWhatTheLayerWrote) {
   // text. Booleans are written as the quoted words TRUE and FALSE in both dialects;
   // SQLite keeps them as text, which its ODBC driver reads back as bits.
   const auto result = qortest::runProgram(
-      "sqlite3 -batch -noheader -separator '|' -nullvalue '<NULL>' '" + folder.file("vals.sqlite") + "'",
+      qortest::sqlite3Command(folder.file("vals.sqlite")),
       "SELECT k, t, hex(t), typeof(i), i, typeof(d), d, typeof(b), b, ia, ta, typeof(x), hex(x) FROM vals "
       "ORDER BY k;\n");
   const std::string expected =
@@ -141,14 +141,9 @@ TEST_F(ClientReadBackPostgres, PsqlReadsWhatTheLayerWrote) {
     ASSERT_TRUE(connection->hasGis());
     writeThroughTheLayer(connection.get());
   }
-  const char* socket = std::getenv("QOR_PG_SOCKET_DIR");
-  ASSERT_NE(socket, nullptr) << "no PostgreSQL test server: run the tests through scripts/test.sh";
-  // Unaligned, tuples only, "|" between fields; the client speaks UTF-8 whatever the locale.
-  const std::string psql = "PGCLIENTENCODING=UTF8 psql -X -q -A -t -F '|' -P 'null=<NULL>' -v ON_ERROR_STOP=1 -h '" +
-                           std::string(socket) + "' -p " + std::to_string(server.port) + " -U '" + server.user +
-                           "' -d '" + databaseName + "'";
+  ASSERT_NE(std::getenv("QOR_PG_SOCKET_DIR"), nullptr) << "no PostgreSQL test server: run the tests through scripts/test.sh";
   const auto result = qortest::runProgram(
-      psql,
+      database.psqlCommand(),
       "SELECT k, t, encode(convert_to(t, 'UTF8'), 'hex'), i, d, b, ia, ta, encode(x, 'hex'), ST_AsText(g), ST_SRID(g) "
       "FROM vals ORDER BY k;\n");
   const std::string expected =

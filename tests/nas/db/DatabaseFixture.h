@@ -101,31 +101,65 @@ class SQLiteTest : public ::testing::Test {
   TempFolder folder;
 };
 
-// A fresh PostgreSQL database per test, dropped afterwards.
-class PostgresTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A fresh PostgreSQL database on the test cluster, dropped with the object.
+class PostgresDatabase {
+ public:
+  PostgresDatabase() = default;
+  PostgresDatabase(const PostgresDatabase&) = delete;
+  PostgresDatabase& operator=(const PostgresDatabase&) = delete;
+  ~PostgresDatabase() {
+    if (name.empty()) return;
+    auto maintenance = connect("postgres");
+    maintenance->executeDirect(qorString(("DROP DATABASE IF EXISTS " + name + " WITH (FORCE)").c_str()), true);
+  }
+  // Fails the test when no cluster was started.
+  void create() {
     useOwnOdbcInstIni();
     server = postgresServer();
     ASSERT_FALSE(server.host.empty()) << "no PostgreSQL test server: run the tests through scripts/test.sh";
     static std::atomic<int> counter{0};
-    databaseName = "qortest_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    const std::string database = "qortest_" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     auto maintenance = connect("postgres");
     ASSERT_EQ(maintenance->state, NAS::ConnectionIF::Open);
-    ASSERT_TRUE(maintenance->executeDirect(qorString(("CREATE DATABASE " + databaseName).c_str()), true));
+    ASSERT_TRUE(maintenance->executeDirect(qorString(("CREATE DATABASE " + database).c_str()), true));
+    name = database;
   }
-  void TearDown() override {
-    if (databaseName.empty() || server.host.empty()) return;
-    auto maintenance = connect("postgres");
-    maintenance->executeDirect(qorString(("DROP DATABASE IF EXISTS " + databaseName + " WITH (FORCE)").c_str()), true);
-  }
-  std::unique_ptr<NAS::ConnectionPostgreSQL> connect(const std::string& database) {
+  std::unique_ptr<NAS::ConnectionPostgreSQL> connect(const std::string& database) const {
     return std::make_unique<NAS::ConnectionPostgreSQL>(true, qorString(server.host.c_str()), server.port,
                                                        qorString(database.c_str()), qorString(server.user.c_str()),
                                                        qorString(server.password.c_str()));
   }
+
+  // psql on the database through the cluster's socket: unaligned, tuples only,
+  // "|" between fields, NULL as <NULL>, UTF-8 whatever the locale.
+  std::string psqlCommand() const {
+    const char* socket = std::getenv("QOR_PG_SOCKET_DIR");
+    return "PGCLIENTENCODING=UTF8 psql -X -q -A -t -F '|' -P 'null=<NULL>' -v ON_ERROR_STOP=1 -h '" +
+           std::string(socket ? socket : "") + "' -p " + std::to_string(server.port) + " -U '" + server.user +
+           "' -d '" + name + "'";
+  }
+
+  PostgresServer server;
+  std::string name;
+};
+
+// sqlite3 on the file with the same output form as psqlCommand.
+inline std::string sqlite3Command(const std::string& file) {
+  return "sqlite3 -batch -noheader -separator '|' -nullvalue '<NULL>' '" + file + "'";
+}
+
+// A fresh PostgreSQL database per test, dropped afterwards.
+class PostgresTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    database.create();
+    server = database.server;
+    databaseName = database.name;
+  }
+  std::unique_ptr<NAS::ConnectionPostgreSQL> connect(const std::string& name) { return database.connect(name); }
   std::unique_ptr<NAS::ConnectionPostgreSQL> openPostgres() { return connect(databaseName); }
 
+  PostgresDatabase database;
   PostgresServer server;
   std::string databaseName;
 };

@@ -1,0 +1,3 @@
+#include "app/ApiTrace.h"
+
+void _ApiTraceInt(acad::AcApDocument*, const char*, const void*, int) {}

@@ -1,0 +1,188 @@
+#include "nas/import/ndt/Trigger.h"
+
+#include "elements/GeometryMath.h"
+#include "foundation/qorHeap.h"
+#include "foundation/qorMessage.h"
+#include "nas/import/geometry/GMLParser.h"
+#include "nas/import/ndt/CmdCol.h"
+#include "nas/import/ndt/CmdCreatetable.h"
+#include "nas/import/ndt/CmdWkb.h"
+#include "nas/import/ndt/CmdWrite.h"
+#include "nas/import/sfa/SfaUtil.h"
+#include "nas/import/writer/NasReaderIF.h"
+
+namespace NAS {
+
+namespace {
+constexpr int keyLength = 16;
+
+qorString afterLastColon(const qorString& text) {
+  const int colon = text.ReverseFind(L":");
+  return colon < 0 ? text : text.Mid(colon + 1);
+}
+
+bool sameEntries(const qorArray<qorString>& a, const qorArray<qorString>& b, bool wildcards) {
+  if (a.GetCount() != b.GetCount()) return false;
+  for (int i = 0; i < a.GetCount(); ++i)
+    if (!a[i].IsEqual(b[i], false) && !(wildcards && (a[i] == L"*" || b[i] == L"*"))) return false;
+  return true;
+}
+}  // namespace
+
+Trigger::Trigger(const Trigger& other)
+    : attributes(other.attributes),
+      path(other.path),
+      text(other.text),
+      writer(other.writer),
+      gmlParser(other.gmlParser) {
+  appendCommands(other.commands);
+}
+
+Trigger& Trigger::operator=(const Trigger& other) {
+  if (&other == this) return *this;
+  clear(other.writer, other.gmlParser);
+  attributes = other.attributes;
+  path = other.path;
+  text = other.text;
+  appendCommands(other.commands);
+  return *this;
+}
+
+Trigger::~Trigger() { clear(nullptr, nullptr); }
+
+void Trigger::clear(NasReaderIF* newWriter, GMLParser* newParser) {
+  attributes.clear();
+  path.RemoveAll();
+  AbstractCmd::deleteCmds(commands);
+  text.Empty();
+  writer = newWriter;
+  gmlParser = newParser;
+}
+
+void Trigger::setPathElement(int index, const qorString& entry) {
+  if (index >= 0 && index < path.GetCount()) path[index] = entry;
+}
+
+void Trigger::setPath(const qorArray<qorString>& list) { path = list; }
+
+void Trigger::appendPath(const qorArray<qorString>& list) { path.Append(list); }
+
+void Trigger::appendCommands(const CmdList& list) { commands.Append(AbstractCmd::cloneCmds(list)); }
+
+void Trigger::setAttributes(const PAX_XML::Attributes* list) {
+  attributes.clear();
+  if (!list) return;
+  for (std::uint64_t i = 0; i < list->getCount(); ++i) {
+    const PAX_XML::Attribute* attribute = list->getName(i);
+    const qorString key = afterLastColon(attribute->name);
+    qorString value = afterLastColon(attribute->value);
+    if (key.IsEqual(L"id", false) && value.GetLength() > keyLength) value = value.Mid(0, keyLength);
+    attributes[key] = value;
+  }
+}
+
+bool Trigger::samePath(const Trigger& other) const { return sameEntries(path, other.path, false); }
+
+bool Trigger::matchesPath(const qorArray<qorString>& list) const { return sameEntries(path, list, false); }
+
+bool Trigger::matchesWithWildcards(const Trigger& other) const { return sameEntries(path, other.path, true); }
+
+bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, double x2, double y2) {
+  if (!gmlParser) return true;
+  gmlParser->setErrorCode(0);
+  std::unique_ptr<AbstractGeometry> geometry = gmlParser->parse(command.gmlText, 1);
+  if (!geometry) return true;
+  bool passes = true;
+  if (envelopeOn)
+    passes = _ValIsLessOrEqual(geometry->minX, x2) && _ValIsGreaterOrEqual(geometry->maxX, x1) &&
+             _ValIsLessOrEqual(geometry->minY, y2) && _ValIsGreaterOrEqual(geometry->maxY, y1);
+
+  const qorString wkt = geometry->toWkt();
+  const qorMemBuf wkb = SfaUtil::wktToWkb(wkt);
+  // A geometry without WKB (one its constructor found faulty) gives a value without data.
+  writer->addValue(command.geometryColumn, wkb.IsEmpty() ? nullptr : wkb.GetData(), wkb.GetSize());
+
+  qorString crs = geometry->srsName.Trim();
+  if (crs.IsEmpty()) crs = command.defaultCrs.Trim();
+  if (crs.IsEmpty()) {
+    qorString message;
+    message.Format(L"%s: CmdWkb: kein CRS gesetzt!", L"NAS::Trigger::doExec");
+    _PrintMessage(message);
+    return passes;
+  }
+  const qorString code = afterLastColon(crs);
+  if (!command.crsColumn.Trim().IsEmpty() && !code.IsEmpty()) {
+    // The PostGIS twin ("geomgis") takes its SRID from the coordinate-system
+    // manager of the owner's database adapter; the controller offers none to
+    // the writer, so the twin is not collected.
+    writer->addValue(command.crsColumn, static_cast<const char*>(code), 0);
+  }
+  return passes;
+}
+
+bool Trigger::doExec(bool envelopeOn, double x1, double y1, double x2, double y2) {
+  if (!writer || commands.IsEmpty()) return true;
+  bool result = true;
+  for (AbstractCmd* command : commands) {
+    _HeapOptimizeLeave(1);
+    if (auto* create = dynamic_cast<CmdCreatetable*>(command)) {
+      qorArray<qorArray<qorString>> rows;
+      for (const AbstractCmd* child : create->children) {
+        auto* col = dynamic_cast<const CmdCol*>(child);
+        if (!col) continue;
+        qorArray<qorString> row;
+        row.Add(col->columnName).Add(col->columnType).Add(qorString::FromBool(col->isKey));
+        rows.Add(row);
+      }
+      writer->defineTable(create->tableName, rows);
+    } else if (auto* wkb = dynamic_cast<CmdWkb*>(command)) {
+      if (!runWkb(*wkb, envelopeOn, x1, y1, x2, y2)) result = false;
+    } else if (auto* write = dynamic_cast<CmdWrite*>(command)) {
+      const qorString column = write->columnName.Trim();
+      if (column.IsEmpty()) continue;
+      qorString value = write->constant.Trim();
+      if (value.IsEmpty()) {
+        const qorString attribute = write->attributeName.Trim();
+        auto found = attribute.IsEmpty() ? attributes.end() : attributes.find(attribute);
+        value = found != attributes.end() ? found->second : cleanedText();
+      }
+      writer->addValue(column, static_cast<const char*>(value), 0);
+    }
+  }
+  return result;
+}
+
+bool Trigger::execWithEnvelope(double x1, double y1, double x2, double y2) {
+  if (_ValIsZero(x1) && _ValIsZero(y1) && _ValIsZero(x2) && _ValIsZero(y2)) return doExec(false, 0, 0, 0, 0);
+  if (_ValIsLessOrEqual(x1, x2) && _ValIsLessOrEqual(y1, y2)) return doExec(true, x1, y1, x2, y2);
+  return false;
+}
+
+qorString Trigger::cleanedText() const {
+  qorString cleaned = text.Trim();
+  cleaned.Replace(L'\r', L' ');
+  cleaned.Replace(L'\n', L' ');
+  cleaned.Replace(L'\t', L' ');
+  while (cleaned.Find(L"  ") >= 0) cleaned.Replace(L"  ", L" ");
+  return cleaned;
+}
+
+qorString Trigger::describe() const {
+  qorString description(L"[ Trigger : ");
+  for (int i = 0; i < path.GetCount(); ++i) description += (i > 0 ? qorString(L", ") : qorString()) + path[i];
+  description += L"\r\n";
+  for (const AbstractCmd* command : commands) {
+    description += command->toString() + L"\r\n";
+    for (const AbstractCmd* child : command->children) description += child->toString() + L"\r\n";
+  }
+  description += L"\r\nAttributliste:\r\n";
+  bool first = true;
+  for (const auto& [name, value] : attributes) {
+    if (!first) description += L", ";
+    description += name + L"=" + value;
+    first = false;
+  }
+  return description + L"]";
+}
+
+}  // namespace NAS

@@ -1,0 +1,248 @@
+#include "nas/import/writer/NasReaderIF.h"
+
+#include <memory>
+
+#include "app/ApiTrace.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/ConnectionRegistry.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/SqlStatement.h"
+
+namespace NAS {
+
+namespace {
+constexpr int32_t missingAggregate = -2147483648;
+
+struct MappingWord {
+  const wchar_t* word;
+  qorString DatabaseMetaData::*typeName;
+};
+
+constexpr MappingWord mappingWords[] = {
+    {L"varchar", &DatabaseMetaData::varcharTypeName}, {L"longvarchar", &DatabaseMetaData::textTypeName},
+    {L"blob", &DatabaseMetaData::binaryTypeName},     {L"double", &DatabaseMetaData::doubleTypeName},
+    {L"integer", &DatabaseMetaData::integerTypeName}, {L"boolean", &DatabaseMetaData::booleanTypeName},
+    {L"geometry", &DatabaseMetaData::geometryTypeName},
+};
+}  // namespace
+
+std::unordered_map<std::wstring, std::unordered_set<std::string>>& NasReaderIF::insertedKeys() {
+  static std::unordered_map<std::wstring, std::unordered_set<std::string>> keys;
+  return keys;
+}
+
+NasReaderIF::NasReaderIF(TNas* owner) : owner(owner) { insertedKeys().clear(); }
+
+// A registered connection takes the writer that opened it down with it; one
+// that is not registered is this writer's own.
+NasReaderIF::~NasReaderIF() {
+  releaseConnection(connection);
+  insertedKeys().clear();
+  delete connection;
+}
+
+void NasReaderIF::releaseOwnConnection() {
+  releaseConnection(connection);
+  delete connection;
+  connection = nullptr;
+}
+
+bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
+  if (connection && connection == newConnection) return true;
+  if (connection) releaseOwnConnection();
+  resetRecord();
+  forgetConnectionFacts();
+  connection = newConnection;
+  if (!connection) metaData = nullptr;
+  return true;
+}
+
+bool NasReaderIF::takeConnection(ConnectionIF* newConnection, bool ofDialect) {
+  if (!newConnection) {
+    NasReaderIF::setConnection(nullptr);
+    return false;
+  }
+  if (!ofDialect || !NasReaderIF::setConnection(newConnection)) return false;
+  metaData = newConnection->getMetaData();
+  return true;
+}
+
+bool NasReaderIF::updateExtents(const qorString& table, acad::AcDbExtents2d& extents, int enabled) {
+  if (enabled == 0 || !connection) return false;
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlSelect> select(builder.createSelect());
+  if (!select || !select->setFrom(table)) return false;
+  select->addColumn(L"MIN(\"_east_min\")", true);
+  select->addColumn(L"MAX(\"_east_max\")", true);
+  select->addColumn(L"MIN(\"_north_min\")", true);
+  select->addColumn(L"MAX(\"_north_max\")", true);
+  if (!connection->allocStatement()) return false;
+  bool fetched = false;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseIntegerField eastMin(connection, 0, DatabaseIntegerField::resultColumn);
+    DatabaseIntegerField eastMax(connection, 1, DatabaseIntegerField::resultColumn);
+    DatabaseIntegerField northMin(connection, 2, DatabaseIntegerField::resultColumn);
+    DatabaseIntegerField northMax(connection, 3, DatabaseIntegerField::resultColumn);
+    fetched = connection->fetch();
+    bool known = fetched;
+    // Aggregates of an empty table are NULL; drivers differ in what the bound
+    // integer holds then, the indicator does not.
+    for (DatabaseIntegerField* bound : {&eastMin, &eastMax, &northMin, &northMax})
+      if (bound->isNull() || bound->asInt() == missingAggregate) known = false;
+    if (known)
+      extents.set(acad::AcGePoint2d(eastMin.asDouble(), northMin.asDouble()),
+                  acad::AcGePoint2d(eastMax.asDouble(), northMax.asDouble()));
+  }
+  connection->freeStatement();
+  return fetched;
+}
+
+const NasReaderIF::ColumnInfo& NasReaderIF::mappingType(const qorString& typeText) {
+  auto found = mappingTypes.find(typeText.GetWideText());
+  if (found != mappingTypes.end()) return found->second;
+  ColumnInfo info;
+  info.dbType = columnTypeCode(typeText, info.isArray);
+  return mappingTypes.emplace(typeText.GetWideText(), info).first->second;
+}
+
+bool NasReaderIF::connectionHasGis() {
+  if (gisState < 0) gisState = connection && connection->hasGis() ? 1 : 0;
+  return gisState == 1;
+}
+
+void NasReaderIF::forgetConnectionFacts() {
+  mappingTypes.clear();
+  knownTypes.clear();
+  gisState = -1;
+}
+
+// The reading pass defines the table for every object; the statement that
+// creates it is made only when the table is to be created.
+void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorString>> definitions) {
+  if (!connection || !connection->getMetaData()) return;
+  DatabaseMetaData* meta = connection->getMetaData();
+  struct Column {
+    qorString name;
+    qorString type;
+    bool key;
+  };
+  std::vector<Column> created;
+  created.reserve(definitions.GetCount() + 1);
+
+  bool lastUnusable = false;
+  for (const qorArray<qorString>& definition : definitions) {
+    lastUnusable = true;
+    if (definition.GetCount() < 2) continue;
+    const qorString name = definition[0].ToLowerCopy().Trim();
+    if (name.IsEmpty() || definition[1].Trim().IsEmpty()) continue;
+    const ColumnInfo& type = mappingType(definition[1]);
+    created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
+    if (columns.emplace(name, type).second) {
+      if (type.isArray && !meta->hasNativeArrays()) meta->registerArrayColumn(connection, table, name);
+      // The PostGIS twin of the stored geometry, once both of its sources are declared.
+      if ((name == L"geom" || name == L"crs") && !columns.count(L"geomgis") && columns.count(L"geom") &&
+          columns.count(L"crs") && connectionHasGis()) {
+        created.push_back({L"geomgis", meta->geometryTypeName, false});
+        columns[L"geomgis"] = ColumnInfo{meta->geometryTypeName, type.isArray};
+      }
+    }
+    lastUnusable = false;
+  }
+
+  if (table.IsEqual(tableName, false)) return;
+  if (sqlQueue.GetCount() > 0) {
+    connection->executeInTransaction(table, sqlQueue);
+    sqlQueue.RemoveAll();
+  }
+  if (lastUnusable) return;
+  if (!createdTables.Contains(table)) {
+    SqlStmntBuilder builder(connection);
+    std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
+    if (create) {
+      create->setTable(table.ToLowerCopy().Trim());
+      for (const Column& column : created) create->addColumn(column.name, column.type, column.key);
+      connection->executeDirect(create->toSql(), true);
+    }
+    createdTables.Add(table);
+  }
+  tableName = table;
+}
+
+void NasReaderIF::addValue(const qorString& column, const void* data, std::size_t length) {
+  ValueBuffer buffer;
+  if (data && length > 0) {
+    buffer.assign(static_cast<const char*>(data), length);
+  } else if (data) {
+    const char* text = static_cast<const char*>(data);
+    buffer.assign(text, std::char_traits<char>::length(text) + 1);
+  }
+  ValueList& list = values[column.ToLowerCopy().Trim()];
+  for (const ValueBuffer& present : list)
+    if (present == buffer) return;
+  list.push_back(std::move(buffer));
+}
+
+void NasReaderIF::resetRecord() {
+  columns.clear();
+  values.clear();
+  skipRecord = false;
+}
+
+bool NasReaderIF::hasValue(const qorString& column) const { return values.count(column.ToLowerCopy()) > 0; }
+
+void NasReaderIF::clearCounters() {
+  counters.clear();
+  refusedCounters.clear();
+}
+
+TableCounters NasReaderIF::getTableCounters(const qorString& table) const {
+  auto found = counters.find(table);
+  return found == counters.end() ? TableCounters() : found->second;
+}
+
+void NasReaderIF::setTableCounters(const qorString& table, const TableCounters& counts) { counters[table] = counts; }
+
+void NasReaderIF::addTableCounters(const qorString& table, const TableCounters& counts) {
+  TableCounters& sum = counters[table];
+  sum.inserted += counts.inserted;
+  sum.updated += counts.updated;
+  sum.replaced += counts.replaced;
+  sum.deleted += counts.deleted;
+}
+
+int32_t NasReaderIF::getRefusedCount(const qorString& table) const {
+  auto found = refusedCounters.find(table);
+  return found == refusedCounters.end() ? 0 : found->second;
+}
+
+void NasReaderIF::clearQueue() { sqlQueue.RemoveAll(); }
+
+void NasReaderIF::flushQueue() {
+  if (connection) connection->executeInTransaction(qorString(tableName), sqlQueue);
+}
+
+qorString NasReaderIF::columnTypeCode(const qorString& typeText, bool& isArray) {
+  isArray = false;
+  qorString result;
+  const qorArray<qorString> words = qorArray<qorString>::SplitWhite(typeText);
+  if (!metaData || words.IsEmpty()) return result;
+  for (const MappingWord& type : mappingWords)
+    if (words[0].IsEqual(type.word, false)) result = (*metaData).*type.typeName;
+  if (words.GetCount() == 2 && words[1].IsEqual(L"array", false)) {
+    result += metaData->arrayTypeSuffix();
+    isArray = true;
+  }
+  return result;
+}
+
+void NasReaderIF::traceRecord(const qorString& context, const qorString& table, const qorString& key) {
+  const qorString text = key + L" in " + table;
+  _ApiTraceInt(nullptr, static_cast<const char*>(context), static_cast<const char*>(text), 0);
+}
+
+void NasReaderIF::traceTableText(const qorString& table, const qorString& text) {
+  _ApiTraceInt(nullptr, static_cast<const char*>(table), static_cast<const char*>(text), 0);
+}
+
+}  // namespace NAS

@@ -1,0 +1,180 @@
+// The cadastral database writer: the current record that the reading pass and
+// its triggers assemble (table, columns, values), the statements queued for the
+// database, the tables it created and the counts per table for the import
+// summary. The dialect writers (NasReaderPostgreSQL, NasReaderSQLite) turn
+// records into statements; everything else is here.
+//
+// A writer owns its connection unless the connection register holds it, in
+// which case the writer that opened it is taken down with it (releaseConnection).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+#include "platform/acad/Geometry.h"
+
+class TNas;
+
+namespace NAS {
+
+class ConnectionIF;
+class DatabaseFieldBase;
+class DatabaseMetaData;
+class SqlParamCmd;
+class SqlStmntBuilder;
+
+// Statements run per table and kind, in this order.
+struct TableCounters {
+  int32_t inserted = 0;
+  int32_t updated = 0;
+  int32_t replaced = 0;
+  int32_t deleted = 0;
+};
+
+class NasReaderIF {
+ public:
+  struct ColumnInfo {
+    qorString dbType;  // as columnTypeCode made it, "[]" included in PostgreSQL
+    bool isArray = false;
+  };
+  // One value as addValue stored it: a text with its terminating zero (so "abc"
+  // has length 4), bytes given with a length exactly, no data as length 0.
+  using ValueBuffer = std::string;
+  using ValueList = std::vector<ValueBuffer>;
+  using CounterMap = std::map<qorString, TableCounters>;
+
+  // The queue runs (and is emptied) whenever a record operation brings it to
+  // this many statements, so that a file of one table does not pile up in memory.
+  static constexpr int queueFlushCount = 5000;
+
+  explicit NasReaderIF(TNas* owner);
+  virtual ~NasReaderIF();
+  NasReaderIF(const NasReaderIF&) = delete;
+  NasReaderIF& operator=(const NasReaderIF&) = delete;
+
+  // A new connection of the dialect, opened at once and returned in whatever
+  // state it reached; the caller owns it until it hands it to setConnection.
+  virtual ConnectionIF* createConnection(bool reportFailure, const qorString& server, uint16_t port,
+                                         const qorString& database, const qorString& user,
+                                         const qorString& password) = 0;
+  // Takes the connection (the one in use: nothing changes); the previous one is
+  // let go and the current record forgotten.
+  virtual bool setConnection(ConnectionIF* newConnection);
+  // The overall extent of the table's extent columns; false when enabled is 0
+  // or nothing could be read. Extents stay as they are for an empty table.
+  virtual bool updateExtents(const qorString& table, acad::AcDbExtents2d& extents, int enabled);
+  // Each definition is [column name, mapping type, key flag text (optional)].
+  virtual void defineTable(const qorString& table, qorArray<qorArray<qorString>> definitions);
+  // A text when length is 0, that many bytes otherwise, no value for null data.
+  virtual void addValue(const qorString& column, const void* data, std::size_t length);
+  virtual void clearCounters();
+  virtual void insertDS() = 0;
+  virtual void replaceDS() = 0;
+  virtual void updateDS(const qorString& table, const qorString& column, const qorString& columnType,
+                        const qorString& gmlId, const qorString& value) = 0;
+  virtual void deleteDS(const qorString& table, const qorString& gmlId) = 0;
+  virtual void clearQueue();
+  // Runs what is queued in one transaction; the queue keeps its statements.
+  virtual void flushQueue();
+  // The dialect's SQL type of a mapping type ("varchar", "integer array", ...);
+  // empty for an unknown word or without metadata.
+  virtual qorString columnTypeCode(const qorString& typeText, bool& isArray);
+
+  void resetRecord();
+  bool hasValue(const qorString& column) const;
+
+  const CounterMap& counterMap() const { return counters; }
+  TableCounters getTableCounters(const qorString& table) const;
+  void setTableCounters(const qorString& table, const TableCounters& counts);
+  void addTableCounters(const qorString& table, const TableCounters& counts);
+  // Records and statements refused for the table (no metadata, conflicting
+  // values, a key inserted already, a blob without data, a replace without key).
+  int32_t getRefusedCount(const qorString& table) const;
+
+  void traceRecord(const qorString& context, const qorString& table, const qorString& key);
+  void traceTableText(const qorString& table, const qorString& text);
+
+  TNas* owner = nullptr;
+  ConnectionIF* connection = nullptr;
+  DatabaseMetaData* metaData = nullptr;
+  qorString tableName;
+  std::map<qorString, ColumnInfo> columns;
+  std::map<qorString, ValueList> values;
+  bool skipRecord = false;
+  qorArray<qorString> sqlQueue{0, 8};
+  CounterMap counters;
+  qorArray<qorString> createdTables{0, 8};
+  std::map<qorString, int32_t> refusedCounters;
+
+  // The keys insertDS queued per table, shared by every writer of the process
+  // and emptied whenever a dialect writer is made or destroyed.
+  static std::unordered_map<std::wstring, std::unordered_set<std::string>>& insertedKeys();
+
+  // What the dialects do differently inside the one record algorithm.
+  struct Dialect {
+    const wchar_t* insertName;
+    const wchar_t* replaceName;
+    const wchar_t* updateName;
+    const wchar_t* deleteName;
+    bool arraysFromTypeText;  // PostgreSQL asks the type text, SQLite the column's flag
+    bool geometryColumns;     // only PostgreSQL binds geometry values
+    bool nanAsText;           // PostgreSQL takes the text NaN for a double
+  };
+
+ protected:
+  void insertRecord(const Dialect& dialect);
+  void replaceRecord(const Dialect& dialect);
+  void updateColumn(const Dialect& dialect, const qorString& table, const qorString& column,
+                    const qorString& columnType, const qorString& gmlId, const qorString& value);
+  void deleteRecord(const Dialect& dialect, const qorString& table, const qorString& gmlId);
+  // The dialect override of setConnection: a connection of the other dialect
+  // is refused, changing nothing.
+  bool takeConnection(ConnectionIF* newConnection, bool ofDialect);
+
+ private:
+  struct BoundRecord;
+  enum class ValueKind { Other, Binary, Geometry, Text, Boolean, Integer, Double };
+
+  // Common entry of the record operations: false when the operation ends here.
+  bool enterRecordOperation(const qorString& table);
+  void refuse(const qorString& table);
+  bool bindRecord(const Dialect& dialect, SqlParamCmd& statement, bool replace, BoundRecord& record);
+  bool droppedRecord(const wchar_t* operation, const BoundRecord& record);
+  void bindValue(const Dialect& dialect, SqlParamCmd& statement, const qorString& column, ValueKind kind,
+                 const ValueBuffer& buffer, bool asElement, BoundRecord& record);
+  // The first of the dialect's kinds that the column's element type names.
+  ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
+  DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
+  void queueStatement(qorString sql);
+  void releaseOwnConnection();
+
+  // What the connection in use says of a type text is the same for every
+  // record: it is asked once per connection (forgetConnectionFacts).
+  struct TypeFacts {
+    ValueKind kind;
+    bool isArray;  // by the type text (PostgreSQL)
+  };
+  const ColumnInfo& mappingType(const qorString& typeText);
+  const TypeFacts& typeFacts(const Dialect& dialect, const qorString& type);
+  bool connectionHasGis();
+  void forgetConnectionFacts();
+
+  std::unordered_map<std::wstring, ColumnInfo> mappingTypes;
+  std::unordered_map<std::wstring, TypeFacts> knownTypes;
+  int gisState = -1;  // -1 not asked yet
+};
+
+// Opens a connection for the writer and hands it over when it is open; a failed
+// connection is reported in a message box when asked to. The connection is
+// returned in any case (the caller owns it when it is not open).
+ConnectionIF* openWriterConnection(bool reportFailure, bool announceSuccess, NasReaderIF* writer,
+                                   const qorString& server, uint16_t port, const qorString& database,
+                                   const qorString& user, const qorString& password);
+
+}  // namespace NAS

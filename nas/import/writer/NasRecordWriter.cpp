@@ -1,0 +1,312 @@
+// The one algorithm of the four record operations; the dialect writers call it
+// with what they do differently (Dialect).
+//
+// Every value reaches the statement as a typed field, which the statement
+// builder writes as a literal of the dialect; names are written quoted.
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/NasMessages.h"
+#include "nas/db/SqlStatement.h"
+#include "nas/import/sfa/SfaUtil.h"
+#include "nas/import/writer/NasReaderIF.h"
+
+namespace NAS {
+
+namespace {
+constexpr const wchar_t* keyColumn = L"gmlid";
+
+// The text of a buffer: up to its first zero byte, never beyond its length.
+qorString textOf(const NasReaderIF::ValueBuffer& buffer) { return qorString(buffer.c_str()); }
+
+bool isBlank(const NasReaderIF::ValueBuffer& buffer) { return textOf(buffer).Trim().IsEmpty(); }
+
+bool sameType(const qorString& elementType, const qorString& typeName) {
+  return !typeName.IsEmpty() && elementType.IsEqual(typeName, false);
+}
+}  // namespace
+
+// A number literal cannot say not-a-number: PostgreSQL reads the text NaN as
+// one, SQLite has none and keeps NULL in its place.
+DatabaseFieldBase* NasReaderIF::doubleField(const Dialect& dialect, const qorString& text) const {
+  const double value = text.ToDouble(std::numeric_limits<double>::quiet_NaN());
+  if (!std::isnan(value)) return new DatabaseDoubleField(connection, value);
+  if (dialect.nanAsText) return new DatabaseLongVarCharField(connection, "NaN");
+  return new DatabaseNullField();
+}
+
+struct NasReaderIF::BoundRecord {
+  bool conflict = false;  // a scalar column received two different values
+  bool dropped = false;   // a blob value came without data
+  bool hasKey = false;    // replace: the key condition is set
+  qorString key;
+};
+
+void NasReaderIF::refuse(const qorString& table) { ++refusedCounters[table]; }
+
+bool NasReaderIF::enterRecordOperation(const qorString& table) {
+  if (skipRecord) {
+    resetRecord();
+    return false;
+  }
+  if (!metaData) {
+    skipRecord = true;
+    refuse(table);
+    return false;
+  }
+  return true;
+}
+
+// In the order of the binding rules. Only PostgreSQL has geometries of their
+// own; in SQLite the geometry type is the text type. Text includes the
+// dialect's varchar type (in PostgreSQL CHARACTER VARYING, text all the same).
+NasReaderIF::ValueKind NasReaderIF::valueKind(const Dialect& dialect, const qorString& table, const qorString& column,
+                                              const qorString& type) {
+  DatabaseMetaData& meta = *metaData;
+  if (meta.isBinaryColumn(connection, table, column, type)) return ValueKind::Binary;
+  if (dialect.geometryColumns && meta.isGeometryColumn(connection, table, column, type)) return ValueKind::Geometry;
+  if (meta.isTextColumn(connection, table, column, type) ||
+      sameType(meta.baseTypeName(connection, table, column, type).Trim(), meta.varcharTypeName))
+    return ValueKind::Text;
+  if (meta.isBooleanColumn(connection, table, column, type)) return ValueKind::Boolean;
+  if (meta.isIntegerColumn(connection, table, column, type)) return ValueKind::Integer;
+  if (meta.isDoubleColumn(connection, table, column, type)) return ValueKind::Double;
+  return ValueKind::Other;
+}
+
+// The statement is moved into its place: a copy would cost as much as the text.
+void NasReaderIF::queueStatement(qorString sql) {
+  sqlQueue.Add(qorString());
+  sqlQueue[sqlQueue.GetCount() - 1] = std::move(sql);
+  if (sqlQueue.GetCount() < queueFlushCount || !connection) return;
+  connection->executeInTransaction(qorString(tableName), sqlQueue);
+  sqlQueue.RemoveAll();
+}
+
+// For the metadata of both dialects the answers depend on the type text alone
+// (SQLite's array lookup is not among them: its array columns are flagged).
+const NasReaderIF::TypeFacts& NasReaderIF::typeFacts(const Dialect& dialect, const qorString& type) {
+  auto found = knownTypes.find(type.GetWideText());
+  if (found != knownTypes.end()) return found->second;
+  const TypeFacts facts{valueKind(dialect, tableName, qorString(), type),
+                        metaData->hasNativeArrays() && metaData->isArrayColumn(connection, tableName, qorString(), type)};
+  return knownTypes.emplace(type.GetWideText(), facts).first->second;
+}
+
+void NasReaderIF::bindValue(const Dialect& dialect, SqlParamCmd& statement, const qorString& column, ValueKind kind,
+                            const ValueBuffer& buffer, bool asElement, BoundRecord& record) {
+  DatabaseFieldBase* field = nullptr;
+  const qorString text = textOf(buffer);
+  // Past blobs, geometries and texts an empty text is no value.
+  const bool valueless = kind == ValueKind::Boolean || kind == ValueKind::Integer || kind == ValueKind::Double;
+  if (valueless && text.IsEmpty()) {
+    statement.setValue(column, new DatabaseNullField(), asElement);
+    return;
+  }
+  switch (kind) {
+    case ValueKind::Binary:
+      if (buffer.empty()) {
+        field = new DatabaseNullField();
+        record.dropped = true;
+      } else {
+        field = new DatabaseBinaryField(connection, buffer.data(), static_cast<int>(buffer.size()));
+      }
+      break;
+    case ValueKind::Geometry:
+      if (!connectionHasGis()) {
+        return;
+      } else if (text.Trim().IsEmpty()) {
+        field = new DatabaseNullField();
+      } else {
+        qorString wkt = text;
+        int srid = 0;
+        SfaUtil::splitEwkt(wkt, srid);
+        field = new DatabaseGeometryTextField(connection, wkt, srid);
+      }
+      break;
+    case ValueKind::Text:
+      field = new DatabaseLongVarCharField(connection, buffer.c_str());
+      break;
+    case ValueKind::Boolean:
+      field = new DatabaseBooleanField(connection, text.ToBool(false));
+      break;
+    case ValueKind::Integer:
+      field = new DatabaseIntegerField(connection, text.ToInt(0));
+      break;
+    case ValueKind::Double:
+      field = doubleField(dialect, text);
+      break;
+    case ValueKind::Other:
+      return;
+  }
+  statement.setValue(column, field, asElement);
+}
+
+// Binds the current record's columns in name order. False when a scalar column
+// holds conflicting values; the columns after it are not bound then.
+bool NasReaderIF::bindRecord(const Dialect& dialect, SqlParamCmd& statement, bool replace, BoundRecord& record) {
+  for (const auto& [column, info] : columns) {
+    const ValueList& given = values[column];
+    const TypeFacts& facts = typeFacts(dialect, info.dbType);
+    const bool isArray = dialect.arraysFromTypeText ? facts.isArray : info.isArray;
+    ValueList kept;
+    const ValueList* list = &given;
+    if (!isArray && given.size() > 1) {
+      for (const ValueBuffer& buffer : given)
+        if (!isBlank(buffer)) kept.push_back(buffer);
+      if (kept.size() > 1) {
+        record.conflict = true;
+        return false;
+      }
+      list = &kept;
+    }
+    if (column.IsEqual(keyColumn, false)) {
+      if (!list->empty()) record.key = textOf(list->front());
+      if (replace) {
+        if (!list->empty()) {
+          statement.whereEquals(keyColumn, new DatabaseLongVarCharField(connection, list->front().c_str()));
+          record.hasKey = true;
+        }
+        continue;
+      }
+    }
+    const ValueKind kind = facts.kind;
+    if (list->empty()) {
+      if (!isArray && kind == ValueKind::Text)
+        statement.setValue(column, new DatabaseLongVarCharField(connection, ""));
+      else
+        statement.setValue(column, new DatabaseNullField());
+      continue;
+    }
+    if (isArray) statement.setValue(column, new DatabaseArrayStartField());
+    for (const ValueBuffer& buffer : *list) bindValue(dialect, statement, column, kind, buffer, isArray, record);
+    if (isArray) statement.setValue(column, new DatabaseArrayEndField(), true);
+  }
+  return true;
+}
+
+// A blob value that came without data (the WKB of a geometry its constructor
+// found faulty) drops the record; the next record is not affected.
+bool NasReaderIF::droppedRecord(const wchar_t* operation, const BoundRecord& record) {
+  if (!record.dropped) return false;
+  qorString message;
+  message.Format(L"%s: Datensatz %s in %s ohne Geometrie verworfen", operation, static_cast<const wchar_t*>(record.key),
+                 static_cast<const wchar_t*>(tableName));
+  printMessage(message);
+  refuse(tableName);
+  return true;
+}
+
+void NasReaderIF::insertRecord(const Dialect& dialect) {
+  if (!enterRecordOperation(tableName) || tableName.IsEmpty()) return;
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlInsert> insert(builder.createInsert());
+  if (!insert) return;
+  insert->setTableName(tableName);
+  BoundRecord record;
+  bindRecord(dialect, *insert, false, record);
+  if (droppedRecord(dialect.insertName, record)) return;
+  std::unordered_set<std::string>& keys = insertedKeys()[static_cast<const wchar_t*>(tableName)];
+  const std::string key = static_cast<const char*>(record.key);
+  // A statement without columns would fail when the queue runs and take every
+  // statement queued with it down.
+  if (record.conflict || keys.count(key) || insert->columns.IsEmpty()) {
+    skipRecord = true;
+    refuse(tableName);
+    return;
+  }
+  ++counters[tableName].inserted;
+  queueStatement(insert->toSql());
+  keys.insert(key);
+  traceRecord(dialect.insertName, tableName, record.key);
+}
+
+void NasReaderIF::replaceRecord(const Dialect& dialect) {
+  if (!enterRecordOperation(tableName)) return;
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlUpdate> update(builder.createUpdate());
+  if (!update) return;
+  update->setTableName(tableName);
+  BoundRecord record;
+  bindRecord(dialect, *update, true, record);
+  if (droppedRecord(dialect.replaceName, record)) return;
+  // Without its key the record has no row: an UPDATE without condition would
+  // overwrite the whole table.
+  if (record.conflict || !record.hasKey || update->columns.IsEmpty()) {
+    skipRecord = true;
+    refuse(tableName);
+    return;
+  }
+  ++counters[tableName].replaced;
+  queueStatement(update->toSql());
+  traceRecord(dialect.replaceName, tableName, record.key);
+}
+
+void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, const qorString& column,
+                               const qorString& columnType, const qorString& gmlId, const qorString& value) {
+  if (!enterRecordOperation(table)) return;
+  if (table.IsEmpty() || gmlId.IsEmpty() || column.IsEmpty() || columnType.IsEmpty()) return;
+  const qorString name = column.ToLowerCopy().Trim();
+  // The reading pass passes the mapping's type word; a text that is no mapping
+  // word is taken as the SQL type itself.
+  bool arrayWord = false;
+  qorString sqlType = columnTypeCode(columnType, arrayWord);
+  if (sqlType.IsEmpty()) sqlType = columnType;
+  // In SQLite a geometry's type is the text type, but a geometry is no text to set.
+  const qorArray<qorString> words = qorArray<qorString>::SplitWhite(columnType);
+  const bool geometryWord = !words.IsEmpty() && words[0].IsEqual(L"geometry", false);
+  DatabaseFieldBase* field = nullptr;
+  if (!arrayWord && !geometryWord && !metaData->isArrayColumn(connection, table, name, sqlType)) {
+    switch (valueKind(dialect, table, name, sqlType)) {
+      case ValueKind::Text:
+        field = new DatabaseLongVarCharField(connection, value);
+        break;
+      case ValueKind::Integer:
+        field = new DatabaseIntegerField(connection, value.ToInt(0));
+        break;
+      case ValueKind::Double:
+        field = doubleField(dialect, value);
+        break;
+      default:
+        break;
+    }
+  }
+  if (!field) {
+    qorString message;
+    message.Format(L"%s: Feldtyp %s nicht unterstützt!", dialect.updateName, static_cast<const wchar_t*>(columnType));
+    printMessage(message);
+    return;
+  }
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlUpdate> update(builder.createUpdate());
+  if (!update) {
+    delete field;
+    return;
+  }
+  update->setTableName(table);
+  update->setValue(name, field);
+  update->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, gmlId));
+  ++counters[table].updated;
+  queueStatement(update->toSql());
+  traceRecord(dialect.updateName, table, gmlId);
+}
+
+void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, const qorString& gmlId) {
+  if (!enterRecordOperation(table)) return;
+  if (table.IsEmpty() || gmlId.IsEmpty()) return;
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlDelete> remove(builder.createDelete());
+  if (!remove) return;
+  remove->setTableName(table);
+  remove->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, gmlId));
+  ++counters[table].deleted;
+  queueStatement(remove->toSql());
+  traceRecord(dialect.deleteName, table, gmlId);
+}
+
+}  // namespace NAS

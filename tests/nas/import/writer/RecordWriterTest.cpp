@@ -1,0 +1,266 @@
+// The four record operations on real databases, read back by sqlite3 and psql.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "WriterFixture.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/NasMessages.h"
+
+namespace {
+
+using namespace writertest;
+
+std::string utf8(const wchar_t* text) { return win::Utf8FromWide(text); }
+
+// A parcel table with a column of every mapping type and two array columns.
+const Definitions parcelColumns = definitions({
+    {L"GMLID", L"varchar", L"true"},
+    {L"name", L"varchar"},
+    {L"note", L"longvarchar"},
+    {L"area", L"double"},
+    {L"number", L"integer"},
+    {L"flag", L"boolean"},
+    {L"geom", L"blob"},
+    {L"crs", L"varchar"},
+    {L"tags", L"varchar array"},
+    {L"numbers", L"integer array"},
+});
+
+const std::string someWkb("\x01\x00\xAB", 3);
+
+class RecordWriter : public WriterTest {
+ protected:
+  // A new object of the parcel table, as the reading pass and its triggers begin one.
+  void newParcel() const {
+    writer->resetRecord();
+    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+  }
+
+  // The three parcels every test starts from: every value kind, one-element
+  // and empty arrays, texts that no literal may take apart, and values that
+  // are no numbers.
+  void insertParcels() {
+    newParcel();
+    text(L"gmlid", L"DENW0001");
+    text(L"name", L"Müller € Straße");
+    text(L"note", L"it's $$ {x} \"q\"");
+    text(L"area", L"123.25");
+    text(L"number", L"42");
+    text(L"flag", L"ja");
+    bytes(L"geom", someWkb);
+    text(L"crs", L"ETRS89_UTM32");
+    for (const wchar_t* tag : {L"a", L"b'c", L"d,e", L"{f}", L"$$", L"Ä€", L"\"g\""}) text(L"tags", tag);
+    text(L"numbers", L"1");
+    text(L"numbers", L"-2");
+    text(L"geomgis", L"SRID=25832; POINT(1 2)");
+    writer->insertDS();
+
+    newParcel();
+    text(L"gmlid", L"DENW0002");
+    text(L"name", L"");
+    text(L"area", L"abc");
+    text(L"number", L"12a");
+    text(L"flag", L"nein");
+    bytes(L"geom", someWkb);
+    text(L"tags", L"x");
+    text(L"geomgis", L"");
+    writer->insertDS();
+
+    newParcel();
+    text(L"gmlid", L"DENW0003");
+    bytes(L"geom", someWkb);
+    writer->addValue(L"crs", "ETRS89?", 6);  // bytes with a length, no zero after them
+    writer->insertDS();
+    writer->flushQueue();
+  }
+
+  std::string parcels() const {
+    if (postgres())
+      return query(
+          "SELECT gmlid, name, note, area, number, flag, encode(geom, 'hex'), crs, tags, numbers, "
+          "ST_AsText(geomgis), ST_SRID(geomgis) FROM ax_flurstueck ORDER BY gmlid;");
+    return query(
+        "SELECT gmlid, name, note, typeof(area), area, typeof(number), number, flag, hex(geom), crs, tags, numbers "
+        "FROM ax_flurstueck ORDER BY gmlid;");
+  }
+};
+
+TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
+  insertParcels();
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").inserted, 3);
+  const std::string expected =
+      postgres()
+          ? utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|123.25|42|t|0100ab|ETRS89_UTM32|"
+                 L"{a,b'c,\"d,e\",\"{f}\",$$,Ä€,\"\\\"g\\\"\"}|{1,-2}|POINT(1 2)|25832\n") +
+                "DENW0002|||NaN|0|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n"
+                "DENW0003|||<NULL>|<NULL>|<NULL>|0100ab|ETRS89|<NULL>|<NULL>|<NULL>|<NULL>\n"
+          : utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|real|123.25|integer|42|TRUE|0100AB|ETRS89_UTM32|"
+                 L"{a, b'c, \"d\\,e\", \"{f}\", $$, Ä€, \"\\\"g\\\"\"}|{1, -2}\n") +
+                "DENW0002|||null|<NULL>|integer|0|FALSE|0100AB||{x}|<NULL>\n"
+                "DENW0003|||null|<NULL>|null|<NULL>|<NULL>|0100AB|ETRS89|<NULL>|<NULL>\n";
+  EXPECT_EQ(parcels(), expected);
+}
+
+// A replace addresses its row by key and sets every column of the record;
+// updates set one column of the type words that hold a value of their own;
+// a delete removes the row.
+TEST_P(RecordWriter, ReplacesUpdatesAndDeletes) {
+  insertParcels();
+  writer->clearQueue();
+  newParcel();
+  text(L"gmlid", L"DENW0001");
+  text(L"name", L"neu");
+  bytes(L"geom", someWkb);
+  text(L"tags", L"y");
+  writer->replaceDS();
+
+  struct Update {
+    const wchar_t* column;
+    const wchar_t* type;
+    const wchar_t* value;
+  } updates[] = {
+      {L"Name", L"varchar", L"Grün's"}, {L"note", L"longvarchar", L"$$"}, {L"number", L"integer", L"7"},
+      {L"area", L"double", L"2.5"},
+  };
+  for (const Update& u : updates) writer->updateDS(L"AX_Flurstueck", u.column, u.type, L"DENW0002", u.value);
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0003");
+  writer->flushQueue();
+
+  const NAS::TableCounters counts = writer->getTableCounters(L"AX_Flurstueck");
+  EXPECT_EQ(counts.inserted, 3);
+  EXPECT_EQ(counts.replaced, 1);
+  EXPECT_EQ(counts.updated, 4);
+  EXPECT_EQ(counts.deleted, 1);
+  const std::string expected =
+      postgres() ? utf8(L"DENW0001|neu||<NULL>|<NULL>|<NULL>|0100ab||{y}|<NULL>|<NULL>|<NULL>\n"
+                        L"DENW0002|Grün's|$$|2.5|7|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n")
+                 : utf8(L"DENW0001|neu||null|<NULL>|null|<NULL>|<NULL>|0100AB||{y}|<NULL>\n"
+                        L"DENW0002|Grün's|$$|real|2.5|integer|7|FALSE|0100AB||{x}|<NULL>\n");
+  EXPECT_EQ(parcels(), expected);
+}
+
+// What a record operation refuses, and what it lets through: nothing of a
+// refused record is queued, and the refusal is counted for its table.
+TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  struct Case {
+    const char* what;
+    std::function<void()> fill;
+    bool replace;
+    int queued;
+    bool skipped;
+    std::wstring message;
+  } cases[] = {
+      {"a, a blank text and b in a scalar column",
+       [&] {
+         text(L"gmlid", L"DENW0101");
+         for (const wchar_t* value : {L"a", L" ", L"b"}) text(L"name", value);
+         bytes(L"geom", someWkb);
+       },
+       false, 0, true, L""},
+      {"a and a blank text: a alone",
+       [&] {
+         text(L"gmlid", L"DENW0102");
+         for (const wchar_t* value : {L"a", L" "}) text(L"name", value);
+         bytes(L"geom", someWkb);
+       },
+       false, 1, false, L""},
+      {"a blob value without data",
+       [&] {
+         text(L"gmlid", L"DENW0103");
+         writer->addValue(L"geom", nullptr, 0);
+       },
+       false, 0, false, dialect + L"insertDS: Datensatz DENW0103 in AX_Flurstueck ohne Geometrie verworfen"},
+      {"a replace whose blob came without data",
+       [&] {
+         text(L"gmlid", L"DENW0104");
+         writer->addValue(L"geom", nullptr, 0);
+       },
+       true, 0, false, dialect + L"replaceDS: Datensatz DENW0104 in AX_Flurstueck ohne Geometrie verworfen"},
+      {"a replace without key", [&] { bytes(L"geom", someWkb); }, true, 0, true, L""},
+      {"a replace with key", [&] { text(L"gmlid", L"DENW0105"); }, true, 1, false, L""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    writer->clearQueue();
+    writer->clearCounters();
+    newParcel();
+    c.fill();
+    qortest::MessageLog log;
+    c.replace ? writer->replaceDS() : writer->insertDS();
+    EXPECT_EQ(writer->sqlQueue.GetCount(), c.queued);
+    EXPECT_EQ(writer->skipRecord, c.skipped);
+    EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), c.queued == 0 ? 1 : 0);
+    const NAS::TableCounters counts = writer->getTableCounters(L"AX_Flurstueck");
+    EXPECT_EQ(counts.inserted + counts.replaced, c.queued);
+    EXPECT_EQ(log.messages, c.message.empty() ? std::vector<std::wstring>() : std::vector<std::wstring>{c.message});
+  }
+  // The kept text, not the blank one, went into the statement of the second case.
+  writer->clearQueue();
+  newParcel();
+  for (const wchar_t* value : {L" ", L"kept"}) text(L"name", value);
+  writer->insertDS();
+  ASSERT_EQ(writer->sqlQueue.GetCount(), 1);
+  EXPECT_NE(writer->sqlQueue[0].Find(L"kept"), -1);
+  EXPECT_EQ(writer->sqlQueue[0].Find(L"' '"), -1);
+}
+
+// The next record operation after a refusal only forgets the record.
+TEST_P(RecordWriter, ARefusalMakesTheNextOperationANoOp) {
+  newParcel();
+  for (const wchar_t* value : {L"a", L"b"}) text(L"name", value);
+  writer->insertDS();
+  ASSERT_TRUE(writer->skipRecord);
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0001");
+  EXPECT_FALSE(writer->skipRecord);
+  EXPECT_TRUE(writer->columns.empty());
+  EXPECT_EQ(writer->sqlQueue.GetCount(), 0);
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").deleted, 0);
+  writer->deleteDS(L"AX_Flurstueck", L"");
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").deleted, 0) << "an empty key does nothing";
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0001");
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").deleted, 1);
+  writer->clearCounters();
+  EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 0);
+  EXPECT_TRUE(writer->counterMap().empty());
+}
+
+// The register of inserted keys refuses a key a second time in one table,
+// the empty key included, until any writer is made or destroyed.
+TEST_P(RecordWriter, InsertsAKeyOncePerTableUntilAWriterIsMade) {
+  auto insert = [&](const wchar_t* table, const wchar_t* key, const wchar_t* name) {
+    writer->resetRecord();
+    writer->defineTable(table, parcelColumns);
+    if (key) text(L"gmlid", key);
+    text(L"name", name);
+    bytes(L"geom", someWkb);
+    writer->insertDS();
+    return !writer->skipRecord;
+  };
+  EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"first"));
+  EXPECT_FALSE(insert(L"AX_Flurstueck", L"DENW0001", L"other values"));
+  EXPECT_TRUE(insert(L"AX_Gebaeude", L"DENW0001", L"another table"));
+  EXPECT_TRUE(insert(L"AX_Flurstueck", nullptr, L"without key"));
+  EXPECT_FALSE(insert(L"AX_Flurstueck", nullptr, L"without key again"));
+  { NAS::NasReaderSQLite made(nullptr); }
+  EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"after a writer came and went"));
+  EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 2);
+}
+
+// Without metadata (no connection) every operation refuses and counts.
+TEST(RecordWriterWithoutConnection, RefusesAndCounts) {
+  NAS::NasReaderSQLite writer(nullptr);
+  writer.insertDS();
+  EXPECT_TRUE(writer.skipRecord);
+  writer.resetRecord();
+  writer.updateDS(L"ax_flurstueck", L"name", L"varchar", L"DENW0001", L"x");
+  EXPECT_EQ(writer.getRefusedCount(L""), 1);
+  EXPECT_EQ(writer.getRefusedCount(L"ax_flurstueck"), 1);
+  EXPECT_EQ(writer.sqlQueue.GetCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialects, RecordWriter, testing::Values(Db::SQLite, Db::PostgreSQL), dialectName);
+
+}  // namespace

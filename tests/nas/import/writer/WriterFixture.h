@@ -1,0 +1,93 @@
+// One database writer on a fresh database of its dialect: an SQLite file in a
+// temporary folder, or a database of the PostgreSQL test cluster (with
+// PostGIS). What it wrote is read back by the database's own client.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "nas/db/DatabaseFixture.h"
+#include "nas/import/writer/NasReaderPostgreSQL.h"
+#include "nas/import/writer/NasReaderSQLite.h"
+#include "platform/win/CodePage.h"
+#include "support/RunProgram.h"
+
+namespace writertest {
+
+enum class Db { SQLite, PostgreSQL };
+
+inline std::string dialectName(const testing::TestParamInfo<Db>& info) {
+  return info.param == Db::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+using Definitions = qorArray<qorArray<qorString>>;
+
+// Column definitions as a CREATETABLE trigger hands them over.
+inline Definitions definitions(std::initializer_list<std::initializer_list<const wchar_t*>> rows) {
+  Definitions result;
+  for (const auto& row : rows) {
+    qorArray<qorString> definition;
+    for (const wchar_t* entry : row) definition.Add(entry);
+    result.Add(definition);
+  }
+  return result;
+}
+
+class WriterTest : public testing::TestWithParam<Db> {
+ protected:
+  void SetUp() override {
+    qortest::useOwnOdbcInstIni();
+    if (postgres()) {
+      ASSERT_NO_FATAL_FAILURE(database.create());
+    }
+    writer = newWriter();
+    ASSERT_NE(writer->connection, nullptr) << "the writer could not connect";
+  }
+
+  bool postgres() const { return GetParam() == Db::PostgreSQL; }
+  std::string sqliteFile() const { return folder.file("cadastre.sqlite"); }
+
+  // A writer of the dialect, without connection.
+  std::unique_ptr<NAS::NasReaderIF> unconnectedWriter() const {
+    if (postgres()) return std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
+    return std::make_unique<NAS::NasReaderSQLite>(nullptr);
+  }
+
+  // A writer connected to the test database.
+  std::unique_ptr<NAS::NasReaderIF> newWriter() const {
+    std::unique_ptr<NAS::NasReaderIF> made = unconnectedWriter();
+    const qortest::PostgresServer& s = database.server;
+    const qorString name = postgres() ? qorString(database.name.c_str())
+                                      : qorString(win::WideFromUtf8(sqliteFile()).c_str());
+    NAS::openWriterConnection(true, false, made.get(), s.host.c_str(), s.port, name, s.user.c_str(),
+                              s.password.c_str());
+    return made;
+  }
+
+  // The rows the database's own client prints, "|" between fields, NULL as <NULL>.
+  std::string query(const std::string& sql) const {
+    const auto result =
+        qortest::runProgram(postgres() ? database.psqlCommand() : qortest::sqlite3Command(sqliteFile()), sql + "\n");
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.errors, "");
+    return result.output;
+  }
+
+  // A text as the triggers pass it: narrow, without length.
+  void text(const wchar_t* column, const wchar_t* value) const {
+    const qorString narrow(value);
+    writer->addValue(column, static_cast<const char*>(narrow), 0);
+  }
+  void bytes(const wchar_t* column, const std::string& data) const {
+    writer->addValue(column, data.data(), data.size());
+  }
+
+  qortest::TempFolder folder;
+  qortest::PostgresDatabase database;
+  std::unique_ptr<NAS::NasReaderIF> writer;
+};
+
+}  // namespace writertest
