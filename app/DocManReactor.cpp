@@ -3,17 +3,19 @@
 #include "app/DataManager.h"
 #include "app/DocData.h"
 #include "app/Models.h"
+#include "app/ObjOverrule.h"
+#include "app/RxClassRegistration.h"
 #include "commands/ContextMenus.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
 
 using acad::AcApDocument;
 
-ACAD_DEFINE_MEMBERS(qorDocManReactor, L"qorDocManReactor")
-
 namespace {
 
 acad::AcRxObject* makeReactor() { return new qorDocManReactor; }
+
+qorRxClassRegistration registration(L"qorDocManReactor", L"AcApDocManagerReactor", makeReactor);
 
 // Calls the sender for the model of every kind 1..27 that is active in the
 // document, in ascending kind order.
@@ -31,11 +33,18 @@ qorDocManReactor::qorDocManReactor() { Attach(); }
 
 qorDocManReactor::~qorDocManReactor() { Detach(); }
 
-void qorDocManReactor::rxInit() {
-  acad::newAcRxClass(L"qorDocManReactor", L"AcApDocManagerReactor", 0, 0, 0, makeReactor, nullptr, nullptr);
-}
+acad::AcRxClass* qorDocManReactor::desc() { return registration.Desc(); }
+acad::AcRxClass* qorDocManReactor::isA() const { return desc(); }
+void qorDocManReactor::rxInit() { registration.Register(); }
+void qorDocManReactor::rxUninit() { registration.Delete(); }
+bool qorDocManReactor::rxIsRegistered() { return registration.IsRegistered(); }
 
-void qorDocManReactor::documentCreated(AcApDocument*) {}
+// Classes loaded since the start, the Civil 3D ones above all, get the
+// overrule. The start-up adds it before it makes this reactor and the unload
+// removes it after deleting the reactor, so "again" means: while it is there.
+void qorDocManReactor::documentCreated(AcApDocument*) {
+  if (qorObjOverrule::Instance()) qorObjOverrule::AddOverrule();
+}
 
 void qorDocManReactor::documentToBeDestroyed(AcApDocument* document) {
   _LineStyleHandlesDocumentToBeDestroyed(document);

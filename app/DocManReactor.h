@@ -9,7 +9,8 @@
 
 class qorDocManReactor : public acad::AcApDocManagerReactor, public acad::AcRxObject {
  public:
-  ACAD_DECLARE_MEMBERS(qorDocManReactor)
+  static acad::AcRxClass* desc();
+  acad::AcRxClass* isA() const override;
 
   // Registered with the host's document manager at once when there is one.
   qorDocManReactor();
@@ -18,8 +19,12 @@ class qorDocManReactor : public acad::AcApDocManagerReactor, public acad::AcRxOb
   qorDocManReactor& operator=(const qorDocManReactor&) = delete;
 
   // The run-time class "qorDocManReactor" below "AcApDocManagerReactor", whose
-  // pseudo-constructor makes an attached reactor.
+  // pseudo-constructor makes an attached reactor: the kernel's one class that
+  // its start-up registers and its unload deletes. A registration that finds
+  // a different class of the name aborts the host ("Class mismatch").
   static void rxInit();
+  static void rxUninit();
+  static bool rxIsRegistered();
 
   void documentCreated(acad::AcApDocument* document) override;
   void documentToBeDestroyed(acad::AcApDocument* document) override;

@@ -1,9 +1,23 @@
-// The context menus of the modules, as the document events reach them.
+// The context menus of the modules, as the kernel's start-up and the document
+// events reach them. They follow the setting "qorContextMenu", read once when
+// the kernel starts.
 #pragma once
 
 namespace acad {
 class AcApDocument;
 }
+
+// The application id that the host passed with the kernel's init message; it
+// goes with every menu registered with the host.
+void _SetContextMenuAppId(void* appId);
+void* _GetContextMenuAppId();
+// Enables the context menus when the setting is on (read at the first request
+// and kept for the process).
+void _InitContextMenus();
+// The setting "qorContextMenu" of the kernel (module 0, no section; off).
+bool _GetContextMenuSetting();
+// Whether the context menus were enabled at the kernel's start.
+bool _ContextMenusEnabled();
 
 // Enables or disables each registered module menu for the document's state;
 // nothing while the context menus are off.

@@ -1,6 +1,7 @@
 #include "platform/acad/CommandLine.h"
 
 #include "platform/win/CodePage.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -10,6 +11,7 @@ CommandLine& CommandLine::instance() {
 }
 
 void CommandLine::print(std::wstring_view text) {
+  win::Journal::note(L"print " + std::wstring(text));
   transcript_.append(text);
   if (sink_) sink_(text);
 }

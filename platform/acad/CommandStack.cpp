@@ -5,6 +5,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostText.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -36,6 +37,7 @@ ErrorStatus AcEdCommandStack::addCommand(const wchar_t* groupName, const wchar_t
   }
   group->commands.push_back(
       std::make_unique<AcEdCommand>(AcEdCommand{group->name, globalName, local, flags, function}));
+  win::Journal::note(L"command " + group->name + L" " + globalName);
   return eOk;
 }
 
@@ -53,6 +55,7 @@ ErrorStatus AcEdCommandStack::removeCmd(const wchar_t* groupName, const wchar_t*
 }
 
 ErrorStatus AcEdCommandStack::removeGroup(const wchar_t* groupName) {
+  win::Journal::note(std::wstring(L"remove group ") + (groupName ? groupName : L""));
   auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return sameName(g.name, groupName); });
   if (it == groups_.end()) return eKeyNotFound;
   groups_.erase(it);

@@ -7,6 +7,7 @@
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -130,12 +131,16 @@ size_t AcDbDatabase::numObjects() const {
 }
 
 void AcDbDatabase::addReactor(AcDbDatabaseReactor* reactor) {
-  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
-    reactors_.push_back(reactor);
+  if (!reactor || std::find(reactors_.begin(), reactors_.end(), reactor) != reactors_.end()) return;
+  reactors_.push_back(reactor);
+  win::Journal::note(L"reactor add database");
 }
 
 void AcDbDatabase::removeReactor(AcDbDatabaseReactor* reactor) {
-  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+  auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
+  if (it == reactors_.end()) return;
+  reactors_.erase(it);
+  win::Journal::note(L"reactor remove database");
 }
 
 // A copy of the list: a reactor may remove itself while it is told.

@@ -7,6 +7,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/Editor.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -52,12 +53,16 @@ void AcApDocManager::tell(Call call) {
 }
 
 void AcApDocManager::addReactor(AcApDocManagerReactor* reactor) {
-  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
-    reactors_.push_back(reactor);
+  if (!reactor || std::find(reactors_.begin(), reactors_.end(), reactor) != reactors_.end()) return;
+  reactors_.push_back(reactor);
+  win::Journal::note(L"reactor add document manager");
 }
 
 void AcApDocManager::removeReactor(AcApDocManagerReactor* reactor) {
-  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+  auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
+  if (it == reactors_.end()) return;
+  reactors_.erase(it);
+  win::Journal::note(L"reactor remove document manager");
 }
 
 bool AcApDocManager::holds(const AcApDocument* document) const {

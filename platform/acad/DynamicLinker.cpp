@@ -8,6 +8,8 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostServices.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -45,6 +47,7 @@ bool DynamicLinker::fail(const std::string& message, bool printIt) {
 }
 
 bool DynamicLinker::loadModule(const std::string& path, bool printIt, bool /*asCmd*/) {
+  win::Journal::note(L"load " + win::WideFromUtf8(path));
   lastError_.clear();
   if (find(path) != modules_.end()) return true;
 
@@ -83,6 +86,7 @@ bool DynamicLinker::loadModule(const std::string& path, bool printIt, bool /*asC
 }
 
 bool DynamicLinker::unloadModule(const std::string& path, bool printIt, bool /*asCmd*/) {
+  win::Journal::note(L"unload " + win::WideFromUtf8(path));
   lastError_.clear();
   auto it = find(path);
   if (it == modules_.end()) return fail("unable to unload " + path + ": not loaded", printIt);
@@ -108,6 +112,7 @@ DynamicLinker::Module* DynamicLinker::byAppId(void* appId) {
 }
 
 bool DynamicLinker::unlockApplication(void* appId) {
+  win::Journal::note(L"unlock application");
   Module* module = byAppId(appId);
   if (module) module->locked = false;
   return module != nullptr;
@@ -120,6 +125,7 @@ bool DynamicLinker::lockApplication(void* appId) {
 }
 
 bool DynamicLinker::registerAppMDIAware(void* appId) {
+  win::Journal::note(L"MDI-aware");
   Module* module = byAppId(appId);
   if (module) module->mdiAware = true;
   return module != nullptr;

@@ -14,6 +14,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostText.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -374,12 +375,16 @@ ErrorStatus AcEditorReactor::veto() {
 }
 
 void AcEditor::addReactor(AcEditorReactor* reactor) {
-  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
-    reactors_.push_back(reactor);
+  if (!reactor || std::find(reactors_.begin(), reactors_.end(), reactor) != reactors_.end()) return;
+  reactors_.push_back(reactor);
+  win::Journal::note(L"reactor add editor");
 }
 
 void AcEditor::removeReactor(AcEditorReactor* reactor) {
-  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+  auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
+  if (it == reactors_.end()) return;
+  reactors_.erase(it);
+  win::Journal::note(L"reactor remove editor");
 }
 
 // A copy of the list: a reactor may remove itself while it is told.

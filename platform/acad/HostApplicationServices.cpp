@@ -4,16 +4,21 @@
 
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostRegistry.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
 void AcDbLayoutManager::addReactor(AcDbLayoutManagerReactor* reactor) {
-  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
-    reactors_.push_back(reactor);
+  if (!reactor || std::find(reactors_.begin(), reactors_.end(), reactor) != reactors_.end()) return;
+  reactors_.push_back(reactor);
+  win::Journal::note(L"reactor add layout manager");
 }
 
 void AcDbLayoutManager::removeReactor(AcDbLayoutManagerReactor* reactor) {
-  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+  auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
+  if (it == reactors_.end()) return;
+  reactors_.erase(it);
+  win::Journal::note(L"reactor remove layout manager");
 }
 
 // A copy of the list: a reactor may remove itself while it is told.

@@ -4,6 +4,7 @@
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -74,12 +75,16 @@ void AcApLongTransactionManager::tell(Call call) {
 }
 
 void AcApLongTransactionManager::addReactor(AcApLongTransactionReactor* reactor) {
-  if (reactor && std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end())
-    reactors_.push_back(reactor);
+  if (!reactor || std::find(reactors_.begin(), reactors_.end(), reactor) != reactors_.end()) return;
+  reactors_.push_back(reactor);
+  win::Journal::note(L"reactor add long transactions");
 }
 
 void AcApLongTransactionManager::removeReactor(AcApLongTransactionReactor* reactor) {
-  reactors_.erase(std::remove(reactors_.begin(), reactors_.end(), reactor), reactors_.end());
+  auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
+  if (it == reactors_.end()) return;
+  reactors_.erase(it);
+  win::Journal::note(L"reactor remove long transactions");
 }
 
 AcDbObjectId AcApLongTransactionManager::currentLongTransactionFor(const AcApDocument* document) const {

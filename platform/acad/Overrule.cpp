@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/acad/DbObject.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -94,6 +95,7 @@ ErrorStatus AcRxOverrule::addOverrule(AcRxClass* rxClass, AcRxOverrule* overrule
   auto& overrules = registry().byClass[rxClass];
   if (std::find(overrules.begin(), overrules.end(), overrule) != overrules.end()) return eDuplicateKey;
   overrules.insert(addAtLast ? overrules.end() : overrules.begin(), overrule);
+  win::Journal::note(L"overrule add " + rxClass->name());
   return eOk;
 }
 
@@ -104,10 +106,14 @@ ErrorStatus AcRxOverrule::removeOverrule(AcRxClass* rxClass, AcRxOverrule* overr
   if (found == it->second.end()) return eKeyNotFound;
   it->second.erase(found);
   if (it->second.empty()) registry().byClass.erase(it);
+  win::Journal::note(L"overrule remove " + rxClass->name());
   return eOk;
 }
 
-void AcRxOverrule::setIsOverruling(bool on) { registry().overruling = on; }
+void AcRxOverrule::setIsOverruling(bool on) {
+  win::Journal::note(on ? L"overruling on" : L"overruling off");
+  registry().overruling = on;
+}
 bool AcRxOverrule::isOverruling() { return registry().overruling; }
 
 bool AcRxOverrule::hasOverrule(const AcRxObject* subject, AcRxClass* overruleClass) {

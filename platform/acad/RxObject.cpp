@@ -7,6 +7,7 @@
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Overrule.h"
+#include "platform/win/Journal.h"
 
 namespace acad {
 
@@ -30,12 +31,17 @@ AcRxDictionary* rawRegistry() {
 
 AcRxDictionary* rawClasses() { return static_cast<AcRxDictionary*>(rawRegistry()->at(L"ClassDictionary")); }
 
+// Set while the host registers its own classes, which the journal leaves out.
+bool registeringHostClasses = false;
+
 // The host's own classes are there before anybody asks for a class.
 void ensureHostClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  registeringHostClasses = true;
   registerHostClasses();
+  registeringHostClasses = false;
 }
 
 }  // namespace
@@ -103,10 +109,12 @@ AcRxClass* newAcRxClass(const wchar_t* className, const wchar_t* parentClassName
   // Until the hierarchy is built the parent is linked when it is already known.
   rxClass->parent_ = rxClass->parentName_.empty() ? nullptr : static_cast<AcRxClass*>(classes->at(parentClassName));
   classes->atPut(className, rxClass);
+  if (!registeringHostClasses) win::Journal::note(std::wstring(L"class ") + className);
   return rxClass;
 }
 
 void acrxBuildClassHierarchy() {
+  win::Journal::note(L"class hierarchy");
   AcRxDictionary* classes = acrxClassDictionary();
   classes->forEach([&](const std::wstring&, AcRxObject* object) {
     auto* rxClass = static_cast<AcRxClass*>(object);
@@ -117,6 +125,7 @@ void acrxBuildClassHierarchy() {
 
 void deleteAcRxClass(AcRxClass* rxClass) {
   if (!rxClass) return;
+  win::Journal::note(L"delete class " + rxClass->name_);
   AcRxDictionary* classes = acrxClassDictionary();
   if (classes->at(rxClass->name_.c_str()) == rxClass) classes->remove(rxClass->name_.c_str());
   // Children keep no pointer to a deleted parent.
@@ -172,10 +181,14 @@ AcRxService* acrxRegisterService(const wchar_t* serviceName) {
   if (auto* existing = AcRxObject::cast<AcRxService>(services->at(serviceName))) return existing;
   auto* service = new AcRxService;
   delete services->atPut(serviceName, service);
+  win::Journal::note(std::wstring(L"service ") + serviceName);
   return service;
 }
 
-bool acrxServiceIsRegistered(const wchar_t* serviceName) { return acrxServiceDictionary()->has(serviceName); }
+bool acrxServiceIsRegistered(const wchar_t* serviceName) {
+  win::Journal::note(std::wstring(L"service look-up ") + serviceName);
+  return acrxServiceDictionary()->has(serviceName);
+}
 
 void acrx_abort(const wchar_t* format, ...) {
   wchar_t text[1024];

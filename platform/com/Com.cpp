@@ -1,5 +1,7 @@
 #include "platform/com/Com.h"
 
+#include "platform/win/Journal.h"
+
 namespace com {
 
 namespace {
@@ -10,11 +12,18 @@ thread_local int initialisations = 0;
 
 HRESULT CoInitialize(void* reserved) { return CoInitializeEx(reserved, 0); }
 
-HRESULT CoInitializeEx(void* /*reserved*/, DWORD /*model*/) { return initialisations++ == 0 ? S_OK : S_FALSE; }
+// The journal notes the thread's first initialisation and its last
+// uninitialisation, where COM starts and ends for it; nested pairs change
+// nothing there.
+HRESULT CoInitializeEx(void* /*reserved*/, DWORD /*model*/) {
+  if (initialisations++ > 0) return S_FALSE;
+  win::Journal::note(L"COM initialised");
+  return S_OK;
+}
 
 // An unmatched call changes nothing, as the system ignores it.
 void CoUninitialize() {
-  if (initialisations > 0) --initialisations;
+  if (initialisations > 0 && --initialisations == 0) win::Journal::note(L"COM uninitialised");
 }
 
 int CoInitializeCount() { return initialisations; }

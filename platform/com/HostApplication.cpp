@@ -8,6 +8,7 @@
 #include "platform/com/Automation.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
+#include "platform/win/Journal.h"
 
 namespace com {
 
@@ -80,7 +81,10 @@ class MenuAccess {
   }
   static std::vector<HostApplication::MenuGroup>& groups() { return host().groups_; }
   static std::vector<std::wstring>& menuBar() { return host().menuBar_; }
-  static void note(const std::wstring& entry) { host().journal_.push_back(entry); }
+  static void note(const std::wstring& entry) {
+    host().journal_.push_back(entry);
+    win::Journal::note(L"menu " + entry);
+  }
   static void unload(const std::wstring& name) {
     auto& groups = host().groups_;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return equalNoCase(g.name, name); });

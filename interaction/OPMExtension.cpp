@@ -1,0 +1,5 @@
+#include "interaction/OPMExtension.h"
+
+bool _OPMExtRegister() { return false; }
+
+bool _OPMExtUnregister() { return true; }
