@@ -6,6 +6,8 @@
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostText.h"
 #include "platform/win/Journal.h"
+#include "platform/acad/Prompt.h"
+#include "platform/acad/SelectionSets.h"
 
 namespace acad {
 
@@ -59,6 +61,14 @@ ErrorStatus AcEdCommandStack::removeGroup(const wchar_t* groupName) {
   auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return sameName(g.name, groupName); });
   if (it == groups_.end()) return eKeyNotFound;
   groups_.erase(it);
+  return eOk;
+}
+
+ErrorStatus AcEdCommandStack::popGroupToTop(const wchar_t* groupName) {
+  auto it = std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return sameName(g.name, groupName); });
+  if (it == groups_.end()) return eKeyNotFound;
+  // The group added last is searched first.
+  std::rotate(it, std::next(it), groups_.end());
   return eOk;
 }
 
@@ -121,6 +131,7 @@ ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
       document->locks_.push_back(AcApDocument::Lock{mode, command.globalName, command.localName, false});
     }
   }
+  if (document && !(command.flags & ACRX_CMD_USEPICKSET)) detail::setPickFirst(document, {});
   running_.push_back(command.globalName);
   acedEditor()->commandWillStart(command.globalName.c_str());
   command.function();
@@ -136,7 +147,10 @@ ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
     }
     --document->commandDepth_;
   }
-  if (running_.empty()) manager.executeQueuedStrings();
+  if (running_.empty()) {
+    detail::dropPostedCancel();
+    manager.executeQueuedStrings();
+  }
   return eOk;
 }
 

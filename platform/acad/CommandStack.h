@@ -16,12 +16,18 @@ using AcRxFunctionPtr = void (*)();
 enum CommandFlags : int {
   ACRX_CMD_MODAL = 0x0,
   ACRX_CMD_TRANSPARENT = 0x1,
+  // The command works on the pick-first set; any other command clears it
+  // when it starts.
   ACRX_CMD_USEPICKSET = 0x2,
   ACRX_CMD_REDRAW = 0x4,
+  ACRX_CMD_NOPAPERSPACE = 0x40,
   ACRX_CMD_NOINTERNALLOCK = 0x1000,
   // The command holds its document exclusively: every other lock is refused.
   ACRX_CMD_DOCEXCLUSIVELOCK = 0x00100000,
   ACRX_CMD_SESSION = 0x00200000,
+  ACRX_CMD_NOHISTORY = 0x00800000,
+  ACRX_CMD_NO_UNDO_MARKER = 0x01000000,
+  ACRX_CMD_NOBEDIT = 0x02000000,
 };
 
 struct AcEdCommand {
@@ -39,6 +45,9 @@ class AcEdCommandStack {
   // eKeyNotFound when the group has no such command.
   ErrorStatus removeCmd(const wchar_t* groupName, const wchar_t* globalName);
   ErrorStatus removeGroup(const wchar_t* groupName);
+  // Moves the group to the top of the search order; eKeyNotFound for a group
+  // that does not exist.
+  ErrorStatus popGroupToTop(const wchar_t* groupName);
 
   const AcEdCommand* lookupGlobalCmd(const wchar_t* name) const;
   const AcEdCommand* lookupLocalCmd(const wchar_t* name) const;
@@ -51,8 +60,10 @@ class AcEdCommandStack {
 
   // Runs a command by name ("_" before a name asks for the global name only) in
   // the current document: the document is locked for the command unless its
-  // flags say otherwise, the editor hears commandWillStart and commandEnded,
-  // and when the command returns to the top level the queued strings run.
+  // flags say otherwise, the pick-first set is cleared unless the command uses
+  // it, the editor hears commandWillStart and commandEnded, and when the
+  // command returns to the top level a posted cancel that no input took is
+  // dropped and the queued strings run.
   // eKeyNotFound for an unknown name, eNoDocument without a current document.
   ErrorStatus runCommand(const wchar_t* name);
   // The global name of the innermost running command, empty when none runs.

@@ -12,9 +12,14 @@
 
 namespace acad {
 
+class AcDbEntity;
+
 namespace detail {
 struct CurvePath;
 class OwnedEntities;
+// The path of a curve entity, false for other entities (the selection's
+// outlines, SelectionGeometry.h).
+bool curvePathOf(const AcDbEntity& entity, CurvePath& path);
 }  // namespace detail
 
 // A colour: by layer, by block, an index of the colour table (1..255) or a true
@@ -160,6 +165,7 @@ class AcDbEntity : public AcDbObject {
   virtual bool subGetCurvePath(detail::CurvePath& path, bool extended) const;
 
  private:
+  friend bool detail::curvePathOf(const AcDbEntity&, detail::CurvePath&);
   AcDbObjectId layer_, linetype_;
   AcCmColor color_;
   double linetypeScale_ = 1.0;

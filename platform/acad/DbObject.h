@@ -13,6 +13,7 @@
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ErrorStatus.h"
+#include "platform/acad/GiWorldDraw.h"
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/RxObject.h"
 
@@ -22,7 +23,7 @@ class AcDbIdMapping;
 
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 
-class AcDbObject : public AcRxObject {
+class AcDbObject : public AcGiDrawable {
  public:
   ACAD_DECLARE_MEMBERS(AcDbObject)
   AcDbObject() = default;

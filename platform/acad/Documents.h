@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/acad/DbObjectId.h"
 #include "platform/acad/ErrorStatus.h"
 #include "platform/acad/Transactions.h"
 
@@ -60,6 +61,9 @@ class AcApDocument {
   // The command names of the innermost lock.
   const std::wstring& lockGlobalCommand() const;
   const std::wstring& lockLocalCommand() const;
+  // The pick-first selection: what the operator selected before a command
+  // (acedSSGetFirst and acedSSSetFirst, SelectionSets.h).
+  const std::vector<AcDbObjectId>& pickFirst() const { return pickFirst_; }
 
  private:
   friend class AcApDocManager;
@@ -78,7 +82,9 @@ class AcApDocument {
   int promptDepth_ = 0;
   std::shared_ptr<AcApStatusBar> statusBar_;
   std::shared_ptr<AcEdInputPointManager> inputPoints_;
+  std::vector<AcDbObjectId> pickFirst_;
   friend struct PromptInDocument;
+  friend struct PickFirstSet;
 };
 
 class AcApDocManagerReactor {

@@ -1,6 +1,7 @@
 #include "platform/acad/Editor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cwchar>
 #include <map>
@@ -15,6 +16,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostText.h"
 #include "platform/win/Journal.h"
+#include "platform/acad/Prompt.h"
 
 namespace acad {
 
@@ -58,10 +60,12 @@ const SystemVariable kSystemVariables[] = {
     {L"LTSCALE", 1.0, false},
     {L"LWDEFAULT", short{25}, false},
     {L"OSMODE", short{4133}, false},
+    // The half-size of the pick aperture, in drawing units in the stand-in.
+    {L"PICKBOX", short{3}, false},
     {L"PROJECTNAME", std::wstring(), false},
     {L"SAVENAME", std::wstring(), true},
     {L"SELECTIONANNODISPLAY", short{1}, false},
-    {L"SELECTIONCYCLING", short{0}, false},
+    {L"SELECTIONCYCLING", short{2}, false},
     {L"SNAPMODE", short{0}, false},
     {L"TEXTSIZE", 2.5, false},
     {L"TILEMODE", short{1}, false},
@@ -182,62 +186,126 @@ ScriptedInput::Answer ScriptedInput::take() {
 namespace {
 
 struct PromptState {
-  int flags = 0;
-  std::vector<std::wstring> keywords;
+  detail::PromptOptions options;
   std::wstring lastInput;
 } prompt;
 
-// A "CANCELCMD" posted while a command runs; the next prompt takes it.
+// A "CANCELCMD" posted while a command runs; the waiting inputs take it.
 bool cancelPosted = false;
 std::vector<std::wstring> posted;
 
 }  // namespace
 
-// While a prompt waits, the document's command input is active.
-struct PromptInDocument {
-  explicit PromptInDocument(AcApDocument* waiting) : document(waiting) {
-    if (document) ++document->promptDepth_;
-  }
-  ~PromptInDocument() {
-    if (document) --document->promptDepth_;
-  }
-  PromptInDocument(const PromptInDocument&) = delete;
-  PromptInDocument& operator=(const PromptInDocument&) = delete;
-  AcApDocument* document;
-};
+PromptInDocument::PromptInDocument(AcApDocument* waiting) : document(waiting) {
+  if (document) ++document->promptDepth_;
+}
 
-namespace {
+PromptInDocument::~PromptInDocument() {
+  if (document) --document->promptDepth_;
+}
 
-// Takes answers until one is acceptable to `read`, which answers RTNORM or, to
-// ask again, RTREJ. Keywords, none and cancel are handled here for every prompt.
-template <class Read>
-int ask(const wchar_t* text, Read read) {
-  const PromptState state = std::exchange(prompt, PromptState{});
+int PromptInDocument::waitingInputs(const AcApDocument* document) { return document ? document->promptDepth_ : 0; }
+
+namespace detail {
+
+bool takePostedCancel() {
+  if (!cancelPosted) return false;
+  const AcApDocument* document = AcApDocManager::instance().curDocument();
+  if (PromptInDocument::waitingInputs(document) <= 1) cancelPosted = false;
+  return true;
+}
+
+void dropPostedCancel() { cancelPosted = false; }
+
+ScriptedInput::Answer takeAnswer() {
+  if (takePostedCancel()) return ScriptedInput::Answer{ScriptedInput::Kind::kCancel, {}};
+  return ScriptedInput::instance().take();
+}
+
+int askPrompt(const wchar_t* text, const PromptReader& read) {
+  const PromptOptions options = std::exchange(prompt.options, PromptOptions{});
   const PromptInDocument waiting(AcApDocManager::instance().curDocument());
   auto& commandLine = CommandLine::instance();
+  bool show = true;
   for (;;) {
-    commandLine.print(text ? text : L"");
-    const ScriptedInput::Answer answer = std::exchange(cancelPosted, false)
-                                             ? ScriptedInput::Answer{ScriptedInput::Kind::kCancel, {}}
-                                             : ScriptedInput::instance().take();
+    if (show) commandLine.print(text ? text : L"");
+    show = true;
+    const ScriptedInput::Answer answer = takeAnswer();
     if (answer.kind == ScriptedInput::Kind::kCancel) {
       commandLine.print(L"*Cancel*");
       return RTCAN;
     }
     commandLine.print(answer.text);
     if (answer.kind == ScriptedInput::Kind::kNone || answer.text.empty()) {
-      if (!(state.flags & RSG_NONULL)) return RTNONE;
+      if (!(options.flags & RSG_NONULL)) return RTNONE;
       continue;
     }
-    for (const std::wstring& keyword : state.keywords)
-      if (hostCompareNoCase(keyword, answer.text) == 0) {
-        prompt.lastInput = keyword;
-        return RTKWORD;
-      }
-    const int status = read(answer.text, state);
-    if (status != RTREJ) return status;
+    if (const int keyword = options.keywords.find(answer.text); keyword >= 0) {
+      prompt.lastInput = options.keywords.global(keyword);
+      return RTKWORD;
+    }
+    const int status = read(answer.text, options);
+    // The reader may have run callbacks (the input-point filter, a keyword
+    // callback) that posted a cancel.
+    if (takePostedCancel()) {
+      commandLine.print(L"*Cancel*");
+      return RTCAN;
+    }
+    if (status == kPromptWait) show = false;
+    else if (status != RTREJ) return status;
   }
 }
+
+KeywordList::KeywordList(const wchar_t* text) {
+  std::vector<std::wstring>* words = &local_;
+  std::wstring word;
+  for (const wchar_t* c = text ? text : L"";; ++c) {
+    if (*c == L' ' || *c == L'\t' || *c == L'\n' || *c == L'\0') {
+      if (word == L"_") words = &global_;
+      else if (!word.empty()) words->push_back(word);
+      word.clear();
+      if (*c == L'\0') break;
+    } else {
+      word += *c;
+    }
+  }
+}
+
+int KeywordList::find(std::wstring_view answer) const {
+  for (const std::vector<std::wstring>* words : {&local_, &global_})
+    for (size_t i = 0; i < words->size(); ++i)
+      if (hostCompareNoCase((*words)[i], answer) == 0) return static_cast<int>(i);
+  return -1;
+}
+
+const std::wstring& KeywordList::global(int index) const {
+  const auto at = static_cast<size_t>(index);
+  return at < global_.size() ? global_[at] : local_.at(at);
+}
+
+bool parsePoint(const std::wstring& text, AcGePoint3d& point) {
+  double xyz[3] = {0, 0, 0};
+  size_t at = 0;
+  int count = 0;
+  for (; count < 3; ++count) {
+    const size_t comma = text.find(L',', at);
+    const std::wstring part = text.substr(at, comma == std::wstring::npos ? std::wstring::npos : comma - at);
+    wchar_t* end = nullptr;
+    xyz[count] = std::wcstod(part.c_str(), &end);
+    if (end == part.c_str()) return false;
+    while (*end == L' ') ++end;
+    if (*end != L'\0' || !std::isfinite(xyz[count])) return false;
+    if (comma == std::wstring::npos) break;
+    at = comma + 1;
+  }
+  if (count < 1 || count > 2) return false;
+  point.set(xyz[0], xyz[1], xyz[2]);
+  return true;
+}
+
+}  // namespace detail
+
+namespace {
 
 bool copyOut(const std::wstring& text, wchar_t* result, size_t length) {
   if (!result || length == 0) return false;
@@ -247,30 +315,20 @@ bool copyOut(const std::wstring& text, wchar_t* result, size_t length) {
   return n == text.size();
 }
 
-bool numberAllowed(double value, const PromptState& state) {
+bool numberAllowed(double value, const detail::PromptOptions& state) {
   return !((state.flags & RSG_NOZERO) && value == 0) && !((state.flags & RSG_NONEG) && value < 0);
 }
 
 }  // namespace
 
 int acedInitGet(int flags, const wchar_t* keywords) {
-  prompt.flags = flags;
-  prompt.keywords.clear();
-  std::wstring word;
-  for (const wchar_t* c = keywords ? keywords : L"";; ++c) {
-    if (*c == L' ' || *c == L'\0') {
-      if (!word.empty()) prompt.keywords.push_back(word);
-      word.clear();
-      if (*c == L'\0') break;
-    } else {
-      word += *c;
-    }
-  }
+  prompt.options.flags = flags;
+  prompt.options.keywords = detail::KeywordList(keywords);
   return RTNORM;
 }
 
 int acedGetInt(const wchar_t* text, int* result) {
-  return ask(text, [&](const std::wstring& answer, const PromptState& state) {
+  return detail::askPrompt(text, [&](const std::wstring& answer, const detail::PromptOptions& state) {
     wchar_t* end = nullptr;
     const long value = std::wcstol(answer.c_str(), &end, 10);
     if (*end != L'\0' || value < -32768 || value > 32767 || !numberAllowed(static_cast<double>(value), state)) {
@@ -283,7 +341,7 @@ int acedGetInt(const wchar_t* text, int* result) {
 }
 
 int acedGetReal(const wchar_t* text, double* result) {
-  return ask(text, [&](const std::wstring& answer, const PromptState& state) {
+  return detail::askPrompt(text, [&](const std::wstring& answer, const detail::PromptOptions& state) {
     wchar_t* end = nullptr;
     const double value = std::wcstod(answer.c_str(), &end);
     if (*end != L'\0' || !numberAllowed(value, state)) {
@@ -296,15 +354,15 @@ int acedGetReal(const wchar_t* text, double* result) {
 }
 
 int acedGetString(int allowBlanks, const wchar_t* text, wchar_t* result, size_t length) {
-  return ask(text, [&](const std::wstring& answer, const PromptState&) {
+  return detail::askPrompt(text, [&](const std::wstring& answer, const detail::PromptOptions&) {
     const std::wstring taken = allowBlanks ? answer : answer.substr(0, answer.find(L' '));
     return copyOut(taken, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
   });
 }
 
 int acedGetKword(const wchar_t* text, wchar_t* result, size_t length) {
-  const bool hasKeywords = !prompt.keywords.empty();
-  const int status = ask(text, [&](const std::wstring&, const PromptState&) {
+  const bool hasKeywords = !prompt.options.keywords.empty();
+  const int status = detail::askPrompt(text, [&](const std::wstring&, const detail::PromptOptions&) {
     if (!hasKeywords) return static_cast<int>(RTERROR);
     CommandLine::instance().print(L"\nInvalid option keyword.");
     return static_cast<int>(RTREJ);
@@ -313,7 +371,10 @@ int acedGetKword(const wchar_t* text, wchar_t* result, size_t length) {
   return copyOut(prompt.lastInput, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
 }
 
+// The host's input buffer holds 132 characters with the end; a longer text is
+// refused rather than cut.
 int acedGetInput(wchar_t* result, size_t length) {
+  if (prompt.lastInput.size() > 131) return RTERROR;
   return copyOut(prompt.lastInput, result, length) ? static_cast<int>(RTNORM) : static_cast<int>(RTERROR);
 }
 
@@ -327,7 +388,7 @@ int acedGetShort(const wchar_t* text, short* result) {
 int acedGetFileD(const wchar_t* title, const wchar_t* /*defaultName*/, const wchar_t* ext, int /*flags*/,
                  resbuf* result) {
   if (!result) return RTERROR;
-  return ask(title, [&](const std::wstring& answer, const PromptState&) {
+  return detail::askPrompt(title, [&](const std::wstring& answer, const detail::PromptOptions&) {
     std::wstring name = answer;
     const size_t nameStart = name.find_last_of(L"/\\") + 1;
     if (ext && *ext && name.find(L'.', nameStart) == std::wstring::npos) name += std::wstring(L".") + ext;
@@ -396,13 +457,10 @@ void AcEditor::tell(Call call) {
 void AcEditor::commandWillStart(const wchar_t* command) {
   tell([&](AcEditorReactor* r) { r->commandWillStart(command); });
 }
-// A posted cancel that no prompt took ends with its command.
 void AcEditor::commandEnded(const wchar_t* command) {
-  cancelPosted = false;
   tell([&](AcEditorReactor* r) { r->commandEnded(command); });
 }
 void AcEditor::commandCancelled(const wchar_t* command) {
-  cancelPosted = false;
   tell([&](AcEditorReactor* r) { r->commandCancelled(command); });
 }
 

@@ -18,7 +18,7 @@ class AcEdInputPoint {
   bool pointComputed() const { return computed_; }
   const AcGePoint3d& computedPoint() const { return computedPoint_; }
   const AcGePoint3d& rawPoint() const { return rawPoint_; }
-  // The entities under the cursor, while forced picking is on.
+  // The entities under the cursor's aperture, while forced picking is on.
   const AcDbObjectIdArray& pickedEntities() const { return picked_; }
 
  private:
@@ -61,9 +61,10 @@ class AcEdInputPointManager {
   ErrorStatus turnOffForcedPick();
   int forcedPickCount() const { return forcedPicks_; }
 
-  // The host: the cursor moved to the point. The filter hears it with the
-  // entities of model space whose extents hold the point (in plan) when forced
-  // picking is on; the point it answers becomes the cursor's.
+  // The host: the cursor moved to the point (a cursor directive, a point
+  // answer, a jig sample). The filter hears it with the entities under the
+  // aperture when forced picking is on; the point it answers becomes the
+  // cursor's.
   void moveCursor(const AcGePoint3d& point);
   const AcGePoint3d& cursor() const { return cursor_; }
 

@@ -32,6 +32,8 @@ enum ResultType : short {
   RTPOINT = 5002,
   RTSHORT = 5003,
   RTSTR = 5005,
+  RTENAME = 5006,  // an entity name (rlname)
+  RTPICKS = 5007,  // a selection-set name (rlname)
   RT3DPOINT = 5009,
   RTLONG = 5010,
 };
@@ -44,6 +46,7 @@ struct resbuf {
     double rpoint[3];
     short rint;
     int32_t rlong;
+    int64_t rlname[2];  // an entity or selection-set name (ads_name)
     wchar_t* rstring;  // owned by the item, allocated with acutNewString
   } resval{};
 };

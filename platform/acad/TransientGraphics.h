@@ -5,12 +5,9 @@
 #include <vector>
 
 #include "platform/acad/AcArray.h"
-#include "platform/acad/RxObject.h"
+#include "platform/acad/GiWorldDraw.h"
 
 namespace acad {
-
-// Every drawable of the host is a runtime object (entities above all).
-using AcGiDrawable = AcRxObject;
 
 enum AcGiTransientDrawingMode : int {
   kAcGiMain = 0,

@@ -122,11 +122,16 @@ void addDocumentCommands(ScriptRunner& runner) {
     document->inputPointManager()->moveCursor({xyz[0], xyz[1], xyz[2]});
     return true;
   });
-  // Any other word is a host command; the words after it answer its prompts.
+  // Any other word is a host command; the words after it answer its prompts
+  // ("none" is an empty answer, "cancel" a cancel, as with answer).
   runner.setFallback([](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     std::vector<ScriptedInput::Answer> answers;
-    for (size_t i = 1; i < args.size(); ++i)
-      answers.push_back(ScriptedInput::Answer{ScriptedInput::Kind::kValue, acad::fromUtf8(args[i])});
+    for (size_t i = 1; i < args.size(); ++i) {
+      const ScriptedInput::Kind kind = args[i] == "none"     ? ScriptedInput::Kind::kNone
+                                       : args[i] == "cancel" ? ScriptedInput::Kind::kCancel
+                                                             : ScriptedInput::Kind::kValue;
+      answers.push_back(ScriptedInput::Answer{kind, kind == ScriptedInput::Kind::kValue ? acad::fromUtf8(args[i]) : L""});
+    }
     ScriptedInput::instance().prepend(answers);
     const acad::ErrorStatus status = acad::acedRegCmds()->runCommand(acad::fromUtf8(args[0]).c_str());
     if (status == acad::eKeyNotFound) {

@@ -17,6 +17,7 @@
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/HostRegistry.h"
 #include "platform/cadhost/DocumentCommands.h"
+#include "platform/cadhost/InputCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/win/CodePage.h"
 
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
 
   cadhost::ScriptRunner runner;
   cadhost::addDocumentCommands(runner);
+  cadhost::addInputCommands(runner);
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);

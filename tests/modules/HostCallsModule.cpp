@@ -283,7 +283,7 @@ void small() {
   ads_regen();
   AcColorSettings colours;
   acedGetCurrentColors(&colours);
-  AcRxObject drawable;
+  AcGiDrawable drawable;
   AcArray<int> viewports;
   AcGiTransientManager* transients = acgiGetTransientManager();
   const bool shown = transients->addTransient(&drawable, kAcGiDirectShortTerm, 128, viewports);

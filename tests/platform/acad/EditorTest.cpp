@@ -76,6 +76,20 @@ TEST_F(CommandStack, DuplicateAddsAnswerTheStatusAndChangeNothing) {
   EXPECT_EQ(stack->addCommand(L"TESTGROUP", L"", L"", 0, second), eInvalidInput);
 }
 
+TEST_F(CommandStack, PoppedGroupIsSearchedFirstAndFlagsAreKept) {
+  const int flags = ACRX_CMD_USEPICKSET | ACRX_CMD_REDRAW | ACRX_CMD_NOPAPERSPACE | ACRX_CMD_NOHISTORY |
+                    ACRX_CMD_NO_UNDO_MARKER | ACRX_CMD_NOBEDIT;
+  ASSERT_EQ(flags, 0x3800046);
+  ASSERT_EQ(stack->addCommand(L"TESTLATER", L"FIRST", L"SPÄTER", flags, second), eOk);
+  EXPECT_EQ(stack->lookupGlobalCmd(L"FIRST")->function, &second) << "the group added last is searched first";
+  EXPECT_EQ(stack->lookupGlobalCmd(L"FIRST")->flags, flags);
+  ASSERT_EQ(stack->popGroupToTop(L"testgroup"), eOk);
+  EXPECT_EQ(stack->groupNames().front(), L"TESTGROUP");
+  EXPECT_EQ(stack->lookupGlobalCmd(L"FIRST")->function, &first);
+  EXPECT_EQ(stack->popGroupToTop(L"NOSUCHGROUP"), eKeyNotFound);
+  stack->removeGroup(L"TESTLATER");
+}
+
 TEST_F(CommandStack, QueuedCommandRunsAfterTheCurrentOneReturns) {
   EXPECT_EQ(stack->runCommand(L"FIRST"), eNoDocument);
   AcApDocManager::instance().newDocument();

@@ -170,7 +170,7 @@ TEST_F(PostedCommands, CancelOfNothingRunningDoesNothingAndOtherTextsRun) {
 TEST(HostServices, TransientsArePutUpAndTakenDown) {
   AcGiTransientManager* manager = acgiGetTransientManager();
   ASSERT_EQ(manager, acgiGetTransientManager());
-  AcRxObject drawable;
+  AcGiDrawable drawable;
   AcArray<int> viewports;
   viewports.append(2);
   EXPECT_TRUE(manager->addTransient(&drawable, kAcGiDirectShortTerm, 128, viewports));
