@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/ApiTrace.h"
+#include "app/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/ConnectionRegistry.h"
 #include "nas/db/DatabaseField.h"

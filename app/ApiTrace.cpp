@@ -1,3 +1,0 @@
-#include "app/ApiTrace.h"
-
-void _ApiTraceInt(acad::AcApDocument*, const char*, const void*, int) {}
