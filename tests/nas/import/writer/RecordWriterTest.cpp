@@ -101,6 +101,11 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
                 "DENW0002|||null|<NULL>|integer|0|FALSE|0100AB||{x}|<NULL>\n"
                 "DENW0003|||null|<NULL>|null|<NULL>|<NULL>|0100AB|ETRS89|<NULL>|<NULL>\n";
   EXPECT_EQ(parcels(), expected);
+  // Booleans are declared as such in both dialects, so that they stay apart from integers.
+  EXPECT_EQ(query(postgres() ? "SELECT data_type FROM information_schema.columns WHERE table_name = 'ax_flurstueck' "
+                               "AND column_name = 'flag';"
+                             : "SELECT type FROM pragma_table_info('ax_flurstueck') WHERE name = 'flag';"),
+            postgres() ? "boolean\n" : "BOOLEAN\n");
 }
 
 // A replace addresses its row by key and sets every column of the record;
