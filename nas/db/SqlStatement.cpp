@@ -4,6 +4,10 @@
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 
+#include <cwctype>
+#include <string>
+#include <string_view>
+
 namespace NAS {
 
 namespace {
@@ -18,6 +22,18 @@ int indexOf(const qorArray<qorString>& list, const qorString& name) { return lis
 // change what the statement does.
 constexpr const wchar_t* knownOperators[] = {L"=",    L"<>",       L"!=",    L"<",         L">",  L">=",     L"<=",
                                              L"like", L"not like", L"ilike", L"not ilike", L"is", L"is not", L"IS IN"};
+
+// name.Trim().ToLowerCopy() in one copy: every statement of an import names its
+// table through here.
+qorString lowerTrimmed(const qorString& name) {
+  std::wstring_view text = static_cast<const wchar_t*>(name);
+  const auto white = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+  while (!text.empty() && white(text.front())) text.remove_prefix(1);
+  while (!text.empty() && white(text.back())) text.remove_suffix(1);
+  std::wstring lower(text);
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return qorString(lower.c_str());
+}
 
 bool isKnownOperator(const qorString& op) {
   qorString text = op.Trim();
@@ -87,7 +103,7 @@ void SqlStatement::freeOwnStatement() {
 }
 
 SqlColumnedCmd* SqlColumnedCmd::addColumn(const qorString& name, const qorString& type) {
-  qorString column = name.Trim().ToLowerCopy();
+  qorString column = lowerTrimmed(name);
   qorString columnType = type.Trim();
   columnType.MakeUpper();
   if (column.IsEmpty() || indexOf(columns, column) >= 0) return nullptr;
@@ -141,7 +157,7 @@ SqlSelect::~SqlSelect() {
 }
 
 SqlSelect* SqlSelect::setFrom(const qorString& tableList, bool raw) {
-  qorString text = tableList.Trim().ToLowerCopy();
+  qorString text = lowerTrimmed(tableList);
   if (text.IsEmpty()) return nullptr;
   tables = text;
   rawTables = raw ? 1 : 0;
