@@ -3,10 +3,10 @@
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/SqlText.h"
 
 #include <cwctype>
 #include <string>
-#include <string_view>
 
 namespace NAS {
 
@@ -26,11 +26,7 @@ constexpr const wchar_t* knownOperators[] = {L"=",    L"<>",       L"!=",    L"<
 // name.Trim().ToLowerCopy() in one copy: every statement of an import names its
 // table through here.
 qorString lowerTrimmed(const qorString& name) {
-  std::wstring_view text = static_cast<const wchar_t*>(name);
-  const auto white = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
-  while (!text.empty() && white(text.front())) text.remove_prefix(1);
-  while (!text.empty() && white(text.back())) text.remove_suffix(1);
-  std::wstring lower(text);
+  std::wstring lower(trimmedText(name));
   for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
   return qorString(lower.c_str());
 }
