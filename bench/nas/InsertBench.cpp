@@ -14,7 +14,9 @@
 // text inside a transaction that the connection commits every 200 statements.
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits") and as one transaction ("one_transaction"), which is
-// less work than the layer's. Connecting and creating the table are not timed
+// less work than the layer's. psql runs them a third time with the savepoint the
+// PostgreSQL driver sets before each statement as well ("same_savepoints"), which
+// is what the server gets from the layer. Connecting and creating the table are not timed
 // for the layer; for the clients the time includes starting the process.
 #include <fcntl.h>
 #include <spawn.h>
@@ -46,6 +48,7 @@ constexpr const wchar_t* CREATE_TABLE =
     L"CREATE TABLE bench_rows (k INTEGER PRIMARY KEY, name TEXT, x DOUBLE PRECISION)";
 constexpr const char* SAME_COMMITS = "same-commits.sql";
 constexpr const char* ONE_TRANSACTION = "one-transaction.sql";
+constexpr const char* SAME_SAVEPOINTS = "same-savepoints.sql";
 constexpr const char* NO_SERVER = "no PostgreSQL server: run scripts/bench-nas.sh or set the QOR_PG_* variables";
 
 // Row i: a key, a text with an umlaut (so that both paths carry non-ASCII text)
@@ -66,8 +69,9 @@ class Workspace {
     ini << "[PostgreSQL Unicode]\nDriver=psqlodbcw.so\n\n[SQLite3]\nDriver=libsqlite3odbc.so\n";
     ini.close();
     setenv("ODBCSYSINI", folder.c_str(), 1);
-    writeSqlFile(SAME_COMMITS, true);
-    writeSqlFile(ONE_TRANSACTION, false);
+    writeSqlFile(SAME_COMMITS, true, false);
+    writeSqlFile(ONE_TRANSACTION, false, false);
+    writeSqlFile(SAME_SAVEPOINTS, true, true);
     findServer();
   }
   ~Workspace() {
@@ -98,12 +102,21 @@ class Workspace {
   // Plain INSERTs that both clients read: the layer's transactions, which end
   // before every statement whose number is a multiple of the commit interval
   // (so the first holds 199 statements, every later one 200), or one transaction.
-  void writeSqlFile(const std::string& name, bool layerCommits) const {
+  // With savepoints, every INSERT goes to the server as the PostgreSQL driver sends
+  // it inside a transaction, for its rollback of a failed statement alone: behind a
+  // savepoint that replaces the one before, in one query ("\;" joins them for psql).
+  void writeSqlFile(const std::string& name, bool layerCommits, bool savepoints) const {
     std::ofstream sql(file(name), std::ios::binary);
     sql << "BEGIN;\n";
     char number[64];
+    bool first = true;
     for (int i = 0; i < ROWS; ++i) {
-      if (layerCommits && (i + 1) % NAS::ConnectionIF::commitInterval == 0) sql << "COMMIT;\nBEGIN;\n";
+      if (layerCommits && (i + 1) % NAS::ConnectionIF::commitInterval == 0) {
+        sql << "COMMIT;\nBEGIN;\n";
+        first = true;
+      }
+      if (savepoints) sql << (first ? "" : "RELEASE SAVEPOINT s \\; ") << "SAVEPOINT s \\; ";
+      first = false;
       std::snprintf(number, sizeof number, "%.2f", rowValue(i));
       sql << "INSERT INTO bench_rows (k, name, x) VALUES (" << i << ", '" << win::Utf8FromWide(rowName(i)) << "', "
           << number << ");\n";
@@ -283,6 +296,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("postgres/nas", postgresThroughBuilder),
       benchmark::RegisterBenchmark("postgres/psql_same_commits", postgresThroughClient, SAME_COMMITS),
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", postgresThroughClient, ONE_TRANSACTION),
+      benchmark::RegisterBenchmark("postgres/psql_same_savepoints", postgresThroughClient, SAME_SAVEPOINTS),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Rows per second of the NAS layer against the client:", "nas");
