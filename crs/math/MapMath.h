@@ -218,18 +218,27 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
 
 // The sine and cosine of the latitude come from those of mu by the angle sum: the
 // series' value stays below 0.01.
-inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& f) {
+[[gnu::always_inline]] inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& f) {
   Footpoint p;
   const double mu = arc * f.recipEn0;
   double sinMu, cosMu;
   sinCos(mu, sinMu, cosMu);
   const double c = 1.0 - 2.0 * sinMu * sinMu, c2 = c * c;
   const double* q = f.fitted;
-  const double correction = 2.0 * sinMu * cosMu * ((q[0] + q[1] * c) + c2 * ((q[2] + q[3] * c) + c2 * q[4]));
-  p.phi = mu + correction;
-  p.sinPhi = sinMu;
-  p.cosPhi = cosMu;
-  addToAngle(mu, correction, p.sinPhi, p.cosPhi);
+  const double d = 2.0 * sinMu * cosMu * ((q[0] + q[1] * c) + c2 * ((q[2] + q[3] * c) + c2 * q[4]));
+  p.phi = mu + d;
+  if (std::fabs(d) <= 0.01) {
+    // The series of sin d and cos d - 1 to d^5 and d^6: their rests stay below 2e-18.
+    const double d2 = d * d;
+    const double sinD = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));
+    const double cosDLess1 = d2 * (-0.5 + d2 * (1.0 / 24 - d2 * (1.0 / 720)));
+    p.sinPhi = sinMu + (sinMu * cosDLess1 + cosMu * sinD);
+    p.cosPhi = cosMu + (cosMu * cosDLess1 - sinMu * sinD);
+  } else {
+    p.sinPhi = sinMu;
+    p.cosPhi = cosMu;
+    addToAngle(mu, d, p.sinPhi, p.cosPhi);
+  }
   p.recipCosPhi = 1.0 / p.cosPhi;
   p.root = std::sqrt(1.0 - f.es * p.sinPhi * p.sinPhi);
   return p;

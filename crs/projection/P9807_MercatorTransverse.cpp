@@ -34,20 +34,24 @@ DoubleArray P9807_MercatorTransverse::projectInverse(double x, double y) const {
   return makeResult(phi, lam);
 }
 
+// The sphere's formulas stand apart, so that the ellipsoid's, which nearly every
+// system takes, keep their numbers in registers instead of around the calls of these.
+bool P9807_MercatorTransverse::projectSphere(double lam, double phi, double& x, double& y) const {
+  const double b = std::cos(phi) * std::sin(lam);
+  if (std::fabs(std::fabs(b) - 1.0) <= 1e-10) throw qorString(L"CRS::P9807_MercatorTransverse::project") + L"F_ERROR";
+  const double v = std::cos(phi) * std::cos(lam) / MapMath::sqrtClamped(1.0 - b * b);
+  if (std::fabs(v) - 1.0 > 1e-10) throw qorString(L"CRS::P9807_MercatorTransverse::project") + L"F_ERROR";
+  // The angle whose cosine is v, taken through its sine as well: the arc cosine
+  // alone loses half the digits near the equator, where v is close to 1.
+  double vp = std::atan2(std::fabs(std::sin(phi)), std::cos(phi) * std::cos(lam));
+  if (phi < 0.0) vp = -vp;
+  x = ml0_ * std::log((1.0 + b) / (1.0 - b));
+  y = esp_ * (vp - latOrigin_);
+  return true;
+}
+
 bool P9807_MercatorTransverse::projectPoint(double lam, double phi, double& x, double& y) const {
-  if (spherical_) {
-    const double b = std::cos(phi) * std::sin(lam);
-    if (std::fabs(std::fabs(b) - 1.0) <= 1e-10) throw qorString(L"CRS::P9807_MercatorTransverse::project") + L"F_ERROR";
-    const double v = std::cos(phi) * std::cos(lam) / MapMath::sqrtClamped(1.0 - b * b);
-    if (std::fabs(v) - 1.0 > 1e-10) throw qorString(L"CRS::P9807_MercatorTransverse::project") + L"F_ERROR";
-    // The angle whose cosine is v, taken through its sine as well: the arc cosine
-    // alone loses half the digits near the equator, where v is close to 1.
-    double vp = std::atan2(std::fabs(std::sin(phi)), std::cos(phi) * std::cos(lam));
-    if (phi < 0.0) vp = -vp;
-    x = ml0_ * std::log((1.0 + b) / (1.0 - b));
-    y = esp_ * (vp - latOrigin_);
-    return true;
-  }
+  if (spherical_) return projectSphere(lam, phi, x, y);
   double sphi, cphi;
   MapMath::sinCos(phi, sphi, cphi);
   const double t = std::fabs(cphi) > 1e-10 ? (sphi / cphi) * (sphi / cphi) : 0.0;
@@ -71,13 +75,15 @@ bool P9807_MercatorTransverse::projectPoint(double lam, double phi, double& x, d
   return true;
 }
 
+bool P9807_MercatorTransverse::projectInverseSphere(double x, double y, double& phi, double& lam) const {
+  const double d = y / k0_ + latOrigin_;
+  phi = MapMath::asinClamped(std::sin(d) / std::cosh(x / k0_));
+  lam = std::atan2(std::sinh(x / k0_), std::cos(d));
+  return true;
+}
+
 bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& phi, double& lam) const {
-  if (spherical_) {
-    const double d = y / k0_ + latOrigin_;
-    phi = MapMath::asinClamped(std::sin(d) / std::cosh(x / k0_));
-    lam = std::atan2(std::sinh(x / k0_), std::cos(d));
-    return true;
-  }
+  if (spherical_) return projectInverseSphere(x, y, phi, lam);
   if (std::fabs(y) >= MapMath::HALF_PI) {
     phi = y < 0.0 ? -MapMath::HALF_PI : MapMath::HALF_PI;
     lam = 0.0;

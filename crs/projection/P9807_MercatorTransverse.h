@@ -20,6 +20,9 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   // Coefficients of the series in the longitude offset.
   double FC1 = 1.0, FC2 = 0.5, FC3 = 1.0 / 6.0, FC4 = 1.0 / 12.0, FC5 = 0.05, FC6 = 1.0 / 30.0, FC7 = 1.0 / 42.0,
          FC8 = 1.0 / 56.0;
+  bool projectSphere(double lam, double phi, double& x, double& y) const;
+  bool projectInverseSphere(double x, double y, double& phi, double& lam) const;
+
   double recipK0_ = 0.0;  // 1 / k0, which the inverse multiplies by
 };
 

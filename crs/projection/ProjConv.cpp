@@ -88,11 +88,13 @@ bool ProjConv::projectInversePoint(double x, double y, double& phi, double& lam)
   return true;
 }
 
+// The method writes its unit-ellipsoid values where the results go, so that nothing
+// of this call waits on the stack across the method's.
 bool ProjConv::transformPoint(double lat, double lon, double& easting, double& northing) const {
-  double x, y;
-  if (!projectPoint(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, x, y)) return false;
-  easting = x * totalScale_ + totalFalseEasting_;
-  northing = y * totalScale_ + totalFalseNorthing_;
+  if (!projectPoint(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, easting, northing))
+    return false;
+  easting = easting * totalScale_ + totalFalseEasting_;
+  northing = northing * totalScale_ + totalFalseNorthing_;
   return true;
 }
 

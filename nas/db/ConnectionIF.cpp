@@ -4,11 +4,11 @@
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/NasMessages.h"
 #include "nas/db/OdbcText.h"
+#include "nas/db/SqlText.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -37,10 +37,7 @@ qorString around(const wchar_t* prefix, const qorString& sql, const wchar_t* suf
 // The text as it is sent: trimmed of white space at both ends (as qorString's
 // Trim does) and ended with ";".
 std::wstring statementText(const qorString& sql) {
-  std::wstring_view text = static_cast<const wchar_t*>(sql);
-  const auto white = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
-  while (!text.empty() && white(text.front())) text.remove_prefix(1);
-  while (!text.empty() && white(text.back())) text.remove_suffix(1);
+  const std::wstring_view text = trimmedText(sql);
   std::wstring result;
   result.reserve(text.size() + 1);
   result += text;

@@ -3,6 +3,10 @@
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/SqlText.h"
+
+#include <cwctype>
+#include <string>
 
 namespace NAS {
 
@@ -18,6 +22,14 @@ int indexOf(const qorArray<qorString>& list, const qorString& name) { return lis
 // change what the statement does.
 constexpr const wchar_t* knownOperators[] = {L"=",    L"<>",       L"!=",    L"<",         L">",  L">=",     L"<=",
                                              L"like", L"not like", L"ilike", L"not ilike", L"is", L"is not", L"IS IN"};
+
+// name.Trim().ToLowerCopy() in one copy: every statement of an import names its
+// table through here.
+qorString lowerTrimmed(const qorString& name) {
+  std::wstring lower(trimmedText(name));
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return qorString(lower.c_str());
+}
 
 bool isKnownOperator(const qorString& op) {
   qorString text = op.Trim();
@@ -87,7 +99,7 @@ void SqlStatement::freeOwnStatement() {
 }
 
 SqlColumnedCmd* SqlColumnedCmd::addColumn(const qorString& name, const qorString& type) {
-  qorString column = name.Trim().ToLowerCopy();
+  qorString column = lowerTrimmed(name);
   qorString columnType = type.Trim();
   columnType.MakeUpper();
   if (column.IsEmpty() || indexOf(columns, column) >= 0) return nullptr;
@@ -141,7 +153,7 @@ SqlSelect::~SqlSelect() {
 }
 
 SqlSelect* SqlSelect::setFrom(const qorString& tableList, bool raw) {
-  qorString text = tableList.Trim().ToLowerCopy();
+  qorString text = lowerTrimmed(tableList);
   if (text.IsEmpty()) return nullptr;
   tables = text;
   rawTables = raw ? 1 : 0;

@@ -1,5 +1,7 @@
 #include "nas/db/SqlText.h"
 
+#include <cwctype>
+
 namespace NAS {
 
 namespace {
@@ -56,6 +58,14 @@ void appendDollarQuoted(std::wstring& out, std::wstring_view text) {
 }
 
 void appendStringLiteral(std::wstring& out, std::wstring_view text) { appendQuotedPart(out, text, L"'"); }
+
+std::wstring_view trimmedText(const qorString& text) {
+  std::wstring_view rest = view(text);
+  const auto white = [](wchar_t c) { return std::iswspace(static_cast<wint_t>(c)) != 0; };
+  while (!rest.empty() && white(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && white(rest.back())) rest.remove_suffix(1);
+  return rest;
+}
 
 qorString quoteIdentifier(const qorString& name, const qorString& quote) {
   std::wstring result;

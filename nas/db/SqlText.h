@@ -22,6 +22,9 @@ qorString dollarQuote(const qorString& text);
 // strings): the text between apostrophes, apostrophes doubled.
 qorString stringLiteral(const qorString& text);
 
+// The text without white space at both ends, as qorString's Trim sees it, in place.
+std::wstring_view trimmedText(const qorString& text);
+
 // The same rules appending to a statement text that is assembled in one buffer.
 void appendQuotedIdentifier(std::wstring& out, std::wstring_view name, std::wstring_view quote = L"\"");
 void appendDollarQuoted(std::wstring& out, std::wstring_view text);

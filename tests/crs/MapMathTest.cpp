@@ -92,7 +92,9 @@ TEST(MapMathTest, MeridianArcAndItsInverse) {
 // beyond, on flat and round ellipsoids, and brings the sine, cosine, secant and root
 // of its own latitude.
 TEST(MapMathTest, FootpointLatitudeMeetsTheIteratedInverse) {
-  const double reciprocalFlattenings[] = {298.257222101, 299.1528128, 294.9786982, 297.0, 293.465, 1e6};
+  // The last, far flatter than the Earth, takes the longer angle sum; there the series
+  // itself is not meant to meet the iteration.
+  const double reciprocalFlattenings[] = {298.257222101, 299.1528128, 294.9786982, 297.0, 293.465, 1e6, 30.0};
   for (double rf : reciprocalFlattenings) {
     const double f = 1.0 / rf, es = 2 * f - f * f;
     const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
@@ -108,6 +110,7 @@ TEST(MapMathTest, FootpointLatitudeMeetsTheIteratedInverse) {
       ASSERT_NEAR(foot.root, std::sqrt(1.0 - es * foot.sinPhi * foot.sinPhi), 3e-16) << rf << " " << mu;
       ASSERT_NEAR(foot.recipCosPhi * foot.cosPhi, 1.0, 3e-16) << rf << " " << mu;
     }
+    if (rf < 100) continue;
     EXPECT_LE(worst, 1.5e-15) << rf;
   }
   const double es = 0.00669438002290;
