@@ -16,6 +16,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/HostRegistry.h"
+#include "platform/cadhost/CivilCommands.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/InputCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   cadhost::ScriptRunner runner;
   cadhost::addDocumentCommands(runner);
   cadhost::addInputCommands(runner);
+  cadhost::addCivilCommands(runner);
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);

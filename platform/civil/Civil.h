@@ -85,6 +85,8 @@ AcDbObjectId addCorridor(acad::AcDbDatabase* database, const std::wstring& name,
 // A parts list from a catalogue file (README: "Parts catalogue").
 AcDbObjectId loadPartsList(acad::AcDbDatabase* database, const std::string& path, std::string* error = nullptr);
 // A network with the parts list (the drawing's first one when null).
+// The first network of the name, or null.
+AcDbObjectId networkNamed(acad::AcDbDatabase* database, const std::wstring& name);
 AcDbObjectId addNetwork(acad::AcDbDatabase* database, const std::wstring& name, AcDbObjectId partsList = {});
 // A pipe or structure of the network's parts list's first family of its domain
 // (not a null-structure family) that has a size, with that size.

@@ -290,6 +290,21 @@ AcDbObjectId addCorridor(acad::AcDbDatabase* database, const std::wstring& name,
   return addListed(database, corridor, &RootData::corridors);
 }
 
+AcDbObjectId networkNamed(acad::AcDbDatabase* database, const std::wstring& name) {
+  std::vector<AcDbObjectId> networks;
+  if (AeccDbCivilRoot* root = openRoot(database, kForRead, false)) {
+    networks = root->data().networks;
+    root->close();
+  }
+  for (AcDbObjectId network : networks) {
+    bool same = false;
+    if (detail::usable(network))
+      withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& n) { same = n.data().name == name; });
+    if (same) return network;
+  }
+  return {};
+}
+
 AcDbObjectId addNetwork(acad::AcDbDatabase* database, const std::wstring& name, AcDbObjectId partsList) {
   registerClasses();
   AeccDbCivilRoot* root = openRoot(database, kForWrite, true);
