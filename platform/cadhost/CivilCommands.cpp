@@ -68,8 +68,8 @@ bool run(ScriptRunner& runner, const Arguments& args) {
     if (verb == "null")
       civil::nullOnce(member);
     else
-      civil::failOnce(member, args.size() > 3 ? static_cast<com::HRESULT>(std::strtoul(args[3].c_str(), nullptr, 0))
-                                              : com::E_FAIL);
+      civil::failOnce(
+          member, args.size() > 3 ? static_cast<com::HRESULT>(std::strtoul(args[3].c_str(), nullptr, 0)) : com::E_FAIL);
     return true;
   }
   acad::AcApDocument* document = acad::AcApDocManager::instance().curDocument();
@@ -95,8 +95,8 @@ bool run(ScriptRunner& runner, const Arguments& args) {
   if ((verb == "surface" || verb == "trisurface") && args.size() == 4) {
     made = verb == "surface" ? civil::loadXyzSurface(database, acad::fromUtf8(args[2]), args[3], &error)
                              : civil::loadTriangleSurface(database, acad::fromUtf8(args[2]), args[3], &error);
-  } else if (verb == "point" && (args.size() == 6 || args.size() == 7) && number(args[2], x) &&
-             number(args[3], a.x) && number(args[4], a.y) && number(args[5], z)) {
+  } else if (verb == "point" && (args.size() == 6 || args.size() == 7) && number(args[2], x) && number(args[3], a.x) &&
+             number(args[4], a.y) && number(args[5], z)) {
     civil::CogoPoint point;
     point.number = static_cast<int>(x);
     point.easting = a.x;

@@ -34,11 +34,20 @@ HRESULT takeFault(const wchar_t* member) {
 
 bool indexOf(const VARIANT& index, long long& position) {
   switch (index.vt) {
-    case com::VT_I2: position = index.iVal; return true;
-    case com::VT_I4: position = index.lVal; return true;
-    case com::VT_INT: position = index.intVal; return true;
-    case com::VT_I8: position = index.llVal; return true;
-    default: return false;
+    case com::VT_I2:
+      position = index.iVal;
+      return true;
+    case com::VT_I4:
+      position = index.lVal;
+      return true;
+    case com::VT_INT:
+      position = index.intVal;
+      return true;
+    case com::VT_I8:
+      position = index.llVal;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "platform/acad/DbObjectId.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/ge/GePoint3d.h"
 #include "platform/civil/CivilAutomation.h"
+#include "platform/civil/CivilObjects.h"
 
 namespace acad {
 class AcApDocument;
@@ -30,14 +32,14 @@ inline constexpr HRESULT kNullInterface = 0x0004C1A1;
 HRESULT takeFault(const wchar_t* member);
 
 // The frame of a member without interface result.
-#define CIVIL_MEMBER(NAME)                                                     \
+#define CIVIL_MEMBER(NAME)                                                  \
   if (const HRESULT fault_ = ::civil::detail::takeFault(NAME); fault_ != 0) \
     return fault_ == ::civil::detail::kNullInterface ? 0 : fault_;
 
 // The frame of a member that hands out an interface through OUT.
-#define CIVIL_MEMBER_OUT(NAME, OUT)                                            \
-  if (!(OUT)) return ::civil::detail::E_POINTER;                              \
-  *(OUT) = nullptr;                                                           \
+#define CIVIL_MEMBER_OUT(NAME, OUT)                                         \
+  if (!(OUT)) return ::civil::detail::E_POINTER;                            \
+  *(OUT) = nullptr;                                                         \
   if (const HRESULT fault_ = ::civil::detail::takeFault(NAME); fault_ != 0) \
     return fault_ == ::civil::detail::kNullInterface ? 0 : fault_;
 
@@ -186,5 +188,39 @@ HRESULT styleName(Interface* style, std::wstring& name) {
 
 // The document is still open.
 bool isOpen(const acad::AcApDocument* document);
+
+// Reads (or changes) the data of the drawing object behind an automation
+// object: E_FAIL when the object is gone.
+template <class T, class Body>
+HRESULT reading(acad::AcDbObjectId id, Body&& body) {
+  HRESULT result = E_FAIL;
+  withObject<T>(id, acad::kForRead, [&](T& object) { result = body(object.data()); });
+  return result;
+}
+
+template <class T, class Body>
+HRESULT writing(acad::AcDbObjectId id, Body&& body) {
+  HRESULT result = E_FAIL;
+  withObject<T>(id, acad::kForWrite, [&](T& object) { result = body(object.edit()); });
+  return result;
+}
+
+// An application: its active document stands for the host's current
+// document.
+template <class Interface, class Document, class DocumentInterface>
+class Application final : public com::Object<Interface> {
+ public:
+  explicit Application(const wchar_t* member) : member_(member) {}
+  HRESULT get_ActiveDocument(IDispatch** document) override {
+    CIVIL_MEMBER_OUT(member_, document)
+    acad::AcApDocument* current = acad::AcApDocManager::instance().curDocument();
+    if (!current) return E_FAIL;
+    *document = static_cast<DocumentInterface*>(new Document(current));
+    return S_OK;
+  }
+
+ private:
+  const wchar_t* member_;
+};
 
 }  // namespace civil::detail

@@ -90,8 +90,7 @@ AcDbObjectId networkNamed(acad::AcDbDatabase* database, const std::wstring& name
 AcDbObjectId addNetwork(acad::AcDbDatabase* database, const std::wstring& name, AcDbObjectId partsList = {});
 // A pipe or structure of the network's parts list's first family of its domain
 // (not a null-structure family) that has a size, with that size.
-AcDbObjectId addPipe(AcDbObjectId network, const std::wstring& name, const AcGePoint3d& start,
-                     const AcGePoint3d& end);
+AcDbObjectId addPipe(AcDbObjectId network, const std::wstring& name, const AcGePoint3d& start, const AcGePoint3d& end);
 AcDbObjectId addStructure(AcDbObjectId network, const std::wstring& name, const AcGePoint3d& position, double rim,
                           double sump);
 

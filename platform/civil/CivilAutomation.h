@@ -29,11 +29,15 @@ using com::VARIANT_BOOL;
 using LONG_PTR = std::int64_t;
 
 // Civil 3D's own identifiers end in this.
-#define CIVIL_IID(FIRST) \
-  { FIRST, 0x008B, 0x4186, { 0x8D, 0xF9, 0x3D, 0x53, 0x72, 0xB7, 0xDC, 0x57 } }
+#define CIVIL_IID(FIRST)                                                      \
+  {                                                                           \
+    FIRST, 0x008B, 0x4186, { 0x8D, 0xF9, 0x3D, 0x53, 0x72, 0xB7, 0xDC, 0x57 } \
+  }
 // The stand-in's own identifiers for interfaces the kernel does not name.
-#define STANDIN_IID(LAST) \
-  { 0x7C1A0000, 0x51A3, 0x4C1B, { 0x9E, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00, LAST } }
+#define STANDIN_IID(LAST)                                                          \
+  {                                                                                \
+    0x7C1A0000, 0x51A3, 0x4C1B, { 0x9E, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00, LAST } \
+  }
 
 struct IAeccSurface;
 struct IAeccPoint;
@@ -160,8 +164,8 @@ struct IAeccAlignment : IDispatch {
   // place on the alignment. The status is 1 when the point lies beyond either
   // end (the station and offset are then those along the end segment's
   // extension), else 0. The tolerance is not used.
-  virtual HRESULT StationOffsetEx(double easting, double northing, double tolerance, double* station,
-                                  double* offset, LONG* status) = 0;
+  virtual HRESULT StationOffsetEx(double easting, double northing, double tolerance, double* station, double* offset,
+                                  LONG* status) = 0;
   // The point at the station and offset; E_INVALIDARG for a station beyond the
   // ends.
   virtual HRESULT PointLocation(double station, double offset, double* easting, double* northing) = 0;
@@ -366,8 +370,7 @@ struct IAeccPipes : IDispatch {
   static constexpr IID kIid = STANDIN_IID(0x37);
   virtual HRESULT get_Count(LONG* count) = 0;
   virtual HRESULT Item(VARIANT index, IAeccPipe** pipe) = 0;
-  virtual HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT startPoint, VARIANT endPoint,
-                      IAeccPipe** pipe) = 0;
+  virtual HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT startPoint, VARIANT endPoint, IAeccPipe** pipe) = 0;
   // Erases the pipe at the index.
   virtual HRESULT Remove(VARIANT index) = 0;
 };

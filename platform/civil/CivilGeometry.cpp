@@ -123,8 +123,7 @@ std::vector<AcGePoint3d> sampleElevations(const SurfaceData& surface, double x1,
     if (along < 0 || along > 1 || onEdge < 0 || onEdge > 1) continue;
     samples.push_back({along, {x1 + along * dx, y1 + along * dy, a.z + onEdge * (b.z - a.z)}});
   }
-  std::stable_sort(samples.begin(), samples.end(),
-                   [](const Sample& l, const Sample& r) { return l.along < r.along; });
+  std::stable_sort(samples.begin(), samples.end(), [](const Sample& l, const Sample& r) { return l.along < r.along; });
   // A segment through a corner meets every edge there: one point per place.
   const double length = std::hypot(dx, dy);
   std::vector<AcGePoint3d> result;

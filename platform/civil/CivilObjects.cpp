@@ -58,9 +58,7 @@ static void fileList(FieldFiler& f, std::vector<T>& values, std::uint32_t n, boo
 }
 
 void FieldFiler::field(std::vector<AcGePoint3d>& values) { fileList(*this, values, count(values.size()), reading_); }
-void FieldFiler::field(std::vector<std::int32_t>& values) {
-  fileList(*this, values, count(values.size()), reading_);
-}
+void FieldFiler::field(std::vector<std::int32_t>& values) { fileList(*this, values, count(values.size()), reading_); }
 
 void FieldFiler::field(std::map<std::int32_t, double>& values) {
   const std::uint32_t n = count(values.size());

@@ -246,7 +246,7 @@ struct PipeData {
   std::int32_t flowDirectionMethod = 0;
   std::int32_t crossSectionShape = 0;
   double innerDiameterOrHeight = 0, innerWidth = 0, wallThickness = 0;  // metres
-  double radius = 0;  // 0 for a straight pipe
+  double radius = 0;                                                    // 0 for a straight pipe
   double waterLevelUp = 0, waterLevelDown = 0;
   bool holdOnResize = true;
   std::wstring style;
@@ -327,10 +327,10 @@ struct NoData {
   void file(FieldFiler&) {}
 };
 
-#define CIVIL_CLASS(NAME, BASE, DATA)                  \
+#define CIVIL_CLASS(NAME, BASE, DATA)                 \
   class NAME : public CivilObject<acad::BASE, DATA> { \
-   public:                                             \
-    ACAD_DECLARE_MEMBERS(NAME)                         \
+   public:                                            \
+    ACAD_DECLARE_MEMBERS(NAME)                        \
   };
 
 CIVIL_CLASS(AeccDbCivilRoot, AcDbObject, RootData)

@@ -123,10 +123,9 @@ void setRunning(bool on) {
   if (on) {
     registerClasses();
     acad::acrxRegisterService(kBaseServices);
-    const std::pair<const wchar_t*, IDispatch*> applications[] = {
-        {kLandProgId, detail::newLandApplication()},
-        {kPipeProgId, detail::newPipeApplication()},
-        {kRoadwayProgId, detail::newRoadwayApplication()}};
+    const std::pair<const wchar_t*, IDispatch*> applications[] = {{kLandProgId, detail::newLandApplication()},
+                                                                  {kPipeProgId, detail::newPipeApplication()},
+                                                                  {kRoadwayProgId, detail::newRoadwayApplication()}};
     for (auto [progId, application] : applications) {
       com::RegisterAutomationObject(progId, application);
       application->Release();
@@ -206,9 +205,8 @@ std::vector<AcGePoint3d> surfacePoints(AcDbObjectId surface) {
 AcDbObjectId addCogoPoint(acad::AcDbDatabase* database, const CogoPoint& point) {
   registerClasses();
   auto* object = new AeccDbCogoPoint;
-  object->edit() = CogoPointData{point.easting,        point.northing,        point.elevation, point.name,
-                                 point.number,         point.rawDescription, point.fullDescription,
-                                 point.style};
+  object->edit() = CogoPointData{point.easting, point.northing,       point.elevation,       point.name,
+                                 point.number,  point.rawDescription, point.fullDescription, point.style};
   return addListed(database, object, &RootData::points);
 }
 
@@ -235,11 +233,12 @@ namespace {
 template <class T>
 AcDbObjectId addToSite(AcDbObjectId site, T* entity, std::vector<AcDbObjectId> SiteData::*list) {
   AcDbObjectId id;
-  if (!withObject<AeccDbSite>(site, kForWrite, [&](AeccDbSite& s) {
-        if (addToModelSpace(site.database(), entity, id) != acad::eOk) return;
-        entity->close();
-        (s.edit().*list).push_back(id);
-      }) ||
+  if (!withObject<AeccDbSite>(site, kForWrite,
+                              [&](AeccDbSite& s) {
+                                if (addToModelSpace(site.database(), entity, id) != acad::eOk) return;
+                                entity->close();
+                                (s.edit().*list).push_back(id);
+                              }) ||
       id.isNull()) {
     if (id.isNull()) delete entity;
     return {};
@@ -349,8 +348,7 @@ void rename(AcDbObjectId id, const std::wstring& name) {
 
 }  // namespace
 
-AcDbObjectId addPipe(AcDbObjectId network, const std::wstring& name, const AcGePoint3d& start,
-                     const AcGePoint3d& end) {
+AcDbObjectId addPipe(AcDbObjectId network, const std::wstring& name, const AcGePoint3d& start, const AcGePoint3d& end) {
   PartFamily family;
   if (!firstFamily(network, kPipeDomain, family)) return {};
   const AcDbObjectId id = detail::addPipeToNetwork(network, family.guid, family.sizes.front(), start, end);
@@ -389,8 +387,8 @@ std::vector<std::wstring> describe(acad::AcDbDatabase* database) {
                         std::to_wstring(s.data().triangles.size() / 3) + L" Dreiecke");
       });
   const std::pair<const wchar_t*, const std::vector<AcDbObjectId>*> kinds[] = {
-      {L"COGO-Punkte", &data.points}, {L"Standorte", &data.sites},   {L"Achsen", &data.alignments},
-      {L"Korridore", &data.corridors}, {L"Netze", &data.networks}, {L"Bauteillisten", &data.partsLists}};
+      {L"COGO-Punkte", &data.points},  {L"Standorte", &data.sites}, {L"Achsen", &data.alignments},
+      {L"Korridore", &data.corridors}, {L"Netze", &data.networks},  {L"Bauteillisten", &data.partsLists}};
   for (const auto& [label, ids] : kinds)
     if (const std::size_t n = live(*ids)) lines.push_back(std::wstring(label) + L": " + std::to_wstring(n));
   return lines;

@@ -16,30 +16,20 @@ using acad::AcDbObjectId;
 using acad::kForRead;
 using acad::kForWrite;
 
-// Reads (or changes) the drawing object behind an automation object: E_FAIL
-// when it is gone.
-template <class T, class Body>
-HRESULT reading(AcDbObjectId id, Body&& body) {
-  HRESULT result = E_FAIL;
-  withObject<T>(id, kForRead, [&](T& object) { result = body(object.data()); });
-  return result;
-}
-
-template <class T, class Body>
-HRESULT writing(AcDbObjectId id, Body&& body) {
-  HRESULT result = E_FAIL;
-  withObject<T>(id, kForWrite, [&](T& object) { result = body(object.edit()); });
-  return result;
-}
-
-#define GET_FIELD(CLASS, FIELD, OUT) \
-  if (!(OUT)) return E_POINTER;      \
-  return reading<CLASS>(id_, [&](const auto& d) { *(OUT) = d.FIELD; return S_OK; });
+#define GET_FIELD(CLASS, FIELD, OUT)              \
+  if (!(OUT)) return E_POINTER;                   \
+  return reading<CLASS>(id_, [&](const auto& d) { \
+    *(OUT) = d.FIELD;                             \
+    return S_OK;                                  \
+  });
 #define GET_TEXT(CLASS, FIELD, OUT) \
   if (!(OUT)) return E_POINTER;     \
   return reading<CLASS>(id_, [&](const auto& d) { return putText(d.FIELD, OUT); });
-#define PUT_FIELD(CLASS, FIELD, VALUE) \
-  return writing<CLASS>(id_, [&](auto& d) { d.FIELD = VALUE; return S_OK; });
+#define PUT_FIELD(CLASS, FIELD, VALUE)      \
+  return writing<CLASS>(id_, [&](auto& d) { \
+    d.FIELD = VALUE;                        \
+    return S_OK;                            \
+  });
 
 class Surface final : public IdObject<Surface, IAeccSurface> {
  public:
@@ -50,15 +40,11 @@ class Surface final : public IdObject<Surface, IAeccSurface> {
     *id = id_.asOldId();
     return S_OK;
   }
-  HRESULT get_Name(BSTR* name) override {
-    CIVIL_MEMBER(L"IAeccSurface::get_Name")
-    GET_TEXT(AeccDbSurfaceTin, name, name)
-  }
-  HRESULT put_Name(BSTR name) override {
-    CIVIL_MEMBER(L"IAeccSurface::put_Name")
-    PUT_FIELD(AeccDbSurfaceTin, name, com::fromBstr(name))
-  }
-  HRESULT FindElevationAtXY(double x, double y, double* elevation) override {
+  HRESULT get_Name(BSTR* name) override{CIVIL_MEMBER(L"IAeccSurface::get_Name")
+                                            GET_TEXT(AeccDbSurfaceTin, name, name)} HRESULT
+      put_Name(BSTR name) override{CIVIL_MEMBER(L"IAeccSurface::put_Name")
+                                       PUT_FIELD(AeccDbSurfaceTin, name, com::fromBstr(name))} HRESULT
+      FindElevationAtXY(double x, double y, double* elevation) override {
     if (!elevation) return E_POINTER;
     CIVIL_MEMBER(L"IAeccSurface::FindElevationAtXY")
     return reading<AeccDbSurfaceTin>(id_, [&](const SurfaceData& d) {
@@ -93,63 +79,36 @@ class CogoPoint final : public IdObject<CogoPoint, IAeccPoint> {
     *id = id_.asOldId();
     return S_OK;
   }
-  HRESULT get_Easting(double* value) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_Easting")
-    GET_FIELD(AeccDbCogoPoint, easting, value)
-  }
-  HRESULT put_Easting(double value) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_Easting")
-    PUT_FIELD(AeccDbCogoPoint, easting, value)
-  }
-  HRESULT get_Northing(double* value) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_Northing")
-    GET_FIELD(AeccDbCogoPoint, northing, value)
-  }
-  HRESULT put_Northing(double value) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_Northing")
-    PUT_FIELD(AeccDbCogoPoint, northing, value)
-  }
-  HRESULT get_Elevation(double* value) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_Elevation")
-    GET_FIELD(AeccDbCogoPoint, elevation, value)
-  }
-  HRESULT put_Elevation(double value) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_Elevation")
-    PUT_FIELD(AeccDbCogoPoint, elevation, value)
-  }
-  HRESULT get_Name(BSTR* name) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_Name")
-    GET_TEXT(AeccDbCogoPoint, name, name)
-  }
-  HRESULT put_Name(BSTR name) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_Name")
-    PUT_FIELD(AeccDbCogoPoint, name, com::fromBstr(name))
-  }
-  HRESULT get_Number(LONG* number) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_Number")
-    GET_FIELD(AeccDbCogoPoint, number, number)
-  }
-  HRESULT put_Number(LONG number) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_Number")
-    PUT_FIELD(AeccDbCogoPoint, number, number)
-  }
-  HRESULT get_RawDescription(BSTR* text) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_RawDescription")
-    GET_TEXT(AeccDbCogoPoint, rawDescription, text)
-  }
-  HRESULT put_RawDescription(BSTR text) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_RawDescription")
-    PUT_FIELD(AeccDbCogoPoint, rawDescription, com::fromBstr(text))
-  }
-  HRESULT get_FullDescription(BSTR* text) override {
-    CIVIL_MEMBER(L"IAeccPoint::get_FullDescription")
-    GET_TEXT(AeccDbCogoPoint, fullDescription, text)
-  }
-  HRESULT put_FullDescription(BSTR text) override {
-    CIVIL_MEMBER(L"IAeccPoint::put_FullDescription")
-    PUT_FIELD(AeccDbCogoPoint, fullDescription, com::fromBstr(text))
-  }
-  HRESULT get_Style(IAeccPointStyle** style) override {
+  HRESULT get_Easting(double* value) override{CIVIL_MEMBER(L"IAeccPoint::get_Easting")
+                                                  GET_FIELD(AeccDbCogoPoint, easting, value)} HRESULT
+      put_Easting(double value) override{CIVIL_MEMBER(L"IAeccPoint::put_Easting")
+                                             PUT_FIELD(AeccDbCogoPoint, easting, value)} HRESULT
+      get_Northing(double* value) override{CIVIL_MEMBER(L"IAeccPoint::get_Northing")
+                                               GET_FIELD(AeccDbCogoPoint, northing, value)} HRESULT
+      put_Northing(double value) override{CIVIL_MEMBER(L"IAeccPoint::put_Northing")
+                                              PUT_FIELD(AeccDbCogoPoint, northing, value)} HRESULT
+      get_Elevation(double* value) override{CIVIL_MEMBER(L"IAeccPoint::get_Elevation")
+                                                GET_FIELD(AeccDbCogoPoint, elevation, value)} HRESULT
+      put_Elevation(double value) override{CIVIL_MEMBER(L"IAeccPoint::put_Elevation")
+                                               PUT_FIELD(AeccDbCogoPoint, elevation, value)} HRESULT
+      get_Name(BSTR* name) override{CIVIL_MEMBER(L"IAeccPoint::get_Name") GET_TEXT(AeccDbCogoPoint, name, name)} HRESULT
+      put_Name(BSTR name) override{CIVIL_MEMBER(L"IAeccPoint::put_Name")
+                                       PUT_FIELD(AeccDbCogoPoint, name, com::fromBstr(name))} HRESULT
+      get_Number(LONG* number) override{CIVIL_MEMBER(L"IAeccPoint::get_Number")
+                                            GET_FIELD(AeccDbCogoPoint, number, number)} HRESULT
+      put_Number(LONG number) override{CIVIL_MEMBER(L"IAeccPoint::put_Number")
+                                           PUT_FIELD(AeccDbCogoPoint, number, number)} HRESULT
+      get_RawDescription(BSTR* text) override{CIVIL_MEMBER(L"IAeccPoint::get_RawDescription")
+                                                  GET_TEXT(AeccDbCogoPoint, rawDescription, text)} HRESULT
+      put_RawDescription(BSTR text) override{
+          CIVIL_MEMBER(L"IAeccPoint::put_RawDescription")
+              PUT_FIELD(AeccDbCogoPoint, rawDescription, com::fromBstr(text))} HRESULT
+      get_FullDescription(BSTR* text) override{CIVIL_MEMBER(L"IAeccPoint::get_FullDescription")
+                                                   GET_TEXT(AeccDbCogoPoint, fullDescription, text)} HRESULT
+      put_FullDescription(BSTR text) override{
+          CIVIL_MEMBER(L"IAeccPoint::put_FullDescription")
+              PUT_FIELD(AeccDbCogoPoint, fullDescription, com::fromBstr(text))} HRESULT
+      get_Style(IAeccPointStyle** style) override {
     CIVIL_MEMBER_OUT(L"IAeccPoint::get_Style", style)
     return reading<AeccDbCogoPoint>(id_, [&](const CogoPointData& d) {
       if (d.style.empty()) return E_FAIL;
@@ -173,11 +132,9 @@ class FeatureLine final : public IdObject<FeatureLine, IAeccLandFeatureLine> {
     *id = id_.asOldId();
     return S_OK;
   }
-  HRESULT get_Name(BSTR* name) override {
-    CIVIL_MEMBER(L"IAeccLandFeatureLine::get_Name")
-    GET_TEXT(AeccDbFeatureLine, name, name)
-  }
-  HRESULT GetPoints(LONG kind, VARIANT* points) override {
+  HRESULT get_Name(BSTR* name) override{CIVIL_MEMBER(L"IAeccLandFeatureLine::get_Name")
+                                            GET_TEXT(AeccDbFeatureLine, name, name)} HRESULT
+      GetPoints(LONG kind, VARIANT* points) override {
     if (!points) return E_POINTER;
     CIVIL_MEMBER(L"IAeccLandFeatureLine::GetPoints")
     return reading<AeccDbFeatureLine>(id_, [&](const FeatureLineData& d) {
@@ -244,11 +201,8 @@ class Face final : public IdObject<Face, IAeccFace> {
     *id = id_.asOldId();
     return S_OK;
   }
-  HRESULT get_Name(BSTR* name) override {
-    CIVIL_MEMBER(L"IAeccFace::get_Name")
-    GET_TEXT(AeccDbFace, name, name)
-  }
-  HRESULT get_Statistics(IAeccFaceStatistics** statistics) override {
+  HRESULT get_Name(BSTR* name) override{CIVIL_MEMBER(L"IAeccFace::get_Name") GET_TEXT(AeccDbFace, name, name)} HRESULT
+      get_Statistics(IAeccFaceStatistics** statistics) override {
     CIVIL_MEMBER_OUT(L"IAeccFace::get_Statistics", statistics)
     return reading<AeccDbFace>(id_, [&](const OutlineData& d) {
       *statistics = new FaceStatistics(geometry::area(d.outline), geometry::perimeter(d.outline));
@@ -271,11 +225,8 @@ class Site final : public IdObject<Site, IAeccSite> {
     *id = id_.asOldId();
     return S_OK;
   }
-  HRESULT get_Name(BSTR* name) override {
-    CIVIL_MEMBER(L"IAeccSite::get_Name")
-    GET_TEXT(AeccDbSite, name, name)
-  }
-  HRESULT get_FeatureLines(IAeccLandFeatureLines** lines) override {
+  HRESULT get_Name(BSTR* name) override{CIVIL_MEMBER(L"IAeccSite::get_Name") GET_TEXT(AeccDbSite, name, name)} HRESULT
+      get_FeatureLines(IAeccLandFeatureLines** lines) override {
     CIVIL_MEMBER_OUT(L"IAeccSite::get_FeatureLines", lines)
     if (!usable(id_)) return E_FAIL;
     *lines = new IdCollection<IAeccLandFeatureLines, IAeccLandFeatureLine>(
@@ -308,15 +259,11 @@ class Alignment final : public IdObject<Alignment, IAeccAlignment> {
     *id = id_.asOldId();
     return S_OK;
   }
-  HRESULT get_Name(BSTR* name) override {
-    CIVIL_MEMBER(L"IAeccAlignment::get_Name")
-    GET_TEXT(AeccDbAlignment, name, name)
-  }
-  HRESULT get_StartingStation(double* station) override {
-    CIVIL_MEMBER(L"IAeccAlignment::get_StartingStation")
-    GET_FIELD(AeccDbAlignment, startStation, station)
-  }
-  HRESULT get_EndingStation(double* station) override {
+  HRESULT get_Name(BSTR* name) override{CIVIL_MEMBER(L"IAeccAlignment::get_Name")
+                                            GET_TEXT(AeccDbAlignment, name, name)} HRESULT
+      get_StartingStation(double* station) override{CIVIL_MEMBER(L"IAeccAlignment::get_StartingStation")
+                                                        GET_FIELD(AeccDbAlignment, startStation, station)} HRESULT
+      get_EndingStation(double* station) override {
     if (!station) return E_POINTER;
     CIVIL_MEMBER(L"IAeccAlignment::get_EndingStation")
     return reading<AeccDbAlignment>(id_, [&](const AlignmentData& d) {
@@ -406,25 +353,13 @@ class LandDocument final : public com::Object<IAeccDocument> {
     CIVIL_MEMBER_OUT(L"IAeccDocument::get_AlignmentsSiteless", alignments)
     if (!isOpen(document_)) return E_FAIL;
     *alignments = new IdCollection<IAeccAlignments, IAeccAlignment>(
-        L"IAeccAlignments",
-        [database = document_->database()] { return rootList(database, &RootData::alignments); },
+        L"IAeccAlignments", [database = document_->database()] { return rootList(database, &RootData::alignments); },
         makeItem<IAeccAlignments, IAeccAlignment, Alignment>);
     return S_OK;
   }
 
  private:
   acad::AcApDocument* document_;
-};
-
-class LandApplication final : public com::Object<IAeccApplication> {
- public:
-  HRESULT get_ActiveDocument(IDispatch** document) override {
-    CIVIL_MEMBER_OUT(L"IAeccApplication::get_ActiveDocument", document)
-    acad::AcApDocument* current = acad::AcApDocManager::instance().curDocument();
-    if (!current) return E_FAIL;
-    *document = static_cast<IAeccDocument*>(new LandDocument(current));
-    return S_OK;
-  }
 };
 
 }  // namespace
@@ -452,6 +387,9 @@ IDispatch* landObject(AcDbObjectId id) {
 IAeccSurface* surfaceObject(AcDbObjectId id) { return usable(id) ? Surface::of(id) : nullptr; }
 IAeccAlignment* alignmentObject(AcDbObjectId id) { return usable(id) ? Alignment::of(id) : nullptr; }
 
-IDispatch* newLandApplication() { return static_cast<IAeccApplication*>(new LandApplication); }
+IDispatch* newLandApplication() {
+  return static_cast<IAeccApplication*>(
+      new Application<IAeccApplication, LandDocument, IAeccDocument>(L"IAeccApplication::get_ActiveDocument"));
+}
 
 }  // namespace civil::detail

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/acad/DbDatabase.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
 #include "platform/civil/Civil.h"
 
 namespace civil {
@@ -18,7 +18,8 @@ namespace detail {
 
 const PartFamily* findFamily(const PartsListData& list, const std::wstring& guid) {
   auto same = [&](const std::wstring& other) {
-    return other.size() == guid.size() && std::equal(other.begin(), other.end(), guid.begin(), [](wchar_t a, wchar_t b) {
+    return other.size() == guid.size() &&
+           std::equal(other.begin(), other.end(), guid.begin(), [](wchar_t a, wchar_t b) {
              return std::towupper(static_cast<wint_t>(a)) == std::towupper(static_cast<wint_t>(b));
            });
   };
@@ -35,8 +36,8 @@ double field(const PartSizeData& size, std::int32_t context) {
 }
 
 // The family and size data when both belong to the network's parts list.
-bool partOf(AcDbObjectId network, const std::wstring& guid, std::int32_t domain, AcDbObjectId size,
-            PartFamily& family, PartSizeData& sizeData, int& count) {
+bool partOf(AcDbObjectId network, const std::wstring& guid, std::int32_t domain, AcDbObjectId size, PartFamily& family,
+            PartSizeData& sizeData, int& count) {
   AcDbObjectId list;
   if (!withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& n) {
         list = n.data().partsList;
@@ -51,8 +52,7 @@ bool partOf(AcDbObjectId network, const std::wstring& guid, std::int32_t domain,
       found = true;
     }
   });
-  return found &&
-         withObject<AeccDbPartSize>(size, kForRead, [&](AeccDbPartSize& s) { sizeData = s.data(); });
+  return found && withObject<AeccDbPartSize>(size, kForRead, [&](AeccDbPartSize& s) { sizeData = s.data(); });
 }
 
 template <class T>

@@ -19,25 +19,17 @@ using acad::AcGePoint3d;
 using acad::kForRead;
 using acad::kForWrite;
 
-template <class T, class Body>
-HRESULT reading(AcDbObjectId id, Body&& body) {
-  HRESULT result = E_FAIL;
-  withObject<T>(id, kForRead, [&](T& object) { result = body(object.data()); });
-  return result;
-}
-
-template <class T, class Body>
-HRESULT writing(AcDbObjectId id, Body&& body) {
-  HRESULT result = E_FAIL;
-  withObject<T>(id, kForWrite, [&](T& object) { result = body(object.edit()); });
-  return result;
-}
-
-#define GET_FIELD(CLASS, FIELD, OUT) \
-  if (!(OUT)) return E_POINTER;      \
-  return reading<CLASS>(id_, [&](const auto& d) { *(OUT) = d.FIELD; return S_OK; });
-#define PUT_FIELD(CLASS, FIELD, VALUE) \
-  return writing<CLASS>(id_, [&](auto& d) { d.FIELD = VALUE; return S_OK; });
+#define GET_FIELD(CLASS, FIELD, OUT)              \
+  if (!(OUT)) return E_POINTER;                   \
+  return reading<CLASS>(id_, [&](const auto& d) { \
+    *(OUT) = d.FIELD;                             \
+    return S_OK;                                  \
+  });
+#define PUT_FIELD(CLASS, FIELD, VALUE)      \
+  return writing<CLASS>(id_, [&](auto& d) { \
+    d.FIELD = VALUE;                        \
+    return S_OK;                            \
+  });
 
 HRESULT getId(AcDbObjectId id, LONG_PTR* out) {
   if (!out) return E_POINTER;
@@ -232,13 +224,11 @@ class PartPoint final : public com::Object<IAeccPoint3d> {
     if (!x || !y || !z) return E_POINTER;
     CIVIL_MEMBER(L"IAeccPoint3d::GetPoint")
     AcGePoint3d point;
-    const HRESULT result = which_ == kPosition
-                               ? reading<AeccDbStructure>(part_, [&](const StructureData& d) {
-                                   return point = d.position, S_OK;
-                                 })
-                               : reading<AeccDbPipe>(part_, [&](const PipeData& d) {
-                                   return point = which_ == kStart ? d.start : d.end, S_OK;
-                                 });
+    const HRESULT result =
+        which_ == kPosition
+            ? reading<AeccDbStructure>(part_, [&](const StructureData& d) { return point = d.position, S_OK; })
+            : reading<AeccDbPipe>(part_,
+                                  [&](const PipeData& d) { return point = which_ == kStart ? d.start : d.end, S_OK; });
     if (com::FAILED(result)) return result;
     *x = point.x;
     *y = point.y;
@@ -345,13 +335,26 @@ class Part : public IdObject<Self, Interface> {
   }
   HRESULT Highlight(VARIANT_BOOL on) override {
     CIVIL_MEMBER(L"IAeccPart::Highlight")
-    return withObject<acad::AcDbEntity>(this->id_, kForRead,
-                                        [&](acad::AcDbEntity& entity) { on ? entity.highlight() : entity.unhighlight(); })
+    return withObject<acad::AcDbEntity>(
+               this->id_, kForRead, [&](acad::AcDbEntity& entity) { on ? entity.highlight() : entity.unhighlight(); })
                ? S_OK
                : E_FAIL;
   }
 
  protected:
+  template <class Style>
+  HRESULT styleOut(const wchar_t* nameMember, Style** style) {
+    return read([&](const Data& d) {
+      if (d.style.empty()) return E_FAIL;
+      return handOut(NamedStyle<Style>::of(this->id_.database(), d.style, nameMember), style);
+    });
+  }
+  template <class Style>
+  HRESULT styleIn(Style* style) {
+    std::wstring name;
+    if (const HRESULT result = styleName(style, name); com::FAILED(result)) return result;
+    return write([&](Data& d) { return d.style = name, S_OK; });
+  }
   template <class Body>
   HRESULT read(Body&& body) {
     return reading<DbClass>(this->id_, std::forward<Body>(body));
@@ -362,10 +365,7 @@ class Part : public IdObject<Self, Interface> {
   }
 };
 
-using PipeStyle = NamedStyle<IAeccPipeStyle>;
-using StructureStyle = NamedStyle<IAeccStructureStyle>;
-
-#define PART_GET(FIELD, OUT) \
+#define PART_GET(FIELD, OUT)    \
   if (!(OUT)) return E_POINTER; \
   return read([&](const Data& d) { return *(OUT) = d.FIELD, S_OK; });
 #define PART_PUT(FIELD, VALUE) return write([&](Data& d) { return d.FIELD = VALUE, S_OK; });
@@ -396,8 +396,7 @@ class PipeObject final : public Part<PipeObject, IAeccPipe, AeccDbPipe, kPipeDom
     const AcDbObjectId structureId = idOf(structure);
     AcDbObjectId structureNetwork;
     AcGePoint3d position;
-    if (!usable(structureId) ||
-        !withObject<AeccDbStructure>(structureId, kForRead, [&](AeccDbStructure& s) {
+    if (!usable(structureId) || !withObject<AeccDbStructure>(structureId, kForRead, [&](AeccDbStructure& s) {
           structureNetwork = s.data().network;
           position = s.data().position;
         }))
@@ -429,27 +428,17 @@ class PipeObject final : public Part<PipeObject, IAeccPipe, AeccDbPipe, kPipeDom
       return S_OK;
     });
   }
-  HRESULT get_FlowDirection(LONG* direction) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_FlowDirection")
-    PART_GET(flowDirection, direction)
-  }
-  HRESULT put_FlowDirection(LONG direction) override {
-    CIVIL_MEMBER(L"IAeccPipe::put_FlowDirection")
-    PART_PUT(flowDirection, direction)
-  }
-  HRESULT get_FlowDirectionMethod(LONG* method) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_FlowDirectionMethod")
-    PART_GET(flowDirectionMethod, method)
-  }
-  HRESULT put_FlowDirectionMethod(LONG method) override {
-    CIVIL_MEMBER(L"IAeccPipe::put_FlowDirectionMethod")
-    PART_PUT(flowDirectionMethod, method)
-  }
-  HRESULT get_CrossSectionalShape(LONG* shape) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_CrossSectionalShape")
-    PART_GET(crossSectionShape, shape)
-  }
-  HRESULT ResizeByInnerDiaOrWidth(BSTR familyGuid, double millimetres, VARIANT_BOOL) override {
+  HRESULT get_FlowDirection(LONG* direction) override{CIVIL_MEMBER(L"IAeccPipe::get_FlowDirection")
+                                                          PART_GET(flowDirection, direction)} HRESULT
+      put_FlowDirection(LONG direction) override{CIVIL_MEMBER(L"IAeccPipe::put_FlowDirection")
+                                                     PART_PUT(flowDirection, direction)} HRESULT
+      get_FlowDirectionMethod(LONG* method) override{CIVIL_MEMBER(L"IAeccPipe::get_FlowDirectionMethod")
+                                                         PART_GET(flowDirectionMethod, method)} HRESULT
+      put_FlowDirectionMethod(LONG method) override{CIVIL_MEMBER(L"IAeccPipe::put_FlowDirectionMethod")
+                                                        PART_PUT(flowDirectionMethod, method)} HRESULT
+      get_CrossSectionalShape(LONG* shape) override{CIVIL_MEMBER(L"IAeccPipe::get_CrossSectionalShape")
+                                                        PART_GET(crossSectionShape, shape)} HRESULT
+      ResizeByInnerDiaOrWidth(BSTR familyGuid, double millimetres, VARIANT_BOOL) override {
     CIVIL_MEMBER(L"IAeccPipe::ResizeByInnerDiaOrWidth")
     AcDbObjectId network;
     if (HRESULT result = read([&](const PipeData& d) { return network = d.network, S_OK; }); com::FAILED(result))
@@ -484,26 +473,17 @@ class PipeObject final : public Part<PipeObject, IAeccPipe, AeccDbPipe, kPipeDom
   }
   HRESULT get_Style(IAeccPipeStyle** style) override {
     CIVIL_MEMBER_OUT(L"IAeccPipe::get_Style", style)
-    return read([&](const PipeData& d) {
-      if (d.style.empty()) return E_FAIL;
-      return handOut(PipeStyle::of(id_.database(), d.style, L"IAeccPipeStyle::get_Name"), style);
-    });
+    return styleOut(L"IAeccPipeStyle::get_Name", style);
   }
   HRESULT putref_Style(IAeccPipeStyle* style) override {
     CIVIL_MEMBER(L"IAeccPipe::putref_Style")
-    std::wstring name;
-    if (const HRESULT result = styleName(style, name); com::FAILED(result)) return result;
-    PART_PUT(style, name)
+    return styleIn(style);
   }
-  HRESULT get_InnerDiameterOrWidth(double* value) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_InnerDiameterOrWidth")
-    PART_GET(innerWidth, value)
-  }
-  HRESULT get_InnerHeight(double* value) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_InnerHeight")
-    PART_GET(innerDiameterOrHeight, value)
-  }
-  HRESULT get_Length3D(double* value) override {
+  HRESULT get_InnerDiameterOrWidth(double* value) override{CIVIL_MEMBER(L"IAeccPipe::get_InnerDiameterOrWidth")
+                                                               PART_GET(innerWidth, value)} HRESULT
+      get_InnerHeight(double* value) override{CIVIL_MEMBER(L"IAeccPipe::get_InnerHeight")
+                                                  PART_GET(innerDiameterOrHeight, value)} HRESULT
+      get_Length3D(double* value) override {
     if (!value) return E_POINTER;
     CIVIL_MEMBER(L"IAeccPipe::get_Length3D")
     return read([&](const PipeData& d) {
@@ -521,34 +501,22 @@ class PipeObject final : public Part<PipeObject, IAeccPipe, AeccDbPipe, kPipeDom
       return S_OK;
     });
   }
-  HRESULT get_Radius(double* value) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_Radius")
-    PART_GET(radius, value)
-  }
-  HRESULT get_WallThickness(double* value) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_WallThickness")
-    PART_GET(wallThickness, value)
-  }
-  HRESULT get_WaterLevelUp(double* value) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_WaterLevelUp")
-    PART_GET(waterLevelUp, value)
-  }
-  HRESULT put_WaterLevelUp(double value) override {
-    CIVIL_MEMBER(L"IAeccPipe::put_WaterLevelUp")
-    PART_PUT(waterLevelUp, value)
-  }
-  HRESULT get_WaterLevelDown(double* value) override {
-    CIVIL_MEMBER(L"IAeccPipe::get_WaterLevelDown")
-    PART_GET(waterLevelDown, value)
-  }
-  HRESULT put_WaterLevelDown(double value) override {
-    CIVIL_MEMBER(L"IAeccPipe::put_WaterLevelDown")
-    PART_PUT(waterLevelDown, value)
-  }
-  HRESULT get_HoldOnResize(VARIANT_BOOL* hold) override {
+  HRESULT get_Radius(double* value) override{CIVIL_MEMBER(L"IAeccPipe::get_Radius") PART_GET(radius, value)} HRESULT
+      get_WallThickness(double* value) override{CIVIL_MEMBER(L"IAeccPipe::get_WallThickness")
+                                                    PART_GET(wallThickness, value)} HRESULT
+      get_WaterLevelUp(double* value) override{CIVIL_MEMBER(L"IAeccPipe::get_WaterLevelUp")
+                                                   PART_GET(waterLevelUp, value)} HRESULT
+      put_WaterLevelUp(double value) override{CIVIL_MEMBER(L"IAeccPipe::put_WaterLevelUp")
+                                                  PART_PUT(waterLevelUp, value)} HRESULT
+      get_WaterLevelDown(double* value) override{CIVIL_MEMBER(L"IAeccPipe::get_WaterLevelDown")
+                                                     PART_GET(waterLevelDown, value)} HRESULT
+      put_WaterLevelDown(double value) override{CIVIL_MEMBER(L"IAeccPipe::put_WaterLevelDown")
+                                                    PART_PUT(waterLevelDown, value)} HRESULT
+      get_HoldOnResize(VARIANT_BOOL* hold) override {
     if (!hold) return E_POINTER;
     CIVIL_MEMBER(L"IAeccPipe::get_HoldOnResize")
-    return read([&](const PipeData& d) { return *hold = d.holdOnResize ? com::VARIANT_TRUE : com::VARIANT_FALSE, S_OK; });
+    return read(
+        [&](const PipeData& d) { return *hold = d.holdOnResize ? com::VARIANT_TRUE : com::VARIANT_FALSE, S_OK; });
   }
   HRESULT put_HoldOnResize(VARIANT_BOOL hold) override {
     CIVIL_MEMBER(L"IAeccPipe::put_HoldOnResize")
@@ -566,42 +534,25 @@ class StructureObject final : public Part<StructureObject, IAeccStructure, AeccD
 
   HRESULT get_Style(IAeccStructureStyle** style) override {
     CIVIL_MEMBER_OUT(L"IAeccStructure::get_Style", style)
-    return read([&](const StructureData& d) {
-      if (d.style.empty()) return E_FAIL;
-      return handOut(StructureStyle::of(id_.database(), d.style, L"IAeccStructureStyle::get_Name"), style);
-    });
+    return styleOut(L"IAeccStructureStyle::get_Name", style);
   }
   HRESULT putref_Style(IAeccStructureStyle* style) override {
     CIVIL_MEMBER(L"IAeccStructure::putref_Style")
-    std::wstring name;
-    if (const HRESULT result = styleName(style, name); com::FAILED(result)) return result;
-    PART_PUT(style, name)
+    return styleIn(style);
   }
-  HRESULT get_BoundingShape(LONG* form) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_BoundingShape")
-    PART_GET(form, form)
-  }
-  HRESULT get_InnerDiameterOrWidth(double* value) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_InnerDiameterOrWidth")
-    PART_GET(innerDiameterOrWidth, value)
-  }
-  HRESULT get_InnerLength(double* value) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_InnerLength")
-    PART_GET(innerLength, value)
-  }
-  HRESULT get_RimElevation(double* value) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_RimElevation")
-    PART_GET(rimElevation, value)
-  }
-  HRESULT put_RimElevation(double value) override {
-    CIVIL_MEMBER(L"IAeccStructure::put_RimElevation")
-    PART_PUT(rimElevation, value)
-  }
-  HRESULT get_SumpElevation(double* value) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_SumpElevation")
-    PART_GET(sumpElevation, value)
-  }
-  HRESULT ResizeByRimAndSump(BSTR familyGuid, double rim, double sump) override {
+  HRESULT get_BoundingShape(LONG* form) override{CIVIL_MEMBER(L"IAeccStructure::get_BoundingShape")
+                                                     PART_GET(form, form)} HRESULT
+      get_InnerDiameterOrWidth(double* value) override{CIVIL_MEMBER(L"IAeccStructure::get_InnerDiameterOrWidth")
+                                                           PART_GET(innerDiameterOrWidth, value)} HRESULT
+      get_InnerLength(double* value) override{CIVIL_MEMBER(L"IAeccStructure::get_InnerLength")
+                                                  PART_GET(innerLength, value)} HRESULT
+      get_RimElevation(double* value) override{CIVIL_MEMBER(L"IAeccStructure::get_RimElevation")
+                                                   PART_GET(rimElevation, value)} HRESULT
+      put_RimElevation(double value) override{CIVIL_MEMBER(L"IAeccStructure::put_RimElevation")
+                                                  PART_PUT(rimElevation, value)} HRESULT
+      get_SumpElevation(double* value) override{CIVIL_MEMBER(L"IAeccStructure::get_SumpElevation")
+                                                    PART_GET(sumpElevation, value)} HRESULT
+      ResizeByRimAndSump(BSTR familyGuid, double rim, double sump) override {
     CIVIL_MEMBER(L"IAeccStructure::ResizeByRimAndSump")
     return write([&](StructureData& d) {
       if (d.familyGuid != com::fromBstr(familyGuid) || sump > rim) return E_INVALIDARG;
@@ -653,23 +604,15 @@ class StructureObject final : public Part<StructureObject, IAeccStructure, AeccD
     *atEnd = pipes[static_cast<std::size_t>(index)].second ? com::VARIANT_TRUE : com::VARIANT_FALSE;
     return S_OK;
   }
-  HRESULT get_ControlSumpBy(LONG* control) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_ControlSumpBy")
-    PART_GET(controlSumpBy, control)
-  }
-  HRESULT put_ControlSumpBy(LONG control) override {
-    CIVIL_MEMBER(L"IAeccStructure::put_ControlSumpBy")
-    PART_PUT(controlSumpBy, control)
-  }
-  HRESULT get_SumpDepth(double* depth) override {
-    CIVIL_MEMBER(L"IAeccStructure::get_SumpDepth")
-    PART_GET(sumpDepth, depth)
-  }
-  HRESULT put_SumpDepth(double depth) override {
-    CIVIL_MEMBER(L"IAeccStructure::put_SumpDepth")
-    PART_PUT(sumpDepth, depth)
-  }
-  HRESULT get_AutomaticRimSurfaceAdjustment(VARIANT_BOOL* on) override {
+  HRESULT get_ControlSumpBy(LONG* control) override{CIVIL_MEMBER(L"IAeccStructure::get_ControlSumpBy")
+                                                        PART_GET(controlSumpBy, control)} HRESULT
+      put_ControlSumpBy(LONG control) override{CIVIL_MEMBER(L"IAeccStructure::put_ControlSumpBy")
+                                                   PART_PUT(controlSumpBy, control)} HRESULT
+      get_SumpDepth(double* depth) override{CIVIL_MEMBER(L"IAeccStructure::get_SumpDepth")
+                                                PART_GET(sumpDepth, depth)} HRESULT
+      put_SumpDepth(double depth) override{CIVIL_MEMBER(L"IAeccStructure::put_SumpDepth")
+                                               PART_PUT(sumpDepth, depth)} HRESULT
+      get_AutomaticRimSurfaceAdjustment(VARIANT_BOOL* on) override {
     if (!on) return E_POINTER;
     CIVIL_MEMBER(L"IAeccStructure::get_AutomaticRimSurfaceAdjustment")
     return read([&](const StructureData& d) {
@@ -686,8 +629,7 @@ class StructureObject final : public Part<StructureObject, IAeccStructure, AeccD
   // whether each is attached with its end point.
   HRESULT connected(std::vector<std::pair<AcDbObjectId, bool>>& pipes) {
     AcDbObjectId network;
-    if (HRESULT result = read([&](const StructureData& d) { return network = d.network, S_OK; });
-        com::FAILED(result))
+    if (HRESULT result = read([&](const StructureData& d) { return network = d.network, S_OK; }); com::FAILED(result))
       return result;
     std::vector<AcDbObjectId> all;
     withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& n) { all = n.data().pipes; });
@@ -727,8 +669,7 @@ HRESULT itemAt(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*lis
 }
 
 HRESULT eraseMember(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list, AcDbObjectId item) {
-  if (!withObject<AeccDbNetwork>(network, kForWrite,
-                                 [&](AeccDbNetwork& n) { std::erase(n.edit().*list, item); }))
+  if (!withObject<AeccDbNetwork>(network, kForWrite, [&](AeccDbNetwork& n) { std::erase(n.edit().*list, item); }))
     return E_FAIL;
   acad::AcDbObject* object = nullptr;
   if (acad::acdbOpenAcDbObject(object, item, kForWrite) != acad::eOk) return E_FAIL;
@@ -754,8 +695,7 @@ class Pipes final : public com::Object<IAeccPipes> {
     *pipe = makePipe(id);
     return S_OK;
   }
-  HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT startPoint, VARIANT endPoint,
-              IAeccPipe** pipe) override {
+  HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT startPoint, VARIANT endPoint, IAeccPipe** pipe) override {
     CIVIL_MEMBER_OUT(L"IAeccPipes::Add", pipe)
     AcGePoint3d start, end;
     if (HRESULT result = pointOf(startPoint, start); com::FAILED(result)) return result;
@@ -789,8 +729,7 @@ class Structures final : public com::Object<IAeccStructures> {
   HRESULT Item(VARIANT index, IAeccStructure** structure) override {
     CIVIL_MEMBER_OUT(L"IAeccStructures::Item", structure)
     AcDbObjectId id;
-    if (HRESULT result = itemAt(network_, &NetworkData::structures, index, id); com::FAILED(result))
-      return result;
+    if (HRESULT result = itemAt(network_, &NetworkData::structures, index, id); com::FAILED(result)) return result;
     *structure = makeStructure(id);
     return S_OK;
   }
@@ -807,8 +746,7 @@ class Structures final : public com::Object<IAeccStructures> {
   HRESULT Remove(VARIANT index) override {
     CIVIL_MEMBER(L"IAeccStructures::Remove")
     AcDbObjectId id;
-    if (HRESULT result = itemAt(network_, &NetworkData::structures, index, id); com::FAILED(result))
-      return result;
+    if (HRESULT result = itemAt(network_, &NetworkData::structures, index, id); com::FAILED(result)) return result;
     // The pipes attached to it lose their connection.
     for (AcDbObjectId pipe : networkList(network_, &NetworkData::pipes))
       withObject<AeccDbPipe>(pipe, kForRead, [&](AeccDbPipe& p) {
@@ -875,7 +813,8 @@ std::vector<AcDbObjectId> rootNetworks(acad::AcDbDatabase* database) {
 class Networks final : public IdCollection<IAeccPipeNetworks, IAeccPipeNetwork> {
  public:
   explicit Networks(acad::AcDbDatabase* database)
-      : IdCollection(L"IAeccPipeNetworks", [database] { return rootNetworks(database); }, makeNetwork),
+      : IdCollection(
+            L"IAeccPipeNetworks", [database] { return rootNetworks(database); }, makeNetwork),
         database_(database) {}
   HRESULT Add(BSTR name, IAeccPipeNetwork** network) override {
     CIVIL_MEMBER_OUT(L"IAeccPipeNetworks::Add", network)
@@ -955,17 +894,6 @@ class PipeDocument final : public com::Object<IAeccPipeDocument> {
   acad::AcApDocument* document_;
 };
 
-class PipeApplication final : public com::Object<IAeccPipeApplication> {
- public:
-  HRESULT get_ActiveDocument(IDispatch** document) override {
-    CIVIL_MEMBER_OUT(L"IAeccPipeApplication::get_ActiveDocument", document)
-    acad::AcApDocument* current = acad::AcApDocManager::instance().curDocument();
-    if (!current) return E_FAIL;
-    *document = static_cast<IAeccPipeDocument*>(new PipeDocument(current));
-    return S_OK;
-  }
-};
-
 }  // namespace
 
 IDispatch* pipeObject(AcDbObjectId id) {
@@ -986,6 +914,9 @@ IDispatch* pipeObject(AcDbObjectId id) {
   return made;
 }
 
-IDispatch* newPipeApplication() { return static_cast<IAeccPipeApplication*>(new PipeApplication); }
+IDispatch* newPipeApplication() {
+  return static_cast<IAeccPipeApplication*>(new Application<IAeccPipeApplication, PipeDocument, IAeccPipeDocument>(
+      L"IAeccPipeApplication::get_ActiveDocument"));
+}
 
 }  // namespace civil::detail

@@ -54,16 +54,14 @@ class Corridor final : public IdObject<Corridor, IAeccCorridor> {
     CIVIL_MEMBER_OUT(L"IAeccCorridor::get_Baselines", baselines)
     if (!usable(id_)) return E_FAIL;
     *baselines = new IdCollection<IAeccBaselines, IAeccBaseline>(
-        L"IAeccBaselines", [id = id_] { return corridorList(id, &CorridorData::baselineAlignments); },
-        makeBaseline);
+        L"IAeccBaselines", [id = id_] { return corridorList(id, &CorridorData::baselineAlignments); }, makeBaseline);
     return S_OK;
   }
   HRESULT get_CorridorSurfaces(IAeccSurfaces** surfaces) override {
     CIVIL_MEMBER_OUT(L"IAeccCorridor::get_CorridorSurfaces", surfaces)
     if (!usable(id_)) return E_FAIL;
     *surfaces = new IdCollection<IAeccSurfaces, IAeccSurface>(
-        L"IAeccCorridorSurfaces", [id = id_] { return corridorList(id, &CorridorData::surfaces); },
-        surfaceObject);
+        L"IAeccCorridorSurfaces", [id = id_] { return corridorList(id, &CorridorData::surfaces); }, surfaceObject);
     return S_OK;
   }
 };
@@ -108,17 +106,6 @@ class RoadwayDocument final : public com::Object<IAeccRoadwayDocument> {
   acad::AcApDocument* document_;
 };
 
-class RoadwayApplication final : public com::Object<IAeccRoadwayApplication> {
- public:
-  HRESULT get_ActiveDocument(IDispatch** document) override {
-    CIVIL_MEMBER_OUT(L"IAeccRoadwayApplication::get_ActiveDocument", document)
-    acad::AcApDocument* current = acad::AcApDocManager::instance().curDocument();
-    if (!current) return E_FAIL;
-    *document = static_cast<IAeccRoadwayDocument*>(new RoadwayDocument(current));
-    return S_OK;
-  }
-};
-
 }  // namespace
 
 IDispatch* roadwayObject(AcDbObjectId id) {
@@ -128,6 +115,10 @@ IDispatch* roadwayObject(AcDbObjectId id) {
   return static_cast<IAeccCorridor*>(Corridor::of(id));
 }
 
-IDispatch* newRoadwayApplication() { return static_cast<IAeccRoadwayApplication*>(new RoadwayApplication); }
+IDispatch* newRoadwayApplication() {
+  return static_cast<IAeccRoadwayApplication*>(
+      new Application<IAeccRoadwayApplication, RoadwayDocument, IAeccRoadwayDocument>(
+          L"IAeccRoadwayApplication::get_ActiveDocument"));
+}
 
 }  // namespace civil::detail

@@ -11,8 +11,7 @@ namespace {
 
 qortest::ProgramResult runCadhost(const qortest::TempFolder& folder, const std::string& script) {
   return qortest::runProgram(
-      "cd '" QOR_SOURCE_DIR "' && QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" CADHOST_PATH "'",
-      script);
+      "cd '" QOR_SOURCE_DIR "' && QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" CADHOST_PATH "'", script);
 }
 
 TEST(CadhostCivil, SurfacesNetworksAndTheListing) {
@@ -30,10 +29,14 @@ TEST(CadhostCivil, SurfacesNetworksAndTheListing) {
                                                    "expect \"Gelände: 2601 Punkte, 5000 Dreiecke\"\n"
                                                    "expect \"Achsen: 1\"\n"
                                                    "expect \"Netze: 1\"\n"
-                                                   "save " + folder.file("civil.dwg") + "\n"
-                                                   "open " + folder.file("civil.dwg") + "\n"
-                                                   "civil list\n"
-                                                   "expect \"Gelände: 2601 Punkte, 5000 Dreiecke\"\n");
+                                                   "save " +
+                                                       folder.file("civil.dwg") +
+                                                       "\n"
+                                                       "open " +
+                                                       folder.file("civil.dwg") +
+                                                       "\n"
+                                                       "civil list\n"
+                                                       "expect \"Gelände: 2601 Punkte, 5000 Dreiecke\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
 }
 

@@ -131,15 +131,15 @@ TEST_F(AlignmentTest, StationAndOffsetAgainstHandValues) {
     double station, offset;
     com::LONG status;
   } cases[] = {
-      {50, 0, 1050, 0, 0},                        // on the first segment
-      {50, 10, 1050, -10, 0},                     // left of it
-      {50, -5, 1050, 5, 0},                       // right of it
-      {90, 50, 1150, -10, 0},                     // left of the second segment
-      {150, 90, 1250, 10, 0},                     // right of the third
-      {110, -10, 1100, std::sqrt(200.0), 0},      // outside the first corner: the corner itself
-      {-5, 0, 995, 0, 1},                         // before the start
-      {-5, 3, 995, -3, 1},                        // before the start, left
-      {210, 100, 1310, 0, 1},                     // beyond the end
+      {50, 0, 1050, 0, 0},                    // on the first segment
+      {50, 10, 1050, -10, 0},                 // left of it
+      {50, -5, 1050, 5, 0},                   // right of it
+      {90, 50, 1150, -10, 0},                 // left of the second segment
+      {150, 90, 1250, 10, 0},                 // right of the third
+      {110, -10, 1100, std::sqrt(200.0), 0},  // outside the first corner: the corner itself
+      {-5, 0, 995, 0, 1},                     // before the start
+      {-5, 3, 995, -3, 1},                    // before the start, left
+      {210, 100, 1310, 0, 1},                 // beyond the end
   };
   for (const auto& c : cases) {
     double station = 0, offset = 0;
@@ -165,8 +165,8 @@ TEST_F(AlignmentTest, StationAndOffsetAgainstHandValues) {
 TEST_F(AlignmentTest, CorridorsNameTheirAlignmentsAndAnswerTheirSurfacesElevations) {
   const acad::AcDbObjectId low = civil::addTriangleSurface(
       database, L"Planum", {{0, 0, 10}, {300, 0, 10}, {300, 300, 10}, {0, 300, 10}}, {{0, 1, 2}, {0, 2, 3}});
-  const acad::AcDbObjectId high = civil::addTriangleSurface(
-      database, L"Oberbau", {{0, 0, 12}, {300, 0, 12}, {300, 300, 12}}, {{0, 1, 2}});
+  const acad::AcDbObjectId high =
+      civil::addTriangleSurface(database, L"Oberbau", {{0, 0, 12}, {300, 0, 12}, {300, 300, 12}}, {{0, 1, 2}});
   civil::addCorridor(database, L"Straße", {id}, {low, high});
   ComPtr<civil::IAeccCorridors> corridors;
   ASSERT_EQ(roadway()->get_Corridors(&corridors), com::S_OK);
@@ -186,9 +186,7 @@ TEST_F(AlignmentTest, CorridorsNameTheirAlignmentsAndAnswerTheirSurfacesElevatio
   com::LONG count = 0;
   surfaces->get_Count(&count);
   ASSERT_EQ(count, 2);
-  const struct {
-    double x, y, highest;
-  } cases[] = {{200, 50, 12}, {50, 200, 10}};
+  const struct { double x, y, highest; } cases[] = {{200, 50, 12}, {50, 200, 10}};
   for (const auto& c : cases) {
     double highest = -1e300;
     for (com::LONG i = 0; i < count; ++i) {

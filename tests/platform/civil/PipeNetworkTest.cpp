@@ -87,8 +87,8 @@ TEST_F(PipeNetworkTest, TheCatalogueGivesFamiliesAndSizesByContext) {
     com::LONG context;
     double firstValue;
   } cases[] = {
-      {0, L"Nullschacht", 2, 101, 1, 502, 0},      {1, L"Schacht rund", 2, 0, 2, 502, 1000},
-      {2, L"Schacht eckig", 2, 0, 1, 503, 1200},   {3, L"Betonrohr Kreis", 1, 0, 3, 401, 300},
+      {0, L"Nullschacht", 2, 101, 1, 502, 0},    {1, L"Schacht rund", 2, 0, 2, 502, 1000},
+      {2, L"Schacht eckig", 2, 0, 1, 503, 1200}, {3, L"Betonrohr Kreis", 1, 0, 3, 401, 300},
       {4, L"Rechteckrohr", 1, 0, 1, 403, 1200},
   };
   for (const auto& c : cases) {

@@ -64,8 +64,7 @@ double planeAt(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c,
 }
 
 // The triangle whose plan holds x, y (with a small margin), or -1.
-int triangleAt(const std::vector<AcGePoint3d>& p, const std::vector<civil::Triangle>& triangles, double x,
-               double y) {
+int triangleAt(const std::vector<AcGePoint3d>& p, const std::vector<civil::Triangle>& triangles, double x, double y) {
   for (int t = 0; t < static_cast<int>(triangles.size()); ++t) {
     const AcGePoint3d &a = p[triangles[t].a], &b = p[triangles[t].b], &c = p[triangles[t].c];
     auto side = [&](const AcGePoint3d& u, const AcGePoint3d& v) {
@@ -73,8 +72,7 @@ int triangleAt(const std::vector<AcGePoint3d>& p, const std::vector<civil::Trian
     };
     const double s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
     const double margin = 1e-7;
-    if ((s1 >= -margin && s2 >= -margin && s3 >= -margin) || (s1 <= margin && s2 <= margin && s3 <= margin))
-      return t;
+    if ((s1 >= -margin && s2 >= -margin && s3 >= -margin) || (s1 <= margin && s2 <= margin && s3 <= margin)) return t;
   }
   return -1;
 }
@@ -162,8 +160,8 @@ TEST_F(CivilTest, XyzAndTriangleFiles) {
   EXPECT_EQ(civil::describe(database).front(), L"Gelände: 2601 Punkte, 5000 Dreiecke");
   EXPECT_TRUE(civil::loadXyzSurface(database, L"X", "/nonexistent.xyz", &error).isNull());
   EXPECT_NE(error.find("cannot read"), std::string::npos);
-  EXPECT_TRUE(civil::loadTriangleSurface(database, L"X", std::string(QOR_TEST_DATA_DIR) + "/civil/bowl.xyz", &error)
-                  .isNull())
+  EXPECT_TRUE(
+      civil::loadTriangleSurface(database, L"X", std::string(QOR_TEST_DATA_DIR) + "/civil/bowl.xyz", &error).isNull())
       << "a triangle file has nine numbers a line";
   EXPECT_NE(error.find(":2: not 9 numbers"), std::string::npos) << error;
 }
