@@ -64,6 +64,25 @@ TEST_F(CivilTest, TheSameObjectAnswersTheSameIdentity) {
   EXPECT_EQ(surfaces->Item(integer(1), &second), com::DISP_E_BADINDEX);
 }
 
+TEST_F(CivilTest, ErasedObjectsLeaveTheirCollections) {
+  civil::addCogoPoint(database, {1, 0, 0});
+  const acad::AcDbObjectId second = civil::addCogoPoint(database, {2, 5, 5});
+  ComPtr<civil::IAeccPoints> points;
+  ASSERT_EQ(land()->get_Points(&points), com::S_OK);
+  ComPtr<civil::IAeccPoint> point;
+  ASSERT_EQ(points->Item(integer(1), &point), com::S_OK);
+  acad::AcDbObject* object = nullptr;
+  ASSERT_EQ(acad::acdbOpenAcDbObject(object, second, acad::kForWrite), acad::eOk);
+  ASSERT_EQ(object->createExtensionDictionary(), acad::eOk) << "Civil 3D objects take extension dictionaries";
+  ASSERT_EQ(object->erase(), acad::eOk);
+  object->close();
+  com::LONG count = 0;
+  points->get_Count(&count);
+  EXPECT_EQ(count, 1);
+  double easting = 0;
+  EXPECT_EQ(point->get_Easting(&easting), com::E_FAIL) << "the object behind it is erased";
+}
+
 TEST_F(CivilTest, MembersFailOnceOnDemand) {
   civil::addTinSurface(database, L"S", {{0, 0, 1}, {10, 0, 1}, {0, 10, 1}});
   ComPtr<civil::IAeccDatabase> db = land();

@@ -163,6 +163,14 @@ TEST_F(CivilTest, XyzAndTriangleFiles) {
   EXPECT_TRUE(
       civil::loadTriangleSurface(database, L"X", std::string(QOR_TEST_DATA_DIR) + "/civil/bowl.xyz", &error).isNull())
       << "a triangle file has nine numbers a line";
+  const acad::AcDbObjectId square =
+      civil::loadTriangleSurface(database, L"Platz", std::string(QOR_TEST_DATA_DIR) + "/civil/square.tri", &error);
+  ASSERT_FALSE(square.isNull()) << error;
+  EXPECT_EQ(civil::surfacePoints(square).size(), 4u) << "corners shared by triangles are one point";
+  EXPECT_EQ(civil::surfaceTriangles(square).size(), 2u);
+  double z = 0;
+  ASSERT_EQ(surfaceOf(land(), square)->FindElevationAtXY(5, 2, &z), com::S_OK);
+  EXPECT_NEAR(z, 12, 1e-12);
   EXPECT_NE(error.find(":2: not 9 numbers"), std::string::npos) << error;
 }
 
