@@ -325,55 +325,44 @@ qorString TGeoTrans::GetSystemName() const {
   }
 }
 
-qorString TGeoTrans::GetSourceCaption() const {
+// A plus sign joins two texts with nothing between them; CRS names come from
+// the catalogue. Against its own direction a grid swaps its two sides.
+qorString TGeoTrans::Caption(bool target) const {
   switch (system) {
     case gtLocalCrs:
       // The description of the drawing's project CRS comes with the module
       // host's drawing settings; without them the drawing names none.
-      return qorString();
+      return target ? qorString("Local CRS") + " (lokal)" : qorString();
     case gtLtkSa:
-      return qorString("Transformation lokales System Sachsen-Anhalt") + " (Quelle)";
-    case gtNTv2:
-      if (IsNTv2StateGrid()) return qorString("Rheinland-Pfalz") + (ntv2Reverse ? " Quelle (UTM)" : " Quelle (GK)");
+      return target ? qorString("LtkSA") + " (lokal)"
+                    : qorString("Transformation lokales System Sachsen-Anhalt") + " (Quelle)";
+    case gtNTv2: {
+      if (IsNTv2StateGrid()) {
+        const bool utm = target != ntv2Reverse;
+        return qorString("Rheinland-Pfalz") + (target ? " Ziel" : " Quelle") + (utm ? " (UTM)" : " (GK)");
+      }
       if (!ntv2Engine) return qorString();
-      if (ntv2Reverse)
-        return gridTargetEpsg == -1 ? ntv2Engine->getNameOfSystemT() : GetCrsName(gridTargetEpsg);
-      return gridSourceEpsg == -1 ? ntv2Engine->getNameOfSystemF() : GetCrsName(gridSourceEpsg);
+      const bool gridTarget = target != ntv2Reverse;
+      const int epsg = gridTarget ? gridTargetEpsg : gridSourceEpsg;
+      if (epsg != -1) return GetCrsName(epsg);
+      return gridTarget ? ntv2Engine->getNameOfSystemT() : ntv2Engine->getNameOfSystemF();
+    }
     case gtPassPoints:
-      return qorString("Passpunkt-Transformation") + " (Quelle)";
+      return qorString("Passpunkt-Transformation") + (target ? " (Ziel)" : " (Quelle)");
     case gtSixParams:
-      return qorString("6-Parameter Transformation") + " (Quelle)";
-    case gtProjConv:
-      return projConvSourceEpsg == -1 ? qorString("Projektionsumformung") + " (Quelle)"
-                                      : GetCrsName(projConvSourceEpsg);
+      return qorString("6-Parameter Transformation") + (target ? " (Ziel)" : " (Quelle)");
+    case gtProjConv: {
+      const int epsg = target ? projConvTargetEpsg : projConvSourceEpsg;
+      return epsg == -1 ? qorString("Projektionsumformung") + (target ? " (Ziel)" : " (Quelle)") : GetCrsName(epsg);
+    }
     default:
       return qorString();
   }
 }
 
-qorString TGeoTrans::GetTargetCaption() const {
-  switch (system) {
-    case gtLocalCrs:
-      return qorString("Local CRS") + " (lokal)";
-    case gtLtkSa:
-      return qorString("LtkSA") + " (lokal)";
-    case gtNTv2:
-      if (IsNTv2StateGrid()) return qorString("Rheinland-Pfalz") + (ntv2Reverse ? " Ziel (GK)" : " Ziel (UTM)");
-      if (!ntv2Engine) return qorString();
-      if (ntv2Reverse)
-        return gridSourceEpsg == -1 ? ntv2Engine->getNameOfSystemF() : GetCrsName(gridSourceEpsg);
-      return gridTargetEpsg == -1 ? ntv2Engine->getNameOfSystemT() : GetCrsName(gridTargetEpsg);
-    case gtPassPoints:
-      return qorString("Passpunkt-Transformation") + " (Ziel)";
-    case gtSixParams:
-      return qorString("6-Parameter Transformation") + " (Ziel)";
-    case gtProjConv:
-      return projConvTargetEpsg == -1 ? qorString("Projektionsumformung") + " (Ziel)"
-                                      : GetCrsName(projConvTargetEpsg);
-    default:
-      return qorString();
-  }
-}
+qorString TGeoTrans::GetSourceCaption() const { return Caption(false); }
+
+qorString TGeoTrans::GetTargetCaption() const { return Caption(true); }
 
 qorString GetCaption(const TGeoTrans* run, bool target) {
   if (!run) return qorString();

@@ -174,6 +174,7 @@ class TGeoTrans final {
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
   bool Step(double x, double y, double& outX, double& outY, bool inverse);
+  qorString Caption(bool target) const;
   bool StepWithOffsets(double& x, double& y, bool inverse);
 
  public:

@@ -39,6 +39,14 @@ class CountedEngine : public CRS::CrsLtkSa {
   int values_;
 };
 
+// A run of system 1 whose engine is the given one.
+std::unique_ptr<TGeoTrans> runWith(CRS::CrsLtkSa* engine) {
+  auto run = makeRun(gtLtkSa);
+  delete run->ltkSaEngine;
+  run->ltkSaEngine = engine;
+  return run;
+}
+
 TEST(GeoTransRun, EachSystemOwnsItsEngineOnly) {
   struct Case {
     int system;
@@ -98,9 +106,7 @@ TEST(GeoTransRun, RunWithoutEngineFailsEveryStepAndLeavesThePoint) {
 }
 
 TEST(GeoTransRun, EngineResultOfOneValueFailsOfThreeUsesTwo) {
-  auto run = makeRun(gtLtkSa);
-  delete run->ltkSaEngine;
-  run->ltkSaEngine = new CountedEngine(1);
+  auto run = runWith(new CountedEngine(1));
   double x = 1.0, y = 2.0;
   EXPECT_FALSE(run->TransformPoint(x, y, false));
   EXPECT_EQ(x, 1.0);
@@ -135,9 +141,7 @@ TEST(GeoTransRun, OffsetsGoAroundTheEngineInBothDirections) {
 }
 
 TEST(GeoTransRun, PointsStopAtTheFirstFailure) {
-  auto run = makeRun(gtLtkSa);
-  delete run->ltkSaEngine;
-  run->ltkSaEngine = new CountedEngine(2);
+  auto run = runWith(new CountedEngine(2));
   qorArray<acad::AcGePoint2d> points;
   for (int i = 0; i < 4; ++i) points.Add(acad::AcGePoint2d(i, i));
   ASSERT_TRUE(run->TransformPoints(points, false));
@@ -155,9 +159,7 @@ TEST(GeoTransRun, PointsStopAtTheFirstFailure) {
       return CRS::makeResult(x + 1.0, y + 1.0);
     }
   };
-  auto failing = makeRun(gtLtkSa);
-  delete failing->ltkSaEngine;
-  failing->ltkSaEngine = new FailAfter;
+  auto failing = runWith(new FailAfter);
   EXPECT_FALSE(failing->TransformPoints(three, false));
   EXPECT_EQ(three[0], acad::AcGePoint3d(1, 1, 0));
   EXPECT_EQ(three[1], acad::AcGePoint3d(2, 2, 1));
