@@ -10,6 +10,7 @@
 #include "foundation/qorMessage.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
+#include "modulehost/ModulStart.h"
 #include "nas/controller/Nas.h"
 #include "objects/qorDbData.h"
 #include "platform/acad/Documents.h"
