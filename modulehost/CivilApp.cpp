@@ -22,6 +22,19 @@ bool queryInterface(com::IUnknown* object, I** out) {
   return object && com::SUCCEEDED(object->QueryInterface(I::kIid, reinterpret_cast<void**>(out))) && *out;
 }
 
+// One step down the chain: the parent hands out a plain IDispatch, which is
+// asked for the typed interface and cached; each failure has its message.
+template <class I, class Ask, class Missing, class Untyped>
+void fetchInto(I*& cache, Ask ask, Missing missing, Untyped untyped) {
+  com::IDispatch* dispatch = nullptr;
+  if (com::FAILED(ask(&dispatch)) || !dispatch) {
+    missing();
+    return;
+  }
+  if (!queryInterface(dispatch, &cache)) untyped();
+  dispatch->Release();
+}
+
 template <class I>
 I* withReference(I* object) {
   if (object) object->AddRef();
@@ -85,15 +98,10 @@ template <class Flavour>
 typename Flavour::Document* TCivilAutomation<Flavour>::GetDocument() {
   Application* application = GetApplication();
   if (!application) return nullptr;
-  if (!document_) {
-    com::IDispatch* dispatch = nullptr;
-    if (com::FAILED(application->get_ActiveDocument(&dispatch)) || !dispatch) {
-      say(L" doc", Flavour::kWord);
-    } else {
-      if (!queryInterface(dispatch, &document_)) say(L" document", Flavour::kWord);
-      dispatch->Release();
-    }
-  }
+  if (!document_)
+    fetchInto(
+        document_, [&](com::IDispatch** out) { return application->get_ActiveDocument(out); },
+        [] { say(L" doc", Flavour::kWord); }, [] { say(L" document", Flavour::kWord); });
   application->Release();
   return withReference(document_);
 }
@@ -103,13 +111,9 @@ typename Flavour::Database* TCivilAutomation<Flavour>::GetDatabase() {
   if (database_) return withReference(database_);
   Document* document = GetDocument();
   if (!document) return nullptr;
-  com::IDispatch* dispatch = nullptr;
-  if (com::FAILED(document->get_Database(&dispatch)) || !dispatch) {
-    say(L" db", Flavour::kWord);
-  } else {
-    if (!queryInterface(dispatch, &database_)) say(L" database", Flavour::kWord);
-    dispatch->Release();
-  }
+  fetchInto(
+      database_, [&](com::IDispatch** out) { return document->get_Database(out); },
+      [] { say(L" db", Flavour::kWord); }, [] { say(L" database", Flavour::kWord); });
   document->Release();
   return withReference(database_);
 }
@@ -122,13 +126,10 @@ civil::IAeccPipeSettingsRoot* TCivilAutomation<Flavour>::GetSettings() {
     if (settings_) return withReference(settings_);
     Document* document = GetDocument();
     if (!document) return nullptr;
-    com::IDispatch* dispatch = nullptr;
-    if (com::FAILED(document->get_Settings(&dispatch)) || !dispatch) {
-      _PrintMessage(L"unable to get civil settings");
-    } else {
-      if (!queryInterface(dispatch, &settings_)) _PrintMessage(L"unable to get civilpipe settings");
-      dispatch->Release();
-    }
+    fetchInto(
+        settings_, [&](com::IDispatch** out) { return document->get_Settings(out); },
+        [] { _PrintMessage(L"unable to get civil settings"); },
+        [] { _PrintMessage(L"unable to get civilpipe settings"); });
     document->Release();
     return withReference(settings_);
   }

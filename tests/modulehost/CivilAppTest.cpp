@@ -156,6 +156,16 @@ TEST_F(CivilAccess, TheChainIsCachedAndAskedOnce) {
   EXPECT_EQ(printed(), L"");
 }
 
+// A fresh wrapper asked once: "got" or "none".
+template <class Wrapper, auto getter>
+std::wstring ask() {
+  Wrapper wrapper(1);
+  auto* object = (wrapper.*getter)();
+  if (!object) return L"none";
+  object->Release();
+  return L"got";
+}
+
 TEST_F(CivilAccess, EachRefusalSaysWhatWasNotGot) {
   struct Case {
     const char* name;
@@ -163,22 +173,10 @@ TEST_F(CivilAccess, EachRefusalSaysWhatWasNotGot) {
     std::wstring (*ask)();
     const wchar_t* message;
   };
-  const auto pipeDatabase = [] {
-    TCivilPipeApp pipe(1);
-    return std::wstring(got(pipe.GetDatabase()) ? L"got" : L"none");
-  };
-  const auto pipeSettings = [] {
-    TCivilPipeApp pipe(1);
-    return std::wstring(got(pipe.GetSettings()) ? L"got" : L"none");
-  };
-  const auto roadwayDatabase = [] {
-    TCivilRoadwayApp roadway(1);
-    return std::wstring(got(roadway.GetDatabase()) ? L"got" : L"none");
-  };
-  const auto landDatabase = [] {
-    TCivilApp land(1);
-    return std::wstring(got(land.GetDatabase()) ? L"got" : L"none");
-  };
+  const auto pipeDatabase = ask<TCivilPipeApp, &TCivilPipeApp::GetDatabase>;
+  const auto pipeSettings = ask<TCivilPipeApp, &TCivilPipeApp::GetSettings>;
+  const auto roadwayDatabase = ask<TCivilRoadwayApp, &TCivilRoadwayApp::GetDatabase>;
+  const auto landDatabase = ask<TCivilApp, &TCivilApp::GetDatabase>;
   const Case cases[] = {
       {"pipe doc", [](Script& s) { s.noDocument = true; }, pipeDatabase, L"\n unable to get civilpipe doc"},
       {"pipe document", [](Script& s) { s.documentWithoutInterface = true; }, pipeDatabase,
