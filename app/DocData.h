@@ -20,6 +20,7 @@
 #include "interaction/DynDbEntityList.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbObjectId.h"
+#include "platform/win/Guid.h"
 
 namespace acad {
 class AcApDocument;
@@ -117,22 +118,72 @@ class CDocData {
   int GetTransactionCount() const { return transactionCount_; }
   int GetUpdateCount() const { return updateCount_; }
 
-  // The drawing settings the brackets read: "QORTRANSACT" (0 no host
-  // transactions, 1 transactions, 2 transactions with a notice at each end)
-  // and "drawordercache". Not read from the drawing and the registry yet: they
-  // answer their defaults, 1 and on, until set.
+  // Drawing settings: program variables of the drawing, read once and cached
+  // (a change by another document is not seen afterwards). Setting the value
+  // the cache holds writes and prints nothing.
+  // "QORPOLYGONTYPE": 0 polygons are 2D, 1 3D (default 0).
+  int GetPolygonType();
+  // With convert, the drawing's polygons follow and the count is reported.
+  void SetPolygonType(int type, bool convert);
+  // "QORLEADERSYS": 0 the host's leaders, 1 the kernel's text leaders (default 1).
+  int GetLeaderSys();
+  void SetLeaderSys(int system, bool adjust);
+  // "QORLEADERTYPE": 0 eight attachment points of the text box, 1 its four
+  // corners (default 0).
+  int GetLeaderType();
+  void SetLeaderType(int type, bool adjust);
+  // "QORTRANSACT": 0 no host transactions, 1 transactions, 2 transactions with
+  // a notice at each end (default 1).
   int GetTransactMode();
   void SetTransactMode(int mode);
+  // "QOR3DAUTOREDRAW": 0 off, other values on (default 0).
+  bool Get3DAutoRedraw();
+  void Set3DAutoRedraw(bool on);
+
+  // Kernel settings of the user (registry, module 0), cached per document.
+  // "jigevent" (default 1), "maindlg" (default 0), "drawordercache" (default 1).
+  int GetJigEvent();
+  void SetJigEvent(int value);
+  int GetMainDlg();
+  void SetMainDlg(int value);
   int GetDrawOrderCache();
   void SetDrawOrderCache(int on);
+
+  // The drawing's project record; the readers make it when missing. Empty,
+  // zero or false when it cannot be made, opened or changed.
+  void GetProjektGuidString(qorString& guid);
+  win::GUID GetProjektGuid();
+  bool ResetProjektGuid();
+  void GetScaleList(qorString& scaleList);
+  bool SetScaleList(qorString scaleList);
+  // The local coordinate system's values: read from the project record once,
+  // written through to it. The parameters' CRS code is read anew from the
+  // drawing each time; storing sets the drawing's CRS.
+  void GetTransLCrsEnvelope(double& value1, double& value2, double& value3, double& value4);
+  void SetTransLCrsEnvelope(double value1, double value2, double value3, double value4);
+  void GetTransLCrsParams(std::int32_t& code, double& value1, double& value2, double& value3, double& value4,
+                          double& value5);
+  void SetTransLCrsParams(std::int32_t code, double value1, double value2, double value3, double value4,
+                          double value5);
+  void SetLocalCrsFlag(bool local);
+
+  // Draw-order changes inside the kernel's transaction wait for its end. False
+  // when the cache is off or no transaction is open: the caller changes the
+  // order at once.
+  bool CacheDrawOrder(const acad::AcDbObjectIdArray& ids, const qorArray<int>& firstLevels,
+                      const qorArray<int>& secondLevels, int level);
+  // A second request with the same reference replaces the first one's ids.
+  bool CacheDrawOrderAbove(const acad::AcDbObjectIdArray& ids, acad::AcDbObjectId reference);
   // Replays the draw-order requests deferred inside the transaction.
   void RunDrawOrderCache();
   const qorArray<doEnt>& GetDrawOrderRequests() const { return drawOrderRequests_; }
 
-  // Events 1000 and 1001 to the project-settings library; nothing before the
-  // library has been opened for the document.
+  // The project-settings library: opened by the command "qorProjSet"; before
+  // that the events reach nothing.
+  void ProjSettingsOpen(bool flag);
   void ProjSettingsDocActivated();
   void ProjSettingsDocDeactivated();
+  void ProjSettingsThemeChanged();
 
  private:
   acad::AcApDocument* document_;
@@ -159,8 +210,23 @@ class CDocData {
   int lockModeFound_ = 0;
   int lockCount_ = 0;
   std::uint8_t saveLocked_ = 0;
+  int polygonType_ = -1;
+  int leaderSys_ = -1;
+  int leaderType_ = -1;
   int transactMode_ = -1;
+  int autoRedraw3D_ = -1;
+  int jigEvent_ = -1;
+  int mainDlg_ = -1;
   int drawOrderCache_ = -1;
+  // Made on first use: CRS code, envelope, parameters.
+  struct LCrsValues {
+    std::int32_t code = 0;
+    double envelope[4] = {};
+    double params[5] = {};
+  };
+  LCrsValues* lcrs_ = nullptr;
+  LCrsValues& lcrsValues();
+  void ProjSettingsEvent(std::int32_t code);
   qorArray<doEnt> drawOrderRequests_;
   acad::AcDbObjectIdArray pickList_;
   qorDynDbEntityList jigList_;

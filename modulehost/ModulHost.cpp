@@ -1,18 +1,471 @@
 #include "modulehost/ModulHost.h"
 
+#include <cstring>
+#include <vector>
+
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "app/HostCommands.h"
 #include "app/Models.h"
+#include "app/Notices.h"
+#include "commands/MenuGroups.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorPaths.h"
 #include "modulehost/ModulInstance.h"
+#include "platform/acad/AcArray.h"
+#include "platform/win/Environment.h"
+#include "platform/win/Modules.h"
 
-bool CADApplExit(ModelHandle, bool) { return false; }
+using acad::AcApDocument;
 
-void CADApplEventModelActivate(ModelHandle) {}
+static_assert(sizeof(acad::AcDbObjectId) == 8, "modules read the ids of event 1007 as 8-byte values");
 
-void CADApplEventModelDeActivate(ModelHandle) {}
+const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
+    {1, "shortstring", 256, false},
+    {2, "Cardinal", 4, false},
+    {3, "TColor", 4, false},
+    {4, "HWND", 8, false},
+    {5, "bool", 1, false},
+    {6, "TGUID", sizeof(TGUID), false},
+    {10, "ModelHandle", 8, false},
+    {11, "TObjectHandle", 8, false},
+    {12, "TUsrClassHandle", 8, false},
+    {13, "TUsrObjectHandle", 8, false},
+    {14, "TViewHandle", 8, false},
+    {15, "TListHandle", 8, false},
+    {16, "TIndexFltHandle", 8, false},
+    {17, "TEventProcHandle", 8, false},
+    {18, "TMenuHandle", 8, false},
+    {19, "TCommandHandle", 8, false},
+    {20, "TLineStyleHandle", 8, false},
+    {21, "TLayerHandle", 8, false},
+    {22, "TTransMatHandle", 8, false},
+    {23, "TLineStyleDefList", 8, false},
+    {50, "TDGMPoints", 8, true},
+    {100, "TCADEventResult", 1, false},
+    {101, "TApplBuildStyle", 1, false},
+    {102, "TDPLTagMode", 1, false},
+    {103, "TEmptyMode", 1, false},
+    {104, "TBannerSnapMode", 1, false},
+    {105, "TCADSelectEventOptions", 1, false},
+    {106, "TCADPickType", 1, false},
+    {107, "TCADUsrAttrType", 1, false},
+    {108, "TCADObjectKind", sizeof(TCADObjectKind), false},
+    {109, "TStyleIgnoreMask", sizeof(TStyleIgnoreMask), false},
+    {110, "TTextParams", 72, false},
+    {111, "TTextStyleIgnore", 1, false},
+    {112, "TLayerData", 40, false},
+    {113, "TCADAreaFillMode", 1, false},
+    {114, "TRect", sizeof(TRect), false},
+    {115, "TApplProduct", 1, false},
+    {116, "TApplStage", 1, false},
+    {117, "TCADObjectPickType", 1, false},
+    {118, "TCADObjectPickMode", 1, false},
+    {119, "TCADObjKindSet", sizeof(TCADObjKindSet), false},
+    {120, "TLSElementType", 1, false},
+    {121, "TLSClipMode", 1, false},
+    {122, "TLineEnd", 1, false},
+    {123, "TLineJoin", 1, false},
+    {124, "TPolygonizingStatus", 1, false},
+    {1000, "TObjectParams", 56, false},
+    {1001, "TCADUsrAttrDesc", sizeof(TCADUsrAttrDesc), false},
+    {1002, "TCADVec2", 16, false},
+    {1003, "TCADVec3", 24, false},
+    {1004, "TCADMessage", sizeof(TCADMessage), false},
+    {1005, "TMsg", sizeof(TMsg), false},
+    {1500, "TDGMPoint", 40, true},
+};
 
-bool _StopModulInstance(acad::AcApDocument* document, TModulInstance* instance) {
-  if (!document || !instance || !instance->IsActive(qorString())) return false;
-  instance->StopDependents(document);
-  const bool exited = CADApplExit(_ModelFind(document, instance->GetKind(), false), false);
-  instance->ClearCommands();
+namespace {
+
+// The loaded-module table, in creation order.
+acad::AcArray<TModulLoaded*>& loadedTable() {
+  static acad::AcArray<TModulLoaded*> table;
+  return table;
+}
+
+std::uint8_t transformDirection = 0;
+
+// The PATH buffer the variable is first offered; a longer PATH is read whole.
+constexpr win::DWORD kPathBufferSize = 37767;
+
+// Holds the document lock for the length of a call, on every way out.
+class DocumentLock {
+ public:
+  explicit DocumentLock(AcApDocument* document) : document_(document) { _LockDocument(document_); }
+  ~DocumentLock() { _UnlockDocument(document_); }
+  DocumentLock(const DocumentLock&) = delete;
+  DocumentLock& operator=(const DocumentLock&) = delete;
+
+ private:
+  AcApDocument* document_;
+};
+
+// The name in the start and exit notices.
+qorString noticeName(ModelHandle model, TqorModul kind) {
+  return kind == kModulTool ? _ModelGetName(model) : _GetModulLongName(kind, true);
+}
+
+// A tool's library name is read from the drawing: only a plain file name
+// stays inside the shared folder.
+bool isPlainFileName(const qorString& name) {
+  const std::wstring text = name.GetWide();
+  if (text.empty() || text == L"." || text.find(L"..") != std::wstring::npos) return false;
+  return text.find_first_of(L"/\\:") == std::wstring::npos;
+}
+
+// The record of the model for every call but the initialisation, with the
+// model that the library is handed: a tool record of a module id answers for
+// that tool's model in the document.
+TModulLoaded* libraryRecord(ModelHandle model, ModelHandle& libraryModel) {
+  libraryModel = model;
+  TModulLoaded* record = _ModulLoadedFind(_ModelGetKind(model), _ModelGetModulId(model), true);
+  if (!record || !record->Library) return nullptr;
+  if (record->Kind == kModulTool && record->ModulId != 0) {
+    if (ModelHandle tool = _ModelFindOrCreate(_ModelGetDocument(model), record->ModulId, false)) libraryModel = tool;
+  }
+  return record;
+}
+
+template <class Function>
+Function entryPoint(const TModulLoaded* record, const char* name) {
+  return reinterpret_cast<Function>(win::GetProcAddress(record->Library, name));
+}
+
+qorString readPath() {
+  std::vector<wchar_t> buffer(kPathBufferSize, L'\0');
+  const win::DWORD length = win::GetEnvironmentVariableW(L"PATH", buffer.data(), kPathBufferSize);
+  if (length < kPathBufferSize) return qorString(buffer.data());
+  // Too long for the buffer: reported, then read whole, so that the extension
+  // never replaces a PATH by the two folders alone.
+  _PrintLastError(L"CADApplInit getenv", false);
+  std::vector<wchar_t> whole(length + 1, L'\0');
+  win::GetEnvironmentVariableW(L"PATH", whole.data(), length + 1);
+  return qorString(whole.data());
+}
+
+// Makes the base and the module folder findable for the libraries the module
+// loads itself.
+void extendPath(const qorString& moduleFolder) {
+  qorString path = readPath();
+  const qorString baseFolder = _GetBaseDir();
+  const bool hasBase = path.Find(baseFolder) >= 0;
+  const bool hasModule = path.Find(moduleFolder) >= 0;
+  if (hasBase && hasModule) return;
+  if (!hasBase) path += qorString(L";") + baseFolder;
+  if (!hasModule) path += qorString(L";") + moduleFolder;
+  if (!win::SetEnvironmentVariableW(L"PATH", path.GetWide())) _PrintLastError(L"CADApplInit setenv", false);
+}
+
+void markStarted(AcApDocument* document, TqorModul kind, bool started, const qorString& name) {
+  if (!document) return;
+  CDocData* data = qorDataManager::GetDocData(document);
+  if (TModulInstance* instance = data ? data->GetModulInstance(kind) : nullptr) instance->SetStarted(started, name);
+}
+
+bool init(ModelHandle model) {
+  if (!_ModelIsValid(model)) return false;
+  AcApDocument* document = _ModelGetDocument(model);
+  DocumentLock lock(document);
+  const TqorModul kind = _ModelGetKind(model);
+  const qorString modulName = _ModelGetName(model);
+  if (kind == kModulTool && !isPlainFileName(modulName)) return false;
+
+  qorString notice;
+  notice.Format(L"Anwendung wird gestartet <%s>.", noticeName(model, kind).GetWide());
+  _NoticeOut(document, notice, true);
+
+  TModulLoaded* record = _ModulLoadedFind(kind, _ModelGetModulId(model), false);
+  if (!record) {
+    _PrintLastError(L"CADApplInit", false);
+    return false;
+  }
+  if (!record->Library) {
+    const qorString fileName = (kind == kModulTool ? modulName : _GetModulCode(kind, true)) + L"_64";
+    const qorString folder = _GetModulInstallDir(kind);
+    extendPath(folder);
+    record->Library = win::LoadLibraryW((folder + fileName).GetWide());
+  }
+  if (!record->Library) {
+    _PrintLastError(L"CADApplInit", false);
+    return false;
+  }
+  if (record->RefCount == 0) _LoadModulMenuGroup(kind);
+  ++record->RefCount;
+
+  const auto modulInit = entryPoint<ModulInitFunction>(record, "ModulInit");
+  if (!modulInit) {
+    // The menu group stays loaded: the next start finds it.
+    if (--record->RefCount == 0 && win::FreeLibrary(record->Library)) record->Library = nullptr;
+    return false;
+  }
+  const bool initialised = modulInit(_GetAppFrameWindow(), _GetMainWindowHandle(), model);
+  if (initialised) markStarted(document, kind, true, modulName);
+  return initialised;
+}
+
+bool exitModule(ModelHandle model, bool quiet) {
+  AcApDocument* document = _ModelGetDocument(model);
+  DocumentLock lock(document);
+  ModelHandle libraryModel = nullptr;
+  TModulLoaded* record = libraryRecord(model, libraryModel);
+  if (!record) return false;
+  const TqorModul kind = _ModelGetKind(model);
+  if (!quiet) CADApplEventModelWillClose(model);
+
+  qorString notice;
+  notice.Format(L"Anwendung wird beendet <%s>.", noticeName(model, kind).GetWide());
+  _NoticeOut(document, notice, true);
+
+  // The event may have ended the module meanwhile.
+  if (!record->Library) return false;
+  const auto modulExit = entryPoint<ModulExitFunction>(record, "ModulExit");
+  if (!modulExit) return false;
+  const bool exited = modulExit(libraryModel);
+  if (exited && record->RefCount > 0 && --record->RefCount == 0) {
+    _UnloadModulMenuGroup(kind);
+    if (win::FreeLibrary(record->Library)) record->Library = nullptr;
+  }
+  markStarted(document, kind, false, _ModelGetName(model));
   return exited;
+}
+
+bool interfaceCheck(ModelHandle model) {
+  DocumentLock lock(_ModelGetDocument(model));
+  ModelHandle libraryModel = nullptr;
+  const TModulLoaded* record = libraryRecord(model, libraryModel);
+  if (!record) return false;
+  const auto sizeOf = entryPoint<CADInterfaceCheckFunction>(record, "CADInterfaceCheck");
+  if (!sizeOf) return false;
+  qorString lines;
+  for (const TInterfaceType& type : kInterfaceTypes) {
+    const std::int32_t answer = sizeOf(type.Index);
+    if (answer == type.Size || (type.UnknownAccepted && answer == -1)) continue;
+    qorString line;
+    line.Format(L"%s C:%d!=D:%d\n", qorString(type.Name).GetWide(), type.Size, answer);
+    lines += line;
+  }
+  if (lines.IsEmpty()) return true;
+  _Alert(qorString(L"Fehler im Interface festgestellt!\n") + lines);
+  return false;
+}
+
+void deliver(ModelHandle model, TCADMessage* message) {
+  AcApDocument* document = _ModelGetDocument(model);
+  DocumentLock lock(document);
+  if (!document || !qorDataManager::HasDocData(document)) return;
+  CDocData* data = qorDataManager::GetDocData(document);
+  const TModulInstance* instance = data->GetModulInstance(_ModelGetKind(model));
+  if (!instance || !instance->IsActive(qorString())) return;
+  ModelHandle libraryModel = nullptr;
+  const TModulLoaded* record = libraryRecord(model, libraryModel);
+  if (!record) return;
+  TMsg windowMessage{};
+  CADApplTranslateMsg(model, &windowMessage);
+  if (const auto modulEvent = entryPoint<ModulEventFunction>(record, "ModulEvent")) {
+    modulEvent(libraryModel, message);
+    data->SetEventOption(message->Option);
+  }
+}
+
+// One sender: the record, then the delivery, guarded under the sender's name.
+void send(const wchar_t* senderName, ModelHandle model, TCADMessage message) {
+  _RunGuarded(senderName, [&] { CADApplEvent(model, &message); });
+}
+
+void putPoint(TCADMessage& message, double x, double y, double z) {
+  const double point[3] = {x, y, z};
+  std::memcpy(reinterpret_cast<std::uint8_t*>(&message) + kMessagePointOffset, point, sizeof point);
+}
+
+}  // namespace
+
+TModulLoaded* _ModulLoadedFind(TqorModul kind, std::int64_t modulId, bool anyTool) {
+  acad::AcArray<TModulLoaded*>& table = loadedTable();
+  for (TModulLoaded* record : table)
+    if (record->Kind == kind && (kind != kModulTool || record->ModulId == modulId)) return record;
+  if (anyTool) {
+    if (kind != kModulTool) return nullptr;
+    for (TModulLoaded* record : table)
+      if (record->Kind == kModulTool && record->Library) return record;
+    return nullptr;
+  }
+  auto* record = new (std::nothrow) TModulLoaded;
+  if (!record) return nullptr;
+  record->Kind = kind;
+  record->ModulId = kind == kModulTool ? modulId : 0;
+  table.append(record);
+  return record;
+}
+
+int _ModulLoadedCount() { return loadedTable().length(); }
+
+TModulLoaded* _ModulLoadedItem(int index) {
+  return index >= 0 && index < loadedTable().length() ? loadedTable()[index] : nullptr;
+}
+
+bool CADApplInit(ModelHandle model) {
+  bool result = false;
+  _RunGuarded(L"CADApplInit", [&] { result = init(model); });
+  return result;
+}
+
+void CADApplRun(ModelHandle model) {
+  _RunGuarded(L"CADApplRun", [&] {
+    DocumentLock lock(_ModelGetDocument(model));
+    ModelHandle libraryModel = nullptr;
+    if (const TModulLoaded* record = libraryRecord(model, libraryModel))
+      if (const auto modulRun = entryPoint<ModulRunFunction>(record, "ModulRun")) modulRun(libraryModel);
+  });
+}
+
+bool CADApplExit(ModelHandle model, bool quiet) {
+  bool result = false;
+  _RunGuarded(L"CADApplExit", [&] { result = exitModule(model, quiet); });
+  return result;
+}
+
+bool CADInterfaceCheck(ModelHandle model) {
+  bool result = false;
+  _RunGuarded(L"CADInterfaceCheck", [&] { result = interfaceCheck(model); });
+  return result;
+}
+
+bool CADApplTranslateMsg(ModelHandle model, TMsg* message) {
+  bool result = false;
+  _RunGuarded(L"CADApplTranslateMsg", [&] {
+    DocumentLock lock(_ModelGetDocument(model));
+    ModelHandle libraryModel = nullptr;
+    if (const TModulLoaded* record = libraryRecord(model, libraryModel))
+      if (const auto translate = entryPoint<ModulTranslateMsgFunction>(record, "ModulTranslateMsg"))
+        result = translate(libraryModel, message);
+  });
+  return result;
+}
+
+bool CADApplCanTransform(ModelHandle model) {
+  bool result = false;
+  _RunGuarded(L"CADApplCanTransform", [&] {
+    DocumentLock lock(_ModelGetDocument(model));
+    ModelHandle libraryModel = nullptr;
+    if (const TModulLoaded* record = libraryRecord(model, libraryModel))
+      if (const auto canTransform = entryPoint<ModulCanTransformFunction>(record, "ModulCanTransform"))
+        result = canTransform();
+  });
+  return result;
+}
+
+void CADApplTransform(ModelHandle model, TGeoTrans* run, std::uint8_t direction, std::uint8_t* stop) {
+  _RunGuarded(L"CADApplTransform", [&] {
+    DocumentLock lock(_ModelGetDocument(model));
+    transformDirection = direction;
+    ModelHandle libraryModel = nullptr;
+    if (const TModulLoaded* record = libraryRecord(model, libraryModel))
+      if (const auto transform = entryPoint<ModulTransformFunction>(record, "ModulTransform"))
+        transform(libraryModel, run, stop);
+  });
+}
+
+std::uint8_t _GetTransformDirection() { return transformDirection; }
+
+void CADApplEvent(ModelHandle model, TCADMessage* message) {
+  if (!message) return;
+  _RunGuarded(L"CADApplEvent", [&] { deliver(model, message); });
+}
+
+TCADMessage _ModulMessage(std::int32_t code, void* data, std::uint8_t option) {
+  TCADMessage message;
+  std::memset(&message, 0, sizeof message);
+  message.Code = code;
+  message.Data = data;
+  message.Option = option;
+  message.One = 1.0;
+  return message;
+}
+
+void _ModulSendToActive(AcApDocument* document, void (*sender)(ModelHandle)) {
+  if (!document || !sender || !qorDataManager::HasDocData(document)) return;
+  CDocData* data = qorDataManager::GetDocData(document);
+  for (int kind = 1; kind < kModulCount; ++kind) {
+    const TModulInstance* instance = data->GetModulInstance(static_cast<TqorModul>(kind));
+    if (instance && instance->IsActive(qorString())) sender(_ModelFind(document, static_cast<TqorModul>(kind), false));
+  }
+}
+
+void CADApplEventModelActivate(ModelHandle model) {
+  send(L"CADApplEventModelActivate", model, _ModulMessage(1000, nullptr, 1));
+}
+
+void CADApplEventModelDeActivate(ModelHandle model) {
+  send(L"CADApplEventModelDeActivate", model, _ModulMessage(1001, nullptr, 1));
+}
+
+void CADApplEventCommand(ModelHandle model, void* data) {
+  send(L"CADApplEventCommand", model, _ModulMessage(1003, data, 1));
+}
+
+void CADApplEventPoint(ModelHandle model, double x, double y, double z, void* data) {
+  TCADMessage message = _ModulMessage(1005, data, 1);
+  putPoint(message, x, y, z);
+  send(L"CADApplEventPoint", model, message);
+}
+
+void CADApplEventMove(ModelHandle model, double x, double y, double z, void* data) {
+  TCADMessage message = _ModulMessage(1006, data, 1);
+  putPoint(message, x, y, z);
+  send(L"CADApplEventMove", model, message);
+}
+
+void CADApplEventSelect(ModelHandle model, acad::AcDbObjectId* ids, std::int32_t count, double x, double y, double z,
+                        void* data) {
+  TCADMessage message = _ModulMessage(1007, data, 1);
+  putPoint(message, x, y, z);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&message);
+  std::memcpy(bytes + kMessageIdsOffset, &ids, sizeof ids);
+  std::memcpy(bytes + kMessageIdCountOffset, &count, sizeof count);
+  send(L"CADApplEventSelect", model, message);
+}
+
+void CADApplEventBreak(ModelHandle model, void* data) {
+  send(L"CADApplEventBreak", model, _ModulMessage(1008, data, 0));
+}
+
+void CADApplEventInitLoop(ModelHandle model, void* data) {
+  send(L"CADApplEventInitLoop", model, _ModulMessage(1010, data, 1));
+}
+
+void CADApplEventModelWillClose(ModelHandle model) {
+  send(L"CADApplEventModelWillClose", model, _ModulMessage(1014, nullptr, 1));
+}
+
+void CADApplEventSaved(ModelHandle model) { send(L"CADApplEventSaved", model, _ModulMessage(1015, nullptr, 1)); }
+
+void CADApplEventValue(ModelHandle model, std::int32_t fieldId, double value, std::uint8_t locked,
+                       const qorString& /*text*/, void* data) {
+  TCADMessage message = _ModulMessage(1016, data, 1);
+  auto* bytes = reinterpret_cast<std::uint8_t*>(&message);
+  std::memcpy(bytes + kMessageFieldIdOffset, &fieldId, sizeof fieldId);
+  std::memcpy(bytes + kMessageFieldValueOffset, &value, sizeof value);
+  bytes[kMessageFieldLockedOffset] = locked ? 1 : 0;
+  send(L"CADApplEventValue", model, message);
+}
+
+void CADApplEventWillSave(ModelHandle model) {
+  send(L"CADApplEventWillSave", model, _ModulMessage(1024, nullptr, 1));
+}
+
+void CADApplEventFlashEnd(ModelHandle model) {
+  send(L"CADApplEventFlashEnd", model, _ModulMessage(1039, nullptr, 1));
+}
+
+void CADApplEventClassStruChanged(ModelHandle model) {
+  send(L"CADApplEventClassStruChanged", model, _ModulMessage(1049, nullptr, 1));
+}
+
+void CADApplEventGeorefChanged(ModelHandle model) {
+  send(L"CADApplEventGeorefChanged", model, _ModulMessage(1050, nullptr, 1));
+}
+
+void CADApplEventColorThemeChanged(ModelHandle model) {
+  send(L"CADApplEventColorThemeChanged", model, _ModulMessage(1051, nullptr, 1));
 }

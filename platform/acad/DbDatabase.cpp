@@ -1,4 +1,5 @@
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbLimits.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,7 +30,10 @@ AcDbDatabase::AcDbDatabase(bool buildDefault) {
   dbmod_ = 0;  // what a new drawing holds is no change
 }
 
-AcDbDatabase::~AcDbDatabase() { clear(); }
+AcDbDatabase::~AcDbDatabase() {
+  clear();
+  detail::forgetLimits(this);
+}
 
 void AcDbDatabase::clear() {
   for (auto& [handle, stub] : stubs_) {

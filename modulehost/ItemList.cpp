@@ -1,0 +1,132 @@
+#include "modulehost/ItemList.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "app/Models.h"
+#include "commands/Command.h"
+#include "modulehost/ModulInstance.h"
+
+namespace {
+
+std::int32_t liveLists = 0;
+
+bool inRange(const TItemList* list, std::int32_t index) {
+  return list && index >= 0 && index < list->Items.length();
+}
+
+std::size_t itemBytes(const TItemList* list) { return static_cast<std::size_t>(list->ItemSize); }
+
+// A zero-filled block: a position made by _ListSetCount reads as zeros.
+void* newBlock(const TItemList* list) { return std::calloc(1, itemBytes(list) ? itemBytes(list) : 1); }
+
+void freeItems(TItemList* list) {
+  for (void* block : list->Items) std::free(block);
+  list->Items.setLogicalLength(0);
+}
+
+}  // namespace
+
+TItemList* _ListCreate(std::int16_t itemSize) {
+  auto* list = new (std::nothrow) TItemList;
+  if (!list) return nullptr;
+  list->ItemSize = itemSize > 0 ? itemSize : 0;
+  list->Number = ++liveLists;
+  return list;
+}
+
+void _ListFree(TItemList** list) {
+  if (!list || !*list) return;
+  freeItems(*list);
+  delete *list;
+  *list = nullptr;
+  --liveLists;
+}
+
+std::int32_t _ListAdd(TItemList* list, const void* item) {
+  if (!list) return 0;
+  void* block = newBlock(list);
+  if (!block) return list->Items.length() - 1;
+  if (item) std::memcpy(block, item, itemBytes(list));
+  list->Items.append(block);
+  return list->Items.length() - 1;
+}
+
+std::int32_t _ListGetCount(const TItemList* list) { return list ? list->Items.length() : 0; }
+
+std::uint16_t _ListGetSize(const TItemList* list) {
+  return list && list->Items.length() > 0 ? static_cast<std::uint16_t>(list->ItemSize) : 0;
+}
+
+void _ListClear(TItemList* list) {
+  if (list) freeItems(list);
+}
+
+void _ListSetCount(TItemList* list, std::int32_t count) {
+  if (!list) return;
+  if (count < 0) count = 0;
+  const std::int32_t old = list->Items.length();
+  for (std::int32_t index = count; index < old; ++index) std::free(list->Items[index]);
+  list->Items.setLogicalLength(count);
+  for (std::int32_t index = old; index < count; ++index) list->Items[index] = newBlock(list);
+}
+
+void _ListGetItem(const TItemList* list, std::int32_t index, void* destination) {
+  if (inRange(list, index) && destination && list->Items[index])
+    std::memcpy(destination, list->Items[index], itemBytes(list));
+}
+
+void _ListSetItem(TItemList* list, std::int32_t index, const void* source) {
+  if (inRange(list, index) && source && list->Items[index]) std::memcpy(list->Items[index], source, itemBytes(list));
+}
+
+void _ListDelete(TItemList* list, std::int32_t index) {
+  if (!inRange(list, index)) return;
+  std::free(list->Items[index]);
+  list->Items.removeAt(index);
+}
+
+std::int32_t _ListIndexOf(const TItemList* list, const void* item) {
+  if (!list || !item) return -1;
+  for (std::int32_t index = 0; index < list->Items.length(); ++index)
+    if (list->Items[index] && std::memcmp(list->Items[index], item, itemBytes(list)) == 0) return index;
+  return -1;
+}
+
+void _ListAssign(TItemList* target, const TItemList* source) {
+  if (!target || !source || target == source || target->ItemSize != source->ItemSize) return;
+  freeItems(target);
+  for (const void* item : source->Items) _ListAdd(target, item);
+}
+
+void _ListFirst(const TItemList* list, void* destination) { _ListGetItem(list, 0, destination); }
+
+std::int32_t _ListLiveCount() { return liveLists; }
+
+TMenuHandle _MenuItemAdd(ModelHandle owner, const qorString& caption, const qorString& text, std::int32_t value,
+                         std::int16_t flags, TCommandHandle command, TMenuHandle parent) {
+  auto* item = new TMenuItem{owner, caption, text, value, flags, command, parent, qorString()};
+  bool taken = false;
+  if (acad::AcApDocument* document = _ModelGetDocument(owner)) {
+    CDocData* data = qorDataManager::GetDocData(document);
+    const TModulInstance* instance = data ? data->GetModulInstance(_ModelGetKind(owner)) : nullptr;
+    const auto* record = static_cast<const TCommand*>(command);
+    if (instance) taken = instance->AcceptsMenuItem(record ? record->name : qorString());
+  }
+  if (taken) return item;
+  delete item;
+  return nullptr;
+}
+
+void _MenuItemDelete(TMenuHandle* item) {
+  if (!item) return;
+  if (*item) {
+    // The owner's document is resolved as the export does; the record goes either way.
+    (void)_ModelGetDocument(static_cast<TMenuItem*>(*item)->Owner);
+    delete static_cast<TMenuItem*>(*item);
+  }
+  *item = nullptr;
+}
