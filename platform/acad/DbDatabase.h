@@ -153,6 +153,7 @@ class AcDbDatabase {
   // Database reactors, told in order of adding.
   void addReactor(AcDbDatabaseReactor* reactor);
   void removeReactor(AcDbDatabaseReactor* reactor);
+  const std::vector<AcDbDatabaseReactor*>& reactors() const { return reactors_; }
   // Sent by objects; not for callers.
   void notifyAppended(const AcDbObject* object);
   void notifyModified(const AcDbObject* object);
