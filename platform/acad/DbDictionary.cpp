@@ -217,7 +217,7 @@ ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeSubclassMarker(L"AcDbDictionary");
   filer->writeInt16(281, 1);  // duplicate records on merge: kept
   for (const auto& [key, id] : entries_) {
-    if (id.isErased() || !detail::objectOf(id)) continue;
+    if (id.isErased() || !filer->holds(id)) continue;
     filer->writeString(3, key);
     filer->writeObjectId(350, id);
   }

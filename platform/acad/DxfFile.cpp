@@ -85,10 +85,8 @@ namespace {
 
 class DxfFileWriter {
  public:
-  DxfFileWriter(AcDbDatabase& db, uint64_t firstFreeHandle)
-      : next_(firstFreeHandle), out_(&db, [](const AcDbObjectId& id) {
-          return !id.isErased() && detail::objectOf(id) != nullptr;
-        }) {}
+  DxfFileWriter(AcDbDatabase& db, uint64_t firstFreeHandle, std::function<bool(const AcDbObjectId&)> written)
+      : next_(firstFreeHandle), out_(&db, std::move(written)) {}
 
   uint64_t newHandle() { return next_++; }
   uint64_t handseed() const { return next_; }
@@ -191,12 +189,6 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     reading.objects.push_back(readable);
   }
 
-  DxfFileWriter file(*this, nextHandle_);
-  DxfTextWriter& out = file.out();
-  ErrorStatus status = eOk;
-  auto write = [&](const AcDbObject* object) {
-    if (status == eOk) status = file.writeObject(object);
-  };
   auto recordsOf = [](const AcDbSymbolTable* table) {
     std::vector<const AcDbObject*> records;
     for (const AcDbObjectId& id : table->records_)
@@ -204,13 +196,61 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
         if (const AcDbObject* record = detail::objectOf(id)) records.push_back(record);
     return records;
   };
+  std::vector<const AcDbBlockTableRecord*> blocks;
+  for (const AcDbObject* record : recordsOf(blockTable))
+    if (auto* block = AcDbBlockTableRecord::cast(const_cast<AcDbObject*>(record))) blocks.push_back(block);
+  auto entitiesOf = [](const AcDbBlockTableRecord* block) {
+    std::vector<const AcDbEntity*> entities;
+    for (const AcDbObjectId& id : block->entities_)
+      if (!id.isErased())
+        if (auto* entity = AcDbEntity::cast(detail::objectOf(id))) entities.push_back(entity);
+    return entities;
+  };
+  auto isOther = [this](const AcDbObject* object) {
+    auto* any = const_cast<AcDbObject*>(object);
+    return object->objectId() != namedObjects_ && !AcDbEntity::cast(any) && !AcDbSymbolTable::cast(any) &&
+           !AcDbSymbolTableRecord::cast(any);
+  };
+
+  // What the file holds: the four tables with their records, the entities of
+  // the block records with what they own, and the objects that are neither.
+  // Anything else (another table kept in a dictionary, an entity of no block)
+  // is left out, and references to it become null.
+  std::set<uint64_t> planned;
+  std::vector<const AcDbObject*> written;
+  auto plan = [&](const AcDbObject* object) {
+    if (planned.insert(object->objectId().handle().value()).second) written.push_back(object);
+  };
+  for (const AcDbSymbolTable* table : {linetypeTable, layerTable, regAppTable, static_cast<AcDbSymbolTable*>(blockTable)}) {
+    plan(table);
+    for (const AcDbObject* record : recordsOf(table)) plan(record);
+  }
+  for (const AcDbBlockTableRecord* block : blocks)
+    for (const AcDbEntity* entity : entitiesOf(block)) {
+      plan(entity);
+      if (const detail::OwnedEntities* owned = entity->ownedEntities())
+        for (const AcDbObjectIterator::Entry& entry : owned->entries())
+          if (!entry.id.isNull() && entry.entity && entry.id.database() == this) plan(entry.entity);
+    }
+  plan(detail::objectOf(namedObjects_));
+  for (const auto& [handle, object] : objects)
+    if (isOther(object)) plan(object);
+
+  DxfFileWriter file(*this, nextHandle_, [&planned](const AcDbObjectId& id) {
+    return planned.count(id.handle().value()) != 0;
+  });
+  DxfTextWriter& out = file.out();
+  ErrorStatus status = eOk;
+  auto write = [&](const AcDbObject* object) {
+    if (status == eOk) status = file.writeObject(object);
+  };
 
   // Classes.
   file.beginSection(L"CLASSES");
   std::set<std::wstring> listed;
   std::map<std::wstring, int> instances;
-  for (const auto& [handle, object] : objects) ++instances[object->isA()->name()];
-  for (const auto& [handle, object] : objects) {
+  for (const AcDbObject* object : written) ++instances[object->isA()->name()];
+  for (const AcDbObject* object : written) {
     const AcRxClass* rxClass = object->isA();
     const std::wstring type = dxfTypeOf(object);
     if (AcDbProxyObject::cast(const_cast<AcDbObject*>(object)) || isBuiltInType(type) ||
@@ -296,18 +336,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   file.endSection();
 
   // Blocks, then the entities of the two spaces.
-  std::vector<const AcDbBlockTableRecord*> blocks;
-  for (const AcDbObject* record : recordsOf(blockTable))
-    if (auto* block = AcDbBlockTableRecord::cast(const_cast<AcDbObject*>(record))) blocks.push_back(block);
   auto isSpace = [](const AcDbBlockTableRecord* block, const wchar_t* name) {
     return hostCompareNoCase(block->name(), name) == 0;
-  };
-  auto entitiesOf = [](const AcDbBlockTableRecord* block) {
-    std::vector<const AcDbEntity*> entities;
-    for (const AcDbObjectId& id : block->entities_)
-      if (!id.isErased())
-        if (auto* entity = AcDbEntity::cast(detail::objectOf(id))) entities.push_back(entity);
-    return entities;
   };
   auto writeEntities = [&](const AcDbBlockTableRecord* block) {
     for (const AcDbEntity* entity : entitiesOf(block))
@@ -347,13 +377,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   // Objects: the root dictionary first, as readers expect.
   file.beginSection(L"OBJECTS");
   write(detail::objectOf(namedObjects_));
-  for (const auto& [handle, object] : objects) {
-    if (object->objectId() == namedObjects_ || AcDbEntity::cast(const_cast<AcDbObject*>(object)) ||
-        AcDbSymbolTable::cast(const_cast<AcDbObject*>(object)) ||
-        AcDbSymbolTableRecord::cast(const_cast<AcDbObject*>(object)))
-      continue;
-    write(object);
-  }
+  for (const auto& [handle, object] : objects)
+    if (isOther(object)) write(object);
   file.endSection();
   out.writeString(0, L"EOF");
   if (status != eOk) {

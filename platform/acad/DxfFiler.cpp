@@ -110,8 +110,7 @@ void DxfTextWriter::writeHandle(int groupCode, uint64_t handle) {
 }
 
 ErrorStatus DxfTextWriter::writeObjectId(int groupCode, const AcDbObjectId& id) {
-  const bool named = !id.isNull() && id.database() == database_ && written_(id);
-  writeHandle(groupCode, named ? id.handle().value() : 0);
+  writeHandle(groupCode, holds(id) ? id.handle().value() : 0);
   return status_;
 }
 

@@ -45,6 +45,9 @@ class DxfTextWriter : public AcDbDxfFiler {
   ErrorStatus writePoint2d(int code, const AcGePoint2d& point) override;
   ErrorStatus writeObjectId(int code, const AcDbObjectId& id) override;
   ErrorStatus writeBytes(int code, const std::vector<uint8_t>& bytes) override;
+  bool holds(const AcDbObjectId& id) const override {
+    return !id.isNull() && id.database() == database_ && written_(id);
+  }
 
   // A group of the file's own: a handle the writer made, a raw value.
   void writeHandle(int code, uint64_t handle);
