@@ -1,8 +1,10 @@
 // Writes the start corpus of the drawing-reader fuzz target: small drawings that
 // together hold every class the stand-in files, with their fields set, and one
-// with objects of a class the fuzz target does not know (read as proxies).
+// with objects of a class the fuzz target does not know (read as proxies). With
+// --dxf the same drawings as DXF files, the DXF reader's start corpus.
 //
-//   make_drawing_corpus <folder>      (the corpus is tests/data/fuzz/drawing_reader)
+//   make_drawing_corpus <folder>        (the corpus is tests/data/fuzz/drawing_reader)
+//   make_drawing_corpus --dxf <folder>  (tests/data/fuzz/dxf_reader)
 #include <cstdio>
 #include <set>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/LongTransactions.h"
+#include "tests/platform/acad/EntitySamples.h"
 #include "tests/platform/acad/TestRecord.h"
 
 namespace {
@@ -216,9 +219,13 @@ std::set<std::wstring> filedClasses() {
   return classes;
 }
 
-bool save(AcDbDatabase& db, const std::string& folder, const char* name) {
+// One element of each entity class.
+void allEntityClasses(AcDbDatabase& db) { acadtest::drawEntitySamples(db); }
+
+bool save(AcDbDatabase& db, const std::string& folder, std::string name, bool dxf) {
+  if (dxf) name = name.substr(0, name.rfind('.')) + ".dxf";
   const std::wstring path = fromUtf8(folder + "/" + name);
-  if (db.saveAs(path.c_str()) == eOk) return true;
+  if ((dxf ? db.dxfOut(path.c_str()) : db.saveAs(path.c_str())) == eOk) return true;
   std::fprintf(stderr, "make_drawing_corpus: %s\n", toUtf8(db.lastError()).c_str());
   return false;
 }
@@ -226,10 +233,12 @@ bool save(AcDbDatabase& db, const std::string& folder, const char* name) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_drawing_corpus <folder>\n");
+  const bool dxf = argc == 3 && std::string(argv[1]) == "--dxf";
+  if (argc != 2 && !dxf) {
+    std::fprintf(stderr, "usage: make_drawing_corpus [--dxf] <folder>\n");
     return 2;
   }
+  const char* folder = argv[argc - 1];
   TestRecord::registerClass(kEraseAllowed);
   struct Drawing {
     const char* name;
@@ -238,13 +247,14 @@ int main(int argc, char** argv) {
   const Drawing drawings[] = {{"new.qdwg", nullptr},
                               {"entities.qdwg", entities},
                               {"objects.qdwg", objects},
-                              {"unknown-class.qdwg", unknownClass}};
+                              {"unknown-class.qdwg", unknownClass},
+                              {"entity-classes.qdwg", allEntityClasses}};
   bool ok = true;
   std::set<std::wstring> written;
   for (const Drawing& drawing : drawings) {
     AcDbDatabase db;
     if (drawing.fill) drawing.fill(db);
-    ok = save(db, argv[1], drawing.name) && ok;
+    ok = save(db, folder, drawing.name, dxf) && ok;
     collectClasses(db, written);
   }
   // A class added to the stand-in later needs a drawing here.
