@@ -1080,6 +1080,20 @@ ErrorStatus AcDbHatch::dwgInFields(AcDbDwgFiler* filer) {
 
 namespace {
 
+// The angle from the major axis of the point at a parameter of an ellipse of
+// that ratio, and back; full turns are kept, so both rise together.
+double ellipseAngle(double parameter, double ratio) {
+  const double turns = std::floor((parameter + AcGe::kPi) / AcGe::k2Pi);
+  const double base = parameter - turns * AcGe::k2Pi;
+  return std::atan2(ratio * std::sin(base), std::cos(base)) + turns * AcGe::k2Pi;
+}
+
+double ellipseParameter(double angle, double ratio) {
+  const double turns = std::floor((angle + AcGe::kPi) / AcGe::k2Pi);
+  const double base = angle - turns * AcGe::k2Pi;
+  return std::atan2(std::sin(base) / ratio, std::cos(base)) + turns * AcGe::k2Pi;
+}
+
 void dxfEdge(AcDbDxfFiler* filer, const AcGeCurve2d& edge) {
   const int type = detail::edgeType(edge);
   filer->writeInt16(72, static_cast<int16_t>(type));
@@ -1101,15 +1115,15 @@ void dxfEdge(AcDbDxfFiler* filer, const AcGeCurve2d& edge) {
       break;
     }
     case AcDbHatch::kEllArc: {
+      // The major axis as it is and the angles of the ends (not their
+      // parameters), clockwise ones measured clockwise.
       const auto& arc = static_cast<const AcGeEllipArc2d&>(edge);
+      const double ratio = arc.minorRadius() / arc.majorRadius();
       filer->writePoint2d(10, arc.center());
-      AcGeVector2d major = arc.majorAxis() * arc.majorRadius();
-      // A clockwise ellipse is the mirror of its major axis about the X axis.
-      if (arc.isClockWise()) major.y = -major.y;
-      filer->writePoint2d(11, AcGePoint2d::kOrigin + major);
-      filer->writeDouble(40, arc.minorRadius() / arc.majorRadius());
-      filer->writeAngle(50, arc.startAng());
-      filer->writeAngle(51, arc.endAng());
+      filer->writePoint2d(11, AcGePoint2d::kOrigin + arc.majorAxis() * arc.majorRadius());
+      filer->writeDouble(40, ratio);
+      filer->writeAngle(50, ellipseAngle(arc.startAng(), ratio));
+      filer->writeAngle(51, ellipseAngle(arc.endAng(), ratio));
       filer->writeInt16(73, arc.isClockWise() ? 0 : 1);
       break;
     }
@@ -1249,12 +1263,13 @@ std::unique_ptr<AcGeCurve2d> dxfInEdge(int type, const std::vector<DxfGroup>& gr
     }
     case AcDbHatch::kEllArc: {
       const AcGePoint2d c = point(10);
-      AcGeVector2d major = point(11).asVector();
-      const double ratio = real(40), s = real(50) * AcGe::kPi / 180, e = real(51) * AcGe::kPi / 180;
-      const double R = major.length();
+      const AcGeVector2d major = point(11).asVector();
+      const double ratio = real(40), R = major.length();
+      if (!(ratio > 0 && ratio <= 1)) return nullptr;
+      const double s = ellipseParameter(real(50) * AcGe::kPi / 180, ratio);
+      const double e = ellipseParameter(real(51) * AcGe::kPi / 180, ratio);
       if (!soundArc(c, R, ratio * R, s, e)) return nullptr;
       const bool clockwise = integer(73, 1) == 0;
-      if (clockwise) major.y = -major.y;
       const AcGeVector2d u = major / R;
       const AcGeVector2d v = clockwise ? AcGeVector2d(u.y, -u.x) : AcGeVector2d(-u.y, u.x);
       return std::make_unique<AcGeEllipArc2d>(c, u, v, R, ratio * R, s, e);
