@@ -94,6 +94,10 @@ AcDbObjectId addPipe(AcDbObjectId network, const std::wstring& name, const AcGeP
 AcDbObjectId addStructure(AcDbObjectId network, const std::wstring& name, const AcGePoint3d& position, double rim,
                           double sump);
 
+// What the pipe automation reads but does not write.
+bool setStructureReferenceSurface(AcDbObjectId structure, AcDbObjectId surface);
+bool setStructureDescription(AcDbObjectId structure, const std::wstring& description);
+
 // "<name>: <n> Punkte, <m> Dreiecke" per surface, then one line per further
 // kind of object that the drawing holds ("COGO-Punkte: 3" ...).
 std::vector<std::wstring> describe(acad::AcDbDatabase* database);

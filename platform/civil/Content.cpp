@@ -369,6 +369,16 @@ AcDbObjectId addStructure(AcDbObjectId network, const std::wstring& name, const 
   return id;
 }
 
+bool setStructureReferenceSurface(AcDbObjectId structure, AcDbObjectId surface) {
+  return withObject<AeccDbStructure>(structure, kForWrite,
+                                     [&](AeccDbStructure& s) { s.edit().referenceSurface = surface; });
+}
+
+bool setStructureDescription(AcDbObjectId structure, const std::wstring& description) {
+  return withObject<AeccDbStructure>(structure, kForWrite,
+                                     [&](AeccDbStructure& s) { s.edit().description = description; });
+}
+
 std::vector<std::wstring> describe(acad::AcDbDatabase* database) {
   std::vector<std::wstring> lines;
   AeccDbCivilRoot* root = openRoot(database, kForRead, false);

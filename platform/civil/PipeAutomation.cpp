@@ -678,23 +678,54 @@ HRESULT eraseMember(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData:
   return status == acad::eOk ? S_OK : E_FAIL;
 }
 
-class Pipes final : public com::Object<IAeccPipes> {
+// The pipes or structures of a network: count, item and removal by index.
+template <class Interface, class Element>
+class PartCollection : public com::Object<Interface> {
  public:
-  explicit Pipes(AcDbObjectId network) : network_(network) {}
+  using Make = Element* (*)(AcDbObjectId);
+  PartCollection(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list, const std::wstring& name,
+                 Make make)
+      : network_(network),
+        list_(list),
+        make_(make),
+        countName_(name + L"::get_Count"),
+        itemName_(name + L"::Item"),
+        removeName_(name + L"::Remove") {}
   HRESULT get_Count(LONG* count) override {
     if (!count) return E_POINTER;
-    CIVIL_MEMBER(L"IAeccPipes::get_Count")
+    CIVIL_MEMBER(countName_.c_str())
     if (!usable(network_)) return E_FAIL;
-    *count = static_cast<LONG>(networkList(network_, &NetworkData::pipes).size());
+    *count = static_cast<LONG>(networkList(network_, list_).size());
     return S_OK;
   }
-  HRESULT Item(VARIANT index, IAeccPipe** pipe) override {
-    CIVIL_MEMBER_OUT(L"IAeccPipes::Item", pipe)
+  HRESULT Item(VARIANT index, Element** item) override {
+    CIVIL_MEMBER_OUT(itemName_.c_str(), item)
     AcDbObjectId id;
-    if (HRESULT result = itemAt(network_, &NetworkData::pipes, index, id); com::FAILED(result)) return result;
-    *pipe = makePipe(id);
+    if (HRESULT result = itemAt(network_, list_, index, id); com::FAILED(result)) return result;
+    *item = make_(id);
     return S_OK;
   }
+  HRESULT Remove(VARIANT index) override {
+    CIVIL_MEMBER(removeName_.c_str())
+    AcDbObjectId id;
+    if (HRESULT result = itemAt(network_, list_, index, id); com::FAILED(result)) return result;
+    beforeRemove(id);
+    return eraseMember(network_, list_, id);
+  }
+
+ protected:
+  virtual void beforeRemove(AcDbObjectId) {}
+  AcDbObjectId network_;
+
+ private:
+  std::vector<AcDbObjectId> NetworkData::*list_;
+  Make make_;
+  std::wstring countName_, itemName_, removeName_;
+};
+
+class Pipes final : public PartCollection<IAeccPipes, IAeccPipe> {
+ public:
+  explicit Pipes(AcDbObjectId network) : PartCollection(network, &NetworkData::pipes, L"IAeccPipes", makePipe) {}
   HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT startPoint, VARIANT endPoint, IAeccPipe** pipe) override {
     CIVIL_MEMBER_OUT(L"IAeccPipes::Add", pipe)
     AcGePoint3d start, end;
@@ -705,34 +736,12 @@ class Pipes final : public com::Object<IAeccPipes> {
     *pipe = makePipe(id);
     return S_OK;
   }
-  HRESULT Remove(VARIANT index) override {
-    CIVIL_MEMBER(L"IAeccPipes::Remove")
-    AcDbObjectId id;
-    if (HRESULT result = itemAt(network_, &NetworkData::pipes, index, id); com::FAILED(result)) return result;
-    return eraseMember(network_, &NetworkData::pipes, id);
-  }
-
- private:
-  AcDbObjectId network_;
 };
 
-class Structures final : public com::Object<IAeccStructures> {
+class Structures final : public PartCollection<IAeccStructures, IAeccStructure> {
  public:
-  explicit Structures(AcDbObjectId network) : network_(network) {}
-  HRESULT get_Count(LONG* count) override {
-    if (!count) return E_POINTER;
-    CIVIL_MEMBER(L"IAeccStructures::get_Count")
-    if (!usable(network_)) return E_FAIL;
-    *count = static_cast<LONG>(networkList(network_, &NetworkData::structures).size());
-    return S_OK;
-  }
-  HRESULT Item(VARIANT index, IAeccStructure** structure) override {
-    CIVIL_MEMBER_OUT(L"IAeccStructures::Item", structure)
-    AcDbObjectId id;
-    if (HRESULT result = itemAt(network_, &NetworkData::structures, index, id); com::FAILED(result)) return result;
-    *structure = makeStructure(id);
-    return S_OK;
-  }
+  explicit Structures(AcDbObjectId network)
+      : PartCollection(network, &NetworkData::structures, L"IAeccStructures", makeStructure) {}
   HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT position, double rotation,
               IAeccStructure** structure) override {
     CIVIL_MEMBER_OUT(L"IAeccStructures::Add", structure)
@@ -743,11 +752,10 @@ class Structures final : public com::Object<IAeccStructures> {
     *structure = makeStructure(id);
     return S_OK;
   }
-  HRESULT Remove(VARIANT index) override {
-    CIVIL_MEMBER(L"IAeccStructures::Remove")
-    AcDbObjectId id;
-    if (HRESULT result = itemAt(network_, &NetworkData::structures, index, id); com::FAILED(result)) return result;
-    // The pipes attached to it lose their connection.
+
+ private:
+  // The pipes attached to the structure lose their connection.
+  void beforeRemove(AcDbObjectId id) override {
     for (AcDbObjectId pipe : networkList(network_, &NetworkData::pipes))
       withObject<AeccDbPipe>(pipe, kForRead, [&](AeccDbPipe& p) {
         if (p.data().startStructure != id && p.data().endStructure != id) return;
@@ -755,11 +763,7 @@ class Structures final : public com::Object<IAeccStructures> {
         if (p.data().startStructure == id) p.edit().startStructure = {};
         if (p.data().endStructure == id) p.edit().endStructure = {};
       });
-    return eraseMember(network_, &NetworkData::structures, id);
   }
-
- private:
-  AcDbObjectId network_;
 };
 
 class Network final : public IdObject<Network, IAeccPipeNetwork> {

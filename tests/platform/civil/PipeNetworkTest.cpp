@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "CivilFixture.h"
+#include "platform/acad/DbEntity.h"
 #include "platform/civil/EventList.h"
 
 namespace {
@@ -271,6 +272,35 @@ TEST_F(PipeNetworkTest, StructureElevationsAndPartIdentity) {
   ASSERT_EQ(acad::acdbOpenAcDbObject(object, acad::AcDbObjectId::fromOldId(id), acad::kForRead), acad::eOk);
   EXPECT_EQ(object->isA()->name(), L"AeccDbStructure");
   object->close();
+}
+
+TEST_F(PipeNetworkTest, ReferenceSurfaceAndDescription) {
+  const acad::AcDbObjectId networkId = civil::networkNamed(database, L"Kanalnetz");
+  const acad::AcDbObjectId id = civil::addStructure(networkId, L"S1", {5, 2, 100}, 101, 98);
+  ComPtr<com::IDispatch> object;
+  ASSERT_EQ(pipeDocument()->ObjectIdToObject(id.asOldId(), &object), com::S_OK);
+  ComPtr<civil::IAeccStructure> structure(object.get());
+  ComPtr<civil::IAeccSurface> surface;
+  EXPECT_EQ(structure->get_ReferenceSurface(&surface), com::E_FAIL) << "no reference surface yet";
+  const acad::AcDbObjectId ground =
+      civil::addTriangleSurface(database, L"Gelände", {{0, 0, 10}, {10, 0, 10}, {10, 10, 20}}, {{0, 1, 2}});
+  ASSERT_TRUE(civil::setStructureReferenceSurface(id, ground));
+  ASSERT_TRUE(civil::setStructureDescription(id, L"Kontrollschacht"));
+  ASSERT_EQ(structure->get_ReferenceSurface(&surface), com::S_OK);
+  double x = 0, y = 0, z = 0, elevation = 0;
+  ComPtr<civil::IAeccPoint3d> position;
+  ASSERT_EQ(structure->get_Position(&position), com::S_OK);
+  position->GetPoint(&x, &y, &z);
+  ASSERT_EQ(surface->FindElevationAtXY(x, y, &elevation), com::S_OK);
+  EXPECT_NEAR(elevation, 12, 1e-12);
+  com::BSTR description = nullptr;
+  ASSERT_EQ(structure->get_Description(&description), com::S_OK);
+  EXPECT_EQ(text(description), L"Kontrollschacht");
+  EXPECT_EQ(structure->Highlight(com::VARIANT_TRUE), com::S_OK);
+  acad::AcDbEntity* entity = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(entity, id, acad::kForRead), acad::eOk);
+  EXPECT_TRUE(entity->isHighlighted());
+  entity->close();
 }
 
 TEST_F(PipeNetworkTest, EventsGoToTheDocumentsList) {
