@@ -193,6 +193,18 @@ class MunicipalityTest : public writertest::WriterTest {
     return result.output;
   }
 
+  // The files imported one after the other leave the rows that the other file
+  // gives a fresh database.
+  void expectSameRows(std::initializer_list<const char*> files, const char* other) {
+    for (const char* file : files) ASSERT_TRUE(import(writer.get(), dataDir + file)) << file;
+    const std::string rows = dumpTables();
+    writer.reset();
+    ASSERT_NO_FATAL_FAILURE(useSecondDatabase());
+    writer = newWriter();
+    ASSERT_TRUE(import(writer.get(), dataDir + other));
+    EXPECT_EQ(dumpTables(), rows);
+  }
+
   std::string gdalLayer(const std::string& layer) const { return postgres() ? "gdal." + layer : layer; }
   std::string ourHex() const { return postgres() ? "encode(geom, 'hex')" : "hex(geom)"; }
   std::string gdalHex() const { return postgres() ? "encode(ST_AsBinary(wkb_geometry), 'hex')" : "hex(GEOMETRY)"; }
@@ -248,27 +260,10 @@ TEST_P(MunicipalityTest, ImportsLikeTheNasDriver) {
 }
 
 TEST_P(MunicipalityTest, NbaSeriesEndsInTheFinalState) {
-  ASSERT_TRUE(import(writer.get(), dataDir + "municipality.xml"));
-  for (const char* update : {"1_insert.xml", "2_replace.xml", "3_update.xml", "4_delete.xml"})
-    ASSERT_TRUE(import(writer.get(), dataDir + "nba/" + update)) << update;
-  const std::string afterSeries = dumpTables();
-  writer.reset();
-
-  // The final state imported afresh into a new database.
-  ASSERT_NO_FATAL_FAILURE(useSecondDatabase());
-  writer = newWriter();
-  ASSERT_TRUE(import(writer.get(), dataDir + "municipality_final.xml"));
-  EXPECT_EQ(dumpTables(), afterSeries);
+  expectSameRows({"municipality.xml", "nba/1_insert.xml", "nba/2_replace.xml", "nba/3_update.xml", "nba/4_delete.xml"},
+                 "municipality_final.xml");
 }
 
-TEST_P(MunicipalityTest, SimpleFileGivesTheSameRows) {
-  ASSERT_TRUE(import(writer.get(), dataDir + "simple_nrw.xml"));
-  const std::string simple = dumpTables();
-  writer.reset();
-  ASSERT_NO_FATAL_FAILURE(useSecondDatabase());
-  writer = newWriter();
-  ASSERT_TRUE(import(writer.get(), dataDir + "municipality.xml"));
-  EXPECT_EQ(dumpTables(), simple);
-}
+TEST_P(MunicipalityTest, SimpleFileGivesTheSameRows) { expectSameRows({"simple_nrw.xml"}, "municipality.xml"); }
 
 }  // namespace
