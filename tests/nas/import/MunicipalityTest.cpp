@@ -205,6 +205,39 @@ class MunicipalityTest : public writertest::WriterTest {
     EXPECT_EQ(dumpTables(), rows);
   }
 
+  // Per class the same objects as GDAL's NAS driver, the same areas and lengths
+  // and the same attribute values per gml id.
+  void expectLikeTheNasDriver(const std::string& file) {
+    ASSERT_NO_FATAL_FAILURE(gdalImport(file));
+
+    for (const ClassTable& c : classes) {
+      SCOPED_TRACE(c.nasClass);
+      std::string layer = c.nasClass;
+      for (char& ch : layer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::string ours = query(std::string("SELECT COUNT(*) FROM ") + c.table + ";");
+      EXPECT_NE(ours, "0\n");
+      EXPECT_EQ(ours, gdalQuery("SELECT COUNT(*) FROM " + gdalLayer(layer) + ";"));
+      const std::string hasGeom = query(postgres() ? std::string("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                                                 "table_name = '") + c.table + "' AND column_name = 'geom';"
+                                                   : std::string("SELECT COUNT(*) FROM pragma_table_info('") + c.table +
+                                                         "') WHERE name = 'geom';");
+      if (hasGeom != "1\n") continue;
+      const Measure a = measure(query("SELECT " + ourHex() + " FROM " + c.table + ";"));
+      const Measure b = measure(gdalQuery("SELECT " + gdalHex() + " FROM " + gdalLayer(layer) + ";"));
+      EXPECT_EQ(a.count, b.count);
+      EXPECT_NEAR(a.area, b.area, 1e-6 * std::max(1.0, b.area));
+      EXPECT_NEAR(a.length, b.length, 1e-6 * std::max(1.0, b.length));
+    }
+    for (const Attribute& a : attributes) {
+      SCOPED_TRACE(std::string(a.table) + "." + a.column);
+      const std::string ours = query(std::string("SELECT gmlid, COALESCE(CAST(") + a.column + " AS TEXT), '') FROM " +
+                                     a.table + " ORDER BY gmlid;");
+      EXPECT_GT(ours.size(), 20u);
+      EXPECT_EQ(ours, gdalQuery(std::string("SELECT gml_id, COALESCE(CAST(") + a.field + " AS TEXT), '') FROM " +
+                                gdalLayer(a.layer) + " ORDER BY gml_id;"));
+    }
+  }
+
   std::string gdalLayer(const std::string& layer) const { return postgres() ? "gdal." + layer : layer; }
   std::string ourHex() const { return postgres() ? "encode(geom, 'hex')" : "hex(geom)"; }
   std::string gdalHex() const { return postgres() ? "encode(ST_AsBinary(wkb_geometry), 'hex')" : "hex(GEOMETRY)"; }
@@ -220,34 +253,7 @@ TEST_P(MunicipalityTest, ImportsLikeTheNasDriver) {
   EXPECT_EQ(preview.format, 1);
   EXPECT_EQ(preview.getDefaultCrs().GetWideText(), L"ETRS89_UTM32");
   ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
-  ASSERT_NO_FATAL_FAILURE(gdalImport(file));
-
-  for (const ClassTable& c : classes) {
-    SCOPED_TRACE(c.nasClass);
-    std::string layer = c.nasClass;
-    for (char& ch : layer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    const std::string ours = query(std::string("SELECT COUNT(*) FROM ") + c.table + ";");
-    EXPECT_NE(ours, "0\n");
-    EXPECT_EQ(ours, gdalQuery("SELECT COUNT(*) FROM " + gdalLayer(layer) + ";"));
-    const std::string hasGeom = query(postgres() ? std::string("SELECT COUNT(*) FROM information_schema.columns WHERE "
-                                                               "table_name = '") + c.table + "' AND column_name = 'geom';"
-                                                 : std::string("SELECT COUNT(*) FROM pragma_table_info('") + c.table +
-                                                       "') WHERE name = 'geom';");
-    if (hasGeom != "1\n") continue;
-    const Measure a = measure(query("SELECT " + ourHex() + " FROM " + c.table + ";"));
-    const Measure b = measure(gdalQuery("SELECT " + gdalHex() + " FROM " + gdalLayer(layer) + ";"));
-    EXPECT_EQ(a.count, b.count);
-    EXPECT_NEAR(a.area, b.area, 1e-6 * std::max(1.0, b.area));
-    EXPECT_NEAR(a.length, b.length, 1e-6 * std::max(1.0, b.length));
-  }
-  for (const Attribute& a : attributes) {
-    SCOPED_TRACE(std::string(a.table) + "." + a.column);
-    const std::string ours = query(std::string("SELECT gmlid, COALESCE(CAST(") + a.column + " AS TEXT), '') FROM " +
-                                   a.table + " ORDER BY gmlid;");
-    EXPECT_GT(ours.size(), 20u);
-    EXPECT_EQ(ours, gdalQuery(std::string("SELECT gml_id, COALESCE(CAST(") + a.field + " AS TEXT), '') FROM " +
-                              gdalLayer(a.layer) + " ORDER BY gml_id;"));
-  }
+  ASSERT_NO_FATAL_FAILURE(expectLikeTheNasDriver(file));
   for (const auto& [table, columns] : readColumns) {
     const std::string present =
         query(postgres() ? std::string("SELECT column_name FROM information_schema.columns WHERE table_name = '") + table + "';"
@@ -257,6 +263,16 @@ TEST_P(MunicipalityTest, ImportsLikeTheNasDriver) {
       EXPECT_NE(present.find(name + "\n"), std::string::npos) << table << "." << name;
     }
   }
+}
+
+TEST_P(MunicipalityTest, GeneratedFileOf20MegabytesLikeTheNasDriver) {
+  const std::string file = folder.file("generated.xml");
+  const auto made = qortest::runProgram("/usr/bin/python3 " QOR_SOURCE_DIR "/tests/tools/nasgen/nasgen.py bda '" + file +
+                                            "' --seed 20 --size 20",
+                                        "");
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  expectLikeTheNasDriver(file);
 }
 
 TEST_P(MunicipalityTest, NbaSeriesEndsInTheFinalState) {
