@@ -63,6 +63,7 @@ void freshDatabase(Dialect dialect) {
 void ours(benchmark::State& state, Dialect dialect) {
   if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   double perKey = 0;
+  std::size_t keys = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshDatabase(dialect);
@@ -88,7 +89,7 @@ void ours(benchmark::State& state, Dialect dialect) {
 
     state.PauseTiming();
     if (!done) return state.SkipWithError("the import failed");
-    std::size_t keys = 0;
+    keys = 0;
     for (const auto& [table, set] : NAS::NasReaderIF::insertedKeys()) keys += set.size();
     const std::size_t heapWithKeys = mallinfo2().uordblks;
     for (auto& [table, set] : NAS::NasReaderIF::insertedKeys()) std::unordered_set<std::string>().swap(set);
@@ -100,6 +101,8 @@ void ours(benchmark::State& state, Dialect dialect) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   state.counters["register_bytes_per_key"] = perKey;
+  // What the memory goal compares between file sizes: the peak less the register.
+  state.counters["peak_less_register_MB"] = peakResidentMegabytes() - keys * perKey / 1048576.0;
 }
 
 void ogr2ogr(benchmark::State& state, Dialect dialect) {
