@@ -107,21 +107,6 @@ class NasReaderTest : public writertest::WriterTest {
     return query("SELECT gmlid, zae_zaehler, COALESCE(nen_nenner, '') FROM ax_flurstueck ORDER BY gmlid;");
   }
 
-  // Every table with its rows: what a failed file must leave unchanged.
-  std::string dump() {
-    const std::string tables = query(postgres() ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1;"
-                                                : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1;");
-    std::string all = tables;
-    std::size_t start = 0;
-    while (start < tables.size()) {
-      const std::size_t end = tables.find('\n', start);
-      const std::string table = tables.substr(start, end - start);
-      if (!table.empty() && table != "spatial_ref_sys") all += query("SELECT * FROM \"" + table + "\" ORDER BY 1;");
-      start = end == std::string::npos ? tables.size() : end + 1;
-    }
-    return all;
-  }
-
   std::unique_ptr<NAS::NasReader> reader;
   NAS::TriggerTree* tree = nullptr;
 };
@@ -209,7 +194,7 @@ TEST_P(NasReaderTest, CaptureEndsAtItsElementAndKeepsEscapedText) {
 
 TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
   ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0))));
-  const std::string before = dump();
+  const std::string before = dumpTables();
   std::string good;
   for (int i = 0; i < 40; ++i) {
     char id[17];
@@ -239,7 +224,7 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
     const std::wstring printed = lastTranscript;
     EXPECT_TRUE(contains(printed, wide(folder.file(name)))) << win::Utf8FromWide(printed);
     EXPECT_TRUE(contains(printed, c.message)) << win::Utf8FromWide(printed);
-    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(dumpTables(), before);
   }
   // The same writer takes the corrected file whole.
   ASSERT_TRUE(read(good, 1, "good.xml"));

@@ -48,7 +48,7 @@ class WriterTest : public testing::TestWithParam<Db> {
   }
 
   bool postgres() const { return GetParam() == Db::PostgreSQL; }
-  std::string sqliteFile() const { return folder.file("cadastre.sqlite"); }
+  std::string sqliteFile() const { return folder.file(sqliteName); }
 
   // A writer of the dialect, without connection.
   std::unique_ptr<NAS::NasReaderIF> unconnectedWriter() const {
@@ -59,8 +59,8 @@ class WriterTest : public testing::TestWithParam<Db> {
   // A writer connected to the test database.
   std::unique_ptr<NAS::NasReaderIF> newWriter() const {
     std::unique_ptr<NAS::NasReaderIF> made = unconnectedWriter();
-    const qortest::PostgresServer& s = database.server;
-    const qorString name = postgres() ? qorString(database.name.c_str())
+    const qortest::PostgresServer& s = target->server;
+    const qorString name = postgres() ? qorString(target->name.c_str())
                                       : qorString(win::WideFromUtf8(sqliteFile()).c_str());
     NAS::openWriterConnection(true, false, made.get(), s.host.c_str(), s.port, name, s.user.c_str(),
                               s.password.c_str());
@@ -70,10 +70,25 @@ class WriterTest : public testing::TestWithParam<Db> {
   // The rows the database's own client prints, "|" between fields, NULL as <NULL>.
   std::string query(const std::string& sql) const {
     const auto result =
-        qortest::runProgram(postgres() ? database.psqlCommand() : qortest::sqlite3Command(sqliteFile()), sql + "\n");
+        qortest::runProgram(postgres() ? target->psqlCommand() : qortest::sqlite3Command(sqliteFile()), sql + "\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.errors, "");
     return result.output;
+  }
+
+  // Every table with its rows in key order, "spatial_ref_sys" of PostGIS left out.
+  std::string dumpTables() const {
+    const std::string tables = query(postgres() ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1;"
+                                                : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1;");
+    std::string all = tables;
+    std::size_t start = 0;
+    while (start < tables.size()) {
+      const std::size_t end = tables.find('\n', start);
+      const std::string table = tables.substr(start, end - start);
+      if (!table.empty() && table != "spatial_ref_sys") all += query("SELECT * FROM \"" + table + "\" ORDER BY 1;");
+      start = end == std::string::npos ? tables.size() : end + 1;
+    }
+    return all;
   }
 
   // A text as the triggers pass it: narrow, without length.
@@ -85,8 +100,20 @@ class WriterTest : public testing::TestWithParam<Db> {
     writer->addValue(column, data.data(), data.size());
   }
 
+  // Moves newWriter and query to a second, fresh database.
+  void useSecondDatabase() {
+    sqliteName = "second.sqlite";
+    if (postgres()) {
+      second.create();
+      target = &second;
+    }
+  }
+
   qortest::TempFolder folder;
   qortest::PostgresDatabase database;
+  qortest::PostgresDatabase second;
+  const qortest::PostgresDatabase* target = &database;
+  std::string sqliteName = "cadastre.sqlite";
   std::unique_ptr<NAS::NasReaderIF> writer;
 };
 

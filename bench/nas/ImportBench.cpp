@@ -1,0 +1,164 @@
+// A generated BDA file of 100 MB (--size=<MB> for another size, 400 for the
+// memory comparison) imported into SQLite and PostgreSQL through the NDT set
+// of the cadastral module, beside GDAL's NAS driver (ogr2ogr) writing the same
+// file into the same database kind in the same run. The summary prints bytes
+// per second of both and our throughput over ogr2ogr's; our runs also count
+// the peak resident memory of the process and the size per key of the
+// inserted-key register (measured as the heap the register gives back).
+//
+// By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL
+// cluster and runs the program; run directly it takes the server from the
+// QOR_PG_* variables, and without them the PostgreSQL pair reports an error.
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/RatioReporter.h"
+#include "bench/nas/ClientBench.h"
+#include "nas/import/NasPreview.h"
+#include "nas/import/NasReader.h"
+#include "nas/import/writer/NasReaderPostgreSQL.h"
+#include "nas/import/writer/NasReaderSQLite.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+const std::string ndtDir = QOR_SOURCE_DIR "/install/Mod23/ndt";
+const std::string generator = QOR_SOURCE_DIR "/tests/tools/nasgen/nasgen.py";
+
+enum class Dialect { SQLite, PostgreSQL };
+
+benchsupport::ClientWorkspace* workspace = nullptr;
+std::string nasFile;
+double fileBytes = 0;
+
+std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
+
+double peakResidentMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// A fresh database of the dialect: a new SQLite file, or the run's PostgreSQL
+// database emptied of the tables of the last run.
+void freshDatabase(Dialect dialect) {
+  if (dialect == Dialect::SQLite) {
+    std::filesystem::remove(workspace->file("ours.sqlite"));
+    std::filesystem::remove(workspace->file("gdal.sqlite"));
+    return;
+  }
+  auto connection = workspace->connectPostgres(workspace->database);
+  connection->executeDirect(L"DROP SCHEMA public CASCADE", true);
+  connection->executeDirect(L"CREATE SCHEMA public", true);
+  connection->executeDirect(L"CREATE EXTENSION IF NOT EXISTS postgis", true);
+}
+
+void ours(benchmark::State& state, Dialect dialect) {
+  if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
+  double perKey = 0;
+  std::size_t keys = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshDatabase(dialect);
+    std::unique_ptr<NAS::NasReaderIF> writer;
+    NAS::ConnectionIF* connection = nullptr;
+    if (dialect == Dialect::SQLite) {
+      writer = std::make_unique<NAS::NasReaderSQLite>(nullptr);
+      connection = workspace->openSQLite("ours.sqlite").release();
+    } else {
+      writer = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
+      connection = workspace->connectPostgres(workspace->database).release();
+    }
+    if (!writer->setConnection(connection)) delete connection;
+    state.ResumeTiming();
+
+    NAS::NasReader reader(writer.get());
+    NAS::TriggerTree* tree = reader.ndtReader->readNdts(wide(ndtDir).c_str());
+    NAS::NasPreview preview;
+    preview.checkFile(wide(nasFile).c_str(), nullptr);
+    reader.defaultCrs = preview.getDefaultCrs();
+    const bool done = reader.doReadNas(wide(nasFile).c_str(), preview.format, tree, nullptr);
+    NAS::NasReader::releaseTriggerTree(&tree);
+
+    state.PauseTiming();
+    if (!done) return state.SkipWithError("the import failed");
+    keys = 0;
+    for (const auto& [table, set] : NAS::NasReaderIF::insertedKeys()) keys += set.size();
+    const std::size_t heapWithKeys = mallinfo2().uordblks;
+    for (auto& [table, set] : NAS::NasReaderIF::insertedKeys()) std::unordered_set<std::string>().swap(set);
+    const std::size_t heapWithout = mallinfo2().uordblks;
+    perKey = keys ? double(heapWithKeys - heapWithout) / double(keys) : 0;
+    writer.reset();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+  state.counters["peak_rss_MB"] = peakResidentMegabytes();
+  state.counters["register_bytes_per_key"] = perKey;
+  // What the memory goal compares between file sizes: the peak less the register.
+  state.counters["peak_less_register_MB"] = peakResidentMegabytes() - keys * perKey / 1048576.0;
+}
+
+void ogr2ogr(benchmark::State& state, Dialect dialect) {
+  if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
+  setenv("NAS_INDICATOR", "NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite", 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshDatabase(dialect);
+    state.ResumeTiming();
+    int rc;
+    if (dialect == Dialect::SQLite) {
+      rc = benchsupport::ClientWorkspace::runClient(
+          {"ogr2ogr", "-q", "-f", "SQLite", workspace->file("gdal.sqlite"), nasFile}, "");
+    } else {
+      const std::string target = "PG:host=" + workspace->host + " port=" + std::to_string(workspace->port) +
+                                 " user=" + workspace->user + " dbname=" + workspace->database;
+      rc = benchsupport::ClientWorkspace::runClient({"ogr2ogr", "-q", "-f", "PostgreSQL", target, nasFile}, "");
+    }
+    if (rc != 0) return state.SkipWithError("ogr2ogr failed");
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  double megabytes = 100;
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--size=", 7) == 0) {
+      megabytes = std::atof(argv[i] + 7);
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      --i;
+    }
+  workspace = new benchsupport::ClientWorkspace;
+  if (workspace->folder.empty()) {
+    std::fprintf(stderr, "bench_nas_import: no temporary folder\n");
+    return 1;
+  }
+  nasFile = workspace->file("generated.xml");
+  const std::string command =
+      "/usr/bin/python3 '" + generator + "' bda '" + nasFile + "' --size " + std::to_string(megabytes);
+  if (std::system(command.c_str()) != 0) {
+    std::fprintf(stderr, "bench_nas_import: the generator failed\n");
+    return 1;
+  }
+  fileBytes = static_cast<double>(std::filesystem::file_size(nasFile));
+  std::printf("generated BDA file: %.1f MB\n", fileBytes / 1048576.0);
+  benchmark::internal::Benchmark* runs[] = {
+      benchmark::RegisterBenchmark("sqlite/ours", ours, Dialect::SQLite),
+      benchmark::RegisterBenchmark("sqlite/ogr2ogr", ogr2ogr, Dialect::SQLite),
+      benchmark::RegisterBenchmark("postgres/ours", ours, Dialect::PostgreSQL),
+      benchmark::RegisterBenchmark("postgres/ogr2ogr", ogr2ogr, Dialect::PostgreSQL),
+  };
+  for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+  const int rc = benchsupport::runWithRatios(argc, argv, "NAS file imported per second, ours against ogr2ogr:", "ours");
+  delete workspace;
+  return rc;
+}

@@ -1,0 +1,285 @@
+// The cadastral module's NDT set on the test municipality, beside GDAL's NAS
+// driver on the same file: per class the same number of objects, the same
+// sums of areas and lengths (ours read back through GEOS from the stored
+// WKB), the same attribute values per gml id; the tables and columns the
+// adapter and the property tables read; and an NBA series that ends where a
+// BDA file of the final state begins.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "nas/import/NasFileSupport.h"
+#include "nas/import/NasPreview.h"
+#include "nas/import/NasReader.h"
+#include "nas/import/sfa/GeosContext.h"
+#include "nas/import/writer/WriterFixture.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+using writertest::Db;
+
+const std::string dataDir = QOR_TEST_DATA_DIR "/nas/";
+const std::string ndtDir = QOR_SOURCE_DIR "/install/Mod23/ndt";
+const char* const nasIndicator = "NAS_INDICATOR='NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite' ";
+
+struct ClassTable {
+  const char* nasClass;
+  const char* table;
+};
+
+// Every class of the municipality with its table.
+const ClassTable classes[] = {
+    {"AX_Flurstueck", "ax11001_flurstueck"}, {"AX_BesondereFlurstuecksgrenze", "ax11002_bes_flurst_grenze"},
+    {"AX_Grenzpunkt", "ax11003_grenzpunkt"}, {"AX_LagebezeichnungOhneHausnummer", "ax12001_lag_bez_ohne_hsnr"},
+    {"AX_LagebezeichnungMitHausnummer", "ax12002_lag_bez_mit_hsnr"},
+    {"AX_LagebezeichnungMitPseudonummer", "ax12003_lag_bez_pseudo_hsnr"}, {"AX_Aufnahmepunkt", "ax13001_aufnahmepunkt"},
+    {"AX_Sicherungspunkt", "ax13002_sicherungspunkt"}, {"AX_SonstigerVermessungspunkt", "ax13003_sonst_verm_punkt"},
+    {"AX_PunktortAG", "ax14002_punktortag"}, {"AX_PunktortAU", "ax14003_punktortau"},
+    {"AX_PunktortTA", "ax14004_punktortta"}, {"AX_Person", "ax21001_person"}, {"AX_Anschrift", "ax21003_anschrift"},
+    {"AX_Namensnummer", "ax21006_namensnummer"}, {"AX_Buchungsblatt", "ax21007_buchungsblatt"},
+    {"AX_Buchungsstelle", "ax21008_buchungsstelle"}, {"AX_Gebaeude", "ax31001_gebaeude"},
+    {"AX_BesondererGebaeudepunkt", "ax31005_bes_geb_pkt"}, {"AX_Wohnbauflaeche", "ax41001_wohnbaufl"},
+    {"AX_IndustrieUndGewerbeflaeche", "ax41002_industrie_und_gewfl"}, {"AX_Halde", "ax41003_halde"},
+    {"AX_Bergbaubetrieb", "ax41004_bergbaubetrieb"}, {"AX_TagebauGrubeSteinbruch", "ax41005_tagebau_grube_steinbr"},
+    {"AX_FlaecheGemischterNutzung", "ax41006_fl_gem_nutzung"},
+    {"AX_FlaecheBesondererFunktionalerPraegung", "ax41007_fl_bes_funkt_praeg"},
+    {"AX_SportFreizeitUndErholungsflaeche", "ax41008_sport_freizeit_und_erholfl"}, {"AX_Friedhof", "ax41009_friedhof"},
+    {"AX_Strassenverkehr", "ax42001_strassenverkehr"}, {"AX_Weg", "ax42006_weg"}, {"AX_Platz", "ax42009_platz"},
+    {"AX_Bahnverkehr", "ax42010_bahnverkehr"}, {"AX_Flugverkehr", "ax42015_flugverkehr"},
+    {"AX_Schiffsverkehr", "ax42016_schiffsverkehr"}, {"AX_Landwirtschaft", "ax43001_landwirtschaft"},
+    {"AX_Wald", "ax43002_wald"}, {"AX_Gehoelz", "ax43003_gehoelz"}, {"AX_Heide", "ax43004_heide"},
+    {"AX_Moor", "ax43005_moor"}, {"AX_Sumpf", "ax43006_sumpf"}, {"AX_UnlandVegetationsloseFlaeche", "ax43007_unland_veg_lose_fl"},
+    {"AX_Fliessgewaesser", "ax44001_fliessgewaesser"}, {"AX_Hafenbecken", "ax44005_hafenbecken"},
+    {"AX_StehendesGewaesser", "ax44006_stehendes_gewaesser"}, {"AX_Meer", "ax44007_meer"},
+    {"AX_BesondererBauwerkspunkt", "ax51011_bes_bauw_pkt"}, {"AX_BauRaumOderBodenordnungsrecht", "ax71008_bau_raum_boden_recht"},
+    {"AX_Bundesland", "ax73002_bundes_land"}, {"AX_Regierungsbezirk", "ax73003_reg_bez"},
+    {"AX_KreisRegion", "ax73004_kreis_region"}, {"AX_Gemeinde", "ax73005_gemeinde"},
+    {"AX_Gemeindeteil", "ax73006_gemeinde_teil"}, {"AX_Gemarkung", "ax73007_gemarkung"},
+    {"AX_GemarkungsteilFlur", "ax73008_gemarkungsteil_flur"}, {"AX_BuchungsblattBezirk", "ax73010_buchungsblatt_bez"},
+    {"AX_Dienststelle", "ax73011_dienststelle"}, {"AX_LagebezeichnungKatalogeintrag", "ax73013_lag_bez_kat"},
+    {"AP_PPO", "ap02310_apppo"}, {"AP_LPO", "ap02320_aplpo"}, {"AP_FPO", "ap02330_apfpo"}, {"AP_PTO", "ap02341_appto"},
+    {"AP_LTO", "ap02342_aplto"},
+};
+
+// The columns that the database adapter and the property tables read.
+const std::pair<const char*, const char*> readColumns[] = {
+    {"ax11001_flurstueck", "gmlid,lnd_gmdland,gmn_gemarkungsnr,fln_flurnummer,zae_zaehler,nen_nenner,krs_kreis,"
+                           "afl_amtliche_fl,istgebucht,zeigtauf,weistauf,geom,crs"},
+    {"ax11003_grenzpunkt", "abm_abmarkungmarke,bza_bem_zur_abmarkung,vma_vermarkungmarke,pkn_punktkennung"},
+    {"ax12001_lag_bez_ohne_hsnr", "gmlid,unv_unverschluesselt,lan_land,rbz_regierungsbezirk,krs_kreis,gem_gemeinde,lag_lage"},
+    {"ax12002_lag_bez_mit_hsnr", "gmlid,unv_unverschluesselt,lan_land,rbz_regierungsbezirk,krs_kreis,gem_gemeinde,lag_lage,"
+                                 "hnr_hausnummer"},
+    {"ax12003_lag_bez_pseudo_hsnr", "gmlid,lan_land,krs_kreis,gem_gemeinde,lag_lage,pnr_pseudo_nr"},
+    {"ax14003_punktortau", "kst_koordinatenstatus,gst_genauigkeitsstufe,lzk_lagezuverlaessigkeit,vwl_vertrauenswuerdigkeit,"
+                           "gwt_genauigkeitswert,istteilvon,geom,crs"},
+    {"ax21001_person", "gmlid,anr_anrede,akd_akademischer_grad,nof_name_oder_firma,vna_vorname,gna_geburtsname,"
+                       "geb_geburtsdatum,hat"},
+    {"ax21003_anschrift", "orp_ort_post,plz_postzustellung,str_strasse,hsn_hausnummer,bla_bestimmungsland"},
+    {"ax21006_namensnummer", "lnr_lfd_nr,arg_art_der_rechtsgemeinschaft,brg_beschriebderrechtsgemeinschaft,"
+                             "istbestandteilvon,benennt"},
+    {"ax21007_buchungsblatt", "bbb_bezirk,bbn_bl_nr_mit_buchsterweiterung,blt_blattart"},
+    {"ax21008_buchungsstelle", "bar_buchungsart,lnr_laufende_nummer,nra_nr_im_aufteilungsplan,"
+                               "bso_beschr_des_sondereigentums,istbestandteilvon,an,verweistauf"},
+    {"ax31001_gebaeude", "gmlid,gfk_gebfunktion,baw_bauweise,aop_anz_ober_irdisch_gechosse,dga_dachgeschossausbau,"
+                         "grf_grundflaeche,rho_relative_hoehe,soe_sonst_eigenschaft,zeigtauf,hat,geom,crs"},
+    {"ax41001_wohnbaufl", "beb_artderbebauung,kds_kartendarstellung"},
+    {"ax71008_bau_raum_boden_recht", "adf_art_festlegung,bez_bezeichnung"},
+    {"ax73002_bundes_land", "bez_bezeichnung,lnd_gmdland,sch_schluessel_ges"},
+    {"ax73003_reg_bez", "lnd_gmdland,rbz_regierungsbezirk"},
+    {"ax73004_kreis_region", "krs_kreis,lnd_gmdland,rbz_regierungsbezirk"},
+    {"ax73005_gemeinde", "bez_bezeichnung,gem_gemeinde,krs_kreis,lnd_gmdland,rbz_regierungsbezirk,sch_schluessel_ges"},
+    {"ax73007_gemarkung", "bez_bezeichnung,gmn_gemarkungsnr,lnd_gmdland,sch_schluessel_ges"},
+    {"ax73008_gemarkungsteil_flur", "fln_flurnummer,gmn_gemarkungsnr,lnd_gmdland"},
+    {"ax73010_buchungsblatt_bez", "lan_land,bbb_bezirk"},
+    {"ax73013_lag_bez_kat", "bez_bezeichnung,sch_schluessel_ges,lan_land,lag_lage"},
+    {"ap02310_apppo", "art_art,dientzurdarstellungvon,dpr_darstprior,dwi_drehw,ska_skal,snr_signr,geom,crs"},
+    {"ap02320_aplpo", "art_art,dientzurdarstellungvon,dpr_darstprior,snr_signr"},
+    {"ap02341_appto", "art_art,dientzurdarstellungvon,dpr_darstprior,dwi_drehw,fha_hor,fsp_fontsperr,fva_vert,"
+                      "sit_schriftinh,ska_skal,snr_signr"},
+    {"ap02342_aplto", "fha_hor,fsp_fontsperr,fva_vert,sit_schriftinh,ska_skal"},
+};
+
+// Attribute columns compared per gml id: our table and column, GDAL's layer and field.
+struct Attribute {
+  const char* table;
+  const char* column;
+  const char* layer;
+  const char* field;
+} const attributes[] = {
+    {"ax11001_flurstueck", "zae_zaehler", "ax_flurstueck", "zaehler"},
+    {"ax11001_flurstueck", "nen_nenner", "ax_flurstueck", "nenner"},
+    {"ax31001_gebaeude", "gfk_gebfunktion", "ax_gebaeude", "gebaeudefunktion"},
+    {"ax21001_person", "nof_name_oder_firma", "ax_person", "nachnameoderfirma"},
+    {"ax21001_person", "vna_vorname", "ax_person", "vorname"},
+    {"ax12002_lag_bez_mit_hsnr", "hnr_hausnummer", "ax_lagebezeichnungmithausnummer", "hausnummer"},
+    {"ap02341_appto", "sit_schriftinh", "ap_pto", "schriftinhalt"},
+};
+
+struct Measure {
+  double area = 0;
+  double length = 0;
+  int count = 0;
+};
+
+int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
+
+// Sums over the geometries of hexadecimal WKB lines.
+Measure measure(const std::string& lines) {
+  NAS::GeosContext& geos = NAS::GeosContext::instance();
+  Measure m;
+  std::size_t start = 0;
+  while (start < lines.size()) {
+    std::size_t end = lines.find('\n', start);
+    if (end == std::string::npos) end = lines.size();
+    std::string bytes;
+    for (std::size_t i = start; i + 1 < end; i += 2)
+      bytes += static_cast<char>(hexValue(lines[i]) * 16 + hexValue(lines[i + 1]));
+    start = end + 1;
+    if (bytes.empty()) continue;
+    const NAS::GeosGeometryPtr geometry(GEOSWKBReader_read_r(
+        geos.handle(), geos.wkbReader(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
+    if (!geometry) continue;
+    double area = 0, length = 0;
+    GEOSArea_r(geos.handle(), geometry.get(), &area);
+    GEOSLength_r(geos.handle(), geometry.get(), &length);
+    m.area += area;
+    m.length += length;
+    ++m.count;
+  }
+  return m;
+}
+
+class MunicipalityTest : public writertest::WriterTest {
+ protected:
+  static std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
+
+  // NDT folder -> preview -> reading pass, as the controller runs them.
+  bool import(NAS::NasReaderIF* into, const std::string& file) {
+    NAS::NasReader reader(into);
+    NAS::TriggerTree* tree = reader.ndtReader->readNdts(wide(ndtDir).c_str());
+    EXPECT_NE(tree, nullptr);
+    NAS::NasPreview preview;
+    preview.checkFile(wide(file).c_str(), nullptr);
+    reader.defaultCrs = preview.getDefaultCrs();
+    const bool done = reader.doReadNas(wide(file).c_str(), preview.format, tree, nullptr);
+    NAS::NasReader::releaseTriggerTree(&tree);
+    return done;
+  }
+
+  // GDAL's NAS driver writes the file into the database beside ours: a file
+  // of its own for SQLite, the schema "gdal" in PostgreSQL.
+  void gdalImport(const std::string& file) {
+    std::string command;
+    if (postgres()) {
+      query("CREATE SCHEMA gdal;");
+      const char* socket = std::getenv("QOR_PG_SOCKET_DIR");
+      command = std::string(nasIndicator) + "ogr2ogr -f PostgreSQL 'PG:host=" + (socket ? socket : "") +
+                " port=" + std::to_string(database.server.port) + " user=" + database.server.user +
+                " dbname=" + database.name + "' -lco SCHEMA=gdal '" + file + "'";
+    } else {
+      command = std::string(nasIndicator) + "ogr2ogr -f SQLite '" + folder.file("gdal.sqlite") + "' '" + file + "'";
+    }
+    const auto result = qortest::runProgram(command + " 2>/dev/null", "");
+    ASSERT_EQ(result.exitCode, 0) << command;
+  }
+
+  std::string gdalQuery(const std::string& sql) {
+    if (postgres()) return query(sql);
+    const auto result = qortest::runProgram(qortest::sqlite3Command(folder.file("gdal.sqlite")), sql + "\n");
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    return result.output;
+  }
+
+  // The files imported one after the other leave the rows that the other file
+  // gives a fresh database.
+  void expectSameRows(std::initializer_list<const char*> files, const char* other) {
+    for (const char* file : files) ASSERT_TRUE(import(writer.get(), dataDir + file)) << file;
+    const std::string rows = dumpTables();
+    writer.reset();
+    ASSERT_NO_FATAL_FAILURE(useSecondDatabase());
+    writer = newWriter();
+    ASSERT_TRUE(import(writer.get(), dataDir + other));
+    EXPECT_EQ(dumpTables(), rows);
+  }
+
+  // Per class the same objects as GDAL's NAS driver, the same areas and lengths
+  // and the same attribute values per gml id.
+  void expectLikeTheNasDriver(const std::string& file) {
+    ASSERT_NO_FATAL_FAILURE(gdalImport(file));
+
+    for (const ClassTable& c : classes) {
+      SCOPED_TRACE(c.nasClass);
+      std::string layer = c.nasClass;
+      for (char& ch : layer) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+      const std::string ours = query(std::string("SELECT COUNT(*) FROM ") + c.table + ";");
+      EXPECT_NE(ours, "0\n");
+      EXPECT_EQ(ours, gdalQuery("SELECT COUNT(*) FROM " + gdalLayer(layer) + ";"));
+      const std::string hasGeom = query(postgres() ? std::string("SELECT COUNT(*) FROM information_schema.columns WHERE "
+                                                                 "table_name = '") + c.table + "' AND column_name = 'geom';"
+                                                   : std::string("SELECT COUNT(*) FROM pragma_table_info('") + c.table +
+                                                         "') WHERE name = 'geom';");
+      if (hasGeom != "1\n") continue;
+      const Measure a = measure(query("SELECT " + ourHex() + " FROM " + c.table + ";"));
+      const Measure b = measure(gdalQuery("SELECT " + gdalHex() + " FROM " + gdalLayer(layer) + ";"));
+      EXPECT_EQ(a.count, b.count);
+      EXPECT_NEAR(a.area, b.area, 1e-6 * std::max(1.0, b.area));
+      EXPECT_NEAR(a.length, b.length, 1e-6 * std::max(1.0, b.length));
+    }
+    for (const Attribute& a : attributes) {
+      SCOPED_TRACE(std::string(a.table) + "." + a.column);
+      const std::string ours = query(std::string("SELECT gmlid, COALESCE(CAST(") + a.column + " AS TEXT), '') FROM " +
+                                     a.table + " ORDER BY gmlid;");
+      EXPECT_GT(ours.size(), 20u);
+      EXPECT_EQ(ours, gdalQuery(std::string("SELECT gml_id, COALESCE(CAST(") + a.field + " AS TEXT), '') FROM " +
+                                gdalLayer(a.layer) + " ORDER BY gml_id;"));
+    }
+  }
+
+  std::string gdalLayer(const std::string& layer) const { return postgres() ? "gdal." + layer : layer; }
+  std::string ourHex() const { return postgres() ? "encode(geom, 'hex')" : "hex(geom)"; }
+  std::string gdalHex() const { return postgres() ? "encode(ST_AsBinary(wkb_geometry), 'hex')" : "hex(GEOMETRY)"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, MunicipalityTest, testing::Values(Db::SQLite, Db::PostgreSQL),
+                         writertest::dialectName);
+
+TEST_P(MunicipalityTest, ImportsLikeTheNasDriver) {
+  const std::string file = dataDir + "municipality.xml";
+  NAS::NasPreview preview;
+  EXPECT_TRUE(preview.checkFile(wide(file).c_str(), nullptr));
+  EXPECT_EQ(preview.format, 1);
+  EXPECT_EQ(preview.getDefaultCrs().GetWideText(), L"ETRS89_UTM32");
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  ASSERT_NO_FATAL_FAILURE(expectLikeTheNasDriver(file));
+  for (const auto& [table, columns] : readColumns) {
+    const std::string present =
+        query(postgres() ? std::string("SELECT column_name FROM information_schema.columns WHERE table_name = '") + table + "';"
+                         : std::string("SELECT name FROM pragma_table_info('") + table + "');");
+    for (const qorString& column : qorArray<qorString>::Split(qorString(columns), L",")) {
+      const std::string name = win::Utf8FromWide(column.GetWideText());
+      EXPECT_NE(present.find(name + "\n"), std::string::npos) << table << "." << name;
+    }
+  }
+}
+
+TEST_P(MunicipalityTest, GeneratedFileOf20MegabytesLikeTheNasDriver) {
+  const std::string file = folder.file("generated.xml");
+  const auto made = qortest::runProgram("/usr/bin/python3 " QOR_SOURCE_DIR "/tests/tools/nasgen/nasgen.py bda '" + file +
+                                            "' --seed 20 --size 20",
+                                        "");
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  expectLikeTheNasDriver(file);
+}
+
+TEST_P(MunicipalityTest, NbaSeriesEndsInTheFinalState) {
+  expectSameRows({"municipality.xml", "nba/1_insert.xml", "nba/2_replace.xml", "nba/3_update.xml", "nba/4_delete.xml"},
+                 "municipality_final.xml");
+}
+
+TEST_P(MunicipalityTest, SimpleFileGivesTheSameRows) { expectSameRows({"simple_nrw.xml"}, "municipality.xml"); }
+
+}  // namespace
