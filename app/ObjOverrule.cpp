@@ -74,6 +74,13 @@ bool referenceEditRuns(AcDbDatabase* database) {
   return !acapLongTransactionManagerPtr()->currentLongTransactionFor(document).isNull();
 }
 
+// Layers of an external reference come and go with the reference, whoever
+// owns them.
+bool isExternalLayer(const AcDbObject* subject) {
+  const auto* layer = AcRxObject::cast<AcDbLayerTableRecord>(subject);
+  return layer && layer->isDependent();
+}
+
 }  // namespace
 
 AcRxClass* qorObjOverrule::desc() { return registration.Desc(); }
@@ -136,9 +143,9 @@ void qorObjOverrule::RemoveFromClasses() {
 }
 
 ErrorStatus qorObjOverrule::erase(AcDbObject* subject, bool erasing) {
-  if (protectionActive && isListed(hostClasses_, subject->isA()) && _AcDbObjectGetOwnerKind(subject) != 0) {
-    if (!referenceEditRuns(subject->database())) return eNotApplicable;
-  }
+  if (protectionActive && isListed(hostClasses_, subject->isA()) && _AcDbObjectGetOwnerKind(subject) != 0 &&
+      !isExternalLayer(subject) && !referenceEditRuns(subject->database()))
+    return eNotApplicable;
   return AcDbObjectOverrule::erase(subject, erasing);
 }
 

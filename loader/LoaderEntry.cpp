@@ -79,6 +79,9 @@ QOR_MODULE_ENTRY int acrxEntryPoint(int message, void* packet) {
     acad::DynamicLinker::instance().registerAppMDIAware(packet);
     addCommand(L"qorStart", loadKernelModule);
     addCommand(L"qorStop", unloadKernelModule);
+  } else if (message == acad::kUnloadAppMsg) {
+    // The loader can be unloaded: commands left behind would call into it.
+    acad::acedRegCmds()->removeGroup(kCommandGroup);
   }
   return acad::kRetOK;
 }

@@ -28,6 +28,9 @@ class AcDbSymbolTableRecord : public AcDbObject {
   const std::wstring& name() const { return name_; }
   // A record in a table may not take the name of another record of it.
   ErrorStatus setName(const wchar_t* name);
+  // Whether the record comes from an external reference: the host names such
+  // records after the reference, "xref|name".
+  bool isDependent() const { return name_.find(L'|') != std::wstring::npos; }
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

@@ -157,6 +157,8 @@ TEST_F(ObjOverrule, ProtectsElementsThatAModuleOwns) {
       {"a line without extended data", line, true, eOk},
       {"a circle of module 1", [&] { return ownedBy(append(new AcDbCircle({0, 0, 0}, 1)), 1); }, true, eNotApplicable},
       {"a layer of module 3", [&] { return ownedBy(addLayer(L"Wege"), 3); }, true, eNotApplicable},
+      {"a layer of module 3 from an external reference", [&] { return ownedBy(addLayer(L"Lageplan|Wege"), 3); },
+       true, eOk},
       {"an element of a class derived from a protected one",
        [&] {
          auto* derived = static_cast<AcDbLine*>(DerivedLine::desc()->create());

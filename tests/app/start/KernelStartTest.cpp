@@ -403,6 +403,19 @@ TEST_F(Loader, StartsAndStopsTheKernel) {
   EXPECT_EQ(run(L"qorStop"), L"qorApp_64 not unloaded!");
 }
 
+TEST_F(Loader, ItsCommandsGoWithIt) {
+  ASSERT_TRUE(DynamicLinker::instance().unloadModule(kLoader));
+  EXPECT_TRUE(acedRegCmds()->commands(L"qor").empty());
+  EXPECT_EQ(acedRegCmds()->runCommand(L"qorStart"), eKeyNotFound);
+
+  // A command of the name that the host knows already stays as it is.
+  ASSERT_EQ(acedRegCmds()->addCommand(L"qor", L"qorStart", L"qorStart", 0, [] {}), eOk);
+  CommandLine::instance().clearTranscript();
+  ASSERT_TRUE(DynamicLinker::instance().loadModule(kLoader));
+  EXPECT_EQ(CommandLine::instance().transcript(), L"cmd <qorStart> not registered");
+  EXPECT_EQ(acedRegCmds()->commands(L"qor").size(), 2u);
+}
+
 TEST_F(Loader, BuildsTheKernelPathFromTheHostsFolder) {
   const std::wstring tree = wide(QOR_TREE_DIR);
   struct Case {

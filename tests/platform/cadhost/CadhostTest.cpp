@@ -18,6 +18,15 @@ std::string cadhost() {
   return "QOR_REGISTRY_FILE='" + registry.file("registry.txt") + "' '" + CADHOST_PATH + "'";
 }
 
+// The output without the kernel's start notice, a trace behind the time of day.
+std::string withoutStartNotice(std::string output) {
+  const std::string notice = " - qor: Brennik f\xC3\xBCr Civil 3D gestartet\n";
+  const size_t at = output.find(notice);
+  if (at == std::string::npos) return output;
+  const size_t line = output.rfind('\n', at);
+  return output.erase(line, at + notice.size() - line);
+}
+
 TEST(Cadhost, LoadsAndUnloadsEachDeliverable) {
   // The kernel brings the object module with it (see KernelLoadsObjectModule).
   for (const char* path : {LOADER_PATH, OBJECT_MODULE_PATH}) {
@@ -33,7 +42,7 @@ TEST(Cadhost, KernelLoadsObjectModule) {
   const std::string kernel = KERNEL_PATH, objects = OBJECT_MODULE_PATH;
   const auto result = runProgram(cadhost(), "load \"" + kernel + "\"\nmodules\nunload \"" + kernel + "\"\nmodules\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
-  EXPECT_EQ(result.output, "\n" + kernel + "\n" + objects + "\n" + objects + "\n")
+  EXPECT_EQ(withoutStartNotice(result.output), "\n" + kernel + "\n" + objects + "\n" + objects + "\n")
       << "the object module is loaded with the kernel and stays when the kernel goes";
 }
 
@@ -41,7 +50,7 @@ TEST(Cadhost, KernelUsesObjectModuleAlreadyLoaded) {
   const std::string kernel = KERNEL_PATH, objects = OBJECT_MODULE_PATH;
   const auto result = runProgram(cadhost(), "load \"" + objects + "\"\nload \"" + kernel + "\"\nmodules\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
-  EXPECT_EQ(result.output, "\n" + objects + "\n" + kernel + "\n");
+  EXPECT_EQ(withoutStartNotice(result.output), "\n" + objects + "\n" + kernel + "\n");
 }
 
 TEST(Cadhost, KernelRefusesToLoadWithoutObjectModule) {
@@ -51,7 +60,9 @@ TEST(Cadhost, KernelRefusesToLoadWithoutObjectModule) {
   std::filesystem::copy_file(KERNEL_PATH, kernel);
   const auto result = runProgram(cadhost(), "load \"" + kernel + "\"\n");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.output.find("qor: qorObj_64.dbx not loaded"), std::string::npos) << result.output;
+  const std::string objectModule =
+      std::filesystem::weakly_canonical(tree.file("C3D")).string() + "/qorObj_64.dbx not loaded";
+  EXPECT_NE(result.output.find("qor: " + objectModule), std::string::npos) << result.output;
 }
 
 TEST(Cadhost, MissingModuleFailsWithFileAndReason) {
@@ -109,11 +120,16 @@ TEST(Cadhost, ScriptSyntax) {
   }
 }
 
-// The main job: the installed start script loads the three modules and unloads them.
-TEST(Cadhost, StartScriptLoadsAndUnloadsTheThreeModules) {
+// The main job: the operator's first road. The loader starts the kernel, which
+// brings the object module; stopped, the kernel goes and the object module
+// stays; stopped again, the loader says so.
+TEST(Cadhost, StartScriptStartsAndStopsTheKernelThroughTheLoader) {
   const auto result = runProgram(cadhost() + " '" + QOR_SOURCE_DIR + "/install/scripts/start.scr'");
   EXPECT_EQ(result.exitCode, 0) << result.errors;
-  EXPECT_EQ(result.output, std::string("\n") + LOADER_PATH + "\n" + KERNEL_PATH + "\n" + OBJECT_MODULE_PATH + "\n");
+  EXPECT_EQ(withoutStartNotice(result.output), std::string("\n") + LOADER_PATH + "\n" + KERNEL_PATH + "\n" +
+                                                   OBJECT_MODULE_PATH +
+                                                   "qor: application unloaded.qorApp_64 not unloaded!\n");
+  EXPECT_NE(result.output.find(" - qor: Brennik f\xC3\xBCr Civil 3D gestartet\n"), std::string::npos);
 }
 
 TEST(Cadhost, RunsScriptFile) {
