@@ -30,9 +30,7 @@
 // empty database.
 #include <algorithm>
 #include <map>
-#include <new>
 #include <set>
-#include <stdexcept>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
@@ -746,30 +744,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 }
 
 ErrorStatus AcDbDatabase::dxfIn(const wchar_t* fileName) {
-  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
-  const bool wasEmpty = stubs_.empty();
-  std::vector<uint8_t> bytes;
-  std::wstring why;
-  ErrorStatus status;
-  // Nothing thrown leaves the host: a file too large for memory is an error.
-  try {
-    status = detail::readFileBytes(fileName, bytes, why);
-    if (status != eOk) return fail(status, why);
-    status = readDxf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  } catch (const std::bad_alloc&) {
-    if (wasEmpty) clear();
-    return fail(eOutOfMemory, std::wstring(fileName) + L": too large to read");
-  } catch (const std::exception& error) {
-    if (wasEmpty) clear();
-    return fail(eFileAccessErr, std::wstring(fileName) + L": " + fromUtf8(error.what()));
-  }
-  if (status == eOk) {
-    fileName_ = fileName;
-    dbmod_ = 0;
-  } else {
-    lastError_ = std::wstring(fileName) + L": " + lastError_;
-  }
-  return status;
+  return readFile(fileName, [this](const std::vector<uint8_t>& bytes) {
+    return readDxf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  });
 }
 
 }  // namespace acad
