@@ -344,26 +344,24 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   file.beginSection(L"BLOCKS");
   for (const AcDbBlockTableRecord* block : blocks) {
     const bool paper = isSpace(block, ACDB_PAPER_SPACE);
-    out.writeString(0, L"BLOCK");
-    out.writeHandle(5, file.newHandle());
-    out.writeObjectId(330, block->objectId());
-    out.writeSubclassMarker(L"AcDbEntity");
-    if (paper) out.writeInt16(67, 1);
-    out.writeString(8, L"0");
-    out.writeSubclassMarker(L"AcDbBlockBegin");
+    // BLOCK and ENDBLK: entities of the file's own, on layer 0 of the block.
+    auto blockEntity = [&](const wchar_t* type, const wchar_t* subclass) {
+      out.writeString(0, type);
+      out.writeHandle(5, file.newHandle());
+      out.writeObjectId(330, block->objectId());
+      out.writeSubclassMarker(L"AcDbEntity");
+      if (paper) out.writeInt16(67, 1);
+      out.writeString(8, L"0");
+      out.writeSubclassMarker(subclass);
+    };
+    blockEntity(L"BLOCK", L"AcDbBlockBegin");
     out.writeString(2, block->name());
     out.writeInt16(70, 0);
     out.writePoint3d(10, AcGePoint3d::kOrigin);
     out.writeString(3, block->name());
     out.writeString(1, L"");
     if (!paper && !isSpace(block, ACDB_MODEL_SPACE)) writeEntities(block);
-    out.writeString(0, L"ENDBLK");
-    out.writeHandle(5, file.newHandle());
-    out.writeObjectId(330, block->objectId());
-    out.writeSubclassMarker(L"AcDbEntity");
-    if (paper) out.writeInt16(67, 1);
-    out.writeString(8, L"0");
-    out.writeSubclassMarker(L"AcDbBlockEnd");
+    blockEntity(L"ENDBLK", L"AcDbBlockEnd");
   }
   file.endSection();
   file.beginSection(L"ENTITIES");
