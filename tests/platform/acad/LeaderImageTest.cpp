@@ -17,28 +17,14 @@
 #include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "support/TempFolder.h"
+#include "tests/platform/acad/ModelSpaceFixture.h"
 
 namespace {
 
 using namespace acad;
 
-class Annotation : public ::testing::Test {
+class Annotation : public acadtest::ModelSpaceFixture {
  protected:
-  void SetUp() override {
-    AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-    blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-  }
-  AcDbObjectId append(AcDbEntity* entity) {
-    AcDbBlockTableRecord* record = nullptr;
-    EXPECT_EQ(acdbOpenObject(record, modelSpace, kForWrite), eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(record->appendAcDbEntity(id, entity), eOk);
-    entity->close();
-    record->close();
-    return id;
-  }
   AcDbObjectId text(const AcGePoint3d& at) {
     auto* mtext = new AcDbMText;
     mtext->setLocation(at);
@@ -50,26 +36,6 @@ class Annotation : public ::testing::Test {
     for (const AcGePoint3d& p : vertices) entity->appendVertex(p);
     return append(entity);
   }
-  static std::vector<AcDbObjectId> reactorsOf(AcDbObjectId id) {
-    AcDbObject* object = nullptr;
-    if (acdbOpenAcDbObject(object, id, kForRead) != eOk) return {};
-    std::vector<AcDbObjectId> reactors = object->persistentReactors();
-    object->close();
-    return reactors;
-  }
-  static std::unique_ptr<AcDbDatabase> reread(const AcDbDatabase& database) {
-    auto copy = std::make_unique<AcDbDatabase>(false);
-    EXPECT_EQ(copy->readDrawing(database.writeDrawing()), eOk) << toUtf8(copy->lastError());
-    return copy;
-  }
-  static AcDbObjectId sameHandle(AcDbDatabase& database, AcDbObjectId id) {
-    AcDbObjectId found;
-    database.getAcDbObjectId(found, false, id.handle());
-    return found;
-  }
-
-  AcDbDatabase db;
-  AcDbObjectId modelSpace;
 };
 
 TEST_F(Annotation, AttachedLeadersReactToTheirTextAndFollowIt) {
