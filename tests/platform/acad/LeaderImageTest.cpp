@@ -264,23 +264,15 @@ TEST_F(Annotation, ImagesShareTheirDefinitionFromTheImageDictionary) {
   image->setDisplayOpt(AcDbRasterImage::kShow, true);
   image->setImageTransparency(true);
   const AcDbObjectId imageId = append(image);
-  auto* reactor = new AcDbRasterImageDefReactor;
-  reactor->setOwnerId(imageId);
-  AcDbObjectId reactorId;
-  ASSERT_EQ(db.addAcDbObject(reactorId, reactor), eOk);
-  reactor->close();
+  const AcDbObjectId reactorId = linkImageReactor(imageId, definitionId);
   AcDbRasterImage* placed = nullptr;
-  ASSERT_EQ(acdbOpenObject(placed, imageId, kForWrite), eOk);
-  placed->setReactorId(reactorId);
+  ASSERT_EQ(acdbOpenObject(placed, imageId, kForRead), eOk);
   EXPECT_EQ(placed->imageWidth(), 100);
   EXPECT_EQ(placed->imageHeight(), 50);
   EXPECT_EQ(placed->imageSize().x, 400);
   EXPECT_EQ(placed->imageSize(true).y, 200);
   placed->close();
   AcDbRasterImageDef* opened = nullptr;
-  ASSERT_EQ(acdbOpenObject(opened, definitionId, kForWrite), eOk);
-  opened->addPersistentReactor(reactorId);
-  opened->close();
 
   auto copy = reread(db);
   ASSERT_EQ(acdbOpenObject(placed, sameHandle(*copy, imageId), kForRead), eOk);

@@ -10,6 +10,7 @@
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbSymbolTables.h"
 
 namespace acadtest {
@@ -47,6 +48,29 @@ class ModelSpaceFixture : public ::testing::Test {
     std::vector<acad::AcDbObjectId> reactors = object->persistentReactors();
     object->close();
     return reactors;
+  }
+
+  // The definition's reactor for the image, as the host's API asks its callers
+  // to make it: owned by the image, a persistent reactor of the definition.
+  acad::AcDbObjectId linkImageReactor(acad::AcDbObjectId imageId, acad::AcDbObjectId definitionId) {
+    auto* reactor = new acad::AcDbRasterImageDefReactor;
+    reactor->setOwnerId(imageId);
+    acad::AcDbObjectId reactorId;
+    EXPECT_EQ(db.addAcDbObject(reactorId, reactor), acad::eOk);
+    reactor->close();
+    acad::AcDbRasterImage* image = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(image, imageId, acad::kForWrite), acad::eOk);
+    if (image) {
+      image->setReactorId(reactorId);
+      image->close();
+    }
+    acad::AcDbRasterImageDef* definition = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(definition, definitionId, acad::kForWrite), acad::eOk);
+    if (definition) {
+      definition->addPersistentReactor(reactorId);
+      definition->close();
+    }
+    return reactorId;
   }
 
   acad::AcDbDatabase db;
