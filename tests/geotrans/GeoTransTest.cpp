@@ -5,6 +5,8 @@
 #include <cmath>
 #include <memory>
 
+#include "crs/ntv2/CrsNTv2R.h"
+#include "crs/ntv2/CrsTguRp.h"
 #include "crs/plane/CrsLtkSa.h"
 #include "crs/plane/Trans2D6P.h"
 #include "geotrans/GeoTrans.h"
@@ -119,6 +121,43 @@ TEST(GeoTransRun, EngineResultOfOneValueFailsOfThreeUsesTwo) {
   EXPECT_EQ(x, 11.0);
   EXPECT_EQ(y, 22.0);
   EXPECT_EQ(run->lastError, "") << "success leaves the error as it was";
+}
+
+// Grid engines whose steps move by a known amount, to see which one runs.
+template <class Engine>
+struct ShiftingEngine : Engine {
+  double shift;
+  explicit ShiftingEngine(double s) : shift(s) {}
+  CRS::DoubleArray doTrans(double x, double y) const override { return CRS::makeResult(x + shift, y); }
+  CRS::DoubleArray doTransInv(double x, double y) const override { return CRS::makeResult(x - shift, y); }
+};
+
+TEST(GeoTransRun, GridRunsPickTheirEngineAndItsDirection) {
+  auto run = makeRun(gtNTv2);
+  delete run->ntv2Engine;
+  delete run->stateGridEngine;
+  run->ntv2Engine = new ShiftingEngine<CRS::CrsNTv2R>(1.0);
+  run->stateGridEngine = new ShiftingEngine<CRS::CrsTguRp>(100.0);
+  run->countries.Add("DE");
+  run->countries.Add("AT");
+  run->parts.Add("07_RP");
+  run->countryIndex = 1;
+  run->partIndex = 0;
+  struct Case {
+    int country;
+    bool reverse, inverse;
+    double x;
+  } cases[] = {
+      {1, false, false, 1.0},   {1, false, true, -1.0},   {1, true, false, -1.0},   {1, true, true, 1.0},
+      {0, false, false, 100.0}, {0, false, true, -100.0}, {0, true, false, -100.0}, {0, true, true, 100.0},
+  };
+  for (const Case& c : cases) {
+    run->countryIndex = c.country;
+    run->ntv2Reverse = c.reverse;
+    double x = 0.0, y = 0.0;
+    ASSERT_TRUE(run->TransformPoint(x, y, c.inverse));
+    EXPECT_EQ(x, c.x) << c.country << c.reverse << c.inverse;
+  }
 }
 
 TEST(GeoTransRun, OffsetsGoAroundTheEngineInBothDirections) {
