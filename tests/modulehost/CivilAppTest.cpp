@@ -80,13 +80,13 @@ struct TestApplication : com::Object<Application> {
   Script& script_;
 };
 
-using LandApplication = TestApplication<
-    civil::IAeccApplication, TestDocument<civil::IAeccDocument, civil::IAeccDatabase, civil::IAeccDatabase>>;
+using LandApplication = TestApplication<civil::IAeccApplication,
+                                        TestDocument<civil::IAeccDocument, civil::IAeccDatabase, civil::IAeccDatabase>>;
 using PipeApplication = TestApplication<civil::IAeccPipeApplication,
                                         TestPipeDocument<civil::IAeccPipeDatabase, civil::IAeccPipeSettingsRoot>>;
-using RoadwayApplication =
-    TestApplication<civil::IAeccRoadwayApplication,
-                    TestDocument<civil::IAeccRoadwayDocument, civil::IAeccRoadwayDatabase, civil::IAeccRoadwayDatabase>>;
+using RoadwayApplication = TestApplication<
+    civil::IAeccRoadwayApplication,
+    TestDocument<civil::IAeccRoadwayDocument, civil::IAeccRoadwayDatabase, civil::IAeccRoadwayDatabase>>;
 
 const wchar_t kLand[] = L"AeccXUiLand.AeccApplication.13.9";
 const wchar_t kPipe[] = L"AeccXUiPipe.AeccPipeApplication.13.9";
@@ -184,8 +184,7 @@ TEST_F(CivilAccess, EachRefusalSaysWhatWasNotGot) {
       {"pipe db", [](Script& s) { s.noDatabase = true; }, pipeDatabase, L"\n unable to get civilpipe db"},
       {"pipe database", [](Script& s) { s.databaseWithoutInterface = true; }, pipeDatabase,
        L"\n unable to get civilpipe database"},
-      {"pipe settings", [](Script& s) { s.noSettings = true; }, pipeSettings,
-       L"\n qor: unable to get civil settings"},
+      {"pipe settings", [](Script& s) { s.noSettings = true; }, pipeSettings, L"\n qor: unable to get civil settings"},
       {"pipe settings interface", [](Script& s) { s.settingsWithoutInterface = true; }, pipeSettings,
        L"\n qor: unable to get civilpipe settings"},
       {"roadway doc", [](Script& s) { s.noDocument = true; }, roadwayDatabase, L"\n unable to get civilroadway doc"},

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "commands/MenuGroups.h"
-#include "modulehost/ModulStart.h"
 #include "modulehost/ModulHostFixture.h"
+#include "modulehost/ModulStart.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/Documents.h"
 #include "platform/win/Environment.h"
@@ -215,6 +215,13 @@ TEST_F(ModulHost, TheInterfaceCheckListsEveryTypeOfAnotherSize) {
 }
 
 TEST_F(ModulHost, MissingEntryPoints) {
+  // No library: the system's word on it, and the record stays without one.
+  ASSERT_FALSE(_StartApp(document, 9, L""));
+  EXPECT_NE(printed().find(L"CADApplInit\n error 126"), std::wstring::npos) << win::Utf8FromWide(printed());
+  EXPECT_NE(printed().find(L"unable to load application: qorMod09"), std::wstring::npos);
+  EXPECT_EQ(_ModulLoadedFind(9, 0, false)->Library, nullptr);
+  clearPrinted();
+
   // Without ModulInit the reference is taken back and the library freed.
   ASSERT_FALSE(_StartApp(document, 5, L""));
   EXPECT_NE(printed().find(L"unable to load application: qorMod05"), std::wstring::npos);

@@ -196,12 +196,14 @@ TEST_F(ModulStart, BoundsStartFromTheLimits) {
   // The walk sees every entity until the callback says stop.
   int seen = 0;
   EXPECT_TRUE(_ModelIterate(
-      document, [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user), true; },
+      document,
+      [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user), true; },
       &seen));
   EXPECT_EQ(seen, 4);
   seen = 0;
   EXPECT_FALSE(_ModelIterate(
-      document, [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user) < 2; },
+      document,
+      [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user) < 2; },
       &seen));
   EXPECT_EQ(seen, 2);
   EXPECT_FALSE(_ModelIterate(document, nullptr, nullptr));
