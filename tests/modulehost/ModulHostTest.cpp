@@ -325,6 +325,14 @@ TEST_F(ModulHost, ToolsLoadOnlyPlainFileNamesFromTheSharedFolder) {
   EXPECT_TRUE(instanceOf(document, 19)->IsActive(L"qorTestTool"));
   EXPECT_EQ(modjournal::count("qorTestTool", "ModulInit"), 1);
   EXPECT_NE(printed().find(L"Anwendung wird gestartet <qorTestTool>."), std::wstring::npos);
+  // An event for the document's tool model reaches the loaded tool with the
+  // tool's own model.
+  ModelHandle tool = modjournal::calls().front().model;
+  _ModulSendToActive(document, CADApplEventSaved);
+  const modjournal::Call* saved = lastEvent("qorTestTool");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->model, tool);
+  EXPECT_EQ(at<std::int32_t>(saved->message, 0), 1015);
   ASSERT_TRUE(_StopApp(document, 19, false));
 
   for (const wchar_t* name : {L"..\\..\\x", L"../qorMod03/qorMod03", L"sub/tool", L"c:tool", L"..", L"a..b"}) {
