@@ -10,7 +10,8 @@
 
 namespace {
 
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 using DocForwarders = qortest::KernelShell;
 

@@ -11,7 +11,8 @@
 
 namespace {
 
-const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 using ModulInstances = qortest::KernelShell;
 
