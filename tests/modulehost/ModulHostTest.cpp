@@ -248,6 +248,17 @@ TEST_F(ModulHost, MissingEntryPoints) {
   EXPECT_FALSE(CADApplExit(nullptr, true)) << "an unregistered model";
 }
 
+TEST_F(ModulHost, AnInitialisationThatFailsKeepsItsReference) {
+  ASSERT_TRUE(_ModulLoadedFind(8, 0, false));
+  const int count = _ModulLoadedFind(8, 0, false)->RefCount;
+  modjournal::behaviour().initResult = false;
+  EXPECT_FALSE(_StartApp(document, 8, L""));
+  EXPECT_NE(printed().find(L"unable to load application: qorMod08"), std::wstring::npos);
+  EXPECT_EQ(loaded(8)->RefCount, count + 1);
+  EXPECT_NE(loaded(8)->Library, nullptr);
+  EXPECT_FALSE(instanceOf(document, 8)->IsActive(L""));
+}
+
 TEST_F(ModulHost, AnExitThatFailsKeepsTheLibraryButEndsTheInstance) {
   ASSERT_TRUE(_StartApp(document, 3, L""));
   modjournal::behaviour().exitResult = false;
