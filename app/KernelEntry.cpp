@@ -1,74 +1,53 @@
-// Host entry points of the kernel qorApp_64.arx.
-#include "app/DataManager.h"
-#include "app/DocManReactor.h"
-#include "app/HostPaths.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/ShellServices.h"
-#include "foundation/qorMessage.h"
-#include "foundation/qorPaths.h"
+// Host entry points and library entry of the kernel qorApp_64.arx.
+#include "app/qorApp.h"
 #include "platform/acad/AppMessages.h"
-#include "platform/acad/Documents.h"
-#include "platform/acad/DynamicLinker.h"
-#include "platform/acad/RxObject.h"
-#include "platform/win/CodePage.h"
+#include "platform/acad/HostWindows.h"
+#include "platform/mfc/Application.h"
+#include "platform/win/Modules.h"
 
 namespace {
 
-qorDataManager* dataManager = nullptr;
-qorDocManReactor* docManReactor = nullptr;
+mfc::AFX_EXTENSION_MODULE extensionModule;
+bool extensionModuleMade = false;
 
-// The kernel works on the objects of the object module; without its classes
-// every such object of a drawing would be a proxy. Loaded once per process: the
-// kernel leaves it loaded when it goes.
-bool loadObjectModule() {
-  if (acad::acrxServiceIsRegistered(L"QOROBJECT_DBXSERVICE")) return true;
-  const qorString path = objModulePath();
-  if (acad::DynamicLinker::instance().loadModule(win::Utf8FromWide(path.GetWideText()))) return true;
-  _PrintMessage(_GetFileName(path, true) + L" not loaded");
-  return false;
-}
-
-int initApplication(void* packet) {
-  acad::DynamicLinker::instance().unlockApplication(packet);
-  acad::DynamicLinker::instance().registerAppMDIAware(packet);
-  _ObjectCacheCreate();
-  dataManager = new qorDataManager;
-  if (!loadObjectModule()) {
-    delete dataManager;
-    dataManager = nullptr;
-    _ObjectCacheFree();
-    return acad::kRetError;
+win::BOOL DllMain(win::HINSTANCE module, win::DWORD reason, void*) {
+  if (reason == win::DLL_PROCESS_ATTACH) {
+    _SetKernelInstance(module);
+    if (!extensionModuleMade) {
+      extensionModuleMade = true;
+      if (mfc::AfxInitExtensionModule(extensionModule, module)) {
+        extensionModule.hResource = module;
+        new mfc::CDynLinkLibrary(extensionModule);
+      }
+    }
+    acad::InitAcUiDLL();
+  } else if (reason == win::DLL_PROCESS_DETACH && extensionModule.bInitialized) {
+    mfc::AfxTermExtensionModule(extensionModule);
+    _SetKernelInstance(nullptr);
   }
-  qorDocManReactor::rxInit();
-  acad::acrxBuildClassHierarchy();
-  docManReactor = new qorDocManReactor;
-  _HostPathsInit();
-  return acad::kRetOK;
-}
-
-int unloadApplication() {
-  _SetTemplatePathQuery(nullptr);
-  delete docManReactor;
-  docManReactor = nullptr;
-  delete dataManager;
-  dataManager = nullptr;
-  _ObjectCacheFree();
-  acad::deleteAcRxClass(qorDocManReactor::desc());
-  return acad::kRetOK;
+  return win::TRUE;
 }
 
 }  // namespace
 
+QOR_DLL_ENTRY(DllMain)
+
 QOR_MODULE_ENTRY int acrxEntryPoint(int message, void* packet) {
+  CqorApp& app = _GetqorApp();
   switch (message) {
     case acad::kInitAppMsg:
-      return initApplication(packet);
+      return app.On_kInitAppMsg(packet);
     case acad::kUnloadAppMsg:
-      return unloadApplication();
+      return app.On_kUnloadAppMsg(packet);
     case acad::kLoadDwgMsg:
-      qorDataManager::GetDocData(acad::acDocManagerPtr()->curDocument());
-      return acad::kRetOK;
+      return app.On_kLoadDwgMsg(packet);
+    case acad::kUnloadDwgMsg:
+      return app.On_kUnloadDwgMsg(packet);
+    case acad::kInvkSubrMsg:
+      return app.On_kInvkSubrMsg(packet);
     default:
+      if (message == acad::kNullMsg || (message >= acad::kCfgMsg && message <= acad::kEndDialogMsg))
+        return app.OnOtherMessage(message, packet);
       return acad::kRetOK;
   }
 }

@@ -192,9 +192,9 @@ void _RegSettingsInit() {
   settings->Init(_GetRegistryAppKey(), _GetModulCode(kModulHost, true), 0);
 }
 
-void _RegSettingsExit() {
+void _RegSettingsExit(bool stampChange) {
   if (!settings) return;
-  settings->WriteAppChange();
+  if (stampChange) settings->WriteAppChange();
   settings.reset();
 }
 

@@ -80,7 +80,9 @@ class qorRegSettings {
 qorString _GetRegistryAppKey();
 
 void _RegSettingsInit();
-void _RegSettingsExit();
+// Closes the settings; with stampChange the time of the change is written first
+// ("AppChange").
+void _RegSettingsExit(bool stampChange = true);
 // The process-wide settings object; null outside Init and Exit.
 qorRegSettings* _RegSettings();
 // The local time as ctime writes it, line feed included ("Wed Jan 02 02:03:55 1980\n").

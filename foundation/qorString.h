@@ -18,6 +18,8 @@
 
 #include "platform/acad/AcString.h"
 
+struct shortstring;
+
 class qorString {
  public:
   qorString();
@@ -200,6 +202,12 @@ class qorString {
   bool IsInteger() const;
   // Every character of the trimmed text is a letter; the empty text is.
   bool IsAlpha() const;
+
+  // The fixed 256-byte text record of the exported interface: the narrow text
+  // cut to 255 bytes behind its length byte, the rest zero.
+  static shortstring& ToShortString(shortstring& record, const qorString& text);
+  // The record's n bytes, one at a time; a zero byte among them adds nothing.
+  static qorString FromShortString(const shortstring& record);
 
  private:
   void UpdateNarrow() const;

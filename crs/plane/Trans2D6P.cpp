@@ -25,9 +25,11 @@ bool Trans2D6P::setParam(double tr, double th, double alpha, double beta, double
   c_ = -m2 * std::sin(beta);
   d_ = m1 * std::cos(alpha);
   // A singular matrix (a zero scale, or the two axes turned onto one line) has no
-  // inverse; it is refused rather than answering infinite coordinates.
+  // inverse; it is refused rather than answering infinite coordinates. g is
+  // m1·m2·cos(alpha − beta), which rounding leaves a little off zero for axes a
+  // quarter turn apart: the test is relative to the scales.
   const double g = a_ * d_ - b_ * c_;
-  if (g == 0.0 || !std::isfinite(g)) return false;
+  if (!std::isfinite(g) || std::abs(g) <= 1e-12 * std::abs(m1 * m2)) return false;
   invA_ = d_ / g;
   invB_ = -b_ / g;
   invC_ = -c_ / g;
@@ -38,14 +40,38 @@ bool Trans2D6P::setParam(double tr, double th, double alpha, double beta, double
   return true;
 }
 
+namespace {
+
+// (r', h') = (tr + a r + b h, th + c r + d h); the outputs may be the inputs.
+void affine(double tr, double th, double a, double b, double c, double d, double r, double h, double& outR,
+            double& outH) {
+  const double newR = tr + a * r + b * h;
+  outH = th + c * r + d * h;
+  outR = newR;
+}
+
+}  // namespace
+
+bool Trans2D6P::transPoint(double r, double h, double& outR, double& outH) const {
+  if (set_) affine(tr_, th_, a_, b_, c_, d_, r, h, outR, outH);
+  return set_;
+}
+
+bool Trans2D6P::transInvPoint(double r, double h, double& outR, double& outH) const {
+  if (set_) affine(invTr_, invTh_, invA_, invB_, invC_, invD_, r, h, outR, outH);
+  return set_;
+}
+
 DoubleArray Trans2D6P::trans(double r, double h) const {
-  if (!set_) return DoubleArray();
-  return fourValues(tr_ + a_ * r + b_ * h, th_ + c_ * r + d_ * h, 0.0, 0.0);
+  double outR, outH;
+  if (!transPoint(r, h, outR, outH)) return DoubleArray();
+  return fourValues(outR, outH, 0.0, 0.0);
 }
 
 DoubleArray Trans2D6P::transInv(double r, double h) const {
-  if (!set_) return DoubleArray();
-  return fourValues(invTr_ + invA_ * r + invB_ * h, invTh_ + invC_ * r + invD_ * h, 0.0, 0.0);
+  double outR, outH;
+  if (!transInvPoint(r, h, outR, outH)) return DoubleArray();
+  return fourValues(outR, outH, 0.0, 0.0);
 }
 
 }  // namespace CRS

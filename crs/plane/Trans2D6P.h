@@ -17,6 +17,9 @@ class CRS_EXPORT Trans2D6P : public Trans2DParams<AbstractTrans2D> {
   // {r', h', 0, 0}; empty when not set.
   virtual DoubleArray trans(double r, double h) const;
   virtual DoubleArray transInv(double r, double h) const;
+  // The same without an array, for loops over many points; false when not set.
+  bool transPoint(double r, double h, double& outR, double& outH) const;
+  bool transInvPoint(double r, double h, double& outR, double& outH) const;
 
   qorString getMethodeName() const override;
 

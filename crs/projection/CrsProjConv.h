@@ -31,6 +31,10 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   // (easting, northing) of the source to the target, and back.
   DoubleArray doTrans(double easting, double northing) const override;
   DoubleArray doTransInv(double easting, double northing) const override;
+  // The same without an array, for loops over many points; false where those
+  // answer an empty one. The outputs may be the inputs.
+  bool doTransPoint(double easting, double northing, double& outEasting, double& outNorthing) const;
+  bool doTransInvPoint(double easting, double northing, double& outEasting, double& outNorthing) const;
   bool isInitOk() const { return initialised_; }
   // Whether the point lies in the area of the source (target) map projection.
   bool isWithinSrcBounds(double easting, double northing);
@@ -44,6 +48,8 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   bool doInit();
   DoubleArray convert(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to, double easting,
                       double northing) const;
+  bool convertPoint(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to, double easting,
+                    double northing, double& outEasting, double& outNorthing) const;
 
   CrsDefs* crsDefs_;
   CrsDef* source_ = nullptr;

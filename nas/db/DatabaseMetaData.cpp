@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace NAS {
 
@@ -164,6 +165,10 @@ void DatabaseMetaData::registerArrayColumn(ConnectionIF* connection, const qorSt
   connection->executeDirect(insert->toSql(), true);
   arrayColumnCache()[cacheKey(connection, table, column)] = true;
 }
+
+std::map<qorString, bool> DatabaseMetaData::arrayColumnCacheState() { return arrayColumnCache(); }
+
+void DatabaseMetaData::restoreArrayColumnCache(std::map<qorString, bool> state) { arrayColumnCache() = std::move(state); }
 
 DatabaseMetaDataPostgreSQL::DatabaseMetaDataPostgreSQL(ConnectionIF* connection) : DatabaseMetaData(connection) {
   booleanTypeName = L"BOOLEAN";

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <map>
 // The description of the database behind one connection: the dialect's type
 // names, column kinds, result fields that fit a column, and the bookkeeping of
 // array columns where the database has no arrays of its own (SQLite).
@@ -45,6 +47,10 @@ class DatabaseMetaData {
   bool isArrayColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
                      const qorString& typeName);
   void registerArrayColumn(ConnectionIF* connection, const qorString& table, const qorString& column);
+  // The array columns known so far, and putting them back: a rolled-back
+  // transaction takes its "_ArrayFieldList_" rows with it.
+  static std::map<qorString, bool> arrayColumnCacheState();
+  static void restoreArrayColumnCache(std::map<qorString, bool> state);
   qorString baseTypeName(ConnectionIF* connection, const qorString& table, const qorString& column,
                          const qorString& typeName);
   bool isBooleanColumn(ConnectionIF* connection, const qorString& table, const qorString& column,

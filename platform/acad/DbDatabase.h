@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -91,6 +92,18 @@ class AcDbDatabase {
   // behind the checksum be exercised.
   ErrorStatus readDrawing(const std::vector<uint8_t>& bytes, bool verifyChecksum = true);
   std::vector<uint8_t> writeDrawing() const;
+  // DXF (ASCII, R2010): the tables, blocks, entities, objects and extended
+  // data, as the file's layout in DxfFile.cpp says; custom objects with their
+  // base data. Written whole beside the file and renamed over it, as a save.
+  ErrorStatus dxfOut(const wchar_t* fileName);
+  // Reads a DXF file as dxfOut writes it into an empty database; a damaged or
+  // truncated file gives a status (eInvalidDxfCode), lastError() says why and
+  // the database is empty again.
+  ErrorStatus dxfIn(const wchar_t* fileName);
+  // The same in memory; writing fails (lastError() names the object) for an
+  // object whose fields have no DXF form (a coordinate that is no number).
+  ErrorStatus writeDxf(std::string& text);
+  ErrorStatus readDxf(std::string_view text);
   const std::wstring& originalFileName() const { return fileName_; }
   const std::wstring& lastError() const { return lastError_; }
   // Classes of the proxies made by the last read whose proxy warning is not
@@ -153,6 +166,7 @@ class AcDbDatabase {
   // Database reactors, told in order of adding.
   void addReactor(AcDbDatabaseReactor* reactor);
   void removeReactor(AcDbDatabaseReactor* reactor);
+  const std::vector<AcDbDatabaseReactor*>& reactors() const { return reactors_; }
   // Sent by objects; not for callers.
   void notifyAppended(const AcDbObject* object);
   void notifyModified(const AcDbObject* object);

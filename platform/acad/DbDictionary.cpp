@@ -211,4 +211,39 @@ ErrorStatus AcDbDictionaryIterator::getObject(AcDbObject*& object, OpenMode mode
   return done_ ? eInvalidInput : acdbOpenAcDbObject(object, id_, mode);
 }
 
+ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbObject::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbDictionary");
+  filer->writeInt16(281, 1);  // duplicate records on merge: kept
+  for (const auto& [key, id] : entries_) {
+    if (id.isErased() || !filer->holds(id)) continue;
+    filer->writeString(3, key);
+    filer->writeObjectId(350, id);
+  }
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbDictionary::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk) return status;
+  entries_.clear();
+  if (!filer->atSubclassData(L"AcDbDictionary")) return filer->filerStatus();
+  std::wstring key;
+  bool hasKey = false;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 3) {
+      key = item.text;
+      hasKey = true;
+    } else if ((item.code == 350 || item.code == 360) && hasKey) {
+      // An entry whose object the file lacks is dropped; the first of a key
+      // that stands twice is kept.
+      if (!item.id.isNull()) entries_.emplace(key, item.id);
+      hasKey = false;
+    }
+  }
+  return filer->filerStatus();
+}
+
 }  // namespace acad

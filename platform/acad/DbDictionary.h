@@ -41,6 +41,10 @@ class AcDbDictionary : public AcDbObject {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // The entries as pairs of key (3) and owned object (350); entries whose
+  // object is erased are left out.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
   friend class AcDbDictionaryIterator;

@@ -47,6 +47,9 @@ class AcDbDxfFiler {
   virtual ErrorStatus writeObjectId(int code, const AcDbObjectId& id) = 0;
   // Binary data as hexadecimal chunks of at most 127 bytes, each under the code.
   virtual ErrorStatus writeBytes(int code, const std::vector<uint8_t>& bytes) = 0;
+  // Whether the file holds the object of the id: a reference to one it does
+  // not hold is written as the null handle; a container leaves such entries out.
+  virtual bool holds(const AcDbObjectId& id) const { return !id.isNull(); }
 
   ErrorStatus writeSubclassMarker(const wchar_t* className) { return writeString(100, className); }
   ErrorStatus writeBool(int code, bool value) { return writeInt16(code, value ? 1 : 0); }

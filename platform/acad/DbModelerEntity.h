@@ -37,6 +37,11 @@ class ModelerEntity : public AcDbEntity {
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // The shape text line by line under "AcDbModelerGeometry", each line in
+  // group 1 with its rest beyond 255 characters in groups 3, coded as the
+  // format codes modeller data up to R2010.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  protected:
   // Whether a body read from a text is one of this class.

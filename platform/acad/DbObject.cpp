@@ -462,3 +462,15 @@ AcDbObject* AcDbObject::clone() const {
 }
 
 }  // namespace acad
+
+namespace acad::detail {
+
+void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link) {
+  if (!subject || reactor.isNull()) return;
+  auto& reactors = subject->reactors_;
+  const auto it = std::find(reactors.begin(), reactors.end(), reactor);
+  if (link && it == reactors.end()) reactors.push_back(reactor);
+  if (!link && it != reactors.end()) reactors.erase(it);
+}
+
+}  // namespace acad::detail

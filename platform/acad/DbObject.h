@@ -19,6 +19,14 @@
 
 namespace acad {
 
+class AcDbObject;
+namespace detail {
+// The host's own link of a reactor to an object whatever its open state (a
+// leader to its annotation, an image to its definition), as the host does
+// inside its classes; link false removes it. Marks nothing modified.
+void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
+}  // namespace detail
+
 class AcDbIdMapping;
 
 enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
@@ -136,6 +144,7 @@ class AcDbObject : public AcGiDrawable {
   friend class AcDbSymbolTable;
   friend class AcDbBlockTableRecord;
   friend class AcDbGroup;
+  friend void detail::linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   friend class AcDbObjectOverrule;
   // The host's own erase, past the overrules.

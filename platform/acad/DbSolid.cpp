@@ -238,4 +238,12 @@ bool AcDb3dSolid::isBodyOfClass(const detail::ModelerBody& body) const {
   return TopExp_Explorer(body.shape, TopAbs_SOLID).More();
 }
 
+ErrorStatus AcDb3dSolid::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = ModelerEntity::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDb3dSolid");
+  filer->writeObjectId(350, AcDbObjectId::kNull);
+  return filer->filerStatus();
+}
+
 }  // namespace acad

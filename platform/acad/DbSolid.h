@@ -87,6 +87,9 @@ class AcDb3dSolid : public detail::ModelerEntity {
                           double prinMoments[3], AcGeVector3d prinAxes[3], double radiiGyration[3],
                           AcDbExtents& extents) const;
 
+  // The modeller's groups, then the solid's own marker with no history.
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
  protected:
   bool isBodyOfClass(const detail::ModelerBody& body) const override;
 };

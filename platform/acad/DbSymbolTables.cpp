@@ -56,6 +56,25 @@ ErrorStatus AcDbSymbolTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
+ErrorStatus AcDbSymbolTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbObject::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbSymbolTableRecord");
+  filer->writeSubclassMarker(isA()->name().c_str());
+  filer->writeString(2, name_);
+  filer->writeInt16(70, dxfFlags());
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbSymbolTableRecord::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(isA()->name().c_str())) return filer->filerStatus();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk)
+    if (item.code == 2) name_ = item.text;
+  return filer->filerStatus();
+}
+
 // AcDbSymbolTable
 
 AcDbObjectId detail::findRecord(AcDbObjectId tableId, std::wstring_view name) {
@@ -131,6 +150,32 @@ ErrorStatus AcDbSymbolTable::dwgInFields(AcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
+ErrorStatus AcDbSymbolTable::dxfOutFields(AcDbDxfFiler* filer) const {
+  filer->writeObjectId(5, objectId());
+  if (!extensionDictionary().isNull()) {
+    filer->writeString(102, L"{ACAD_XDICTIONARY");
+    filer->writeObjectId(360, extensionDictionary());
+    filer->writeString(102, L"}");
+  }
+  filer->writeObjectId(330, AcDbObjectId::kNull);
+  filer->writeSubclassMarker(L"AcDbSymbolTable");
+  int16_t count = 0;
+  for (const AcDbObjectId& id : records_)
+    if (!id.isErased()) ++count;
+  filer->writeInt16(70, count);
+  return filer->filerStatus();
+}
+
+// The records are the reader's to collect; the owner is the named-object
+// dictionary, as in a new drawing.
+ErrorStatus AcDbSymbolTable::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk) return status;
+  records_.clear();
+  if (AcDbDatabase* db = filer->database()) setOwnerId(db->namedObjectsDictionaryId());
+  return filer->filerStatus();
+}
+
 // AcDbBlockTableRecord
 
 ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity* entity) {
@@ -181,6 +226,16 @@ ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
+ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeObjectId(340, AcDbObjectId::kNull);  // the stand-in's drawings have no layouts
+  filer->writeInt16(70, 0);                        // insertion units: none
+  filer->writeInt16(280, 1);                       // explodable
+  filer->writeInt16(281, 0);                       // scaled freely
+  return filer->filerStatus();
+}
+
 ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& entity, OpenMode mode) const {
   entity = nullptr;
   return done() ? eInvalidInput : acdbOpenObject(entity, entities_[at_], mode);
@@ -222,6 +277,52 @@ ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   filer->readBool(&frozen_);
   filer->readBool(&off_);
   filer->readBool(&hidden_);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeInt16(62, off_ ? -7 : 7);
+  filer->writeString(6, L"Continuous");
+  filer->writeInt16(370, kLnWtByLwDefault);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbLayerTableRecord")) return filer->filerStatus();
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 70) {
+      frozen_ = (item.integer & 1) != 0;
+      locked_ = (item.integer & 4) != 0;
+    }
+    if (item.code == 62) off_ = item.integer < 0;
+  }
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbLinetypeTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeString(3, L"");
+  filer->writeInt16(72, 65);  // alignment 'A'
+  filer->writeInt16(73, 0);   // no dashes
+  filer->writeDouble(40, 0);  // pattern length
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbTextStyleTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeDouble(40, 0);    // no fixed height
+  filer->writeDouble(41, 1);    // width factor
+  filer->writeDouble(50, 0);    // obliquing
+  filer->writeInt16(71, 0);     // generation
+  filer->writeDouble(42, 2.5);  // last height used
+  filer->writeString(3, L"txt");
+  filer->writeString(4, L"");
   return filer->filerStatus();
 }
 

@@ -31,6 +31,14 @@ class AcDbSymbolTableRecord : public AcDbObject {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // Both subclass markers, the name (2) and the flags (70); a record class
+  // writes its own groups after them.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  // The standard flags of the record (70).
+  virtual int16_t dxfFlags() const { return 0; }
 
  private:
   std::wstring name_;
@@ -50,12 +58,18 @@ class AcDbSymbolTable : public AcDbObject {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // The head of the table in the file: handle, no owner (the tables stand
+  // beside the named-object dictionary there), the record count. The records
+  // follow in the file, each naming the table as its owner.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  protected:
   // The record class the table takes.
   virtual AcRxClass* recordClass() const = 0;
 
  private:
+  friend class AcDbDatabase;  // the DXF reader collects the records by owner
   friend class AcDbSymbolTableIterator;
   friend class AcDbSymbolTableRecord;
   friend class AcDbEntity;
@@ -98,8 +112,12 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // The record's groups; its entities stand in the file's block or entity
+  // section, each naming the record as its owner.
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
+  friend class AcDbDatabase;  // the DXF reader collects the entities by owner
   std::vector<AcDbObjectId> entities_;
 };
 
@@ -146,6 +164,13 @@ class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // Frozen (1) and locked (4) are flags, off a negative colour; hidden has no
+  // group in the format and is not written.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  int16_t dxfFlags() const override { return static_cast<int16_t>((frozen_ ? 1 : 0) | (locked_ ? 4 : 0)); }
 
  private:
   bool locked_ = false, frozen_ = false, off_ = false, hidden_ = false;
@@ -173,6 +198,8 @@ class AcDbRegAppTable : public AcDbSymbolTable {
 class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
+  // A line type without dashes (the stand-in keeps no pattern).
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 };
 
 class AcDbLinetypeTable : public AcDbSymbolTable {
@@ -197,6 +224,8 @@ class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
 class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
+  // A style of variable height on the host's standard font.
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 };
 
 class AcDbTextStyleTable : public AcDbSymbolTable {

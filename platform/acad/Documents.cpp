@@ -1,6 +1,8 @@
 #include "platform/acad/Documents.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string_view>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
@@ -10,6 +12,18 @@
 #include "platform/win/Journal.h"
 
 namespace acad {
+
+namespace {
+
+// A drawing named with ".dxf" (any letter case) is opened and saved as DXF.
+bool isDxfName(std::wstring_view fileName) {
+  if (fileName.size() < 4) return false;
+  const std::wstring_view extension = fileName.substr(fileName.size() - 4);
+  return extension[0] == L'.' && std::towlower(extension[1]) == L'd' && std::towlower(extension[2]) == L'x' &&
+         std::towlower(extension[3]) == L'f';
+}
+
+}  // namespace
 
 // AcApDocument
 
@@ -128,7 +142,7 @@ AcApDocument* AcApDocManager::newDocument() {
 AcApDocument* AcApDocManager::openDocument(const wchar_t* fileName, bool readOnly) {
   lastError_.clear();
   auto database = std::make_unique<AcDbDatabase>(false);
-  const ErrorStatus status = database->readDwgFile(fileName);
+  const ErrorStatus status = isDxfName(fileName) ? database->dxfIn(fileName) : database->readDwgFile(fileName);
   if (status != eOk) {
     lastError_ = database->lastError() + L" (" + acadErrorStatusText(status) + L")";
     return nullptr;
@@ -201,7 +215,8 @@ ErrorStatus AcApDocManager::saveDocument(AcApDocument* document, const wchar_t* 
     lastError_ = target + L": the save was refused";
     return eInvalidInput;
   }
-  const ErrorStatus status = document->database()->saveAs(target.c_str());
+  const ErrorStatus status = isDxfName(target.c_str()) ? document->database()->dxfOut(target.c_str())
+                                                       : document->database()->saveAs(target.c_str());
   if (status != eOk) {
     lastError_ = document->database()->lastError();
     return status;

@@ -34,6 +34,7 @@
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DrawingFiles.h"
 
 namespace acad {
 
@@ -179,12 +180,7 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
 
 ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName) { return saveAs(fileName, false, kDHL_CURRENT); }
 
-namespace {
-
-// The bytes of a drawing file. Only a regular file is read, and no more of it
-// than its size: a folder, a device or a named pipe is no drawing (opened
-// without blocking, so that a pipe without a writer cannot hang the host).
-ErrorStatus readFileBytes(const std::wstring& fileName, std::vector<uint8_t>& bytes, std::wstring& why) {
+ErrorStatus detail::readFileBytes(const std::wstring& fileName, std::vector<uint8_t>& bytes, std::wstring& why) {
   const int descriptor = ::open(toUtf8(fileName).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) {
     why = L"cannot open " + fileName + L": " + fromUtf8(std::strerror(errno));
@@ -215,8 +211,6 @@ ErrorStatus readFileBytes(const std::wstring& fileName, std::vector<uint8_t>& by
   return status;
 }
 
-}  // namespace
-
 ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
   if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
   std::vector<uint8_t> bytes;
@@ -225,7 +219,7 @@ ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
   // Nothing thrown leaves the host: a file too large for memory is an error.
   const bool wasEmpty = stubs_.empty();
   try {
-    status = readFileBytes(fileName, bytes, why);
+    status = detail::readFileBytes(fileName, bytes, why);
     if (status != eOk) return fail(status, why);
     status = readDrawing(bytes);
   } catch (const std::bad_alloc&) {

@@ -15,6 +15,7 @@
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DrawingFiles.h"
 
 namespace acad {
 
@@ -71,30 +72,40 @@ std::string writeBeside(const std::string& target, const std::vector<uint8_t>& b
 
 }  // namespace
 
-ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName, bool bakAndRename, AcDbDwgVersion version) {
-  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
-  if (!knownVersion(version)) return fail(eInvalidInput, L"no drawing-file version " + std::to_wstring(version));
+ErrorStatus detail::replaceFile(const std::wstring& fileName, bool bakAndRename, const std::vector<uint8_t>& bytes,
+                                std::wstring& why) {
   const std::string target = toUtf8(fileName);
   struct stat existing {};
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && !S_ISREG(existing.st_mode)) return fail(eFileAccessErr, fromUtf8(target + " is no file"));
-  std::wstring why;
-  const std::string temporary = writeBeside(target, writeDrawing(), why);
-  if (temporary.empty()) return fail(eFileAccessErr, why);
+  if (exists && !S_ISREG(existing.st_mode)) {
+    why = fromUtf8(target + " is no file");
+    return eFileAccessErr;
+  }
+  const std::string temporary = writeBeside(target, bytes, why);
+  if (temporary.empty()) return eFileAccessErr;
 
   const std::string backup = backupName(target);
   const bool keepBackup = bakAndRename && exists && backup != target;
   if (keepBackup && std::rename(target.c_str(), backup.c_str()) != 0) {
     why = reason("keep the backup", backup);
     ::unlink(temporary.c_str());
-    return fail(eFileAccessErr, why);
+    return eFileAccessErr;
   }
   if (std::rename(temporary.c_str(), target.c_str()) != 0) {
     why = reason("write", target);
     ::unlink(temporary.c_str());
     if (keepBackup) std::rename(backup.c_str(), target.c_str());
-    return fail(eFileAccessErr, why);
+    return eFileAccessErr;
   }
+  return eOk;
+}
+
+ErrorStatus AcDbDatabase::saveAs(const wchar_t* fileName, bool bakAndRename, AcDbDwgVersion version) {
+  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
+  if (!knownVersion(version)) return fail(eInvalidInput, L"no drawing-file version " + std::to_wstring(version));
+  std::wstring why;
+  const ErrorStatus status = detail::replaceFile(fileName, bakAndRename, writeDrawing(), why);
+  if (status != eOk) return fail(status, why);
   fileName_ = fileName;
   lastError_.clear();
   dbmod_ = 0;

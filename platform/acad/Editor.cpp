@@ -344,7 +344,8 @@ int acedGetReal(const wchar_t* text, double* result) {
   return detail::askPrompt(text, [&](const std::wstring& answer, const detail::PromptOptions& state) {
     wchar_t* end = nullptr;
     const double value = std::wcstod(answer.c_str(), &end);
-    if (*end != L'\0' || !numberAllowed(value, state)) {
+    // wcstod reads "inf" and "nan" too; the host takes only numbers.
+    if (*end != L'\0' || !std::isfinite(value) || !numberAllowed(value, state)) {
       CommandLine::instance().print(L"\nRequires a real value.");
       return static_cast<int>(RTREJ);
     }

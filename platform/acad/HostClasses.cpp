@@ -3,11 +3,14 @@
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbHatch.h"
+#include "platform/acad/DbLeader.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbMline.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbProxy.h"
+#include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbRegion.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
@@ -90,6 +93,14 @@ const HostClass kHostClasses[] = {
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
+    {L"AcDbLeader", L"AcDbCurve", L"LEADER", construct<AcDbLeader>},
+    {L"AcDbHatch", L"AcDbEntity", L"HATCH", construct<AcDbHatch>},
+    {L"AcDbMPolygon", L"AcDbEntity", L"MPOLYGON", construct<AcDbMPolygon>},
+    {L"AcDbImage", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDbRasterImage", L"AcDbImage", L"IMAGE", construct<AcDbRasterImage>},
+    {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF", construct<AcDbRasterImageDef>},
+    {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR", construct<AcDbRasterImageDefReactor>},
+    {L"AcDbPointCloudDefEx", L"AcDbObject", L"ACDBPOINTCLOUDDEFEX", construct<AcDbPointCloudDefEx>},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/acad/ResBuf.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cwchar>
 
 namespace acad {
@@ -82,6 +84,51 @@ resbuf* acutCopyRb(const resbuf* chain) {
     tail = &copy->rbnext;
   }
   return head;
+}
+
+resbuf* acutBuildList(int restype, ...) {
+  resbuf* head = nullptr;
+  resbuf** tail = &head;
+  va_list args;
+  va_start(args, restype);
+  bool valid = true;
+  for (int type = restype; type != 0 && valid; type = va_arg(args, int)) {
+    resbuf* item = acutNewRb(type);
+    *tail = item;
+    tail = &item->rbnext;
+    if (type == RTENAME || type == RTPICKS) {
+      const auto* name = va_arg(args, const int64_t*);
+      valid = name != nullptr;
+      if (valid) std::copy(name, name + 2, item->resval.rlname);
+      continue;
+    }
+    switch (resbufValueKind(item->restype)) {
+      case ResValueKind::kString:
+        valid = acutNewString(va_arg(args, const wchar_t*), item->resval.rstring);
+        break;
+      case ResValueKind::kPoint:
+        if (const auto* point = va_arg(args, const double*)) std::copy(point, point + 3, item->resval.rpoint);
+        else valid = false;
+        break;
+      case ResValueKind::kReal:
+        item->resval.rreal = va_arg(args, double);
+        break;
+      case ResValueKind::kShort:
+        item->resval.rint = static_cast<short>(va_arg(args, int));
+        break;
+      case ResValueKind::kLong:
+        item->resval.rlong = static_cast<int32_t>(va_arg(args, int));
+        break;
+      case ResValueKind::kNone:
+        // Without its value's type the rest of the arguments cannot be read.
+        valid = false;
+        break;
+    }
+  }
+  va_end(args);
+  if (valid) return head;
+  acutRelRb(head);
+  return nullptr;
 }
 
 resbuf* acutLastRb(resbuf* chain) {

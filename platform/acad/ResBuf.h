@@ -65,5 +65,10 @@ bool acutNewString(const wchar_t* text, wchar_t*& copy);
 resbuf* acutCopyRb(const resbuf* chain);
 // The chain's last item (null for an empty chain).
 resbuf* acutLastRb(resbuf* chain);
+// A new chain of (type, value) pairs up to a type 0: texts as const wchar_t*,
+// points as const double*, names (RTENAME, RTPICKS) as const int64_t*, reals
+// as double, shorts and longs as int. Null for a type it does not know, or a
+// null text or point; nothing is left allocated then.
+resbuf* acutBuildList(int restype, ...);
 
 }  // namespace acad

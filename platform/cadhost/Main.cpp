@@ -6,7 +6,8 @@
 // zero when a script line fails. At the end the open documents are closed and the
 // modules still loaded are unloaded, the last loaded first, as the host does when
 // it quits. The host's registry value "AcadLocation" names QOR_TREE when the
-// store lacks it.
+// store lacks it, and the installation's "qorInstallPath" its folder C3D, as
+// the setups of the host and of the installation leave them.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,10 +17,12 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/HostRegistry.h"
+#include "platform/cadhost/CivilCommands.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/InputCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Registry.h"
 
 namespace {
 
@@ -33,6 +36,20 @@ void setDefaultTree(const char* argv0) {
   setenv("QOR_TREE", (self.parent_path().parent_path() / "tree").c_str(), 0);
 }
 
+// The installation's root in the machine's 32-bit view, where its setup writes
+// it; a value that is there stays.
+void setDefaultInstallation(const std::wstring& root) {
+  win::HKEY key = nullptr;
+  if (win::RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, L"SOFTWARE\\eVOL", 0, nullptr, win::REG_OPTION_NON_VOLATILE,
+                           win::KEY_QUERY_VALUE | win::KEY_SET_VALUE | win::KEY_WOW64_32KEY, nullptr, &key,
+                           nullptr) != win::ERROR_SUCCESS)
+    return;
+  if (win::RegQueryValueExW(key, L"qorInstallPath", nullptr, nullptr, nullptr, nullptr) != win::ERROR_SUCCESS)
+    win::RegSetValueExW(key, L"qorInstallPath", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(root.c_str()),
+                        static_cast<win::DWORD>((root.size() + 1) * sizeof(wchar_t)));
+  win::RegCloseKey(key);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -43,11 +60,13 @@ int main(int argc, char** argv) {
   setDefaultTree(argv[0]);
   // The host's setup names its installation folder; the tree stands in for it.
   acad::acadSetDefaultLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
+  setDefaultInstallation(win::WideFromUtf8(std::getenv("QOR_TREE")) + L"/C3D");
   acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
 
   cadhost::ScriptRunner runner;
   cadhost::addDocumentCommands(runner);
   cadhost::addInputCommands(runner);
+  cadhost::addCivilCommands(runner);
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);

@@ -8,9 +8,11 @@ namespace mfc {
 
 namespace {
 
+// Lives as long as the process: a module still loaded when the process ends
+// leaves the chain from its library exit, after the static objects are gone.
 std::vector<CDynLinkLibrary*>& chain() {
-  static std::vector<CDynLinkLibrary*> libraries;
-  return libraries;
+  static auto* libraries = new std::vector<CDynLinkLibrary*>;
+  return *libraries;
 }
 
 }  // namespace

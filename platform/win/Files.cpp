@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,9 @@ DWORD errorOf(int error) {
   }
 }
 
+constexpr const char* attributesKey = "user.qor.attributes";
+constexpr DWORD fileSystemBits = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+
 bool statOf(const wchar_t* path, struct stat& info, DWORD& attributes) {
   if (!path || !*path) {
     SetLastError(ERROR_PATH_NOT_FOUND);
@@ -66,6 +70,9 @@ bool statOf(const wchar_t* path, struct stat& info, DWORD& attributes) {
   else
     attributes |= FILE_ATTRIBUTE_ARCHIVE;
   if (::access(name.c_str(), W_OK) != 0 && errno == EACCES) attributes |= FILE_ATTRIBUTE_READONLY;
+  DWORD own = 0;
+  if (::getxattr(name.c_str(), attributesKey, &own, sizeof own) == static_cast<ssize_t>(sizeof own))
+    attributes = (attributes & fileSystemBits) | (own & ~fileSystemBits);
   return true;
 }
 
@@ -105,6 +112,18 @@ DWORD GetFileAttributesW(const wchar_t* path) {
   struct stat info {};
   DWORD attributes = 0;
   return statOf(path, info, attributes) ? attributes : INVALID_FILE_ATTRIBUTES;
+}
+
+BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes) {
+  struct stat info {};
+  DWORD present = 0;
+  if (!statOf(path, info, present)) return FALSE;
+  const DWORD own = attributes & ~fileSystemBits;
+  if (::setxattr(linuxPath(path).c_str(), attributesKey, &own, sizeof own, 0) != 0) {
+    SetLastError(errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL GetFileAttributesExW(const wchar_t* path, GET_FILEEX_INFO_LEVELS level, void* information) {

@@ -14,12 +14,20 @@ std::string linuxPath(std::wstring_view path);
 
 inline constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 inline constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x0001;
+inline constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x0002;
+inline constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x0004;
 inline constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x0010;
 inline constexpr DWORD FILE_ATTRIBUTE_ARCHIVE = 0x0020;
+inline constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x0080;
 inline constexpr DWORD FILE_ATTRIBUTE_REPARSE_POINT = 0x0400;
 inline constexpr int MAX_PATH = 260;
 
+// A file is archive (and read-only when it may not be written) unless
+// SetFileAttributesW gave it attributes of its own, which are kept in the
+// file's extended attribute "user.qor.attributes"; directory and reparse-point
+// bits always come from the file system.
 DWORD GetFileAttributesW(const wchar_t* path);
+BOOL SetFileAttributesW(const wchar_t* path, DWORD attributes);
 
 enum GET_FILEEX_INFO_LEVELS { GetFileExInfoStandard = 0 };
 struct WIN32_FILE_ATTRIBUTE_DATA {

@@ -7,8 +7,6 @@
 
 namespace win {
 
-using HANDLE = void*;
-
 enum HEAP_INFORMATION_CLASS {
   HeapCompatibilityInformation = 0,
   HeapEnableTerminationOnCorruption = 1,

@@ -60,6 +60,12 @@ TEST(Trans2DTest, SixGivenParameters) {
   CRS::Trans2D6P singular;
   EXPECT_FALSE(singular.setParam(0, 0, 0, 0, 0, 1));
   EXPECT_EQ(singular.trans(1, 1).GetCount(), 0);
+  // Axes a quarter turn apart lie on one line, though rounding leaves the
+  // determinant a little off zero.
+  for (double alpha : {M_PI / 2, -M_PI / 2, 0.0}) {
+    EXPECT_FALSE(singular.setParam(0, 0, alpha, alpha == 0.0 ? M_PI / 2 : 0.0, 2, 3)) << alpha;
+    EXPECT_EQ(singular.transInv(1, 1).GetCount(), 0);
+  }
   EXPECT_EQ(singular.getMethodeName(), "2D-Transformation (6P: Trans-r, Trans-h, Rot-r, Rot-h, Scale-r, Scale-h)");
 }
 

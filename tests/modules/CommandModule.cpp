@@ -1,6 +1,7 @@
 // A module with host commands for the cadhost tests: ADDLINE asks for a length
 // and a colour keyword and draws a line in model space, QUEUE queues an ADDLINE
-// for after itself, COUNT prints the number of entities in model space.
+// for after itself, COUNT prints the number of entities in model space,
+// DRAWALL draws one element of each entity class of the host.
 #include <cstdio>
 
 #include "platform/acad/AppMessages.h"
@@ -11,6 +12,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/Editor.h"
+#include "tests/platform/acad/EntitySamples.h"
 
 namespace {
 
@@ -58,6 +60,15 @@ void count() {
   acutPrintf(L"\nentities: %d", n);
 }
 
+void drawAll() {
+  AcDbDatabase* db = acdbHostApplicationServicesWorkingDatabase();
+  if (!db) return;
+  int drawn = 0;
+  for (const AcDbObjectId& id : acadtest::drawEntitySamples(*db))
+    if (!id.isNull()) ++drawn;
+  acutPrintf(L"\ndrawn: %d of %d", drawn, static_cast<int>(acadtest::entitySamples().size()));
+}
+
 }  // namespace
 
 QOR_MODULE_ENTRY int acrxEntryPoint(int message, void* packet) {
@@ -67,6 +78,7 @@ QOR_MODULE_ENTRY int acrxEntryPoint(int message, void* packet) {
       acedRegCmds()->addCommand(L"TESTCMD", L"ADDLINE", L"LINIEZEICHNEN", ACRX_CMD_MODAL, addLine);
       acedRegCmds()->addCommand(L"TESTCMD", L"QUEUE", L"QUEUE", ACRX_CMD_MODAL, queue);
       acedRegCmds()->addCommand(L"TESTCMD", L"COUNT", L"ZÄHLEN", ACRX_CMD_MODAL, count);
+      acedRegCmds()->addCommand(L"TESTCMD", L"DRAWALL", L"ALLEZEICHNEN", ACRX_CMD_MODAL, drawAll);
       return kRetOK;
     case kUnloadAppMsg:
       acedRegCmds()->removeGroup(L"TESTCMD");

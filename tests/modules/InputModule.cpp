@@ -5,6 +5,7 @@
 // cursor and prints every sample, every update and the drag's status;
 // TESTWINDOWS prints the state of the main window.
 #include <cwchar>
+#include <string>
 
 #include "platform/acad/AppMessages.h"
 #include "platform/acad/CommandStack.h"
@@ -22,10 +23,7 @@ namespace {
 using namespace acad;
 
 resbuf* onKeyword(const wchar_t* keyword) {
-  resbuf* reply = acutNewRb(RTSTR);
-  const std::wstring text = std::wstring(L"\nSchlüsselwort ") + keyword;
-  acutNewString(text.c_str(), reply->resval.rstring);
-  return reply;
+  return acutBuildList(RTSTR, (std::wstring(L"\nSchlüsselwort ") + keyword).c_str(), 0);
 }
 
 void testSsget() {

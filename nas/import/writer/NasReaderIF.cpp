@@ -152,17 +152,18 @@ void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorStrin
 
   if (table.IsEqual(tableName, false)) return;
   if (sqlQueue.GetCount() > 0) {
-    connection->executeInTransaction(table, sqlQueue);
+    runQueue();
     sqlQueue.RemoveAll();
   }
   if (lastUnusable) return;
   if (!createdTables.Contains(table)) {
     SqlStmntBuilder builder(connection);
     std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
-    if (create) {
+    // A failed file transaction runs nothing more: it is rolled back at its end.
+    if (create && fileFailure.IsEmpty()) {
       create->setTable(table.ToLowerCopy().Trim());
       for (const Column& column : created) create->addColumn(column.name, column.type, column.key);
-      connection->executeDirect(create->toSql(), true);
+      if (!connection->executeDirect(create->toSql(), true) && fileTransaction) noteFileFailure();
     }
     createdTables.Add(table);
   }
@@ -219,7 +220,67 @@ int32_t NasReaderIF::getRefusedCount(const qorString& table) const {
 void NasReaderIF::clearQueue() { sqlQueue.RemoveAll(); }
 
 void NasReaderIF::flushQueue() {
-  if (connection) connection->executeInTransaction(qorString(tableName), sqlQueue);
+  if (connection) runQueue();
+}
+
+// Outside a file transaction each run is a transaction of its own; inside one
+// the statements join it, and after the first failure nothing more is run.
+void NasReaderIF::runQueue() {
+  if (!fileTransaction) {
+    connection->executeInTransaction(qorString(tableName), sqlQueue);
+    return;
+  }
+  for (int i = 0; i < sqlQueue.GetCount() && fileFailure.IsEmpty(); ++i) {
+    bool done = false;
+    if (connection->allocStatement()) {
+      done = connection->execute(sqlQueue[i], true);
+      connection->freeStatement();
+    }
+    if (!done) noteFileFailure();
+  }
+}
+
+void NasReaderIF::noteFileFailure() {
+  if (!fileFailure.IsEmpty()) return;
+  fileFailure = connection->getLastError();
+  if (fileFailure.IsEmpty()) fileFailure = L"SQL-Statement fehlgeschlagen";
+}
+
+bool NasReaderIF::beginFileTransaction() {
+  if (!connection || fileTransaction) return false;
+  if (!connection->startTransaction()) return false;
+  connection->holdPeriodicCommit();
+  fileTransaction = true;
+  fileFailure.Empty();
+  fileStart = FileStart{createdTables.GetCount(), counters, refusedCounters, DatabaseMetaData::arrayColumnCacheState()};
+  return true;
+}
+
+bool NasReaderIF::endFileTransaction(bool commit) {
+  if (!fileTransaction) return false;
+  fileTransaction = false;
+  connection->releasePeriodicCommit();
+  const bool committed = commit && fileFailure.IsEmpty() && connection->commit();
+  if (committed) {
+    for (auto& [table, keys] : fileKeys) insertedKeys()[table].merge(keys);
+  } else {
+    connection->rollback();
+    // What the file added is gone from the database: the writer forgets it too.
+    while (createdTables.GetCount() > fileStart.createdTables) createdTables.RemoveAt(createdTables.GetCount() - 1);
+    counters = std::move(fileStart.counters);
+    refusedCounters = std::move(fileStart.refusedCounters);
+    DatabaseMetaData::restoreArrayColumnCache(std::move(fileStart.arrayColumns));
+    tableName.Empty();
+    resetRecord();
+    // The rollback may have taken an extension the file created with it
+    // (PostGIS for the geometry twins): the connection is asked again.
+    connection->gisState = -1;
+    forgetConnectionFacts();
+  }
+  fileKeys.clear();
+  sqlQueue.RemoveAll();
+  fileStart = FileStart();
+  return committed;
 }
 
 qorString NasReaderIF::columnTypeCode(const qorString& typeText, bool& isArray) {

@@ -89,6 +89,17 @@ class NasReaderIF {
   void resetRecord();
   bool hasValue(const qorString& column) const;
 
+  // One transaction for a whole file: the queue runs join it instead of
+  // making their own, and the periodic commit is held. endFileTransaction
+  // commits when asked and every statement succeeded; otherwise it rolls back
+  // and takes back what the file added to the writer (created tables, inserted
+  // keys, counts, known array columns). True when the file was committed.
+  bool beginFileTransaction();
+  bool endFileTransaction(bool commit);
+  bool inFileTransaction() const { return fileTransaction; }
+  // The report of the first statement of the file transaction that failed.
+  const qorString& fileTransactionFailure() const { return fileFailure; }
+
   const CounterMap& counterMap() const { return counters; }
   TableCounters getTableCounters(const qorString& table) const;
   void setTableCounters(const qorString& table, const TableCounters& counts);
@@ -152,7 +163,20 @@ class NasReaderIF {
   ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
   DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
   void queueStatement(qorString sql);
+  void runQueue();
+  void noteFileFailure();
   void releaseOwnConnection();
+
+  struct FileStart {
+    int createdTables = 0;
+    CounterMap counters;
+    std::map<qorString, int32_t> refusedCounters;
+    std::map<qorString, bool> arrayColumns;
+  };
+  bool fileTransaction = false;
+  qorString fileFailure;
+  FileStart fileStart;
+  std::unordered_map<std::wstring, std::unordered_set<std::string>> fileKeys;
 
   // What the connection in use says of a type text is the same for every
   // record: it is asked once per connection (forgetConnectionFacts).

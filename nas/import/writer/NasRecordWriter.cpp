@@ -84,7 +84,7 @@ void NasReaderIF::queueStatement(qorString sql) {
   sqlQueue.Add(qorString());
   sqlQueue[sqlQueue.GetCount() - 1] = std::move(sql);
   if (sqlQueue.GetCount() < queueFlushCount || !connection) return;
-  connection->executeInTransaction(qorString(tableName), sqlQueue);
+  runQueue();
   sqlQueue.RemoveAll();
 }
 
@@ -212,17 +212,19 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   bindRecord(dialect, *insert, false, record);
   if (droppedRecord(dialect.insertName, record)) return;
   std::unordered_set<std::string>& keys = insertedKeys()[static_cast<const wchar_t*>(tableName)];
-  const std::string key = static_cast<const char*>(record.key);
+  // Inside a file transaction the file's own keys are kept apart until it commits.
+  std::unordered_set<std::string>* ownKeys = fileTransaction ? &fileKeys[static_cast<const wchar_t*>(tableName)] : nullptr;
+  std::string key = static_cast<const char*>(record.key);
   // A statement without columns would fail when the queue runs and take every
   // statement queued with it down.
-  if (record.conflict || keys.count(key) || insert->columns.IsEmpty()) {
+  if (record.conflict || keys.count(key) || (ownKeys && ownKeys->count(key)) || insert->columns.IsEmpty()) {
     skipRecord = true;
     refuse(tableName);
     return;
   }
   ++counters[tableName].inserted;
   queueStatement(insert->toSql());
-  keys.insert(key);
+  (ownKeys ? *ownKeys : keys).insert(std::move(key));
   traceRecord(dialect.insertName, tableName, record.key);
 }
 

@@ -277,6 +277,8 @@ TEST_F(ObjOverrule, TheRasterImageOnlyWhileItsClassIsTheOneOverruled) {
     SCOPED_TRACE(c.scenario);
     qorObjOverrule::RemoveOverrule();
     RasterImage::registerClass(L"AcDbEntity");
+    // The host's own raster-image class is there from the start.
+    win::Journal::clear();
     qorObjOverrule::AddOverrule();
     ASSERT_EQ(count(L"overrule add AcDbRasterImage"), 1);
     c.meanwhile();

@@ -185,10 +185,13 @@ TEST(Prompts, ScriptedAnswers) {
   ASSERT_EQ(acedGetInput(keyword, 16), RTNORM);
   EXPECT_STREQ(keyword, L"Ende") << "the keyword as declared";
 
+  // Texts that are no finite number ask again.
+  for (const wchar_t* refused : {L"inf", L"nan", L"-infinity", L"2.5x", L"1e999"}) input.push(Kind::kValue, refused);
   input.push(Kind::kValue, L"2.5");
   double real = 0;
   EXPECT_EQ(acedGetReal(L"\nWert: ", &real), RTNORM);
   EXPECT_EQ(real, 2.5);
+  EXPECT_TRUE(input.empty());
 
   input.push(Kind::kValue, L"zwei Worte");
   wchar_t text[32];
@@ -206,6 +209,31 @@ TEST(Prompts, ScriptedAnswers) {
   CommandLine::instance().clearTranscript();
   acutPrintf(L"\n%ls: %d", L"Zähler", 3);
   EXPECT_EQ(CommandLine::instance().transcript(), L"\nZähler: 3");
+}
+
+TEST(ResultBuffers, ListsBuiltOfTypesAndValues) {
+  const double point[3] = {1, 2, 3};
+  const int64_t name[2] = {7, 8};
+  resbuf* list = acutBuildList(RTSTR, L"Fang angeschalten", RTSHORT, 12, RTLONG, 70000, RTREAL, 0.5, RT3DPOINT, point,
+                               RTENAME, name, kXdRegAppName, L"QOR", 0);
+  ASSERT_NE(list, nullptr);
+  std::vector<short> types;
+  for (const resbuf* item = list; item; item = item->rbnext) types.push_back(item->restype);
+  EXPECT_EQ(types, (std::vector<short>{RTSTR, RTSHORT, RTLONG, RTREAL, RT3DPOINT, RTENAME, kXdRegAppName}));
+  const resbuf* item = list;
+  EXPECT_STREQ(item->resval.rstring, L"Fang angeschalten");
+  EXPECT_EQ((item = item->rbnext)->resval.rint, 12);
+  EXPECT_EQ((item = item->rbnext)->resval.rlong, 70000);
+  EXPECT_EQ((item = item->rbnext)->resval.rreal, 0.5);
+  EXPECT_EQ(std::memcmp((item = item->rbnext)->resval.rpoint, point, sizeof point), 0);
+  EXPECT_EQ(std::memcmp((item = item->rbnext)->resval.rlname, name, sizeof name), 0);
+  EXPECT_STREQ(item->rbnext->resval.rstring, L"QOR");
+  acutRelRb(list);
+
+  EXPECT_EQ(acutBuildList(0), nullptr) << "an empty list";
+  EXPECT_EQ(acutBuildList(RTSTR, L"a", 4711, 1, 0), nullptr) << "a type without a value's type";
+  EXPECT_EQ(acutBuildList(RTSTR, L"a", RTSTR, static_cast<const wchar_t*>(nullptr), 0), nullptr) << "a null text";
+  EXPECT_EQ(acutBuildList(RTPOINT, static_cast<const double*>(nullptr), 0), nullptr) << "a null point";
 }
 
 TEST(HostHeap, AllocateFreeAndSize) {

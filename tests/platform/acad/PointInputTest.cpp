@@ -74,7 +74,9 @@ TEST_F(PointInput, PointPromptTakesClicksMovesKeywordsAndNone) {
     acedInitGet(c.flags, L"Ende _ End");
     ads_point result = {-1, -1, -1};
     EXPECT_EQ(acedGetPoint(nullptr, L"\nPunkt: ", result), c.status);
-    if (c.status == RTNORM) EXPECT_TRUE(AcGePoint3d(result[0], result[1], result[2]).isEqualTo(c.point));
+    if (c.status == RTNORM) {
+      EXPECT_TRUE(AcGePoint3d(result[0], result[1], result[2]).isEqualTo(c.point));
+    }
     EXPECT_EQ(filter.points.size(), c.filterHeard);
   }
   EXPECT_GT(filter.picked, 0) << "the filter hears the entities under the aperture";

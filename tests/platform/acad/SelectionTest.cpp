@@ -347,9 +347,7 @@ TEST_F(Selection, RejectedApertureAnswersReject) {
 std::vector<std::wstring> keywordsHeard;
 resbuf* onKeyword(const wchar_t* keyword) {
   keywordsHeard.push_back(keyword);
-  resbuf* reply = acutNewRb(RTSTR);
-  acutNewString((std::wstring(L"\nOption ") + keyword).c_str(), reply->resval.rstring);
-  return reply;
+  return acutBuildList(RTSTR, (std::wstring(L"\nOption ") + keyword).c_str(), 0);
 }
 
 TEST_F(Selection, PromptTakesScriptedSelections) {

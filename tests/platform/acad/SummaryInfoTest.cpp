@@ -195,30 +195,29 @@ TEST(SaveAs, KeepsTheBackupAndLosesNothingWhenTheWriteFails) {
 }
 
 // DXF keeps the custom properties in the header ($CUSTOMPROPERTYTAG,
-// $CUSTOMPROPERTY), where ezdxf reads them back. The writer comes with the DXF
-// support of the host's database; until then the test is skipped.
-template <class Database>
-void auditDxfWithCustomProperties() {
-  if constexpr (!requires(Database& database) { database.dxfOut(L""); }) {
-    GTEST_SKIP() << "the database writes no DXF yet";
-  } else {
-    qortest::TempFolder folder;
-    const std::string path = folder.file("custom.dxf");
-    Database database;
-    auto info = summaryOf(&database);
-    info->addCustomSummaryInfo(L"Firma-Name1", L"Ingenieurbüro Nord");
-    info->addCustomSummaryInfo(L"AG-Name1", L"");
-    ASSERT_EQ(acdbPutSummaryInfo(info.get()), eOk);
-    ASSERT_EQ(database.dxfOut(fromUtf8(path).c_str()), eOk);
-    const auto result = qortest::runProgram(
-        "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
-        "print(len(d.audit().errors)); print(d.header.custom_vars.get('Firma-Name1'))\" '" +
-        path + "'");
-    ASSERT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.output, "0\nIngenieurbüro Nord\n");
-  }
-}
+// $CUSTOMPROPERTY), where ezdxf reads them back.
+TEST(SummaryInfo, DxfWithCustomPropertiesIsAuditedClean) {
+  qortest::TempFolder folder;
+  const std::string path = folder.file("custom.dxf");
+  AcDbDatabase database;
+  auto info = summaryOf(&database);
+  info->addCustomSummaryInfo(L"Firma-Name1", L"Ingenieurbüro Nord");
+  info->addCustomSummaryInfo(L"AG-Name1", L"");
+  ASSERT_EQ(acdbPutSummaryInfo(info.get()), eOk);
+  ASSERT_EQ(database.dxfOut(fromUtf8(path).c_str()), eOk);
+  const auto result = qortest::runProgram(
+      "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); "
+      "print(len(d.audit().errors)); print(d.header.custom_vars.get('Firma-Name1'))\" '" +
+      path + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "0\nIngenieurbüro Nord\n");
 
-TEST(SummaryInfo, DxfWithCustomPropertiesIsAuditedClean) { auditDxfWithCustomProperties<AcDbDatabase>(); }
+  // Our reader takes them back in order, the empty value too.
+  AcDbDatabase read(false);
+  ASSERT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
+  EXPECT_EQ(read.drawingProperties().custom,
+            (std::vector<std::pair<std::wstring, std::wstring>>{{L"Firma-Name1", L"Ingenieurbüro Nord"},
+                                                                {L"AG-Name1", L""}}));
+}
 
 }  // namespace

@@ -185,6 +185,34 @@ TEST(Cadhost, RunsCommandsWithScriptedAnswersAndQueuedStrings) {
       << "the lines survive save and open; without answers the prompt is cancelled: " << out;
 }
 
+// One element of each class saved as DXF: ezdxf's audit finds no error, and
+// the drawing opens again from the DXF file with every element.
+TEST(Cadhost, SavesAndOpensDxfByTheExtension) {
+  qortest::TempFolder folder;
+  const std::string path = folder.file("all.dxf");
+  const std::string script = std::string("load ") + COMMAND_MODULE_PATH +
+                             "\nnew\n"
+                             "DRAWALL\n"
+                             "COUNT\n"
+                             "save " +
+                             path + "\nclose\nopen " + path + "\nCOUNT\n";
+  const auto result = runProgram(cadhost(), script);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  const std::string& out = result.output;
+  const size_t drawn = out.find("drawn: ");
+  ASSERT_NE(drawn, std::string::npos) << out;
+  const std::string count = out.substr(drawn + 7, out.find(' ', drawn + 7) - drawn - 7);
+  EXPECT_EQ(out.substr(drawn, out.find('\n', drawn) - drawn), "drawn: " + count + " of " + count);
+  const size_t first = out.find("entities: ");
+  ASSERT_NE(first, std::string::npos) << out;
+  const std::string entities = out.substr(first, out.find('\n', first) - first);
+  EXPECT_NE(out.find(entities, first + 1), std::string::npos) << "the same after open: " << out;
+  const auto audit = runProgram("/usr/bin/python3 -c \"import ezdxf; d = ezdxf.readfile('" + path +
+                                "'); print(len(d.audit().errors))\"");
+  ASSERT_EQ(audit.exitCode, 0) << audit.errors;
+  EXPECT_EQ(audit.output, "0\n");
+}
+
 TEST(Cadhost, LockedModuleIsNotUnloaded) {
   const std::string path = TRACE_MODULE_PATH;
   const auto result = runProgram("TRACE_MODULE_STAY_LOCKED=1 " + cadhost(), "load " + path + "\nunload " + path + "\n");

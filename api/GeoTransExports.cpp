@@ -1,0 +1,178 @@
+// The GeoTrans and GT exports. Unlike the rest of the interface they take the
+// run as their handle and resolve no drawing: a module transforms its own
+// coordinates through them while the kernel's model run holds the drawing.
+#include "api/ExportFrame.h"
+#include "api/GeoTransInterface.h"
+#include "app/Models.h"
+#include "geotrans/GeoTrans.h"
+
+namespace {
+
+// The coordinate exports work on a scratch output, since the run's own forms
+// write the input into their output before they know the result.
+template <class Convert>
+bool convertInto(TGeoTrans* run, const TCADVec2* input, TCADVec2* output, Convert convert) {
+  if (!run || !input || !output) return false;
+  TCADVec2 result;
+  if (!convert(run, *input, result)) return false;
+  *output = result;
+  return true;
+}
+
+}  // namespace
+
+TGeoTransHandle GeoTransInit(ModelHandle model, unsigned char system, const char* folder) {
+  return _ExportRun<TGeoTransHandle>("GeoTransInit", nullptr, [&](TGeoTransHandle& run) {
+    acad::AcApDocument* document = _ModelGetDocument(model);
+    TExportDocumentLock lock(document);
+    run = CreateGeoTrans(document, system, qorString(folder ? folder : ""));
+  });
+}
+
+void GeoTransDone(TGeoTransHandle* run) {
+  _ExportRunVoid("GeoTransDone", [&] { DeleteGeoTrans(run); });
+}
+
+void GTGetParams(TGeoTransHandle run, unsigned char* circles, unsigned char* ellipses, unsigned char* symbols) {
+  _ExportRunVoid("GTGetParams", [&] {
+    std::uint8_t values[3] = {0, 0, 0};
+    if (run) run->GetParams(values[0], values[1], values[2]);
+    unsigned char* outputs[3] = {circles, ellipses, symbols};
+    for (int i = 0; i < 3; ++i)
+      if (outputs[i]) *outputs[i] = values[i];
+  });
+}
+
+void GTSetParams(TGeoTransHandle run, int circles, int ellipses, int symbols) {
+  _ExportRunVoid("GTSetParams", [&] {
+    if (run) run->SetParams(circles, ellipses, symbols);
+  });
+}
+
+void GTGetTransSystem(TGeoTransHandle run, bool reverse, int* a, int* b, int* c, int* d) {
+  _ExportRunVoid("GTGetTransSystem", [&] {
+    int source = -1, target = -1;
+    if (run) run->GetCrsIds(source, target);
+    const int first = reverse ? target : source;
+    const int second = reverse ? source : target;
+    const int values[4] = {first, first, second, second};
+    int* outputs[4] = {a, b, c, d};
+    for (int i = 0; i < 4; ++i)
+      if (outputs[i]) *outputs[i] = values[i];
+  });
+}
+
+bool GTExportCoord(TGeoTransHandle run, const TCADVec2* input, TCADVec2* output) {
+  return _ExportRun("GTExportCoord", false,
+                    [&](bool& done) { done = convertInto(run, input, output, ExportCoord); });
+}
+
+bool GTImportCoord(TGeoTransHandle run, const TCADVec2* input, TCADVec2* output) {
+  return _ExportRun("GTImportCoord", false,
+                    [&](bool& done) { done = convertInto(run, input, output, ImportCoord); });
+}
+
+bool CTFTransformPoint(TGeoTransHandle run, TCADVec2* point) {
+  return _ExportRun("CTFTransformPoint", false, [&](bool& done) {
+    done = convertInto(run, point, point, moduleTransformExport ? ExportCoord : ImportCoord);
+  });
+}
+
+bool GTShortCaption(TGeoTransHandle run, shortstring* caption, bool target) {
+  return _ExportRun("GTShortCaption", false, [&](bool& done) {
+    if (caption) *caption = _ExportShortString(GetCaption(run, target));
+    done = run != nullptr;
+  });
+}
+
+shortstring GTGetLastError(TGeoTransHandle run) {
+  return _ExportRun("GTGetLastError", _ExportShortString(qorString()), [&](shortstring& text) {
+    if (run) text = _ExportShortString(run->GetLastError());
+  });
+}
+
+void GTDispTransData(TGeoTransHandle run, bool reverse) {
+  _ExportRunVoid("GTDispTransData", [&] {
+    if (!run) return;
+    const qorString source = run->GetSourceCaption();
+    const qorString target = run->GetTargetCaption();
+    if (source.IsEmpty() || target.IsEmpty()) {
+      _Alert(L"Es wurde keine gültige Transformation eingestellt!");
+      return;
+    }
+    _Alert(run->GetSystemName() + "\r\n\r\n" + (reverse ? target : source) + " -> " + (reverse ? source : target));
+  });
+}
+
+int GTGetProjUmfTargetCrsIds(TGeoTransHandle run, int sourceEpsg, int* codes) {
+  return _ExportRun("GTGetProjUmfTargetCrsIds", 0, [&](int& count) {
+    CRS::IntArray list;
+    GetProjUmfTargetCrsIds(run, sourceEpsg, list);
+    if (codes)
+      for (int i = 0; i < list.GetCount(); ++i) codes[i] = list[i];
+    count = list.GetCount();
+  });
+}
+
+bool GTSetProjUmfParams(TGeoTransHandle run, int sourceEpsg, int targetEpsg) {
+  return _ExportRun("GTSetProjUmfParams", false,
+                    [&](bool& done) { done = SetProjUmfParams(run, sourceEpsg, targetEpsg); });
+}
+
+int GTGetEPSGCount(TGeoTransHandle run) {
+  return _ExportRun("GTGetEPSGCount", 0, [&](int& count) { count = GetCrsIdCount(run); });
+}
+
+int GTGetEPSGItem(TGeoTransHandle run, int index) {
+  return _ExportRun("GTGetEPSGItem", 0, [&](int& code) { code = GetCrsIdItem(run, index); });
+}
+
+int GTGetEPSGName(TGeoTransHandle run, int epsg, char* name) {
+  return _ExportRun("GTGetEPSGName", 0, [&](int& size) { size = _ExportString(GetCrsName(run, epsg), name); });
+}
+
+// --- Pass points and six parameters -------------------------------------------------
+
+bool GTSetPassPPoints(TGeoTransHandle run, int count, const double* sourceX, const double* sourceY,
+                      const double* targetX, const double* targetY, char exponentCode) {
+  return _ExportRun("GTSetPassPPoints", false, [&](bool& done) {
+    CRS::DoubleArray arrays[4];
+    const double* inputs[4] = {sourceX, sourceY, targetX, targetY};
+    // Missing arrays give no pass points, which the computation refuses.
+    if (sourceX && sourceY && targetX && targetY)
+      for (int i = 0; i < count; ++i)
+        for (int a = 0; a < 4; ++a) arrays[a].Add(inputs[a][i]);
+    done = SetPassPointsAndCalc(run, arrays[0], arrays[1], arrays[2], arrays[3],
+                                static_cast<std::uint8_t>(exponentCode));
+  });
+}
+
+// The parameters are computed again; the residuals are copied only when the
+// caller's count is the number of pass points.
+bool GTGetPassPKlaff(TGeoTransHandle run, int count, double* residualX, double* residualY) {
+  return _ExportRun("GTGetPassPKlaff", false, [&](bool& done) {
+    CRS::DoubleArray x, y;
+    done = GetPassPointResiduals(run, x, y);
+    if (!done || count != x.GetCount() || !residualX || !residualY) return;
+    for (int i = 0; i < count; ++i) {
+      residualX[i] = x[i];
+      residualY[i] = y[i];
+    }
+  });
+}
+
+bool GTGetPassPParams(TGeoTransHandle run, double* tx, double* ty, double* mx, double* my, double* rx, double* ry) {
+  return _ExportRun("GTGetPassPParams", false,
+                    [&](bool& done) { done = GetPassPointParams(run, tx, ty, mx, my, rx, ry); });
+}
+
+bool GTSetTransP6Params(TGeoTransHandle run, double tx, double ty, double mx, double my, double rx, double ry) {
+  return _ExportRun("GTSetTransP6Params", false,
+                    [&](bool& done) { done = SetSixParams(run, tx, ty, mx, my, rx, ry); });
+}
+
+bool GTGetTransP6Params(TGeoTransHandle run, double* tx, double* ty, double* mx, double* my, double* rx,
+                        double* ry) {
+  return _ExportRun("GTGetTransP6Params", false,
+                    [&](bool& done) { done = GetSixParams(run, tx, ty, mx, my, rx, ry); });
+}

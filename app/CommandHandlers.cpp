@@ -1,0 +1,52 @@
+// The built-in commands whose work is not built yet: registered with the host
+// and answered, so that the command set is whole from the first start. Each
+// moves to the file of its work when that comes.
+#include "app/CommandHandlers.h"
+
+void cmdDBremove() {}
+void cmdCloseModel() {}
+void cmdStartAppModel() {}
+void cmdStopAppModel() {}
+void cmdDBcheck() {}
+void cmdJigEvent() {}
+void cmdMainDlg() {}
+void cmdOO() {}
+void cmdOPMExt() {}
+void cmdSounds() {}
+void cmdCatReport() {}
+void cmdUpdateNow() {}
+void cmdUpdateCfg() {}
+void cmdPcVisit() {}
+void cmdSupport() {}
+void cmdIFCExport() {}
+void cmdTransact() {}
+void cmdSchutz() {}
+void cmdPolygonTyp() {}
+void cmdFahnenTyp() {}
+void cmdFahnenPos() {}
+void cmd3dAutoRedraw() {}
+void cmdToolStop() {}
+void cmdToolEventStart() {}
+void cmdToolEventStop() {}
+void cmdEbenwartStart() {}
+void cmdQuellImpStart() {}
+void cmdLotwerk() {}
+void cmdSHPExpStart() {}
+void cmdLwScale() {}
+void cmdSetDrawOrder() {}
+void cmdColorTheme() {}
+void cmdLayerHiddenCheck() {}
+void cmdRegen() {}
+void cmdFlushChanges() {}
+void cmdUpdateField() {}
+void cmdProjSet() {}
+void cmdCrsHelp() {}
+void cmdNASImportLog() {}
+void cmdNasPrepareDB() {}
+void cmdNASList() {}
+void cmdConvertToLCRS() {}
+void cmdConvertFromLCRS() {}
+void cmdInfoDlg() {}
+void cmdAlkisInfoDlg() {}
+void cmdContextMenu() {}
+void cmdSybsCheck() {}

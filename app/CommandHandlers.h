@@ -1,0 +1,52 @@
+// The handlers of the kernel's built-in commands, one per command, named after
+// it. Each does its command's work; those whose work is not there yet return
+// at once.
+#pragma once
+
+void cmdDBremove();
+void cmdCloseModel();
+void cmdStartAppModel();
+void cmdStopAppModel();
+void cmdDBcheck();
+void cmdJigEvent();
+void cmdMainDlg();
+void cmdOO();
+void cmdOPMExt();
+void cmdSounds();
+void cmdCatReport();
+void cmdUpdateNow();
+void cmdUpdateCfg();
+void cmdPcVisit();
+void cmdSupport();
+void cmdIFCExport();
+void cmdTransact();
+void cmdSchutz();
+void cmdPolygonTyp();
+void cmdFahnenTyp();
+void cmdFahnenPos();
+void cmd3dAutoRedraw();
+void cmdToolStop();
+void cmdToolEventStart();
+void cmdToolEventStop();
+void cmdEbenwartStart();
+void cmdQuellImpStart();
+void cmdLotwerk();
+void cmdSHPExpStart();
+void cmdLwScale();
+void cmdSetDrawOrder();
+void cmdColorTheme();
+void cmdLayerHiddenCheck();
+void cmdRegen();
+void cmdFlushChanges();
+void cmdUpdateField();
+void cmdProjSet();
+void cmdCrsHelp();
+void cmdNASImportLog();
+void cmdNasPrepareDB();
+void cmdNASList();
+void cmdConvertToLCRS();
+void cmdConvertFromLCRS();
+void cmdInfoDlg();
+void cmdAlkisInfoDlg();
+void cmdContextMenu();
+void cmdSybsCheck();

@@ -1,0 +1,194 @@
+#include "app/qorApp.h"
+
+#include "app/Commands.h"
+#include "app/CustomInfo.h"
+#include "app/DataManager.h"
+#include "app/DatabaseReactor.h"
+#include "app/DocManReactor.h"
+#include "app/EditorReactor.h"
+#include "app/HostCommands.h"
+#include "app/HostPaths.h"
+#include "app/LayoutReactor.h"
+#include "app/LongTransReactor.h"
+#include "app/Notices.h"
+#include "app/ObjOverrule.h"
+#include "commands/ContextMenus.h"
+#include "commands/MenuGroups.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/ShellServices.h"
+#include "elements/XData.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorPaths.h"
+#include "foundation/qorRegSettings.h"
+#include "foundation/qorTimers.h"
+#include "interaction/OPMExtension.h"
+#include "platform/acad/AppMessages.h"
+#include "platform/acad/CommandStack.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/DynamicLinker.h"
+#include "platform/acad/Editor.h"
+#include "platform/acad/HostApplicationServices.h"
+#include "platform/acad/HostServices.h"
+#include "platform/acad/LongTransactions.h"
+#include "platform/acad/RxObject.h"
+#include "platform/com/Com.h"
+#include "platform/win/CodePage.h"
+
+using namespace acad;
+
+namespace {
+
+CqorApp application;
+win::HINSTANCE kernelInstance = nullptr;
+// The documents' data lives from the kernel's load to its unload, around
+// everything the messages do.
+qorDataManager* dataManager = nullptr;
+
+const wchar_t kObjectModuleService[] = L"QOROBJECT_DBXSERVICE";
+const wchar_t kApplicationName[] = L"qor";
+const int kMPolygonVersion = 26;
+
+// The kernel works on the objects of the object module; without its classes
+// every such object of a drawing would be a proxy. It stays loaded when the
+// kernel goes, so a second start finds its service and loads nothing.
+bool loadObjectModule() {
+  if (acrxServiceIsRegistered(kObjectModuleService)) return true;
+  const qorString path = objModulePath();
+  if (DynamicLinker::instance().loadModule(win::Utf8FromWide(path.GetWideText()), false, false)) return true;
+  _PrintMessage(path + L" not loaded");
+  return false;
+}
+
+AcEditor* hostEditor() { return AcRxObject::cast<AcEditor>(acrxSysRegistry()->at(L"AcEditor")); }
+
+void makeDataManager() {
+  dataManager = new qorDataManager;
+  _HostPathsInit();
+}
+
+void deleteDataManager() {
+  _SetTemplatePathQuery(nullptr);
+  delete dataManager;
+  dataManager = nullptr;
+}
+
+}  // namespace
+
+CqorApp& _GetqorApp() { return application; }
+win::HINSTANCE _GetKernelInstance() { return kernelInstance; }
+void _SetKernelInstance(win::HINSTANCE instance) { kernelInstance = instance; }
+
+int CqorApp::On_kInitAppMsg(void* packet) {
+  makeDataManager();
+  _RegSettingsInit();
+  _ObjectCacheCreate();
+  _GetAppFrameWindow();
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (!loadObjectModule()) {
+    // The linker closes the kernel after this answer: nothing of it may stay
+    // with the host. "AppChange" stamps the unload of a kernel that started.
+    _ObjectCacheFree();
+    _RegSettingsExit(false);
+    deleteDataManager();
+    return kRetError;
+  }
+  _AddSupportPaths();
+  const int result = FrameworkInit(packet);
+  if (document) RegisterqorApp(document->database(), kApplicationName);
+  _RegisterBuiltinCommands();
+  com::CoInitialize(nullptr);
+  qorString mpolygonModule;
+  mpolygonModule.Format(L"AcMPolygonObj%d.dbx", kMPolygonVersion);
+  DynamicLinker::instance().loadModule(win::Utf8FromWide(mpolygonModule.GetWideText()), false, false);
+  qorObjOverrule::rxInit();
+  acrxBuildClassHierarchy();
+  qorObjOverrule::AddOverrule();
+  m_pDocManReactor = new qorDocManReactor;
+  if (AcEditor* editor = hostEditor()) {
+    m_pEditorReactor = new qorEditorReactor;
+    editor->addReactor(m_pEditorReactor);
+  }
+  m_pDatabaseReactor = new qorDatabaseReactor;
+  m_pLayoutReactor = new qorLayoutReactor;
+  acdbHostApplicationServices()->layoutManager()->addReactor(m_pLayoutReactor);
+  _SetContextMenuAppId(packet);
+  _InitContextMenus();
+  m_pLongTransReactor = new qorLongTransReactor;
+  acapLongTransactionManagerPtr()->addReactor(m_pLongTransReactor);
+  _NoticeOut(document, L"Brennik für Civil 3D gestartet", true);
+  // Menus of modules left from an earlier run of the host would call into
+  // modules that are not started.
+  for (int kind = 1; kind < kModulLCrs; ++kind)
+    if (_IsModulMenuGroupLoaded(kind)) _UnloadModulMenuGroup(kind);
+  _LoadModulMenuGroup(kModulHost);
+  _LoadModulMenuGroup(kModulLCrs);
+  _OPMExtRegister();
+  return result;
+}
+
+int CqorApp::FrameworkInit(void* packet) {
+  m_hInstance = kernelInstance;
+  DynamicLinker& linker = DynamicLinker::instance();
+  if (m_bUnlocked) linker.unlockApplication(packet);
+  if (m_bMDIAware) linker.registerAppMDIAware(packet);
+  qorDocManReactor::rxInit();
+  acrxBuildClassHierarchy();
+  return kRetOK;
+}
+
+int CqorApp::On_kUnloadAppMsg(void*) {
+  _OPMExtUnregister();
+  _FlashObjectStop();
+  _TimerKillAll();
+  acapLongTransactionManagerPtr()->removeReactor(m_pLongTransReactor);
+  delete m_pLongTransReactor;
+  m_pLongTransReactor = nullptr;
+  acdbHostApplicationServices()->layoutManager()->removeReactor(m_pLayoutReactor);
+  delete m_pLayoutReactor;
+  m_pLayoutReactor = nullptr;
+  // A host may unload the kernel with drawings open and never tell it of their
+  // unload: no database may keep the reactor that is deleted here.
+  for (AcApDocument* document : acDocManagerPtr()->documents())
+    if (AcDbDatabase* database = document->database()) database->removeReactor(m_pDatabaseReactor);
+  delete m_pDatabaseReactor;
+  m_pDatabaseReactor = nullptr;
+  if (AcEditor* editor = hostEditor(); editor && m_pEditorReactor) editor->removeReactor(m_pEditorReactor);
+  delete m_pEditorReactor;
+  m_pEditorReactor = nullptr;
+  delete m_pDocManReactor;
+  m_pDocManReactor = nullptr;
+  qorObjOverrule::RemoveOverrule();
+  qorObjOverrule::rxUninit();
+  com::CoUninitialize();
+  for (int kind = 0; kind < kModulCount; ++kind) acedRegCmds()->removeGroup(_GetModulCmdGroup(kind));
+  _ObjectCacheFree();
+  qorDocManReactor::rxUninit();
+  _RegSettingsExit();
+  deleteDataManager();
+  return kRetOK;
+}
+
+int CqorApp::On_kLoadDwgMsg(void*) {
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (!document) return kRetOK;
+  AcDbDatabase* database = document->database();
+  RegisterqorApp(database, kApplicationName);
+  qorDataManager::GetDocData(document);
+  if (database && m_pDatabaseReactor) database->addReactor(m_pDatabaseReactor);
+  _CheckDrawingCustomInfo(database);
+  return kRetOK;
+}
+
+int CqorApp::On_kUnloadDwgMsg(void*) {
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (document && document->database()) document->database()->removeReactor(m_pDatabaseReactor);
+  return kRetOK;
+}
+
+int CqorApp::On_kInvkSubrMsg(void*) {
+  acedGetFunCode();
+  return kRetOK;
+}
+
+int CqorApp::OnOtherMessage(int, void*) { return kRetOK; }

@@ -1,0 +1,267 @@
+// One geo-transformation run over one drawing. A run is made for one
+// transformation system, owns that system's engine from the coordinate library
+// and converts plane coordinates forward ("export": from the drawing's system
+// into the target system) or inverse ("import": back). Modules hold a run as
+// their handle through the GT exports; the drawing walk, the NTv2 catalogue,
+// the pass points and the local system keep their state in it.
+//
+// Errors are texts in lastError; operations answer false and print nothing.
+// A run belongs to the host's main thread: every failed step writes lastError.
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include "api/InterfaceRecords.h"
+#include "crs/CrsTypes.h"
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ge/GePoint2d.h"
+#include "platform/acad/ge/GePoint3d.h"
+
+namespace acad {
+class AcApDocument;
+class AcDbObject;
+class AcDbEntity;
+class AcGeCurve2d;
+class AcGeLineSeg2d;
+class AcGeCircArc2d;
+class AcGeEllipArc2d;
+}  // namespace acad
+
+namespace CRS {
+class CrsNTv2R;
+class CrsTguRp;
+class CrsLtkSa;
+class TransPP2D6P;
+class Trans2D6P;
+class CrsLdp;
+class CrsProjConv;
+}  // namespace CRS
+
+// The transformation system of a run, fixed at its creation. Any other value
+// makes a run without engine, whose every step fails.
+using TGeoTransSystem = std::uint8_t;
+inline constexpr TGeoTransSystem gtLocalCrs = 0;
+inline constexpr TGeoTransSystem gtLtkSa = 1;
+inline constexpr TGeoTransSystem gtNTv2 = 2;
+inline constexpr TGeoTransSystem gtPassPoints = 3;
+inline constexpr TGeoTransSystem gtSixParams = 4;
+inline constexpr TGeoTransSystem gtProjConv = 5;
+
+// How circles and arcs, and ellipses, are carried over; 0 is the only handling.
+using TTransParCircles = std::uint8_t;
+using TTransParEllis = std::uint8_t;
+
+// The text of every failed coordinate step.
+inline constexpr const char* kNotTransformed = "Koordinaten wurden nicht transformiert";
+
+class TGeoTrans final {
+ public:
+  TGeoTrans(acad::AcApDocument* document, int system, const qorString& folder);
+  // Not virtual: nothing derives from a run (final).
+  ~TGeoTrans();
+  TGeoTrans(const TGeoTrans&) = delete;
+  TGeoTrans& operator=(const TGeoTrans&) = delete;
+
+  // --- The virtual slots, in their fixed order --------------------------------
+  // 0 .. 3: the EPSG codes a grid allows on its source or target side.
+  virtual bool GetNTv2SrcEpsgList(int country, int part, int table, CRS::IntArray& list);
+  virtual bool GetNTv2SrcEpsgList(const qorString& gridPath, CRS::IntArray& list);
+  virtual bool GetNTv2TrgEpsgList(int country, int part, int table, CRS::IntArray& list);
+  virtual bool GetNTv2TrgEpsgList(const qorString& gridPath, CRS::IntArray& list);
+  // 4, 5: set up the grid engine.
+  virtual bool InitNTv2(const qorString& countryKey, const qorString& partKey, const qorString& gridPath,
+                        int sourceEpsg, int targetEpsg);
+  virtual bool InitNTv2(int country, int part, int table, int sourceEpsg, int targetEpsg);
+  // 6, 7: one element path of a grid's information file.
+  virtual bool ReadNTv2GsbInfo(const qorString& gridPath, const qorString& elementPath,
+                               qorArray<qorString>& values, qorString& text, qorString& attributeNames);
+  virtual bool ReadNTv2GsbInfo(const qorString& gridPath, const qorString& elementPath,
+                               qorArray<qorString>& values);
+  // 8: one more element the run failed to transform, counted under its class.
+  virtual void MarkFaulty(const acad::AcDbObject* object);
+  // 9: a boundary curve of a hatch that failed; counted by the hatch itself.
+  virtual void MarkFaultyCurve(const acad::AcGeCurve2d* curve);
+  // 10 .. 15: lines, circular and elliptic arcs, as elements and as 2D curves.
+  virtual bool DoTransLine(acad::AcApDocument* document, acad::AcDbEntity* line, bool inverse);
+  virtual bool DoTransLine(acad::AcGeLineSeg2d& segment, bool inverse);
+  virtual bool DoTransCircle(acad::AcApDocument* document, acad::AcDbEntity* circle, bool inverse);
+  virtual bool DoTransCircle(acad::AcGeCircArc2d& arc, bool inverse);
+  virtual bool DoTransEllipse(acad::AcApDocument* document, acad::AcDbEntity* ellipse, bool inverse);
+  virtual bool DoTransEllipse(acad::AcGeEllipArc2d& arc, bool inverse);
+
+  acad::AcApDocument* GetDocument() const { return document; }
+
+  // --- Coordinates ------------------------------------------------------------
+  // One engine step, without offsets; the outputs are written only on success.
+  bool TransformForward(double x, double y, double& outX, double& outY);
+  bool TransformInverse(double x, double y, double& outX, double& outY);
+  // The step with the offsets; x and y change only on success, z never.
+  bool TransformPoint(double& x, double& y, bool inverse);
+  bool TransformPoint(acad::AcGePoint3d& point, bool inverse);
+  // A direction at p; x and y of v change only on success, z never.
+  bool TransformVector(const acad::AcGePoint3d& p, acad::AcGeVector3d& v, bool inverse);
+  bool TransformDelta(double x, double y, double& dx, double& dy, bool inverse);
+  // Point by point; at the first failure the earlier points stay transformed.
+  bool TransformPoints(qorArray<acad::AcGePoint2d>& points, bool inverse);
+  bool TransformPoints(qorArray<acad::AcGePoint3d>& points, bool inverse);
+  // An angle in degrees at the point, replaced by its image.
+  bool TransformAngle(const acad::AcGePoint3d& point, double& angle, bool inverse);
+  // Adds the turn of the x direction at the point to z of the rotation, in degrees.
+  bool AddRotation(const acad::AcGePoint3d& point, acad::AcGeVector3d& rotation, bool inverse);
+
+  // --- System and parameters --------------------------------------------------
+  TGeoTransSystem GetSystem() const { return system; }
+  bool SetNTv2System(int country, int part, int table, int sourceEpsg, int targetEpsg);
+  void GetCrsIds(int& source, int& target) const;
+  double GetDistributionExponent() const;
+  double GetMeanScale() const;
+  void GetParams(std::uint8_t& circles, std::uint8_t& ellipses, std::uint8_t& symbols) const;
+  void SetParams(int circles, int ellipses, int symbols);
+  void SetOffsets(double inX, double inY, double outX, double outY);
+  void ResetOffsets();
+
+  // --- Texts ------------------------------------------------------------------
+  qorString GetSystemName() const;
+  qorString GetSourceCaption() const;
+  qorString GetTargetCaption() const;
+  // The last error, emptied by the read.
+  qorString GetLastError();
+
+  // --- Counters of a walk ------------------------------------------------------
+  void ResetCounters();
+  int GetUnhandledCount() const;
+  int GetCount() const;
+  int GetFailedCount() const;
+  int GetLockedCount() const { return lockedCount; }
+
+  // --- Smaller operations -----------------------------------------------------
+  // An element handler that leaves the element as it is.
+  bool DoTransNothing(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  static bool IsModuleTransformKind(int kind);
+  static double GetHalfExtent(double a, double b, bool exact);
+  static void PrintCurve2d(const acad::AcGeCurve2d* curve, int kind);
+  // The selected catalogue entry is the state grid (country "DE", part "07_RP").
+  bool IsNTv2StateGrid() const;
+
+  // --- The CRS queries; the run is only their handle ----------------------------
+  CRS::IntArray GetCrsIdList() const;
+  CRS::IntArray GetCrsEllipsoidList() const;
+  CRS::IntArray GetCrsProjectionList() const;
+  CRS::IntArray GetCrsCoordSystemList() const;
+  int GetCrsEllipsoid(int epsg) const;
+  int GetCrsProjection(int epsg) const;
+  int GetCrsCoordSystem(int epsg) const;
+  qorString GetCrsName(int epsg) const;
+  qorString GetEllipsoidName(int ellipsoidId) const;
+  qorString GetProjectionName(int projectionId) const;
+  qorString GetCoordSystemName(int coordSystemId) const;
+  // The CRS that a projection conversion from the source may target; system 5 only.
+  bool GetProjUmfTargetCrsIds(int sourceEpsg, CRS::IntArray& list);
+  bool SetProjUmfParams(int sourceEpsg, int targetEpsg);
+
+  // --- Pass points and six parameters -----------------------------------------
+  void SetPassPoints(CRS::DoubleArray sourceX, CRS::DoubleArray sourceY, CRS::DoubleArray targetX,
+                     CRS::DoubleArray targetY, std::uint8_t exponentCode);
+  bool CalcPassPointParams(CRS::DoubleArray& residualX, CRS::DoubleArray& residualY);
+  bool GetPassPointParams(double& tx, double& ty, double& mx, double& my, double& rx, double& ry) const;
+  // rx and ry in the engine's sense (the opposite of the interface's).
+  bool GetSixParams(double& tx, double& ty, double& mx, double& my, double& rx, double& ry) const;
+
+ private:
+  friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
+
+  bool Step(double x, double y, double& outX, double& outY, bool inverse);
+  qorString Caption(bool target) const;
+  bool StepWithOffsets(double& x, double& y, bool inverse);
+
+ public:
+  // The members, in their fixed order. Only the operations of the run and the
+  // parts of the subsystem that keep their state here write them.
+  acad::AcApDocument* document;
+  qorString lastError;
+  TGeoTransSystem system;
+  bool ntv2Reverse = false;
+  qorString ntv2Folder;
+  bool countriesRead = false;
+  qorArray<qorString> countries;
+  int countryIndex = -1;
+  qorArray<qorString> parts;
+  int partIndex = -1;
+  qorArray<qorString> tables;
+  CRS::CrsNTv2R* ntv2Engine = nullptr;
+  CRS::CrsTguRp* stateGridEngine = nullptr;
+  CRS::CrsLtkSa* ltkSaEngine = nullptr;
+  int gridSourceEpsg = -1, gridTargetEpsg = -1;
+  CRS::DoubleArray passSourceX, passSourceY, passTargetX, passTargetY;
+  std::uint8_t passExponent = 3;
+  bool paramsValid = false;
+  CRS::TransPP2D6P* passPointEngine = nullptr;
+  CRS::Trans2D6P* sixParamEngine = nullptr;
+  CRS::CrsLdp* localCrsEngine = nullptr;
+  int localProjectEpsg = -1;
+  CRS::CrsProjConv* projConvEngine = nullptr;
+  int projConvSourceEpsg = -1, projConvTargetEpsg = -1;
+  TTransParCircles circleMode = 0;
+  TTransParEllis ellipseMode = 0;
+  std::uint8_t symbolMode = 0;
+  double offsetInX = 0.0, offsetInY = 0.0;
+  double offsetOutX = 0.0, offsetOutY = 0.0;
+  bool useOffsets = false;
+  std::map<qorString, int> unhandledClasses;
+  int faultyCount = 0;
+  std::map<qorString, int> faultyClasses;
+  int elementCount = 0;
+  int lockedCount = 0;
+  qorArray<acad::AcDbObjectId> handledIds;
+};
+
+// The direction of the model run whose module data step runs now: the module
+// host sets it before each module's transform call and leaves it; false at
+// start. CTFTransformPoint follows it.
+extern bool moduleTransformExport;
+
+// --- Free functions: each accepts a null run -------------------------------------
+
+// A new run on the heap, null when it cannot be made.
+TGeoTrans* CreateGeoTrans(acad::AcApDocument* document, int system, const qorString& folder);
+// Deletes the run the pointer holds and nulls the pointer; a null address does nothing.
+void DeleteGeoTrans(TGeoTrans** run);
+// The output gets a copy of the input first, then its x and y are transformed.
+bool ExportCoord(TGeoTrans* run, const TCADVec2& input, TCADVec2& output);
+bool ImportCoord(TGeoTrans* run, const TCADVec2& input, TCADVec2& output);
+// The target caption when target is set, else the source caption.
+qorString GetCaption(const TGeoTrans* run, bool target);
+
+// The CRS queries; a null run gives 0, an empty text or false ("EPSG: %d" for
+// the CRS name).
+int GetCrsIdCount(const TGeoTrans* run);
+int GetCrsIdItem(const TGeoTrans* run, int index);
+int GetCrsEllipsoidCount(const TGeoTrans* run);
+int GetCrsEllipsoidItem(const TGeoTrans* run, int index);
+int GetCrsProjectionCount(const TGeoTrans* run);
+int GetCrsProjectionItem(const TGeoTrans* run, int index);
+int GetCrsCoordSystemCount(const TGeoTrans* run);
+int GetCrsCoordSystemItem(const TGeoTrans* run, int index);
+int GetCrsEllipsoid(const TGeoTrans* run, int epsg);
+int GetCrsProjection(const TGeoTrans* run, int epsg);
+int GetCrsCoordSystem(const TGeoTrans* run, int epsg);
+qorString GetCrsName(const TGeoTrans* run, int epsg);
+qorString GetEllipsoidName(const TGeoTrans* run, int ellipsoidId);
+qorString GetProjectionName(const TGeoTrans* run, int projectionId);
+qorString GetCoordSystemName(const TGeoTrans* run, int coordSystemId);
+bool GetProjUmfTargetCrsIds(TGeoTrans* run, int sourceEpsg, CRS::IntArray& list);
+bool SetProjUmfParams(TGeoTrans* run, int sourceEpsg, int targetEpsg);
+
+// Pass points and six parameters; a null run answers false and touches nothing.
+bool SetPassPointsAndCalc(TGeoTrans* run, CRS::DoubleArray sourceX, CRS::DoubleArray sourceY,
+                          CRS::DoubleArray targetX, CRS::DoubleArray targetY, std::uint8_t exponentCode);
+bool GetPassPointResiduals(TGeoTrans* run, CRS::DoubleArray& residualX, CRS::DoubleArray& residualY);
+bool GetPassPointParams(TGeoTrans* run, double* tx, double* ty, double* mx, double* my, double* rx, double* ry);
+// The engine's answer: a singular matrix is refused, and the run then
+// transforms nothing until parameters are accepted.
+bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
+// rx and ry in the interface sense.
+bool GetSixParams(TGeoTrans* run, double* tx, double* ty, double* mx, double* my, double* rx, double* ry);

@@ -1,0 +1,775 @@
+// The database as a DXF file (ASCII, R2010: AC1024, the last release that
+// keeps modeller data inside the entities).
+//
+//   HEADER    the version, the handle seed, the current layer, LUPREC, the
+//             project name, last-saved-by and hyperlink base, and the custom
+//             properties as $CUSTOMPROPERTYTAG / $CUSTOMPROPERTY pairs
+//   CLASSES   the classes of written objects that are no built-in type
+//   TABLES    VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID, DIMSTYLE,
+//             BLOCK_RECORD; the database's own tables with their records,
+//             the others as the least a reader expects ("*Active",
+//             "Standard")
+//   BLOCKS    per block record BLOCK, its entities (not those of the two
+//             spaces), ENDBLK
+//   ENTITIES  the entities of model space, then those of paper space
+//   OBJECTS   the named-object dictionary, then every other object in handle
+//             order
+//
+// Every object is written through its dxfOutFields, the entity type (its
+// class's DXF name) before and its extended data after. An entity that owns
+// others (vertices, attributes) is followed by them and a SEQEND. What the
+// file needs beyond the database (BLOCK, ENDBLK, SEQEND, the other tables)
+// takes handles from the database's seed on; the reader passes over it again.
+//
+// Reading takes objects of the classes the host knows (CLASSES names a module's
+// classes), resolves every handle of the file first, reads each object through
+// its dxfInFields, and then gives records to their tables, entities to their
+// block records and vertices and attributes to their owners, by the owner each
+// names. Objects of other types are passed over; references to them become
+// null. Damage gives eInvalidDxfCode with lastError() saying where, and an
+// empty database.
+#include <algorithm>
+#include <map>
+#include <new>
+#include <set>
+#include <stdexcept>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbProxy.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DrawingFiles.h"
+#include "platform/acad/DxfFiler.h"
+#include "platform/acad/HostText.h"
+#include "platform/acad/SummaryInfo.h"
+
+namespace acad {
+
+namespace {
+
+using detail::DxfObjectReader;
+using detail::DxfRawGroup;
+using detail::DxfTextWriter;
+
+// Types of the format itself: their classes need no entry in CLASSES.
+constexpr std::wstring_view kBuiltInTypes[] = {
+    L"3DFACE",   L"3DSOLID",    L"ARC",        L"ATTDEF",     L"ATTRIB",  L"CIRCLE",  L"DICTIONARY", L"ELLIPSE",
+    L"GROUP",    L"HATCH",      L"INSERT",     L"LEADER",     L"LINE",    L"LWPOLYLINE", L"MLINE",   L"MTEXT",
+    L"POINT",    L"POLYLINE",   L"RAY",        L"REGION",     L"SPLINE",  L"TEXT",    L"TRACE",      L"VERTEX",
+    L"VIEWPORT", L"XLINE",      L"BLOCK_RECORD", L"LAYER",    L"LTYPE",   L"APPID",   L"STYLE",      L"VPORT",
+    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE"};
+
+bool isBuiltInType(std::wstring_view type) {
+  return std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), type) != std::end(kBuiltInTypes);
+}
+
+// The DXF type of an object: its class's DXF name; a proxy keeps the one of
+// its class, a class without one is written under its name.
+std::wstring dxfTypeOf(const AcDbObject* object) {
+  if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object)))
+    return proxy->originalDxfName().empty() ? proxy->originalClassName() : proxy->originalDxfName();
+  const AcRxClass* rxClass = object->isA();
+  return rxClass->dxfName().empty() ? rxClass->name() : rxClass->dxfName();
+}
+
+}  // namespace
+
+// Writing
+
+namespace {
+
+class DxfFileWriter {
+ public:
+  DxfFileWriter(AcDbDatabase& db, uint64_t firstFreeHandle, std::function<bool(const AcDbObjectId&)> written)
+      : next_(firstFreeHandle), out_(&db, std::move(written)) {}
+
+  uint64_t newHandle() { return next_++; }
+  uint64_t handseed() const { return next_; }
+  DxfTextWriter& out() { return out_; }
+
+  void beginSection(const wchar_t* name) {
+    out_.writeString(0, L"SECTION");
+    out_.writeString(2, name);
+  }
+  void endSection() { out_.writeString(0, L"ENDSEC"); }
+
+  // One object: type, fields, extended data.
+  ErrorStatus writeObject(const AcDbObject* object) {
+    out_.writeString(0, dxfTypeOf(object));
+    ErrorStatus status = object->dxfOutFields(&out_);
+    if (status == eOk) writeXData(*object);
+    if (status == eOk) status = out_.filerStatus();
+    if (status != eOk && failed_.isNull()) failed_ = object->objectId();
+    return status;
+  }
+
+  // An entity with the entities it owns and their SEQEND.
+  ErrorStatus writeEntity(const AcDbEntity* entity) {
+    ErrorStatus status = writeObject(entity);
+    const detail::OwnedEntities* owned = entity->ownedEntities();
+    if (status != eOk || !owned) return status;
+    const auto entries = owned->entries();
+    const bool polyline = dynamic_cast<const detail::VertexPolyline*>(entity) != nullptr;
+    if (entries.empty() && !polyline) return status;
+    for (const AcDbObjectIterator::Entry& entry : entries)
+      if (!entry.id.isNull() && entry.entity && status == eOk) status = writeObject(entry.entity);
+    if (status != eOk) return status;
+    out_.writeString(0, L"SEQEND");
+    out_.writeHandle(5, newHandle());
+    out_.writeObjectId(330, entity->objectId());
+    out_.writeSubclassMarker(L"AcDbEntity");
+    out_.writeString(8, entity->layer());
+    return out_.filerStatus();
+  }
+
+  void writeXData(const AcDbObject& object);
+  AcDbObjectId failed() const { return failed_; }
+
+ private:
+  uint64_t next_;
+  DxfTextWriter out_;
+  AcDbObjectId failed_;
+};
+
+void DxfFileWriter::writeXData(const AcDbObject& object) {
+  resbuf* chain = object.xData();
+  for (const resbuf* item = chain; item; item = item->rbnext) {
+    switch (resbufValueKind(item->restype)) {
+      case ResValueKind::kString:
+        out_.writeString(item->restype, item->resval.rstring ? item->resval.rstring : L"");
+        break;
+      case ResValueKind::kPoint:
+        out_.writePoint3d(item->restype, {item->resval.rpoint[0], item->resval.rpoint[1], item->resval.rpoint[2]});
+        break;
+      case ResValueKind::kReal:
+        out_.writeDouble(item->restype, item->resval.rreal);
+        break;
+      case ResValueKind::kShort:
+        out_.writeInt16(item->restype, item->resval.rint);
+        break;
+      case ResValueKind::kLong:
+        out_.writeInt32(item->restype, item->resval.rlong);
+        break;
+      case ResValueKind::kNone:
+        break;
+    }
+  }
+  acutRelRb(chain);
+}
+
+}  // namespace
+
+ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
+  text.clear();
+  // The objects the file holds, by kind, in handle order.
+  std::map<uint64_t, const AcDbObject*> objects;
+  for (const auto& [handle, stub] : stubs_)
+    if (stub->object && !stub->erased) objects[handle] = stub->object;
+  auto* blockTable = AcDbBlockTable::cast(detail::objectOf(blockTable_));
+  auto* layerTable = AcDbSymbolTable::cast(detail::objectOf(layerTable_));
+  auto* linetypeTable = AcDbSymbolTable::cast(detail::objectOf(linetypeTable_));
+  auto* regAppTable = AcDbSymbolTable::cast(detail::objectOf(regAppTable_));
+  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !detail::objectOf(namedObjects_))
+    return fail(eNoDatabase, L"the drawing's tables are missing");
+  // Every object is read while it is written, open or closed, as a save reads it.
+  struct Reading {
+    std::vector<AcDbObject*> objects;
+    ~Reading() {
+      for (AcDbObject* object : objects) --object->readers_;
+    }
+  } reading;
+  for (const auto& [handle, object] : objects) {
+    auto* readable = const_cast<AcDbObject*>(object);
+    ++readable->readers_;
+    reading.objects.push_back(readable);
+  }
+
+  auto recordsOf = [](const AcDbSymbolTable* table) {
+    std::vector<const AcDbObject*> records;
+    for (const AcDbObjectId& id : table->records_)
+      if (!id.isErased())
+        if (const AcDbObject* record = detail::objectOf(id)) records.push_back(record);
+    return records;
+  };
+  std::vector<const AcDbBlockTableRecord*> blocks;
+  for (const AcDbObject* record : recordsOf(blockTable))
+    if (auto* block = AcDbBlockTableRecord::cast(const_cast<AcDbObject*>(record))) blocks.push_back(block);
+  auto entitiesOf = [](const AcDbBlockTableRecord* block) {
+    std::vector<const AcDbEntity*> entities;
+    for (const AcDbObjectId& id : block->entities_)
+      if (!id.isErased())
+        if (auto* entity = AcDbEntity::cast(detail::objectOf(id))) entities.push_back(entity);
+    return entities;
+  };
+  auto isOther = [this](const AcDbObject* object) {
+    auto* any = const_cast<AcDbObject*>(object);
+    return object->objectId() != namedObjects_ && !AcDbEntity::cast(any) && !AcDbSymbolTable::cast(any) &&
+           !AcDbSymbolTableRecord::cast(any);
+  };
+
+  // What the file holds: the four tables with their records, the entities of
+  // the block records with what they own, and the objects that are neither.
+  // Anything else (another table kept in a dictionary, an entity of no block)
+  // is left out, and references to it become null.
+  std::set<uint64_t> planned;
+  std::vector<const AcDbObject*> written;
+  auto plan = [&](const AcDbObject* object) {
+    if (planned.insert(object->objectId().handle().value()).second) written.push_back(object);
+  };
+  for (const AcDbSymbolTable* table : {linetypeTable, layerTable, regAppTable, static_cast<AcDbSymbolTable*>(blockTable)}) {
+    plan(table);
+    for (const AcDbObject* record : recordsOf(table)) plan(record);
+  }
+  for (const AcDbBlockTableRecord* block : blocks)
+    for (const AcDbEntity* entity : entitiesOf(block)) {
+      plan(entity);
+      if (const detail::OwnedEntities* owned = entity->ownedEntities())
+        for (const AcDbObjectIterator::Entry& entry : owned->entries())
+          if (!entry.id.isNull() && entry.entity && entry.id.database() == this) plan(entry.entity);
+    }
+  plan(detail::objectOf(namedObjects_));
+  for (const auto& [handle, object] : objects)
+    if (isOther(object)) plan(object);
+
+  DxfFileWriter file(*this, nextHandle_, [&planned](const AcDbObjectId& id) {
+    return planned.count(id.handle().value()) != 0;
+  });
+  DxfTextWriter& out = file.out();
+  ErrorStatus status = eOk;
+  auto write = [&](const AcDbObject* object) {
+    if (status == eOk) status = file.writeObject(object);
+  };
+
+  // Classes.
+  file.beginSection(L"CLASSES");
+  std::set<std::wstring> listed;
+  std::map<std::wstring, int> instances;
+  for (const AcDbObject* object : written) ++instances[object->isA()->name()];
+  for (const AcDbObject* object : written) {
+    const AcRxClass* rxClass = object->isA();
+    const std::wstring type = dxfTypeOf(object);
+    if (AcDbProxyObject::cast(const_cast<AcDbObject*>(object)) || isBuiltInType(type) ||
+        !listed.insert(rxClass->name()).second)
+      continue;
+    out.writeString(0, L"CLASS");
+    out.writeString(1, type);
+    out.writeString(2, rxClass->name());
+    out.writeString(3, rxClass->appName().empty() ? L"ObjectDBX Classes" : rxClass->appName());
+    out.writeInt32(90, rxClass->proxyFlags());
+    out.writeInt32(91, instances[rxClass->name()]);
+    out.writeInt16(280, 0);
+    out.writeInt16(281, AcDbEntity::cast(const_cast<AcDbObject*>(object)) ? 1 : 0);
+  }
+  file.endSection();
+
+  // Tables.
+  file.beginSection(L"TABLES");
+  auto syntheticTable = [&](const wchar_t* name, uint64_t handle, int16_t count) {
+    out.writeString(0, L"TABLE");
+    out.writeString(2, name);
+    out.writeHandle(5, handle);
+    out.writeHandle(330, 0);
+    out.writeSubclassMarker(L"AcDbSymbolTable");
+    out.writeInt16(70, count);
+  };
+  auto syntheticRecordHead = [&](const wchar_t* type, int handleCode, uint64_t table, const wchar_t* recordClass,
+                                 const wchar_t* name) {
+    const uint64_t handle = file.newHandle();
+    out.writeString(0, type);
+    out.writeHandle(handleCode, handle);
+    out.writeHandle(330, table);
+    out.writeSubclassMarker(L"AcDbSymbolTableRecord");
+    out.writeSubclassMarker(recordClass);
+    out.writeString(2, name);
+    out.writeInt16(70, 0);
+    return handle;
+  };
+  auto endTable = [&] { out.writeString(0, L"ENDTAB"); };
+  auto databaseTable = [&](const wchar_t* name, const AcDbSymbolTable* table) {
+    out.writeString(0, L"TABLE");
+    out.writeString(2, name);
+    if (status == eOk) status = table->dxfOutFields(&out);
+    for (const AcDbObject* record : recordsOf(table)) write(record);
+    endTable();
+  };
+
+  const uint64_t viewports = file.newHandle();
+  syntheticTable(L"VPORT", viewports, 1);
+  syntheticRecordHead(L"VPORT", 5, viewports, L"AcDbViewportTableRecord", L"*Active");
+  out.writePoint2d(10, {0, 0});
+  out.writePoint2d(11, {1, 1});
+  out.writePoint2d(12, {0, 0});
+  out.writeDouble(40, 1000);
+  out.writeDouble(41, 1.5);
+  endTable();
+  databaseTable(L"LTYPE", linetypeTable);
+  databaseTable(L"LAYER", layerTable);
+  const uint64_t styles = file.newHandle();
+  syntheticTable(L"STYLE", styles, 1);
+  const uint64_t standardStyle = syntheticRecordHead(L"STYLE", 5, styles, L"AcDbTextStyleTableRecord", L"Standard");
+  out.writeDouble(40, 0);
+  out.writeDouble(41, 1);
+  out.writeDouble(50, 0);
+  out.writeInt16(71, 0);
+  out.writeDouble(42, 2.5);
+  out.writeString(3, L"txt");
+  out.writeString(4, L"");
+  endTable();
+  syntheticTable(L"VIEW", file.newHandle(), 0);
+  endTable();
+  syntheticTable(L"UCS", file.newHandle(), 0);
+  endTable();
+  databaseTable(L"APPID", regAppTable);
+  const uint64_t dimStyles = file.newHandle();
+  syntheticTable(L"DIMSTYLE", dimStyles, 1);
+  out.writeSubclassMarker(L"AcDbDimStyleTable");
+  out.writeInt16(71, 0);
+  syntheticRecordHead(L"DIMSTYLE", 105, dimStyles, L"AcDbDimStyleTableRecord", L"Standard");
+  out.writeHandle(340, standardStyle);
+  endTable();
+  databaseTable(L"BLOCK_RECORD", blockTable);
+  file.endSection();
+
+  // Blocks, then the entities of the two spaces.
+  auto isSpace = [](const AcDbBlockTableRecord* block, const wchar_t* name) {
+    return hostCompareNoCase(block->name(), name) == 0;
+  };
+  auto writeEntities = [&](const AcDbBlockTableRecord* block) {
+    for (const AcDbEntity* entity : entitiesOf(block))
+      if (status == eOk) status = file.writeEntity(entity);
+  };
+  file.beginSection(L"BLOCKS");
+  for (const AcDbBlockTableRecord* block : blocks) {
+    const bool paper = isSpace(block, ACDB_PAPER_SPACE);
+    out.writeString(0, L"BLOCK");
+    out.writeHandle(5, file.newHandle());
+    out.writeObjectId(330, block->objectId());
+    out.writeSubclassMarker(L"AcDbEntity");
+    if (paper) out.writeInt16(67, 1);
+    out.writeString(8, L"0");
+    out.writeSubclassMarker(L"AcDbBlockBegin");
+    out.writeString(2, block->name());
+    out.writeInt16(70, 0);
+    out.writePoint3d(10, AcGePoint3d::kOrigin);
+    out.writeString(3, block->name());
+    out.writeString(1, L"");
+    if (!paper && !isSpace(block, ACDB_MODEL_SPACE)) writeEntities(block);
+    out.writeString(0, L"ENDBLK");
+    out.writeHandle(5, file.newHandle());
+    out.writeObjectId(330, block->objectId());
+    out.writeSubclassMarker(L"AcDbEntity");
+    if (paper) out.writeInt16(67, 1);
+    out.writeString(8, L"0");
+    out.writeSubclassMarker(L"AcDbBlockEnd");
+  }
+  file.endSection();
+  file.beginSection(L"ENTITIES");
+  for (const wchar_t* space : {ACDB_MODEL_SPACE, ACDB_PAPER_SPACE})
+    for (const AcDbBlockTableRecord* block : blocks)
+      if (isSpace(block, space)) writeEntities(block);
+  file.endSection();
+
+  // Objects: the root dictionary first, as readers expect.
+  file.beginSection(L"OBJECTS");
+  write(detail::objectOf(namedObjects_));
+  for (const auto& [handle, object] : objects)
+    if (isOther(object)) write(object);
+  file.endSection();
+  out.writeString(0, L"EOF");
+  if (status != eOk) {
+    const AcDbObjectId failed = file.failed();
+    return fail(status, failed.isNull() ? L"cannot write the DXF file"
+                                        : L"object " + failed.handle().getIntoAsciiBuffer() + L" has no DXF form");
+  }
+
+  // The header last, when the handle seed is known.
+  DxfTextWriter header(this, [](const AcDbObjectId&) { return true; });
+  header.writeString(0, L"SECTION");
+  header.writeString(2, L"HEADER");
+  auto variable = [&](const wchar_t* name) { header.writeString(9, name); };
+  variable(L"$ACADVER");
+  header.writeString(1, L"AC1024");
+  variable(L"$ACADMAINTVER");
+  header.writeInt16(70, 6);
+  variable(L"$DWGCODEPAGE");
+  header.writeString(3, L"ANSI_1252");
+  variable(L"$HANDSEED");
+  header.writeHandle(5, file.handseed());
+  variable(L"$CLAYER");
+  const auto* current = AcDbSymbolTableRecord::cast(detail::objectOf(clayer_));
+  header.writeString(8, current ? current->name() : L"0");
+  variable(L"$LUPREC");
+  header.writeInt16(70, luprec_);
+  const detail::DrawingProperties& info = drawingProperties();
+  variable(L"$LASTSAVEDBY");
+  header.writeString(1, info.lastSavedBy);
+  variable(L"$HYPERLINKBASE");
+  header.writeString(1, info.hyperlinkBase);
+  variable(L"$PROJECTNAME");
+  header.writeString(1, projectName());
+  for (const auto& [key, value] : info.custom) {
+    variable(L"$CUSTOMPROPERTYTAG");
+    header.writeString(1, key);
+    variable(L"$CUSTOMPROPERTY");
+    header.writeString(1, value);
+  }
+  header.writeString(0, L"ENDSEC");
+  text = header.takeText() + out.takeText();
+  return eOk;
+}
+
+ErrorStatus AcDbDatabase::dxfOut(const wchar_t* fileName) {
+  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
+  std::string text;
+  ErrorStatus status = writeDxf(text);
+  if (status != eOk) return fail(status, std::wstring(fileName) + L": " + lastError_);
+  std::wstring why;
+  status = detail::replaceFile(fileName, false, std::vector<uint8_t>(text.begin(), text.end()), why);
+  if (status != eOk) return fail(status, why);
+  lastError_.clear();
+  return eOk;
+}
+
+// Reading
+
+namespace {
+
+struct DxfRecord {
+  std::wstring type;
+  const DxfRawGroup* begin;  // after the type
+  const DxfRawGroup* end;    // before the extended data
+  const DxfRawGroup* xdataEnd;
+  uint64_t handle = 0;
+  AcRxClass* rxClass = nullptr;
+  bool table = false;  // a table's head
+};
+
+std::wstring textOf(const DxfRawGroup& group) { return detail::dxfText(group.value); }
+
+// The classes of the host and the modules by DXF name.
+std::multimap<std::wstring, AcRxClass*> classesByDxfName() {
+  std::multimap<std::wstring, AcRxClass*> classes;
+  acrxClassDictionary()->forEach([&](const std::wstring&, AcRxObject* object) {
+    auto* rxClass = static_cast<AcRxClass*>(object);
+    if (!rxClass->dxfName().empty() && rxClass->isDerivedFrom(AcDbObject::desc()))
+      classes.emplace(rxClass->dxfName(), rxClass);
+  });
+  return classes;
+}
+
+}  // namespace
+
+ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
+  if (!stubs_.empty()) return fail(eInvalidInput, L"the database is not empty");
+  proxyWarnings_.clear();
+  lastError_.clear();
+  auto damaged = [&](const std::wstring& why) {
+    clear();
+    return fail(eInvalidDxfCode, L"damaged DXF file: " + why);
+  };
+  auto at = [](const DxfRawGroup& group) { return L"line " + std::to_wstring(group.line) + L": "; };
+
+  std::vector<DxfRawGroup> groups;
+  std::wstring why;
+  if (!detail::splitDxfGroups(text, groups, why)) return damaged(why);
+  if (groups.empty() || groups.front().code != 0 || textOf(groups.front()) != L"SECTION")
+    return fail(eInvalidDxfCode, L"not a DXF file");
+
+  // Sections and their records.
+  std::map<std::wstring, std::wstring> customClasses;  // DXF name -> class name
+  std::vector<DxfRecord> records;
+  std::vector<std::pair<std::wstring, const DxfRawGroup*>> header;  // variable, its first value
+  const DxfRawGroup* const end = groups.data() + groups.size();
+  const DxfRawGroup* g = groups.data();
+  bool sawEof = false;
+  while (g < end) {
+    if (g->code != 0) return damaged(at(*g) + L"group " + std::to_wstring(g->code) + L" outside an object");
+    const std::wstring marker = textOf(*g);
+    if (marker == L"EOF") {
+      sawEof = true;
+      break;
+    }
+    if (marker != L"SECTION" || g + 1 >= end || g[1].code != 2) return damaged(at(*g) + L"no section");
+    const std::wstring section = textOf(g[1]);
+    g += 2;
+    // The groups up to ENDSEC, cut at every group 0.
+    bool ended = false;
+    bool inSkippedTable = false;
+    while (g < end) {
+      if (g->code == 0 && textOf(*g) == L"ENDSEC") {
+        ended = true;
+        ++g;
+        break;
+      }
+      if (section == L"HEADER") {
+        if (g->code == 9) header.emplace_back(textOf(*g), g + 1 < end ? g + 1 : nullptr);
+        ++g;
+        continue;
+      }
+      if (g->code != 0) return damaged(at(*g) + L"group " + std::to_wstring(g->code) + L" outside an object");
+      DxfRecord record;
+      record.type = textOf(*g);
+      record.begin = ++g;
+      while (g < end && g->code != 0) ++g;
+      record.xdataEnd = g;
+      record.end = std::find_if(record.begin, record.xdataEnd, [](const DxfRawGroup& x) { return x.code == 1001; });
+      if (section == L"CLASSES") {
+        if (record.type != L"CLASS") continue;
+        std::wstring dxfName, className;
+        for (const DxfRawGroup* c = record.begin; c < record.end; ++c) {
+          if (c->code == 1) dxfName = textOf(*c);
+          if (c->code == 2) className = textOf(*c);
+        }
+        if (!dxfName.empty() && !className.empty()) customClasses.emplace(dxfName, className);
+        continue;
+      }
+      if (section != L"TABLES" && section != L"BLOCKS" && section != L"ENTITIES" && section != L"OBJECTS") continue;
+      if (record.type == L"ENDTAB") {
+        inSkippedTable = false;
+        continue;
+      }
+      if (record.type == L"TABLE") {
+        std::wstring name;
+        for (const DxfRawGroup* c = record.begin; c < record.end; ++c)
+          if (c->code == 2) name = textOf(*c);
+        // The tables the database keeps; the others are the file's.
+        static const std::pair<const wchar_t*, const wchar_t*> kTables[] = {{L"BLOCK_RECORD", L"AcDbBlockTable"},
+                                                                            {L"LAYER", L"AcDbLayerTable"},
+                                                                            {L"LTYPE", L"AcDbLinetypeTable"},
+                                                                            {L"APPID", L"AcDbRegAppTable"}};
+        auto known = std::find_if(std::begin(kTables), std::end(kTables), [&](auto& t) { return name == t.first; });
+        inSkippedTable = known == std::end(kTables);
+        if (inSkippedTable) continue;
+        record.rxClass = acrxFindClass(known->second);
+        record.table = true;
+      } else if (inSkippedTable || record.type == L"BLOCK" || record.type == L"ENDBLK" || record.type == L"SEQEND") {
+        continue;
+      }
+      records.push_back(record);
+    }
+    if (!ended) return damaged(L"section " + section + L" not ended (truncated)");
+  }
+  if (!sawEof) return damaged(L"no end of file (truncated)");
+
+  // The class of each record; records of other types are passed over.
+  const auto byDxfName = classesByDxfName();
+  std::vector<DxfRecord> read;
+  for (DxfRecord& record : records) {
+    if (!record.table) {
+      auto custom = customClasses.find(record.type);
+      if (custom != customClasses.end() && !isBuiltInType(record.type)) {
+        record.rxClass = acrxFindClass(custom->second.c_str());
+      } else {
+        // Classes of one DXF name (the two polylines, their vertices) are
+        // told apart by their subclass marker.
+        auto [first, last] = byDxfName.equal_range(record.type);
+        for (auto it = first; it != last && !record.rxClass; ++it)
+          for (const DxfRawGroup* c = record.begin; c < record.end; ++c)
+            if (c->code == 100 && textOf(*c) == it->second->name()) {
+              record.rxClass = it->second;
+              break;
+            }
+        if (!record.rxClass && first != last && std::next(first) == last) record.rxClass = first->second;
+      }
+    }
+    if (!record.rxClass || !record.rxClass->isDerivedFrom(AcDbObject::desc())) continue;
+    const DxfRawGroup* handleGroup =
+        std::find_if(record.begin, record.end, [](const DxfRawGroup& x) { return x.code == 5 || x.code == 105; });
+    if (handleGroup == record.end) return damaged(L"line " + std::to_wstring(record.begin[-1].line) + L": " +
+                                                  record.type + L" without a handle");
+    const std::wstring handleText = textOf(*handleGroup);
+    record.handle = AcDbHandle(handleText.c_str()).value();
+    if (record.handle == 0) return damaged(at(*handleGroup) + L"no handle");
+    if (stubs_.count(record.handle)) return damaged(at(*handleGroup) + L"handle " + handleText + L" twice");
+    stubFor(record.handle)->pending = true;
+    read.push_back(record);
+  }
+
+  // Every handle is known: read the objects.
+  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, namedObjects;
+  std::vector<AcDbObject*> objects;
+  for (const DxfRecord& record : read) {
+    detail::IdStub* stub = stubs_[record.handle];
+    AcDbObject* object = AcDbObject::cast(record.rxClass->create());
+    if (!object) return damaged(L"objects of class " + record.rxClass->name() + L" cannot be made");
+    stub->object = object;
+    object->stub_ = stub;
+    DxfObjectReader filer(this, record.begin, record.end);
+    const ErrorStatus status = object->dxfInFields(&filer);
+    if (status != eOk)
+      return damaged(L"line " + std::to_wstring(record.begin[-1].line) + L": " + record.type + L" " +
+                     AcDbHandle(record.handle).getIntoAsciiBuffer() + L" (" + acadErrorStatusText(status) + L")");
+    objects.push_back(object);
+    const AcDbObjectId id = object->objectId();
+    AcDbObjectId* table = AcDbBlockTable::cast(object)       ? &blockTable
+                          : AcDbLayerTable::cast(object)     ? &layerTable
+                          : AcDbLinetypeTable::cast(object)  ? &linetypeTable
+                          : AcDbRegAppTable::cast(object)    ? &regAppTable
+                          : nullptr;
+    if (table && table->isNull()) *table = id;
+    if (namedObjects.isNull() && AcDbDictionary::cast(object) && object->ownerId().isNull()) namedObjects = id;
+  }
+  for (auto& [handle, stub] : stubs_) stub->pending = false;
+  if (blockTable.isNull() || layerTable.isNull() || linetypeTable.isNull() || regAppTable.isNull() ||
+      namedObjects.isNull())
+    return damaged(L"the drawing's tables are missing");
+  for (AcDbObjectId* table : {&blockTable, &layerTable, &linetypeTable, &regAppTable})
+    detail::objectOf(*table)->setOwnerId(namedObjects);
+
+  // Owners collect what names them, in the order of the file.
+  for (AcDbObject* object : objects) {
+    AcDbObject* owner = detail::objectOf(object->ownerId());
+    if (!owner || owner == object) continue;
+    if (auto* record = AcDbSymbolTableRecord::cast(object)) {
+      auto* table = AcDbSymbolTable::cast(owner);
+      if (table && record->isA()->isDerivedFrom(table->recordClass())) table->records_.push_back(object->objectId());
+      continue;
+    }
+    auto* entity = AcDbEntity::cast(object);
+    if (!entity) continue;
+    if (auto* block = AcDbBlockTableRecord::cast(owner)) {
+      block->entities_.push_back(object->objectId());
+      continue;
+    }
+    // Vertices to their polyline, attributes to their block reference; an
+    // owner of owned entities is never owned itself, so that no chain loops.
+    auto* ownerEntity = AcDbEntity::cast(owner);
+    detail::OwnedEntities* owned = ownerEntity ? ownerEntity->ownedEntities() : nullptr;
+    if (!owned || entity->ownedEntities()) continue;
+    const bool fits = dynamic_cast<detail::VertexPolyline*>(ownerEntity) ? AcDbVertex::cast(entity) != nullptr
+                      : AcDbBlockReference::cast(ownerEntity)            ? AcDbAttribute::cast(entity) != nullptr
+                                                                         : false;
+    if (fits) owned->adoptResident(object->objectId());
+  }
+
+  // Extended data of registered applications.
+  auto* regApps = AcDbSymbolTable::cast(detail::objectOf(regAppTable));
+  for (size_t i = 0; i < read.size(); ++i) {
+    const DxfRecord& record = read[i];
+    if (record.end == record.xdataEnd) continue;
+    AcDbObject* object = objects[i];
+    DxfObjectReader filer(this, record.end, record.xdataEnd);
+    DxfGroup item;
+    AcDbObject::XData* current = nullptr;
+    resbuf** tail = nullptr;
+    while (filer.readAny(item) == eOk) {
+      if (item.code == kXdRegAppName) {
+        current = nullptr;
+        if (regApps->findRecord(item.text, false).isNull()) continue;
+        object->xdata_.push_back(AcDbObject::XData{item.text, nullptr});
+        current = &object->xdata_.back();
+        tail = &current->chain;
+        continue;
+      }
+      if (!current) continue;
+      const ResValueKind kind = resbufValueKind(static_cast<short>(item.code));
+      if (kind == ResValueKind::kNone) continue;
+      resbuf* value = acutNewRb(item.code);
+      if (kind == ResValueKind::kString) acutNewString(item.text.c_str(), value->resval.rstring);
+      if (kind == ResValueKind::kPoint) {
+        value->resval.rpoint[0] = item.point.x;
+        value->resval.rpoint[1] = item.point.y;
+        value->resval.rpoint[2] = item.point.z;
+      }
+      if (kind == ResValueKind::kReal) value->resval.rreal = item.real;
+      if (kind == ResValueKind::kShort) value->resval.rint = static_cast<short>(item.integer);
+      if (kind == ResValueKind::kLong) value->resval.rlong = static_cast<int32_t>(item.integer);
+      *tail = value;
+      tail = &value->rbnext;
+    }
+    if (filer.filerStatus() != eOk)
+      return damaged(L"extended data of " + AcDbHandle(record.handle).getIntoAsciiBuffer());
+    // An application without items has no data.
+    std::erase_if(object->xdata_, [](const AcDbObject::XData& data) { return data.chain == nullptr; });
+  }
+
+  // The header.
+  uint64_t handseed = 0;
+  std::wstring clayerName = L"0";
+  auto properties = std::make_shared<detail::DrawingProperties>();
+  std::wstring projectName;
+  for (size_t i = 0; i < header.size(); ++i) {
+    const auto& [name, value] = header[i];
+    if (!value || value->code == 9 || value->code == 0) continue;
+    const std::wstring text = textOf(*value);
+    if (name == L"$HANDSEED") handseed = AcDbHandle(text.c_str()).value();
+    if (name == L"$CLAYER") clayerName = text;
+    if (name == L"$LUPREC") {
+      const int precision = std::atoi(toUtf8(text).c_str());
+      if (precision >= 0 && precision <= 8) luprec_ = static_cast<int16_t>(precision);
+    }
+    if (name == L"$LASTSAVEDBY") properties->lastSavedBy = text;
+    if (name == L"$HYPERLINKBASE") properties->hyperlinkBase = text;
+    if (name == L"$PROJECTNAME") projectName = text;
+    if (name == L"$CUSTOMPROPERTYTAG") {
+      std::wstring propertyValue;
+      if (i + 1 < header.size() && header[i + 1].first == L"$CUSTOMPROPERTY" && header[i + 1].second &&
+          header[i + 1].second->code == 1) {
+        propertyValue = textOf(*header[i + 1].second);
+        ++i;
+      }
+      const bool taken = std::any_of(properties->custom.begin(), properties->custom.end(),
+                                     [&](const auto& entry) { return entry.first == text; });
+      if (!text.empty() && !taken) properties->custom.emplace_back(text, propertyValue);
+    }
+  }
+  uint64_t highest = 0;
+  for (const auto& [handle, stub] : stubs_) highest = std::max(highest, handle);
+  nextHandle_ = std::max(handseed, highest + 1);
+
+  for (AcDbObject* object : objects) {
+    object->writer_ = false;
+    object->modified_ = false;
+  }
+  namedObjects_ = namedObjects;
+  blockTable_ = blockTable;
+  layerTable_ = layerTable;
+  linetypeTable_ = linetypeTable;
+  regAppTable_ = regAppTable;
+  auto* layers = AcDbSymbolTable::cast(detail::objectOf(layerTable));
+  auto* linetypes = AcDbSymbolTable::cast(detail::objectOf(linetypeTable));
+  layerZero_ = layers->findRecord(L"0", false);
+  clayer_ = layers->findRecord(clayerName, false);
+  if (clayer_.isNull()) clayer_ = layerZero_;
+  if (clayer_.isNull()) return damaged(L"the drawing has no layers");
+  if (layerZero_.isNull()) layerZero_ = clayer_;
+  byLayer_ = linetypes->findRecord(L"ByLayer", false);
+  byBlock_ = linetypes->findRecord(L"ByBlock", false);
+  properties->projectName = projectName;
+  properties_ = std::move(properties);
+  return eOk;
+}
+
+ErrorStatus AcDbDatabase::dxfIn(const wchar_t* fileName) {
+  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
+  const bool wasEmpty = stubs_.empty();
+  std::vector<uint8_t> bytes;
+  std::wstring why;
+  ErrorStatus status;
+  // Nothing thrown leaves the host: a file too large for memory is an error.
+  try {
+    status = detail::readFileBytes(fileName, bytes, why);
+    if (status != eOk) return fail(status, why);
+    status = readDxf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  } catch (const std::bad_alloc&) {
+    if (wasEmpty) clear();
+    return fail(eOutOfMemory, std::wstring(fileName) + L": too large to read");
+  } catch (const std::exception& error) {
+    if (wasEmpty) clear();
+    return fail(eFileAccessErr, std::wstring(fileName) + L": " + fromUtf8(error.what()));
+  }
+  if (status == eOk) {
+    fileName_ = fileName;
+    dbmod_ = 0;
+  } else {
+    lastError_ = std::wstring(fileName) + L": " + lastError_;
+  }
+  return status;
+}
+
+}  // namespace acad

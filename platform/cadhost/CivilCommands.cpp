@@ -1,0 +1,141 @@
+#include "platform/cadhost/CivilCommands.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/Documents.h"
+#include "platform/cadhost/ScriptRunner.h"
+#include "platform/civil/Civil.h"
+#include "platform/civil/EventList.h"
+
+namespace cadhost {
+
+namespace {
+
+using Arguments = ScriptRunner::Arguments;
+
+constexpr const char* kUsage =
+    "usage: civil on|off | list | events | surface <name> <xyz file> | trisurface <name> <triangle file>"
+    " | point <number> <x> <y> <z> [<name>] | alignment <name> <start station> <x,y> <x,y> ..."
+    " | parts <catalogue file> | network <name> | pipe <network> <name> <x,y,z> <x,y,z>"
+    " | structure <network> <name> <x,y,z> <rim> <sump> | fail <member> [<hresult>] | null <member>";
+
+bool number(const std::string& text, double& value) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  return static_cast<bool>(in >> value) && in.peek() == std::char_traits<char>::eof();
+}
+
+// "x,y" or "x,y,z".
+bool coordinates(const std::string& text, acad::AcGePoint3d& point) {
+  double values[3] = {0, 0, 0};
+  std::size_t count = 0, from = 0;
+  while (count < 3) {
+    const std::size_t comma = text.find(',', from);
+    if (!number(text.substr(from, comma - from), values[count++])) return false;
+    if (comma == std::string::npos) break;
+    from = comma + 1;
+  }
+  point = acad::AcGePoint3d(values[0], values[1], values[2]);
+  return count >= 2;
+}
+
+// The network of the current drawing with the name.
+acad::AcDbObjectId networkNamed(const std::wstring& name) {
+  acad::AcDbDatabase* database = acad::AcApDocManager::instance().curDocument()->database();
+  return civil::networkNamed(database, name);
+}
+
+bool run(ScriptRunner& runner, const Arguments& args) {
+  if (args.size() < 2) {
+    runner.error(kUsage);
+    return false;
+  }
+  const std::string& verb = args[1];
+  if (verb == "on" || verb == "off") {
+    civil::setRunning(verb == "on");
+    return true;
+  }
+  if (verb == "fail" || verb == "null") {
+    if (args.size() < 3) {
+      runner.error(kUsage);
+      return false;
+    }
+    const std::wstring member = acad::fromUtf8(args[2]);
+    if (verb == "null")
+      civil::nullOnce(member);
+    else
+      civil::failOnce(
+          member, args.size() > 3 ? static_cast<com::HRESULT>(std::strtoul(args[3].c_str(), nullptr, 0)) : com::E_FAIL);
+    return true;
+  }
+  acad::AcApDocument* document = acad::AcApDocManager::instance().curDocument();
+  if (!document) {
+    runner.error("civil: no drawing is open");
+    return false;
+  }
+  acad::AcDbDatabase* database = document->database();
+  acad::CommandLine& commandLine = acad::CommandLine::instance();
+  if (verb == "list") {
+    for (const std::wstring& line : civil::describe(database)) commandLine.print(L"\n" + line);
+    return true;
+  }
+  if (verb == "events") {
+    for (const civil::EventEntry& entry : civil::EventList::of(document)->entries())
+      commandLine.print(L"\nevent " + std::to_wstring(entry.kind) + L" " + entry.source + L": " + entry.text);
+    return true;
+  }
+  std::string error = "civil " + verb + ": the drawing took nothing";
+  acad::AcDbObjectId made;
+  acad::AcGePoint3d a, b;
+  double x = 0, y = 0, z = 0;
+  if ((verb == "surface" || verb == "trisurface") && args.size() == 4) {
+    made = verb == "surface" ? civil::loadXyzSurface(database, acad::fromUtf8(args[2]), args[3], &error)
+                             : civil::loadTriangleSurface(database, acad::fromUtf8(args[2]), args[3], &error);
+  } else if (verb == "point" && (args.size() == 6 || args.size() == 7) && number(args[2], x) && number(args[3], a.x) &&
+             number(args[4], a.y) && number(args[5], z)) {
+    civil::CogoPoint point;
+    point.number = static_cast<int>(x);
+    point.easting = a.x;
+    point.northing = a.y;
+    point.elevation = z;
+    if (args.size() == 7) point.name = acad::fromUtf8(args[6]);
+    made = civil::addCogoPoint(database, point);
+  } else if (verb == "alignment" && args.size() >= 6 && number(args[3], x)) {
+    std::vector<acad::AcGePoint3d> vertices;
+    for (std::size_t i = 4; i < args.size(); ++i) {
+      if (!coordinates(args[i], a)) {
+        runner.error("civil alignment: not a point: " + args[i]);
+        return false;
+      }
+      vertices.push_back(a);
+    }
+    made = civil::addAlignment(database, acad::fromUtf8(args[2]), vertices, x);
+  } else if (verb == "parts" && args.size() == 3) {
+    made = civil::loadPartsList(database, args[2], &error);
+  } else if (verb == "network" && args.size() == 3) {
+    made = civil::addNetwork(database, acad::fromUtf8(args[2]));
+  } else if (verb == "pipe" && args.size() == 6 && coordinates(args[4], a) && coordinates(args[5], b)) {
+    made = civil::addPipe(networkNamed(acad::fromUtf8(args[2])), acad::fromUtf8(args[3]), a, b);
+  } else if (verb == "structure" && args.size() == 7 && coordinates(args[4], a) && number(args[5], x) &&
+             number(args[6], y)) {
+    made = civil::addStructure(networkNamed(acad::fromUtf8(args[2])), acad::fromUtf8(args[3]), a, x, y);
+  } else {
+    runner.error(kUsage);
+    return false;
+  }
+  if (made.isNull()) {
+    runner.error(error);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void addCivilCommands(ScriptRunner& runner) { runner.addDirective("civil", run); }
+
+}  // namespace cadhost

@@ -1,0 +1,438 @@
+// The kernel's start-up and unload as the host records them, step by step; the
+// drawings it finds and gets; a start-up refused for want of the object
+// module; the loader's commands and the kernel path they build.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/CommandStack.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/DynamicLinker.h"
+#include "platform/acad/Editor.h"
+#include "platform/acad/HostRegistry.h"
+#include "platform/acad/HostServices.h"
+#include "platform/acad/ResBuf.h"
+#include "platform/acad/RxObject.h"
+#include "platform/acad/StatusBar.h"
+#include "platform/acad/SummaryInfo.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
+#include "platform/com/Variant.h"
+#include "platform/com/HostApplication.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Journal.h"
+#include "platform/win/Registry.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace acad;
+using Entries = std::vector<std::wstring>;
+
+const std::string kKernel = KERNEL_MODULE_PATH;
+const std::string kObjectModule = OBJECT_MODULE_PATH;
+const std::string kLoader = LOADER_MODULE_PATH;
+
+// The built-in commands in the order of their registration.
+const wchar_t* const kBuiltinCommands[] = {
+    L"qorDBremove", L"qorCloseModel", L"qorStartAppModel", L"qorStopAppModel", L"qorDBcheck", L"qorJigEvent",
+    L"qorMainDlg", L"qorOO", L"qorOPMExt", L"qorSounds", L"qorcatreport", L"qorUpdateNow", L"qorUpdateCfg",
+    L"_qorpcvisit", L"qorSupport", L"qorIFCExport", L"qorTransact", L"qorSchutz", L"qorPolygonTyp",
+    L"qorFahnenTyp", L"qorFahnenPos", L"qor3dAutoRedraw", L"qorToolStop", L"qorToolEventStart",
+    L"qorToolEventStop", L"qorEbenwartStart", L"qorQuellImpStart", L"qorLotwerk", L"qorSHPExpStart",
+    L"qorLwScale", L"qorSetDrawOrder", L"qorColorTheme", L"qorLayerHiddenCheck", L"qorRegen", L"qorFlushChanges",
+    L"qorUpdateField", L"qorProjSet", L"crsHelp", L"qorNASImportLog", L"qorNasPrepareDB", L"qorNASList",
+    L"qorConvertToLCRS", L"qorConvertFromLCRS", L"qorInfoDlg", L"qorAlkisInfoDlg", L"qorContextMenu",
+    L"qorSybsCheck"};
+
+// The sixteen host classes of the protection that the stand-in host has.
+const wchar_t* const kProtectedClasses[] = {L"AcDbMText", L"AcDbCircle", L"AcDbArc", L"AcDbBlockReference",
+                                            L"AcDbPoint", L"AcDbHatch", L"AcDbPolyline", L"AcDb2dPolyline",
+                                            L"AcDb3dPolyline", L"AcDbMPolygon", L"AcDbEllipse", L"AcDbLine",
+                                            L"AcDbGroup", L"AcDb3dSolid", L"AcDbLayerTableRecord",
+                                            L"AcDbRasterImage"};
+
+std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
+
+std::wstring canonical(const std::string& path) { return wide(fs::weakly_canonical(path).string()); }
+
+// The kernel's machine key lies in the 32-bit view, the host's keys do not.
+void setString(win::HKEY root, const wchar_t* key, const wchar_t* name, const std::wstring& value,
+               win::REGSAM view = 0) {
+  win::HKEY handle = nullptr;
+  ASSERT_EQ(win::RegCreateKeyExW(root, key, 0, nullptr, 0, win::KEY_WRITE | view, nullptr, &handle, nullptr),
+            win::ERROR_SUCCESS);
+  win::RegSetValueExW(handle, name, 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(value.c_str()),
+                      static_cast<win::DWORD>((value.size() + 1) * sizeof(wchar_t)));
+  win::RegCloseKey(handle);
+}
+
+// A value of the kernel's settings below the host's user key; empty when missing.
+std::wstring kernelSetting(const wchar_t* name) {
+  const std::wstring key = std::wstring(AcUiRootKey()) + L"\\Applications";
+  wchar_t value[128] = {};
+  win::DWORD bytes = sizeof(value);
+  if (win::RegGetValueW(win::HKEY_CURRENT_USER, key.c_str(), name, win::RRF_RT_REG_SZ, nullptr, value, &bytes) !=
+      win::ERROR_SUCCESS)
+    return {};
+  return value;
+}
+
+void deleteKernelSetting(const wchar_t* name) {
+  const std::wstring key = std::wstring(AcUiRootKey()) + L"\\Applications";
+  win::HKEY handle = nullptr;
+  ASSERT_EQ(win::RegOpenKeyExW(win::HKEY_CURRENT_USER, key.c_str(), 0, win::KEY_SET_VALUE, &handle),
+            win::ERROR_SUCCESS);
+  win::RegDeleteValueW(handle, name);
+  win::RegCloseKey(handle);
+}
+
+bool hasApplicationName(AcDbDatabase* database, const wchar_t* name) {
+  AcDbRegAppTable* table = nullptr;
+  if (acdbOpenObject(table, database->regAppTableId(), kForRead) != eOk) return false;
+  const bool has = table->has(name);
+  table->close();
+  return has;
+}
+
+int customInfoCount(AcDbDatabase* database) {
+  AcDbDatabaseSummaryInfo* info = nullptr;
+  if (acdbGetSummaryInfo(database, info) != eOk) return -1;
+  const int count = info->numCustomInfo();
+  delete info;
+  return count;
+}
+
+// The journal from the entry on, one entry a line, without what the command
+// line received and without the short uses of COM inside a step (the
+// automation calls of the host's preferences and menus).
+std::string journalFrom(size_t first) {
+  Entries entries;
+  const Entries& all = win::Journal::entries();
+  for (size_t i = first; i < all.size(); ++i) {
+    if (all[i].rfind(L"print ", 0) == 0) continue;
+    if (all[i] == L"COM uninitialised" && !entries.empty() && entries.back() == L"COM initialised") {
+      entries.pop_back();
+      continue;
+    }
+    entries.push_back(all[i]);
+  }
+  std::string text;
+  for (const std::wstring& entry : entries) text += win::Utf8FromWide(entry) + "\n";
+  return text;
+}
+
+std::string lines(const Entries& entries) {
+  std::string text;
+  for (const std::wstring& entry : entries) text += win::Utf8FromWide(entry) + "\n";
+  return text;
+}
+
+Entries concat(std::initializer_list<Entries> parts) {
+  Entries all;
+  for (const Entries& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+class KernelStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    com::HostApplication::instance().reset();
+    setString(win::HKEY_LOCAL_MACHINE, L"SOFTWARE\\eVOL", L"qorInstallPath", wide(installation.path()),
+              win::KEY_WOW64_32KEY);
+    resbuf value{};
+    value.restype = RTSTR;
+    const std::wstring localRoot = wide(user.path());
+    value.resval.rstring = const_cast<wchar_t*>(localRoot.c_str());
+    acadSetHostVariable(L"LOCALROOTPREFIX", &value);
+    // The kernel's menu, that of the local coordinate system and one left from
+    // an earlier run of the host by module 5.
+    writeMenu("qorHost", "&Brennik");
+    writeMenu("qorLCrs", "&LCRS");
+    writeMenu("qorMod05", "&Sanierung");
+    loadMenuGroup("qorMod05");
+    CommandLine::instance().clearTranscript();
+    FunctionHelp::clear();
+  }
+  void TearDown() override {
+    DynamicLinker& linker = DynamicLinker::instance();
+    for (const std::string& module : {kKernel, kLoader, kObjectModule})
+      if (linker.isLoaded(module)) linker.unloadModule(module);
+    acDocManagerPtr()->closeAll();
+    com::HostApplication::instance().reset();
+  }
+
+  void writeMenu(const std::string& group, const std::string& menu) {
+    const std::string path = installation.file("gemeinsame Dateien/" + group + ".cuix");
+    fs::create_directories(fs::path(path).parent_path());
+    std::ofstream(path) << "***MENUGROUP=" << group << "\n***POP1\n**ID\n[" << menu << "]\n";
+  }
+  void loadMenuGroup(const std::string& group) {
+    com::IAcadMenuGroups* groups = nullptr;
+    ASSERT_EQ(com::HostApplication::instance().application()->get_MenuGroups(&groups), com::S_OK);
+    com::BSTR file = com::SysAllocString(menuFile(group).c_str());
+    com::VARIANT baseMenu;
+    com::VariantInit(&baseMenu);
+    com::IAcadMenuGroup* loaded = nullptr;
+    EXPECT_EQ(groups->Load(file, baseMenu, &loaded), com::S_OK);
+    if (loaded) loaded->Release();
+    com::SysFreeString(file);
+    groups->Release();
+  }
+  std::wstring menuFile(const std::string& group) {
+    return wide(installation.file("gemeinsame Dateien/" + group + ".cuix"));
+  }
+  static bool commandKnown(const wchar_t* name) { return acedRegCmds()->lookupGlobalCmd(name) != nullptr; }
+
+  qortest::TempRegistry registry;
+  qortest::TempFolder installation, user;
+};
+
+TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  AcApDocument* document = acDocManagerPtr()->newDocument();
+  ASSERT_TRUE(linker.loadModule(kObjectModule)) << linker.lastError();
+  const int comBefore = com::CoInitializeCount();
+
+  size_t mark = win::Journal::entries().size();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  Entries commands;
+  for (const wchar_t* name : kBuiltinCommands) commands.push_back(std::wstring(L"command qorCmd ") + name);
+  Entries overrules;
+  for (const wchar_t* name : kProtectedClasses)
+    if (acrxFindClass(name)) overrules.push_back(std::wstring(L"overrule add ") + name);
+  const Entries startUp = concat({
+      {L"load " + wide(kKernel),
+       L"reactor add document manager",  // the documents' data, made as the kernel is loaded
+       L"service look-up QOROBJECT_DBXSERVICE",
+       L"unlock application", L"MDI-aware", L"class qorDocManReactor", L"class hierarchy"},
+      commands,
+      {L"COM initialised", L"load AcMPolygonObj26.dbx", L"class qorObjOverrule", L"class hierarchy"},
+      overrules,
+      {L"overruling on", L"reactor add document manager", L"reactor add editor", L"reactor add layout manager",
+       L"reactor add long transactions", L"menu unload qorMod05", L"menu load " + menuFile("qorHost"),
+       L"menu insert &Brennik", L"menu load " + menuFile("qorLCrs"), L"menu insert &LCRS",
+       // the load-drawing message of the open drawing
+       L"reactor add database"},
+  });
+  EXPECT_EQ(journalFrom(mark), lines(startUp));
+  EXPECT_EQ(com::CoInitializeCount(), comBefore + 1);
+  EXPECT_EQ(acedRegCmds()->commands(L"qorCmd").size(), std::size(kBuiltinCommands));
+
+  // A module's slot command goes with its module's group.
+  ASSERT_EQ(acedRegCmds()->addCommand(L"qorMod05Cmd", L"qorMod05Slot001", L"qorMod05Slot001", 0, [] {}), eOk);
+  mark = win::Journal::entries().size();
+  ASSERT_TRUE(linker.unloadModule(kKernel)) << linker.lastError();
+  Entries groups;
+  for (const wchar_t* group : {L"qorCmd",     L"qorMod01Cmd", L"qorMod02Cmd", L"qorMod03Cmd", L"qorMod04Cmd",
+                               L"qorMod05Cmd", L"qorMod06Cmd", L"qorMod07Cmd", L"qorMod08Cmd", L"qorMod09Cmd",
+                               L"qorMod10Cmd", L"qorMod11Cmd", L"qorStanetCmd", L"qorMod13Cmd", L"qorWertCmd",
+                               L"qorMod15Cmd", L"qorMod16Cmd", L"qorMod17Cmd", L"qorMod18Cmd", L"qorToolCmd",
+                               L"qorMod20Cmd", L"qorMod21Cmd", L"qorGeoTransCmd", L"qorMod23Cmd", L"qorSQLDBCmd",
+                               L"qorMod25Cmd", L"qorMod26Cmd", L"qorLCrsCmd"})
+    groups.push_back(std::wstring(L"remove group ") + group);
+  Entries overrulesRemoved;
+  for (const wchar_t* name : kProtectedClasses)
+    if (acrxFindClass(name)) overrulesRemoved.push_back(std::wstring(L"overrule remove ") + name);
+  const Entries unload = concat({
+      {L"unload " + wide(kKernel), L"reactor remove long transactions", L"reactor remove layout manager",
+       // the open drawing was never told to unload: its database loses the reactor here
+       L"reactor remove database", L"reactor remove editor", L"reactor remove document manager",
+       L"overruling off"},
+      overrulesRemoved,
+      {L"delete class qorObjOverrule", L"COM uninitialised"},
+      groups,
+      {L"delete class qorDocManReactor", L"reactor remove document manager"},
+  });
+  EXPECT_EQ(journalFrom(mark), lines(unload));
+  EXPECT_EQ(com::CoInitializeCount(), comBefore);
+  EXPECT_FALSE(commandKnown(L"qorMod05Slot001"));
+  EXPECT_FALSE(commandKnown(L"qorDBremove"));
+  EXPECT_TRUE(document->database()->reactors().empty());
+  EXPECT_EQ(acrxFindClass(L"qorDocManReactor"), nullptr);
+  EXPECT_TRUE(linker.isLoaded(kObjectModule)) << "the object module stays";
+}
+
+TEST_F(KernelStart, MessagesWithoutWorkAnswerOk) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  EXPECT_TRUE(linker.invokeSubroutine(kKernel, 7));
+  const size_t mark = win::Journal::entries().size();
+  for (AppMsgCode message : {kNullMsg, kCfgMsg, kEndMsg, kQuitMsg, kSaveMsg, kDependencyMsg, kNoDependencyMsg,
+                             kOleUnloadAppMsg, kPreQuitMsg, kInitDialogMsg, kEndDialogMsg})
+    linker.broadcast(message, nullptr);
+  EXPECT_EQ(journalFrom(mark), "");
+}
+
+TEST_F(KernelStart, TheStartNoticeIsATraceBeforeTheDrawingsHaveTheirData) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  const std::wstring printed = CommandLine::instance().transcript();
+  const size_t at = printed.find(L"Brennik für Civil 3D gestartet");
+  ASSERT_NE(at, std::wstring::npos) << win::Utf8FromWide(printed);
+  // A trace: on a line of its own behind the time of day.
+  const size_t line = printed.rfind(L'\n', at);
+  ASSERT_NE(line, std::wstring::npos);
+  EXPECT_NE(printed.substr(line + 1, at - line - 1).find(L':'), std::wstring::npos);
+
+  // Each drawing loaded afterwards is made ready as it comes.
+  AcApDocument* document = acDocManagerPtr()->newDocument();
+  EXPECT_TRUE(hasApplicationName(document->database(), L"qor"));
+  EXPECT_EQ(customInfoCount(document->database()), 38);
+  EXPECT_EQ(document->drawingStatusBar()->GetPaneCount(), 1) << "the drawing got its data";
+}
+
+TEST_F(KernelStart, EveryOpenDrawingGetsItsDataAtTheStart) {
+  AcApDocManager* documents = acDocManagerPtr();
+  AcApDocument* first = documents->newDocument();
+  AcApDocument* second = documents->newDocument();
+  ASSERT_TRUE(DynamicLinker::instance().loadModule(kKernel)) << DynamicLinker::instance().lastError();
+  for (AcApDocument* document : {first, second}) {
+    EXPECT_TRUE(hasApplicationName(document->database(), L"qor"));
+    EXPECT_EQ(customInfoCount(document->database()), 38);
+    EXPECT_EQ(document->drawingStatusBar()->GetPaneCount(), 1);
+    EXPECT_EQ(document->database()->reactors().size(), 1u);
+  }
+  EXPECT_EQ(documents->curDocument(), second) << "the current document is given back";
+}
+
+TEST_F(KernelStart, TheFirstStartStampsItsTimeAndEveryUnloadItsChange) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  const std::wstring appInit = kernelSetting(L"AppInit");
+  EXPECT_FALSE(appInit.empty());
+  EXPECT_EQ(kernelSetting(L"AppChange"), L"");
+  ASSERT_TRUE(linker.unloadModule(kKernel));
+  EXPECT_FALSE(kernelSetting(L"AppChange").empty());
+
+  deleteKernelSetting(L"AppChange");
+  setString(win::HKEY_CURRENT_USER, (std::wstring(AcUiRootKey()) + L"\\Applications").c_str(), L"AppInit",
+            L"the first start");
+  ASSERT_TRUE(linker.loadModule(kKernel));
+  ASSERT_TRUE(linker.unloadModule(kKernel));
+  EXPECT_EQ(kernelSetting(L"AppInit"), L"the first start");
+  EXPECT_FALSE(kernelSetting(L"AppChange").empty());
+}
+
+// A kernel whose folder has no object module beside it, in a tree of its own.
+class KernelWithoutObjectModule : public KernelStart {
+ protected:
+  void SetUp() override {
+    KernelStart::SetUp();
+    fs::create_directories(tree.file("C3D/qorApp"));
+    fs::copy_file(kKernel, kernel);
+  }
+  void TearDown() override {
+    if (DynamicLinker::instance().isLoaded(kernel)) DynamicLinker::instance().unloadModule(kernel);
+    KernelStart::TearDown();
+  }
+  qortest::TempFolder tree;
+  const std::string kernel = tree.file("C3D/qorApp/qorApp_64.arx");
+};
+
+TEST_F(KernelWithoutObjectModule, RefusesToStartAndLeavesNothingBehind) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  if (linker.isLoaded(kObjectModule)) {
+    ASSERT_TRUE(linker.unloadModule(kObjectModule));
+  }
+  AcApDocument* document = acDocManagerPtr()->newDocument();
+  const int comBefore = com::CoInitializeCount();
+  const size_t mark = win::Journal::entries().size();
+
+  EXPECT_FALSE(linker.loadModule(kernel));
+  const std::wstring objectModule = canonical(tree.file("C3D")) + L"/qorObj_64.dbx";
+  EXPECT_NE(CommandLine::instance().transcript().find(objectModule + L" not loaded"), std::wstring::npos)
+      << win::Utf8FromWide(CommandLine::instance().transcript());
+  EXPECT_EQ(journalFrom(mark), lines({L"load " + wide(kernel), L"reactor add document manager",
+                                        L"service look-up QOROBJECT_DBXSERVICE", L"load " + objectModule,
+                                        L"reactor remove document manager"}));
+  EXPECT_FALSE(linker.isLoaded(kernel));
+  EXPECT_TRUE(acedRegCmds()->commands(L"qorCmd").empty());
+  EXPECT_EQ(acrxFindClass(L"qorDocManReactor"), nullptr);
+  EXPECT_EQ(com::CoInitializeCount(), comBefore);
+  EXPECT_TRUE(document->database()->reactors().empty());
+  EXPECT_FALSE(kernelSetting(L"AppInit").empty()) << "the start was tried";
+  EXPECT_EQ(kernelSetting(L"AppChange"), L"") << "a kernel that never started changed nothing";
+}
+
+// The loader's commands, run as the operator runs them.
+class Loader : public KernelStart {
+ protected:
+  void SetUp() override {
+    KernelStart::SetUp();
+    setLocation(wide(QOR_TREE_DIR));
+    ASSERT_TRUE(DynamicLinker::instance().loadModule(kLoader)) << DynamicLinker::instance().lastError();
+    acDocManagerPtr()->newDocument();
+  }
+  static void setLocation(const std::wstring& folder) {
+    setString(win::HKEY_LOCAL_MACHINE, acadMachineProductRootKey(), L"AcadLocation", folder);
+  }
+  std::wstring run(const wchar_t* command) {
+    CommandLine::instance().clearTranscript();
+    mark = win::Journal::entries().size();
+    EXPECT_EQ(acedRegCmds()->runCommand(command), eOk);
+    return CommandLine::instance().transcript();
+  }
+  // The module that the last command asked the linker for first.
+  std::wstring asked() const {
+    const Entries& entries = win::Journal::entries();
+    for (size_t i = mark; i < entries.size(); ++i)
+      if (entries[i].rfind(L"load ", 0) == 0 || entries[i].rfind(L"unload ", 0) == 0) return entries[i];
+    return {};
+  }
+  size_t mark = 0;
+};
+
+TEST_F(Loader, StartsAndStopsTheKernel) {
+  EXPECT_EQ(acedRegCmds()->commands(L"qor").size(), 2u);
+  DynamicLinker& linker = DynamicLinker::instance();
+  EXPECT_NE(run(L"qorStart").find(L"Brennik für Civil 3D gestartet"), std::wstring::npos);
+  EXPECT_TRUE(linker.isLoaded(kKernel));
+  EXPECT_TRUE(linker.isLoaded(kObjectModule));
+  EXPECT_EQ(run(L"qorStop"), L"qor: application unloaded.");
+  EXPECT_FALSE(linker.isLoaded(kKernel));
+  EXPECT_TRUE(linker.isLoaded(kObjectModule));
+  EXPECT_EQ(run(L"qorStop"), L"qorApp_64 not unloaded!");
+}
+
+TEST_F(Loader, BuildsTheKernelPathFromTheHostsFolder) {
+  const std::wstring tree = wide(QOR_TREE_DIR);
+  struct Case {
+    std::wstring location;
+    std::wstring asked;
+  } const cases[] = {
+      {tree, L"load " + tree + L"/C3D/qorApp/qorApp_64.arx"},
+      {tree + L"/", L"load " + tree + L"/C3D/qorApp/qorApp_64.arx"},
+      {L"/nowhere\\", L"load /nowhere\\C3D/qorApp/qorApp_64.arx"},
+      {L"", L"load C3D/qorApp/qorApp_64.arx"},
+  };
+  for (const Case& test : cases) {
+    setLocation(test.location);
+    const std::wstring printed = run(L"qorStart");
+    EXPECT_EQ(asked(), test.asked) << win::Utf8FromWide(test.location);
+    if (test.location.empty()) {
+      EXPECT_EQ(printed, L"qorApp_64 not loaded!");
+    }
+    run(L"qorStop");
+  }
+}
+
+TEST_F(Loader, WithoutTheHostsFolderTheKernelIsLookedForBelowTheWorkingFolder) {
+  win::HKEY key = nullptr;
+  ASSERT_EQ(win::RegOpenKeyExW(win::HKEY_LOCAL_MACHINE, acadMachineProductRootKey(), 0, win::KEY_SET_VALUE, &key),
+            win::ERROR_SUCCESS);
+  win::RegDeleteValueW(key, L"AcadLocation");
+  win::RegCloseKey(key);
+  EXPECT_EQ(run(L"qorStart"), L"qorApp_64 not loaded!");
+  EXPECT_EQ(asked(), L"load C3D/qorApp/qorApp_64.arx");
+}
+
+}  // namespace

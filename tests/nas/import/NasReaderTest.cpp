@@ -1,0 +1,286 @@
+// The reading pass on both databases with a small mapping written here: the
+// document forms, the NBA transactions, the envelope, the capture of
+// geometries, the import log, and bad files that must leave the database as it
+// was. What was stored is read back by sqlite3 and psql.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "foundation/qorRegSettings.h"
+#include "nas/import/NasFileSupport.h"
+#include "nas/import/NasReader.h"
+#include "nas/import/writer/NasImportLog.h"
+#include "nas/import/writer/WriterFixture.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+using nastest::contains;
+using nastest::takeTranscript;
+using nastest::writeFile;
+using writertest::Db;
+
+const char* const mapping = R"(<NDT>
+<nas:AX_Flurstueck>
+  <CREATETABLE name="ax_flurstueck">
+    <COL name="gmlid" type="varchar" key="true"/>
+    <COL name="zae_zaehler" type="integer"/>
+    <COL name="nen_nenner" type="varchar"/>
+    <COL name="zeigtauf" type="varchar array"/>
+    <COL name="geom" type="blob"/>
+    <COL name="crs" type="varchar"/>
+  </CREATETABLE>
+  <WRITE col="gmlid" attr="id"/>
+  <nas:flurstuecksnummer><nas:AX_Flurstuecksnummer>
+    <nas:zaehler><WRITE col="zae_zaehler"/></nas:zaehler>
+    <nas:nenner><WRITE col="nen_nenner"/></nas:nenner>
+  </nas:AX_Flurstuecksnummer></nas:flurstuecksnummer>
+  <nas:zeigtAuf><WRITE col="zeigtauf" attr="href"/></nas:zeigtAuf>
+  <nas:position><WKB col="geom" crs_col="crs"/></nas:position>
+</nas:AX_Flurstueck>
+</NDT>)";
+
+const char* const bdaHead =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<AX_Bestandsdatenauszug xmlns:gml="http://www.opengis.net/gml/3.2" xmlns:xlink="http://www.w3.org/1999/xlink"><enthaelt><wfs:FeatureCollection>)";
+const char* const bdaTail = "</wfs:FeatureCollection></enthaelt></AX_Bestandsdatenauszug>\n";
+
+// One parcel: a square of the given size at (x, 0).
+std::string parcel(const std::string& id, int numerator, const char* denominator, double x, double size = 10,
+                   const std::string& extra = "") {
+  const std::string a = std::to_string(x), b = std::to_string(x + size), s = std::to_string(size);
+  return "<gml:featureMember><AX_Flurstueck gml:id=\"" + id + "\"><flurstuecksnummer><AX_Flurstuecksnummer><zaehler>" +
+         std::to_string(numerator) + "</zaehler>" +
+         (denominator ? std::string("<nenner>") + denominator + "</nenner>" : std::string()) +
+         "</AX_Flurstuecksnummer></flurstuecksnummer><zeigtAuf xlink:href=\"urn:adv:oid:L1" + id.substr(0, 4) +
+         "\"/><position><gml:Polygon srsName=\"urn:adv:crs:ETRS89_UTM32\"><gml:exterior><gml:LinearRing><gml:posList>" +
+         a + " 0 " + b + " 0 " + b + " " + s + " " + a + " " + s + " " + a + " 0</gml:posList></gml:LinearRing>"
+         "</gml:exterior></gml:Polygon></position>" + extra + "</AX_Flurstueck></gml:featureMember>";
+}
+
+std::string bda(const std::string& members) { return bdaHead + members + bdaTail; }
+
+std::string nba(const std::string& transaction) {
+  return R"(<?xml version="1.0" encoding="UTF-8"?>
+<AX_NutzerbezogeneBestandsdatenaktualisierung_NBA xmlns:gml="http://www.opengis.net/gml/3.2" xmlns:wfs="http://www.opengis.net/wfs" xmlns:ogc="http://www.opengis.net/ogc" xmlns:xlink="http://www.w3.org/1999/xlink">
+<geaenderteObjekte><wfs:Transaction>)" + transaction +
+         "</wfs:Transaction></geaenderteObjekte></AX_NutzerbezogeneBestandsdatenaktualisierung_NBA>\n";
+}
+
+std::string nbaParcel(const std::string& id, int numerator, const char* denominator, double x) {
+  std::string member = parcel(id, numerator, denominator, x);
+  // Objects stand directly in the operation element.
+  member = member.substr(std::string("<gml:featureMember>").size());
+  return member.substr(0, member.size() - std::string("</gml:featureMember>").size());
+}
+
+class NasReaderTest : public writertest::WriterTest {
+ protected:
+  void SetUp() override {
+    WriterTest::SetUp();
+    if (HasFatalFailure()) return;
+    writeFile(folder.file("ndt/ax_flurstueck.xml"), mapping);
+    reader = std::make_unique<NAS::NasReader>(writer.get());
+    tree = reader->ndtReader->readNdts(wide(folder.file("ndt")).c_str());
+    ASSERT_NE(tree, nullptr);
+    reader->defaultCrs = L"ETRS89_UTM32";
+    takeTranscript();
+  }
+  void TearDown() override { NAS::NasReader::releaseTriggerTree(&tree); }
+
+  static std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
+
+  bool read(const std::string& text, int form = 1, const std::string& name = "file.xml") {
+    const std::string path = folder.file(name);
+    writeFile(path, text);
+    const bool done = reader->doReadNas(wide(path).c_str(), form, tree, nullptr);
+    if (!done) lastTranscript = takeTranscript();
+    return done;
+  }
+  std::wstring lastTranscript;
+
+  // A property the object lacks is stored as an empty text.
+  std::string rows() {
+    return query("SELECT gmlid, zae_zaehler, COALESCE(nen_nenner, '') FROM ax_flurstueck ORDER BY gmlid;");
+  }
+
+  // Every table with its rows: what a failed file must leave unchanged.
+  std::string dump() {
+    const std::string tables = query(postgres() ? "SELECT tablename FROM pg_tables WHERE schemaname = 'public' ORDER BY 1;"
+                                                : "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY 1;");
+    std::string all = tables;
+    std::size_t start = 0;
+    while (start < tables.size()) {
+      const std::size_t end = tables.find('\n', start);
+      const std::string table = tables.substr(start, end - start);
+      if (!table.empty() && table != "spatial_ref_sys") all += query("SELECT * FROM \"" + table + "\" ORDER BY 1;");
+      start = end == std::string::npos ? tables.size() : end + 1;
+    }
+    return all;
+  }
+
+  std::unique_ptr<NAS::NasReader> reader;
+  NAS::TriggerTree* tree = nullptr;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, NasReaderTest, testing::Values(Db::SQLite, Db::PostgreSQL), writertest::dialectName);
+
+TEST_P(NasReaderTest, BdaFileInsertsEveryObjectAndSkipsWhatIsNotMapped) {
+  const std::string unknown =
+      "<gml:featureMember><AX_Unbekannt gml:id=\"DENW0000000000U1\"><x>1</x></AX_Unbekannt></gml:featureMember>";
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 12, "3", 0, 10, "<unbekannt>x</unbekannt>") + unknown +
+                       parcel("DENW000000000002", 13, nullptr, 20))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|12|3\nDENW000000000002|13|\n");
+  EXPECT_EQ(query("SELECT crs FROM ax_flurstueck ORDER BY gmlid;"), "ETRS89_UTM32\nETRS89_UTM32\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 2);
+  EXPECT_EQ(reader->unmappedClasses.GetCount(), 1);
+  EXPECT_EQ(takeTranscript(), L"");
+}
+
+TEST_P(NasReaderTest, SimpleFileAndForms) {
+  const std::string inner = parcel("DENW000000000001", 1, nullptr, 0);
+  const std::string object = inner.substr(19, inner.size() - 19 - 20);  // without featureMember
+  const std::string simple = "<FeatureCollection><member><AX_Flurstueck gml:id=\"DENW0000000000X1\"/></member><member>"
+                             "<FeatureCollection><member>" + object + "</member></FeatureCollection></member></FeatureCollection>";
+  ASSERT_TRUE(read(simple, 3));
+  EXPECT_EQ(rows(), "DENW000000000001|1|\n");
+  // A form whose root the file does not have, and no form at all: nothing is written.
+  ASSERT_TRUE(read("<Anderes><enthaelt><FeatureCollection><featureMember>" + object +
+                   "</featureMember></FeatureCollection></enthaelt></Anderes>"));
+  ASSERT_TRUE(read(bda(parcel("DENW000000000009", 9, nullptr, 0)), 0));
+  EXPECT_EQ(rows(), "DENW000000000001|1|\n");
+}
+
+TEST_P(NasReaderTest, NbaTransactions) {
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, "1", 0) + parcel("DENW000000000002", 2, "2", 20) +
+                       parcel("DENW000000000003", 3, "3", 40))));
+  const std::string fid32 = "DENW00000000000220231231T000000Z";
+  ASSERT_EQ(fid32.size(), 32u);
+  ASSERT_TRUE(read(nba(
+      "<wfs:Insert>" + nbaParcel("DENW000000000004", 4, "4", 60) + "</wfs:Insert>"
+      "<wfs:Replace>" + nbaParcel("DENW000000000001", 10, "10", 0) +
+      "<ogc:Filter><ogc:FeatureId fid=\"DENW000000000001\"/></ogc:Filter></wfs:Replace>"
+      "<wfs:Update typeName=\"AX_Flurstueck\"><wfs:Property><wfs:Name>adv:flurstuecksnummer/adv:AX_Flurstuecksnummer/"
+      "adv:nenner</wfs:Name><wfs:Value> 22 </wfs:Value></wfs:Property><ogc:Filter><ogc:FeatureId fid=\"" + fid32 +
+      "\"/></ogc:Filter></wfs:Update>"
+      "<wfs:Update typeName=\"AX_Flurstueck\"><wfs:Property><wfs:Name>nenner</wfs:Name><wfs:Value>x</wfs:Value>"
+      "</wfs:Property></wfs:Update>"
+      "<wfs:Delete typeName=\"adv:AX_Flurstueck\"><ogc:Filter><ogc:FeatureId fid=\"DENW000000000003\"/></ogc:Filter></wfs:Delete>"
+      "<wfs:Delete typeName=\"AX_Gebaeude\"><ogc:Filter><ogc:FeatureId fid=\"DENW000000000003\"/></ogc:Filter></wfs:Delete>"
+      "<wfs:Delete typeName=\"AX_Flurstueck\"><ogc:Filter><ogc:FeatureId fid=\"DENW000000000004\"/></ogc:Filter></wfs:Delete>"),
+                   2, "update.xml"));
+  EXPECT_EQ(rows(), "DENW000000000001|10|10\nDENW000000000002|2|22\nDENW000000000003|3|3\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"NAS::NasReader::NasBdaHandler::endElement: UPDATE-Parameter/Werte ungültig!"));
+  // The filters and properties at the object level are listed once each.
+  EXPECT_TRUE(reader->unmappedClasses.Contains(L"Filter"));
+
+  // The NBA file ended with its mode at 0: the next file starts afresh.
+  ASSERT_TRUE(read(bda(parcel("DENW000000000005", 5, nullptr, 80))));
+  EXPECT_EQ(query("SELECT COUNT(*) FROM ax_flurstueck;"), "4\n");
+}
+
+TEST_P(NasReaderTest, EnvelopeFilter) {
+  const std::string path = folder.file("box.xml");
+  writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
+                      parcel("DENW000000000003", 3, nullptr, 5)));
+  ASSERT_TRUE(reader->doReadNas(wide(path).c_str(), 1, tree, nullptr, -1, -1, 20, 20));
+  EXPECT_EQ(query("SELECT gmlid FROM ax_flurstueck ORDER BY gmlid;"), "DENW000000000001\nDENW000000000003\n");
+}
+
+TEST_P(NasReaderTest, CaptureEndsAtItsElementAndKeepsEscapedText) {
+  // An empty geometry property, then one whose text and attributes need escaping.
+  const std::string empty = "<gml:featureMember><AX_Flurstueck gml:id=\"DENW000000000001\"><position/>"
+                            "<flurstuecksnummer><AX_Flurstuecksnummer><zaehler>7</zaehler></AX_Flurstuecksnummer>"
+                            "</flurstuecksnummer></AX_Flurstueck></gml:featureMember>";
+  std::string escaped = parcel("DENW000000000002", 8, nullptr, 0);
+  const std::string polygon = "<gml:Polygon srsName=\"urn:adv:crs:ETRS89_UTM32\">";
+  escaped.replace(escaped.find(polygon), polygon.size(),
+                  "<gml:Polygon srsName=\"urn:adv:crs:ETRS89_UTM32\" gml:id=\"a&amp;&lt;b&quot;\"><gml:name>x &amp; y &lt; z</gml:name>");
+  ASSERT_TRUE(read(bda(empty + escaped)));
+  EXPECT_EQ(query(postgres() ? "SELECT gmlid, zae_zaehler, COALESCE(LENGTH(geom), 0) > 0 FROM ax_flurstueck ORDER BY gmlid;"
+                             : "SELECT gmlid, zae_zaehler, COALESCE(LENGTH(geom), 0) > 0 FROM ax_flurstueck ORDER BY gmlid;"),
+            postgres() ? "DENW000000000001|7|f\nDENW000000000002|8|t\n" : "DENW000000000001|7|0\nDENW000000000002|8|1\n");
+}
+
+TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0))));
+  const std::string before = dump();
+  std::string good;
+  for (int i = 0; i < 40; ++i) {
+    char id[17];
+    std::snprintf(id, sizeof id, "DENW10000000%04d", i);
+    good += parcel(id, i, "1", i * 20.0);
+  }
+  good = bda(good);
+  struct Case {
+    std::string name;
+    std::string text;
+    const wchar_t* message;
+  };
+  std::vector<Case> cases = {
+      {"malformed", bda(parcel("DENW200000000001", 1, nullptr, 0) + "<a></b>"), L"in line"},
+      {"bomb", "<!DOCTYPE x [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;&a;&a;\">]>" +
+                   bda(parcel("DENW200000000002", 2, nullptr, 0, 10, "<x>&b;</x>")), L"Unknown entity: b"},
+      {"external", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" +
+                       bda(parcel("DENW200000000003", 3, nullptr, 0, 10, "<x>&e;</x>")), L"Unknown entity: e"},
+  };
+  std::mt19937 random(72);
+  std::uniform_int_distribution<std::size_t> offset(200, good.size() - 40);
+  for (int i = 0; i < 10; ++i) cases.push_back({"cut" + std::to_string(i), good.substr(0, offset(random)), L"in line"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string name = c.name + ".xml";
+    EXPECT_FALSE(read(c.text, 1, name));
+    const std::wstring printed = lastTranscript;
+    EXPECT_TRUE(contains(printed, wide(folder.file(name)))) << win::Utf8FromWide(printed);
+    EXPECT_TRUE(contains(printed, c.message)) << win::Utf8FromWide(printed);
+    EXPECT_EQ(dump(), before);
+  }
+  // The same writer takes the corrected file whole.
+  ASSERT_TRUE(read(good, 1, "good.xml"));
+  EXPECT_EQ(query("SELECT COUNT(*) FROM ax_flurstueck;"), "41\n");
+}
+
+TEST_P(NasReaderTest, FailedFirstFileTakesItsTableAlong) {
+  const std::string whole = bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 20));
+  EXPECT_FALSE(read(whole.substr(0, whole.size() - 60), 1, "cut.xml"));
+  EXPECT_EQ(query(postgres() ? "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ax_flurstueck';"
+                             : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ax_flurstueck';"),
+            "0\n");
+  EXPECT_TRUE(writer->counterMap().empty());
+  ASSERT_TRUE(read(whole, 1, "whole.xml")) << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|\nDENW000000000002|2|\n");
+  EXPECT_EQ(query("SELECT zeigtauf FROM ax_flurstueck WHERE gmlid = 'DENW000000000001';"), "{L1DENW}\n");
+}
+
+TEST_P(NasReaderTest, ImportLogListsWhatNoMappingCovers) {
+  qortest::TempRegistry registry;
+  qortest::TempFolder temp;
+  _RegSettingsInit();
+  setenv("TMPDIR", temp.path().c_str(), 1);
+  ASSERT_TRUE(_NasImportLogSet(true));
+  NAS::NasReader logging(writer.get());
+  const std::string path = folder.file("log.xml");
+  writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0, 10, "<lage>x</lage>") +
+                      "<gml:featureMember><AX_Unbekannt gml:id=\"U\"/></gml:featureMember>"));
+  const bool done = logging.doReadNas(wide(path).c_str(), 1, tree, nullptr);
+  _NasImportLogSet(false);
+  _RegSettingsExit();
+  unsetenv("TMPDIR");
+  ASSERT_TRUE(done);
+  std::string log;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+    if (entry.path().string().ends_with("_nas_import_log.txt")) log = nastest::readFile(entry.path().string());
+  EXPECT_NE(log.find("Attribute f\xFCr folgende Klasse fehlen: AX_Flurstueck\r\n"), std::string::npos) << log;
+  // Elements on the way to a mapped one are listed too: no trigger matches them.
+  EXPECT_NE(log.find("folgende Attribute fehlen:\r\n  - flurstuecksnummer\r\n  - AX_Flurstuecksnummer\r\n  - lage\r\n"),
+            std::string::npos) << log;
+  EXPECT_NE(log.find("folgende Klassen fehlen:\r\n  - AX_Unbekannt\r\n"), std::string::npos) << log;
+}
+
+}  // namespace

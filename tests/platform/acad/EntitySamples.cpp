@@ -1,0 +1,381 @@
+#include "EntitySamples.h"
+
+#include <cmath>
+
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbCurves.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbFaces.h"
+#include "platform/acad/DbMText.h"
+#include "platform/acad/DbMline.h"
+#include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbRegion.h"
+#include "platform/acad/DbSolid.h"
+#include "platform/acad/DbSpline.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbViewport.h"
+
+namespace acadtest {
+
+namespace {
+
+using namespace acad;
+
+constexpr double kDegrees = 180 / AcGe::kPi;
+
+AcDbObjectId blockOf(AcDbDatabase& db, const wchar_t* name) {
+  AcDbBlockTable* blocks = nullptr;
+  acdbOpenObject(blocks, db.blockTableId(), kForRead);
+  AcDbObjectId id;
+  blocks->getAt(name, id);
+  blocks->close();
+  return id;
+}
+
+AcDbObjectId appendTo(AcDbObjectId blockId, AcDbEntity* entity) {
+  AcDbBlockTableRecord* block = nullptr;
+  AcDbObjectId id;
+  if (acdbOpenObject(block, blockId, kForWrite) != eOk) {
+    delete entity;
+    return id;
+  }
+  block->appendAcDbEntity(id, entity);
+  entity->close();
+  block->close();
+  return id;
+}
+
+AcDbObjectId append(AcDbDatabase& db, AcDbEntity* entity) { return appendTo(blockOf(db, ACDB_MODEL_SPACE), entity); }
+
+void add(std::vector<double>& numbers, const AcGePoint3d& p) { numbers.insert(numbers.end(), {p.x, p.y, p.z}); }
+void add(std::vector<double>& numbers, const AcGeVector3d& v) { numbers.insert(numbers.end(), {v.x, v.y, v.z}); }
+
+// The points of a curve at its whole parameters: the vertices of polylines.
+std::vector<double> verticesOf(const AcDbEntity& entity) {
+  const auto& curve = static_cast<const AcDbCurve&>(entity);
+  double start = 0, end = 0;
+  curve.getStartParam(start);
+  curve.getEndParam(end);
+  std::vector<double> numbers;
+  for (double param = start; param <= end + 1e-12; param += 1) {
+    AcGePoint3d p;
+    curve.getPointAtParam(param, p);
+    add(numbers, p);
+  }
+  if (curve.isClosed()) numbers.resize(numbers.size() - 3);  // the last is the first
+  return numbers;
+}
+
+template <class T>
+const T& as(const AcDbEntity& entity) {
+  return *T::cast(const_cast<AcDbEntity*>(&entity));
+}
+
+const std::vector<EntitySample> kSamples = {
+    {"AcDbLine", [](AcDbDatabase& db) { return append(db, new AcDbLine({1, 2, 3}, {4.25, -5.5, 6})); },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       add(n, as<AcDbLine>(e).startPoint());
+       add(n, as<AcDbLine>(e).endPoint());
+       return n;
+     },
+     "[*e.dxf.start, *e.dxf.end]"},
+    {"AcDbPoint", [](AcDbDatabase& db) { return append(db, new AcDbPoint({-1, 0.1, 7})); },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       add(n, as<AcDbPoint>(e).position());
+       return n;
+     },
+     "[*e.dxf.location]"},
+    {"AcDbCircle", [](AcDbDatabase& db) { return append(db, new AcDbCircle({3, 4, 0.5}, 2.75)); },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       add(n, as<AcDbCircle>(e).center());
+       n.push_back(as<AcDbCircle>(e).radius());
+       return n;
+     },
+     "[*e.dxf.center, e.dxf.radius]"},
+    {"AcDbArc", [](AcDbDatabase& db) { return append(db, new AcDbArc({10, 5, 0}, 3, 0.25, 2.5)); },
+     [](const AcDbEntity& e) {
+       const auto& arc = as<AcDbArc>(e);
+       std::vector<double> n;
+       add(n, arc.center());
+       n.insert(n.end(), {arc.radius(), arc.startAngle() * kDegrees, arc.endAngle() * kDegrees});
+       return n;
+     },
+     "[*e.dxf.center, e.dxf.radius, e.dxf.start_angle, e.dxf.end_angle]"},
+    {"AcDbEllipse",
+     [](AcDbDatabase& db) {
+       return append(db, new AcDbEllipse({1, 1, 0}, AcGeVector3d::kZAxis, {4, 3, 0}, 0.4, 0.5, 2.0));
+     },
+     [](const AcDbEntity& e) {
+       const auto& ellipse = as<AcDbEllipse>(e);
+       double start = 0, end = 0;
+       ellipse.getStartParam(start);
+       ellipse.getEndParam(end);
+       std::vector<double> n;
+       add(n, ellipse.center());
+       add(n, ellipse.majorAxis());
+       n.insert(n.end(), {ellipse.radiusRatio(), start, end});
+       return n;
+     },
+     "[*e.dxf.center, *e.dxf.major_axis, e.dxf.ratio, e.dxf.start_param, e.dxf.end_param]"},
+    {"AcDbRay",
+     [](AcDbDatabase& db) {
+       auto* ray = new AcDbRay;
+       ray->setBasePoint({1, 2, 0});
+       ray->setUnitDir({3, 4, 0});
+       return append(db, ray);
+     },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       add(n, as<AcDbRay>(e).basePoint());
+       add(n, as<AcDbRay>(e).unitDir());
+       return n;
+     },
+     "[*e.dxf.start, *e.dxf.unit_vector]"},
+    {"AcDbXline",
+     [](AcDbDatabase& db) {
+       auto* xline = new AcDbXline;
+       xline->setBasePoint({-2, 0, 1});
+       xline->setUnitDir({0, 1, 1});
+       return append(db, xline);
+     },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       add(n, as<AcDbXline>(e).basePoint());
+       add(n, as<AcDbXline>(e).unitDir());
+       return n;
+     },
+     "[*e.dxf.start, *e.dxf.unit_vector]"},
+    {"AcDbPolyline",
+     [](AcDbDatabase& db) {
+       auto* polyline = new AcDbPolyline;
+       polyline->addVertexAt(0, {0, 0}, 0.5);
+       polyline->addVertexAt(1, {10, 0});
+       polyline->addVertexAt(2, {10, 5}, -1);
+       return append(db, polyline);
+     },
+     [](const AcDbEntity& e) {
+       const auto& polyline = as<AcDbPolyline>(e);
+       std::vector<double> n;
+       for (unsigned int i = 0; i < polyline.numVerts(); ++i) {
+         AcGePoint2d p;
+         double bulge = 0;
+         polyline.getPointAt(i, p);
+         polyline.getBulgeAt(i, bulge);
+         n.insert(n.end(), {p.x, p.y, bulge});
+       }
+       return n;
+     },
+     "[c for p in e.get_points('xyb') for c in p]"},
+    {"AcDb2dPolyline",
+     [](AcDbDatabase& db) {
+       AcGePoint3dArray points;
+       for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(5, 1, 0), AcGePoint3d(6, 7, 0)}) points.append(p);
+       return append(db, new AcDb2dPolyline(k2dSimplePoly, points, 0, true));
+     },
+     verticesOf, "[c for v in e.vertices for c in v.dxf.location]"},
+    {"AcDb3dPolyline",
+     [](AcDbDatabase& db) {
+       AcGePoint3dArray points;
+       for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 1), AcGePoint3d(5, 1, 2), AcGePoint3d(6, 7, -3)}) points.append(p);
+       return append(db, new AcDb3dPolyline(k3dSimplePoly, points));
+     },
+     verticesOf, "[c for v in e.vertices for c in v.dxf.location]"},
+    {"AcDbSpline",
+     [](AcDbDatabase& db) {
+       AcGePoint3dArray points;
+       for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(2, 3, 0), AcGePoint3d(5, 3, 0), AcGePoint3d(7, 0, 0)})
+         points.append(p);
+       AcGeDoubleArray knots, weights;
+       for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+       return append(db, new AcDbSpline(3, false, false, false, points, knots, weights));
+     },
+     [](const AcDbEntity& e) {
+       int degree = 0;
+       bool rational = false, closed = false, periodic = false;
+       AcGePoint3dArray points;
+       AcGeDoubleArray knots, weights;
+       double controlTolerance = 0, knotTolerance = 0;
+       as<AcDbSpline>(e).getNurbsData(degree, rational, closed, periodic, points, knots, weights, controlTolerance,
+                                      knotTolerance);
+       std::vector<double> n;
+       for (const AcGePoint3d& p : points) add(n, p);
+       for (double k : knots) n.push_back(k);
+       return n;
+     },
+     "[*[c for p in e.control_points for c in p], *e.knots]"},
+    {"AcDbText",
+     [](AcDbDatabase& db) {
+       auto* text = new AcDbText({1, 2, 0}, L"Schacht Süd", 0.5);
+       text->setRotation(0.25);
+       return append(db, text);
+     },
+     [](const AcDbEntity& e) {
+       const auto& text = as<AcDbText>(e);
+       std::vector<double> n;
+       add(n, text.position());
+       n.insert(n.end(), {text.height(), text.rotation() * kDegrees});
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.height, e.dxf.rotation]"},
+    {"AcDbMText",
+     [](AcDbDatabase& db) {
+       auto* mtext = new AcDbMText;
+       mtext->setLocation({3, 4, 0});
+       mtext->setTextHeight(1.25);
+       mtext->setWidth(20);
+       mtext->setContents(L"Erste Zeile\\PZweite Zeile");
+       return append(db, mtext);
+     },
+     [](const AcDbEntity& e) {
+       const auto& mtext = as<AcDbMText>(e);
+       std::vector<double> n;
+       add(n, mtext.location());
+       n.insert(n.end(), {mtext.textHeight(), mtext.width()});
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.char_height, e.dxf.width]"},
+    {"AcDbAttributeDefinition",
+     [](AcDbDatabase& db) {
+       return append(db, new AcDbAttributeDefinition({2, 8, 0}, L"DN 300", L"NENNWEITE", L"Nennweite?", 0.75));
+     },
+     [](const AcDbEntity& e) {
+       const auto& definition = as<AcDbAttributeDefinition>(e);
+       std::vector<double> n;
+       add(n, definition.position());
+       n.push_back(definition.height());
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.height]"},
+    // A block reference with an attribute, of a block with a circle.
+    {"AcDbBlockReference",
+     [](AcDbDatabase& db) {
+       AcDbBlockTable* blocks = nullptr;
+       acdbOpenObject(blocks, db.blockTableId(), kForWrite);
+       auto* tree = new AcDbBlockTableRecord;
+       tree->setName(L"Baum");
+       AcDbObjectId treeId;
+       blocks->add(treeId, tree);
+       tree->close();
+       blocks->close();
+       appendTo(treeId, new AcDbCircle({0, 0, 0}, 1));
+       auto* reference = new AcDbBlockReference({20, 20, 0}, treeId);
+       reference->setRotation(0.5);
+       reference->appendAttribute(new AcDbAttribute({20, 21, 0}, L"Linde", L"ART", 0.5));
+       return append(db, reference);
+     },
+     [](const AcDbEntity& e) {
+       const auto& reference = as<AcDbBlockReference>(e);
+       std::vector<double> n;
+       add(n, reference.position());
+       n.push_back(reference.rotation() * kDegrees);
+       for (auto it = reference.attributeIterator(); !it->done(); it->step()) {
+         AcDbObject* object = nullptr;
+         if (acdbOpenAcDbObject(object, it->objectId(), kForRead) != eOk) continue;
+         const auto* attribute = AcDbAttribute::cast(object);
+         add(n, attribute->position());
+         n.push_back(attribute->height());
+         object->close();
+       }
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.rotation, *[c for a in e.attribs for c in (*a.dxf.insert, a.dxf.height)]]"},
+    {"AcDbMline",
+     [](AcDbDatabase& db) {
+       auto* mline = new AcDbMline;
+       for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0)})
+         mline->appendSeg(p);
+       return append(db, mline);
+     },
+     [](const AcDbEntity& e) {
+       const auto& mline = as<AcDbMline>(e);
+       std::vector<double> n;
+       for (int i = 0; i < mline.numVertices(); ++i) add(n, mline.vertexAt(i));
+       return n;
+     },
+     "[c for v in e.vertices for c in v.location]"},
+    {"AcDbFace", [](AcDbDatabase& db) { return append(db, new AcDbFace({0, 0, 0}, {1, 0, 0.5}, {1, 1, 1}, {0, 1, 0.5})); },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       for (uint16_t i = 0; i < 4; ++i) {
+         AcGePoint3d p;
+         as<AcDbFace>(e).getVertexAt(i, p);
+         add(n, p);
+       }
+       return n;
+     },
+     "[c for p in (e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3) for c in p]"},
+    {"AcDbTrace", [](AcDbDatabase& db) { return append(db, new AcDbTrace({0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {4, 1, 0})); },
+     [](const AcDbEntity& e) {
+       std::vector<double> n;
+       for (uint16_t i = 0; i < 4; ++i) {
+         AcGePoint3d p;
+         as<AcDbTrace>(e).getPointAt(i, p);
+         add(n, p);
+       }
+       return n;
+     },
+     "[c for p in (e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3) for c in p]"},
+    {"AcDbViewport",
+     [](AcDbDatabase& db) {
+       auto* viewport = new AcDbViewport;
+       viewport->setCenterPoint({100, 80, 0});
+       viewport->setWidth(150);
+       viewport->setHeight(90);
+       return appendTo(blockOf(db, ACDB_PAPER_SPACE), viewport);
+     },
+     [](const AcDbEntity& e) {
+       const auto& viewport = as<AcDbViewport>(e);
+       std::vector<double> n;
+       add(n, viewport.centerPoint());
+       n.insert(n.end(), {viewport.width(), viewport.height()});
+       return n;
+     },
+     "[*e.dxf.center, e.dxf.width, e.dxf.height]"},
+    // ezdxf carries only the shape text of solids and regions: volume and area
+    // are ours to compare after our own reading.
+    {"AcDb3dSolid",
+     [](AcDbDatabase& db) {
+       auto* solid = new AcDb3dSolid;
+       solid->createFrustum(4, 2, 2, 1);
+       return append(db, solid);
+     },
+     [](const AcDbEntity& e) {
+       double volume = 0, moments[3], products[3], principal[3], radii[3];
+       AcGePoint3d centroid;
+       AcGeVector3d axes[3];
+       AcDbExtents extents;
+       as<AcDb3dSolid>(e).getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
+       return std::vector<double>{volume};
+     },
+     nullptr},
+    {"AcDbRegion",
+     [](AcDbDatabase& db) {
+       AcDbCircle circle({5, 5, 0}, 2);
+       AcDbVoidPtrArray curves, regions;
+       curves.append(&circle);
+       if (AcDbRegion::createFromCurves(curves, regions) != eOk || regions.length() != 1) return AcDbObjectId();
+       return append(db, static_cast<AcDbRegion*>(regions.at(0)));
+     },
+     [](const AcDbEntity& e) {
+       double area = 0;
+       as<AcDbRegion>(e).getArea(area);
+       return std::vector<double>{area};
+     },
+     nullptr},
+};
+
+}  // namespace
+
+const std::vector<EntitySample>& entitySamples() { return kSamples; }
+
+std::vector<AcDbObjectId> drawEntitySamples(AcDbDatabase& db) {
+  std::vector<AcDbObjectId> ids;
+  for (const EntitySample& sample : kSamples) ids.push_back(sample.draw(db));
+  return ids;
+}
+
+}  // namespace acadtest

@@ -1,0 +1,367 @@
+#!/usr/bin/python3
+"""A seeded generator of NAS test files shaped like a small municipality:
+parcels in a grid with their land use, buildings, location designations,
+boundary and survey points with point locations, the land register (sheets,
+booking positions, name numbers, persons, addresses), presentation objects
+and the catalogues. Every class of schema.py occurs; all values come from the
+seed, so the same arguments give the same bytes.
+
+    nasgen.py bda   OUT [--seed S] [--parcels N | --size MB] [--final]
+    nasgen.py nba   OUTDIR [--seed S] [--parcels N]   (insert, replace, update, delete)
+    nasgen.py nrw   OUT [--seed S] [--parcels N]
+
+--final writes the BDA file of the state after the NBA series of the same
+seed and parcel count.
+"""
+import argparse
+import random
+import sys
+
+import schema
+
+NS = ('xmlns="http://www.adv-online.de/namespaces/adv/gid/6.0" '
+      'xmlns:adv="http://www.adv-online.de/namespaces/adv/gid/6.0" '
+      'xmlns:gml="http://www.opengis.net/gml/3.2" '
+      'xmlns:wfs="http://www.adv-online.de/namespaces/adv/gid/wfs" '
+      'xmlns:wfsext="http://www.adv-online.de/namespace/adv/gid/wfsext" '
+      'xmlns:ogc="http://www.adv-online.de/namespaces/adv/gid/ogc" '
+      'xmlns:xlink="http://www.w3.org/1999/xlink" '
+      'xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance" '
+      'xsi:schemaLocation="http://www.adv-online.de/namespaces/adv/gid/6.0 NAS-Operationen.xsd"')
+SRS = "urn:adv:crs:ETRS89_UTM32"
+CLASS = {c[0]: c for c in schema.CLASSES}
+GRID = 40.0       # parcel width
+X0, Y0 = 360000.0, 5620000.0
+FIRST_NAMES = ["Anna", "Bernd", "Clara", "Dieter", "Erika", "Fritz", "Gudrun", "Hans", "Ilse", "Jürgen"]
+LAST_NAMES = ["Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schulz", "Hoffmann"]
+STREETS = ["Hauptstraße", "Kirchweg", "Lindenallee", "Am Markt", "Bahnhofstraße", "Gartenstraße", "Mühlenweg",
+           "Schulstraße", "Dorfstraße", "Birkenweg"]
+
+
+def oid(kind, number):
+    return "DENW%02d%010d" % (kind, number)
+
+
+def href(target):
+    return "urn:adv:oid:" + target
+
+
+def pos_list(points):
+    return " ".join("%.3f %.3f" % xy for xy in points)
+
+
+def polygon(x, y, w, h, gid):
+    ring = [(x, y), (x + w, y), (x + w, y + h), (x, y + h), (x, y)]
+    return ('<gml:Polygon gml:id="%s" srsName="%s"><gml:exterior><gml:LinearRing><gml:posList>%s</gml:posList>'
+            '</gml:LinearRing></gml:exterior></gml:Polygon>' % (gid, SRS, pos_list(ring)))
+
+
+def line(points, gid):
+    return '<gml:LineString gml:id="%s" srsName="%s"><gml:posList>%s</gml:posList></gml:LineString>' % (
+        gid, SRS, pos_list(points))
+
+
+def point(x, y, gid):
+    return '<gml:Point gml:id="%s" srsName="%s"><gml:pos>%.3f %.3f</gml:pos></gml:Point>' % (gid, SRS, x, y)
+
+
+def escape(text):
+    return str(text).replace("&", "&amp;").replace("<", "&lt;").replace(">", "&gt;")
+
+
+def render(name, gid, values, geometry=None):
+    """The object element: the properties of schema.py in order, nested along
+    their paths; values maps a column to a value or a list of values."""
+    _cls, _table, _geom, props = CLASS[name]
+    out = ['<%s gml:id="%s">' % (name, gid),
+           '<lebenszeitintervall><AA_Lebenszeitintervall><beginnt>2020-01-01T00:00:00Z</beginnt>'
+           '</AA_Lebenszeitintervall></lebenszeitintervall>']
+    open_path = []
+    for column, _type, path, source in props:
+        if column not in values:
+            continue
+        entries = values[column] if isinstance(values[column], list) else [values[column]]
+        for value in entries:
+            # Close what this path does not share, then open the rest.
+            keep = 0
+            while keep < len(open_path) and keep < len(path) - 1 and open_path[keep] == path[keep]:
+                keep += 1
+            for element in reversed(open_path[keep:]):
+                out.append("</%s>" % element)
+            open_path = open_path[:keep]
+            for element in path[keep:-1]:
+                out.append("<%s>" % element)
+                open_path.append(element)
+            leaf = path[-1]
+            if source == "href":
+                out.append('<%s xlink:href="%s"/>' % (leaf, href(value)))
+            else:
+                out.append("<%s>%s</%s>" % (leaf, escape(value), leaf))
+    for element in reversed(open_path):
+        out.append("</%s>" % element)
+    if geometry:
+        out.append("<position>%s</position>" % geometry)
+    out.append("</%s>" % name)
+    return "".join(out)
+
+
+class Municipality:
+    """The objects of parcel i and of the catalogues, as (class, gml id, xml)."""
+
+    def __init__(self, seed, parcels):
+        self.seed = seed
+        self.parcels = parcels
+        self.columns = max(1, int(parcels ** 0.5))
+
+    def rng(self, *key):
+        return random.Random(":".join(str(k) for k in (self.seed,) + key))
+
+    def catalogues(self):
+        yield "AX_Bundesland", oid(1, 1), {"bez_bezeichnung": "Nordrhein-Westfalen", "sch_schluessel_ges": "05",
+                                            "lnd_gmdland": "05"}
+        yield "AX_Regierungsbezirk", oid(1, 2), {"bez_bezeichnung": "Köln", "sch_schluessel_ges": "053",
+                                                  "lnd_gmdland": "05", "rbz_regierungsbezirk": "3"}
+        yield "AX_KreisRegion", oid(1, 3), {"bez_bezeichnung": "Musterkreis", "sch_schluessel_ges": "05382",
+                                             "lnd_gmdland": "05", "rbz_regierungsbezirk": "3", "krs_kreis": "82"}
+        yield "AX_Gemeinde", oid(1, 4), {"bez_bezeichnung": "Musterstadt", "sch_schluessel_ges": "05382072",
+                                          "lnd_gmdland": "05", "rbz_regierungsbezirk": "3", "krs_kreis": "82",
+                                          "gem_gemeinde": "072"}
+        yield "AX_Gemeindeteil", oid(1, 5), {"bez_bezeichnung": "Oberdorf", "sch_schluessel_ges": "0538207201"}
+        yield "AX_Gemarkung", oid(1, 6), {"bez_bezeichnung": "Musterstadt", "sch_schluessel_ges": "055123",
+                                           "lnd_gmdland": "05", "gmn_gemarkungsnr": "5123"}
+        yield "AX_GemarkungsteilFlur", oid(1, 7), {"bez_bezeichnung": "Flur 1", "sch_schluessel_ges": "0551230001",
+                                                    "lnd_gmdland": "05", "gmn_gemarkungsnr": "5123", "fln_flurnummer": "1"}
+        yield "AX_BuchungsblattBezirk", oid(1, 8), {"bez_bezeichnung": "Musterstadt", "sch_schluessel_ges": "051234",
+                                                     "lan_land": "05", "bbb_bezirk": "1234"}
+        yield "AX_Dienststelle", oid(1, 9), {"bez_bezeichnung": "Katasteramt & Vermessung", "sch_schluessel_ges": "051"}
+        for i, street in enumerate(STREETS):
+            yield "AX_LagebezeichnungKatalogeintrag", oid(1, 100 + i), {
+                "bez_bezeichnung": street, "sch_schluessel_ges": "0538207200%03d" % i, "lan_land": "05",
+                "lag_lage": "%05d" % (i + 1)}
+        for i in range(3):
+            yield "AX_Aufnahmepunkt", oid(2, i), {"pkn_punktkennung": "32360%04d" % i}
+            yield "AX_Sicherungspunkt", oid(3, i), {"pkn_punktkennung": "32361%04d" % i}
+            yield "AX_SonstigerVermessungspunkt", oid(4, i), {"pkn_punktkennung": "32362%04d" % i}
+            yield "AX_BesondererBauwerkspunkt", oid(5, i), {"pkn_punktkennung": "32363%04d" % i}
+            yield "AX_BesondererGebaeudepunkt", oid(6, i), {"pkn_punktkennung": "32364%04d" % i,
+                                                            "abm_abmarkungmarke": 9500}
+        x, y = X0 - 100, Y0 - 100
+        yield "AX_BauRaumOderBodenordnungsrecht", oid(7, 1), {"adf_art_festlegung": 1750,
+                                                              "bez_bezeichnung": "Umlegung Nord"}, polygon(x, y, 80, 60, "G7")
+
+    def parcel_objects(self, i, final=False):
+        r = self.rng("parcel", i)
+        x = X0 + (i % self.columns) * GRID
+        y = Y0 + (i // self.columns) * GRID
+        depth = GRID * (0.5 + r.random() * 0.5)
+        parcel_id, building_id = oid(11, i), oid(31, i)
+        lage_id = oid(12, i)
+        stelle_id, blatt_id = oid(21, i), oid(22, i // 4)
+        has_building = i % 2 == 0
+        replaced = final and i % 7 == 0
+        numerator = i + 1 + (1000 if replaced else 0)
+        values = {"lnd_gmdland": "05", "gmn_gemarkungsnr": "5123", "fln_flurnummer": 1 + i // 100,
+                  "zae_zaehler": numerator, "afl_amtliche_fl": "%.1f" % (GRID * depth),
+                  "krs_kreis": "82", "gem_gemeinde": "072", "istgebucht": stelle_id}
+        if i % 3 == 0:
+            values["nen_nenner"] = str(r.randint(1, 9))
+        if has_building:
+            values["weistauf"] = [lage_id]
+        else:
+            values["zeigtauf"] = [lage_id, oid(12, 900000 + i % 10)]
+        yield "AX_Flurstueck", parcel_id, values, polygon(x, y, GRID, depth, "G11_%d" % i)
+
+        use = schema.LAND_USE[i % len(schema.LAND_USE)][0]
+        use_values = {"kds_kartendarstellung": 1000 + i % 5}
+        if use == "AX_Wohnbauflaeche":
+            use_values["beb_artderbebauung"] = 1000
+        yield use, oid(41, i), use_values, polygon(x, y, GRID, depth, "G41_%d" % i)
+
+        street = i % len(STREETS)
+        lage = {"lan_land": "05", "rbz_regierungsbezirk": "3", "krs_kreis": "82", "gem_gemeinde": "072",
+                "lag_lage": "%05d" % (street + 1)}
+        if has_building:
+            lage["hnr_hausnummer"] = str(1 + i // len(STREETS)) + ("a" if i % 11 == 0 else "")
+            yield "AX_LagebezeichnungMitHausnummer", lage_id, lage
+            function = 2000 if final and i % 5 == 0 else 1000 + 10 * (i % 4)
+            yield "AX_Gebaeude", building_id, {
+                "gfk_gebfunktion": function, "baw_bauweise": 2100, "aop_anz_ober_irdisch_gechosse": 1 + i % 3,
+                "grf_grundflaeche": "%.2f" % (12 * 10), "soe_sonst_eigenschaft": ["1000", "2000"] if i % 4 == 0 else ["1000"],
+                "zeigtauf": [lage_id], "hat": oid(13, i)}, polygon(x + 10, y + 5, 12, 10, "G31_%d" % i)
+            yield "AX_LagebezeichnungMitPseudonummer", oid(13, i), {
+                "lan_land": "05", "krs_kreis": "82", "gem_gemeinde": "072", "lag_lage": "%05d" % (street + 1),
+                "pnr_pseudo_nr": str(i)}
+        else:
+            lage["unv_unverschluesselt"] = "Gewann %d" % (i % 10) if i % 6 == 1 else None
+            if lage["unv_unverschluesselt"] is None:
+                del lage["unv_unverschluesselt"]
+            yield "AX_LagebezeichnungOhneHausnummer", lage_id, lage
+
+        yield "AX_Buchungsstelle", stelle_id, {"bar_buchungsart": 1100, "lnr_laufende_nummer": str(1 + i % 4),
+                                               "istbestandteilvon": blatt_id}
+        if i % 4 == 0:
+            first, last = FIRST_NAMES[r.randrange(10)], LAST_NAMES[r.randrange(10)]
+            person_id, address_id = oid(23, i), oid(24, i)
+            yield "AX_Buchungsblatt", blatt_id, {"lnd_gmdland": "051234", "bbb_bezirk": "1234",
+                                                 "bbn_bl_nr_mit_buchsterweiterung": "%07d" % (i // 4),
+                                                 "blt_blattart": 1000}
+            yield "AX_Namensnummer", oid(25, i), {"lnr_lfd_nr": "1", "istbestandteilvon": blatt_id, "benennt": person_id}
+            yield "AX_Person", person_id, {"anr_anrede": 1000 + i % 3 * 1000, "nof_name_oder_firma": last,
+                                           "vna_vorname": first, "geb_geburtsdatum": "19%02d-05-01" % (40 + i % 50),
+                                           "hat": [address_id]}
+            yield "AX_Anschrift", address_id, {"orp_ort_post": "Musterstadt", "plz_postzustellung": "51234",
+                                               "str_strasse": STREETS[street], "hsn_hausnummer": str(1 + i)}
+
+        corners = [(x, y), (x + GRID, y), (x + GRID, y + depth), (x, y + depth)]
+        deleted = final and i % 9 == 0
+        for k, (px, py) in enumerate(corners if not deleted else corners[:2]):
+            number = i * 4 + k
+            yield "AX_Grenzpunkt", oid(14, number), {"pkn_punktkennung": "3236%06d" % number,
+                                                     "abm_abmarkungmarke": 1100 + k, "bza_bem_zur_abmarkung": 1}
+            kind = ("AX_PunktortAU", "AX_PunktortAG", "AX_PunktortTA")[number % 3]
+            yield kind, oid(15, number), {"kst_koordinatenstatus": 1000, "gst_genauigkeitsstufe": 2000,
+                                          "lzk_lagezuverlaessigkeit": "true", "gwt_genauigkeitswert": "0.03",
+                                          "istteilvon": oid(14, number)}, point(px, py, "G15_%d" % number)
+
+        yield "AP_PTO", oid(26, i), {"art_art": "ZAE_NEN", "dpr_darstprior": 200, "dientzurdarstellungvon": [parcel_id],
+                                     "sit_schriftinh": str(numerator), "fsp_fontsperr": "0", "ska_skal": "1",
+                                     "fha_hor": "zentrisch", "fva_vert": "Basis", "dwi_drehw": "%.1f" % (i % 90)}, \
+            point(x + GRID / 2, y + depth / 2, "G26_%d" % i)
+        if i % 5 == 0:
+            yield "AX_BesondereFlurstuecksgrenze", oid(16, i), {"adf_artderflurstuecksgrenze": [7003]}, \
+                line(corners[:2], "G16_%d" % i)
+            yield "AP_PPO", oid(27, i), {"art_art": "Baum", "dpr_darstprior": 100, "snr_signr": "3593",
+                                         "dientzurdarstellungvon": [parcel_id], "ska_skal": "1"}, \
+                point(x + 3, y + 3, "G27_%d" % i)
+        if i % 10 == 0:
+            yield "AP_LPO", oid(28, i), {"art_art": "Pfeil", "snr_signr": "2004",
+                                         "dientzurdarstellungvon": [parcel_id]}, line(corners[1:3], "G28_%d" % i)
+            yield "AP_LTO", oid(29, i), {"art_art": "Strasse", "sit_schriftinh": STREETS[street],
+                                         "dientzurdarstellungvon": [lage_id], "fha_hor": "linksbündig"}, \
+                line(corners[2:4], "G29_%d" % i)
+            yield "AP_FPO", oid(30, i), {"art_art": "Fläche", "dientzurdarstellungvon": [parcel_id]}, \
+                polygon(x + 1, y + 1, 5, 5, "G30_%d" % i)
+
+    def objects(self, final=False, extra=0):
+        for item in self.catalogues():
+            yield item
+        for i in range(self.parcels + extra):
+            yield from self.parcel_objects(i, final)
+
+
+def xml_of(item):
+    name, gid, values = item[0], item[1], item[2]
+    return render(name, gid, values, item[3] if len(item) > 3 else None)
+
+
+def bda_head():
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<AX_Bestandsdatenauszug %s>\n'
+            '<erlaeuterung>Testgemeinde</erlaeuterung><antragsnummer>NW-72</antragsnummer>\n'
+            '<koordinatenangaben><AA_Koordinatenreferenzsystemangaben><crs xlink:href="%s"/>'
+            '<anzahlDerNachkommastellen>3</anzahlDerNachkommastellen><standard>true</standard>'
+            '</AA_Koordinatenreferenzsystemangaben></koordinatenangaben>\n'
+            '<enthaelt><wfs:FeatureCollection gml:id="FC1">\n' % (NS, SRS))
+
+
+BDA_TAIL = "</wfs:FeatureCollection></enthaelt>\n</AX_Bestandsdatenauszug>\n"
+EXTRA_PARCELS = 3  # inserted by the NBA series
+
+
+def write_bda(out, town, final, size):
+    out.write(bda_head())
+    written = 0
+    items = town.objects(final, EXTRA_PARCELS if final else 0)
+    if size:
+        # As many parcels as the size asks: the grid keeps growing.
+        town.parcels = 10 ** 9
+        town.columns = 400
+    for item in items:
+        text = "<gml:featureMember>%s</gml:featureMember>\n" % xml_of(item)
+        out.write(text)
+        written += len(text.encode("utf-8"))
+        if size and written >= size:
+            break
+    out.write(BDA_TAIL)
+
+
+def nba_file(transaction):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<AX_NutzerbezogeneBestandsdatenaktualisierung_NBA %s>\n'
+            '<auftragsnummer>NBA-72</auftragsnummer><portionskennung><AX_Portionskennung><profilkennung>P72'
+            '</profilkennung><datum>2024-06-30</datum><laufendeNummerVonGesamtzahl>1</laufendeNummerVonGesamtzahl>'
+            '<gesamtzahl>1</gesamtzahl></AX_Portionskennung></portionskennung>\n'
+            '<koordinatenangaben><AA_Koordinatenreferenzsystemangaben><crs xlink:href="%s"/><standard>true</standard>'
+            '</AA_Koordinatenreferenzsystemangaben></koordinatenangaben>\n'
+            '<geaenderteObjekte><wfs:Transaction>\n%s</wfs:Transaction></geaenderteObjekte>\n'
+            '</AX_NutzerbezogeneBestandsdatenaktualisierung_NBA>\n' % (NS, SRS, transaction))
+
+
+def feature_id(gid):
+    return '<ogc:Filter><ogc:FeatureId fid="%s20240630T000000Z"/></ogc:Filter>' % gid
+
+
+def write_nba(out_dir, town):
+    """Four files that bring a BDA file of the seed to its final state."""
+    parcels = town.parcels
+    inserted = []
+    for i in range(parcels, parcels + EXTRA_PARCELS):
+        inserted += [xml_of(item) for item in town.parcel_objects(i, True)]
+    with open(out_dir + "/1_insert.xml", "w", encoding="utf-8") as f:
+        f.write(nba_file("<wfs:Insert>%s</wfs:Insert>\n" % "\n".join(inserted)))
+    replaced = []
+    for i in range(0, parcels, 7):
+        for item in town.parcel_objects(i, True):
+            if item[0] in ("AX_Flurstueck", "AP_PTO"):
+                replaced.append('<wfsext:Replace vendorId="AdV" safeToIgnore="false">%s%s</wfsext:Replace>'
+                                % (xml_of(item), feature_id(item[1])))
+    with open(out_dir + "/2_replace.xml", "w", encoding="utf-8") as f:
+        f.write(nba_file("\n".join(replaced) + "\n"))
+    updates = []
+    for i in range(0, parcels, 10):  # i % 5 == 0 and even: a building
+        updates.append('<wfs:Update typeName="AX_Gebaeude"><wfs:Property><wfs:Name>adv:gebaeudefunktion</wfs:Name>'
+                       '<wfs:Value>2000</wfs:Value></wfs:Property>%s</wfs:Update>' % feature_id(oid(31, i)))
+    with open(out_dir + "/3_update.xml", "w", encoding="utf-8") as f:
+        f.write(nba_file("\n".join(updates) + "\n"))
+    deletes = []
+    for i in range(0, parcels, 9):
+        for k in (2, 3):
+            number = i * 4 + k
+            kind = ("AX_PunktortAU", "AX_PunktortAG", "AX_PunktortTA")[number % 3]
+            deletes.append('<wfs:Delete typeName="AX_Grenzpunkt">%s</wfs:Delete>' % feature_id(oid(14, number)))
+            deletes.append('<wfs:Delete typeName="%s">%s</wfs:Delete>' % (kind, feature_id(oid(15, number))))
+    with open(out_dir + "/4_delete.xml", "w", encoding="utf-8") as f:
+        f.write(nba_file("\n".join(deletes) + "\n"))
+
+
+def write_nrw(out, town):
+    out.write('<?xml version="1.0" encoding="UTF-8"?>\n<gml:FeatureCollection %s>\n'
+              '<gml:boundedBy><gml:Envelope srsName="%s"><gml:lowerCorner>%.3f %.3f</gml:lowerCorner>'
+              '<gml:upperCorner>%.3f %.3f</gml:upperCorner></gml:Envelope></gml:boundedBy>\n'
+              '<gml:member><gml:FeatureCollection>\n' % (NS, SRS, X0, Y0, X0 + town.columns * GRID,
+                                                          Y0 + (town.parcels // town.columns + 1) * GRID))
+    for item in town.objects():
+        out.write("<gml:member>%s</gml:member>\n" % xml_of(item))
+    out.write("</gml:FeatureCollection></gml:member>\n</gml:FeatureCollection>\n")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("kind", choices=["bda", "nba", "nrw"])
+    parser.add_argument("out")
+    parser.add_argument("--seed", type=int, default=72)
+    parser.add_argument("--parcels", type=int, default=140)
+    parser.add_argument("--size", type=float, default=0, help="megabytes (bda only)")
+    parser.add_argument("--final", action="store_true")
+    args = parser.parse_args()
+    town = Municipality(args.seed, args.parcels)
+    if args.kind == "nba":
+        write_nba(args.out, town)
+        return
+    with (sys.stdout if args.out == "-" else open(args.out, "w", encoding="utf-8")) as out:
+        if args.kind == "bda":
+            write_bda(out, town, args.final, int(args.size * 1024 * 1024))
+        else:
+            write_nrw(out, town)
+
+
+if __name__ == "__main__":
+    main()
