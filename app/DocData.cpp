@@ -13,9 +13,9 @@
 #include "elements/DrawingConversions.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
+#include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
-#include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulStart.h"
 #include "nas/controller/Nas.h"
 #include "objects/qorDbData.h"
@@ -215,9 +215,9 @@ int CDocData::GetLeaderSys() { return cachedVariable(document_, leaderSys_, kLea
 void CDocData::SetLeaderSys(int system, bool adjust) {
   if (!changeVariable(document_, leaderSys_, kLeaderSys, 1, system) || !adjust) return;
   const int count = _ConvertLeaderType(document_, system == 0);
-  PutMessage(adaptedMessage(system == 0 ? L"F\u00fchrungstyp auf 'System' gesetzt!"
-                                        : L"F\u00fchrungstyp auf 'Brennik' gesetzt!",
-                            L"Elemente angepasst", count),
+  PutMessage(adaptedMessage(
+                 system == 0 ? L"F\u00fchrungstyp auf 'System' gesetzt!" : L"F\u00fchrungstyp auf 'Brennik' gesetzt!",
+                 L"Elemente angepasst", count),
              true);
 }
 
@@ -251,13 +251,23 @@ void CDocData::SetMainDlg(int value) { changeSetting(mainDlg_, L"maindlg", 0, va
 int CDocData::GetDrawOrderCache() { return cachedSetting(drawOrderCache_, L"drawordercache", 1); }
 void CDocData::SetDrawOrderCache(int on) { changeSetting(drawOrderCache_, L"drawordercache", 1, on); }
 
-void CDocData::GetProjektGuidString(qorString& guid) {
-  const qorString caller = L"CDocData::GetProjektGuidString";
-  guid.Empty();
-  if (TAcadOpenObj* record = openProjectRecord(document_, acad::kForRead, caller)) {
-    guid = record->GetQorDbData()->Get_ProjektGUID();
+namespace {
+
+// A text of the project record, which is made when missing; empty when it
+// cannot be had.
+qorString projectText(AcApDocument* document, const qorString& caller, const qorString& (qorDbData::*text)() const) {
+  qorString result;
+  if (TAcadOpenObj* record = openProjectRecord(document, acad::kForRead, caller)) {
+    result = (record->GetQorDbData()->*text)();
     _CloseAcDbObject(&record, false, caller);
   }
+  return result;
+}
+
+}  // namespace
+
+void CDocData::GetProjektGuidString(qorString& guid) {
+  guid = projectText(document_, L"CDocData::GetProjektGuidString", &qorDbData::Get_ProjektGUID);
 }
 
 win::GUID CDocData::GetProjektGuid() {
@@ -274,12 +284,7 @@ bool CDocData::ResetProjektGuid() {
 }
 
 void CDocData::GetScaleList(qorString& scaleList) {
-  const qorString caller = L"CDocData::GetScaleList";
-  scaleList.Empty();
-  if (TAcadOpenObj* record = openProjectRecord(document_, acad::kForRead, caller)) {
-    scaleList = record->GetQorDbData()->Get_ScaleList();
-    _CloseAcDbObject(&record, false, caller);
-  }
+  scaleList = projectText(document_, L"CDocData::GetScaleList", &qorDbData::Get_ScaleList);
 }
 
 bool CDocData::SetScaleList(qorString scaleList) {
@@ -318,8 +323,8 @@ void CDocData::GetTransLCrsEnvelope(double& value1, double& value2, double& valu
   value1 = lcrs_->envelope[0], value2 = lcrs_->envelope[1], value3 = lcrs_->envelope[2], value4 = lcrs_->envelope[3];
 }
 
-void CDocData::GetTransLCrsParams(std::int32_t& code, double& value1, double& value2, double& value3,
-                                  double& value4, double& value5) {
+void CDocData::GetTransLCrsParams(std::int32_t& code, double& value1, double& value2, double& value3, double& value4,
+                                  double& value5) {
   if (!lcrs_) {
     LCrsValues& values = lcrsValues();
     readProjectRecord(document_, L"CDocData::GetTransLCrsParams", [&](const qorDbData& data) {
@@ -348,9 +353,8 @@ void CDocData::SetTransLCrsParams(std::int32_t code, double value1, double value
   values.code = code;
   std::copy(params, params + 5, values.params);
   _ModelSetCoordSystem(document_, code);
-  changeProjectRecord(document_, L"CDocData::SetTransLCrsParams", [&](qorDbData& data) {
-    return data.Set_LCrsParams(value1, value2, value3, value4, value5);
-  });
+  changeProjectRecord(document_, L"CDocData::SetTransLCrsParams",
+                      [&](qorDbData& data) { return data.Set_LCrsParams(value1, value2, value3, value4, value5); });
 }
 
 void CDocData::SetLocalCrsFlag(bool local) { _ModelSetLocalCrs(databaseOf(document_), local); }
@@ -397,8 +401,7 @@ void CDocData::RunDrawOrderCache() {
     if (request.mode == -1) {
       _SetDrawOrderAbove(databaseOf(document_), request.idsAbove, request.reference);
     } else {
-      _SetDrawOrderForIds(databaseOf(document_), request.ids, request.firstLevels, request.secondLevels,
-                          request.mode);
+      _SetDrawOrderForIds(databaseOf(document_), request.ids, request.firstLevels, request.secondLevels, request.mode);
     }
     _ProgressSetPos(document_, i);
   }

@@ -163,8 +163,7 @@ class CDocData {
   void SetTransLCrsEnvelope(double value1, double value2, double value3, double value4);
   void GetTransLCrsParams(std::int32_t& code, double& value1, double& value2, double& value3, double& value4,
                           double& value5);
-  void SetTransLCrsParams(std::int32_t code, double value1, double value2, double value3, double value4,
-                          double value5);
+  void SetTransLCrsParams(std::int32_t code, double value1, double value2, double value3, double value4, double value5);
   void SetLocalCrsFlag(bool local);
 
   // Draw-order changes inside the kernel's transaction wait for its end. False

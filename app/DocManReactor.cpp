@@ -7,7 +7,6 @@
 #include "app/RxClassRegistration.h"
 #include "commands/ContextMenus.h"
 #include "modulehost/ModulHost.h"
-#include "modulehost/ModulInstance.h"
 
 using acad::AcApDocument;
 
@@ -16,16 +15,6 @@ namespace {
 acad::AcRxObject* makeReactor() { return new qorDocManReactor; }
 
 qorRxClassRegistration registration(L"qorDocManReactor", L"AcApDocManagerReactor", makeReactor);
-
-// Calls the sender for the model of every kind 1..27 that is active in the
-// document, in ascending kind order.
-template <class Send>
-void toActiveModules(AcApDocument* document, CDocData* data, Send send) {
-  for (int kind = 1; kind < kModulCount; ++kind) {
-    const TModulInstance* instance = data->GetModulInstance(static_cast<TqorModul>(kind));
-    if (instance && instance->IsActive(qorString())) send(_ModelFind(document, static_cast<TqorModul>(kind), false));
-  }
-}
 
 }  // namespace
 
@@ -66,14 +55,14 @@ void qorDocManReactor::documentToBeDeactivated(AcApDocument* document) {
   if (!qorDataManager::HasDocData(document)) return;
   CDocData* data = qorDataManager::GetDocData(document);
   data->ProjSettingsDocDeactivated();
-  toActiveModules(document, data, CADApplEventModelDeActivate);
+  _ModulSendToActive(document, CADApplEventModelDeActivate);
 }
 
 void qorDocManReactor::documentActivated(AcApDocument* document) {
   if (!qorDataManager::HasDocData(document)) return;
   CDocData* data = qorDataManager::GetDocData(document);
   data->ProjSettingsDocActivated();
-  toActiveModules(document, data, CADApplEventModelActivate);
+  _ModulSendToActive(document, CADApplEventModelActivate);
   _UpdateContextMenus(document);
 }
 

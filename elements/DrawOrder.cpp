@@ -58,8 +58,7 @@ void _SetDrawOrderAbove(acad::AcDbDatabase* database, const acad::AcDbObjectIdAr
 
 int _SetDrawOrderForIds(acad::AcDbDatabase* database, const acad::AcDbObjectIdArray& ids,
                         const qorArray<int>& firstLevels, const qorArray<int>& secondLevels, int level) {
-  if (CDocData* data = cacheOf(database); data && data->CacheDrawOrder(ids, firstLevels, secondLevels, level))
-    return 0;
+  if (CDocData* data = cacheOf(database); data && data->CacheDrawOrder(ids, firstLevels, secondLevels, level)) return 0;
   struct Record {
     AcDbObjectId id;
     int first, second;

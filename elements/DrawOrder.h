@@ -13,8 +13,7 @@ class AcDbDatabase;
 
 // The ids, in their order, directly above the reference, in the reference's
 // block; "%s: error getting SortentsTable" when the table cannot be had.
-void _SetDrawOrderAbove(acad::AcDbDatabase* database, const acad::AcDbObjectIdArray& ids,
-                        acad::AcDbObjectId reference);
+void _SetDrawOrderAbove(acad::AcDbDatabase* database, const acad::AcDbObjectIdArray& ids, acad::AcDbObjectId reference);
 // The ids sorted by their first, then their second level (one record per index
 // up to the shortest array) within the places they hold; the number of
 // entities sorted.

@@ -50,10 +50,9 @@ TCivilAutomation<Flavour>::TCivilAutomation(std::uint8_t addReference) : addRefe
 
 template <class Flavour>
 TCivilAutomation<Flavour>::~TCivilAutomation() {
-  for (com::IUnknown** cached : {reinterpret_cast<com::IUnknown**>(&settings_),
-                                 reinterpret_cast<com::IUnknown**>(&database_),
-                                 reinterpret_cast<com::IUnknown**>(&document_),
-                                 reinterpret_cast<com::IUnknown**>(&application_)}) {
+  for (com::IUnknown** cached :
+       {reinterpret_cast<com::IUnknown**>(&settings_), reinterpret_cast<com::IUnknown**>(&database_),
+        reinterpret_cast<com::IUnknown**>(&document_), reinterpret_cast<com::IUnknown**>(&application_)}) {
     if (*cached) (*cached)->Release();
     *cached = nullptr;
   }
@@ -112,8 +111,8 @@ typename Flavour::Database* TCivilAutomation<Flavour>::GetDatabase() {
   Document* document = GetDocument();
   if (!document) return nullptr;
   fetchInto(
-      database_, [&](com::IDispatch** out) { return document->get_Database(out); },
-      [] { say(L" db", Flavour::kWord); }, [] { say(L" database", Flavour::kWord); });
+      database_, [&](com::IDispatch** out) { return document->get_Database(out); }, [] { say(L" db", Flavour::kWord); },
+      [] { say(L" database", Flavour::kWord); });
   document->Release();
   return withReference(database_);
 }

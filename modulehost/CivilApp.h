@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/civil/Automation.h"
+#include "platform/civil/CivilAutomation.h"
 
 namespace civil {
 struct LandFlavour;
@@ -54,7 +54,7 @@ struct LandFlavour {
   using Application = IAeccApplication;
   using Document = IAeccDocument;
   using Database = IAeccDatabase;
-  static constexpr const wchar_t* kProgId = L"AeccXUiLand.AeccApplication.13.9";
+  static constexpr const wchar_t* kProgId = kLandProgId;
   static constexpr const wchar_t* kWord = L"civil";
   static constexpr const wchar_t* kHostSuffix = L"";
 };
@@ -63,7 +63,7 @@ struct PipeFlavour {
   using Application = IAeccPipeApplication;
   using Document = IAeccPipeDocument;
   using Database = IAeccPipeDatabase;
-  static constexpr const wchar_t* kProgId = L"AeccXUiPipe.AeccPipeApplication.13.9";
+  static constexpr const wchar_t* kProgId = kPipeProgId;
   static constexpr const wchar_t* kWord = L"civilpipe";
   static constexpr const wchar_t* kHostSuffix = L" (p)";
 };
@@ -72,7 +72,7 @@ struct RoadwayFlavour {
   using Application = IAeccRoadwayApplication;
   using Document = IAeccRoadwayDocument;
   using Database = IAeccRoadwayDatabase;
-  static constexpr const wchar_t* kProgId = L"AeccXUiRoadway.AeccRoadwayApplication.13.9";
+  static constexpr const wchar_t* kProgId = kRoadwayProgId;
   static constexpr const wchar_t* kWord = L"civilroadway";
   static constexpr const wchar_t* kHostSuffix = L" (p)";
 };

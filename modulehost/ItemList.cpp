@@ -14,9 +14,7 @@ namespace {
 
 std::int32_t liveLists = 0;
 
-bool inRange(const TItemList* list, std::int32_t index) {
-  return list && index >= 0 && index < list->Items.length();
-}
+bool inRange(const TItemList* list, std::int32_t index) { return list && index >= 0 && index < list->Items.length(); }
 
 std::size_t itemBytes(const TItemList* list) { return static_cast<std::size_t>(list->ItemSize); }
 

@@ -72,9 +72,7 @@ bool _ModelSetScale(AcDbDatabase* database, double scale) {
   return acadSetVarAsDouble(database, kAnnotationScale, 1000 / scale);
 }
 
-std::int32_t _ModelGetCoordSystem(AcDbDatabase* database) {
-  return database ? qorGetVarAsInt(database, kCrs, 0) : 0;
-}
+std::int32_t _ModelGetCoordSystem(AcDbDatabase* database) { return database ? qorGetVarAsInt(database, kCrs, 0) : 0; }
 
 bool _ModelSetCoordSystem(AcApDocument* document, std::int32_t code) {
   AcDbDatabase* database = document ? document->database() : nullptr;
@@ -157,7 +155,8 @@ bool walkModelSpace(AcDbDatabase* database, const qorString& caller, Visit visit
 std::int32_t _ModelObjCount(AcDbDatabase* database) {
   std::int32_t count = 0;
   bool stopped = false;
-  walkModelSpace(database, L"_ModelObjCount", [&](acad::AcDbObjectId) { return ++count, true; }, stopped);
+  walkModelSpace(
+      database, L"_ModelObjCount", [&](acad::AcDbObjectId) { return ++count, true; }, stopped);
   return count;
 }
 
@@ -175,8 +174,8 @@ bool _ModelCalcBounds(AcApDocument* document, double minimum[3], double maximum[
         TAcadOpenObj* record = _OpenAcDbObject(database, id, acad::kForRead, caller);
         const auto* entity = record ? acad::AcRxObject::cast<acad::AcDbEntity>(record->Object) : nullptr;
         acad::AcDbExtents extents;
-        const bool counts = _ObjectHasContent(entity) && entity->getGeomExtents(extents) == acad::eOk &&
-                            !extents.isEmpty();
+        const bool counts =
+            _ObjectHasContent(entity) && entity->getGeomExtents(extents) == acad::eOk && !extents.isEmpty();
         if (record) _CloseAcDbObject(&record, false, caller);
         if (!counts) return true;
         const acad::AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
@@ -193,8 +192,8 @@ bool _ModelCalcBounds(AcApDocument* document, double minimum[3], double maximum[
       stopped);
 }
 
-void _ModelWind(AcApDocument* document, double& x, double& y, double& z, double& width, double& height,
-                double& depth, double& view1, double& view2, double& view3) {
+void _ModelWind(AcApDocument* document, double& x, double& y, double& z, double& width, double& height, double& depth,
+                double& view1, double& view2, double& view3) {
   AcDbDatabase* database = document ? document->database() : nullptr;
   const acad::AcGePoint2d lower = acad::acdbLimmin(database), upper = acad::acdbLimmax(database);
   x = lower.x, y = lower.y, z = 0;
@@ -212,11 +211,9 @@ void _ModelSetWind(AcApDocument* document, double x, double y, double /*z*/, dou
     _PrintMessage(message);
   };
   report(L"%s: unable to setExtmin (%s)", acad::acdbSetExtmin(database, acad::AcGePoint3d(x, y, 0)));
-  report(L"%s: unable to setExtmax (%s)",
-         acad::acdbSetExtmax(database, acad::AcGePoint3d(x + width, y + height, 0)));
+  report(L"%s: unable to setExtmax (%s)", acad::acdbSetExtmax(database, acad::AcGePoint3d(x + width, y + height, 0)));
   report(L"%s: unable to setLimmin (%s)", acad::acdbSetLimmin(database, acad::AcGePoint2d(x, y)));
-  report(L"%s: unable to setLimmax (%s)",
-         acad::acdbSetLimmax(database, acad::AcGePoint2d(x + width, y + height)));
+  report(L"%s: unable to setLimmax (%s)", acad::acdbSetLimmax(database, acad::AcGePoint2d(x + width, y + height)));
   // The active view follows once the viewport functions are there.
 }
 

@@ -450,13 +450,9 @@ void CADApplEventValue(ModelHandle model, std::int32_t fieldId, double value, st
   send(L"CADApplEventValue", model, message);
 }
 
-void CADApplEventWillSave(ModelHandle model) {
-  send(L"CADApplEventWillSave", model, _ModulMessage(1024, nullptr, 1));
-}
+void CADApplEventWillSave(ModelHandle model) { send(L"CADApplEventWillSave", model, _ModulMessage(1024, nullptr, 1)); }
 
-void CADApplEventFlashEnd(ModelHandle model) {
-  send(L"CADApplEventFlashEnd", model, _ModulMessage(1039, nullptr, 1));
-}
+void CADApplEventFlashEnd(ModelHandle model) { send(L"CADApplEventFlashEnd", model, _ModulMessage(1039, nullptr, 1)); }
 
 void CADApplEventClassStruChanged(ModelHandle model) {
   send(L"CADApplEventClassStruChanged", model, _ModulMessage(1049, nullptr, 1));

@@ -119,6 +119,12 @@ bool _StopModulInstance(AcApDocument* document, TModulInstance* instance) {
 
 void _CloseDocument(AcApDocument* document) {
   if (!document) return;
+  // A save-locked drawing closes without the question whether to save it.
+  if (qorDataManager::HasDocData(document) && qorDataManager::GetDocData(document)->GetSaveLocked()) {
+    _LockDocument(document);
+    acad::acdbSetDbmod(document->database(), 0);
+    _UnlockDocument(document);
+  }
   const qorString fileName = document->fileName().c_str();
   if (acad::acDocManagerPtr()->closeDocument(document) != acad::eOk) {
     qorString message;

@@ -205,12 +205,34 @@ HRESULT writing(acad::AcDbObjectId id, Body&& body) {
   return result;
 }
 
+// An object handed out as a plain IDispatch that the caller asks for its typed
+// interface (applications, documents, databases, pipe settings): a fault on
+// "<interface>::QueryInterface" refuses its next question, as an object of
+// another Civil 3D release would.
+template <class Interface>
+class Handed : public com::Object<Interface> {
+ public:
+  HRESULT QueryInterface(const IID& iid, void** object) override {
+    if (const HRESULT fault = takeFault(queryMember_); fault != 0) {
+      if (object) *object = nullptr;
+      return fault == kNullInterface ? com::E_NOINTERFACE : fault;
+    }
+    return com::Object<Interface>::QueryInterface(iid, object);
+  }
+
+ protected:
+  explicit Handed(const wchar_t* queryMember) : queryMember_(queryMember) {}
+
+ private:
+  const wchar_t* queryMember_;
+};
+
 // An application: its active document stands for the host's current
 // document.
 template <class Interface, class Document, class DocumentInterface>
-class Application final : public com::Object<Interface> {
+class Application final : public Handed<Interface> {
  public:
-  explicit Application(const wchar_t* member) : member_(member) {}
+  Application(const wchar_t* member, const wchar_t* queryMember) : Handed<Interface>(queryMember), member_(member) {}
   HRESULT get_ActiveDocument(IDispatch** document) override {
     CIVIL_MEMBER_OUT(member_, document)
     acad::AcApDocument* current = acad::AcApDocManager::instance().curDocument();

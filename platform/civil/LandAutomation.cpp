@@ -302,9 +302,10 @@ std::vector<AcDbObjectId> rootList(acad::AcDbDatabase* database, std::vector<AcD
 
 // The document and database stand for the host document that was current
 // when the application was asked; they fail once it is closed.
-class LandDatabase final : public com::Object<IAeccDatabase> {
+class LandDatabase final : public Handed<IAeccDatabase> {
  public:
-  explicit LandDatabase(acad::AcApDocument* document) : document_(document) {}
+  explicit LandDatabase(acad::AcApDocument* document)
+      : Handed(L"IAeccDatabase::QueryInterface"), document_(document) {}
   HRESULT get_Surfaces(IAeccSurfaces** surfaces) override {
     CIVIL_MEMBER_OUT(L"IAeccDatabase::get_Surfaces", surfaces)
     return collection<IAeccSurfaces, IAeccSurface, Surface>(L"IAeccSurfaces", &RootData::surfaces, surfaces);
@@ -335,9 +336,10 @@ class LandDatabase final : public com::Object<IAeccDatabase> {
   acad::AcApDocument* document_;
 };
 
-class LandDocument final : public com::Object<IAeccDocument> {
+class LandDocument final : public Handed<IAeccDocument> {
  public:
-  explicit LandDocument(acad::AcApDocument* document) : document_(document) {}
+  explicit LandDocument(acad::AcApDocument* document)
+      : Handed(L"IAeccDocument::QueryInterface"), document_(document) {}
   HRESULT get_Database(IDispatch** database) override {
     CIVIL_MEMBER_OUT(L"IAeccDocument::get_Database", database)
     if (!isOpen(document_)) return E_FAIL;
@@ -389,7 +391,8 @@ IAeccAlignment* alignmentObject(AcDbObjectId id) { return usable(id) ? Alignment
 
 IDispatch* newLandApplication() {
   return static_cast<IAeccApplication*>(
-      new Application<IAeccApplication, LandDocument, IAeccDocument>(L"IAeccApplication::get_ActiveDocument"));
+      new Application<IAeccApplication, LandDocument, IAeccDocument>(L"IAeccApplication::get_ActiveDocument",
+                                                               L"IAeccApplication::QueryInterface"));
 }
 
 }  // namespace civil::detail

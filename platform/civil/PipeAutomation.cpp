@@ -832,9 +832,10 @@ class Networks final : public IdCollection<IAeccPipeNetworks, IAeccPipeNetwork> 
   acad::AcDbDatabase* database_;
 };
 
-class PipeDatabase final : public com::Object<IAeccPipeDatabase> {
+class PipeDatabase final : public Handed<IAeccPipeDatabase> {
  public:
-  explicit PipeDatabase(acad::AcApDocument* document) : document_(document) {}
+  explicit PipeDatabase(acad::AcApDocument* document)
+      : Handed(L"IAeccPipeDatabase::QueryInterface"), document_(document) {}
   HRESULT get_PipeNetworks(IAeccPipeNetworks** networks) override {
     CIVIL_MEMBER_OUT(L"IAeccPipeDatabase::get_PipeNetworks", networks)
     if (!isOpen(document_)) return E_FAIL;
@@ -851,7 +852,10 @@ class PipeDatabase final : public com::Object<IAeccPipeDatabase> {
   acad::AcApDocument* document_;
 };
 
-class PipeSettings final : public com::Object<IAeccPipeSettingsRoot> {};
+class PipeSettings final : public Handed<IAeccPipeSettingsRoot> {
+ public:
+  PipeSettings() : Handed(L"IAeccPipeSettingsRoot::QueryInterface") {}
+};
 
 class EventViewer final : public com::Object<IAeccEventViewer> {
  public:
@@ -867,9 +871,10 @@ class EventViewer final : public com::Object<IAeccEventViewer> {
   acad::AcApDocument* document_;
 };
 
-class PipeDocument final : public com::Object<IAeccPipeDocument> {
+class PipeDocument final : public Handed<IAeccPipeDocument> {
  public:
-  explicit PipeDocument(acad::AcApDocument* document) : document_(document) {}
+  explicit PipeDocument(acad::AcApDocument* document)
+      : Handed(L"IAeccPipeDocument::QueryInterface"), document_(document) {}
   HRESULT get_Database(IDispatch** database) override {
     CIVIL_MEMBER_OUT(L"IAeccPipeDocument::get_Database", database)
     if (!isOpen(document_)) return E_FAIL;
@@ -920,7 +925,7 @@ IDispatch* pipeObject(AcDbObjectId id) {
 
 IDispatch* newPipeApplication() {
   return static_cast<IAeccPipeApplication*>(new Application<IAeccPipeApplication, PipeDocument, IAeccPipeDocument>(
-      L"IAeccPipeApplication::get_ActiveDocument"));
+      L"IAeccPipeApplication::get_ActiveDocument", L"IAeccPipeApplication::QueryInterface"));
 }
 
 }  // namespace civil::detail

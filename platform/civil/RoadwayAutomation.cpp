@@ -68,9 +68,10 @@ class Corridor final : public IdObject<Corridor, IAeccCorridor> {
 
 IAeccCorridor* makeCorridor(AcDbObjectId id) { return Corridor::of(id); }
 
-class RoadwayDatabase final : public com::Object<IAeccRoadwayDatabase> {
+class RoadwayDatabase final : public Handed<IAeccRoadwayDatabase> {
  public:
-  explicit RoadwayDatabase(acad::AcApDocument* document) : document_(document) {}
+  explicit RoadwayDatabase(acad::AcApDocument* document)
+      : Handed(L"IAeccRoadwayDatabase::QueryInterface"), document_(document) {}
   HRESULT get_Corridors(IAeccCorridors** corridors) override {
     CIVIL_MEMBER_OUT(L"IAeccRoadwayDatabase::get_Corridors", corridors)
     if (!isOpen(document_)) return E_FAIL;
@@ -92,9 +93,10 @@ class RoadwayDatabase final : public com::Object<IAeccRoadwayDatabase> {
   acad::AcApDocument* document_;
 };
 
-class RoadwayDocument final : public com::Object<IAeccRoadwayDocument> {
+class RoadwayDocument final : public Handed<IAeccRoadwayDocument> {
  public:
-  explicit RoadwayDocument(acad::AcApDocument* document) : document_(document) {}
+  explicit RoadwayDocument(acad::AcApDocument* document)
+      : Handed(L"IAeccRoadwayDocument::QueryInterface"), document_(document) {}
   HRESULT get_Database(IDispatch** database) override {
     CIVIL_MEMBER_OUT(L"IAeccRoadwayDocument::get_Database", database)
     if (!isOpen(document_)) return E_FAIL;
@@ -118,7 +120,7 @@ IDispatch* roadwayObject(AcDbObjectId id) {
 IDispatch* newRoadwayApplication() {
   return static_cast<IAeccRoadwayApplication*>(
       new Application<IAeccRoadwayApplication, RoadwayDocument, IAeccRoadwayDocument>(
-          L"IAeccRoadwayApplication::get_ActiveDocument"));
+          L"IAeccRoadwayApplication::get_ActiveDocument", L"IAeccRoadwayApplication::QueryInterface"));
 }
 
 }  // namespace civil::detail

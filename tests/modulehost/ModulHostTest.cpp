@@ -10,8 +10,8 @@
 #include <string>
 
 #include "commands/MenuGroups.h"
-#include "modulehost/ModulStart.h"
 #include "modulehost/ModulHostFixture.h"
+#include "modulehost/ModulStart.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/Documents.h"
 #include "platform/win/Environment.h"
@@ -215,6 +215,13 @@ TEST_F(ModulHost, TheInterfaceCheckListsEveryTypeOfAnotherSize) {
 }
 
 TEST_F(ModulHost, MissingEntryPoints) {
+  // No library: the system's word on it, and the record stays without one.
+  ASSERT_FALSE(_StartApp(document, 9, L""));
+  EXPECT_NE(printed().find(L"CADApplInit\n error 126"), std::wstring::npos) << win::Utf8FromWide(printed());
+  EXPECT_NE(printed().find(L"unable to load application: qorMod09"), std::wstring::npos);
+  EXPECT_EQ(_ModulLoadedFind(9, 0, false)->Library, nullptr);
+  clearPrinted();
+
   // Without ModulInit the reference is taken back and the library freed.
   ASSERT_FALSE(_StartApp(document, 5, L""));
   EXPECT_NE(printed().find(L"unable to load application: qorMod05"), std::wstring::npos);
@@ -239,6 +246,17 @@ TEST_F(ModulHost, MissingEntryPoints) {
   EXPECT_EQ(loaded(8)->RefCount, count);
   EXPECT_TRUE(instanceOf(document, 8)->IsActive(L""));
   EXPECT_FALSE(CADApplExit(nullptr, true)) << "an unregistered model";
+}
+
+TEST_F(ModulHost, AnInitialisationThatFailsKeepsItsReference) {
+  ASSERT_TRUE(_ModulLoadedFind(8, 0, false));
+  const int count = _ModulLoadedFind(8, 0, false)->RefCount;
+  modjournal::behaviour().initResult = false;
+  EXPECT_FALSE(_StartApp(document, 8, L""));
+  EXPECT_NE(printed().find(L"unable to load application: qorMod08"), std::wstring::npos);
+  EXPECT_EQ(loaded(8)->RefCount, count + 1);
+  EXPECT_NE(loaded(8)->Library, nullptr);
+  EXPECT_FALSE(instanceOf(document, 8)->IsActive(L""));
 }
 
 TEST_F(ModulHost, AnExitThatFailsKeepsTheLibraryButEndsTheInstance) {
@@ -318,6 +336,14 @@ TEST_F(ModulHost, ToolsLoadOnlyPlainFileNamesFromTheSharedFolder) {
   EXPECT_TRUE(instanceOf(document, 19)->IsActive(L"qorTestTool"));
   EXPECT_EQ(modjournal::count("qorTestTool", "ModulInit"), 1);
   EXPECT_NE(printed().find(L"Anwendung wird gestartet <qorTestTool>."), std::wstring::npos);
+  // An event for the document's tool model reaches the loaded tool with the
+  // tool's own model.
+  ModelHandle tool = modjournal::calls().front().model;
+  _ModulSendToActive(document, CADApplEventSaved);
+  const modjournal::Call* saved = lastEvent("qorTestTool");
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->model, tool);
+  EXPECT_EQ(at<std::int32_t>(saved->message, 0), 1015);
   ASSERT_TRUE(_StopApp(document, 19, false));
 
   for (const wchar_t* name : {L"..\\..\\x", L"../qorMod03/qorMod03", L"sub/tool", L"c:tool", L"..", L"a..b"}) {

@@ -77,6 +77,15 @@ TEST_F(ModulStart, DocumentsByIndex) {
   EXPECT_EQ(_ModelGetByIndex(-1), nullptr);
   EXPECT_EQ(_GetDocumentName(nullptr), L"");
   EXPECT_EQ(_GetDocumentName(second), second->fileName().c_str());
+
+  // A save-locked document closes without the question whether to save it.
+  qorDataManager::GetDocData(second)->SetSaveLocked(1);
+  acad::acdbSetDbmod(second->database(), 1);
+  clearPrinted();
+  _CloseDocument(second);
+  EXPECT_EQ(_ModelGetCount(), count - 1);
+  EXPECT_EQ(printed(), L"");
+  _CloseDocument(nullptr);
 }
 
 void addScale(acad::AcDbDatabase* database, const wchar_t* name, double paper, double drawing) {
@@ -196,12 +205,14 @@ TEST_F(ModulStart, BoundsStartFromTheLimits) {
   // The walk sees every entity until the callback says stop.
   int seen = 0;
   EXPECT_TRUE(_ModelIterate(
-      document, [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user), true; },
+      document,
+      [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user), true; },
       &seen));
   EXPECT_EQ(seen, 4);
   seen = 0;
   EXPECT_FALSE(_ModelIterate(
-      document, [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user) < 2; },
+      document,
+      [](AcApDocument*, acad::AcDbObjectId, TCADObjectKind, void* user) { return ++*static_cast<int*>(user) < 2; },
       &seen));
   EXPECT_EQ(seen, 2);
   EXPECT_FALSE(_ModelIterate(document, nullptr, nullptr));

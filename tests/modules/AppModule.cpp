@@ -31,9 +31,9 @@ std::int32_t sizeOf(std::int32_t index) {
     std::int32_t index, size;
   };
   static const Size sizes[] = {
-      {1, 256},   {2, 4},     {3, 4},     {4, 8},     {5, 1},     {6, 16},   {50, -1},   {109, 2},
-      {110, 72},  {112, 40},  {114, 16},  {119, 4},   {1000, 56}, {1001, 258}, {1002, 16}, {1003, 24},
-      {1004, 96}, {1005, 48}, {1500, -1},
+      {1, 256},   {2, 4},     {3, 4},     {4, 8},     {5, 1},     {6, 16},    {50, -1},
+      {109, 2},   {110, 72},  {112, 40},  {114, 16},  {119, 4},   {1000, 56}, {1001, 258},
+      {1002, 16}, {1003, 24}, {1004, 96}, {1005, 48}, {1500, -1},
   };
 #ifdef QOR_WRONG_SIZES
   if (index == 109) return 4;
@@ -76,7 +76,8 @@ QOR_MODULE_ENTRY void ModulEvent(void* model, std::uint8_t* message) {
     std::memcpy(&count, message + 88, sizeof count);
     if (ids) call.ids.assign(ids, ids + count);
   }
-  if (modjournal::behaviour().leaveOption >= 0) message[28] = static_cast<std::uint8_t>(modjournal::behaviour().leaveOption);
+  if (modjournal::behaviour().leaveOption >= 0)
+    message[28] = static_cast<std::uint8_t>(modjournal::behaviour().leaveOption);
 }
 
 QOR_MODULE_ENTRY bool ModulTranslateMsg(void* model, void* /*message*/) {
