@@ -6,6 +6,7 @@
 // the exact rounding below, a class of the model not known here) goes the way
 // through the text, so that every answer, the engine's errors included, stays
 // the same.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -36,8 +37,10 @@ bool roundLikeText(double value, double& rounded) {
   if (!(std::fabs(value) < cExactLimit)) return false;
   const double product = value * 1e6;
   const double error = std::fma(value, 1e6, -product);  // product + error is exact
-  double n = std::nearbyint(product);                   // ties to even already
-  const double fraction = product - n;                  // exact
+  // Adding and taking away 2^52 rounds to an integer, ties to even, without a
+  // library call; the sign keeps a zero's.
+  double n = std::copysign((std::fabs(product) + 0x1p52) - 0x1p52, product);
+  const double fraction = product - n;  // exact
   // Only a product on a half can be pushed over it by the error.
   if (fraction == 0.5 && error > 0) n += 1;
   if (fraction == -0.5 && error < 0) n -= 1;
@@ -50,18 +53,20 @@ class Writer {
   explicit Writer(bool withZ) : withZ_(withZ) {}
 
   bool ok() const { return ok_; }
-  const std::string& bytes() const { return out_; }
-  void reserve(std::size_t size) { out_.reserve(size); }
+  const char* data() const { return out_.data(); }
+  std::size_t size() const { return used_; }
+  void reserve(std::size_t size) {
+    if (size > out_.size()) out_.resize(size);
+  }
   void refuse() { ok_ = false; }
 
   void header(std::uint32_t type) {
-    out_ += '\x01';
+    *room(1) = '\x01';
     count(type);
   }
   void count(std::uint32_t value) {
-    char raw[4];
-    for (int i = 0; i < 4; ++i) raw[i] = static_cast<char>(value >> (8 * i));
-    out_.append(raw, 4);
+    char* at = room(4);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
   }
   // x and y as the text leaves them; z is not written, but must be a number the
   // text could carry.
@@ -107,12 +112,19 @@ class Writer {
   void putDouble(double value) {
     std::uint64_t raw;
     std::memcpy(&raw, &value, sizeof raw);
-    char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>(raw >> (8 * i));
-    out_.append(bytes, 8);
+    char* at = room(8);
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<char>(raw >> (8 * i));
+  }
+  // The next n bytes of the record, the block grown where the size was not known.
+  char* room(std::size_t n) {
+    if (used_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + n));
+    char* at = out_.data() + used_;
+    used_ += n;
+    return at;
   }
 
   std::string out_;
+  std::size_t used_ = 0;
   bool withZ_;
   bool ok_ = true;
 };
@@ -197,8 +209,8 @@ qorMemBuf SfaUtil::toWkb(const AbstractGeometry& geometry) {
   if (geometry.error) return qorMemBuf();
   Writer out(geometry.dimension == 3);
   if (!writeModel(geometry, out)) return wktToWkb(geometry.toWkt());
-  qorMemBuf buffer(out.bytes().size());
-  std::memcpy(buffer.GetData(), out.bytes().data(), out.bytes().size());
+  qorMemBuf buffer(out.size());
+  std::memcpy(buffer.GetData(), out.data(), out.size());
   buffer.Rewind();
   return buffer;
 }
