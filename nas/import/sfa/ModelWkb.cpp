@@ -7,6 +7,7 @@
 // through the text, so that every answer, the engine's errors included, stays
 // the same.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -64,10 +65,7 @@ class Writer {
     *room(1) = '\x01';
     count(type);
   }
-  void count(std::uint32_t value) {
-    char* at = room(4);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<char>(value >> (8 * i));
-  }
+  void count(std::uint32_t value) { putLittleEndian(value); }
   // x and y as the text leaves them; z is not written, but must be a number the
   // text could carry.
   void coordinate(double x, double y, double z) {
@@ -112,8 +110,16 @@ class Writer {
   void putDouble(double value) {
     std::uint64_t raw;
     std::memcpy(&raw, &value, sizeof raw);
-    char* at = room(8);
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<char>(raw >> (8 * i));
+    putLittleEndian(raw);
+  }
+  template <class Unsigned>
+  void putLittleEndian(Unsigned value) {
+    char* at = room(sizeof value);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &value, sizeof value);
+    } else {
+      for (std::size_t i = 0; i < sizeof value; ++i) at[i] = static_cast<char>(value >> (8 * i));
+    }
   }
   // The next n bytes of the record, the block grown where the size was not known.
   char* room(std::size_t n) {
