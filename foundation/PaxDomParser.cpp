@@ -172,8 +172,11 @@ void PaxDomParser::DomHandler::endElement(const qorString&, const qorString&) {
 void PaxDomParser::DomHandler::characters(const qorString& text, std::int64_t) {
   if (text.IsEmpty() || elements_.empty()) return;
   // Text goes through the ANSI code page and back; names and attribute values do not.
-  qorString ansi(text.GetNarrow());
-  elements_.back()->children.Add(new Node(qorString(), ansi, Node::cText));
+  auto node = std::make_unique<Node>();
+  node->type = Node::cText;
+  node->value = text.GetNarrow();
+  elements_.back()->children.Add(node.get());
+  node.release();
 }
 
 qorString nodeToXml(Node** document, int indentStep) {

@@ -176,6 +176,15 @@ class qorArray {
   }
 
   qorArray& Add(const T& value) { return InsertAt(count_, value); }
+  // Appends by moving the value into the next slot: long lists of heavy
+  // elements are built without a copy of each. The value must not be one of
+  // the array's own elements, which growing the block would move.
+  qorArray& AddMoved(T&& value) {
+    if (count_ == capacity_) SetSize(count_ + GrowthStep());
+    data_[count_] = std::move(value);
+    ++count_;
+    return *this;
+  }
 
   // Appends the other's elements; appending an array to itself doubles it.
   qorArray& Append(const qorArray& other) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
@@ -116,6 +117,12 @@ void qorString::UpdateNarrow() const {
     narrow_.clear();
     return;
   }
+  // ASCII is the same in every ANSI code page: the usual text (names, numbers)
+  // is copied without the code page's tables.
+  if (std::all_of(wide_.begin(), wide_.end(), [](wchar_t c) { return static_cast<std::uint32_t>(c) < 0x80; })) {
+    narrow_.assign(wide_.begin(), wide_.end());
+    return;
+  }
   const int length = static_cast<int>(wide_.size());
   const int size = win::WideCharToMultiByte(win::CP_ACP, 0, wide_.data(), length, nullptr, 0, nullptr, nullptr);
   narrow_.resize(size);
@@ -127,6 +134,10 @@ void qorString::UpdateWide() const {
   narrowNewer_ = false;
   if (narrow_.empty()) {
     wide_.clear();
+    return;
+  }
+  if (std::all_of(narrow_.begin(), narrow_.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    wide_.assign(narrow_.begin(), narrow_.end());
     return;
   }
   const int length = static_cast<int>(narrow_.size());

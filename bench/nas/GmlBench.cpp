@@ -1,10 +1,11 @@
 // The GML geometry parser against GDAL's GML reader on the same texts: 10^5
 // parcel-shaped Surface fragments of 12 to 40 positions, a third of them with
-// one arc, each parsed and written as WKB (ours through its WKT and the geometry
-// engine, as the import stores it; GDAL through OGR_G_CreateFromGML and
-// OGR_G_ExportToWkb). Prints fragments per second of both and the ratio; the
-// goal is at least 1.5 times GDAL's rate. A second pair compares the parse alone
-// (our geometry model against GDAL's geometry), without the way to WKB.
+// one arc, each parsed and written as WKB (ours as the import stores it: the
+// model's WKB written directly, the bytes its WKT through the geometry engine
+// would give; GDAL through OGR_G_CreateFromGML and OGR_G_ExportToWkb). Prints
+// fragments per second of both and the ratio; the goal is at least 1.5 times
+// GDAL's rate. A second pair compares the parse alone (our geometry model
+// against GDAL's geometry), without the way to WKB.
 //
 //   bench_nas_gml [--fragments=N] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -103,7 +104,7 @@ void ours(benchmark::State& state) {
         state.SkipWithError("a fragment gave no geometry");
         return;
       }
-      if (toWkb) bytes += NAS::SfaUtil::wktToWkb(geometry->toWkt()).GetSize();
+      if (toWkb) bytes += NAS::SfaUtil::toWkb(*geometry).GetSize();
     }
   }
   benchmark::DoNotOptimize(bytes);

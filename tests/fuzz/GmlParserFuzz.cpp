@@ -1,11 +1,13 @@
 // Feeds arbitrary text to the GML geometry parser and takes what it makes the
-// way the import stores it: its WKT through the geometry engine into WKB, and
-// the WKB back to WKT and an envelope. Text the engine cannot read raises its
+// way the import stores it: its WKB, which must be byte for byte what its WKT
+// through the geometry engine gives, and the WKB back to WKT and an envelope. Text the engine cannot read raises its
 // parse error, which is an answer; anything else must not crash, hang or grow
 // beyond the input. The same parser reads the text twice, as one parser reads a
 // whole import.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -22,13 +24,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parser.setErrorCode(0);
     const std::unique_ptr<NAS::AbstractGeometry> geometry = parser.parse(text, axisOrder);
     if (!geometry) continue;
+    // The import writes the model's WKB directly: the very same bytes, or the
+    // same refusal, as its WKT through the engine.
+    bool directRefused = false;
+    qorMemBuf direct;
+    try {
+      direct = NAS::SfaUtil::toWkb(*geometry);
+    } catch (const NAS::SfaParseError&) {
+      directRefused = true;
+    }
     try {
       const qorMemBuf wkb = NAS::SfaUtil::wktToWkb(geometry->toWkt());
+      if (directRefused || direct.GetSize() != wkb.GetSize() ||
+          std::memcmp(direct.GetData(), wkb.GetData(), wkb.GetSize()) != 0)
+        std::abort();
       (void)NAS::SfaUtil::wkbToWkt(wkb);
       (void)NAS::ItemEnv(wkb).toString();
       (void)NAS::SfaUtil::wkbArea(wkb);
     } catch (const NAS::SfaParseError&) {
       // A line of one point or a ring of three: the model takes them, the engine not.
+      if (!directRefused) std::abort();
     }
   }
   acad::CommandLine::instance().clearTranscript();

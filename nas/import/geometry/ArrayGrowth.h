@@ -22,8 +22,10 @@ void addGrowing(qorArray<T, P>& array, V&& value) {
   if (array.GetCount() == array.GetCapacity()) reserveFor(array, std::max(8, 2 * array.GetCount()));
   if constexpr (std::is_rvalue_reference_v<V&&>) {
     // Add copies its argument; a moved-in member costs no copy of its contents.
-    array.Add(T());
-    array[array.GetCount() - 1] = std::forward<V>(value);
+    if constexpr (std::is_same_v<std::decay_t<V>, T>)
+      array.AddMoved(std::move(value));
+    else
+      array.AddMoved(T(std::forward<V>(value)));
   } else {
     array.Add(value);
   }

@@ -10,6 +10,10 @@ void appendDistinctPoint(PointList& list, const Point& point) {
   if (list.IsEmpty() || !list[list.GetCount() - 1].samePosition(point)) addGrowing(list, point);
 }
 
+void appendDistinctPoint(PointList& list, Point&& point) {
+  if (list.IsEmpty() || !list[list.GetCount() - 1].samePosition(point)) addGrowing(list, std::move(point));
+}
+
 void appendDistinctPoints(PointList& list, const PointList& other) {
   reserveFor(list, list.GetCount() + other.GetCount());
   for (const Point& point : other) appendDistinctPoint(list, point);
@@ -24,7 +28,8 @@ void appendDistinctPoints(PointList& list, PointList&& other) {
       return;
     }
   }
-  appendDistinctPoints(list, static_cast<const PointList&>(other));
+  reserveFor(list, list.GetCount() + other.GetCount());
+  for (Point& point : other) appendDistinctPoint(list, std::move(point));
 }
 
 namespace pointlist {

@@ -12,6 +12,8 @@ using PointList = qorArray<Point>;
 // Appends a copy of the point unless it equals the list's last point, so that
 // consecutive repeated positions are dropped.
 void appendDistinctPoint(PointList& list, const Point& point);
+// The same, moving the point in.
+void appendDistinctPoint(PointList& list, Point&& point);
 // Appends the other's points in order, each unless it equals the current last.
 void appendDistinctPoints(PointList& list, const PointList& other);
 // The same, taking the other's block over where that gives the same list.

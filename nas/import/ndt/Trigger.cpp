@@ -97,8 +97,7 @@ bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, dou
     passes = _ValIsLessOrEqual(geometry->minX, x2) && _ValIsGreaterOrEqual(geometry->maxX, x1) &&
              _ValIsLessOrEqual(geometry->minY, y2) && _ValIsGreaterOrEqual(geometry->maxY, y1);
 
-  const qorString wkt = geometry->toWkt();
-  const qorMemBuf wkb = SfaUtil::wktToWkb(wkt);
+  const qorMemBuf wkb = SfaUtil::toWkb(*geometry);
   // A geometry without WKB (one its constructor found faulty) gives a value without data.
   writer->addValue(command.geometryColumn, wkb.IsEmpty() ? nullptr : wkb.GetData(), wkb.GetSize());
 

@@ -20,6 +20,8 @@ namespace NAS {
 // An empty buffer is unreadable.
 GeosGeometryPtr readWkbGeometry(const qorMemBuf& wkb);
 
+class AbstractGeometry;
+
 class SfaUtil {
  public:
   // "SRID=<srid>; <wkt>", or the WKT alone for srid 0.
@@ -37,6 +39,9 @@ class SfaUtil {
   static qorMemBuf writeWkb(const GEOSGeometry* geometry);
   // Empty for empty text or an empty geometry; a third coordinate is dropped.
   static qorMemBuf wktToWkb(const qorString& wkt);
+  // The bytes wktToWkb makes of the geometry's WKT, with its errors, written
+  // without the text where the model allows.
+  static qorMemBuf toWkb(const AbstractGeometry& geometry);
   // Empty for an empty buffer or no geometry.
   static qorString wkbToWkt(const qorMemBuf& wkb);
   static int wktNumPoints(const qorString& wkt);
