@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -181,6 +182,9 @@ class AcDbDatabase {
   detail::IdStub* stubFor(uint64_t handle);
   void buildDefaultDrawing();
   void clear();
+  // Reads the file's bytes through the reader; what is thrown becomes a
+  // status, a failure names the file in lastError().
+  ErrorStatus readFile(const wchar_t* fileName, const std::function<ErrorStatus(const std::vector<uint8_t>&)>& read);
   ErrorStatus fail(ErrorStatus status, const std::wstring& why);
   // The end of a clone: on failure every copy of the mapping is erased (past
   // the overrules: the host's own clean-up); the copies the caller holds open

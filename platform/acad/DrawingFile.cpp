@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <new>
 #include <stdexcept>
@@ -211,7 +212,8 @@ ErrorStatus detail::readFileBytes(const std::wstring& fileName, std::vector<uint
   return status;
 }
 
-ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
+ErrorStatus AcDbDatabase::readFile(const wchar_t* fileName,
+                                   const std::function<ErrorStatus(const std::vector<uint8_t>&)>& read) {
   if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
   std::vector<uint8_t> bytes;
   std::wstring why;
@@ -221,7 +223,7 @@ ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
   try {
     status = detail::readFileBytes(fileName, bytes, why);
     if (status != eOk) return fail(status, why);
-    status = readDrawing(bytes);
+    status = read(bytes);
   } catch (const std::bad_alloc&) {
     if (wasEmpty) clear();
     return fail(eOutOfMemory, std::wstring(fileName) + L": too large to read");
@@ -236,6 +238,10 @@ ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
     lastError_ = std::wstring(fileName) + L": " + lastError_;
   }
   return status;
+}
+
+ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
+  return readFile(fileName, [this](const std::vector<uint8_t>& bytes) { return readDrawing(bytes); });
 }
 
 ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool verifyChecksum) {

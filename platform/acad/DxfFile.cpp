@@ -30,9 +30,7 @@
 // empty database.
 #include <algorithm>
 #include <map>
-#include <new>
 #include <set>
-#include <stdexcept>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
@@ -346,26 +344,24 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   file.beginSection(L"BLOCKS");
   for (const AcDbBlockTableRecord* block : blocks) {
     const bool paper = isSpace(block, ACDB_PAPER_SPACE);
-    out.writeString(0, L"BLOCK");
-    out.writeHandle(5, file.newHandle());
-    out.writeObjectId(330, block->objectId());
-    out.writeSubclassMarker(L"AcDbEntity");
-    if (paper) out.writeInt16(67, 1);
-    out.writeString(8, L"0");
-    out.writeSubclassMarker(L"AcDbBlockBegin");
+    // BLOCK and ENDBLK: entities of the file's own, on layer 0 of the block.
+    auto blockEntity = [&](const wchar_t* type, const wchar_t* subclass) {
+      out.writeString(0, type);
+      out.writeHandle(5, file.newHandle());
+      out.writeObjectId(330, block->objectId());
+      out.writeSubclassMarker(L"AcDbEntity");
+      if (paper) out.writeInt16(67, 1);
+      out.writeString(8, L"0");
+      out.writeSubclassMarker(subclass);
+    };
+    blockEntity(L"BLOCK", L"AcDbBlockBegin");
     out.writeString(2, block->name());
     out.writeInt16(70, 0);
     out.writePoint3d(10, AcGePoint3d::kOrigin);
     out.writeString(3, block->name());
     out.writeString(1, L"");
     if (!paper && !isSpace(block, ACDB_MODEL_SPACE)) writeEntities(block);
-    out.writeString(0, L"ENDBLK");
-    out.writeHandle(5, file.newHandle());
-    out.writeObjectId(330, block->objectId());
-    out.writeSubclassMarker(L"AcDbEntity");
-    if (paper) out.writeInt16(67, 1);
-    out.writeString(8, L"0");
-    out.writeSubclassMarker(L"AcDbBlockEnd");
+    blockEntity(L"ENDBLK", L"AcDbBlockEnd");
   }
   file.endSection();
   file.beginSection(L"ENTITIES");
@@ -746,30 +742,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 }
 
 ErrorStatus AcDbDatabase::dxfIn(const wchar_t* fileName) {
-  if (!fileName || !*fileName) return fail(eInvalidInput, L"no file name");
-  const bool wasEmpty = stubs_.empty();
-  std::vector<uint8_t> bytes;
-  std::wstring why;
-  ErrorStatus status;
-  // Nothing thrown leaves the host: a file too large for memory is an error.
-  try {
-    status = detail::readFileBytes(fileName, bytes, why);
-    if (status != eOk) return fail(status, why);
-    status = readDxf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  } catch (const std::bad_alloc&) {
-    if (wasEmpty) clear();
-    return fail(eOutOfMemory, std::wstring(fileName) + L": too large to read");
-  } catch (const std::exception& error) {
-    if (wasEmpty) clear();
-    return fail(eFileAccessErr, std::wstring(fileName) + L": " + fromUtf8(error.what()));
-  }
-  if (status == eOk) {
-    fileName_ = fileName;
-    dbmod_ = 0;
-  } else {
-    lastError_ = std::wstring(fileName) + L": " + lastError_;
-  }
-  return status;
+  return readFile(fileName, [this](const std::vector<uint8_t>& bytes) {
+    return readDxf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  });
 }
 
 }  // namespace acad

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EntitySamples.h"
+#include "ModelerTestSupport.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -21,24 +22,9 @@ namespace {
 
 using namespace acad;
 
-AcDbObjectId modelSpaceOf(AcDbDatabase& db) {
-  AcDbBlockTable* blocks = nullptr;
-  acdbOpenObject(blocks, db.blockTableId(), kForRead);
-  AcDbObjectId id;
-  blocks->getAt(ACDB_MODEL_SPACE, id);
-  blocks->close();
-  return id;
-}
+using acadtest::appendToModelSpace;
 
-AcDbObjectId append(AcDbDatabase& db, AcDbEntity* entity) {
-  AcDbBlockTableRecord* record = nullptr;
-  acdbOpenObject(record, modelSpaceOf(db), kForWrite);
-  AcDbObjectId id;
-  record->appendAcDbEntity(id, entity);
-  entity->close();
-  record->close();
-  return id;
-}
+AcDbObjectId modelSpaceOf(AcDbDatabase& db) { return acadtest::blockOf(db, ACDB_MODEL_SPACE); }
 
 // ezdxf's audit of the file: the number of errors, then what the script prints.
 qortest::ProgramResult audit(const std::string& path, const std::string& script = {}) {
@@ -51,7 +37,7 @@ TEST(DxfFile, LineIsAuditedCleanAndReadBack) {
   qortest::TempFolder folder;
   const std::string path = folder.file("line.dxf");
   AcDbDatabase db;
-  const AcDbObjectId line = append(db, new AcDbLine({1, 2, 3}, {4, 5.5, -6}));
+  const AcDbObjectId line = appendToModelSpace(db, new AcDbLine({1, 2, 3}, {4, 5.5, -6}));
   ASSERT_EQ(db.dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db.lastError());
   const auto result = audit(path, "print(*[e.dxf.end for e in d.modelspace()])");
   ASSERT_EQ(result.exitCode, 0) << result.errors;
@@ -172,7 +158,7 @@ TEST(DxfFile, TablesExtendedDataAndDictionariesAreReadBack) {
 
   auto* line = new AcDbLine({0, 0, 0}, {1, 1, 0});
   line->setColorIndex(3);
-  const AcDbObjectId lineId = append(db, line);
+  const AcDbObjectId lineId = appendToModelSpace(db, line);
   AcDbObject* object = nullptr;
   ASSERT_EQ(acdbOpenAcDbObject(object, lineId, kForWrite), eOk);
   resbuf* head = acutNewRb(kXdRegAppName);
@@ -260,7 +246,7 @@ TEST(DxfFile, TablesExtendedDataAndDictionariesAreReadBack) {
 TEST(DxfFile, NotANumberIsRefused) {
   qortest::TempFolder folder;
   AcDbDatabase db;
-  const AcDbObjectId line = append(db, new AcDbLine({0, 0, 0}, {std::nan(""), 0, 0}));
+  const AcDbObjectId line = appendToModelSpace(db, new AcDbLine({0, 0, 0}, {std::nan(""), 0, 0}));
   const std::string path = folder.file("nan.dxf");
   EXPECT_EQ(db.dxfOut(fromUtf8(path).c_str()), eInvalidInput);
   EXPECT_NE(db.lastError().find(line.handle().getIntoAsciiBuffer()), std::wstring::npos) << toUtf8(db.lastError());

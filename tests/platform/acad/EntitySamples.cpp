@@ -24,15 +24,6 @@ using namespace acad;
 
 constexpr double kDegrees = 180 / AcGe::kPi;
 
-AcDbObjectId blockOf(AcDbDatabase& db, const wchar_t* name) {
-  AcDbBlockTable* blocks = nullptr;
-  acdbOpenObject(blocks, db.blockTableId(), kForRead);
-  AcDbObjectId id;
-  blocks->getAt(name, id);
-  blocks->close();
-  return id;
-}
-
 AcDbObjectId appendTo(AcDbObjectId blockId, AcDbEntity* entity) {
   AcDbBlockTableRecord* block = nullptr;
   AcDbObjectId id;
@@ -369,6 +360,15 @@ const std::vector<EntitySample> kSamples = {
 };
 
 }  // namespace
+
+AcDbObjectId blockOf(AcDbDatabase& db, const wchar_t* name) {
+  AcDbBlockTable* blocks = nullptr;
+  AcDbObjectId id;
+  if (acdbOpenObject(blocks, db.blockTableId(), kForRead) != eOk) return id;
+  blocks->getAt(name, id);
+  blocks->close();
+  return id;
+}
 
 const std::vector<EntitySample>& entitySamples() { return kSamples; }
 

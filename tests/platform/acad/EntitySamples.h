@@ -25,6 +25,9 @@ struct EntitySample {
 
 const std::vector<EntitySample>& entitySamples();
 
+// The block record of that name ("*Model_Space"), null when there is none.
+acad::AcDbObjectId blockOf(acad::AcDbDatabase& db, const wchar_t* name);
+
 // Draws every sample; the ids in the table's order.
 std::vector<acad::AcDbObjectId> drawEntitySamples(acad::AcDbDatabase& db);
 
