@@ -645,9 +645,10 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
       lo = std::min(lo, k);
       hi = std::max(hi, k);
     }
-    if (hi - lo > static_cast<double>(limit)) return eOutOfMemory;
     double period = 0;
     for (double dash : family.dashes) period += std::fabs(dash);
+    if (!std::isfinite(lo) || !std::isfinite(hi) || !std::isfinite(period)) continue;
+    if (hi - lo > static_cast<double>(limit)) return eOutOfMemory;
     for (long k = static_cast<long>(std::ceil(lo)); k <= static_cast<long>(std::floor(hi)); ++k) {
       const AcGePoint2d lineBase = base + family.offset * static_cast<double>(k);
       const std::vector<double> ts = crossings(outlines, lineBase, direction);
@@ -655,7 +656,10 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
         if (period <= 0) {
           lines_.emplace_back(lineBase + direction * ts[i], lineBase + direction * ts[i + 1]);
         } else {
-          // Dashes repeat from the line's base point.
+          // Dashes repeat from the line's base point; dashes too fine to draw
+          // stop the evaluation as too many lines would.
+          if ((ts[i + 1] - ts[i]) / period * static_cast<double>(family.dashes.size()) > static_cast<double>(limit))
+            return eOutOfMemory;
           double t = std::floor(ts[i] / period) * period;
           for (size_t d = 0; t < ts[i + 1]; d = (d + 1) % family.dashes.size()) {
             const double length = std::fabs(family.dashes[d]);
@@ -874,6 +878,14 @@ void writeEdge(AcDbDwgFiler* filer, const AcGeCurve2d& edge) {
 
 bool finite(const AcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
+bool soundFamily(const detail::PatternLine& family) {
+  if (!std::isfinite(family.angle) || !finite(family.base) || !finite(AcGePoint2d::kOrigin + family.offset))
+    return false;
+  for (double dash : family.dashes)
+    if (!std::isfinite(dash)) return false;
+  return true;
+}
+
 // A spline's data must make a curve: knots rising, as many as the control
 // points and the order.
 std::unique_ptr<AcGeCurve2d> makeSpline(int degree, bool periodic, const AcGeDoubleArray& knots,
@@ -1014,6 +1026,8 @@ void AcDbHatch::inFields(AcDbDwgFiler* filer) {
   if (method == AcCmColor::kByACI && index >= 1 && index <= 255) background_.setColorIndex(index);
   if (method == AcCmColor::kByLayer) background_.setByLayer();
   if (method == AcCmColor::kByBlock) background_.setByBlock();
+  if (!std::isfinite(elevation_)) elevation_ = 0;
+  if (!finite(origin_)) origin_ = AcGePoint2d();
   if (!std::isfinite(patternScale_) || patternScale_ <= 0) patternScale_ = 1;
   if (!std::isfinite(patternSpace_) || patternSpace_ <= 0) patternSpace_ = 1;
   if (!std::isfinite(patternAngle_)) patternAngle_ = 0;
@@ -1030,6 +1044,7 @@ void AcDbHatch::inFields(AcDbDwgFiler* filer) {
     const int32_t dashes = detail::readLong(filer);
     if (dashes < 0 || dashes > static_cast<int32_t>(detail::kMaxPatternDashes)) return damaged();
     for (int32_t d = 0; d < dashes && filer->filerStatus() == eOk; ++d) family.dashes.push_back(detail::readReal(filer));
+    if (!soundFamily(family)) return damaged();
     pattern_.push_back(std::move(family));
   }
   const int32_t loops = detail::readLong(filer);
@@ -1254,6 +1269,7 @@ std::unique_ptr<AcGeCurve2d> dxfInEdge(int type, const std::vector<DxfGroup>& gr
   };
   switch (type) {
     case AcDbHatch::kLine:
+      if (!finite(point(10)) || !finite(point(11))) return nullptr;
       return std::make_unique<AcGeLineSeg2d>(point(10), point(11));
     case AcDbHatch::kCirArc: {
       const AcGePoint2d c = point(10);
@@ -1336,10 +1352,12 @@ void AcDbHatch::dxfInGroup(AcDbDxfFiler* filer, const DxfGroup& item, HatchDxfRe
         r.itemsLeft = static_cast<int>(item.integer);
         r.counted = true;
       } else if (item.code == 10 && r.itemsLeft > 0) {
+        if (!finite(AcGePoint2d(item.point.x, item.point.y))) return damaged();
         r.loop.vertices.append(AcGePoint2d(item.point.x, item.point.y));
         r.loop.bulges.append(0);
         --r.itemsLeft;
       } else if (item.code == 42 && r.loop.bulges.length() > 0) {
+        if (!std::isfinite(item.real)) return damaged();
         r.loop.bulges[r.loop.bulges.length() - 1] = item.real;
       }
     } else if (item.code == 93 && !r.counted) {
@@ -1478,6 +1496,10 @@ ErrorStatus AcDbHatch::dxfInFields(AcDbDxfFiler* filer) {
     else patternScale_ = reader.scaleOrSpace;
   }
   if (!std::isfinite(patternAngle_)) patternAngle_ = 0;
+  if (!std::isfinite(elevation_)) elevation_ = 0;
+  if (!finite(origin_)) origin_ = AcGePoint2d();
+  for (const detail::PatternLine& family : reader.families)
+    if (!soundFamily(family)) return eInvalidDxfCode;
   if (patternType_ != kUserDefined && patternName_ != L"SOLID")
     pattern_ = undrawn(std::move(reader.families), patternAngle_, patternScale_);
   return eOk;
@@ -1722,6 +1744,10 @@ ErrorStatus AcDbMPolygon::dxfInFields(AcDbDxfFiler* filer) {
     if (!loop.isPolyline()) return eInvalidDxfCode;
   if (reader.gotScale && std::isfinite(reader.scaleOrSpace) && reader.scaleOrSpace > 0)
     hatch_.patternScale_ = reader.scaleOrSpace;
+  for (const detail::PatternLine& family : reader.families)
+    if (!soundFamily(family)) return eInvalidDxfCode;
+  if (!finite(hatch_.origin_)) hatch_.origin_ = AcGePoint2d();
+  if (!std::isfinite(hatch_.elevation_)) hatch_.elevation_ = 0;
   if (hatch_.patternName_ != L"SOLID")
     hatch_.pattern_ = undrawn(std::move(reader.families), hatch_.patternAngle_, hatch_.patternScale_);
   return eOk;

@@ -408,6 +408,9 @@ ErrorStatus AcDbRasterImage::dxfInFields(AcDbDxfFiler* filer) {
     if (item.code == 70) display_ = static_cast<uint16_t>(item.integer & 0xF);
   }
   if (!(size.x > 0 && size.y > 0 && size.x < 1e9 && size.y < 1e9)) return eInvalidDxfCode;
+  const bool finite = std::isfinite(origin_.x + origin_.y + origin_.z) && std::isfinite(u.length()) &&
+                      std::isfinite(v.length());
+  if (!finite) return eInvalidDxfCode;
   cachedSize_ = size.asVector();
   u_ = u * size.x;
   v_ = v * size.y;

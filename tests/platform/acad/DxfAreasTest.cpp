@@ -25,6 +25,7 @@
 #include "platform/acad/ge/GeLineSeg2d.h"
 #include "platform/acad/ge/GeNurbCurve2d.h"
 #include "tests/support/RunProgram.h"
+#include "tests/platform/acad/ModelSpaceFixture.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -85,23 +86,8 @@ void expectNear(const std::vector<double>& actual, const std::vector<double>& ex
   for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-9) << what << " value " << i;
 }
 
-class DxfAreas : public ::testing::Test {
+class DxfAreas : public acadtest::ModelSpaceFixture {
  protected:
-  void SetUp() override {
-    AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-    blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-  }
-  AcDbObjectId append(AcDbEntity* entity) {
-    AcDbBlockTableRecord* record = nullptr;
-    EXPECT_EQ(acdbOpenObject(record, modelSpace, kForWrite), eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(record->appendAcDbEntity(id, entity), eOk);
-    entity->close();
-    record->close();
-    return id;
-  }
   // The loops of the hatch as ezdxf prints them: vertices and bulges, or the
   // edges' ends.
   static std::vector<std::vector<double>> loopsOf(const AcDbHatch& hatch) {
@@ -130,9 +116,6 @@ class DxfAreas : public ::testing::Test {
     }
     return loops;
   }
-
-  AcDbDatabase db;
-  AcDbObjectId modelSpace;
 };
 
 TEST_F(DxfAreas, EzdxfReadsTheSameGeometryAndAuditsClean) {
@@ -228,19 +211,7 @@ TEST_F(DxfAreas, EzdxfReadsTheSameGeometryAndAuditsClean) {
   image->setImageDefId(definitionId);
   image->setOrientation({1, 2, 0}, {128, 0, 0}, {0, 64, 0});
   const AcDbObjectId imageId = append(image);
-  auto* reactor = new AcDbRasterImageDefReactor;
-  reactor->setOwnerId(imageId);
-  AcDbObjectId reactorId;
-  ASSERT_EQ(db.addAcDbObject(reactorId, reactor), eOk);
-  reactor->close();
-  AcDbRasterImage* placed = nullptr;
-  ASSERT_EQ(acdbOpenObject(placed, imageId, kForWrite), eOk);
-  placed->setReactorId(reactorId);
-  placed->close();
-  AcDbRasterImageDef* linking = nullptr;
-  ASSERT_EQ(acdbOpenObject(linking, definitionId, kForWrite), eOk);
-  linking->addPersistentReactor(reactorId);
-  linking->close();
+  linkImageReactor(imageId, definitionId);
   auto* cloud = new AcDbPointCloudDefEx;
   cloud->setSourceFileName(L"/daten/Scan.rcs");
   AcDbObjectId cloudId;

@@ -20,6 +20,7 @@
 #include "platform/acad/ge/GeLineSeg2d.h"
 #include "platform/com/HostApplication.h"
 #include "support/TempFolder.h"
+#include "tests/platform/acad/ModelSpaceFixture.h"
 
 namespace {
 
@@ -43,41 +44,7 @@ AcGePoint2dArray square(double x, double y, double side) {
   return points({{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}});
 }
 
-class Hatch : public ::testing::Test {
- protected:
-  void SetUp() override {
-    AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-    blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-  }
-  AcDbObjectId append(AcDbEntity* entity) { return appendTo(db, modelSpace, entity); }
-  static AcDbObjectId appendTo(AcDbDatabase& database, AcDbObjectId block, AcDbEntity* entity) {
-    AcDbBlockTableRecord* record = nullptr;
-    EXPECT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(record->appendAcDbEntity(id, entity), eOk);
-    entity->close();
-    record->close();
-    (void)database;
-    return id;
-  }
-  // The drawing written and read back into a new database.
-  static std::unique_ptr<AcDbDatabase> reread(const AcDbDatabase& database) {
-    auto copy = std::make_unique<AcDbDatabase>(false);
-    EXPECT_EQ(copy->readDrawing(database.writeDrawing()), eOk) << std::string(copy->lastError().begin(),
-                                                                             copy->lastError().end());
-    return copy;
-  }
-  static AcDbObjectId sameHandle(AcDbDatabase& database, AcDbObjectId id) {
-    AcDbObjectId found;
-    database.getAcDbObjectId(found, false, id.handle());
-    return found;
-  }
-
-  AcDbDatabase db;
-  AcDbObjectId modelSpace;
-};
+using Hatch = acadtest::ModelSpaceFixture;
 
 TEST_F(Hatch, AreasOfLoopsOfEveryKind) {
   AcGeCircArc2d circle({5, 5}, 2);
@@ -255,7 +222,8 @@ class HatchPatterns : public Hatch {
         std::wstring(L"/nonexistent;") + std::wstring(folder.path().begin(), folder.path().end());
     std::ofstream(folder.file("acad.pat")) << "*SOLID, Solid fill\n45, 0,0, 0,.125\n"
                                               "; a comment\n*ANSI31, ANSI Iron\n45, 0,0, 0,.125\n"
-                                              "*DASH, Dashes\n0, 0,0, .125,.125, .125,-.0625\n";
+                                              "*DASH, Dashes\n0, 0,0, .125,.125, .125,-.0625\n"
+                                              "*FINE, Too fine to draw\n0, 0,0, 0,1, 1e-9,-1e-9\n";
     std::ofstream(folder.file("Kreuz.pat")) << "*KREUZ,Gekreuzt\n0, 0,0, 0,1\n90, 0,0, 0,1\n";
   }
   void TearDown() override { com::HostApplication::instance().preferences().supportPath = saved; }
@@ -318,6 +286,12 @@ TEST_F(HatchPatterns, EvaluationDrawsThePatternLinesInsideTheLoops) {
   hatch.setPatternDouble(true);
   ASSERT_EQ(hatch.evaluateHatch(), eOk);
   EXPECT_EQ(hatch.numHatchLines(), 24);
+
+  ASSERT_EQ(hatch.setPattern(AcDbHatch::kPreDefined, L"FINE"), eOk);
+  EXPECT_EQ(hatch.evaluateHatch(), eOutOfMemory) << "dashes too fine stop at once";
+  hatch.setPatternScale(1e-7);
+  hatch.setPattern(AcDbHatch::kPreDefined, L"ANSI31");
+  EXPECT_EQ(hatch.evaluateHatch(), eOutOfMemory) << "lines too dense";
 
   AcDbHatch solid;
   EXPECT_EQ(solid.evaluateHatch(), eInvalidInput) << "no loops";

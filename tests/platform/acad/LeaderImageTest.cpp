@@ -17,28 +17,14 @@
 #include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "support/TempFolder.h"
+#include "tests/platform/acad/ModelSpaceFixture.h"
 
 namespace {
 
 using namespace acad;
 
-class Annotation : public ::testing::Test {
+class Annotation : public acadtest::ModelSpaceFixture {
  protected:
-  void SetUp() override {
-    AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-    blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-  }
-  AcDbObjectId append(AcDbEntity* entity) {
-    AcDbBlockTableRecord* record = nullptr;
-    EXPECT_EQ(acdbOpenObject(record, modelSpace, kForWrite), eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(record->appendAcDbEntity(id, entity), eOk);
-    entity->close();
-    record->close();
-    return id;
-  }
   AcDbObjectId text(const AcGePoint3d& at) {
     auto* mtext = new AcDbMText;
     mtext->setLocation(at);
@@ -50,26 +36,6 @@ class Annotation : public ::testing::Test {
     for (const AcGePoint3d& p : vertices) entity->appendVertex(p);
     return append(entity);
   }
-  static std::vector<AcDbObjectId> reactorsOf(AcDbObjectId id) {
-    AcDbObject* object = nullptr;
-    if (acdbOpenAcDbObject(object, id, kForRead) != eOk) return {};
-    std::vector<AcDbObjectId> reactors = object->persistentReactors();
-    object->close();
-    return reactors;
-  }
-  static std::unique_ptr<AcDbDatabase> reread(const AcDbDatabase& database) {
-    auto copy = std::make_unique<AcDbDatabase>(false);
-    EXPECT_EQ(copy->readDrawing(database.writeDrawing()), eOk) << toUtf8(copy->lastError());
-    return copy;
-  }
-  static AcDbObjectId sameHandle(AcDbDatabase& database, AcDbObjectId id) {
-    AcDbObjectId found;
-    database.getAcDbObjectId(found, false, id.handle());
-    return found;
-  }
-
-  AcDbDatabase db;
-  AcDbObjectId modelSpace;
 };
 
 TEST_F(Annotation, AttachedLeadersReactToTheirTextAndFollowIt) {
@@ -298,23 +264,15 @@ TEST_F(Annotation, ImagesShareTheirDefinitionFromTheImageDictionary) {
   image->setDisplayOpt(AcDbRasterImage::kShow, true);
   image->setImageTransparency(true);
   const AcDbObjectId imageId = append(image);
-  auto* reactor = new AcDbRasterImageDefReactor;
-  reactor->setOwnerId(imageId);
-  AcDbObjectId reactorId;
-  ASSERT_EQ(db.addAcDbObject(reactorId, reactor), eOk);
-  reactor->close();
+  const AcDbObjectId reactorId = linkImageReactor(imageId, definitionId);
   AcDbRasterImage* placed = nullptr;
-  ASSERT_EQ(acdbOpenObject(placed, imageId, kForWrite), eOk);
-  placed->setReactorId(reactorId);
+  ASSERT_EQ(acdbOpenObject(placed, imageId, kForRead), eOk);
   EXPECT_EQ(placed->imageWidth(), 100);
   EXPECT_EQ(placed->imageHeight(), 50);
   EXPECT_EQ(placed->imageSize().x, 400);
   EXPECT_EQ(placed->imageSize(true).y, 200);
   placed->close();
   AcDbRasterImageDef* opened = nullptr;
-  ASSERT_EQ(acdbOpenObject(opened, definitionId, kForWrite), eOk);
-  opened->addPersistentReactor(reactorId);
-  opened->close();
 
   auto copy = reread(db);
   ASSERT_EQ(acdbOpenObject(placed, sameHandle(*copy, imageId), kForRead), eOk);

@@ -287,7 +287,7 @@ TEST_F(Selection, FiltersOfEntityTypes) {
       {"nested", {{-4, L"<OR"}, {0, L"TEXT"}, {-4, L"<or"}, {0, L"ARC"}, {-4, L"or>"}, {-4, L"OR>"}},
        RTNORM, {arc, text}},
       {"both at once", {{0, L"LINE"}, {0, L"ARC"}}, RTERROR, {}},
-      {"no such class", {{0, L"HATCH"}}, RTERROR, {}},
+      {"no entity of the class", {{0, L"HATCH"}}, RTERROR, {}},
       {"open group", {{-4, L"<or"}, {0, L"LINE"}}, RTERROR, {}},
       {"group never opened", {{0, L"LINE"}, {-4, L"or>"}}, RTERROR, {}},
       {"another code", {{8, L"0"}}, RTERROR, {}},
