@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 
@@ -41,6 +42,52 @@ TEST(Sortents, MadeOnRequestWithTheBlockOpenForWrite) {
   EXPECT_EQ(table->blockId(), readModel);
   table->close();
   model->close();
+}
+
+// Moving boundary objects above a hatch, as areas do: the move, the relative
+// order that tells whether anything has to move, and ids not in the block.
+TEST(Sortents, MovesAboveAndAnswersTheRelativeOrder) {
+  AcDbDatabase db;
+  AcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
+  AcDbObjectId modelSpace;
+  blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
+  blocks->close();
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
+  AcDbObjectId a, b, c, d;
+  for (AcDbObjectId* id : {&a, &b, &c, &d}) {
+    auto* line = new AcDbLine({0, 0, 0}, {1, 1, 0});
+    ASSERT_EQ(model->appendAcDbEntity(*id, line), eOk);
+    line->close();
+  }
+  AcDbSortentsTable* table = nullptr;
+  ASSERT_EQ(model->getSortentsTable(table, kForWrite, true), eOk);
+  model->close();
+
+  auto array = [](std::initializer_list<AcDbObjectId> ids) {
+    AcDbObjectIdArray array;
+    for (const AcDbObjectId& id : ids) array.append(id);
+    return array;
+  };
+  auto sorted = [&](std::initializer_list<AcDbObjectId> ids) {
+    AcDbObjectIdArray relative = array(ids);
+    EXPECT_EQ(table->getRelativeDrawOrder(relative), eOk);
+    return std::vector<AcDbObjectId>(relative.begin(), relative.end());
+  };
+  EXPECT_EQ(sorted({d, a, c}), (std::vector<AcDbObjectId>{a, c, d}));
+  ASSERT_EQ(table->moveAbove(array({a, b}), c), eOk);
+  AcDbObjectIdArray full;
+  ASSERT_EQ(table->getFullDrawOrder(full), eOk);
+  EXPECT_EQ(std::vector<AcDbObjectId>(full.begin(), full.end()), (std::vector<AcDbObjectId>{c, a, b, d}));
+  // The reference comes out lowest: the ids lie above it already.
+  EXPECT_EQ(sorted({b, a, c}).front(), c);
+  EXPECT_EQ(sorted({}), std::vector<AcDbObjectId>());
+
+  AcDbObjectIdArray foreign = array({a, db.blockTableId()});
+  EXPECT_EQ(table->getRelativeDrawOrder(foreign), eInvalidInput);
+  EXPECT_EQ(table->moveAbove(array({a}), db.blockTableId()), eInvalidInput);
+  table->close();
 }
 
 }  // namespace
