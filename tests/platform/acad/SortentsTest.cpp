@@ -6,6 +6,7 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "tests/platform/acad/ModelSpaceFixture.h"
 
 namespace {
 
@@ -46,21 +47,14 @@ TEST(Sortents, MadeOnRequestWithTheBlockOpenForWrite) {
 
 // Moving boundary objects above a hatch, as areas do: the move, the relative
 // order that tells whether anything has to move, and ids not in the block.
-TEST(Sortents, MovesAboveAndAnswersTheRelativeOrder) {
-  AcDbDatabase db;
-  AcDbBlockTable* blocks = nullptr;
-  ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
-  AcDbObjectId modelSpace;
-  blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-  blocks->close();
+class SortentsOrder : public acadtest::ModelSpaceFixture {};
+
+TEST_F(SortentsOrder, MovesAboveAndAnswersTheRelativeOrder) {
+  std::vector<AcDbObjectId> lines;
+  for (int i = 0; i < 4; ++i) lines.push_back(append(new AcDbLine({0, 0, 0}, {1, 1, 0})));
+  const AcDbObjectId a = lines[0], b = lines[1], c = lines[2], d = lines[3];
   AcDbBlockTableRecord* model = nullptr;
   ASSERT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
-  AcDbObjectId a, b, c, d;
-  for (AcDbObjectId* id : {&a, &b, &c, &d}) {
-    auto* line = new AcDbLine({0, 0, 0}, {1, 1, 0});
-    ASSERT_EQ(model->appendAcDbEntity(*id, line), eOk);
-    line->close();
-  }
   AcDbSortentsTable* table = nullptr;
   ASSERT_EQ(model->getSortentsTable(table, kForWrite, true), eOk);
   model->close();
