@@ -42,6 +42,20 @@ ErrorStatus AcDbSortentsTable::getFullDrawOrder(AcDbObjectIdArray& ids, std::uin
   return eOk;
 }
 
+ErrorStatus AcDbSortentsTable::getRelativeDrawOrder(AcDbObjectIdArray& ids, std::uint8_t) const {
+  assertReadEnabled();
+  const std::vector<AcDbObjectId> order = fullOrder();
+  std::vector<std::pair<size_t, AcDbObjectId>> placed;
+  for (const AcDbObjectId& id : ids) {
+    const auto found = std::find(order.begin(), order.end(), id);
+    if (found == order.end()) return eInvalidInput;
+    placed.emplace_back(static_cast<size_t>(found - order.begin()), id);
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) ids[static_cast<int>(i)] = placed[i].second;
+  return eOk;
+}
+
 ErrorStatus AcDbSortentsTable::moveAbove(const AcDbObjectIdArray& ids, AcDbObjectId target) {
   assertWriteEnabled();
   std::vector<AcDbObjectId> order = fullOrder();

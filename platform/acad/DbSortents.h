@@ -19,6 +19,9 @@ class AcDbSortentsTable : public AcDbObject {
   // first as placed, the others after them in the block's order. Kept while
   // the table lives; not filed with the drawing.
   ErrorStatus getFullDrawOrder(AcDbObjectIdArray& ids, std::uint8_t honorSortentsMask = 0) const;
+  // The ids sorted by their draw order, lowest first; eInvalidInput for an id
+  // not in the block.
+  ErrorStatus getRelativeDrawOrder(AcDbObjectIdArray& ids, std::uint8_t honorSortentsMask = 0) const;
   // The ids, in their order, directly above the target.
   ErrorStatus moveAbove(const AcDbObjectIdArray& ids, AcDbObjectId target);
   // The ids take the places they hold among themselves in the given order.

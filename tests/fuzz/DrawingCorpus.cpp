@@ -11,26 +11,11 @@
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
-#include "platform/acad/DbAttributes.h"
-#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
-#include "platform/acad/DbFaces.h"
-#include "platform/acad/DbHatch.h"
-#include "platform/acad/DbLeader.h"
-#include "platform/acad/DbMText.h"
-#include "platform/acad/DbMline.h"
-#include "platform/acad/DbPolyline.h"
-#include "platform/acad/DbRasterImage.h"
-#include "platform/acad/DbRegion.h"
-#include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
-#include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
-#include "platform/acad/DbVertexPolylines.h"
-#include "platform/acad/DbViewport.h"
 #include "platform/acad/LongTransactions.h"
-#include "platform/acad/ge/GeEllipArc2d.h"
 #include "tests/platform/acad/EntitySamples.h"
 #include "tests/platform/acad/TestRecord.h"
 
@@ -195,155 +180,6 @@ void objects(AcDbDatabase& db) {
   transaction->close();
 }
 
-// Curves of every class, polylines with their vertex objects, attributes of a
-// block reference, faces, traces, a multiline, a viewport, a region and a solid.
-void curvesAndBodies(AcDbDatabase& db) {
-  const AcDbObjectId model = modelSpaceOf(db);
-  append(model, new AcDbArc({1, 1, 0}, 2, 0.5, 2));
-  append(model, new AcDbEllipse({0, 0, 0}, AcGeVector3d::kZAxis, {3, 0, 0}, 0.5, 0, 4));
-  auto* ray = new AcDbRay;
-  ray->setBasePoint({1, 2, 3});
-  ray->setUnitDir({1, 1, 0});
-  append(model, ray);
-  auto* xline = new AcDbXline;
-  xline->setBasePoint({-1, 0, 0});
-  xline->setUnitDir({0, 1, 0});
-  append(model, xline);
-  auto* light = new AcDbPolyline;
-  light->addVertexAt(0, {0, 0}, 0.5, 0.1, 0.2);
-  light->addVertexAt(1, {5, 0});
-  light->addVertexAt(2, {5, 5});
-  light->setClosed(true);
-  append(model, light);
-  AcGePoint3dArray corners;
-  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 1), AcGePoint3d(4, 4, 2)}) corners.append(p);
-  append(model, new AcDb2dPolyline(k2dSimplePoly, corners, 1.5, true));
-  append(model, new AcDb3dPolyline(k3dSimplePoly, corners, false));
-  AcGeDoubleArray knots, weights;
-  for (double k : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) knots.append(k);
-  append(model, new AcDbSpline(2, false, false, false, corners, knots, weights));
-  auto* mline = new AcDbMline;
-  mline->appendSeg({0, 0, 0});
-  mline->appendSeg({10, 0, 0});
-  append(model, mline);
-  append(model, new AcDbFace({0, 0, 0}, {1, 0, 0}, {1, 1, 1}, false, true, true, false));
-  append(model, new AcDbTrace({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}));
-  auto* viewport = new AcDbViewport;
-  viewport->setCenterPoint({5, 5, 0});
-  viewport->setViewDirection({1, 1, 1});
-  append(model, viewport);
-
-  AcDbBlockTable* blocks = nullptr;
-  acdbOpenObject(blocks, db.blockTableId(), kForWrite);
-  auto* sign = new AcDbBlockTableRecord;
-  sign->setName(L"Schild");
-  AcDbObjectId signId;
-  blocks->add(signId, sign);
-  sign->close();
-  blocks->close();
-  append(signId, new AcDbAttributeDefinition({0, 0, 0}, L"Wert", L"NUMMER", L"Nummer?"));
-  auto* reference = new AcDbBlockReference({3, 3, 0}, signId);
-  reference->appendAttribute(new AcDbAttribute({3, 3, 0}, L"42", L"NUMMER"));
-  append(model, reference);
-
-  AcDbVoidPtrArray curves, regions;
-  curves.append(new AcDbCircle({20, 0, 0}, 2));
-  if (AcDbRegion::createFromCurves(curves, regions) == eOk)
-    for (int i = 0; i < regions.length(); ++i) append(model, static_cast<AcDbRegion*>(regions[i]));
-  delete static_cast<AcDbCircle*>(curves[0]);
-  auto* solid = new AcDb3dSolid;
-  solid->createBox(1, 2, 3);
-  append(model, solid);
-}
-
-// Leaders, hatches and MPolygons with every kind of loop, and a raster image
-// with its definition, reactor and the image dictionary, and a point-cloud
-// definition without owner.
-void areasAndImages(AcDbDatabase& db) {
-  const AcDbObjectId model = modelSpaceOf(db);
-  auto* text = new AcDbMText;
-  text->setLocation({10, 10, 0});
-  text->setContents(L"Fl\u00e4che");
-  const AcDbObjectId textId = append(model, text);
-  auto* leader = new AcDbLeader;
-  leader->appendVertex({0, 0, 0});
-  leader->appendVertex({5, 5, 0});
-  leader->setDimgap(0.25);
-  leader->setDimldrblk(L"_DOT");
-  const AcDbObjectId leaderId = append(model, leader);
-  AcDbLeader* opened = nullptr;
-  acdbOpenObject(opened, leaderId, kForWrite);
-  opened->attachAnnotation(textId);
-  opened->close();
-
-  AcDbObjectIdArray sides;
-  sides.append(append(model, new AcDbLine({0, 0, 0}, {10, 0, 0})));
-  sides.append(append(model, new AcDbLine({10, 0, 0}, {10, 10, 0})));
-  sides.append(append(model, new AcDbArc({5, 10, 0}, 5, 0, AcGe::kPi)));
-  sides.append(append(model, new AcDbLine({0, 10, 0}, {0, 0, 0})));
-  auto* hatch = new AcDbHatch;
-  hatch->setAssociative(true);
-  hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
-  hatch->setPatternSpace(0.5);
-  hatch->setPatternDouble(true);
-  hatch->setPatternAngle(0.5);
-  hatch->setOriginPoint({1, 2});
-  AcCmColor background;
-  background.setColorIndex(3);
-  hatch->setBackgroundColor(background);
-  hatch->appendLoop(AcDbHatch::kExternal, sides);
-  AcGePoint2dArray square;
-  for (const AcGePoint2d& p : {AcGePoint2d(2, 2), AcGePoint2d(4, 2), AcGePoint2d(4, 4), AcGePoint2d(2, 4)})
-    square.append(p);
-  AcGeDoubleArray bulges;
-  for (double b : {0.0, 0.5, 0.0, 0.0}) bulges.append(b);
-  hatch->appendLoop(AcDbHatch::kDefault, square, bulges);
-  AcGeEllipArc2d ellipse({6, 6}, AcGeVector2d::kXAxis, AcGeVector2d::kYAxis, 1, 0.5);
-  AcGeVoidPointerArray edges;
-  AcGeIntArray types;
-  edges.append(&ellipse);
-  types.append(AcDbHatch::kEllArc);
-  hatch->appendLoop(AcDbHatch::kDefault, edges, types);
-  hatch->evaluateHatch();
-  append(model, hatch);
-
-  auto* polygon = new AcDbMPolygon;
-  polygon->setElevation(2);
-  polygon->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-  polygon->appendMPolygonLoop(square, bulges, false);
-  append(model, polygon);
-
-  AcDbObjectId images;
-  AcDbRasterImageDef::createImageDictionary(&db, images);
-  auto* definition = new AcDbRasterImageDef;
-  definition->setSourceFileName(L"C:/Bilder/Luftbild.png");
-  const AcDbObjectId definitionId = addEntry(images, L"C:/Bilder/Luftbild.png", definition);
-  auto* image = new AcDbRasterImage;
-  image->setImageDefId(definitionId);
-  image->setOrientation({1, 2, 0}, {100, 0, 0}, {0, 50, 0});
-  image->setDisplayOpt(AcDbRasterImage::kTransparent, true);
-  const AcDbObjectId imageId = append(model, image);
-  auto* reactor = new AcDbRasterImageDefReactor;
-  reactor->setOwnerId(imageId);
-  AcDbObjectId reactorId;
-  db.addAcDbObject(reactorId, reactor);
-  reactor->close();
-  AcDbRasterImage* placed = nullptr;
-  acdbOpenObject(placed, imageId, kForWrite);
-  placed->setReactorId(reactorId);
-  placed->close();
-  AcDbRasterImageDef* opened2 = nullptr;
-  acdbOpenObject(opened2, definitionId, kForWrite);
-  opened2->addPersistentReactor(reactorId);
-  opened2->close();
-
-  auto* cloud = new AcDbPointCloudDefEx;
-  cloud->setSourceFileName(L"C:/Punkte/Scan.rcs");
-  AcDbObjectId cloudId;
-  db.addAcDbObject(cloudId, cloud);
-  cloud->close();
-}
-
 // Objects of a class the fuzz target does not register: every filer type, read
 // back as proxies with their bytes kept.
 void unknownClass(AcDbDatabase& db) {
@@ -383,7 +219,8 @@ std::set<std::wstring> filedClasses() {
   return classes;
 }
 
-// One element of each entity class.
+// One element of each entity class (with what it needs beside it: attributes,
+// vertex objects, the image definition and reactor, a point-cloud definition).
 void allEntityClasses(AcDbDatabase& db) { acadtest::drawEntitySamples(db); }
 
 bool save(AcDbDatabase& db, const std::string& folder, std::string name, bool dxf) {
@@ -411,8 +248,6 @@ int main(int argc, char** argv) {
   const Drawing drawings[] = {{"new.qdwg", nullptr},
                               {"entities.qdwg", entities},
                               {"objects.qdwg", objects},
-                              {"curves-bodies.qdwg", curvesAndBodies},
-                              {"areas-images.qdwg", areasAndImages},
                               {"unknown-class.qdwg", unknownClass},
                               {"entity-classes.qdwg", allEntityClasses}};
   bool ok = true;

@@ -64,11 +64,12 @@ TEST(DxfFile, EveryEntityClassIsAuditedCleanAndReadBack) {
   const auto& samples = acadtest::entitySamples();
   const std::vector<AcDbObjectId> ids = acadtest::drawEntitySamples(db);
   auto geometryOf = [&](AcDbObjectId id, size_t sample) {
-    AcDbEntity* entity = nullptr;
-    EXPECT_EQ(acdbOpenObject(entity, id, kForRead), eOk) << samples[sample].className;
-    if (!entity) return std::vector<double>();
-    std::vector<double> numbers = samples[sample].geometry(*entity);
-    entity->close();
+    AcDbObject* object = nullptr;
+    EXPECT_EQ(acdbOpenAcDbObject(object, id, kForRead), eOk) << samples[sample].className;
+    if (!object) return std::vector<double>();
+    EXPECT_STREQ(toUtf8(object->isA()->name()).c_str(), samples[sample].className);
+    std::vector<double> numbers = samples[sample].geometry(*object);
+    object->close();
     return numbers;
   };
   std::vector<std::vector<double>> written;

@@ -5,16 +5,21 @@
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbHatch.h"
+#include "platform/acad/DbLeader.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbMline.h"
 #include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbRegion.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DbViewport.h"
+#include "platform/acad/ge/GeEllipArc2d.h"
 
 namespace acadtest {
 
@@ -43,8 +48,8 @@ void add(std::vector<double>& numbers, const AcGePoint3d& p) { numbers.insert(nu
 void add(std::vector<double>& numbers, const AcGeVector3d& v) { numbers.insert(numbers.end(), {v.x, v.y, v.z}); }
 
 // The points of a curve at its whole parameters: the vertices of polylines.
-std::vector<double> verticesOf(const AcDbEntity& entity) {
-  const auto& curve = static_cast<const AcDbCurve&>(entity);
+std::vector<double> verticesOf(const AcDbObject& object) {
+  const auto& curve = static_cast<const AcDbCurve&>(object);
   double start = 0, end = 0;
   curve.getStartParam(start);
   curve.getEndParam(end);
@@ -59,13 +64,35 @@ std::vector<double> verticesOf(const AcDbEntity& entity) {
 }
 
 template <class T>
-const T& as(const AcDbEntity& entity) {
-  return *T::cast(const_cast<AcDbEntity*>(&entity));
+const T& as(const AcDbObject& object) {
+  return *T::cast(const_cast<AcDbObject*>(&object));
 }
+
+// Puts the object under the key of a dictionary ("*" makes a key).
+AcDbObjectId addEntry(AcDbObjectId dictionaryId, const wchar_t* key, AcDbObject* object) {
+  AcDbDictionary* dictionary = nullptr;
+  AcDbObjectId id;
+  if (acdbOpenObject(dictionary, dictionaryId, kForWrite) != eOk) {
+    delete object;
+    return id;
+  }
+  dictionary->setAt(key, object, id);
+  object->close();
+  dictionary->close();
+  return id;
+}
+
+// A square with one bulged side, a loop of hatches and MPolygons.
+void squareLoop(AcGePoint2dArray& vertices, AcGeDoubleArray& bulges) {
+  for (const AcGePoint2d& p : {AcGePoint2d(2, 2), AcGePoint2d(4, 2), AcGePoint2d(4, 4), AcGePoint2d(2, 4)})
+    vertices.append(p);
+  for (double b : {0.0, 0.5, 0.0, 0.0}) bulges.append(b);
+}
+
 
 const std::vector<EntitySample> kSamples = {
     {"AcDbLine", [](AcDbDatabase& db) { return append(db, new AcDbLine({1, 2, 3}, {4.25, -5.5, 6})); },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        std::vector<double> n;
        add(n, as<AcDbLine>(e).startPoint());
        add(n, as<AcDbLine>(e).endPoint());
@@ -73,14 +100,14 @@ const std::vector<EntitySample> kSamples = {
      },
      "[*e.dxf.start, *e.dxf.end]"},
     {"AcDbPoint", [](AcDbDatabase& db) { return append(db, new AcDbPoint({-1, 0.1, 7})); },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        std::vector<double> n;
        add(n, as<AcDbPoint>(e).position());
        return n;
      },
      "[*e.dxf.location]"},
     {"AcDbCircle", [](AcDbDatabase& db) { return append(db, new AcDbCircle({3, 4, 0.5}, 2.75)); },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        std::vector<double> n;
        add(n, as<AcDbCircle>(e).center());
        n.push_back(as<AcDbCircle>(e).radius());
@@ -88,7 +115,7 @@ const std::vector<EntitySample> kSamples = {
      },
      "[*e.dxf.center, e.dxf.radius]"},
     {"AcDbArc", [](AcDbDatabase& db) { return append(db, new AcDbArc({10, 5, 0}, 3, 0.25, 2.5)); },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& arc = as<AcDbArc>(e);
        std::vector<double> n;
        add(n, arc.center());
@@ -100,7 +127,7 @@ const std::vector<EntitySample> kSamples = {
      [](AcDbDatabase& db) {
        return append(db, new AcDbEllipse({1, 1, 0}, AcGeVector3d::kZAxis, {4, 3, 0}, 0.4, 0.5, 2.0));
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& ellipse = as<AcDbEllipse>(e);
        double start = 0, end = 0;
        ellipse.getStartParam(start);
@@ -119,7 +146,7 @@ const std::vector<EntitySample> kSamples = {
        ray->setUnitDir({3, 4, 0});
        return append(db, ray);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        std::vector<double> n;
        add(n, as<AcDbRay>(e).basePoint());
        add(n, as<AcDbRay>(e).unitDir());
@@ -133,7 +160,7 @@ const std::vector<EntitySample> kSamples = {
        xline->setUnitDir({0, 1, 1});
        return append(db, xline);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        std::vector<double> n;
        add(n, as<AcDbXline>(e).basePoint());
        add(n, as<AcDbXline>(e).unitDir());
@@ -143,12 +170,13 @@ const std::vector<EntitySample> kSamples = {
     {"AcDbPolyline",
      [](AcDbDatabase& db) {
        auto* polyline = new AcDbPolyline;
-       polyline->addVertexAt(0, {0, 0}, 0.5);
+       polyline->addVertexAt(0, {0, 0}, 0.5, 0.1, 0.2);
        polyline->addVertexAt(1, {10, 0});
        polyline->addVertexAt(2, {10, 5}, -1);
+       polyline->setClosed(true);
        return append(db, polyline);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& polyline = as<AcDbPolyline>(e);
        std::vector<double> n;
        for (unsigned int i = 0; i < polyline.numVerts(); ++i) {
@@ -184,7 +212,7 @@ const std::vector<EntitySample> kSamples = {
        for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
        return append(db, new AcDbSpline(3, false, false, false, points, knots, weights));
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        int degree = 0;
        bool rational = false, closed = false, periodic = false;
        AcGePoint3dArray points;
@@ -204,7 +232,7 @@ const std::vector<EntitySample> kSamples = {
        text->setRotation(0.25);
        return append(db, text);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& text = as<AcDbText>(e);
        std::vector<double> n;
        add(n, text.position());
@@ -221,7 +249,7 @@ const std::vector<EntitySample> kSamples = {
        mtext->setContents(L"Erste Zeile\\PZweite Zeile");
        return append(db, mtext);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& mtext = as<AcDbMText>(e);
        std::vector<double> n;
        add(n, mtext.location());
@@ -233,7 +261,7 @@ const std::vector<EntitySample> kSamples = {
      [](AcDbDatabase& db) {
        return append(db, new AcDbAttributeDefinition({2, 8, 0}, L"DN 300", L"NENNWEITE", L"Nennweite?", 0.75));
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& definition = as<AcDbAttributeDefinition>(e);
        std::vector<double> n;
        add(n, definition.position());
@@ -258,7 +286,7 @@ const std::vector<EntitySample> kSamples = {
        reference->appendAttribute(new AcDbAttribute({20, 21, 0}, L"Linde", L"ART", 0.5));
        return append(db, reference);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& reference = as<AcDbBlockReference>(e);
        std::vector<double> n;
        add(n, reference.position());
@@ -281,15 +309,18 @@ const std::vector<EntitySample> kSamples = {
          mline->appendSeg(p);
        return append(db, mline);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& mline = as<AcDbMline>(e);
        std::vector<double> n;
        for (int i = 0; i < mline.numVertices(); ++i) add(n, mline.vertexAt(i));
        return n;
      },
      "[c for v in e.vertices for c in v.location]"},
-    {"AcDbFace", [](AcDbDatabase& db) { return append(db, new AcDbFace({0, 0, 0}, {1, 0, 0.5}, {1, 1, 1}, {0, 1, 0.5})); },
-     [](const AcDbEntity& e) {
+    {"AcDbFace", [](AcDbDatabase& db) { 
+       // The second and third edges invisible.
+       return append(db, new AcDbFace({0, 0, 0}, {1, 0, 0.5}, {1, 1, 1}, {0, 1, 0.5}, true, false, false, true));
+     },
+     [](const AcDbObject& e) {
        std::vector<double> n;
        for (uint16_t i = 0; i < 4; ++i) {
          AcGePoint3d p;
@@ -300,7 +331,7 @@ const std::vector<EntitySample> kSamples = {
      },
      "[c for p in (e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3) for c in p]"},
     {"AcDbTrace", [](AcDbDatabase& db) { return append(db, new AcDbTrace({0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {4, 1, 0})); },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        std::vector<double> n;
        for (uint16_t i = 0; i < 4; ++i) {
          AcGePoint3d p;
@@ -316,9 +347,10 @@ const std::vector<EntitySample> kSamples = {
        viewport->setCenterPoint({100, 80, 0});
        viewport->setWidth(150);
        viewport->setHeight(90);
+       viewport->setViewDirection({1, 1, 1});
        return appendTo(blockOf(db, ACDB_PAPER_SPACE), viewport);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        const auto& viewport = as<AcDbViewport>(e);
        std::vector<double> n;
        add(n, viewport.centerPoint());
@@ -334,7 +366,7 @@ const std::vector<EntitySample> kSamples = {
        solid->createFrustum(4, 2, 2, 1);
        return append(db, solid);
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        double volume = 0, moments[3], products[3], principal[3], radii[3];
        AcGePoint3d centroid;
        AcGeVector3d axes[3];
@@ -351,12 +383,141 @@ const std::vector<EntitySample> kSamples = {
        if (AcDbRegion::createFromCurves(curves, regions) != eOk || regions.length() != 1) return AcDbObjectId();
        return append(db, static_cast<AcDbRegion*>(regions.at(0)));
      },
-     [](const AcDbEntity& e) {
+     [](const AcDbObject& e) {
        double area = 0;
        as<AcDbRegion>(e).getArea(area);
        return std::vector<double>{area};
      },
      nullptr},
+    // A leader with its annotation attached.
+    {"AcDbLeader",
+     [](AcDbDatabase& db) {
+       auto* text = new AcDbMText;
+       text->setLocation({10, 10, 0});
+       text->setContents(L"Fl\u00e4che");
+       const AcDbObjectId textId = append(db, text);
+       auto* leader = new AcDbLeader;
+       leader->appendVertex({0, 0, 0});
+       leader->appendVertex({5, 5, 0});
+       leader->setDimgap(0.25);
+       leader->setDimldrblk(L"_DOT");
+       leader->attachAnnotation(textId);
+       return append(db, leader);
+     },
+     [](const AcDbObject& e) {
+       std::vector<double> n;
+       for (int i = 0; i < as<AcDbLeader>(e).numVertices(); ++i) add(n, as<AcDbLeader>(e).vertexAt(i));
+       return n;
+     },
+     "[c for v in e.vertices for c in v]"},
+    // An associative user-defined hatch with a loop of drawing objects, one of
+    // a polyline and one of an elliptic edge.
+    {"AcDbHatch",
+     [](AcDbDatabase& db) {
+       AcDbObjectIdArray sides;
+       sides.append(append(db, new AcDbLine({0, 0, 0}, {10, 0, 0})));
+       sides.append(append(db, new AcDbLine({10, 0, 0}, {10, 10, 0})));
+       sides.append(append(db, new AcDbArc({5, 10, 0}, 5, 0, AcGe::kPi)));
+       sides.append(append(db, new AcDbLine({0, 10, 0}, {0, 0, 0})));
+       auto* hatch = new AcDbHatch;
+       hatch->setAssociative(true);
+       hatch->setPattern(AcDbHatch::kUserDefined, L"_USER");
+       hatch->setPatternSpace(0.5);
+       hatch->setPatternDouble(true);
+       hatch->setPatternAngle(0.5);
+       hatch->setOriginPoint({1, 2});
+       AcCmColor background;
+       background.setColorIndex(3);
+       hatch->setBackgroundColor(background);
+       hatch->appendLoop(AcDbHatch::kExternal, sides);
+       AcGePoint2dArray square;
+       AcGeDoubleArray bulges;
+       squareLoop(square, bulges);
+       hatch->appendLoop(AcDbHatch::kDefault, square, bulges);
+       AcGeEllipArc2d ellipse({6, 6}, AcGeVector2d::kXAxis, AcGeVector2d::kYAxis, 1, 0.5);
+       AcGeVoidPointerArray edges;
+       AcGeIntArray types;
+       edges.append(&ellipse);
+       types.append(AcDbHatch::kEllArc);
+       hatch->appendLoop(AcDbHatch::kDefault, edges, types);
+       hatch->evaluateHatch();
+       return append(db, hatch);
+     },
+     // The loops and the plane; DxfAreasTest compares the loops' edges.
+     [](const AcDbObject& e) {
+       return std::vector<double>{double(as<AcDbHatch>(e).numLoops()), as<AcDbHatch>(e).elevation()};
+     },
+     "[len(e.paths), e.dxf.elevation.z]"},
+    {"AcDbMPolygon",
+     [](AcDbDatabase& db) {
+       auto* polygon = new AcDbMPolygon;
+       polygon->setElevation(2);
+       polygon->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+       AcGePoint2dArray square;
+       AcGeDoubleArray bulges;
+       squareLoop(square, bulges);
+       polygon->appendMPolygonLoop(square, bulges, false);
+       return append(db, polygon);
+     },
+     [](const AcDbObject& e) {
+       return std::vector<double>{double(as<AcDbMPolygon>(e).numMPolygonLoops()), as<AcDbMPolygon>(e).elevation()};
+     },
+     "[len(e.paths), e.dxf.elevation.z]"},
+    // An image with its definition in the image dictionary and its reactor.
+    {"AcDbRasterImage",
+     [](AcDbDatabase& db) {
+       AcDbObjectId images;
+       AcDbRasterImageDef::createImageDictionary(&db, images);
+       auto* definition = new AcDbRasterImageDef;
+       definition->setSourceFileName(L"C:/Bilder/Luftbild.png");
+       const AcDbObjectId definitionId = addEntry(images, L"C:/Bilder/Luftbild.png", definition);
+       auto* image = new AcDbRasterImage;
+       image->setImageDefId(definitionId);
+       image->setOrientation({1, 2, 0}, {100, 0, 0}, {0, 50, 0});
+       image->setDisplayOpt(AcDbRasterImage::kTransparent, true);
+       const AcDbObjectId imageId = append(db, image);
+       auto* reactor = new AcDbRasterImageDefReactor;
+       reactor->setOwnerId(imageId);
+       AcDbObjectId reactorId;
+       db.addAcDbObject(reactorId, reactor);
+       reactor->close();
+       AcDbRasterImage* placed = nullptr;
+       if (acdbOpenObject(placed, imageId, kForWrite) == eOk) {
+         placed->setReactorId(reactorId);
+         placed->close();
+       }
+       AcDbRasterImageDef* defined = nullptr;
+       if (acdbOpenObject(defined, definitionId, kForWrite) == eOk) {
+         defined->addPersistentReactor(reactorId);
+         defined->close();
+       }
+       return imageId;
+     },
+     [](const AcDbObject& e) {
+       AcGePoint3d origin;
+       AcGeVector3d u, v;
+       as<AcDbRasterImage>(e).getOrientation(origin, u, v);
+       std::vector<double> n;
+       add(n, origin);
+       add(n, u);
+       add(n, v);
+       return n;
+     },
+     "[*e.dxf.insert, *(e.dxf.u_pixel * e.dxf.image_size.x), *(e.dxf.v_pixel * e.dxf.image_size.y)]"},
+    // Ownerless: ezdxf's audit takes it out, so the test reads it before.
+    {"AcDbPointCloudDefEx",
+     [](AcDbDatabase& db) {
+       auto* cloud = new AcDbPointCloudDefEx;
+       cloud->setSourceFileName(L"C:/Punkte/Scan.rcs");
+       AcDbObjectId cloudId;
+       if (db.addAcDbObject(cloudId, cloud) != eOk) {
+         delete cloud;
+         return AcDbObjectId();
+       }
+       cloud->close();
+       return cloudId;
+     },
+     [](const AcDbObject&) { return std::vector<double>(); }, "[]"},
 };
 
 }  // namespace

@@ -12,13 +12,14 @@ namespace acadtest {
 
 struct EntitySample {
   const char* className;
-  // Draws the element (model space; a viewport in paper space) and answers its
-  // id; what it draws is closed.
+  // Draws the element (model space; a viewport in paper space; an ownerless
+  // point-cloud definition) with what it needs beside it, and answers its id;
+  // what it draws is closed.
   acad::AcDbObjectId (*draw)(acad::AcDbDatabase& db);
-  // Its geometry as numbers, from the entity open for read: what the DXF
+  // Its geometry as numbers, from the object open for read: what the DXF
   // reader must give back. Angles in degrees, as the file holds them.
-  std::vector<double> (*geometry)(const acad::AcDbEntity& entity);
-  // The same numbers from ezdxf's entity e (a Python expression giving a flat
+  std::vector<double> (*geometry)(const acad::AcDbObject& object);
+  // The same numbers from ezdxf's entity or object e (a Python expression giving a flat
   // list); null for classes of which ezdxf carries no geometry.
   const char* ezdxfGeometry;
 };

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "tests/platform/acad/ModelSpaceFixture.h"
 
 namespace {
 
@@ -41,6 +43,45 @@ TEST(Sortents, MadeOnRequestWithTheBlockOpenForWrite) {
   EXPECT_EQ(table->blockId(), readModel);
   table->close();
   model->close();
+}
+
+// Moving boundary objects above a hatch, as areas do: the move, the relative
+// order that tells whether anything has to move, and ids not in the block.
+class SortentsOrder : public acadtest::ModelSpaceFixture {};
+
+TEST_F(SortentsOrder, MovesAboveAndAnswersTheRelativeOrder) {
+  std::vector<AcDbObjectId> lines;
+  for (int i = 0; i < 4; ++i) lines.push_back(append(new AcDbLine({0, 0, 0}, {1, 1, 0})));
+  const AcDbObjectId a = lines[0], b = lines[1], c = lines[2], d = lines[3];
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
+  AcDbSortentsTable* table = nullptr;
+  ASSERT_EQ(model->getSortentsTable(table, kForWrite, true), eOk);
+  model->close();
+
+  auto array = [](std::initializer_list<AcDbObjectId> ids) {
+    AcDbObjectIdArray array;
+    for (const AcDbObjectId& id : ids) array.append(id);
+    return array;
+  };
+  auto sorted = [&](std::initializer_list<AcDbObjectId> ids) {
+    AcDbObjectIdArray relative = array(ids);
+    EXPECT_EQ(table->getRelativeDrawOrder(relative), eOk);
+    return std::vector<AcDbObjectId>(relative.begin(), relative.end());
+  };
+  EXPECT_EQ(sorted({d, a, c}), (std::vector<AcDbObjectId>{a, c, d}));
+  ASSERT_EQ(table->moveAbove(array({a, b}), c), eOk);
+  AcDbObjectIdArray full;
+  ASSERT_EQ(table->getFullDrawOrder(full), eOk);
+  EXPECT_EQ(std::vector<AcDbObjectId>(full.begin(), full.end()), (std::vector<AcDbObjectId>{c, a, b, d}));
+  // The reference comes out lowest: the ids lie above it already.
+  EXPECT_EQ(sorted({b, a, c}).front(), c);
+  EXPECT_EQ(sorted({}), std::vector<AcDbObjectId>());
+
+  AcDbObjectIdArray foreign = array({a, db.blockTableId()});
+  EXPECT_EQ(table->getRelativeDrawOrder(foreign), eInvalidInput);
+  EXPECT_EQ(table->moveAbove(array({a}), db.blockTableId()), eInvalidInput);
+  table->close();
 }
 
 }  // namespace
