@@ -405,6 +405,21 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeString(8, current ? current->name() : L"0");
   variable(L"$LUPREC");
   header.writeInt16(70, luprec_);
+  // The settings for new entities; a true colour has no header group and is
+  // written as its nearest stand-in, white.
+  variable(L"$CECOLOR");
+  header.writeInt16(62, static_cast<int16_t>(cecolor().colorIndex()));
+  variable(L"$CELTYPE");
+  const auto* linetype = AcDbSymbolTableRecord::cast(detail::objectOf(celtype()));
+  header.writeString(6, linetype ? linetype->name() : L"ByLayer");
+  variable(L"$CELTSCALE");
+  header.writeDouble(40, celtscale());
+  variable(L"$TEXTSIZE");
+  header.writeDouble(40, textsize());
+  variable(L"$TEXTSTYLE");
+  header.writeString(7, L"Standard");
+  variable(L"$INSUNITS");
+  header.writeInt16(70, insunits());
   const detail::DrawingProperties& info = drawingProperties();
   variable(L"$LASTSAVEDBY");
   header.writeString(1, info.lastSavedBy);
@@ -690,7 +705,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 
   // The header.
   uint64_t handseed = 0;
-  std::wstring clayerName = L"0";
+  std::wstring clayerName = L"0", celtypeName;
+  double celtscaleValue = 1, textsizeValue = 2.5;
+  int cecolorIndex = 256, insunitsValue = 6;
   auto properties = std::make_shared<detail::DrawingProperties>();
   std::wstring projectName;
   for (size_t i = 0; i < header.size(); ++i) {
@@ -699,6 +716,11 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     const std::wstring text = textOf(*value);
     if (name == L"$HANDSEED") handseed = AcDbHandle(text.c_str()).value();
     if (name == L"$CLAYER") clayerName = text;
+    if (name == L"$CELTYPE") celtypeName = text;
+    if (name == L"$CECOLOR") cecolorIndex = std::atoi(toUtf8(text).c_str());
+    if (name == L"$INSUNITS") insunitsValue = std::atoi(toUtf8(text).c_str());
+    if (name == L"$CELTSCALE") celtscaleValue = std::strtod(toUtf8(text).c_str(), nullptr);
+    if (name == L"$TEXTSIZE") textsizeValue = std::strtod(toUtf8(text).c_str(), nullptr);
     if (name == L"$LUPREC") {
       const int precision = std::atoi(toUtf8(text).c_str());
       if (precision >= 0 && precision <= 8) luprec_ = static_cast<int16_t>(precision);
@@ -742,6 +764,16 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   byBlock_ = linetypes->findRecord(L"ByBlock", false);
   properties->projectName = projectName;
   properties_ = std::move(properties);
+  // The file's STYLE table is its own (DxfFile.cpp writes "Standard"); the
+  // drawing gets the table of a new one. Settings outside their ranges keep
+  // the defaults.
+  addTextStyleTable();
+  AcCmColor color;
+  if (cecolorIndex >= 0 && color.setColorIndex(static_cast<uint16_t>(cecolorIndex)) == eOk) setCecolor(color);
+  if (!celtypeName.empty()) setCeltype(linetypes->findRecord(celtypeName, false));
+  setCeltscale(celtscaleValue);
+  setTextsize(textsizeValue);
+  if (insunitsValue >= 0 && insunitsValue <= 24) setInsunits(static_cast<int16_t>(insunitsValue));
   return eOk;
 }
 
