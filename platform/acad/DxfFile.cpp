@@ -33,6 +33,7 @@
 #include <new>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
@@ -762,6 +763,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   if (layerZero_.isNull()) layerZero_ = clayer_;
   byLayer_ = linetypes->findRecord(L"ByLayer", false);
   byBlock_ = linetypes->findRecord(L"ByBlock", false);
+  for (const AcDbObjectId& id : layers->records_)
+    if (auto* layer = AcDbLayerTableRecord::cast(detail::objectOf(id)); layer && !layer->dxfLinetype_.empty())
+      layer->linetype_ = linetypes->findRecord(std::exchange(layer->dxfLinetype_, std::wstring()), false);
   properties->projectName = projectName;
   properties_ = std::move(properties);
   // The file's STYLE table is its own (DxfFile.cpp writes "Standard"); the
