@@ -45,7 +45,8 @@ void AcDbDatabase::clear() {
   stubs_.clear();
   nextHandle_ = 1;
   namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = linetypeTable_ = layerZero_ = clayer_ = byLayer_ =
-      byBlock_ = AcDbObjectId::kNull;
+      byBlock_ = textStyleTable_ = AcDbObjectId::kNull;
+  header_.reset();
 }
 
 detail::IdStub* AcDbDatabase::stubFor(uint64_t handle) {
@@ -83,6 +84,7 @@ void AcDbDatabase::buildDefaultDrawing() {
   byBlock_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByBlock");
   byLayer_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByLayer");
   addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"Continuous");
+  addTextStyleTable();
 
   static_cast<AcDbObject*>(namedObjects)->writer_ = true;
   for (const wchar_t* key : {L"ACAD_GROUP", L"ACAD_LAYOUT", L"ACAD_SCALELIST"}) {
@@ -92,6 +94,18 @@ void AcDbDatabase::buildDefaultDrawing() {
     entry->close();
   }
   static_cast<AcDbObject*>(namedObjects)->writer_ = false;
+}
+
+void AcDbDatabase::addTextStyleTable() {
+  auto* table = new AcDbTextStyleTable;
+  textStyleTable_ = addOwn(*this, table, namedObjects_);
+  auto* standard = new AcDbTextStyleTableRecord;
+  standard->setName(L"Standard");
+  static_cast<AcDbObject*>(table)->writer_ = true;
+  AcDbObjectId id;
+  table->add(id, standard);
+  static_cast<AcDbObject*>(table)->writer_ = false;
+  standard->close();
 }
 
 ErrorStatus AcDbDatabase::addAcDbObject(AcDbObjectId& id, AcDbObject* object) {

@@ -22,8 +22,10 @@ class AcDbDatabaseReactor;
 class AcDbIdMapping;
 class AcDbObjectContextManager;
 class AcDbAnnotationScale;
+class AcCmColor;
 namespace detail {
 struct DrawingProperties;
+struct HeaderVariables;
 }
 
 // Drawing-file versions as the host numbers them, by the release code of the
@@ -46,7 +48,8 @@ class AcDbDatabase {
   // named-object dictionary with "ACAD_GROUP", "ACAD_LAYOUT" and
   // "ACAD_SCALELIST", the block table with "*Model_Space" and "*Paper_Space",
   // the layer table with "0", the line-type table with "ByBlock", "ByLayer" and
-  // "Continuous" and the application table with "ACAD". Without it
+  // "Continuous", the text-style table with "Standard" and the application
+  // table with "ACAD". Without it
   // the database is empty, ready for readDwgFile.
   explicit AcDbDatabase(bool buildDefaultDrawing = true);
   ~AcDbDatabase();
@@ -65,11 +68,33 @@ class AcDbDatabase {
   AcDbObjectId layerTableId() const { return layerTable_; }
   AcDbObjectId regAppTableId() const { return regAppTable_; }
   AcDbObjectId linetypeTableId() const { return linetypeTable_; }
+  AcDbObjectId textStyleTableId() const { return textStyleTable_; }
   AcDbObjectId byLayerLinetype() const { return byLayer_; }
   AcDbObjectId byBlockLinetype() const { return byBlock_; }
   AcDbObjectId layerZero() const { return layerZero_; }
   AcDbObjectId clayer() const { return clayer_; }
   ErrorStatus setClayer(AcDbObjectId layer);
+  // The drawing's settings for what is made next (its header variables), filed
+  // with it (DbHeader.cpp): CECOLOR (by layer in a new drawing), CELTYPE (a
+  // line-type record of this drawing; "ByLayer"), CELTSCALE (above 0; 1),
+  // LWDEFAULT (a standard line weight 0..211; 25), TEXTSIZE (above 0; 2.5),
+  // TEXTSTYLE (a text-style record of this drawing; "Standard") and INSUNITS
+  // (0..24; 6, metres). A value outside answers eInvalidInput and changes
+  // nothing; a change marks the drawing's settings changed (DBMOD 4).
+  AcCmColor cecolor() const;
+  ErrorStatus setCecolor(const AcCmColor& color);
+  AcDbObjectId celtype() const;
+  ErrorStatus setCeltype(AcDbObjectId linetype);
+  double celtscale() const;
+  ErrorStatus setCeltscale(double scale);
+  int lwdefault() const;
+  ErrorStatus setLwdefault(int weight);
+  double textsize() const;
+  ErrorStatus setTextsize(double size);
+  AcDbObjectId textstyle() const;
+  ErrorStatus setTextstyle(AcDbObjectId style);
+  int16_t insunits() const;
+  ErrorStatus setInsunits(int16_t units);
   // The next handle the database gives.
   AcDbHandle handseed() const { return AcDbHandle(nextHandle_); }
 
@@ -181,6 +206,9 @@ class AcDbDatabase {
   friend int16_t acdbSetDbmod(AcDbDatabase* database, int16_t value);
   detail::IdStub* stubFor(uint64_t handle);
   void buildDefaultDrawing();
+  // The text-style table with "Standard", in a new drawing and in one read
+  // from a file that has none.
+  void addTextStyleTable();
   void clear();
   // Reads the file's bytes through the reader; what is thrown becomes a
   // status, a failure names the file in lastError().
@@ -191,13 +219,18 @@ class AcDbDatabase {
   // are closed.
   void finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies, bool failed);
   std::vector<uint8_t> drawingPropertiesBytes() const;
+  std::vector<uint8_t> headerVariablesBytes() const;
+  ErrorStatus parseHeaderVariables(const std::vector<uint8_t>& bytes,
+                                   const std::function<AcDbObjectId(AcDbHandle)>& resolve);
+  detail::HeaderVariables& header() const;
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 
   std::unordered_map<uint64_t, detail::IdStub*> stubs_;
   uint64_t nextHandle_ = 1;
   AcDbObjectId namedObjects_, blockTable_, layerTable_, regAppTable_, linetypeTable_, layerZero_, clayer_, byLayer_,
-      byBlock_;
+      byBlock_, textStyleTable_;
+  mutable std::shared_ptr<detail::HeaderVariables> header_;  // made on first use
   std::wstring fileName_, lastError_;
   std::vector<std::wstring> proxyWarnings_;
   std::vector<AcDbDatabaseReactor*> reactors_;

@@ -34,6 +34,19 @@ uint16_t AcCmColor::colorIndex() const {
   }
 }
 
+namespace {
+// The true colour a test scripts as the foreground, 0xRRGGBB; none by default.
+int64_t scriptedForeground = -1;
+}  // namespace
+
+bool AcCmColor::isForeground() const {
+  return method_ == kForeground || (method_ == kByColor && scriptedForeground == static_cast<int64_t>(rgb_));
+}
+
+void acadScriptForegroundRgb(bool on, uint8_t red, uint8_t green, uint8_t blue) {
+  scriptedForeground = on ? static_cast<int64_t>(red) << 16 | green << 8 | blue : -1;
+}
+
 ErrorStatus AcCmColor::setRGB(uint8_t red, uint8_t green, uint8_t blue) {
   method_ = kByColor;
   rgb_ = static_cast<uint32_t>(red) << 16 | static_cast<uint32_t>(green) << 8 | blue;

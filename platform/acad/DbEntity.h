@@ -26,7 +26,14 @@ bool curvePathOf(const AcDbEntity& entity, CurvePath& path);
 // colour.
 class AcCmColor {
  public:
-  enum ColorMethod : uint8_t { kByLayer = 0xC0, kByBlock = 0xC1, kByColor = 0xC2, kByACI = 0xC3, kNone = 0xC8 };
+  enum ColorMethod : uint8_t {
+    kByLayer = 0xC0,
+    kByBlock = 0xC1,
+    kByColor = 0xC2,
+    kByACI = 0xC3,
+    kForeground = 0xC5,
+    kNone = 0xC8
+  };
   ColorMethod colorMethod() const { return method_; }
   bool isByLayer() const { return method_ == kByLayer; }
   bool isByBlock() const { return method_ == kByBlock; }
@@ -35,6 +42,12 @@ class AcCmColor {
   bool isNone() const { return method_ == kNone; }
   void setByLayer() { method_ = kByLayer; }
   void setByBlock() { method_ = kByBlock; }
+  // The display's foreground colour (white on a dark background, black on a
+  // light one); its index is 7.
+  void setForeground() { method_ = kForeground; }
+  // True for the foreground method, and for the one true colour a test
+  // scripts as the display's foreground (acadScriptForegroundRgb).
+  bool isForeground() const;
   // No colour at all (a hatch without background colour).
   void setNone() { method_ = kNone; }
   // 0 is by block, 256 by layer, 1..255 an index.
@@ -54,6 +67,10 @@ class AcCmColor {
   uint16_t index_ = 256;
   uint32_t rgb_ = 0;
 };
+
+// For tests: makes one true colour count as the display's foreground (off:
+// none does), so that callers' inversion of the foreground can be reached.
+void acadScriptForegroundRgb(bool on, uint8_t red = 0, uint8_t green = 0, uint8_t blue = 0);
 
 class AcCmTransparency {
  public:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <map>
 #include <utility>
 
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbObjectAccess.h"
@@ -209,6 +211,39 @@ resbuf* AcDbObject::xData(const wchar_t* regappName) const {
   return head;
 }
 
+namespace {
+
+// What one item of extended data takes of the host's limit: its group code
+// (2 bytes) and its value; texts by their bytes in the file (UTF-8) and a
+// 2-byte length.
+constexpr size_t kXdataSizeLimit = 16383;
+constexpr size_t kXdAppNameSize = 2 + 8;  // the application's code and handle
+
+size_t xdataItemSize(const resbuf* item) {
+  switch (resbufValueKind(item->restype)) {
+    case ResValueKind::kString:
+      return 2 + 2 + (item->resval.rstring ? toUtf8(item->resval.rstring).size() : 0);
+    case ResValueKind::kPoint:
+      return 2 + 24;
+    case ResValueKind::kReal:
+      return 2 + 8;
+    case ResValueKind::kShort:
+      return 2 + 2;
+    case ResValueKind::kLong:
+      return 2 + 4;
+    default:
+      return 2 + 1;
+  }
+}
+
+size_t xdataSize(const resbuf* chain) {
+  size_t size = 0;
+  for (const resbuf* item = chain; item; item = item->rbnext) size += xdataItemSize(item);
+  return size;
+}
+
+}  // namespace
+
 ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   if (!writer_) return eNotOpenForWrite;
   if (!xdata || xdata->restype != kXdRegAppName || !xdata->resval.rstring) return eInvalidInput;
@@ -220,6 +255,24 @@ ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
       if (item->restype == kXdRegAppName && (!item->resval.rstring || !regApps || !regApps->has(item->resval.rstring)))
         return eRegappIdNotFound;
   }
+  // The host's limit over all applications of the object, after the change.
+  std::map<std::wstring, size_t> sizes;  // by upper-case name
+  for (const XData& data : xdata_) sizes[hostUpper(data.application)] = xdataSize(data.chain);
+  for (const resbuf* item = xdata; item;) {
+    const resbuf* end = item->rbnext;
+    while (end && end->restype != kXdRegAppName) end = end->rbnext;
+    size_t size = 0;
+    for (const resbuf* value = item->rbnext; value != end; value = value->rbnext) size += xdataItemSize(value);
+    if (size)
+      sizes[hostUpper(item->resval.rstring)] = size;
+    else
+      sizes.erase(hostUpper(item->resval.rstring));
+    item = end;
+  }
+  size_t total = 0;
+  for (const auto& [application, size] : sizes) total += kXdAppNameSize + size;
+  if (total > kXdataSizeLimit) return eXdataSizeExceeded;
+
   for (const resbuf* item = xdata; item;) {
     const std::wstring application = item->resval.rstring;
     const resbuf* first = item->rbnext;

@@ -93,7 +93,8 @@ class AcDbObject : public AcGiDrawable {
   // Replaces the data of every application named by a 1001 item of the chain; an
   // application followed by no items loses its data. An application that is not
   // in the database's application table gives eRegappIdNotFound and changes
-  // nothing.
+  // nothing; so does data beyond the host's 16 KB per object, all applications
+  // together (eXdataSizeExceeded).
   ErrorStatus setXData(const resbuf* xdata);
 
   ErrorStatus addPersistentReactor(AcDbObjectId reactor);

@@ -1,6 +1,11 @@
 #include "platform/acad/DbSymbolTables.h"
 
+#include <cstdlib>
+#include <set>
+
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDxfFiler.h"
+#include "platform/acad/DbFiler.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/HostText.h"
@@ -247,18 +252,102 @@ void AcDbLayerTableRecord::setIsLocked(bool locked) {
   assertWriteEnabled();
   locked_ = locked;
 }
-void AcDbLayerTableRecord::setIsFrozen(bool frozen) {
+
+ErrorStatus AcDbLayerTableRecord::setIsFrozen(bool frozen) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (frozen && database() && database()->clayer() == objectId()) return eInvalidInput;
   assertWriteEnabled();
   frozen_ = frozen;
+  return eOk;
 }
+
 void AcDbLayerTableRecord::setIsOff(bool off) {
   assertWriteEnabled();
   off_ = off;
 }
-void AcDbLayerTableRecord::setIsHidden(bool hidden) {
+
+namespace {
+ErrorStatus dependentHiddenRefusal = eOk;
+}  // namespace
+
+void acadScriptDependentHiddenRefusal(ErrorStatus status) { dependentHiddenRefusal = status; }
+
+ErrorStatus AcDbLayerTableRecord::setIsHidden(bool hidden) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (isDependent() && dependentHiddenRefusal != eOk) return dependentHiddenRefusal;
   assertWriteEnabled();
   hidden_ = hidden;
+  return eOk;
 }
+
+AcCmColor AcDbLayerTableRecord::color() const { return color_; }
+
+ErrorStatus AcDbLayerTableRecord::setColor(const AcCmColor& color) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  // A layer has a colour of its own: neither by layer nor by block nor none.
+  if (color.isByLayer() || color.isByBlock() || color.isNone()) return eInvalidInput;
+  assertWriteEnabled();
+  color_ = color;
+  return eOk;
+}
+
+AcDbObjectId AcDbLayerTableRecord::linetypeObjectId() const {
+  if (!linetype_.isNull() && !linetype_.isErased()) return linetype_;
+  return database() ? detail::findRecord(database()->linetypeTableId(), L"Continuous") : AcDbObjectId::kNull;
+}
+
+ErrorStatus AcDbLayerTableRecord::setLinetypeObjectId(AcDbObjectId linetype) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (!AcDbLinetypeTableRecord::cast(detail::objectOf(linetype)) || linetype.isErased() ||
+      (database() && linetype.database() != database()))
+    return eInvalidInput;
+  assertWriteEnabled();
+  linetype_ = linetype;
+  return eOk;
+}
+
+ErrorStatus AcDbLayerTableRecord::setLineWeight(LineWeight weight) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (weight != kLnWtByLwDefault && (weight < kLnWt000 || weight > kLnWt211)) return eInvalidInput;
+  assertWriteEnabled();
+  lineWeight_ = weight;
+  return eOk;
+}
+
+bool AcDbLayerTableRecord::isDependent() const { return dependent_ || name().find(L'|') != std::wstring::npos; }
+
+void acadSetXrefDependent(AcDbLayerTableRecord* record, bool dependent) {
+  if (record) record->dependent_ = dependent;
+}
+
+void AcDbLayerTable::generateUsageData() {
+  AcDbDatabase* db = database();
+  std::set<AcDbObjectId> used;
+  if (db) {
+    used.insert(db->layerZero());
+    used.insert(db->clayer());
+    if (auto* blocks = AcDbBlockTable::cast(detail::objectOf(db->blockTableId())))
+      for (const AcDbObjectId& blockId : blocks->records_)
+        if (auto* block = AcDbBlockTableRecord::cast(detail::objectOf(blockId)); block && !blockId.isErased())
+          for (const AcDbObjectId& entityId : block->entities_)
+            if (AcDbEntity* entity = nullptr;
+                !entityId.isErased() && acdbOpenObject(entity, entityId, kForRead) == eOk) {
+              used.insert(entity->layerId());
+              entity->close();
+            } else if (auto* open = AcDbEntity::cast(detail::objectOf(entityId));
+                       open && !entityId.isErased() && open->isWriteEnabled()) {
+              used.insert(open->layerId());  // open for write elsewhere
+            }
+  }
+  for (const AcDbObjectId& id : records_)
+    if (auto* record = AcDbLayerTableRecord::cast(detail::objectOf(id))) record->inUse_ = used.count(id) != 0;
+}
+
+namespace {
+// The filed layout of a layer record beyond its four flags: records of older
+// drawings end after the flags.
+constexpr uint8_t kLayerFieldsVersion = 1;
+}  // namespace
 
 ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbSymbolTableRecord::dwgOutFields(filer);
@@ -267,6 +356,15 @@ ErrorStatus AcDbLayerTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeBool(frozen_);
   filer->writeBool(off_);
   filer->writeBool(hidden_);
+  filer->writeUInt8(kLayerFieldsVersion);
+  filer->writeBool(dependent_);
+  filer->writeUInt8(color_.colorMethod());
+  filer->writeInt16(static_cast<int16_t>(color_.colorIndex()));
+  filer->writeUInt8(color_.red());
+  filer->writeUInt8(color_.green());
+  filer->writeUInt8(color_.blue());
+  filer->writeHardPointerId(linetype_);
+  filer->writeInt16(lineWeight_);
   return filer->filerStatus();
 }
 
@@ -277,15 +375,48 @@ ErrorStatus AcDbLayerTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   filer->readBool(&frozen_);
   filer->readBool(&off_);
   filer->readBool(&hidden_);
-  return filer->filerStatus();
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
+  uint8_t version = 0, method = 0, red = 0, green = 0, blue = 0;
+  int16_t index = 0, weight = 0;
+  filer->readUInt8(&version);
+  filer->readBool(&dependent_);
+  filer->readUInt8(&method);
+  filer->readInt16(&index);
+  filer->readUInt8(&red);
+  filer->readUInt8(&green);
+  filer->readUInt8(&blue);
+  filer->readHardPointerId(&linetype_);
+  filer->readInt16(&weight);
+  if (filer->filerStatus() != eOk) return filer->filerStatus();
+  if (version != kLayerFieldsVersion) return eInvalidDwgFile;
+  AcCmColor color;
+  if (method == AcCmColor::kByColor)
+    color.setRGB(red, green, blue);
+  else if (method == AcCmColor::kForeground)
+    color.setForeground();
+  else if (method != AcCmColor::kByACI || index < 1 || index > 255 || color.setColorIndex(index) != eOk)
+    return eInvalidDwgFile;
+  if (weight != kLnWtByLwDefault && (weight < kLnWt000 || weight > kLnWt211)) return eInvalidDwgFile;
+  color_ = color;
+  lineWeight_ = static_cast<LineWeight>(weight);
+  return eOk;
 }
+
+namespace {
+std::wstring linetypeNameOf(AcDbObjectId id) {
+  const auto* record = AcDbSymbolTableRecord::cast(detail::objectOf(id));
+  return record ? record->name() : L"Continuous";
+}
+}  // namespace
 
 ErrorStatus AcDbLayerTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
   if (status != eOk) return status;
-  filer->writeInt16(62, off_ ? -7 : 7);
-  filer->writeString(6, L"Continuous");
-  filer->writeInt16(370, kLnWtByLwDefault);
+  const int16_t index = static_cast<int16_t>(color_.colorIndex());
+  filer->writeInt16(62, off_ ? static_cast<int16_t>(-index) : index);
+  if (color_.isByColor()) filer->writeInt32(420, static_cast<int32_t>(color_.red() << 16 | color_.green() << 8 | color_.blue()));
+  filer->writeString(6, linetypeNameOf(linetypeObjectId()));
+  filer->writeInt16(370, lineWeight_);
   return filer->filerStatus();
 }
 
@@ -297,8 +428,21 @@ ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     if (item.code == 70) {
       frozen_ = (item.integer & 1) != 0;
       locked_ = (item.integer & 4) != 0;
+      dependent_ = (item.integer & 16) != 0;
     }
-    if (item.code == 62) off_ = item.integer < 0;
+    if (item.code == 62) {
+      off_ = item.integer < 0;
+      const int index = std::abs(static_cast<int>(item.integer));
+      if (index >= 1 && index <= 255 && !color_.isByColor()) color_.setColorIndex(static_cast<uint16_t>(index));
+    }
+    if (item.code == 420) {
+      const auto rgb = static_cast<uint32_t>(item.integer);
+      color_.setRGB(static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb));
+    }
+    if (item.code == 370 && (item.integer == kLnWtByLwDefault || (item.integer >= 0 && item.integer <= 211)))
+      lineWeight_ = static_cast<LineWeight>(item.integer);
+    // The reader's line-type table is known only once all tables are read.
+    if (item.code == 6) dxfLinetype_ = item.text;
   }
   return filer->filerStatus();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObject.h"
 
 namespace acad {
@@ -76,6 +77,7 @@ class AcDbSymbolTable : public AcDbObject {
   friend class AcDbSymbolTableIterator;
   friend class AcDbSymbolTableRecord;
   friend class AcDbEntity;
+  friend class AcDbLayerTable;  // usage data walks the blocks
   friend AcDbObjectId detail::findRecord(AcDbObjectId table, std::wstring_view name);
   AcDbObjectId findRecord(std::wstring_view name, bool erasedToo) const;
   std::vector<AcDbObjectId> records_;
@@ -121,6 +123,7 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
 
  private:
   friend class AcDbDatabase;  // the DXF reader collects the entities by owner
+  friend class AcDbLayerTable;
   std::vector<AcDbObjectId> entities_;
 };
 
@@ -159,32 +162,76 @@ class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   bool isLocked() const { return locked_; }
   void setIsLocked(bool locked);
   bool isFrozen() const { return frozen_; }
-  void setIsFrozen(bool frozen);
+  // The drawing's current layer cannot be frozen: eInvalidInput (3).
+  ErrorStatus setIsFrozen(bool frozen);
   bool isOff() const { return off_; }
   void setIsOff(bool off);
   bool isHidden() const { return hidden_; }
-  void setIsHidden(bool hidden);
+  // Succeeds, for xref-dependent records too, unless a test scripted the host
+  // to refuse those (acadScriptDependentHiddenRefusal).
+  ErrorStatus setIsHidden(bool hidden);
+  // Index 7 in a new record.
+  AcCmColor color() const;
+  ErrorStatus setColor(const AcCmColor& color);
+  // "Continuous" of the record's drawing when none was set.
+  AcDbObjectId linetypeObjectId() const;
+  // A line-type record of the same drawing (eInvalidInput otherwise).
+  ErrorStatus setLinetypeObjectId(AcDbObjectId linetype);
+  LineWeight lineWeight() const { return lineWeight_; }
+  // 0..211 or the default weight (-3); by layer and by block are refused.
+  ErrorStatus setLineWeight(LineWeight weight);
+  // Of an external reference: its name holds "|", or the host's parts made it
+  // so (acadSetXrefDependent).
+  bool isDependent() const;
+  // Whether an entity of the drawing lies on the layer, as found by the
+  // table's last generateUsageData; true before any (the host cannot tell).
+  bool isInUse() const { return inUse_; }
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-  // Frozen (1) and locked (4) are flags, off a negative colour; hidden has no
-  // group in the format and is not written.
+  // Frozen (1), locked (4) and xref-dependent (16) are flags, off a negative
+  // colour, a true colour group 420; hidden has no group in the format and is
+  // not written.
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  protected:
-  int16_t dxfFlags() const override { return static_cast<int16_t>((frozen_ ? 1 : 0) | (locked_ ? 4 : 0)); }
+  int16_t dxfFlags() const override {
+    return static_cast<int16_t>((frozen_ ? 1 : 0) | (locked_ ? 4 : 0) | (isDependent() ? 16 : 0));
+  }
 
  private:
-  bool locked_ = false, frozen_ = false, off_ = false, hidden_ = false;
+  friend class AcDbLayerTable;
+  friend class AcDbDatabase;  // resolves the line type a DXF file names
+  friend void acadSetXrefDependent(AcDbLayerTableRecord* record, bool dependent);
+  bool locked_ = false, frozen_ = false, off_ = false, hidden_ = false, dependent_ = false, inUse_ = true;
+  AcCmColor color_ = [] {
+    AcCmColor white;
+    white.setColorIndex(7);
+    return white;
+  }();
+  AcDbObjectId linetype_;
+  LineWeight lineWeight_ = kLnWtByLwDefault;
+  std::wstring dxfLinetype_;
 };
 
 class AcDbLayerTable : public AcDbSymbolTable {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLayerTable)
+  // Sets every record's in-use flag: the layers entities of any block lie on,
+  // layer "0" and the current layer.
+  void generateUsageData();
+
  protected:
   AcRxClass* recordClass() const override { return AcDbLayerTableRecord::desc(); }
 };
+
+// The host's parts (an attached external reference) and tests: marks a record
+// xref-dependent without a "|" in its name.
+void acadSetXrefDependent(AcDbLayerTableRecord* record, bool dependent);
+// For tests: the host refuses the hidden-state change of xref-dependent layer
+// records with this status; eOk (the default) lets it succeed.
+void acadScriptDependentHiddenRefusal(ErrorStatus status);
 
 class AcDbRegAppTableRecord : public AcDbSymbolTableRecord {
  public:

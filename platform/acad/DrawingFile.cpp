@@ -10,6 +10,9 @@
 //   u32 m, then m objects:  u64 handle, u32 class index, u8 erased (always 0),
 //                           u32 length, the object's filed bytes
 //   u32 length, the drawing's properties filed (SummaryInfo.cpp; from format 2)
+//   u32 length, the header variables filed (DbHeader.cpp; from format 3: the
+//               text-style table, CECOLOR, CELTYPE, CELTSCALE, LWDEFAULT,
+//               TEXTSIZE, TEXTSTYLE, INSUNITS)
 //   u32           CRC-32 of everything before it
 //
 // Strings are u32 length and UTF-8 bytes; numbers little-endian. Every object is
@@ -42,7 +45,7 @@ namespace acad {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'O', 'R', 'D', 'W', 'G', '\r', '\n'};
-constexpr uint32_t kFormatVersion = 2;
+constexpr uint32_t kFormatVersion = 3;
 
 uint32_t crc32(const uint8_t* data, size_t size) {
   static const auto table = [] {
@@ -175,6 +178,7 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
     out.putBytes(entry.data);
   }
   out.putBytes(drawingPropertiesBytes());
+  out.putBytes(headerVariablesBytes());
   out.put(crc32(out.bytes.data(), out.bytes.size()));
   return std::move(out.bytes);
 }
@@ -294,6 +298,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     entries.push_back(std::move(entry));
   }
   const std::vector<uint8_t> propertiesBlock = version >= 2 ? in.getBytes() : std::vector<uint8_t>();
+  const std::vector<uint8_t> headerBlock = version >= 3 ? in.getBytes() : std::vector<uint8_t>();
   if (!in.ok) return damaged(L"truncated");
   if (in.at != in.size) return damaged(L"unexpected data at the end");
   std::shared_ptr<detail::DrawingProperties> properties;
@@ -374,6 +379,9 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   linetypes->getAt(L"ByBlock", byBlock_);
   static_cast<AcDbObject*>(linetypes)->readers_ = 0;
   properties_ = std::move(properties);
+  if (version >= 3 && parseHeaderVariables(headerBlock, resolve) != eOk) return damaged(L"the header variables");
+  // A drawing of an older format gets the text-style table of a new one.
+  if (textStyleTable_.isNull()) addTextStyleTable();
   return eOk;
 }
 

@@ -30,7 +30,10 @@
 // empty database.
 #include <algorithm>
 #include <map>
+#include <new>
 #include <set>
+#include <stdexcept>
+#include <utility>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
@@ -401,6 +404,21 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeString(8, current ? current->name() : L"0");
   variable(L"$LUPREC");
   header.writeInt16(70, luprec_);
+  // The settings for new entities; a true colour has no header group and is
+  // written as its nearest stand-in, white.
+  variable(L"$CECOLOR");
+  header.writeInt16(62, static_cast<int16_t>(cecolor().colorIndex()));
+  variable(L"$CELTYPE");
+  const auto* linetype = AcDbSymbolTableRecord::cast(detail::objectOf(celtype()));
+  header.writeString(6, linetype ? linetype->name() : L"ByLayer");
+  variable(L"$CELTSCALE");
+  header.writeDouble(40, celtscale());
+  variable(L"$TEXTSIZE");
+  header.writeDouble(40, textsize());
+  variable(L"$TEXTSTYLE");
+  header.writeString(7, L"Standard");
+  variable(L"$INSUNITS");
+  header.writeInt16(70, insunits());
   const detail::DrawingProperties& info = drawingProperties();
   variable(L"$LASTSAVEDBY");
   header.writeString(1, info.lastSavedBy);
@@ -686,7 +704,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 
   // The header.
   uint64_t handseed = 0;
-  std::wstring clayerName = L"0";
+  std::wstring clayerName = L"0", celtypeName;
+  double celtscaleValue = 1, textsizeValue = 2.5;
+  int cecolorIndex = 256, insunitsValue = 6;
   auto properties = std::make_shared<detail::DrawingProperties>();
   std::wstring projectName;
   for (size_t i = 0; i < header.size(); ++i) {
@@ -695,6 +715,11 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     const std::wstring text = textOf(*value);
     if (name == L"$HANDSEED") handseed = AcDbHandle(text.c_str()).value();
     if (name == L"$CLAYER") clayerName = text;
+    if (name == L"$CELTYPE") celtypeName = text;
+    if (name == L"$CECOLOR") cecolorIndex = std::atoi(toUtf8(text).c_str());
+    if (name == L"$INSUNITS") insunitsValue = std::atoi(toUtf8(text).c_str());
+    if (name == L"$CELTSCALE") celtscaleValue = std::strtod(toUtf8(text).c_str(), nullptr);
+    if (name == L"$TEXTSIZE") textsizeValue = std::strtod(toUtf8(text).c_str(), nullptr);
     if (name == L"$LUPREC") {
       const int precision = std::atoi(toUtf8(text).c_str());
       if (precision >= 0 && precision <= 8) luprec_ = static_cast<int16_t>(precision);
@@ -736,8 +761,21 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   if (layerZero_.isNull()) layerZero_ = clayer_;
   byLayer_ = linetypes->findRecord(L"ByLayer", false);
   byBlock_ = linetypes->findRecord(L"ByBlock", false);
+  for (const AcDbObjectId& id : layers->records_)
+    if (auto* layer = AcDbLayerTableRecord::cast(detail::objectOf(id)); layer && !layer->dxfLinetype_.empty())
+      layer->linetype_ = linetypes->findRecord(std::exchange(layer->dxfLinetype_, std::wstring()), false);
   properties->projectName = projectName;
   properties_ = std::move(properties);
+  // The file's STYLE table is its own (DxfFile.cpp writes "Standard"); the
+  // drawing gets the table of a new one. Settings outside their ranges keep
+  // the defaults.
+  addTextStyleTable();
+  AcCmColor color;
+  if (cecolorIndex >= 0 && color.setColorIndex(static_cast<uint16_t>(cecolorIndex)) == eOk) setCecolor(color);
+  if (!celtypeName.empty()) setCeltype(linetypes->findRecord(celtypeName, false));
+  setCeltscale(celtscaleValue);
+  setTextsize(textsizeValue);
+  if (insunitsValue >= 0 && insunitsValue <= 24) setInsunits(static_cast<int16_t>(insunitsValue));
   return eOk;
 }
 

@@ -13,6 +13,9 @@
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostText.h"
 #include "platform/win/Journal.h"
@@ -48,7 +51,11 @@ struct SystemVariable {
 
 // The variables the system reads or writes, with the defaults of a new session.
 const SystemVariable kSystemVariables[] = {
+    {L"CANNOSCALE", std::wstring(L"1:1"), false},
     {L"CANNOSCALEVALUE", 1.0, true},
+    {L"CECOLOR", std::wstring(L"BYLAYER"), false},
+    {L"CELTSCALE", 1.0, false},
+    {L"CELTYPE", std::wstring(L"BYLAYER"), false},
     {L"CLAYER", std::wstring(L"0"), false},
     {L"CMDECHO", short{1}, false},
     {L"COLORTHEME", short{0}, false},
@@ -56,6 +63,7 @@ const SystemVariable kSystemVariables[] = {
     {L"FILEDIA", short{1}, false},
     {L"IMAGEFRAME", short{1}, false},
     {L"INSBASE", Point{{0, 0, 0}}, false},
+    {L"INSUNITS", short{6}, false},
     {L"LOCALROOTPREFIX", std::wstring(L"/tmp/qor-local/"), true},
     {L"LTSCALE", 1.0, false},
     {L"LWDEFAULT", short{25}, false},
@@ -68,6 +76,7 @@ const SystemVariable kSystemVariables[] = {
     {L"SELECTIONCYCLING", short{2}, false},
     {L"SNAPMODE", short{0}, false},
     {L"TEXTSIZE", 2.5, false},
+    {L"TEXTSTYLE", std::wstring(L"Standard"), false},
     {L"TILEMODE", short{1}, false},
     {L"USERS1", std::wstring(), false},
     {L"USERS2", std::wstring(), false},
@@ -94,6 +103,81 @@ Value& valueOf(const SystemVariable& variable) {
   return it->second;
 }
 
+// Read without opening: the record may be open for write elsewhere.
+std::wstring recordName(AcDbObjectId id) {
+  const auto* record = AcDbSymbolTableRecord::cast(detail::objectOf(id));
+  return record ? record->name() : std::wstring();
+}
+
+// CECOLOR as the host writes it: "BYLAYER", "BYBLOCK", an index, "RGB:r,g,b".
+std::wstring colorText(const AcCmColor& color) {
+  if (color.isByLayer()) return L"BYLAYER";
+  if (color.isByBlock()) return L"BYBLOCK";
+  if (color.isByColor())
+    return L"RGB:" + std::to_wstring(color.red()) + L"," + std::to_wstring(color.green()) + L"," +
+           std::to_wstring(color.blue());
+  return std::to_wstring(color.colorIndex());
+}
+
+bool parseColor(const std::wstring& text, AcCmColor& color) {
+  if (hostCompareNoCase(text, L"BYLAYER") == 0) return color.setColorIndex(256) == eOk;
+  if (hostCompareNoCase(text, L"BYBLOCK") == 0) return color.setColorIndex(0) == eOk;
+  unsigned red = 0, green = 0, blue = 0;
+  wchar_t rest = 0;
+  if (text.size() > 4 && hostCompareNoCase(text.substr(0, 4), L"RGB:") == 0)
+    return std::swscanf(text.c_str() + 4, L"%u,%u,%u%lc", &red, &green, &blue, &rest) == 3 && red < 256 &&
+           green < 256 && blue < 256 && color.setRGB(red, green, blue) == eOk;
+  unsigned index = 0;
+  return std::swscanf(text.c_str(), L"%u%lc", &index, &rest) == 1 && index >= 1 && index <= 255 &&
+         color.setColorIndex(static_cast<uint16_t>(index)) == eOk;
+}
+
+// The variables the drawing keeps (its header) read from the working drawing.
+void readFromDrawing(const SystemVariable& variable, const AcDbDatabase& database, Value& value) {
+  const std::wstring_view name = variable.name;
+  if (name == L"CECOLOR") value = colorText(database.cecolor());
+  if (name == L"CELTYPE") value = recordName(database.celtype());
+  if (name == L"CELTSCALE") value = database.celtscale();
+  if (name == L"CLAYER") value = recordName(database.clayer());
+  if (name == L"LWDEFAULT") value = static_cast<short>(database.lwdefault());
+  if (name == L"TEXTSIZE") value = database.textsize();
+  if (name == L"TEXTSTYLE") value = recordName(database.textstyle());
+  if (name == L"INSUNITS") value = static_cast<short>(database.insunits());
+  if (name == L"CANNOSCALE") {
+    const std::unique_ptr<AcDbAnnotationScale> scale(database.cannoscale());
+    AcString scaleName;
+    if (scale && scale->getName(scaleName) == eOk) value = std::wstring(scaleName.kwszPtr());
+  }
+}
+
+// Writes a drawing's variable through the database; false when it refuses the
+// value (or the variable is no drawing's).
+bool writeToDrawing(const SystemVariable& variable, AcDbDatabase& database, const Value& value) {
+  const std::wstring_view name = variable.name;
+  const auto* text = std::get_if<std::wstring>(&value);
+  auto record = [&](AcDbObjectId table) { return text ? detail::findRecord(table, *text) : AcDbObjectId::kNull; };
+  if (name == L"CECOLOR") {
+    AcCmColor color;
+    return text && parseColor(*text, color) && database.setCecolor(color) == eOk;
+  }
+  if (name == L"CELTYPE") return database.setCeltype(record(database.linetypeTableId())) == eOk;
+  if (name == L"CLAYER") return database.setClayer(record(database.layerTableId())) == eOk;
+  if (name == L"TEXTSTYLE") return database.setTextstyle(record(database.textStyleTableId())) == eOk;
+  if (name == L"CELTSCALE") return database.setCeltscale(std::get<double>(value)) == eOk;
+  if (name == L"TEXTSIZE") return database.setTextsize(std::get<double>(value)) == eOk;
+  if (name == L"LWDEFAULT") return database.setLwdefault(std::get<short>(value)) == eOk;
+  if (name == L"INSUNITS") return database.setInsunits(std::get<short>(value)) == eOk;
+  if (name == L"CANNOSCALE") {
+    if (!text) return false;
+    AcDbObjectContextCollection* scales =
+        database.objectContextManager()->contextCollection(L"ACDB_ANNOTATIONSCALES");
+    std::unique_ptr<AcDbObjectContext> scale(scales ? scales->getContext(text->c_str()) : nullptr);
+    return AcDbAnnotationScale::cast(scale.get()) &&
+           database.setCannoscale(AcDbAnnotationScale::cast(scale.get())) == eOk;
+  }
+  return true;
+}
+
 }  // namespace
 
 int acedGetVar(const wchar_t* name, resbuf* result) {
@@ -105,6 +189,7 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
   const AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
   if (variable->name == std::wstring_view(L"DBMOD")) value = short{database ? database->dbmod() : short{0}};
   if (variable->name == std::wstring_view(L"PROJECTNAME") && database) value = database->projectName();
+  if (database) readFromDrawing(*variable, *database, value);
   if (variable->name == std::wstring_view(L"CANNOSCALEVALUE") && database) {
     const std::unique_ptr<AcDbAnnotationScale> scale(database->cannoscale());
     double factor = 0;
@@ -132,7 +217,8 @@ namespace {
 int setVariable(const wchar_t* name, const resbuf* value, bool byHost) {
   const SystemVariable* variable = findVariable(name);
   if (!variable || !value) return RTERROR;
-  Value& stored = valueOf(*variable);
+  Value& kept = valueOf(*variable);
+  Value stored = kept;
   bool accepted = byHost || !variable->readOnly;
   if (accepted) {
     if (std::holds_alternative<short>(stored) && value->restype == RTSHORT)
@@ -148,6 +234,10 @@ int setVariable(const wchar_t* name, const resbuf* value, bool byHost) {
       accepted = false;
   }
   AcDbDatabase* database = acdbHostApplicationServicesWorkingDatabase();
+  // A drawing's variable is the drawing's: it refuses what its setter refuses,
+  // and without a drawing the session keeps the value.
+  if (accepted && database) accepted = writeToDrawing(*variable, *database, stored);
+  if (accepted) kept = stored;
   if (accepted && database && variable->name == std::wstring_view(L"PROJECTNAME"))
     database->setProjectName(std::get<std::wstring>(stored).c_str());
   acedEditor()->sysVarChanged(variable->name, accepted);

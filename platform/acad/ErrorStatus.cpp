@@ -53,6 +53,7 @@ constexpr StatusText kStatusTexts[] = {
     {eNonCoplanarGeometry, L"eNonCoplanarGeometry"},
     {eGeneralModelingFailure, L"eGeneralModelingFailure"},
     {eNotInGroup, L"eNotInGroup"},
+    {eXdataSizeExceeded, L"eXdataSizeExceeded"},
     {eAlreadyInGroup, L"eAlreadyInGroup"},
     {eMakeMeProxy, L"eMakeMeProxy"},
     {eNotAllowedForThisProxy, L"eNotAllowedForThisProxy"},

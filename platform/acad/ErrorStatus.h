@@ -44,6 +44,7 @@ enum ErrorStatus : int {
   eNonCoplanarGeometry = 146,
   eGeneralModelingFailure = 152,
   eNotInGroup = 168,
+  eXdataSizeExceeded = 202,
   eAlreadyInGroup = 260,
   eMakeMeProxy = 301,
   eNotAllowedForThisProxy = 302,

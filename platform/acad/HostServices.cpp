@@ -3,6 +3,7 @@
 #include "platform/acad/AdsResult.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/ResBuf.h"
+#include "platform/acad/SelectionSets.h"
 
 namespace acad {
 
@@ -10,7 +11,9 @@ namespace {
 
 struct State {
   std::map<std::wstring, HelpBinding> help;
-  int updates = 0, regens = 0;
+  int updates = 0, regens = 0, layerChanges = 0;
+  std::vector<RedrawCall> redraws;
+  ErrorStatus layerChangesStatus = eOk;
   AcColorSettings colours;
   HatchPaletteCall palette;
   int functionCode = -1;
@@ -41,9 +44,33 @@ int ads_regen() {
   return RTNORM;
 }
 
+int acedRedraw(const ads_name entity, int mode) {
+  if (mode < 1 || mode > 4) return RTERROR;
+  RedrawCall call{AcDbHandle(), mode};
+  if (entity && (entity[0] || entity[1])) {
+    AcDbObjectId id;
+    if (acdbGetObjectId(id, entity) != eOk || id.isNull() || id.isErased()) return RTERROR;
+    call.entity = id.handle();
+  }
+  state().redraws.push_back(call);
+  return RTNORM;
+}
+
+ErrorStatus acedApplyCurDwgLayerTableChanges() {
+  ++state().layerChanges;
+  return state().layerChangesStatus;
+}
+
+void acadScriptLayerChangesStatus(ErrorStatus status) { state().layerChangesStatus = status; }
+
 int DisplayRecord::updates() { return state().updates; }
 int DisplayRecord::regens() { return state().regens; }
-void DisplayRecord::clear() { state().updates = state().regens = 0; }
+const std::vector<RedrawCall>& DisplayRecord::redraws() { return state().redraws; }
+int DisplayRecord::layerChangesApplied() { return state().layerChanges; }
+void DisplayRecord::clear() {
+  state().updates = state().regens = state().layerChanges = 0;
+  state().redraws.clear();
+}
 
 bool acedGetCurrentColors(AcColorSettings* settings) {
   if (!settings) return false;

@@ -1,11 +1,16 @@
 // Small host calls with scripted answers or recorded effects: help bindings of
-// commands, display updates and regenerations, the current display colours,
+// commands, display updates, redraws and regenerations, layer changes applied, the current display colours,
 // the hatch-pattern palette and the function code of an invoked subroutine.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "platform/acad/AdsTypes.h"
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ErrorStatus.h"
 
 namespace acad {
 
@@ -29,11 +34,29 @@ class FunctionHelp {
 void acedUpdateDisplay();
 int ads_regen();
 
+// Redraws an entity (mode 1 redraw, 2 undraw, 3 highlight, 4 unhighlight), or
+// the current view for a null name (both words 0). RTERROR for another mode or
+// a name of no entity; recorded (DisplayRecord::redraws).
+int acedRedraw(const ads_name entity, int mode);
+
+// Applies the layer table changes of the current drawing to its display:
+// recorded (DisplayRecord::layerChangesApplied); answers what a test scripted
+// (acadScriptLayerChangesStatus), eOk by default.
+ErrorStatus acedApplyCurDwgLayerTableChanges();
+void acadScriptLayerChangesStatus(ErrorStatus status);
+
+struct RedrawCall {
+  AcDbHandle entity;  // null: the current view
+  int mode = 0;
+};
+
 // How often the display was updated and the drawing regenerated (for tests).
 class DisplayRecord {
  public:
   static int updates();
   static int regens();
+  static const std::vector<RedrawCall>& redraws();
+  static int layerChangesApplied();
   static void clear();
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "TestRecord.h"
 #include "platform/acad/DbDatabase.h"
@@ -303,6 +304,50 @@ TEST_F(Database, ExtendedDataOfRegisteredApplications) {
   acutNewString(L"qor", only->resval.rstring);
   ASSERT_EQ(object->setXData(only.get()), eOk);
   EXPECT_EQ(object->xData(L"qor"), nullptr);
+  object->close();
+}
+
+TEST_F(Database, ExtendedDataBeyondTheHostsLimitIsRefused) {
+  AcDbRegAppTable* table = nullptr;
+  ASSERT_EQ(acdbOpenObject(table, db.regAppTableId(), kForWrite), eOk);
+  for (const wchar_t* name : {L"qor", L"other"}) {
+    auto* record = new AcDbRegAppTableRecord;
+    record->setName(name);
+    ASSERT_EQ(table->add(record), eOk);
+    record->close();
+  }
+  table->close();
+  // Texts of n characters: 4 bytes each beside the text, 10 per application.
+  auto texts = [](const wchar_t* application, int count, size_t length) {
+    resbuf* head = acutNewRb(kXdRegAppName);
+    acutNewString(application, head->resval.rstring);
+    resbuf* tail = head;
+    const std::wstring text(length, L'x');
+    for (int i = 0; i < count; ++i) {
+      tail = tail->rbnext = acutNewRb(kXdAsciiString);
+      acutNewString(text.c_str(), tail->resval.rstring);
+    }
+    return std::unique_ptr<resbuf, void (*)(resbuf*)>(head, acutRelRb);
+  };
+  const AcDbObjectId id = addRecord();
+  AcDbObject* object = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(object, id, kForWrite), eOk);
+  // 16383 bytes in all: 10 + 63 * 256 + 4 + 241.
+  auto full = texts(L"qor", 64, 252);
+  resbuf* last = full.get();
+  while (last->rbnext) last = last->rbnext;
+  delete[] last->resval.rstring;
+  acutNewString(std::wstring(241, L'y').c_str(), last->resval.rstring);
+  ASSERT_EQ(object->setXData(full.get()), eOk) << "exactly at the limit";
+  EXPECT_EQ(object->setXData(texts(L"other", 1, 0).get()), eXdataSizeExceeded) << "another application counts too";
+  EXPECT_EQ(object->xData(L"other"), nullptr) << "nothing changed";
+  EXPECT_EQ(object->setXData(texts(L"QOR", 64, 252).get()), eXdataSizeExceeded) << "one byte over";
+  std::unique_ptr<resbuf, void (*)(resbuf*)> kept(object->xData(L"qor"), acutRelRb);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(std::wstring(kept->rbnext->resval.rstring).size(), 252u);
+  EXPECT_EQ(object->setXData(texts(L"qor", 1, 10).get()), eOk) << "a replacement frees its old share";
+  EXPECT_EQ(object->setXData(texts(L"other", 40, 252).get()), eOk);
+  EXPECT_STREQ(acadErrorStatusText(eXdataSizeExceeded), L"eXdataSizeExceeded");
   object->close();
 }
 
