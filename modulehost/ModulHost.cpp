@@ -11,6 +11,7 @@
 #include "commands/MenuGroups.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
+#include "geotrans/GeoTrans.h"
 #include "modulehost/ModulInstance.h"
 #include "platform/acad/AcArray.h"
 #include "platform/win/Environment.h"
@@ -83,8 +84,6 @@ acad::AcArray<TModulLoaded*>& loadedTable() {
   static acad::AcArray<TModulLoaded*> table;
   return table;
 }
-
-std::uint8_t transformDirection = 0;
 
 // The PATH buffer the variable is first offered; a longer PATH is read whole.
 constexpr win::DWORD kPathBufferSize = 37767;
@@ -358,15 +357,13 @@ bool CADApplCanTransform(ModelHandle model) {
 void CADApplTransform(ModelHandle model, TGeoTrans* run, std::uint8_t direction, std::uint8_t* stop) {
   _RunGuarded(L"CADApplTransform", [&] {
     DocumentLock lock(_ModelGetDocument(model));
-    transformDirection = direction;
+    moduleTransformExport = direction != 0;
     ModelHandle libraryModel = nullptr;
     if (const TModulLoaded* record = libraryRecord(model, libraryModel))
       if (const auto transform = entryPoint<ModulTransformFunction>(record, "ModulTransform"))
         transform(libraryModel, run, stop);
   });
 }
-
-std::uint8_t _GetTransformDirection() { return transformDirection; }
 
 void CADApplEvent(ModelHandle model, TCADMessage* message) {
   if (!message) return;

@@ -63,12 +63,11 @@ bool CADApplExit(ModelHandle model, bool quiet);
 bool CADInterfaceCheck(ModelHandle model);
 bool CADApplTranslateMsg(ModelHandle model, TMsg* message);
 bool CADApplCanTransform(ModelHandle model);
-// Sets the program-wide transformation direction (nonzero during an export
-// run), then calls the library's ModulTransform.
+// Sets the program-wide transformation direction (`moduleTransformExport`:
+// nonzero during an export run), which the exported point transformation that
+// modules call while they transform follows, then calls the library's
+// ModulTransform.
 void CADApplTransform(ModelHandle model, TGeoTrans* run, std::uint8_t direction, std::uint8_t* stop);
-// The direction the last CADApplTransform set, for the exported point
-// transformation that modules call while they transform.
-std::uint8_t _GetTransformDirection();
 // Delivers one event to the model's module when its instance is active in
 // the document; the option byte the module leaves becomes the document's
 // event option.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "commands/MenuGroups.h"
+#include "geotrans/GeoTrans.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
 #include "platform/acad/Alert.h"
@@ -287,10 +288,10 @@ TEST_F(ModulHost, TransformEntryPoints) {
   modjournal::behaviour().stopByte = 1;
   CADApplTransform(model, run, 1, &stop);
   EXPECT_EQ(stop, 1);
-  EXPECT_EQ(_GetTransformDirection(), 1);
+  EXPECT_TRUE(moduleTransformExport);
   EXPECT_EQ(modjournal::calls().back().run, static_cast<void*>(run));
   CADApplTransform(model, run, 0, &stop);
-  EXPECT_EQ(_GetTransformDirection(), 0);
+  EXPECT_FALSE(moduleTransformExport);
 
   TMsg message{};
   EXPECT_FALSE(CADApplTranslateMsg(model, &message));
