@@ -23,6 +23,7 @@ class AcDbIdMapping;
 class AcDbObjectContextManager;
 class AcDbAnnotationScale;
 class AcCmColor;
+class MemoryFiler;
 namespace detail {
 struct DrawingProperties;
 struct HeaderVariables;
@@ -223,6 +224,14 @@ class AcDbDatabase {
   ErrorStatus parseHeaderVariables(const std::vector<uint8_t>& bytes,
                                    const std::function<AcDbObjectId(AcDbHandle)>& resolve);
   detail::HeaderVariables& header() const;
+  // Further per-drawing values, filed behind the fixed header variables as
+  // tagged sections; each kind adds its row to headerSections() in DbHeader.cpp.
+  struct HeaderSection {
+    uint32_t tag;
+    void (AcDbDatabase::*write)(MemoryFiler& filer) const;
+    ErrorStatus (AcDbDatabase::*read)(MemoryFiler& filer);
+  };
+  static const std::vector<HeaderSection>& headerSections();
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 

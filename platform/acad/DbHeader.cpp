@@ -128,7 +128,23 @@ std::vector<uint8_t> AcDbDatabase::headerVariablesBytes() const {
   filer.writeDouble(h.textsize);
   filer.writeHardPointerId(textstyle());
   filer.writeInt16(h.insunits);
+  for (const HeaderSection& section : headerSections()) {
+    MemoryFiler sectionFiler(const_cast<AcDbDatabase*>(this), kFileFiler);
+    (this->*section.write)(sectionFiler);
+    const std::vector<uint8_t> bytes = sectionFiler.takeBytes();
+    filer.writeUInt32(section.tag);
+    filer.writeUInt32(static_cast<uint32_t>(bytes.size()));
+    filer.writeBytes(bytes.data(), static_cast<uint32_t>(bytes.size()));
+  }
   return filer.takeBytes();
+}
+
+// The sections behind the fixed variables: u32 tag, u32 length, the section's
+// bytes. A reader skips a tag it does not know, so new per-drawing values need
+// no new file format; a tag once used keeps its meaning.
+const std::vector<AcDbDatabase::HeaderSection>& AcDbDatabase::headerSections() {
+  static const std::vector<HeaderSection> sections = {};
+  return sections;
 }
 
 ErrorStatus AcDbDatabase::parseHeaderVariables(const std::vector<uint8_t>& bytes,
@@ -152,6 +168,18 @@ ErrorStatus AcDbDatabase::parseHeaderVariables(const std::vector<uint8_t>& bytes
   filer.readHardPointerId(&textstyleId);
   filer.readInt16(&units);
   if (filer.filerStatus() != eOk) return filer.filerStatus();
+  std::vector<std::pair<const HeaderSection*, std::vector<uint8_t>>> sections;
+  while (!filer.atEnd()) {
+    uint32_t tag = 0, length = 0;
+    filer.readUInt32(&tag);
+    filer.readUInt32(&length);
+    if (filer.filerStatus() != eOk || length > filer.bytes().size() - filer.position()) return eInvalidDwgFile;
+    std::vector<uint8_t> bytes(length);
+    if (filer.readBytes(bytes.data(), length) != eOk) return eInvalidDwgFile;
+    const auto& known = headerSections();
+    auto it = std::find_if(known.begin(), known.end(), [tag](const HeaderSection& s) { return s.tag == tag; });
+    if (it != known.end()) sections.emplace_back(&*it, std::move(bytes));
+  }
   if (!AcDbTextStyleTable::cast(detail::objectOf(styles))) return eInvalidDwgFile;
   textStyleTable_ = styles;
   // Values outside their ranges are damage, as the setters would refuse them.
@@ -169,6 +197,14 @@ ErrorStatus AcDbDatabase::parseHeaderVariables(const std::vector<uint8_t>& bytes
   if (!valid) {
     header_.reset();
     return eInvalidDwgFile;
+  }
+  for (auto& [section, bytes] : sections) {
+    MemoryFiler sectionFiler(this, std::move(bytes), kFileFiler);
+    sectionFiler.setIdResolver(resolve);
+    if ((this->*section->read)(sectionFiler) != eOk || sectionFiler.filerStatus() != eOk) {
+      header_.reset();
+      return eInvalidDwgFile;
+    }
   }
   return eOk;
 }
