@@ -10,8 +10,10 @@
 // as the database tests do; without them the PostgreSQL pair is reported as an
 // error and the SQLite pair still runs.
 //
-// The layer runs as the NAS import runs it: direct execution of each builder
-// text inside a transaction that the connection commits every 200 statements.
+// The layer runs as the NAS import runs it: the builder texts queued and run
+// as a series inside a transaction that the connection commits every 200
+// statements (the PostgreSQL driver gets the statements between two commits in
+// one call).
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits") and as one transaction ("one_transaction"), which is
 // less work than the layer's. psql runs them a third time with the savepoint the
@@ -28,6 +30,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/import/writer/NasReaderIF.h"
 
 namespace {
 
@@ -84,11 +87,13 @@ bool createTable(NAS::ConnectionIF& connection) {
          connection.executeDirect(CREATE_TABLE, true);
 }
 
-// The rows as the layer's callers write them: one builder statement per row,
-// executed directly inside the connection's transaction.
+// The rows as the import writes them: one builder statement per row, queued,
+// and the queue run as a series inside the connection's transaction whenever
+// it holds as many statements as the import's writer queues.
 bool insertThroughBuilder(NAS::ConnectionIF& connection) {
   NAS::SqlStmntBuilder builder(&connection);
-  if (!connection.startTransaction() || !connection.allocStatement()) return false;
+  if (!connection.startTransaction()) return false;
+  qorArray<qorString> queue;
   bool done = true;
   for (int i = 0; i < ROWS && done; ++i) {
     std::unique_ptr<NAS::SqlInsert> insert(builder.createInsert());
@@ -96,9 +101,12 @@ bool insertThroughBuilder(NAS::ConnectionIF& connection) {
     insert->setValue(L"k", new NAS::DatabaseIntegerField(&connection, i));
     insert->setValue(L"name", new NAS::DatabaseLongVarCharField(&connection, qorString(rowName(i).c_str())));
     insert->setValue(L"x", new NAS::DatabaseDoubleField(&connection, rowValue(i)));
-    done = connection.execute(insert->toSql(), true);
+    queue.Add(insert->toSql());
+    if (queue.GetCount() == NAS::NasReaderIF::queueFlushCount || i + 1 == ROWS) {
+      done = connection.executeSeries(queue, 0, queue.GetCount(), true) == queue.GetCount();
+      queue.RemoveAll();
+    }
   }
-  connection.freeStatement();
   if (!done) {
     connection.rollback();
     return false;

@@ -269,14 +269,25 @@ void ConnectionIF::deliverRow() {
     if (bound.statement == statement) bound.field->afterFetch();
 }
 
-bool ConnectionIF::execute(const qorString& sql, bool report) {
-  if (sql.IsEmpty()) return true;
+void ConnectionIF::countTowardsPeriodicCommit() {
   if (inTransaction && periodicCommitHolds == 0 && ++statementCount % commitInterval == 0) {
     commit();
     startTransaction();
   }
+}
+
+bool ConnectionIF::periodicCommitComesNext() const {
+  return inTransaction && periodicCommitHolds == 0 && (statementCount + 1) % commitInterval == 0;
+}
+
+bool ConnectionIF::execute(const qorString& sql, bool report) {
+  if (sql.IsEmpty()) return true;
+  countTowardsPeriodicCommit();
   if (statementStack.empty() && !allocStatement()) return false;
-  const std::wstring text = statementText(sql);
+  return run(statementText(sql), report);
+}
+
+bool ConnectionIF::run(const std::wstring& text, bool report) {
   SQLHSTMT statement = currentStatement();
   // A statement handle runs a new text only with its cursor closed and its
   // columns unbound; columns bound for the previous text would else be filled
@@ -310,6 +321,60 @@ bool ConnectionIF::execute(const qorString& sql, bool report) {
   return false;
 }
 
+// A series goes to the server in runs: the statements up to the next periodic
+// commit, at most one commit interval, joined into one text (one round trip and
+// one driver savepoint instead of one each per statement). A run that fails has
+// changed nothing: the driver rolls a failed call back to the savepoint it set
+// before it, and outside a transaction the server runs the text as one
+// transaction. Its statements are then run again one by one, so that the first
+// that fails is reported and ends the series as it would have alone.
+int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report) {
+  if (from >= to) return to;
+  if (!allocStatement()) return from;
+  struct Pending {
+    int index;
+    std::wstring text;
+  };
+  std::vector<Pending> batch;
+  std::wstring joined;
+  int failed = to;
+  auto flush = [&] {
+    if (batch.size() > 1 && !isFileDatabase() && run(joined, false)) {
+      // Every statement of the text answers before the call returns; results
+      // left on the handle are read off so that it is free for the next run.
+      SQLRETURN rc;
+      while ((rc = SQLMoreResults(currentStatement())) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+      }
+      if (rc == SQL_ERROR) {
+        if (report) reportError(L"SQL-Statement Execute fehlgeschlagen!");
+        failed = batch.front().index;
+      }
+    } else {
+      // The SQLite driver takes one statement a call.
+      for (const Pending& pending : batch)
+        if (!run(pending.text, report)) {
+          failed = pending.index;
+          break;
+        }
+    }
+    batch.clear();
+    joined.clear();
+    return failed == to;
+  };
+  for (int i = from; i < to; ++i) {
+    if (statements[i].IsEmpty()) continue;
+    if (!batch.empty() && (periodicCommitComesNext() || static_cast<int>(batch.size()) >= commitInterval) && !flush())
+      break;
+    countTowardsPeriodicCommit();
+    batch.push_back({i, statementText(statements[i])});
+    joined += batch.back().text;
+    joined += L'\n';
+  }
+  if (!batch.empty()) flush();
+  freeStatement();
+  return failed;
+}
+
 bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
   if (!allocStatement()) return false;
   bool result = execute(sql, report);
@@ -320,16 +385,9 @@ bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
 bool ConnectionIF::executeInTransaction(qorString, const qorArray<qorString>& statements) {
   if (statements.GetCount() == 0) return true;
   startTransaction();
-  for (int i = 0; i < statements.GetCount(); ++i) {
-    bool done = false;
-    if (allocStatement()) {
-      done = execute(statements[i], true);
-      freeStatement();
-    }
-    if (!done) {
-      rollback(false);
-      return false;
-    }
+  if (executeSeries(statements, 0, statements.GetCount(), true) != statements.GetCount()) {
+    rollback(false);
+    return false;
   }
   commit();
   return true;

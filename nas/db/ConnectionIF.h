@@ -51,6 +51,10 @@ class ConnectionIF {
   bool execute(const qorString& sql, bool report);
   bool executeDirect(const qorString& sql, bool report);
   bool executeInTransaction(qorString label, const qorArray<qorString>& statements);
+  // Runs statements [from, to) as execute would one after the other, with the
+  // same periodic commits, until one fails; answers the index of that one, or
+  // `to`. Several statements may travel to the server in one call.
+  int executeSeries(const qorArray<qorString>& statements, int from, int to, bool report);
 
   bool startTransaction();
   // While a hold is on, statements neither count towards the periodic commit
@@ -113,6 +117,12 @@ class ConnectionIF {
   void deliverRow();
   void releaseBoundFields(SQLHSTMT statement);
   void freeStatementHandle(SQLHSTMT statement);
+  // The periodic commit: counts a statement and commits before every
+  // commitInterval-th one inside a transaction.
+  void countTowardsPeriodicCommit();
+  bool periodicCommitComesNext() const;
+  // Executes a prepared statement text on the current handle.
+  bool run(const std::wstring& text, bool report);
 
   struct BoundField {
     DatabaseFieldBase* field;

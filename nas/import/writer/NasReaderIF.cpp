@@ -230,14 +230,8 @@ void NasReaderIF::runQueue() {
     connection->executeInTransaction(qorString(tableName), sqlQueue);
     return;
   }
-  for (int i = 0; i < sqlQueue.GetCount() && fileFailure.IsEmpty(); ++i) {
-    bool done = false;
-    if (connection->allocStatement()) {
-      done = connection->execute(sqlQueue[i], true);
-      connection->freeStatement();
-    }
-    if (!done) noteFileFailure();
-  }
+  if (!fileFailure.IsEmpty()) return;
+  if (connection->executeSeries(sqlQueue, 0, sqlQueue.GetCount(), true) != sqlQueue.GetCount()) noteFileFailure();
 }
 
 void NasReaderIF::noteFileFailure() {

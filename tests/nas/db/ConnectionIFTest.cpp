@@ -179,6 +179,42 @@ TEST_F(SQLiteConnection, GetTypeInfoOfARejectedTypeLeavesTheStackAsItWas) {
   EXPECT_FALSE(connection->hasGis());
 }
 
+// 450 inserts inside a transaction, the one at 420 a duplicate key. The series
+// commits where single statements would (before the 200th and 400th counted
+// statement), stops at the duplicate and reports it by its text, and has run
+// every statement before it: the rollback keeps the two committed windows.
+void expectSeriesRunsLikeSingleStatements(ConnectionIF& connection) {
+  ASSERT_TRUE(connection.executeDirect(L"CREATE TABLE series (k INTEGER PRIMARY KEY)", true));
+  qorArray<qorString> statements;
+  for (int i = 0; i < 450; ++i) {
+    const int key = i == 420 ? 7 : i;
+    statements.InsertAt(statements.GetCount(), qorString((L"INSERT INTO series VALUES (" + std::to_wstring(key) + L")").c_str()));
+  }
+  statements.InsertAt(10, qorString());  // an empty text is no statement and counts for nothing
+  ASSERT_TRUE(connection.startTransaction());
+  MessageLog log;
+  EXPECT_EQ(connection.executeSeries(statements, 0, statements.GetCount(), true), 421);
+  EXPECT_TRUE(log.anyContains(L"<INSERT INTO series VALUES (7);>")) << (log.messages.empty() ? L"" : log.messages[0]);
+  EXPECT_EQ(connection.getMetaData()->rowCount(L"series", L"", L""), 420);
+  EXPECT_TRUE(connection.statementStack.empty());
+  ASSERT_TRUE(connection.rollback());
+  EXPECT_EQ(connection.getMetaData()->rowCount(L"series", L"", L""), 399);
+
+  // A series without failure runs to its end; the part after `from` only.
+  ASSERT_TRUE(connection.startTransaction());
+  qorArray<qorString> more;
+  for (int i = 1000; i < 1450; ++i)
+    more.InsertAt(more.GetCount(), qorString((L"INSERT INTO series VALUES (" + std::to_wstring(i) + L")").c_str()));
+  EXPECT_EQ(connection.executeSeries(more, 50, more.GetCount(), true), more.GetCount());
+  EXPECT_TRUE(connection.commit());
+  EXPECT_EQ(connection.getMetaData()->rowCount(L"series", L"", L""), 399 + 400);
+}
+
+TEST_F(SQLiteConnection, ASeriesRunsLikeSingleStatements) {
+  auto connection = openSQLite();
+  expectSeriesRunsLikeSingleStatements(*connection);
+}
+
 TEST_F(SQLiteConnection, ExecuteInTransactionRollsBackAtTheFirstFailure) {
   auto connection = openSQLite();
   ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE t (a INTEGER)", true));
@@ -219,6 +255,12 @@ TEST_F(SQLiteConnection, UmlautsAndTheEuroSignRoundTrip) {
 }
 
 class PostgresConnection : public qortest::PostgresTest {};
+
+// The PostgreSQL driver takes the statements between two commits in one call.
+TEST_F(PostgresConnection, ASeriesRunsLikeSingleStatements) {
+  auto connection = openPostgres();
+  expectSeriesRunsLikeSingleStatements(*connection);
+}
 
 TEST_F(PostgresConnection, OpensWithAPasswordFullOfSeparators) {
   auto connection = openPostgres();
