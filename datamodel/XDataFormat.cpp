@@ -65,9 +65,25 @@ resbuf* NewXDataChain() {
   return chain;
 }
 
+resbuf* XDataAppendPosition(resbuf* chain) {
+  resbuf* last = chain;
+  bool inside = false;
+  for (resbuf* item = chain; item; item = item->rbnext) {
+    if (IsXDataGroupBegin(item))
+      inside = true;
+    else if (IsXDataGroupEnd(item))
+      inside = false;
+    last = item;
+  }
+  if (!inside || !last) return last;
+  last->rbnext = acutNewRb(kXdControlString);
+  acutNewString(L"}", last->rbnext->resval.rstring);
+  return last->rbnext;
+}
+
 resbuf* AppendXDataItem(resbuf* chain, short code) {
   resbuf* item = acutNewRb(code);
-  acutLastRb(chain)->rbnext = item;
+  XDataAppendPosition(chain)->rbnext = item;
   return item;
 }
 

@@ -35,7 +35,11 @@ acad::resbuf* FindXDataItem(acad::resbuf* chain, short code);
 acad::resbuf* GetqorXDataChain(const acad::AcDbObject* object);
 // A chain holding the application's name only.
 acad::resbuf* NewXDataChain();
-// A new item of the code appended after the chain's last item; it is returned.
+// The item after which an entry is appended: the chain's last item. A chain
+// that ends inside a group that was never closed gets its "}" first, so that
+// the new entry stands outside groups and can be read.
+acad::resbuf* XDataAppendPosition(acad::resbuf* chain);
+// A new item of the code appended at the append position; it is returned.
 acad::resbuf* AppendXDataItem(acad::resbuf* chain, short code);
 // Replaces the item's text by a copy of the text (the old copy is freed).
 void SetXDataItemText(acad::resbuf* item, const wchar_t* text);

@@ -89,7 +89,8 @@ qorString _LayerGetParentPart(qorString name) {
   const int bar = name.Find(L"|");
   const int open = name.Find(L"[");
   const int end = findLast(name, L"]-");
-  if ((open != 0 && open != bar + 1) || open < 0 || end < 1) return qorString();
+  // A "]-" in front of the "[" (inside an xref prefix) closes nothing.
+  if ((open != 0 && open != bar + 1) || open < 0 || end < 1 || end <= open) return qorString();
   return name.Mid(open + 1, end - open - 1);
 }
 

@@ -268,7 +268,7 @@ void SetXDataTextBanner(AcDbObject* object, const AcGePoint3d& point, bool shown
   } else {
     resbuf* pair = nullptr;
     NewXDataTextBanner(pair, point, shown);
-    acutLastRb(chain.get())->rbnext = pair;
+    XDataAppendPosition(chain.get())->rbnext = pair;
   }
   WriteqorXDataChain(object, chain.get(), L"SetXDataTextBanner");
 }
@@ -298,7 +298,7 @@ void SetXDataTextPos(AcDbObject* object, double scale, const AcGePoint3d& positi
     setPoint(items.direction, direction.x, direction.y, direction.z);
     setPoint(items.alignment, alignment.x, alignment.y, alignment.z);
   } else {
-    AppendXDataTextPos(acutLastRb(chain.get()), scale, position, direction, alignment);
+    AppendXDataTextPos(XDataAppendPosition(chain.get()), scale, position, direction, alignment);
   }
   WriteqorXDataChain(object, chain.get(), L"SetXDataTextPos");
 }
@@ -323,7 +323,7 @@ bool SetXDataNasData(AcDbObject* object, qorString className, qorString gmlId) {
     SetXDataItemText(group->rbnext, className.GetWide());
     SetXDataItemText(group->rbnext->rbnext, gmlId.GetWide());
   } else {
-    resbuf* last = appendText(acutLastRb(chain.get()), kXdControlString, L"{");
+    resbuf* last = appendText(XDataAppendPosition(chain.get()), kXdControlString, L"{");
     last = appendText(last, kXdAsciiString, className.GetWide());
     last = appendText(last, kXdAsciiString, gmlId.GetWide());
     appendText(last, kXdControlString, L"}");
@@ -346,7 +346,7 @@ bool SetXDataElemKind(AcDbObject* object, qorString kind) {
   if (resbuf* group = findGroup(chain.get(), IsXDataElemKindGroup)) {
     SetXDataItemText(group->rbnext->rbnext, kind.GetWide());
   } else {
-    resbuf* last = appendText(acutLastRb(chain.get()), kXdControlString, L"{");
+    resbuf* last = appendText(XDataAppendPosition(chain.get()), kXdControlString, L"{");
     last = appendText(last, kXdAsciiString, kElemKindKey);
     last = appendText(last, kXdAsciiString, kind.GetWide());
     appendText(last, kXdControlString, L"}");

@@ -9,7 +9,6 @@
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"
 #include "objects/ObjectModuleFixture.h"
-#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/ResBuf.h"
 
 namespace {
@@ -125,22 +124,7 @@ TEST_F(ObjectOwners, FailedWriteStopsTheWalk) {
   loaded = _UsrObjectLoad(db, refused);
   ASSERT_TRUE(_UsrObjectSetDataByName(db, loaded, L"Refs", &after, 1));
   _UsrObjectSave(db, &loaded);
-  AcDbObject* object = nullptr;
-  ASSERT_EQ(acdbOpenAcDbObject(object, refused, kForWrite), eOk);
-  AcDbRegAppTable* table = nullptr;
-  ASSERT_EQ(acdbOpenObject(table, db->regAppTableId(), kForWrite), eOk);
-  auto* application = new AcDbRegAppTableRecord;
-  application->setName(L"OTHER");
-  table->add(application);
-  application->close();
-  table->close();
-  resbuf* chain = acutNewRb(kXdRegAppName);
-  acutNewString(L"OTHER", chain->resval.rstring);
-  chain->rbnext = acutNewRb(kXdAsciiString);
-  acutNewString(std::wstring(16360, L'x').c_str(), chain->rbnext->resval.rstring);
-  ASSERT_EQ(object->setXData(chain), eOk);
-  acutRelRb(chain);
-  object->close();
+  storeOtherApplication(refused, std::wstring(16360, L'x'));
   CommandLine::instance().clearTranscript();
   EXPECT_FALSE(_ObjectOccupyOwner(db, 21, refused, true));
   EXPECT_EQ(printed(), L"\n qor: SetXDataOwner: unable to set xData (eXdataSizeExceeded)");

@@ -31,6 +31,7 @@ TEST(LayerNames, Grammar) {
       {"X|*A", true, "X", "", "A", "X|[A]-", "", "X|*A"},
       {"X|Y|Z", true, "X", "", "Y|Z", "X|[Y|Z]-", "", "X|Y|Z"},
       {"X|Y[A]-B", true, "X", "", "Y[A]-B", "X|[Y[A]-B]-", "", "B"},
+      {"X]-|[A", true, "X]-", "", "[A", "X]-|[[A]-", "", "|[A"},  // no "]-" after the "["
       {"[Stra\xDF" "e]-Gr\xFCn", true, "", "Stra\xDF" "e", "Gr\xFCn", "[[Stra\xDF" "e]-Gr\xFCn]-", "Stra\xDF" "e",
        "Gr\xFCn"},
   };

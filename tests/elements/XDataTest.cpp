@@ -236,6 +236,9 @@ std::vector<ChainCase> chainCases() {
        {L"{", L"1042 2.5", L"1010 21,0,0", L"}"}, kNothing},
       // Damaged chains read without harm.
       {"an unclosed group hides what follows", {L"{", kOwner5, L"1000 x"}, none, {L"{", kOwner5, L"1000 x"}, kNothing},
+      {"an entry after an unclosed group closes it", {L"{", kOwner5, L"1000 x"}, owner(3),
+       {L"{", kOwner5, L"1000 x", L"}", kOwner3},
+       L"owner 3 | order 0 | fill - | banner - | pos1 - | pos2.5 - | nas qorMod05/x | kind -"},
       {"a stray closing brace", {L"}", kOwner5}, none, {L"}", kOwner5},
        L"owner 5 | order 0 | fill - | banner - | pos1 - | pos2.5 - | nas - | kind -"},
       {"a stray closing brace does not open a group", {L"}", L"{", kOwner3, L"}", kOwner5}, none,
@@ -260,25 +263,6 @@ class XDataChains : public qortest::DataModel {
     AcDbObject* object = nullptr;
     EXPECT_EQ(acdbOpenAcDbObject(object, id, kForRead), eOk);
     return object;
-  }
-  // Another application's data on the object.
-  void storeOther(AcDbObjectId id, const std::wstring& text) {
-    AcDbObject* object = openWrite(id);
-    AcDbRegAppTable* table = nullptr;
-    ASSERT_EQ(acdbOpenObject(table, db->regAppTableId(), kForWrite), eOk);
-    if (!table->has(L"OTHER")) {
-      auto* record = new AcDbRegAppTableRecord;
-      record->setName(L"OTHER");
-      table->add(record);
-      record->close();
-    }
-    table->close();
-    resbuf* chain = acutNewRb(kXdRegAppName);
-    acutNewString(L"OTHER", chain->resval.rstring);
-    chain->rbnext = parseItem(L"1000 " + text);
-    EXPECT_EQ(object->setXData(chain), eOk);
-    acutRelRb(chain);
-    object->close();
   }
   std::vector<std::wstring> otherItems(AcDbObjectId id) {
     AcDbObject* object = openRead(id);
@@ -395,7 +379,7 @@ TEST_F(XDataChains, VisibilityStoresItsDefaultOnce) {
 }
 
 TEST_F(XDataChains, RemovalLeavesOtherApplications) {
-  storeOther(line, L"qorMod05");
+  storeOtherApplication(line, L"qorMod05");
   AcDbObject* object = openRead(line);
   EXPECT_EQ(GetXDataOwner(object), 0) << "another application's text is not read";
   EXPECT_TRUE(RemoveqorXData(object)) << "nothing to remove";
@@ -414,7 +398,7 @@ TEST_F(XDataChains, RefusedWriteKeepsThePreviousData) {
   AcDbObject* object = openRead(line);
   EXPECT_TRUE(SetXDataOwner(object, 3));
   object->close();
-  storeOther(line, std::wstring(16300, L'x'));
+  storeOtherApplication(line, std::wstring(16300, L'x'));
   object = openRead(line);
   const std::vector<std::wstring> before = itemsOf(object);
   CommandLine::instance().clearTranscript();
