@@ -1,92 +1,47 @@
 #include "datamodel/ObjectOwner.h"
 
 #include <set>
-#include <string>
 
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectLinks.h"
-#include "foundation/qorMessage.h"
+#include "datamodel/XDataFormat.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObject.h"
-#include "platform/acad/DbSymbolTables.h"
-#include "platform/acad/ErrorStatus.h"
 #include "platform/acad/ResBuf.h"
 
 using namespace acad;
 
 namespace {
 
-const wchar_t* const kApplication = L"qor";
-
-// The first text item of the chain outside brace groups; null when none.
+// The owner entry: the first text outside groups that holds a text. A scan
+// that goes on after an item outside groups is still outside them.
 resbuf* ownerItem(resbuf* chain) {
-  int depth = 0;
-  for (resbuf* item = chain; item; item = item->rbnext) {
-    if (item->restype == kXdControlString && item->resval.rstring) {
-      depth += std::wstring(item->resval.rstring) == L"{" ? 1 : -1;
-    } else if (item->restype == kXdAsciiString && depth <= 0) {
-      return item;
-    }
-  }
-  return nullptr;
-}
-
-bool registerApplication(AcDbDatabase* database) {
-  AcDbRegAppTable* table = nullptr;
-  if (!database || acdbOpenObject(table, database->regAppTableId(), kForWrite) != eOk) return false;
-  auto* record = new AcDbRegAppTableRecord;
-  record->setName(kApplication);
-  const bool added = table->add(record) == eOk;
-  if (added)
-    record->close();
-  else
-    delete record;
-  table->close();
-  return added;
+  resbuf* item = FindXDataOutsideGroups(chain, kXdAsciiString);
+  while (item && !item->resval.rstring) item = FindXDataOutsideGroups(item->rbnext, kXdAsciiString);
+  return item;
 }
 
 }  // namespace
 
 TqorModul GetXDataOwner(const AcDbObject* object) {
-  if (!object) return 0;
-  resbuf* chain = object->xData(kApplication);
+  resbuf* chain = GetqorXDataChain(object);
   const resbuf* item = ownerItem(chain);
-  const TqorModul modul = item && item->resval.rstring ? _GetModulIdFromCode(item->resval.rstring) : 0;
+  const TqorModul modul = item ? _GetModulIdFromCode(item->resval.rstring) : 0;
   acutRelRb(chain);
   return modul;
 }
 
 bool SetXDataOwner(AcDbObject* object, TqorModul modul) {
-  const qorString label = L"SetXDataOwner";
   if (!object) return false;
-  const qorString code = _GetModulCode(modul, true);
-  resbuf* chain = object->xData(kApplication);
-  if (!chain) {
-    chain = acutNewRb(kXdRegAppName);
-    acutNewString(kApplication, chain->resval.rstring);
-  }
+  resbuf* chain = GetqorXDataChain(object);
+  if (!chain) chain = NewXDataChain();
   resbuf* item = ownerItem(chain);
-  if (!item) {
-    item = acutNewRb(kXdAsciiString);
-    acutLastRb(chain)->rbnext = item;
-  } else {
-    delete[] item->resval.rstring;
-    item->resval.rstring = nullptr;
-  }
-  acutNewString(code.GetWide(), item->resval.rstring);
-  const TAcadWriteSwitch write(object, label, label);
-  if (write.Ok()) {
-    ErrorStatus status = object->setXData(chain);
-    if (status == eRegappIdNotFound && registerApplication(object->database())) status = object->setXData(chain);
-    if (status != eOk) {
-      qorString message;
-      message.Format(L"%s: unable to set xData (%s)", label.GetWide(), acadErrorStatusText(status));
-      _PrintMessage(message);
-    }
-  }
+  if (!item) item = AppendXDataItem(chain, kXdAsciiString);
+  SetXDataItemText(item, _GetModulCode(modul, true).GetWide());
+  const bool written = WriteqorXDataChain(object, chain, L"SetXDataOwner");
   acutRelRb(chain);
-  return true;
+  return written;
 }
 
 TqorModul _AcDbObjectGetOwnerKind(const AcDbObject* object) { return object ? GetXDataOwner(object) : 0; }

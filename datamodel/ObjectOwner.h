@@ -11,10 +11,10 @@ class AcDbDatabase;
 class AcDbObject;
 }  // namespace acad
 
-// The drawing-properties services behind the owner: they work on an opened
-// object. The write upgrades an object held for read for its span, registers
-// "qor" when the drawing lacks it, reports a failed write and answers true
-// also then.
+// The owner entry of the extended data, on an opened object. The write follows
+// the protocol of XDataFormat.h; false when the object could not be switched to
+// write or the host refused the data, so that a failed write stops a recursive
+// occupation.
 TqorModul GetXDataOwner(const acad::AcDbObject* object);
 bool SetXDataOwner(acad::AcDbObject* object, TqorModul modul);
 

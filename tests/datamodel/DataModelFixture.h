@@ -14,6 +14,7 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/ResBuf.h"
 
 namespace qortest {
 
@@ -62,6 +63,29 @@ class DataModel : public ::testing::Test {
     layer->close();
     layers->close();
     return id;
+  }
+
+  // A text of another application, "OTHER", as the object's only data of it;
+  // it counts toward the host's 16 KB per object as the kernel's data does.
+  void storeOtherApplication(acad::AcDbObjectId id, const std::wstring& text) {
+    acad::AcDbRegAppTable* table = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(table, db->regAppTableId(), acad::kForWrite), acad::eOk);
+    if (!table->has(L"OTHER")) {
+      auto* record = new acad::AcDbRegAppTableRecord;
+      record->setName(L"OTHER");
+      table->add(record);
+      record->close();
+    }
+    table->close();
+    acad::AcDbObject* object = nullptr;
+    ASSERT_EQ(acad::acdbOpenAcDbObject(object, id, acad::kForWrite), acad::eOk);
+    acad::resbuf* chain = acad::acutNewRb(acad::kXdRegAppName);
+    acad::acutNewString(L"OTHER", chain->resval.rstring);
+    chain->rbnext = acad::acutNewRb(acad::kXdAsciiString);
+    acad::acutNewString(text.c_str(), chain->rbnext->resval.rstring);
+    EXPECT_EQ(object->setXData(chain), acad::eOk);
+    acad::acutRelRb(chain);
+    object->close();
   }
 
   // The end point's x of the line, read directly.

@@ -95,4 +95,42 @@ TEST_F(ObjectOwners, RecursiveThroughReferences) {
   EXPECT_EQ(_ObjectGetOwnerModulKind(db, b), 4) << "without the flag the child keeps its owner";
 }
 
+// A write that fails answers false and stops the walk: an entity on a locked
+// layer cannot be switched to write, and the host refuses data beyond its
+// 16 KB per object. What the walk had reached keeps its new owner.
+TEST_F(ObjectOwners, FailedWriteStopsTheWalk) {
+  const AcDbObjectId locked = addLine(addLockedLayer());
+  EXPECT_FALSE(_ObjectOccupyOwner(db, 4, locked, true));
+  EXPECT_EQ(_ObjectGetOwnerModulKind(db, locked), 0);
+  EXPECT_NE(printed().find(L"auf gesperrtem Layer (gesperrt)"), std::wstring::npos) << printed().size();
+
+  TCADUsrAttrDesc attribute{};
+  std::strcpy(attribute.Name, "Refs");
+  attribute.AttrType = 14;
+  const AcDbObjectId classId = _UsrClassCreate(db, L"Liste", &attribute, 1);
+  const AcDbObjectId parent = _UsrObjectCreate(db, classId);
+  const AcDbObjectId after = addLine(db->layerZero());
+  const AcDbObjectId children[] = {line, locked, after};
+  TAcadOpenObj* loaded = _UsrObjectLoad(db, parent);
+  ASSERT_TRUE(_UsrObjectSetDataByName(db, loaded, L"Refs", children, 3));
+  _UsrObjectSave(db, &loaded);
+  EXPECT_FALSE(_ObjectOccupyOwner(db, 4, parent, true));
+  EXPECT_EQ(_ObjectGetOwnerModulKind(db, parent), 4);
+  EXPECT_EQ(_ObjectGetOwnerModulKind(db, line), 4) << "reached before the failure";
+  EXPECT_EQ(_ObjectGetOwnerModulKind(db, after), 0) << "the walk stopped";
+
+  // The parent's own write refused by the host: none of its children is written.
+  const AcDbObjectId refused = _UsrObjectCreate(db, classId);
+  loaded = _UsrObjectLoad(db, refused);
+  ASSERT_TRUE(_UsrObjectSetDataByName(db, loaded, L"Refs", &after, 1));
+  _UsrObjectSave(db, &loaded);
+  storeOtherApplication(refused, std::wstring(16360, L'x'));
+  CommandLine::instance().clearTranscript();
+  EXPECT_FALSE(_ObjectOccupyOwner(db, 21, refused, true));
+  EXPECT_EQ(printed(), L"\n qor: SetXDataOwner: unable to set xData (eXdataSizeExceeded)");
+  EXPECT_EQ(_ObjectGetOwnerModulKind(db, refused), 0);
+  EXPECT_EQ(_ObjectGetOwnerModulKind(db, after), 0);
+  EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
+}
+
 }  // namespace

@@ -29,6 +29,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Journal.h"
 #include "platform/win/Registry.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -401,6 +402,27 @@ TEST_F(Loader, StartsAndStopsTheKernel) {
   EXPECT_FALSE(linker.isLoaded(kKernel));
   EXPECT_TRUE(linker.isLoaded(kObjectModule));
   EXPECT_EQ(run(L"qorStop"), L"qorApp_64 not unloaded!");
+}
+
+// Every drawing holds the application name of the kernel's extended data: the
+// one open at the start and one made after it, as ezdxf reads them from the
+// saved files.
+TEST_F(Loader, DrawingsRegisterTheApplicationName) {
+  ASSERT_NE(run(L"qorStart").find(L"Brennik für Civil 3D gestartet"), std::wstring::npos);
+  AcApDocument* first = acDocManagerPtr()->curDocument();
+  AcApDocument* made = acDocManagerPtr()->newDocument();
+  ASSERT_NE(made, nullptr);
+  qortest::TempFolder folder;
+  for (AcApDocument* document : {first, made}) {
+    const std::string path = folder.file(document == first ? "first.dxf" : "t.dxf");
+    ASSERT_EQ(acDocManagerPtr()->saveDocument(document, fromUtf8(path).c_str()), eOk);
+    const qortest::ProgramResult result = qortest::runProgram(
+        "/usr/bin/python3 -c \"import sys, ezdxf; print(ezdxf.readfile(sys.argv[1]).appids.has_entry('qor'))\" '" +
+        path + "'");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "True\n") << path;
+  }
+  run(L"qorStop");
 }
 
 TEST_F(Loader, ItsCommandsGoWithIt) {
