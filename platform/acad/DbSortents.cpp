@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -52,16 +53,32 @@ void AcDbSortentsTable::assign(const std::vector<Slot>& slots, const std::vector
   sortHandles_.assign(moved.begin(), moved.end());
 }
 
-ErrorStatus AcDbSortentsTable::checkIds(const std::vector<Slot>& slots, const AcDbObjectIdArray& ids) const {
-  std::vector<AcDbObjectId> seen;
+namespace {
+
+// Each entity's place in the order.
+std::map<AcDbObjectId, size_t> placesOf(const std::vector<AcDbObjectId>& order) {
+  std::map<AcDbObjectId, size_t> places;
+  for (size_t i = 0; i < order.size(); ++i) places.emplace(order[i], i);
+  return places;
+}
+
+std::vector<AcDbObjectId> entitiesOf(const std::vector<AcDbSortentsTable::Slot>& slots) {
+  std::vector<AcDbObjectId> entities;
+  for (const auto& slot : slots) entities.push_back(slot.entity);
+  return entities;
+}
+
+// The ids must lie in the order, each once.
+ErrorStatus checkIds(const std::map<AcDbObjectId, size_t>& places, const AcDbObjectIdArray& ids) {
+  std::set<AcDbObjectId> seen;
   for (const AcDbObjectId& id : ids) {
-    if (std::none_of(slots.begin(), slots.end(), [&](const Slot& slot) { return slot.entity == id; }))
-      return eInvalidInput;
-    if (std::find(seen.begin(), seen.end(), id) != seen.end()) return eDuplicateKey;
-    seen.push_back(id);
+    if (!places.count(id)) return eInvalidInput;
+    if (!seen.insert(id).second) return eDuplicateKey;
   }
   return eOk;
 }
+
+}  // namespace
 
 bool AcDbSortentsTable::sortsFor(std::uint8_t honorSortentsMask) const {
   const AcDbDatabase* db = database();
@@ -81,17 +98,12 @@ ErrorStatus AcDbSortentsTable::getFullDrawOrder(AcDbObjectIdArray& ids, std::uin
 
 ErrorStatus AcDbSortentsTable::getRelativeDrawOrder(AcDbObjectIdArray& ids, std::uint8_t honorSortentsMask) const {
   assertReadEnabled();
-  std::vector<AcDbObjectId> order;
-  if (sortsFor(honorSortentsMask)) {
-    for (const Slot& slot : drawOrder()) order.push_back(slot.entity);
-  } else {
-    order = blockEntities();
-  }
+  const auto places = placesOf(sortsFor(honorSortentsMask) ? entitiesOf(drawOrder()) : blockEntities());
   std::vector<std::pair<size_t, AcDbObjectId>> placed;
   for (const AcDbObjectId& id : ids) {
-    const auto found = std::find(order.begin(), order.end(), id);
-    if (found == order.end()) return eInvalidInput;
-    placed.emplace_back(static_cast<size_t>(found - order.begin()), id);
+    const auto found = places.find(id);
+    if (found == places.end()) return eInvalidInput;
+    placed.emplace_back(found->second, id);
   }
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < placed.size(); ++i) ids[static_cast<int>(i)] = placed[i].second;
@@ -101,14 +113,16 @@ ErrorStatus AcDbSortentsTable::getRelativeDrawOrder(AcDbObjectIdArray& ids, std:
 ErrorStatus AcDbSortentsTable::moveAbove(const AcDbObjectIdArray& ids, AcDbObjectId target) {
   assertWriteEnabled();
   const std::vector<Slot> slots = drawOrder();
-  if (ids.contains(target)) return eInvalidInput;
-  AcDbObjectIdArray all = ids;
-  all.append(target);
-  if (const ErrorStatus status = checkIds(slots, all); status != eOk) return status;
+  const auto places = placesOf(entitiesOf(slots));
+  if (!places.count(target) || ids.contains(target)) return eInvalidInput;
+  if (const ErrorStatus status = checkIds(places, ids); status != eOk) return status;
+  const std::set<AcDbObjectId> moving(ids.begin(), ids.end());
   std::vector<AcDbObjectId> order;
-  for (const Slot& slot : slots)
-    if (!ids.contains(slot.entity)) order.push_back(slot.entity);
-  order.insert(std::find(order.begin(), order.end(), target) + 1, ids.begin(), ids.end());
+  for (const Slot& slot : slots) {
+    if (moving.count(slot.entity)) continue;
+    order.push_back(slot.entity);
+    if (slot.entity == target) order.insert(order.end(), ids.begin(), ids.end());
+  }
   assign(slots, order);
   return eOk;
 }
@@ -116,14 +130,13 @@ ErrorStatus AcDbSortentsTable::moveAbove(const AcDbObjectIdArray& ids, AcDbObjec
 ErrorStatus AcDbSortentsTable::setRelativeDrawOrder(const AcDbObjectIdArray& ids) {
   assertWriteEnabled();
   const std::vector<Slot> slots = drawOrder();
-  if (const ErrorStatus status = checkIds(slots, ids); status != eOk) return status;
-  std::vector<AcDbObjectId> order;
-  std::vector<size_t> places;
-  for (size_t i = 0; i < slots.size(); ++i) {
-    order.push_back(slots[i].entity);
-    if (ids.contains(slots[i].entity)) places.push_back(i);
-  }
-  for (size_t i = 0; i < places.size(); ++i) order[places[i]] = ids[static_cast<int>(i)];
+  std::vector<AcDbObjectId> order = entitiesOf(slots);
+  const auto places = placesOf(order);
+  if (const ErrorStatus status = checkIds(places, ids); status != eOk) return status;
+  std::vector<size_t> taken;
+  for (const AcDbObjectId& id : ids) taken.push_back(places.at(id));
+  std::sort(taken.begin(), taken.end());
+  for (size_t i = 0; i < taken.size(); ++i) order[taken[i]] = ids[static_cast<int>(i)];
   assign(slots, order);
   return eOk;
 }

@@ -43,11 +43,13 @@ class AcDbSortentsTable : public AcDbObject {
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
- private:
+  // An entity of the block and its sort handle.
   struct Slot {
     AcDbObjectId entity;
     std::uint64_t sortHandle;
   };
+
+ private:
   // The block's entities with their sort handles, in draw order.
   std::vector<Slot> drawOrder() const;
   // The entities in database order.
@@ -55,7 +57,6 @@ class AcDbSortentsTable : public AcDbObject {
   // Gives the entities of the new order (a permutation of the slots' entities)
   // the slots' sort handles in turn.
   void assign(const std::vector<Slot>& slots, const std::vector<AcDbObjectId>& order);
-  ErrorStatus checkIds(const std::vector<Slot>& slots, const AcDbObjectIdArray& ids) const;
   bool sortsFor(std::uint8_t honorSortentsMask) const;
 
   AcDbObjectId block_;
