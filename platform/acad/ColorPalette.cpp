@@ -1,6 +1,6 @@
-// The host's palette of colour indexes: 1 to 9 named colours, 10 to 249 twenty-
-// four hues of 15 degrees with five shades each, full and pale, 250 to 255 greys.
-#include <cmath>
+// The host's palette of colour indexes: 1 to 9 named colours, 10 to 249
+// twenty-four hues with five shades each, full and pale, 250 to 255 greys;
+// the standard values, as other programs that read drawings show them.
 #include <cstdint>
 
 #include "platform/acad/Editor.h"
@@ -9,40 +9,43 @@ namespace acad {
 
 namespace {
 
-uint32_t packed(int red, int green, int blue) {
-  return static_cast<uint32_t>(red) | static_cast<uint32_t>(green) << 8 | static_cast<uint32_t>(blue) << 16;
-}
-
-// Share of red, green and blue of a fully saturated hue (degrees).
-void hueShares(int degrees, double share[3]) {
-  const int sector = degrees / 60;
-  const double t = (degrees % 60) / 60.0;
-  const double shares[6][3] = {{1, t, 0}, {1 - t, 1, 0}, {0, 1, t}, {0, 1 - t, 1}, {t, 0, 1}, {1, 0, 1 - t}};
-  for (int c = 0; c < 3; ++c) share[c] = shares[sector][c];
-}
+// Red, green, blue as 0xRRGGBB, index 1 first.
+constexpr uint32_t kPalette[255] = {
+    /*   1 */ 0xFF0000, 0xFFFF00, 0x00FF00, 0x00FFFF, 0x0000FF, 0xFF00FF, 0xFFFFFF, 0x808080, 0xC0C0C0,
+    /*  10 */ 0xFF0000, 0xFF7F7F, 0xA50000, 0xA55252, 0x7F0000, 0x7F3F3F, 0x4C0000, 0x4C2626, 0x260000, 0x261313,
+    /*  20 */ 0xFF3F00, 0xFF9F7F, 0xA52900, 0xA56752, 0x7F1F00, 0x7F4F3F, 0x4C1300, 0x4C2F26, 0x260900, 0x261713,
+    /*  30 */ 0xFF7F00, 0xFFBF7F, 0xA55200, 0xA57C52, 0x7F3F00, 0x7F5F3F, 0x4C2600, 0x4C3926, 0x261300, 0x261C13,
+    /*  40 */ 0xFFBF00, 0xFFDF7F, 0xA57C00, 0xA59152, 0x7F5F00, 0x7F6F3F, 0x4C3900, 0x4C4226, 0x261C00, 0x262113,
+    /*  50 */ 0xFFFF00, 0xFFFF7F, 0xA5A500, 0xA5A552, 0x7F7F00, 0x7F7F3F, 0x4C4C00, 0x4C4C26, 0x262600, 0x262613,
+    /*  60 */ 0xBFFF00, 0xDFFF7F, 0x7CA500, 0x91A552, 0x5F7F00, 0x6F7F3F, 0x394C00, 0x424C26, 0x1C2600, 0x212613,
+    /*  70 */ 0x7FFF00, 0xBFFF7F, 0x52A500, 0x7CA552, 0x3F7F00, 0x5F7F3F, 0x264C00, 0x394C26, 0x132600, 0x1C2613,
+    /*  80 */ 0x3FFF00, 0x9FFF7F, 0x29A500, 0x67A552, 0x1F7F00, 0x4F7F3F, 0x134C00, 0x2F4C26, 0x092600, 0x172613,
+    /*  90 */ 0x00FF00, 0x7FFF7F, 0x00A500, 0x52A552, 0x007F00, 0x3F7F3F, 0x004C00, 0x264C26, 0x002600, 0x132613,
+    /* 100 */ 0x00FF3F, 0x7FFF9F, 0x00A529, 0x52A567, 0x007F1F, 0x3F7F4F, 0x004C13, 0x264C2F, 0x002609, 0x135817,
+    /* 110 */ 0x00FF7F, 0x7FFFBF, 0x00A552, 0x52A57C, 0x007F3F, 0x3F7F5F, 0x004C26, 0x264C39, 0x002613, 0x13581C,
+    /* 120 */ 0x00FFBF, 0x7FFFDF, 0x00A57C, 0x52A591, 0x007F5F, 0x3F7F6F, 0x004C39, 0x264C42, 0x00261C, 0x135858,
+    /* 130 */ 0x00FFFF, 0x7FFFFF, 0x00A5A5, 0x52A5A5, 0x007F7F, 0x3F7F7F, 0x004C4C, 0x264C4C, 0x002626, 0x135858,
+    /* 140 */ 0x00BFFF, 0x7FDFFF, 0x007CA5, 0x5291A5, 0x005F7F, 0x3F6F7F, 0x00394C, 0x26427E, 0x001C26, 0x135858,
+    /* 150 */ 0x007FFF, 0x7FBFFF, 0x0052A5, 0x527CA5, 0x003F7F, 0x3F5F7F, 0x00264C, 0x26397E, 0x001326, 0x131C58,
+    /* 160 */ 0x003FFF, 0x7F9FFF, 0x0029A5, 0x5267A5, 0x001F7F, 0x3F4F7F, 0x00134C, 0x262F7E, 0x000926, 0x131758,
+    /* 170 */ 0x0000FF, 0x7F7FFF, 0x0000A5, 0x5252A5, 0x00007F, 0x3F3F7F, 0x00004C, 0x26267E, 0x000026, 0x131358,
+    /* 180 */ 0x3F00FF, 0x9F7FFF, 0x2900A5, 0x6752A5, 0x1F007F, 0x4F3F7F, 0x13004C, 0x2F267E, 0x090026, 0x171358,
+    /* 190 */ 0x7F00FF, 0xBF7FFF, 0x5200A5, 0x7C52A5, 0x3F007F, 0x5F3F7F, 0x26004C, 0x39267E, 0x130026, 0x1C1358,
+    /* 200 */ 0xBF00FF, 0xDF7FFF, 0x7C00A5, 0x9152A5, 0x5F007F, 0x6F3F7F, 0x39004C, 0x42264C, 0x1C0026, 0x581358,
+    /* 210 */ 0xFF00FF, 0xFF7FFF, 0xA500A5, 0xA552A5, 0x7F007F, 0x7F3F7F, 0x4C004C, 0x4C264C, 0x260026, 0x581358,
+    /* 220 */ 0xFF00BF, 0xFF7FDF, 0xA5007C, 0xA55291, 0x7F005F, 0x7F3F6F, 0x4C0039, 0x4C2642, 0x26001C, 0x581358,
+    /* 230 */ 0xFF007F, 0xFF7FBF, 0xA50052, 0xA5527C, 0x7F003F, 0x7F3F5F, 0x4C0026, 0x4C2639, 0x260013, 0x58131C,
+    /* 240 */ 0xFF003F, 0xFF7F9F, 0xA50029, 0xA55267, 0x7F001F, 0x7F3F4F, 0x4C0013, 0x4C262F, 0x260009, 0x581317,
+    /* 250 */ 0x000000, 0x656565, 0x666666, 0x999999, 0xCCCCCC, 0xFFFFFF,
+};
 
 }  // namespace
 
 uint32_t acedGetRGB(int colorIndex) {
-  static const uint32_t kNamed[] = {packed(255, 0, 0),     packed(255, 255, 0),   packed(0, 255, 0),
-                                    packed(0, 255, 255),   packed(0, 0, 255),     packed(255, 0, 255),
-                                    packed(255, 255, 255), packed(128, 128, 128), packed(192, 192, 192)};
-  static const int kGreys[] = {51, 80, 105, 130, 190, 255};
-  static const int kShades[] = {255, 204, 153, 127, 76};
   if (colorIndex < 1 || colorIndex > 255) return 0;
-  if (colorIndex < 10) return kNamed[colorIndex - 1];
-  if (colorIndex >= 250) {
-    const int grey = kGreys[colorIndex - 250];
-    return packed(grey, grey, grey);
-  }
-  const int step = colorIndex - 10;
-  const double full = kShades[step % 10 / 2];
-  const double low = step % 2 ? full / 2 : 0;  // odd indexes are the pale shade
-  double share[3];
-  hueShares(step / 10 * 15, share);
-  int channel[3];
-  for (int c = 0; c < 3; ++c) channel[c] = static_cast<int>(std::floor(low + (full - low) * share[c]));
-  return packed(channel[0], channel[1], channel[2]);
+  const uint32_t rgb = kPalette[colorIndex - 1];
+  // Red in the low byte, as the host's COLORREF values have it.
+  return (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
 }
 
 }  // namespace acad

@@ -47,6 +47,7 @@ void AcDbDatabase::clear() {
   namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = linetypeTable_ = layerZero_ = clayer_ = byLayer_ =
       byBlock_ = textStyleTable_ = AcDbObjectId::kNull;
   header_.reset();
+  sortents_ = 127;
 }
 
 detail::IdStub* AcDbDatabase::stubFor(uint64_t handle) {

@@ -171,6 +171,14 @@ class AcDbDatabase {
   int16_t luprec() const { return luprec_; }
   ErrorStatus setLuprec(int16_t decimals);
 
+  // SORTENTS (DbSortents.cpp): the operations that follow draw order, bits
+  // 1 to 64 (127, all of them, in a new drawing); filed with the drawing.
+  uint8_t sortents() const { return sortents_; }
+  ErrorStatus setSortents(uint8_t flags);
+
+  // The group dictionary ("ACAD_GROUP" of the named-object dictionary).
+  AcDbObjectId groupDictionaryId() const;
+
   // The drawing's properties (SummaryInfo.h: acdbGetSummaryInfo and
   // acdbPutSummaryInfo) and its project name (PROJECTNAME), filed with it.
   const detail::DrawingProperties& drawingProperties() const;
@@ -232,6 +240,8 @@ class AcDbDatabase {
     ErrorStatus (AcDbDatabase::*read)(MemoryFiler& filer);
   };
   static const std::vector<HeaderSection>& headerSections();
+  void writeSortentsSection(MemoryFiler& filer) const;
+  ErrorStatus readSortentsSection(MemoryFiler& filer);
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 
@@ -246,6 +256,7 @@ class AcDbDatabase {
   bool undoRecording_ = true;
   int16_t dbmod_ = 0;
   int16_t luprec_ = 4;
+  uint8_t sortents_ = 127;
   std::shared_ptr<detail::DrawingProperties> properties_;  // null: all empty
   mutable std::shared_ptr<AcDbObjectContextManager> contexts_;  // made on first use
   AcDbDwgVersion savedVersion_ = kDHL_CURRENT;

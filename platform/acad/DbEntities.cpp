@@ -7,6 +7,8 @@
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/EntityFields.h"
@@ -722,12 +724,27 @@ ErrorStatus AcDbGroup::setDescription(const wchar_t* text) {
   return setField(this, description_, std::wstring(text ? text : L""));
 }
 
+bool AcDbGroup::isSelectable() const { return readField(this, selectable_); }
+
+ErrorStatus AcDbGroup::setSelectable(bool selectable) { return setField(this, selectable_, selectable); }
+
+bool AcDbGroup::isAnonymous() const {
+  assertReadEnabled();
+  bool anonymous = false;
+  detail::readResident<AcDbDictionary>(ownerId(), [&](const AcDbDictionary& dictionary) {
+    std::wstring key;
+    anonymous = dictionary.nameAt(objectId(), key) == eOk && key.starts_with(L'*');
+  });
+  return anonymous;
+}
+
 ErrorStatus AcDbGroup::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbObject::dwgOutFields(filer);
   if (status != eOk) return status;
   filer->writeString(description_);
   const std::vector<AcDbObjectId> ids = allEntityIds();
   writeIdList(filer, &AcDbDwgFiler::writeHardPointerId, ids);
+  filer->writeBool(selectable_);
   return filer->filerStatus();
 }
 
@@ -736,6 +753,10 @@ ErrorStatus AcDbGroup::dwgInFields(AcDbDwgFiler* filer) {
   if (status != eOk) return status;
   filer->readString(&description_);
   readIdList(filer, &AcDbDwgFiler::readHardPointerId, members_);
+  // Groups of older drawings end after their members: selectable.
+  selectable_ = true;
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
+  filer->readBool(&selectable_);
   return filer->filerStatus();
 }
 
@@ -744,8 +765,8 @@ ErrorStatus AcDbGroup::dxfOutFields(AcDbDxfFiler* filer) const {
   if (status != eOk) return status;
   filer->writeSubclassMarker(L"AcDbGroup");
   filer->writeString(300, description_);
-  filer->writeInt16(70, 0);
-  filer->writeInt16(71, 1);
+  filer->writeInt16(70, isAnonymous() ? 1 : 0);
+  filer->writeInt16(71, selectable_ ? 1 : 0);
   for (const AcDbObjectId& id : allEntityIds()) filer->writeObjectId(340, id);
   return filer->filerStatus();
 }
@@ -754,12 +775,20 @@ ErrorStatus AcDbGroup::dxfInFields(AcDbDxfFiler* filer) {
   const ErrorStatus status = AcDbObject::dxfInFields(filer);
   if (status != eOk || !filer->atSubclassData(L"AcDbGroup")) return filer->filerStatus();
   members_.clear();
+  selectable_ = true;
   DxfGroup item;
   while (filer->readItem(item) == eOk) {
     if (item.code == 300) description_ = item.text;
+    if (item.code == 71) selectable_ = item.integer != 0;
     if (item.code == 340 && !item.id.isNull()) members_.push_back(item.id);
   }
   return filer->filerStatus();
+}
+
+AcDbObjectId AcDbDatabase::groupDictionaryId() const {
+  AcDbObjectId id;
+  detail::readResident<AcDbDictionary>(namedObjects_, [&](const AcDbDictionary& named) { named.getAt(L"ACAD_GROUP", id); });
+  return id;
 }
 
 }  // namespace acad

@@ -227,7 +227,8 @@ class AcDbBlockReference : public AcDbEntity {
   detail::OwnedEntities attributes_{false};
 };
 
-// A named set of entities, kept in the dictionary "ACAD_GROUP". Members carry
+// A named set of entities, kept in the group dictionary ("ACAD_GROUP"; an
+// unnamed group is stored under "*" and gets a key "*A<n>"). Members carry
 // the group as a persistent reactor.
 class AcDbGroup : public AcDbObject {
  public:
@@ -243,6 +244,11 @@ class AcDbGroup : public AcDbObject {
   std::vector<AcDbObjectId> allEntityIds() const;
   const std::wstring& description() const;
   ErrorStatus setDescription(const wchar_t* text);
+  // Selecting a member selects the group (true for a new group).
+  bool isSelectable() const;
+  ErrorStatus setSelectable(bool selectable);
+  // Unnamed: its key in the group dictionary is anonymous ("*A1" ...).
+  bool isAnonymous() const;
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -252,6 +258,7 @@ class AcDbGroup : public AcDbObject {
  private:
   std::vector<AcDbObjectId> members_;
   std::wstring description_;
+  bool selectable_ = true;
 };
 
 }  // namespace acad

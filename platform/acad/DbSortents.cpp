@@ -1,8 +1,13 @@
 #include "platform/acad/DbSortents.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbDxfFiler.h"
+#include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 
@@ -16,40 +21,89 @@ ErrorStatus AcDbSortentsTable::setBlockId(AcDbObjectId block) {
   return eOk;
 }
 
-std::vector<AcDbObjectId> AcDbSortentsTable::fullOrder() const {
-  // The block as the host reaches it: open already (a transaction may hold
-  // it for write) or opened for read for the moment.
+std::vector<AcDbObjectId> AcDbSortentsTable::blockEntities() const {
   std::vector<AcDbObjectId> entities;
-  auto* resident = AcDbBlockTableRecord::cast(detail::objectOf(block_));
-  AcDbBlockTableRecord* opened = nullptr;
-  if (resident && !resident->isReadEnabled() && acdbOpenObject(opened, block_, kForRead) != eOk) resident = nullptr;
-  if (resident) {
-    for (auto it = resident->newIterator(); !it->done(); it->step()) entities.push_back(it->getEntityId());
-  }
-  if (opened) opened->close();
-  std::vector<AcDbObjectId> order;
-  for (const AcDbObjectId& id : order_)
-    if (std::find(entities.begin(), entities.end(), id) != entities.end()) order.push_back(id);
-  for (const AcDbObjectId& id : entities)
-    if (std::find(order.begin(), order.end(), id) == order.end()) order.push_back(id);
-  return order;
+  detail::readResident<AcDbBlockTableRecord>(block_, [&](const AcDbBlockTableRecord& block) {
+    for (auto it = block.newIterator(); !it->done(); it->step()) entities.push_back(it->getEntityId());
+  });
+  return entities;
 }
 
-ErrorStatus AcDbSortentsTable::getFullDrawOrder(AcDbObjectIdArray& ids, std::uint8_t) const {
-  assertReadEnabled();
-  ids.setLogicalLength(0);
-  for (const AcDbObjectId& id : fullOrder()) ids.append(id);
+std::vector<AcDbSortentsTable::Slot> AcDbSortentsTable::drawOrder() const {
+  std::map<AcDbObjectId, uint64_t> moved(sortHandles_.begin(), sortHandles_.end());
+  std::vector<Slot> slots;
+  for (const AcDbObjectId& id : blockEntities()) {
+    const auto found = moved.find(id);
+    slots.push_back({id, found != moved.end() ? found->second : id.handle().value()});
+  }
+  // Entities of one sort handle (a file may say so) keep database order.
+  std::stable_sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.sortHandle < b.sortHandle; });
+  return slots;
+}
+
+void AcDbSortentsTable::assign(const std::vector<Slot>& slots, const std::vector<AcDbObjectId>& order) {
+  std::map<AcDbObjectId, uint64_t> moved;
+  // Pairs of entities that are gone for now (erased) keep their place.
+  for (const auto& [id, handle] : sortHandles_)
+    if (id.isValid()) moved[id] = handle;
+  for (size_t i = 0; i < order.size(); ++i) {
+    moved.erase(order[i]);
+    if (slots[i].sortHandle != order[i].handle().value()) moved[order[i]] = slots[i].sortHandle;
+  }
+  sortHandles_.assign(moved.begin(), moved.end());
+}
+
+namespace {
+
+// Each entity's place in the order.
+std::map<AcDbObjectId, size_t> placesOf(const std::vector<AcDbObjectId>& order) {
+  std::map<AcDbObjectId, size_t> places;
+  for (size_t i = 0; i < order.size(); ++i) places.emplace(order[i], i);
+  return places;
+}
+
+std::vector<AcDbObjectId> entitiesOf(const std::vector<AcDbSortentsTable::Slot>& slots) {
+  std::vector<AcDbObjectId> entities;
+  for (const auto& slot : slots) entities.push_back(slot.entity);
+  return entities;
+}
+
+// The ids must lie in the order, each once.
+ErrorStatus checkIds(const std::map<AcDbObjectId, size_t>& places, const AcDbObjectIdArray& ids) {
+  std::set<AcDbObjectId> seen;
+  for (const AcDbObjectId& id : ids) {
+    if (!places.count(id)) return eInvalidInput;
+    if (!seen.insert(id).second) return eDuplicateKey;
+  }
   return eOk;
 }
 
-ErrorStatus AcDbSortentsTable::getRelativeDrawOrder(AcDbObjectIdArray& ids, std::uint8_t) const {
+}  // namespace
+
+bool AcDbSortentsTable::sortsFor(std::uint8_t honorSortentsMask) const {
+  const AcDbDatabase* db = database();
+  return !db || (honorSortentsMask & ~db->sortents()) == 0;
+}
+
+ErrorStatus AcDbSortentsTable::getFullDrawOrder(AcDbObjectIdArray& ids, std::uint8_t honorSortentsMask) const {
   assertReadEnabled();
-  const std::vector<AcDbObjectId> order = fullOrder();
+  ids.setLogicalLength(0);
+  if (!sortsFor(honorSortentsMask)) {
+    for (const AcDbObjectId& id : blockEntities()) ids.append(id);
+    return eOk;
+  }
+  for (const Slot& slot : drawOrder()) ids.append(slot.entity);
+  return eOk;
+}
+
+ErrorStatus AcDbSortentsTable::getRelativeDrawOrder(AcDbObjectIdArray& ids, std::uint8_t honorSortentsMask) const {
+  assertReadEnabled();
+  const auto places = placesOf(sortsFor(honorSortentsMask) ? entitiesOf(drawOrder()) : blockEntities());
   std::vector<std::pair<size_t, AcDbObjectId>> placed;
   for (const AcDbObjectId& id : ids) {
-    const auto found = std::find(order.begin(), order.end(), id);
-    if (found == order.end()) return eInvalidInput;
-    placed.emplace_back(static_cast<size_t>(found - order.begin()), id);
+    const auto found = places.find(id);
+    if (found == places.end()) return eInvalidInput;
+    placed.emplace_back(found->second, id);
   }
   std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (size_t i = 0; i < placed.size(); ++i) ids[static_cast<int>(i)] = placed[i].second;
@@ -58,30 +112,32 @@ ErrorStatus AcDbSortentsTable::getRelativeDrawOrder(AcDbObjectIdArray& ids, std:
 
 ErrorStatus AcDbSortentsTable::moveAbove(const AcDbObjectIdArray& ids, AcDbObjectId target) {
   assertWriteEnabled();
-  std::vector<AcDbObjectId> order = fullOrder();
-  if (std::find(order.begin(), order.end(), target) == order.end()) return eInvalidInput;
-  for (const AcDbObjectId& id : ids) {
-    if (id == target || std::find(order.begin(), order.end(), id) == order.end()) return eInvalidInput;
-    order.erase(std::find(order.begin(), order.end(), id));
+  const std::vector<Slot> slots = drawOrder();
+  const auto places = placesOf(entitiesOf(slots));
+  if (!places.count(target) || ids.contains(target)) return eInvalidInput;
+  if (const ErrorStatus status = checkIds(places, ids); status != eOk) return status;
+  const std::set<AcDbObjectId> moving(ids.begin(), ids.end());
+  std::vector<AcDbObjectId> order;
+  for (const Slot& slot : slots) {
+    if (moving.count(slot.entity)) continue;
+    order.push_back(slot.entity);
+    if (slot.entity == target) order.insert(order.end(), ids.begin(), ids.end());
   }
-  auto at = std::find(order.begin(), order.end(), target) + 1;
-  for (const AcDbObjectId& id : ids) at = order.insert(at, id) + 1;
-  order_ = order;
+  assign(slots, order);
   return eOk;
 }
 
 ErrorStatus AcDbSortentsTable::setRelativeDrawOrder(const AcDbObjectIdArray& ids) {
   assertWriteEnabled();
-  std::vector<AcDbObjectId> order = fullOrder();
-  std::vector<size_t> places;
-  for (const AcDbObjectId& id : ids) {
-    const auto found = std::find(order.begin(), order.end(), id);
-    if (found == order.end()) return eInvalidInput;
-    places.push_back(static_cast<size_t>(found - order.begin()));
-  }
-  std::sort(places.begin(), places.end());
-  for (size_t i = 0; i < places.size(); ++i) order[places[i]] = ids[static_cast<int>(i)];
-  order_ = order;
+  const std::vector<Slot> slots = drawOrder();
+  std::vector<AcDbObjectId> order = entitiesOf(slots);
+  const auto places = placesOf(order);
+  if (const ErrorStatus status = checkIds(places, ids); status != eOk) return status;
+  std::vector<size_t> taken;
+  for (const AcDbObjectId& id : ids) taken.push_back(places.at(id));
+  std::sort(taken.begin(), taken.end());
+  for (size_t i = 0; i < taken.size(); ++i) order[taken[i]] = ids[static_cast<int>(i)];
+  assign(slots, order);
   return eOk;
 }
 
@@ -89,6 +145,12 @@ ErrorStatus AcDbSortentsTable::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbObject::dwgOutFields(filer);
   if (status != eOk) return status;
   filer->writeSoftPointerId(block_);
+  filer->writeUInt32(static_cast<uint32_t>(sortHandles_.size()));
+  for (const auto& [id, handle] : sortHandles_) {
+    filer->writeSoftPointerId(id);
+    filer->writeUInt32(static_cast<uint32_t>(handle));
+    filer->writeUInt32(static_cast<uint32_t>(handle >> 32));
+  }
   return filer->filerStatus();
 }
 
@@ -96,6 +158,61 @@ ErrorStatus AcDbSortentsTable::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbObject::dwgInFields(filer);
   if (status != eOk) return status;
   filer->readSoftPointerId(&block_);
+  sortHandles_.clear();
+  // Tables of older drawings end after their block: no entity moved.
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
+  uint32_t count = 0;
+  filer->readUInt32(&count);
+  for (uint32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {
+    AcDbObjectId id;
+    uint32_t low = 0, high = 0;
+    filer->readSoftPointerId(&id);
+    filer->readUInt32(&low);
+    filer->readUInt32(&high);
+    // An entity erased when the drawing was saved is filed as the null id.
+    if (filer->filerStatus() == eOk && !id.isNull()) sortHandles_.emplace_back(id, uint64_t{high} << 32 | low);
+  }
+  return filer->filerStatus();
+}
+
+// DXF: the block (330), then pairs of an entity (331) and its sort handle (5).
+// The file gets the order of the entities it holds, with their own handles
+// handed round among them, so every sort handle names an entity of the file.
+ErrorStatus AcDbSortentsTable::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbObject::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writeSubclassMarker(L"AcDbSortentsTable");
+  filer->writeObjectId(330, block_);
+  std::vector<AcDbObjectId> drawn;
+  for (const Slot& slot : drawOrder())
+    if (filer->holds(slot.entity)) drawn.push_back(slot.entity);
+  std::vector<AcDbObjectId> byHandle = drawn;
+  std::sort(byHandle.begin(), byHandle.end(),
+            [](const AcDbObjectId& a, const AcDbObjectId& b) { return a.handle().value() < b.handle().value(); });
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    if (drawn[i] == byHandle[i]) continue;
+    filer->writeObjectId(331, drawn[i]);
+    filer->writeObjectId(5, byHandle[i]);
+  }
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbSortentsTable::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbSortentsTable")) return filer->filerStatus();
+  sortHandles_.clear();
+  AcDbObjectId entity;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 330) block_ = item.id;
+    if (item.code == 331) entity = item.id;
+    // A pair of an entity the file does not hold, or without its handle, is
+    // passed over.
+    if (item.code == 5 && !entity.isNull() && item.integer > 0) {
+      sortHandles_.emplace_back(entity, static_cast<uint64_t>(item.integer));
+      entity = AcDbObjectId::kNull;
+    }
+  }
   return filer->filerStatus();
 }
 
@@ -128,6 +245,26 @@ ErrorStatus AcDbBlockTableRecord::getSortentsTable(AcDbSortentsTable*& table, Op
   }
   if (mode != kForWrite) created->downgradeOpen();
   table = created;
+  return eOk;
+}
+
+// SORTENTS: which operations follow draw order (bits 1 selection, 2 object
+// snaps, 4 redraws, 8 slides, 16 regenerations, 32 plotting, 64 PostScript);
+// a header value of the drawing, filed in a tagged section of its own.
+
+ErrorStatus AcDbDatabase::setSortents(uint8_t flags) {
+  if (flags > 127) return eInvalidInput;
+  sortents_ = flags;
+  dbmod_ |= kDbmodVariables;
+  return eOk;
+}
+
+void AcDbDatabase::writeSortentsSection(MemoryFiler& filer) const { filer.writeUInt8(sortents_); }
+
+ErrorStatus AcDbDatabase::readSortentsSection(MemoryFiler& filer) {
+  uint8_t flags = 0;
+  if (filer.readUInt8(&flags) != eOk || flags > 127) return eInvalidDwgFile;
+  sortents_ = flags;
   return eOk;
 }
 

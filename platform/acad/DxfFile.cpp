@@ -419,6 +419,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeString(7, L"Standard");
   variable(L"$INSUNITS");
   header.writeInt16(70, insunits());
+  variable(L"$SORTENTS");
+  header.writeInt16(280, sortents());
   const detail::DrawingProperties& info = drawingProperties();
   variable(L"$LASTSAVEDBY");
   header.writeString(1, info.lastSavedBy);
@@ -706,7 +708,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   uint64_t handseed = 0;
   std::wstring clayerName = L"0", celtypeName;
   double celtscaleValue = 1, textsizeValue = 2.5;
-  int cecolorIndex = 256, insunitsValue = 6;
+  int cecolorIndex = 256, insunitsValue = 6, sortentsValue = 127;
   auto properties = std::make_shared<detail::DrawingProperties>();
   std::wstring projectName;
   for (size_t i = 0; i < header.size(); ++i) {
@@ -718,6 +720,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$CELTYPE") celtypeName = text;
     if (name == L"$CECOLOR") cecolorIndex = std::atoi(toUtf8(text).c_str());
     if (name == L"$INSUNITS") insunitsValue = std::atoi(toUtf8(text).c_str());
+    if (name == L"$SORTENTS") sortentsValue = std::atoi(toUtf8(text).c_str());
     if (name == L"$CELTSCALE") celtscaleValue = std::strtod(toUtf8(text).c_str(), nullptr);
     if (name == L"$TEXTSIZE") textsizeValue = std::strtod(toUtf8(text).c_str(), nullptr);
     if (name == L"$LUPREC") {
@@ -776,6 +779,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   setCeltscale(celtscaleValue);
   setTextsize(textsizeValue);
   if (insunitsValue >= 0 && insunitsValue <= 24) setInsunits(static_cast<int16_t>(insunitsValue));
+  if (sortentsValue >= 0 && sortentsValue <= 127) setSortents(static_cast<uint8_t>(sortentsValue));
   return eOk;
 }
 

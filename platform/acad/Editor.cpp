@@ -75,6 +75,7 @@ const SystemVariable kSystemVariables[] = {
     {L"SELECTIONANNODISPLAY", short{1}, false},
     {L"SELECTIONCYCLING", short{2}, false},
     {L"SNAPMODE", short{0}, false},
+    {L"SORTENTS", short{127}, false},
     {L"TEXTSIZE", 2.5, false},
     {L"TEXTSTYLE", std::wstring(L"Standard"), false},
     {L"TILEMODE", short{1}, false},
@@ -143,6 +144,7 @@ void readFromDrawing(const SystemVariable& variable, const AcDbDatabase& databas
   if (name == L"TEXTSIZE") value = database.textsize();
   if (name == L"TEXTSTYLE") value = recordName(database.textstyle());
   if (name == L"INSUNITS") value = static_cast<short>(database.insunits());
+  if (name == L"SORTENTS") value = static_cast<short>(database.sortents());
   if (name == L"CANNOSCALE") {
     const std::unique_ptr<AcDbAnnotationScale> scale(database.cannoscale());
     AcString scaleName;
@@ -167,6 +169,10 @@ bool writeToDrawing(const SystemVariable& variable, AcDbDatabase& database, cons
   if (name == L"TEXTSIZE") return database.setTextsize(std::get<double>(value)) == eOk;
   if (name == L"LWDEFAULT") return database.setLwdefault(std::get<short>(value)) == eOk;
   if (name == L"INSUNITS") return database.setInsunits(std::get<short>(value)) == eOk;
+  if (name == L"SORTENTS") {
+    const short flags = std::get<short>(value);
+    return flags >= 0 && flags <= 127 && database.setSortents(static_cast<uint8_t>(flags)) == eOk;
+  }
   if (name == L"CANNOSCALE") {
     if (!text) return false;
     AcDbObjectContextCollection* scales =

@@ -117,6 +117,7 @@ void entities(AcDbDatabase& db) {
 
   auto* group = new AcDbGroup;
   group->setDescription(L"Gruppe");
+  group->setSelectable(false);
   group->append(lineId);
   group->append(circleId);
   addEntry(entryOf(db.namedObjectsDictionaryId(), L"ACAD_GROUP"), L"*", group);
@@ -124,7 +125,12 @@ void entities(AcDbDatabase& db) {
   AcDbBlockTableRecord* record = nullptr;
   acdbOpenObject(record, model, kForWrite);
   AcDbSortentsTable* order = nullptr;
-  if (record->getSortentsTable(order, kForRead, true) == eOk) order->close();
+  if (record->getSortentsTable(order, kForWrite, true) == eOk) {
+    AcDbObjectIdArray moved;
+    moved.append(lineId);
+    order->moveAbove(moved, circleId);
+    order->close();
+  }
   record->close();
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -249,19 +251,20 @@ TEST(HostHeap, AllocateFreeAndSize) {
   }
 }
 
-// The palette: named colours, hues in steps of 15 degrees with full and pale
-// shades, greys; nothing outside 1..255.
-TEST(Palette, ColoursOfIndexes) {
-  struct Case {
-    int index;
-    uint32_t rgb;  // red in the low byte
-  };
-  const Case cases[] = {
-      {1, 0x0000FF},   {2, 0x00FFFF},   {7, 0xFFFFFF},   {9, 0xC0C0C0},  {10, 0x0000FF}, {11, 0x7F7FFF},
-      {12, 0x0000CC},  {19, 0x26264C},  {20, 0x003FFF},  {50, 0x00FFFF}, {90, 0x00FF00}, {170, 0xFF0000},
-      {249, 0x2F264C}, {250, 0x333333}, {255, 0xFFFFFF}, {0, 0},         {256, 0},       {-1, 0},
-  };
-  for (const auto& c : cases) EXPECT_EQ(acedGetRGB(c.index), c.rgb) << c.index;
+// The palette: the index colours as ezdxf's table of the standard values
+// has them, all 255 of them; nothing outside 1..255.
+TEST(Palette, ColoursOfIndexesAreTheStandardOnes) {
+  const qortest::ProgramResult table = qortest::runProgram(
+      "/usr/bin/python3 -c \"from ezdxf.colors import aci2rgb\nfor i in range(1, 256): print(*aci2rgb(i))\"");
+  ASSERT_EQ(table.exitCode, 0) << table.errors;
+  std::istringstream lines(table.output);
+  int red = 0, green = 0, blue = 0, index = 0;
+  while (lines >> red >> green >> blue) {
+    ++index;
+    EXPECT_EQ(acedGetRGB(index), static_cast<uint32_t>(red | green << 8 | blue << 16)) << index;
+  }
+  EXPECT_EQ(index, 255);
+  for (int outside : {0, 256, -1}) EXPECT_EQ(acedGetRGB(outside), 0u) << outside;
 }
 
 }  // namespace
