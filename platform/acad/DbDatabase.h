@@ -70,6 +70,9 @@ class AcDbDatabase {
   AcDbObjectId regAppTableId() const { return regAppTable_; }
   AcDbObjectId linetypeTableId() const { return linetypeTable_; }
   AcDbObjectId textStyleTableId() const { return textStyleTable_; }
+  // The materials dictionary "ACAD_MATERIAL" with "ByBlock", "ByLayer" and
+  // "Global" (DbMaterial.cpp); null only without a named-object dictionary.
+  AcDbObjectId materialDictionaryId() const;
   AcDbObjectId byLayerLinetype() const { return byLayer_; }
   AcDbObjectId byBlockLinetype() const { return byBlock_; }
   AcDbObjectId layerZero() const { return layerZero_; }

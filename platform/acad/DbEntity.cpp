@@ -204,6 +204,7 @@ ErrorStatus AcDbEntity::setPropertiesFrom(const AcDbEntity* entity, bool) {
   lineWeight_ = entity->lineWeight_;
   visibility_ = entity->visibility_;
   transparency_ = entity->transparency_;
+  if (!database() || entity->database() == database()) material_ = entity->material_;
   return eOk;
 }
 
@@ -276,6 +277,7 @@ ErrorStatus AcDbEntity::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeUInt8(visibility_);
   filer->writeUInt8(transparency_.method_);
   filer->writeUInt8(transparency_.alpha_);
+  filer->writeSoftPointerId(material_);
   return filer->filerStatus();
 }
 
@@ -294,6 +296,9 @@ ErrorStatus AcDbEntity::dwgInFields(AcDbDwgFiler* filer) {
   filer->readUInt8(&visibility);
   filer->readUInt8(&transparencyMethod);
   filer->readUInt8(&transparency_.alpha_);
+  // Entities of older files end their common part before the material.
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); !memory || memory->atSoftPointer())
+    filer->readSoftPointerId(&material_);
   color_.method_ = static_cast<AcCmColor::ColorMethod>(method);
   color_.index_ = static_cast<uint16_t>(index);
   lineWeight_ = static_cast<LineWeight>(weight);
@@ -328,6 +333,7 @@ ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
   if (visibility_ == kInvisible) filer->writeInt16(60, 1);
   if (transparency_.method_ == AcCmTransparency::kByBlock) filer->writeInt32(440, 0x01000000);
   if (transparency_.method_ == AcCmTransparency::kByAlpha) filer->writeInt32(440, 0x02000000 | transparency_.alpha_);
+  if (filer->holds(material_)) filer->writeObjectId(347, material_);
   return filer->filerStatus();
 }
 
@@ -365,6 +371,9 @@ ErrorStatus AcDbEntity::dxfInFields(AcDbDxfFiler* filer) {
         break;
       case 60:
         visibility_ = item.integer ? kInvisible : kVisible;
+        break;
+      case 347:
+        material_ = item.id;
         break;
       case 440:
         if ((item.integer >> 24) == 1) transparency_.setMethod(AcCmTransparency::kByBlock);

@@ -139,6 +139,13 @@ class AcDbEntity : public AcDbObject {
   ErrorStatus setVisibility(Visibility visibility);
   AcCmTransparency transparency() const;
   ErrorStatus setTransparency(const AcCmTransparency& transparency, bool doSubents = true);
+  // The render material: null (the default) stands for "ByLayer". An id that
+  // names no material gives eWrongObjectType, one of another drawing
+  // eWrongDatabase; by name it must be in the materials dictionary.
+  AcDbObjectId materialId() const;
+  std::wstring material() const;
+  ErrorStatus setMaterial(AcDbObjectId material, bool doSubents = true);
+  ErrorStatus setMaterial(const wchar_t* materialName, bool doSubents = true);
   // Layer, colour, line type and scale, line weight, visibility and
   // transparency of the other entity.
   ErrorStatus setPropertiesFrom(const AcDbEntity* entity, bool doSubents = true);
@@ -189,6 +196,7 @@ class AcDbEntity : public AcDbObject {
   LineWeight lineWeight_ = kLnWtByLayer;
   Visibility visibility_ = kVisible;
   AcCmTransparency transparency_;
+  AcDbObjectId material_;
   bool highlighted_ = false;
 };
 

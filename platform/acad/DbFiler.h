@@ -82,6 +82,9 @@ class MemoryFiler : public AcDbDwgFiler {
   std::vector<uint8_t> takeBytes() { return std::move(bytes_); }
   size_t position() const { return position_; }
   bool atEnd() const { return position_ >= bytes_.size(); }
+  // The next item is a soft pointer (lets a class read fields that older
+  // files lack).
+  bool atSoftPointer() const { return !atEnd() && bytes_[position_] == kSoftPointer; }
   // Everything from the read position on, unread; the position moves to the end.
   std::vector<uint8_t> readRemaining();
   // Appends bytes that an earlier filer wrote, as they are.

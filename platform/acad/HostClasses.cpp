@@ -5,6 +5,7 @@
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLeader.h"
+#include "platform/acad/DbMaterial.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbMline.h"
@@ -44,6 +45,7 @@ const HostClass kHostClasses[] = {
     {L"AcRxDictionary", L"AcRxObject", nullptr, nullptr},
     {L"AcRxService", L"AcRxObject", nullptr, nullptr},
     {L"AcEditor", L"AcRxObject", nullptr, nullptr},
+    {L"AcEdUIContext", L"AcRxObject", nullptr, nullptr},
     {L"AcRxOverrule", L"AcRxObject", nullptr, nullptr},
     {L"AcDbObjectOverrule", L"AcRxOverrule", nullptr, nullptr},
     {L"AcDbObject", L"AcRxObject", nullptr, nullptr},
@@ -92,6 +94,7 @@ const HostClass kHostClasses[] = {
     {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
+    {L"AcDbMaterial", L"AcDbObject", L"MATERIAL", construct<AcDbMaterial>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
     {L"AcDbLeader", L"AcDbCurve", L"LEADER", construct<AcDbLeader>},
     {L"AcDbHatch", L"AcDbEntity", L"HATCH", construct<AcDbHatch>},

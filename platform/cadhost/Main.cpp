@@ -20,7 +20,9 @@
 #include "platform/cadhost/CivilCommands.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/InputCommands.h"
+#include "platform/cadhost/MenuCommands.h"
 #include "platform/cadhost/ScriptRunner.h"
+#include "platform/com/HostApplication.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Registry.h"
 
@@ -63,9 +65,13 @@ int main(int argc, char** argv) {
   setDefaultInstallation(win::WideFromUtf8(std::getenv("QOR_TREE")) + L"/C3D");
   acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
 
+  // The host keeps partial menu groups from one run to the next.
+  com::HostApplication::instance().restoreMenuGroups();
+
   cadhost::ScriptRunner runner;
   cadhost::addDocumentCommands(runner);
   cadhost::addInputCommands(runner);
+  cadhost::addMenuCommands(runner);
   cadhost::addCivilCommands(runner);
   int result;
   if (argc == 2) {

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <fstream>
 #include <string_view>
 
 #include "platform/com/Automation.h"
+#include "platform/com/MenuFiles.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
 #include "platform/win/Journal.h"
+#include "platform/win/Registry.h"
 
 namespace com {
 
@@ -26,45 +27,26 @@ HRESULT putText(BSTR* out, const std::wstring& text) {
   return *out ? S_OK : E_OUTOFMEMORY;
 }
 
-// A position from a VARIANT index, or -1 when it is no number.
+// A position from a VARIANT index of the integer types the host takes
+// (VT_I4, VT_INT, VT_I2); -1 for another type.
 LONG positionOf(const VARIANT& index) {
-  VARIANT number;
-  if (FAILED(VariantChangeType(&number, &index, 0, VT_I4))) return -1;
-  return number.lVal;
+  switch (index.vt) {
+    case VT_I4: return index.lVal;
+    case VT_INT: return index.intVal;
+    case VT_I2: return index.iVal;
+    default: return -1;
+  }
 }
 
-std::wstring trimmed(std::wstring_view text) {
-  const size_t first = text.find_first_not_of(L" \t\r");
-  if (first == std::wstring_view::npos) return {};
-  const size_t last = text.find_last_not_of(L" \t\r");
-  return std::wstring(text.substr(first, last - first + 1));
-}
-
-// Reads the group of a menu file (see the header); false when the file cannot
+// Reads the group of a menu file (MenuFiles.h); false when the file cannot
 // be read.
 bool readMenuFile(const std::wstring& fileName, HostApplication::MenuGroup& group) {
-  std::ifstream file(win::linuxPath(fileName), std::ios::binary);
-  if (!file) return false;
+  detail::MenuFileContents contents;
+  if (!detail::readMenuFile(fileName, contents)) return false;
   group.fileName = fileName;
-  const size_t slash = fileName.find_last_of(L"/\\");
-  std::wstring base = fileName.substr(slash == std::wstring::npos ? 0 : slash + 1);
-  group.name = base.substr(0, base.find(L'.'));
-  std::string raw;
-  bool inPopup = false;
-  while (std::getline(file, raw)) {
-    const std::wstring line = trimmed(win::WideFromAnsi(raw));
-    if (line.rfind(L"***MENUGROUP=", 0) == 0) {
-      group.name = trimmed(line.substr(13));
-    } else if (line.rfind(L"***", 0) == 0) {
-      inPopup = line.rfind(L"***POP", 0) == 0;
-    } else if (inPopup && line.rfind(L"**", 0) != 0 && line.rfind(L"//", 0) != 0) {
-      const size_t open = line.find(L'['), close = line.find(L']', open);
-      if (open != std::wstring::npos && close != std::wstring::npos) {
-        group.menus.push_back({line.substr(open + 1, close - open - 1), false});
-        inPopup = false;
-      }
-    }
-  }
+  group.name = contents.groupName;
+  group.menus.clear();
+  for (const std::wstring& name : contents.popupNames) group.menus.push_back({name, false});
   return true;
 }
 
@@ -89,12 +71,11 @@ class MenuAccess {
     auto& groups = host().groups_;
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return equalNoCase(g.name, name); });
     if (it == groups.end()) return;
-    for (const auto& menu : it->menus) {
-      auto& bar = host().menuBar_;
-      if (menu.onMenuBar) bar.erase(std::find(bar.begin(), bar.end(), menu.name));
-    }
+    for (const auto& menu : it->menus)
+      if (menu.onMenuBar) host().removeFromMenuBar(it->name, menu.name);
     note(L"unload " + it->name);
     groups.erase(it);
+    host().store();
   }
 };
 
@@ -142,6 +123,7 @@ class PopupMenusObject : public Object<IAcadPopupMenus> {
   HRESULT Item(VARIANT index, IAcadPopupMenu** menu) override {
     HostApplication::MenuGroup* group = MenuAccess::group(group_);
     if (!group) return E_FAIL;
+    if (!menu) return E_POINTER;
     const HostApplication::PopupMenu* found = find(*group, index);
     if (!found) return E_INVALIDARG;
     return handOut<IAcadPopupMenu, PopupMenuObject>(menu, group->name, found->name);
@@ -149,18 +131,13 @@ class PopupMenusObject : public Object<IAcadPopupMenus> {
   HRESULT InsertMenuInMenuBar(BSTR menuName, VARIANT index) override {
     HostApplication::MenuGroup* group = MenuAccess::group(group_);
     if (!group) return E_FAIL;
-    const std::wstring name = fromBstr(menuName);
-    auto it = std::find_if(group->menus.begin(), group->menus.end(),
-                           [&](const auto& m) { return equalNoCase(m.name, name); });
-    if (it == group->menus.end()) return E_INVALIDARG;
-    if (it->onMenuBar) return E_FAIL;
-    auto& bar = MenuAccess::menuBar();
     const LONG position = positionOf(index);
     if (position < 0) return E_INVALIDARG;
-    bar.insert(bar.begin() + std::min<size_t>(static_cast<size_t>(position), bar.size()), it->name);
-    it->onMenuBar = true;
-    MenuAccess::note(L"insert " + it->name);
-    return S_OK;
+    switch (HostApplication::instance().insertIntoMenuBar(group->name, fromBstr(menuName), position)) {
+      case HostApplication::MenuBarChange::kDone: return S_OK;
+      case HostApplication::MenuBarChange::kNoSuchMenu: return E_INVALIDARG;
+      default: return E_FAIL;
+    }
   }
 
  private:
@@ -210,6 +187,7 @@ class MenuGroupsObject : public Object<IAcadMenuGroups> {
     return S_OK;
   }
   HRESULT Item(VARIANT index, IAcadMenuGroup** group) override {
+    if (!group) return E_POINTER;
     const auto& groups = MenuAccess::groups();
     const HostApplication::MenuGroup* found = nullptr;
     if (index.vt == VT_BSTR) {
@@ -222,17 +200,20 @@ class MenuGroupsObject : public Object<IAcadMenuGroups> {
     return handOut<IAcadMenuGroup, MenuGroupObject>(group, found->name);
   }
   HRESULT Load(BSTR menuFileName, VARIANT baseMenu, IAcadMenuGroup** group) override {
+    // BaseMenu is a VT_BOOL, or left out (VT_EMPTY, or VT_ERROR as a
+    // missing argument arrives).
+    if (baseMenu.vt != VT_BOOL && baseMenu.vt != VT_EMPTY && baseMenu.vt != VT_ERROR) return E_INVALIDARG;
+    const bool base = baseMenu.vt == VT_BOOL && baseMenu.boolVal != VARIANT_FALSE;
     HostApplication::MenuGroup loaded;
     const std::wstring fileName = fromBstr(menuFileName);
     if (fileName.empty() || !readMenuFile(fileName, loaded)) return E_FAIL;
     if (MenuAccess::group(loaded.name)) return E_FAIL;
-    VARIANT asBase;
-    const bool base = baseMenu.vt != VT_EMPTY && SUCCEEDED(VariantChangeType(&asBase, &baseMenu, 0, VT_BOOL)) &&
-                      asBase.boolVal != VARIANT_FALSE;
     if (base)
       while (!MenuAccess::groups().empty()) MenuAccess::unload(MenuAccess::groups().front().name);
+    loaded.partial = !base;
     MenuAccess::note(L"load " + fileName);
     MenuAccess::groups().push_back(loaded);
+    MenuAccess::host().store();
     return group ? handOut<IAcadMenuGroup, MenuGroupObject>(group, loaded.name) : S_OK;
   }
 };
@@ -300,7 +281,10 @@ std::wstring defaultTempPath() {
 
 }  // namespace
 
-HostApplication::HostApplication() { reset(); }
+HostApplication::HostApplication() {
+  preferences_ = Preferences{defaultTempPath(), L"/tmp/qor-local/Template/", L"/tmp/qor-local/Support", L"",
+                             acNative};
+}
 
 HostApplication& HostApplication::instance() {
   static auto* host = new HostApplication;  // for the process: see Automation.cpp
@@ -312,12 +296,120 @@ IAcadApplication* HostApplication::application() {
   return application_;
 }
 
+HostApplication::MenuBarChange HostApplication::insertIntoMenuBar(const std::wstring& groupName,
+                                                                 const std::wstring& menuName, size_t position) {
+  MenuGroup* group = MenuAccess::group(groupName);
+  if (!group) return MenuBarChange::kNoSuchMenu;
+  auto it = std::find_if(group->menus.begin(), group->menus.end(),
+                         [&](const auto& m) { return equalNoCase(m.name, menuName); });
+  if (it == group->menus.end()) return MenuBarChange::kNoSuchMenu;
+  if (it->onMenuBar) return MenuBarChange::kRefused;
+  const size_t at = std::min(position, menuBar_.size());
+  menuBar_.insert(menuBar_.begin() + static_cast<std::ptrdiff_t>(at), it->name);
+  menuBarGroups_.insert(menuBarGroups_.begin() + static_cast<std::ptrdiff_t>(at), group->name);
+  it->onMenuBar = true;
+  MenuAccess::note(L"insert " + it->name);
+  store();
+  return MenuBarChange::kDone;
+}
+
+HostApplication::MenuBarChange HostApplication::removeFromMenuBar(const std::wstring& groupName,
+                                                                 const std::wstring& menuName) {
+  MenuGroup* group = MenuAccess::group(groupName);
+  if (!group) return MenuBarChange::kNoSuchMenu;
+  auto it = std::find_if(group->menus.begin(), group->menus.end(),
+                         [&](const auto& m) { return equalNoCase(m.name, menuName); });
+  if (it == group->menus.end()) return MenuBarChange::kNoSuchMenu;
+  if (!it->onMenuBar) return MenuBarChange::kRefused;
+  for (size_t i = 0; i < menuBar_.size(); ++i)
+    if (menuBar_[i] == it->name && menuBarGroups_[i] == group->name) {
+      menuBar_.erase(menuBar_.begin() + static_cast<std::ptrdiff_t>(i));
+      menuBarGroups_.erase(menuBarGroups_.begin() + static_cast<std::ptrdiff_t>(i));
+      break;
+    }
+  it->onMenuBar = false;
+  store();
+  return MenuBarChange::kDone;
+}
+
+namespace {
+
+constexpr wchar_t kStoreKey[] = L"Software\\cadhost\\MenuGroups";
+
+void writeList(win::HKEY key, const wchar_t* name, const std::vector<std::wstring>& items) {
+  std::wstring data;
+  for (const std::wstring& item : items) data += item + L'\0';
+  data += L'\0';
+  win::RegSetValueExW(key, name, 0, win::REG_MULTI_SZ, reinterpret_cast<const win::BYTE*>(data.data()),
+                      static_cast<win::DWORD>(data.size() * sizeof(wchar_t)));
+}
+
+std::vector<std::wstring> readList(win::HKEY key, const wchar_t* name) {
+  win::DWORD type = 0, bytes = 0;
+  if (win::RegQueryValueExW(key, name, nullptr, &type, nullptr, &bytes) != win::ERROR_SUCCESS ||
+      type != win::REG_MULTI_SZ)
+    return {};
+  std::wstring data(bytes / sizeof(wchar_t) + 1, L'\0');
+  if (win::RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<win::BYTE*>(data.data()), &bytes) !=
+      win::ERROR_SUCCESS)
+    return {};
+  std::vector<std::wstring> items;
+  for (size_t at = 0; at < data.size() && data[at] != L'\0';) {
+    const size_t end = data.find(L'\0', at);
+    items.push_back(data.substr(at, end - at));
+    at = end + 1;
+  }
+  return items;
+}
+
+}  // namespace
+
+void HostApplication::store() const {
+  std::vector<std::wstring> files, bar;
+  for (const MenuGroup& group : groups_)
+    if (group.partial) files.push_back(group.fileName);
+  for (size_t i = 0; i < menuBar_.size(); ++i) bar.push_back(menuBarGroups_[i] + L"." + menuBar_[i]);
+  win::HKEY key = nullptr;
+  // Nothing to keep and no store yet: the store is not made for it.
+  if (files.empty() && bar.empty() &&
+      win::RegOpenKeyExW(win::HKEY_CURRENT_USER, kStoreKey, 0, win::KEY_SET_VALUE, &key) != win::ERROR_SUCCESS)
+    return;
+  if (!key && win::RegCreateKeyExW(win::HKEY_CURRENT_USER, kStoreKey, 0, nullptr, win::REG_OPTION_NON_VOLATILE,
+                                   win::KEY_SET_VALUE, nullptr, &key, nullptr) != win::ERROR_SUCCESS)
+    return;
+  writeList(key, L"Partial", files);
+  writeList(key, L"MenuBar", bar);
+  win::RegCloseKey(key);
+}
+
+void HostApplication::restoreMenuGroups() {
+  win::HKEY key = nullptr;
+  if (win::RegOpenKeyExW(win::HKEY_CURRENT_USER, kStoreKey, 0, win::KEY_QUERY_VALUE, &key) != win::ERROR_SUCCESS)
+    return;
+  const std::vector<std::wstring> files = readList(key, L"Partial"), bar = readList(key, L"MenuBar");
+  win::RegCloseKey(key);
+  for (const std::wstring& file : files) {
+    MenuGroup group;
+    if (!readMenuFile(file, group) || MenuAccess::group(group.name)) continue;
+    groups_.push_back(group);
+  }
+  for (const std::wstring& entry : bar) {
+    // The group's name cannot hold the ".", the menu's may.
+    const size_t dot = entry.find(L'.');
+    if (dot != std::wstring::npos) insertIntoMenuBar(entry.substr(0, dot), entry.substr(dot + 1), menuBar_.size());
+  }
+  journal_.clear();
+  store();
+}
+
 void HostApplication::reset() {
   preferences_ = Preferences{defaultTempPath(), L"/tmp/qor-local/Template/", L"/tmp/qor-local/Support", L"",
                              acNative};
   groups_.clear();
   menuBar_.clear();
+  menuBarGroups_.clear();
   journal_.clear();
+  store();
 }
 
 }  // namespace com

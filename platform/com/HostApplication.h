@@ -2,12 +2,13 @@
 // preferences (files, open and save), the menu groups with their pop-up menus
 // and the menu bar, and GetInterfaceObject (Automation.h).
 //
-// Menu files: the group's name and pop-up menus are read from a menu source in
-// text form ("***MENUGROUP=<name>", and per "***POP<n>" section the first
-// bracketed label, "[&Datei]", as the menu's name); a file without them (a
-// packed .cuix) loads as a group named after its file, without pop-up menus.
-// Loaded groups live for the process; the host's keeping them from one run to
-// the next is left out.
+// Menu files: the group's name and pop-up menus are read from the packed file
+// (".cuix", a zip), its XML (".cui") or a menu source in text form
+// (MenuFiles.h); a file that names no group loads as a group named after its
+// file. The partial groups and the menu bar are kept in the registry store
+// (HKEY_CURRENT_USER "Software\cadhost\MenuGroups"); the host program
+// restores them at its start, as the host keeps partial menus from one run
+// to the next.
 #pragma once
 
 #include <string>
@@ -121,7 +122,9 @@ class HostApplication {
   struct MenuGroup {
     std::wstring name, fileName;
     std::vector<PopupMenu> menus;
+    bool partial = true;  // the base menu is not kept from one run to the next
   };
+  enum class MenuBarChange { kDone, kNoSuchMenu, kRefused };
   struct Preferences {
     std::wstring tempFilePath, templateDwgPath, supportPath, qnewTemplateFile;
     AcSaveAsType saveAsType = acNative;
@@ -139,15 +142,31 @@ class HostApplication {
   // What was done to the menus, in order: "load <file>", "unload <group>",
   // "insert <menu>".
   const std::vector<std::wstring>& menuJournal() const { return journal_; }
-  // Back to the state of a fresh start: the default preferences, no menu groups.
+  // The group of each menu in the menu bar, in the bar's order.
+  const std::vector<std::wstring>& menuBarGroups() const { return menuBarGroups_; }
+  // Puts the group's pop-up menu (names without case) into the menu bar before
+  // the position (from 0; beyond the end appends); kRefused when it is there
+  // already.
+  MenuBarChange insertIntoMenuBar(const std::wstring& group, const std::wstring& menu, size_t position);
+  // Takes it out of the menu bar; kRefused when it is not there.
+  MenuBarChange removeFromMenuBar(const std::wstring& group, const std::wstring& menu);
+  // Back to the state of a fresh start: the default preferences, no menu
+  // groups; the store is emptied too.
   void reset();
+  // Loads the partial groups the store holds (those whose file can still be
+  // read) and puts their menus back into the menu bar; the host program's
+  // start.
+  void restoreMenuGroups();
+
+  // Writes the partial groups and the menu bar to the store.
+  void store() const;
 
  private:
   friend class MenuAccess;
   HostApplication();
   Preferences preferences_;
   std::vector<MenuGroup> groups_;
-  std::vector<std::wstring> menuBar_;
+  std::vector<std::wstring> menuBar_, menuBarGroups_;
   std::vector<std::wstring> journal_;
   IAcadApplication* application_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/com/Automation.h"
+#include "platform/com/MenuFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -160,7 +161,11 @@ TEST_F(Application, MenuGroupsLoadInsertTheirMenusAndUnload) {
   // A group whose name is loaded already is refused; the base menu replaces all.
   BSTR again = toBstr(menuFile("copy.mnu", "qorHost"));
   ComPtr<IAcadMenuGroup> twice;
-  EXPECT_EQ(groups()->Load(again, number(0), &twice), E_FAIL);
+  VARIANT partial;
+  partial.vt = VT_BOOL;
+  partial.boolVal = VARIANT_FALSE;
+  EXPECT_EQ(groups()->Load(again, partial, &twice), E_FAIL);
+  EXPECT_EQ(groups()->Load(again, number(0), &twice), E_INVALIDARG) << "BaseMenu is a VT_BOOL";
   SysFreeString(again);
   ComPtr<IAcadMenuGroup> other = load(menuFile("qor01_C.mnu", "QOR01"));
   ASSERT_EQ(groups()->get_Count(&count), S_OK);
@@ -188,6 +193,70 @@ TEST_F(Application, MenuFileWithoutSourceIsNamedAfterItsFile) {
   ComPtr<IAcadMenuGroup> none;
   EXPECT_EQ(groups()->Load(missing, VARIANT{}, &none), E_FAIL);
   SysFreeString(missing);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace com;
+
+TEST(MenuFiles, XmlNamesTheGroupAndItsTopPopups) {
+  detail::MenuFileContents contents;
+  detail::readMenuXml(
+      "<CustomizationSection><!-- <MenuGroup Name=\"nein\"> -->\n"
+      "<MenuGroup UID='x' Name='qor&amp;Kanal'><MenuRoot><PopMenuRoot>\n"
+      "<PopMenu><Alias>POP1</Alias><Name xlate=\"true\"> &#196;ndern </Name>\n"
+      "  <PopMenuItem><Name>Eintrag</Name></PopMenuItem>\n"
+      "  <PopMenuItem><PopMenu><Name>Unter</Name></PopMenu></PopMenuItem></PopMenu>\n"
+      "<PopMenu/><PopMenu><Name>Zwei</Name></PopMenu>\n"
+      "</PopMenuRoot></MenuRoot><PopMenu><Name>Draussen</Name></PopMenu></MenuGroup>",
+      contents);
+  EXPECT_EQ(contents.groupName, L"qor&Kanal");
+  EXPECT_EQ(contents.popupNames, (std::vector<std::wstring>{L"\u00C4ndern", L"Zwei"}));
+  for (const char* broken : {"<MenuGroup Name=\"a\"><PopMenuRoot><PopMenu><Name>x", "<", "<!-- ", ""}) {
+    detail::MenuFileContents partial;
+    detail::readMenuXml(broken, partial);  // ends without a fault
+    EXPECT_TRUE(partial.popupNames.empty()) << broken;
+  }
+}
+
+class MenuTypes : public Application {};
+
+TEST_F(MenuTypes, WrongVariantTypesAndNullPointersAreRefused) {
+  ComPtr<IAcadMenuGroup> group = load(menuFile("qorHost_C.mnu", "QORHOST"));
+  VARIANT i4;
+  i4.vt = VT_I4;
+  i4.lVal = 0;
+  VARIANT real;
+  real.vt = VT_R8;
+  real.dblVal = 0;
+  struct Case {
+    VARIANT index;
+    HRESULT result;
+  } cases[] = {{number(0), S_OK}, {i4, S_OK}, {real, E_INVALIDARG}, {VARIANT{}, E_INVALIDARG}};
+  ComPtr<IAcadPopupMenus> menus;
+  ASSERT_EQ(group->get_Menus(&menus), S_OK);
+  for (const Case& c : cases) {
+    ComPtr<IAcadMenuGroup> found;
+    EXPECT_EQ(groups()->Item(c.index, &found), c.result) << c.index.vt;
+    ComPtr<IAcadPopupMenu> menu;
+    EXPECT_EQ(menus->Item(c.index, &menu), c.result) << c.index.vt;
+  }
+  EXPECT_EQ(groups()->Item(number(0), nullptr), E_POINTER);
+  EXPECT_EQ(menus->Item(number(0), nullptr), E_POINTER);
+  EXPECT_EQ(groups()->get_Count(nullptr), E_POINTER);
+  BSTR name = toBstr(L"Extras");
+  EXPECT_EQ(menus->InsertMenuInMenuBar(name, real), E_INVALIDARG);
+  EXPECT_EQ(menus->InsertMenuInMenuBar(name, i4), S_OK);
+  SysFreeString(name);
+  BSTR file = toBstr(menuFile("qor01.mnu", "QOR01"));
+  ComPtr<IAcadMenuGroup> other;
+  EXPECT_EQ(groups()->Load(file, real, &other), E_INVALIDARG);
+  VARIANT missing;
+  missing.vt = VT_ERROR;
+  EXPECT_EQ(groups()->Load(file, missing, &other), S_OK) << "a BaseMenu left out";
+  SysFreeString(file);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
+
+#include "platform/acad/Ribbon.h"
+
+namespace {
+
+// Handles are the element's number behind a fixed tag, so that a small
+// integer or a pointer a caller mistakes for a handle names nothing.
+constexpr uint64_t kTag = 0x5249424E00000000ull;  // "RIBN"
+
+acad::RibbonElement* elementOf(uint64_t handle) {
+  if ((handle & 0xFFFFFFFF00000000ull) != kTag) return nullptr;
+  return acad::HostRibbon::instance().element(static_cast<size_t>(handle & 0xFFFFFFFFu));
+}
+
+size_t numberOf(uint64_t handle) { return elementOf(handle) ? static_cast<size_t>(handle & 0xFFFFFFFFu) : 0; }
+
+}  // namespace
+
+bool OV_ACAD_Ribbon::GetRibbon(std::wstring name, uint64_t& handle) {
+  const size_t number = name.empty() ? 0 : acad::HostRibbon::instance().find(name);
+  handle = number ? kTag | number : 0;
+  return number != 0;
+}
+
+bool OV_ACAD_Ribbon::IsRibbonActive(uint64_t handle) {
+  const size_t number = numberOf(handle);
+  return number && acad::HostRibbon::instance().active() == number;
+}
+
+void OV_ACAD_Ribbon::SetRibbonActive(uint64_t handle) {
+  if (const size_t number = numberOf(handle)) acad::HostRibbon::instance().setActive(number);
+}
+
+bool OV_ACAD_Ribbon::IsRibbonEnabled(uint64_t handle) {
+  const acad::RibbonElement* element = elementOf(handle);
+  return element && element->enabled;
+}
+
+void OV_ACAD_Ribbon::SetRibbonEnabled(uint64_t handle, bool enabled) {
+  if (acad::RibbonElement* element = elementOf(handle)) element->enabled = enabled;
+}
+
+bool OV_ACAD_Ribbon::IsRibbonVisible(uint64_t handle) {
+  const acad::RibbonElement* element = elementOf(handle);
+  return element && element->visible;
+}
+
+void OV_ACAD_Ribbon::SetRibbonVisible(uint64_t handle, bool visible) {
+  if (acad::RibbonElement* element = elementOf(handle)) element->visible = visible;
+}
+
+void OV_ACAD_Ribbon::BeginRibbonLockInvisible() { acad::HostRibbon::instance().beginLockInvisible(); }
+void OV_ACAD_Ribbon::EndRibbonLockInvisible() { acad::HostRibbon::instance().endLockInvisible(); }

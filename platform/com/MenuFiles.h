@@ -1,0 +1,28 @@
+// The menu files the host loads menu groups from: only the group's name and
+// the names of its pop-up menus are read.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace com::detail {
+
+struct MenuFileContents {
+  std::wstring groupName;
+  std::vector<std::wstring> popupNames;
+};
+
+// By content, whatever the extension: a zip (".cuix") holding the
+// customisation XML ("MenuGroup.cui", else the first ".cui" entry); the XML
+// itself (".cui": the MenuGroup element's Name, each PopMenu's first Name
+// below PopMenuRoot); or the menu source in text form ("***MENUGROUP=", the
+// first bracketed label of each "***POP<n>" section). The group is named
+// after the file (up to its first ".") when the file names none, a zip that
+// cannot be read included. False when the file cannot be read at all.
+bool readMenuFile(const std::wstring& fileName, MenuFileContents& contents);
+
+// The XML form, for tests.
+void readMenuXml(std::string_view xml, MenuFileContents& contents);
+
+}  // namespace com::detail

@@ -1,0 +1,70 @@
+// The ribbon bridge over the host's ribbon: handles by name, the one current
+// element, enabled and visible states, the nested invisible lock.
+#include <gtest/gtest.h>
+
+#include "platform/acad/Ribbon.h"
+#include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
+
+namespace {
+
+class RibbonBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    acad::HostRibbon::instance().reset();
+    acad::HostRibbon::instance().add(L"Kanalplanung");
+    acad::HostRibbon::instance().add(L"Kanalplanung-LS entwerfen");
+  }
+  void TearDown() override { acad::HostRibbon::instance().reset(); }
+};
+
+TEST_F(RibbonBridge, HandlesNameTheHostsElements) {
+  uint64_t main = 0, part = 0, none = 99;
+  ASSERT_TRUE(OV_ACAD_Ribbon::GetRibbon(L"kanalplanung", main)) << "names without case";
+  ASSERT_TRUE(OV_ACAD_Ribbon::GetRibbon(L"Kanalplanung-LS entwerfen", part));
+  EXPECT_NE(main, 0u);
+  EXPECT_NE(main, part);
+  EXPECT_FALSE(OV_ACAD_Ribbon::GetRibbon(L"Leitungsplanung", none));
+  EXPECT_EQ(none, 0u);
+  EXPECT_FALSE(OV_ACAD_Ribbon::GetRibbon(L"", none));
+
+  EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonActive(main)) << "the first element is current";
+  OV_ACAD_Ribbon::SetRibbonActive(part);
+  EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonActive(part));
+  EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonActive(main)) << "one at a time";
+
+  OV_ACAD_Ribbon::SetRibbonEnabled(main, false);
+  OV_ACAD_Ribbon::SetRibbonVisible(part, false);
+  EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonEnabled(main));
+  EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonVisible(main));
+  EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonEnabled(part));
+  EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonVisible(part));
+  EXPECT_EQ(acad::acadDescribeRibbon(),
+            (std::vector<std::wstring>{L"Kanalplanung disabled", L"Kanalplanung-LS entwerfen active hidden",
+                                       L"lock 0"}));
+
+  // Handles the bridge never handed out name nothing.
+  for (uint64_t bogus : {uint64_t{0}, uint64_t{1}, main + 7, main & 0xFFFFFFFFu}) {
+    EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonActive(bogus)) << bogus;
+    EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonEnabled(bogus)) << bogus;
+    EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonVisible(bogus)) << bogus;
+    OV_ACAD_Ribbon::SetRibbonActive(bogus);
+    OV_ACAD_Ribbon::SetRibbonEnabled(bogus, false);
+  }
+  EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonActive(part));
+}
+
+TEST_F(RibbonBridge, InvisibleLockNests) {
+  auto& ribbon = acad::HostRibbon::instance();
+  OV_ACAD_Ribbon::EndRibbonLockInvisible();
+  EXPECT_EQ(ribbon.lockDepth(), 0) << "an end without a begin";
+  OV_ACAD_Ribbon::BeginRibbonLockInvisible();
+  OV_ACAD_Ribbon::BeginRibbonLockInvisible();
+  EXPECT_EQ(ribbon.lockDepth(), 2);
+  OV_ACAD_Ribbon::EndRibbonLockInvisible();
+  EXPECT_EQ(ribbon.lockDepth(), 1);
+  OV_ACAD_Ribbon::EndRibbonLockInvisible();
+  EXPECT_EQ(ribbon.lockDepth(), 0);
+  EXPECT_EQ(ribbon.locksTaken(), 2);
+}
+
+}  // namespace
