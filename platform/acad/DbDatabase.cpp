@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObjectAccess.h"
@@ -47,6 +48,7 @@ void AcDbDatabase::clear() {
   namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = linetypeTable_ = layerZero_ = clayer_ = byLayer_ =
       byBlock_ = textStyleTable_ = AcDbObjectId::kNull;
   header_.reset();
+  contexts_.reset();
 }
 
 detail::IdStub* AcDbDatabase::stubFor(uint64_t handle) {
@@ -94,6 +96,7 @@ void AcDbDatabase::buildDefaultDrawing() {
     entry->close();
   }
   static_cast<AcDbObject*>(namedObjects)->writer_ = false;
+  detail::addDefaultScale(*this);
 }
 
 void AcDbDatabase::addTextStyleTable() {

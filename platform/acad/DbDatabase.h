@@ -232,6 +232,9 @@ class AcDbDatabase {
     ErrorStatus (AcDbDatabase::*read)(MemoryFiler& filer);
   };
   static const std::vector<HeaderSection>& headerSections();
+  // CANNOSCALE (AnnotationScale.cpp), section 1.
+  void writeCannoscale(MemoryFiler& filer) const;
+  ErrorStatus readCannoscale(MemoryFiler& filer);
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 

@@ -30,11 +30,13 @@
 // empty database.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDatabase.h"
@@ -419,6 +421,12 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeString(7, L"Standard");
   variable(L"$INSUNITS");
   header.writeInt16(70, insunits());
+  if (const std::unique_ptr<AcDbAnnotationScale> scale(cannoscale()); scale) {
+    AcString scaleName;
+    scale->getName(scaleName);
+    variable(L"$CANNOSCALE");
+    header.writeString(2, scaleName.kwszPtr());
+  }
   const detail::DrawingProperties& info = drawingProperties();
   variable(L"$LASTSAVEDBY");
   header.writeString(1, info.lastSavedBy);
@@ -708,7 +716,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   double celtscaleValue = 1, textsizeValue = 2.5;
   int cecolorIndex = 256, insunitsValue = 6;
   auto properties = std::make_shared<detail::DrawingProperties>();
-  std::wstring projectName;
+  std::wstring projectName, cannoscaleName;
   for (size_t i = 0; i < header.size(); ++i) {
     const auto& [name, value] = header[i];
     if (!value || value->code == 9 || value->code == 0) continue;
@@ -727,6 +735,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$LASTSAVEDBY") properties->lastSavedBy = text;
     if (name == L"$HYPERLINKBASE") properties->hyperlinkBase = text;
     if (name == L"$PROJECTNAME") projectName = text;
+    if (name == L"$CANNOSCALE") cannoscaleName = text;
     if (name == L"$CUSTOMPROPERTYTAG") {
       std::wstring propertyValue;
       if (i + 1 < header.size() && header[i + 1].first == L"$CUSTOMPROPERTY" && header[i + 1].second &&
@@ -776,6 +785,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   setCeltscale(celtscaleValue);
   setTextsize(textsizeValue);
   if (insunitsValue >= 0 && insunitsValue <= 24) setInsunits(static_cast<int16_t>(insunitsValue));
+  AcDbObjectContextCollection* scales = objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
+  scales->restoreCurrent(scales->scaleIdOf(cannoscaleName.c_str()));
+  detail::addDefaultScale(*this);
   return eOk;
 }
 
