@@ -48,6 +48,7 @@
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DrawingFiles.h"
 #include "platform/acad/DxfFiler.h"
+#include "platform/acad/DxfXData.h"
 #include "platform/acad/HostText.h"
 #include "platform/acad/SummaryInfo.h"
 
@@ -140,7 +141,7 @@ class DxfFileWriter {
 };
 
 void DxfFileWriter::writeXData(const AcDbObject& object) {
-  resbuf* chain = object.xData();
+  resbuf* chain = detail::dxfXDataOf(object);
   for (const resbuf* item = chain; item; item = item->rbnext) {
     switch (resbufValueKind(item->restype)) {
       case ResValueKind::kString:
@@ -298,6 +299,13 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     out.writeString(2, name);
     if (status == eOk) status = table->dxfOutFields(&out);
     for (const AcDbObject* record : recordsOf(table)) write(record);
+    // The applications of values that the file carries as extended data.
+    if (table == regAppTable)
+      for (const std::wstring& application : detail::dxfFieldXDataApplications())
+        if (!regAppTable->has(application.c_str())) {
+          syntheticRecordHead(L"APPID", 5, table->objectId().handle().value(), L"AcDbRegAppTableRecord",
+                              application.c_str());
+        }
     endTable();
   };
 
@@ -752,6 +760,10 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   for (const auto& [handle, stub] : stubs_) highest = std::max(highest, handle);
   nextHandle_ = std::max(handseed, highest + 1);
 
+  // Values the file carries as extended data go to their fields, while the
+  // objects are still open for write and the applications are known.
+  regAppTable_ = regAppTable;
+  for (AcDbObject* object : objects) detail::takeDxfFieldXData(*object);
   for (AcDbObject* object : objects) {
     object->writer_ = false;
     object->modified_ = false;
