@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObjectAccess.h"
@@ -48,6 +49,7 @@ void AcDbDatabase::clear() {
       byBlock_ = textStyleTable_ = AcDbObjectId::kNull;
   header_.reset();
   sortents_ = 127;
+  contexts_.reset();
 }
 
 detail::IdStub* AcDbDatabase::stubFor(uint64_t handle) {
@@ -95,6 +97,7 @@ void AcDbDatabase::buildDefaultDrawing() {
     entry->close();
   }
   static_cast<AcDbObject*>(namedObjects)->writer_ = false;
+  detail::addDefaultScale(*this);
 }
 
 void AcDbDatabase::addTextStyleTable() {

@@ -245,6 +245,9 @@ class AcDbDatabase {
   static const std::vector<HeaderSection>& headerSections();
   void writeSortentsSection(MemoryFiler& filer) const;
   ErrorStatus readSortentsSection(MemoryFiler& filer);
+  // CANNOSCALE (AnnotationScale.cpp), section 1.
+  void writeCannoscale(MemoryFiler& filer) const;
+  ErrorStatus readCannoscale(MemoryFiler& filer);
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 

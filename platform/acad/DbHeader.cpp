@@ -144,6 +144,7 @@ std::vector<uint8_t> AcDbDatabase::headerVariablesBytes() const {
 // no new file format; a tag once used keeps its meaning.
 const std::vector<AcDbDatabase::HeaderSection>& AcDbDatabase::headerSections() {
   static const std::vector<HeaderSection> sections = {
+      {1, &AcDbDatabase::writeCannoscale, &AcDbDatabase::readCannoscale},
       {3, &AcDbDatabase::writeSortentsSection, &AcDbDatabase::readSortentsSection},
   };
   return sections;

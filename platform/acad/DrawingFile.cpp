@@ -33,6 +33,7 @@
 #include <stdexcept>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbObjectAccess.h"
@@ -382,6 +383,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   if (version >= 3 && parseHeaderVariables(headerBlock, resolve) != eOk) return damaged(L"the header variables");
   // A drawing of an older format gets the text-style table of a new one.
   if (textStyleTable_.isNull()) addTextStyleTable();
+  detail::addDefaultScale(*this);
   return eOk;
 }
 

@@ -30,11 +30,13 @@
 // empty database.
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <new>
 #include <set>
 #include <stdexcept>
 #include <utility>
 
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDatabase.h"
@@ -46,6 +48,7 @@
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DrawingFiles.h"
 #include "platform/acad/DxfFiler.h"
+#include "platform/acad/DxfXData.h"
 #include "platform/acad/HostText.h"
 #include "platform/acad/SummaryInfo.h"
 
@@ -138,7 +141,7 @@ class DxfFileWriter {
 };
 
 void DxfFileWriter::writeXData(const AcDbObject& object) {
-  resbuf* chain = object.xData();
+  resbuf* chain = detail::dxfXDataOf(object);
   for (const resbuf* item = chain; item; item = item->rbnext) {
     switch (resbufValueKind(item->restype)) {
       case ResValueKind::kString:
@@ -296,6 +299,13 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     out.writeString(2, name);
     if (status == eOk) status = table->dxfOutFields(&out);
     for (const AcDbObject* record : recordsOf(table)) write(record);
+    // The applications of values that the file carries as extended data.
+    if (table == regAppTable)
+      for (const std::wstring& application : detail::dxfFieldXDataApplications())
+        if (!regAppTable->has(application.c_str())) {
+          syntheticRecordHead(L"APPID", 5, table->objectId().handle().value(), L"AcDbRegAppTableRecord",
+                              application.c_str());
+        }
     endTable();
   };
 
@@ -421,6 +431,12 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeInt16(70, insunits());
   variable(L"$SORTENTS");
   header.writeInt16(280, sortents());
+  if (const std::unique_ptr<AcDbAnnotationScale> scale(cannoscale()); scale) {
+    AcString scaleName;
+    scale->getName(scaleName);
+    variable(L"$CANNOSCALE");
+    header.writeString(2, scaleName.kwszPtr());
+  }
   const detail::DrawingProperties& info = drawingProperties();
   variable(L"$LASTSAVEDBY");
   header.writeString(1, info.lastSavedBy);
@@ -710,7 +726,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   double celtscaleValue = 1, textsizeValue = 2.5;
   int cecolorIndex = 256, insunitsValue = 6, sortentsValue = 127;
   auto properties = std::make_shared<detail::DrawingProperties>();
-  std::wstring projectName;
+  std::wstring projectName, cannoscaleName;
   for (size_t i = 0; i < header.size(); ++i) {
     const auto& [name, value] = header[i];
     if (!value || value->code == 9 || value->code == 0) continue;
@@ -730,6 +746,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$LASTSAVEDBY") properties->lastSavedBy = text;
     if (name == L"$HYPERLINKBASE") properties->hyperlinkBase = text;
     if (name == L"$PROJECTNAME") projectName = text;
+    if (name == L"$CANNOSCALE") cannoscaleName = text;
     if (name == L"$CUSTOMPROPERTYTAG") {
       std::wstring propertyValue;
       if (i + 1 < header.size() && header[i + 1].first == L"$CUSTOMPROPERTY" && header[i + 1].second &&
@@ -746,6 +763,10 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   for (const auto& [handle, stub] : stubs_) highest = std::max(highest, handle);
   nextHandle_ = std::max(handseed, highest + 1);
 
+  // Values the file carries as extended data go to their fields, while the
+  // objects are still open for write and the applications are known.
+  regAppTable_ = regAppTable;
+  for (AcDbObject* object : objects) detail::takeDxfFieldXData(*object);
   for (AcDbObject* object : objects) {
     object->writer_ = false;
     object->modified_ = false;
@@ -780,6 +801,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   setTextsize(textsizeValue);
   if (insunitsValue >= 0 && insunitsValue <= 24) setInsunits(static_cast<int16_t>(insunitsValue));
   if (sortentsValue >= 0 && sortentsValue <= 127) setSortents(static_cast<uint8_t>(sortentsValue));
+  AcDbObjectContextCollection* scales = objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
+  scales->restoreCurrent(scales->scaleIdOf(cannoscaleName.c_str()));
+  detail::addDefaultScale(*this);
   return eOk;
 }
 

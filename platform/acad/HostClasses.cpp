@@ -1,4 +1,5 @@
 // The host's own classes, registered before any module asks for a class.
+#include "platform/acad/AnnotativeObjects.h"
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
@@ -13,6 +14,7 @@
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbRegion.h"
+#include "platform/acad/DbScale.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSpline.h"
@@ -95,6 +97,17 @@ const HostClass kHostClasses[] = {
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbMaterial", L"AcDbObject", L"MATERIAL", construct<AcDbMaterial>},
+    {L"AcDbScale", L"AcDbObject", L"SCALE", construct<AcDbScale>},
+    {L"AcDbAnnotativeObjectPE", L"AcRxObject", nullptr, nullptr},
+    {L"AcDbObjectContextInterface", L"AcRxObject", nullptr, nullptr},
+    {L"AcDbObjectContextPE", L"AcDbObjectContextInterface", nullptr, nullptr},
+    {L"AcDbAnnotScaleObjectContextData", L"AcDbObject", nullptr, nullptr},
+    {L"AcDbTextObjectContextData", L"AcDbAnnotScaleObjectContextData", L"ACDB_TEXTOBJECTCONTEXTDATA_CLASS",
+     construct<AcDbTextObjectContextData>},
+    {L"AcDbMTextObjectContextData", L"AcDbAnnotScaleObjectContextData", L"ACDB_MTEXTOBJECTCONTEXTDATA_CLASS",
+     construct<AcDbMTextObjectContextData>},
+    {L"AcDbLeaderObjectContextData", L"AcDbAnnotScaleObjectContextData", L"ACDB_LEADEROBJECTCONTEXTDATA_CLASS",
+     construct<AcDbLeaderObjectContextData>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
     {L"AcDbLeader", L"AcDbCurve", L"LEADER", construct<AcDbLeader>},
     {L"AcDbHatch", L"AcDbEntity", L"HATCH", construct<AcDbHatch>},
@@ -111,6 +124,7 @@ const HostClass kHostClasses[] = {
 void registerHostClasses() {
   for (const HostClass& hostClass : kHostClasses)
     newAcRxClass(hostClass.name, hostClass.parent, 0, 0, 0, hostClass.constructor, hostClass.dxfName, L"");
+  detail::registerAnnotativeProtocol();
 }
 
 }  // namespace acad

@@ -43,6 +43,14 @@ ResValueKind resbufValueKind(short restype) {
   if (restype >= 40 && restype <= 59) return ResValueKind::kReal;
   if (restype >= 60 && restype <= 79) return ResValueKind::kShort;
   if (restype >= 90 && restype <= 99) return ResValueKind::kLong;
+  // The further ranges of entity data (references 330..369 are entity names,
+  // which own nothing).
+  if ((restype >= 110 && restype <= 119) || (restype >= 210 && restype <= 239)) return ResValueKind::kPoint;
+  if ((restype >= 140 && restype <= 149) || (restype >= 460 && restype <= 469)) return ResValueKind::kReal;
+  if ((restype >= 170 && restype <= 179) || (restype >= 270 && restype <= 299) || (restype >= 370 && restype <= 389) ||
+      (restype >= 400 && restype <= 409))
+    return ResValueKind::kShort;
+  if ((restype >= 420 && restype <= 429) || (restype >= 440 && restype <= 449)) return ResValueKind::kLong;
   return ResValueKind::kNone;
 }
 

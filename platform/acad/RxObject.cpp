@@ -92,6 +92,37 @@ bool AcRxClass::isDerivedFrom(const AcRxClass* other) const {
   return false;
 }
 
+AcRxObject* AcRxClass::addX(AcRxClass* protocolClass, AcRxObject* protocolObject) {
+  if (!protocolClass) return nullptr;
+  AcRxObject* replaced = delX(protocolClass);
+  if (protocolObject) extensions_[protocolClass] = protocolObject;
+  return replaced;
+}
+
+AcRxObject* AcRxClass::getX(const AcRxClass* protocolClass) const {
+  auto it = extensions_.find(protocolClass);
+  return it == extensions_.end() ? nullptr : it->second;
+}
+
+AcRxObject* AcRxClass::delX(AcRxClass* protocolClass) {
+  auto it = extensions_.find(protocolClass);
+  if (it == extensions_.end()) return nullptr;
+  AcRxObject* removed = it->second;
+  extensions_.erase(it);
+  return removed;
+}
+
+AcRxObject* AcRxClass::queryX(const AcRxClass* protocolClass) const {
+  for (const AcRxClass* c = this; c; c = c->parent_)
+    if (AcRxObject* extension = c->getX(protocolClass)) return extension;
+  return nullptr;
+}
+
+AcRxObject* AcRxObject::queryX(const AcRxClass* protocolClass) const {
+  const AcRxClass* mine = isA();
+  return mine && protocolClass ? mine->queryX(protocolClass) : nullptr;
+}
+
 AcRxClass* newAcRxClass(const wchar_t* className, const wchar_t* parentClassName, int dwgVersion,
                         int maintenanceVersion, int proxyFlags, AcRxClass::PseudoConstructor constructor,
                         const wchar_t* dxfName, const wchar_t* appName) {
@@ -132,6 +163,8 @@ void deleteAcRxClass(AcRxClass* rxClass) {
   classes->forEach([&](const std::wstring&, AcRxObject* object) {
     auto* child = static_cast<AcRxClass*>(object);
     if (child->parent_ == rxClass) child->parent_ = nullptr;
+    // Extensions for a protocol that is gone can no longer be asked for.
+    child->extensions_.erase(rxClass);
   });
   detail::forgetOverrules(rxClass);
   delete rxClass;

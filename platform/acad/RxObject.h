@@ -32,6 +32,11 @@ class AcRxObject {
   static const T* cast(const AcRxObject* object) {
     return object && object->isKindOf(T::desc()) ? static_cast<const T*>(object) : nullptr;
   }
+  // The protocol extension that the object's class (or its nearest parent
+  // that has one) keeps for the protocol class; null when none.
+  AcRxObject* queryX(const AcRxClass* protocolClass) const;
+  // The same; null when none, where the host also reports eNotApplicable.
+  AcRxObject* x(const AcRxClass* protocolClass) const { return queryX(protocolClass); }
 };
 
 // Proxy flags of a class: what the host allows on a proxy of it.
@@ -71,6 +76,16 @@ class AcRxClass : public AcRxObject {
   AcRxObject* create() const { return constructor_ ? constructor_() : nullptr; }
   bool isDerivedFrom(const AcRxClass* other) const;
 
+  // Protocol extensions: an object registered on this class for a protocol
+  // class, found by queryX of objects of this class and of derived classes
+  // that register none of their own. The class does not own them. addX
+  // answers the object it replaces, delX the one it removes (null when none).
+  AcRxObject* addX(AcRxClass* protocolClass, AcRxObject* protocolObject);
+  AcRxObject* getX(const AcRxClass* protocolClass) const;
+  AcRxObject* delX(AcRxClass* protocolClass);
+  // This class's own, else the nearest parent's.
+  AcRxObject* queryX(const AcRxClass* protocolClass) const;
+
  private:
   friend AcRxClass* newAcRxClass(const wchar_t*, const wchar_t*, int, int, int, PseudoConstructor, const wchar_t*,
                                  const wchar_t*);
@@ -82,6 +97,7 @@ class AcRxClass : public AcRxObject {
   AcRxClass* parent_ = nullptr;
   PseudoConstructor constructor_ = nullptr;
   int proxyFlags_ = 0, dwgVersion_ = 0, maintenanceVersion_ = 0;
+  std::map<const AcRxClass*, AcRxObject*> extensions_;
 };
 
 // A dictionary of named runtime objects, the form of the host's system registry

@@ -145,11 +145,12 @@ TEST_F(HostVariables, AnnotationScaleIsSetOnlyToAScaleOfTheDrawing) {
 
   // The current factor: nothing is written.
   EXPECT_TRUE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 1 + 0.5e-8));
-  EXPECT_EQ(db()->dbmod(), 0);
+  // The new scale is an object (DBMOD 1); the settings stay unchanged.
+  EXPECT_EQ(db()->dbmod() & acad::AcDbDatabase::kDbmodVariables, 0);
   // A factor without a scale: refused, and nothing changes.
   EXPECT_FALSE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 4));
   EXPECT_EQ(currentScale(db()), L"1:1");
-  EXPECT_EQ(db()->dbmod(), 0);
+  EXPECT_EQ(db()->dbmod() & acad::AcDbDatabase::kDbmodVariables, 0);
   EXPECT_FALSE(db()->objectContextManager()->contextCollection(acad::ACDB_ANNOTATIONSCALES_COLLECTION)->hasContext(
       L"1:250 (m)"));
   EXPECT_TRUE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 2));
