@@ -26,7 +26,7 @@ AcDbObjectId addOwn(AcDbDatabase& db, AcDbObject* object, AcDbObjectId owner) {
 
 }  // namespace
 
-AcDbDatabase::AcDbDatabase(bool buildDefault) {
+AcDbDatabase::AcDbDatabase(bool buildDefault, bool /*noDocument*/) {
   if (buildDefault) buildDefaultDrawing();
   dbmod_ = 0;  // what a new drawing holds is no change
 }

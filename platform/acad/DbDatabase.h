@@ -51,8 +51,10 @@ class AcDbDatabase {
   // the layer table with "0", the line-type table with "ByBlock", "ByLayer" and
   // "Continuous", the text-style table with "Standard" and the application
   // table with "ACAD". Without it
-  // the database is empty, ready for readDwgFile.
-  explicit AcDbDatabase(bool buildDefaultDrawing = true);
+  // the database is empty, ready for readDwgFile. noDocument keeps a side
+  // drawing apart from the current document; the stand-in ties no database
+  // to a document by itself, so both kinds behave alike.
+  explicit AcDbDatabase(bool buildDefaultDrawing = true, bool noDocument = false);
   ~AcDbDatabase();
   AcDbDatabase(const AcDbDatabase&) = delete;
   AcDbDatabase& operator=(const AcDbDatabase&) = delete;
@@ -114,10 +116,22 @@ class AcDbDatabase {
   ErrorStatus saveAs(const wchar_t* fileName, bool bakAndRename, AcDbDwgVersion version = kDHL_CURRENT);
   // The version of the last successful save; kDHL_CURRENT before any.
   AcDbDwgVersion lastSavedAsVersion() const { return savedVersion_; }
-  // Reads a drawing into an empty database. A damaged or truncated file, or one
-  // of a newer format, gives a status and lastError() says why; the database is
-  // empty again afterwards.
-  ErrorStatus readDwgFile(const wchar_t* fileName);
+  // How readDwgFile shares the file with others, as the host numbers it.
+  enum OpenMode : int {
+    kForReadAndReadShare = 1,
+    kForReadAndWriteNoShare = 2,
+    kForReadAndAllShare = 3,
+    kTryForReadShare = 4
+  };
+  // Reads a drawing into an empty database: eFileNotFound (431) for a file
+  // that cannot be opened, eInvalidDwgFile (14) for one that is damaged,
+  // truncated, of a newer format or no regular file; lastError() says why
+  // and the database is empty again afterwards. The stand-in reads the file
+  // whole at once and holds nothing open, so the sharing modes differ in
+  // nothing (another mode answers eInvalidInput); its files carry no code
+  // page and no password, so both arguments are taken and not needed.
+  ErrorStatus readDwgFile(const wchar_t* fileName, OpenMode mode = kForReadAndReadShare,
+                          bool allowCPConversion = false, const wchar_t* password = nullptr);
   // The same from bytes in memory; verifyChecksum false lets the reader's checks
   // behind the checksum be exercised.
   ErrorStatus readDrawing(const std::vector<uint8_t>& bytes, bool verifyChecksum = true);

@@ -482,9 +482,13 @@ ErrorStatus AcDbBlockReference::setRotation(double angle) { return setField(this
 AcGeVector3d AcDbBlockReference::normal() const { return readField(this, normal_); }
 ErrorStatus AcDbBlockReference::setNormal(const AcGeVector3d& normal) { return setNormalField(this, normal_, normal); }
 
+// The block's base point lands on the position.
 AcGeMatrix3d AcDbBlockReference::blockTransform() const {
+  auto* block = AcDbBlockTableRecord::cast(detail::objectOf(block_));
+  const AcGeVector3d base = block ? block->origin_.asVector() : AcGeVector3d();
   return AcGeMatrix3d::translation(position_.asVector()) * AcGeMatrix3d::planeToWorld(normal_) *
-         AcGeMatrix3d::rotation(rotation_, AcGeVector3d::kZAxis) * AcGeMatrix3d::scaling(scale_.sx, scale_.sy, scale_.sz);
+         AcGeMatrix3d::rotation(rotation_, AcGeVector3d::kZAxis) *
+         AcGeMatrix3d::scaling(scale_.sx, scale_.sy, scale_.sz) * AcGeMatrix3d::translation(-base);
 }
 
 ErrorStatus AcDbBlockReference::appendAttribute(AcDbObjectId& id, AcDbAttribute* attribute) {
@@ -579,6 +583,10 @@ ErrorStatus AcDbBlockReference::explode(AcDbVoidPtrArray& entitySet) const {
   const AcGeMatrix3d transform = blockTransform();
   ErrorStatus status = eOk;
   readObject<AcDbBlockTableRecord>(block_, [&](AcDbBlockTableRecord* block) {
+    if (!block->explodable()) {
+      status = eCannotExplodeEntity;
+      return;
+    }
     for (auto it = block->newIterator(); !it->done(); it->step()) {
       readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
         auto* copy = AcDbEntity::cast(entity->clone());

@@ -204,9 +204,10 @@ class AcDbBlockReference : public AcDbEntity {
 
   ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
-  // Copies of the block's entities in world coordinates; an entity that the
-  // insertion's transform does not suit (a circle under unequal scales) is
-  // left out.
+  // Copies of the block's entities in world coordinates, in no database; an
+  // entity that the insertion's transform does not suit (a circle under
+  // unequal scales) is left out. A block that is not explodable answers
+  // eCannotExplodeEntity and gives nothing.
   ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
   AcDbObject* clone() const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
@@ -219,6 +220,8 @@ class AcDbBlockReference : public AcDbEntity {
   ErrorStatus subErase(bool erasing) override;
 
  private:
+  friend class AcDbBlockTableRecord;  // finds the references to it
+  friend class AcDbDatabase;          // the DXF reader resolves the block by name
   AcGePoint3d position_;
   AcDbObjectId block_;
   AcGeScale3d scale_;

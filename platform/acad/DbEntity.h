@@ -190,6 +190,7 @@ class AcDbEntity : public AcDbObject {
 
  private:
   friend bool detail::curvePathOf(const AcDbEntity&, detail::CurvePath&);
+  friend class AcDbDatabase;  // the DXF reader resolves layer and line type by name
   AcDbObjectId layer_, linetype_;
   AcCmColor color_;
   double linetypeScale_ = 1.0;

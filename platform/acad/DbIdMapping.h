@@ -70,12 +70,21 @@ class AcDbIdMapping {
   bool compute(AcDbIdPair& pair) const;
   // The pairs in order of assigning.
   const std::vector<AcDbIdPair>& pairs() const { return pairs_; }
+  // Inside the host: a record of the target that a copy replaced in place
+  // (duplicate-record rule kDrcReplace); a failed clone leaves it standing.
+  void noteReplaced(AcDbObjectId id) { replaced_.push_back(id); }
+  bool wasReplaced(AcDbObjectId id) const {
+    for (const AcDbObjectId& replaced : replaced_)
+      if (replaced == id) return true;
+    return false;
+  }
 
  private:
   DeepCloneType context_;
   AcDbDatabase *origin_ = nullptr, *destination_ = nullptr;
   int duplicateRecordCloning_ = 0;
   std::vector<AcDbIdPair> pairs_;
+  std::vector<AcDbObjectId> replaced_;
 };
 
 }  // namespace acad

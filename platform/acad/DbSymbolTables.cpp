@@ -221,6 +221,7 @@ ErrorStatus AcDbBlockTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeUInt32(count);
   for (const AcDbObjectId& id : entities_)
     if (!id.isErased()) filer->writeHardOwnershipId(id);
+  dwgOutBlockFields(filer);
   return filer->filerStatus();
 }
 
@@ -228,16 +229,17 @@ ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbSymbolTableRecord::dwgInFields(filer);
   if (status != eOk) return status;
   readIdList(filer, &AcDbDwgFiler::readHardOwnershipId, entities_);
-  return filer->filerStatus();
+  if (filer->filerStatus() != eOk) return filer->filerStatus();
+  return dwgInBlockFields(filer);
 }
 
 ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
   if (status != eOk) return status;
   filer->writeObjectId(340, AcDbObjectId::kNull);  // the stand-in's drawings have no layouts
-  filer->writeInt16(70, 0);                        // insertion units: none
-  filer->writeInt16(280, 1);                       // explodable
-  filer->writeInt16(281, 0);                       // scaled freely
+  filer->writeInt16(70, insertUnits_);
+  filer->writeInt16(280, explodable_ ? 1 : 0);
+  filer->writeInt16(281, scaling_ == kUniform ? 1 : 0);
   return filer->filerStatus();
 }
 

@@ -78,6 +78,7 @@ class AcDbSymbolTable : public AcDbObject {
   friend class AcDbSymbolTableRecord;
   friend class AcDbEntity;
   friend class AcDbLayerTable;  // usage data walks the blocks
+  friend class AcDbBlockTableRecord;  // so do the references to a block
   friend AcDbObjectId detail::findRecord(AcDbObjectId table, std::wstring_view name);
   AcDbObjectId findRecord(std::wstring_view name, bool erasedToo) const;
   std::vector<AcDbObjectId> records_;
@@ -115,16 +116,61 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   // eNotOpenForWrite otherwise); without it a missing one gives eKeyNotFound.
   ErrorStatus getSortentsTable(AcDbSortentsTable*& table, OpenMode mode, bool createIfNecessary);
 
+  // The base point: the block's point that lands on a reference's position.
+  AcGePoint3d origin() const;
+  ErrorStatus setOrigin(const AcGePoint3d& origin);
+  // Whether references to the block may be exploded (true in a new record).
+  bool explodable() const;
+  ErrorStatus setExplodable(bool explodable);
+  // What scaling references may take: any (a new record's) or uniform only.
+  enum BlockScaling : int { kAny = 0, kUniform = 1 };
+  BlockScaling blockScaling() const;
+  ErrorStatus setBlockScaling(BlockScaling scaling);
+  // The block's units, as INSUNITS numbers them (0..24; 0, none, in a new
+  // record); eInvalidInput outside.
+  int16_t blockInsertUnits() const;
+  ErrorStatus setBlockInsertUnits(int16_t units);
+  // The drawing an external reference's block stands for; a block with one
+  // is an external reference (the host's attach sets it).
+  const std::wstring& pathName() const;
+  ErrorStatus setPathName(const wchar_t* path);
+  bool isFromExternalReference() const;
+
+  // The block references to this block, in any block of the drawing, erased
+  // ones left out; with directOnly false also those to blocks that hold a
+  // reference to it, at any depth. The stand-in keeps no stale references,
+  // so forceValidity changes nothing.
+  ErrorStatus getBlockReferenceIds(AcDbObjectIdArray& ids, bool directOnly = true, bool forceValidity = false) const;
+  // Moves the entities, each owned by another block of this drawing, into
+  // this one (open for write) at its end. An entity this block owns already
+  // stays where it is and makes the answer eInvalidIndex (24), after the
+  // others have moved. Nothing moves when one of them is no entity of a block
+  // of this drawing (eNullObjectId, eWrongDatabase, eWasErased,
+  // eNotThatKindOfClass, eWrongObjectType for one a block does not own).
+  ErrorStatus assumeOwnershipOf(const AcDbObjectIdArray& entitiesToMove);
+
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
-  // The record's groups; its entities stand in the file's block or entity
-  // section, each naming the record as its owner.
+  // The record's groups (insertion units 70, explodable 280, scaling 281);
+  // its entities stand in the file's block or entity section, each naming the
+  // record as its owner, after the BLOCK entity that carries the base point.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
   friend class AcDbDatabase;  // the DXF reader collects the entities by owner
   friend class AcDbLayerTable;
+  friend class AcDbBlockReference;  // its transform starts at the base point
+  // The fields after the entities (DbBlocks.cpp); a record of an older file
+  // has none and reads with the defaults.
+  void dwgOutBlockFields(AcDbDwgFiler* filer) const;
+  ErrorStatus dwgInBlockFields(AcDbDwgFiler* filer);
   std::vector<AcDbObjectId> entities_;
+  AcGePoint3d origin_;
+  bool explodable_ = true;
+  BlockScaling scaling_ = kAny;
+  int16_t insertUnits_ = 0;
+  std::wstring pathName_;
 };
 
 // Walks the entities of a block in order of appending, erased ones left out.

@@ -6,7 +6,9 @@
 #include <algorithm>
 
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbFiler.h"
 #include "platform/acad/DbIdMapping.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -139,14 +141,78 @@ ErrorStatus cloneAcross(AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMa
   AcDbObject* source = nullptr;
   ErrorStatus status = acdbOpenAcDbObject(source, id, kForRead);
   if (status != eOk) return status;
-  AcDbObject* container = nullptr;
-  status = acdbOpenAcDbObject(container, owner, kForWrite);
+  // A table the clone holds open already (a block's copy that takes a
+  // nested block along) is used as it is.
+  AcDbObject* container = detail::objectOf(owner);
+  const bool open = container && container->isWriteEnabled();
+  if (!open) status = acdbOpenAcDbObject(container, owner, kForWrite);
   if (status == eOk) {
     status = source->wblockClone(container, copy, idMap, primary);
-    container->close();
+    if (!open) container->close();
   }
   source->close();
   return status;
+}
+
+// The records an object names by hard pointer, into the target's tables:
+// found there by name, or copied (whatever the caller's rule for records).
+ErrorStatus takeReferencedRecords(const AcDbObject* object, AcDbDatabase* target, AcDbIdMapping& idMap) {
+  std::vector<std::pair<AcDbObjectId, AcDbObjectId>> along;  // record, target table
+  if (const auto* entity = AcRxObject::cast<AcDbEntity>(static_cast<const AcRxObject*>(object))) {
+    along.emplace_back(entity->layerId(), target->layerTableId());
+    along.emplace_back(entity->linetypeId(), target->linetypeTableId());
+    if (const auto* reference = AcRxObject::cast<AcDbBlockReference>(static_cast<const AcRxObject*>(object)))
+      along.emplace_back(reference->blockTableRecord(), target->blockTableId());
+  } else if (const auto* layer = AcRxObject::cast<AcDbLayerTableRecord>(static_cast<const AcRxObject*>(object))) {
+    // Only a layer that is copied needs its line type.
+    const bool kept = idMap.duplicateRecordCloning() == AcDbDatabase::kDrcIgnore &&
+                      !detail::findRecord(target->layerTableId(), layer->name()).isNull();
+    if (!kept) along.emplace_back(layer->linetypeObjectId(), target->linetypeTableId());
+  }
+  AcDbIdMapping::ScopedDrc ignore(idMap, AcDbDatabase::kDrcIgnore);
+  for (const auto& [record, table] : along) {
+    if (record.isNull() || record.database() != object->database()) continue;
+    AcDbObject* copy = nullptr;
+    const ErrorStatus status = cloneAcross(record, table, idMap, false, copy);
+    if (copy) copy->close();
+    if (status != eOk) return status;
+  }
+  return eOk;
+}
+
+// A record of the target's that a copy replaces in place: its id stays, so
+// that what names it names the copy; its fields become the source's (read
+// as the source's ids, which the translation maps), the entities of a block
+// are erased and the source's copied in their place.
+ErrorStatus replaceRecord(const AcDbObject* source, AcDbObjectId existing, AcDbObject*& clone, AcDbIdMapping& idMap,
+                          bool isPrimary, AcDbObjectId& ownExtension) {
+  AcDbObject* record = nullptr;
+  ErrorStatus status = acdbOpenAcDbObject(record, existing, kForWrite);
+  if (status != eOk) return status;
+  if (auto* block = AcDbBlockTableRecord::cast(record)) {
+    for (auto it = block->newIterator(); !it->done(); it->step()) {
+      AcDbEntity* entity = nullptr;
+      if (it->getEntity(entity, kForWrite) != eOk) continue;
+      entity->erase();
+      entity->close();
+    }
+  }
+  MemoryFiler out(source->database(), kCopyFiler);
+  source->dwgOutFields(&out);
+  MemoryFiler in(source->database(), out.takeBytes(), kCopyFiler);
+  const AcDbObjectId owner = record->ownerId();
+  const AcDbObjectId extension = record->extensionDictionary();
+  status = record->dwgInFields(&in);
+  record->setOwnerId(owner);
+  if (status != eOk) {
+    record->cancel();
+    return status;
+  }
+  idMap.assign(AcDbIdPair(source->objectId(), existing, true, isPrimary));
+  idMap.noteReplaced(existing);
+  clone = record;
+  ownExtension = extension;
+  return eOk;
 }
 
 }  // namespace
@@ -164,7 +230,7 @@ ErrorStatus AcDbObject::subDeepClone(AcDbObject* owner, AcDbObject*& clone, AcDb
   AcDbObjectId copyId;
   ErrorStatus status;
   auto* block = AcDbBlockTableRecord::cast(owner);
-  if (block && AcDbEntity::cast(copy)) {
+  if (block && AcDbEntity::cast(copy) && isPrimary) {
     status = block->appendAcDbEntity(copyId, AcDbEntity::cast(copy));
   } else {
     status = owner->database()->addAcDbObject(copyId, copy);
@@ -190,29 +256,42 @@ ErrorStatus AcDbObject::subWblockClone(AcRxObject* ownerObject, AcDbObject*& clo
   auto* owner = AcDbObject::cast(ownerObject);
   AcDbDatabase* target = owner ? owner->database() : nullptr;
   if (!target) return eNoDatabase;
-  // An entity takes its layer along: the target's of that name, or a copy.
-  const auto* entity = AcRxObject::cast<AcDbEntity>(static_cast<const AcRxObject*>(this));
-  if (entity && !entity->layerId().isNull()) {
-    AcDbObject* layer = nullptr;
-    AcDbIdMapping::ScopedDrc ignore(idMap, AcDbDatabase::kDrcIgnore);
-    const ErrorStatus status = cloneAcross(entity->layerId(), target->layerTableId(), idMap, false, layer);
-    if (layer) layer->close();
-    if (status != eOk) return status;
-  }
+  // What the object names by hard pointer comes along: an entity's layer and
+  // line type, a reference's block, a layer's line type; each the target's
+  // record of that name, or a copy.
+  const ErrorStatus along = takeReferencedRecords(this, target, idMap);
+  if (along != eOk) return along;
   AcDbObject* copy = this->clone();
   if (!copy) return eNotThatKindOfClass;
   AcDbObjectId copyId;
   ErrorStatus status = eOk;
   if (auto* block = AcDbBlockTableRecord::cast(owner); block && AcDbEntity::cast(copy)) {
-    status = block->appendAcDbEntity(copyId, AcDbEntity::cast(copy));
+    if (isPrimary) {
+      status = block->appendAcDbEntity(copyId, AcDbEntity::cast(copy));
+    } else {
+      // Owned by a block's copy, which lists its source until translated.
+      status = target->addAcDbObject(copyId, copy);
+      if (status == eOk) copy->setOwnerId(owner->objectId());
+    }
   } else if (auto* table = AcDbSymbolTable::cast(owner); table && AcDbSymbolTableRecord::cast(copy)) {
     std::wstring name;
     AcDbSymbolTableRecord::cast(copy)->getName(name);
     AcDbObjectId existing;
-    if (idMap.duplicateRecordCloning() == AcDbDatabase::kDrcIgnore && table->getAt(name.c_str(), existing) == eOk) {
-      delete copy;
-      idMap.assign(AcDbIdPair(objectId(), existing, false, isPrimary));
-      return eOk;
+    if (table->getAt(name.c_str(), existing) == eOk) {
+      if (idMap.duplicateRecordCloning() == AcDbDatabase::kDrcIgnore) {
+        delete copy;
+        idMap.assign(AcDbIdPair(objectId(), existing, false, isPrimary));
+        return eOk;
+      }
+      if (idMap.duplicateRecordCloning() == AcDbDatabase::kDrcReplace) {
+        delete copy;
+        AcDbObjectId ownExtension;
+        status = replaceRecord(this, existing, clone, idMap, isPrimary, ownExtension);
+        if (status != eOk) return status;
+        // The record keeps its own extension dictionary unless the source brings one.
+        if (extensionDictionary_.isNull()) clone->extensionDictionary_ = ownExtension;
+        return cloneOwned(this, clone, idMap, true);
+      }
     }
     status = table->add(copyId, AcDbSymbolTableRecord::cast(copy));
   } else if (!isPrimary) {
@@ -239,7 +318,7 @@ void AcDbDatabase::finishClones(const AcDbIdMapping& idMap, const std::vector<Ac
   if (failed) {
     for (const AcDbIdPair& pair : idMap.pairs()) {
       AcDbObject* copy = pair.isCloned() ? detail::objectOf(pair.value()) : nullptr;
-      if (!copy || copy->isErased()) continue;
+      if (!copy || copy->isErased() || idMap.wasReplaced(pair.value())) continue;
       const bool open = std::find(openCopies.begin(), openCopies.end(), copy) != openCopies.end();
       if (!open && acdbOpenAcDbObject(copy, pair.value(), kForWrite) != eOk) continue;
       copy->eraseObject(true);

@@ -245,7 +245,9 @@ ErrorStatus AcDbDatabase::readFile(const wchar_t* fileName,
   return status;
 }
 
-ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName) {
+ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, OpenMode mode, bool /*allowCPConversion*/,
+                                      const wchar_t* /*password*/) {
+  if (mode < kForReadAndReadShare || mode > kTryForReadShare) return fail(eInvalidInput, L"no such open mode");
   return readFile(fileName, [this](const std::vector<uint8_t>& bytes) { return readDrawing(bytes); });
 }
 

@@ -369,10 +369,11 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     };
     blockEntity(L"BLOCK", L"AcDbBlockBegin");
     out.writeString(2, block->name());
-    out.writeInt16(70, 0);
-    out.writePoint3d(10, AcGePoint3d::kOrigin);
+    const bool xref = !block->pathName_.empty();
+    out.writeInt16(70, xref ? 4 : 0);  // an external reference
+    out.writePoint3d(10, block->origin_);
     out.writeString(3, block->name());
-    out.writeString(1, L"");
+    out.writeString(1, block->pathName_);
     if (!paper && !isSpace(block, ACDB_MODEL_SPACE)) writeEntities(block);
     blockEntity(L"ENDBLK", L"AcDbBlockEnd");
   }
@@ -516,6 +517,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   std::map<std::wstring, std::wstring> customClasses;  // DXF name -> class name
   std::vector<DxfRecord> records;
   std::vector<std::pair<std::wstring, const DxfRawGroup*>> header;  // variable, its first value
+  std::vector<DxfRecord> blockBegins;
   const DxfRawGroup* const end = groups.data() + groups.size();
   const DxfRawGroup* g = groups.data();
   bool sawEof = false;
@@ -580,6 +582,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
         record.rxClass = acrxFindClass(known->second);
         record.table = true;
       } else if (inSkippedTable || record.type == L"BLOCK" || record.type == L"ENDBLK" || record.type == L"SEQEND") {
+        // A BLOCK carries its record's base point and external path.
+        if (record.type == L"BLOCK" && section == L"BLOCKS") blockBegins.push_back(record);
         continue;
       }
       records.push_back(record);
@@ -677,6 +681,23 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                       : AcDbBlockReference::cast(ownerEntity)            ? AcDbAttribute::cast(entity) != nullptr
                                                                          : false;
     if (fits) owned->adoptResident(object->objectId());
+  }
+
+  for (const DxfRecord& begin : blockBegins) {
+    DxfObjectReader filer(this, begin.begin, begin.end);
+    DxfGroup item;
+    AcDbBlockTableRecord* block = nullptr;
+    AcGePoint3d origin;
+    std::wstring path;
+    while (filer.readAny(item) == eOk) {
+      if (item.code == 330) block = AcDbBlockTableRecord::cast(detail::objectOf(item.id));
+      if (item.code == 10) origin = item.point;
+      if (item.code == 1) path = item.text;
+    }
+    if (filer.filerStatus() != eOk) return damaged(L"line " + std::to_wstring(begin.begin[-1].line) + L": BLOCK");
+    if (!block) continue;
+    block->origin_ = origin;
+    block->pathName_ = path;
   }
 
   // Extended data of registered applications.
@@ -788,6 +809,28 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   for (const AcDbObjectId& id : layers->records_)
     if (auto* layer = AcDbLayerTableRecord::cast(detail::objectOf(id)); layer && !layer->dxfLinetype_.empty())
       layer->linetype_ = linetypes->findRecord(std::exchange(layer->dxfLinetype_, std::wstring()), false);
+  // Entities name their layer, line type and block; the tables are complete
+  // only now.
+  auto* blocks = AcDbSymbolTable::cast(detail::objectOf(blockTable));
+  for (size_t i = 0; i < read.size(); ++i) {
+    auto* entity = AcDbEntity::cast(objects[i]);
+    if (!entity) continue;
+    DxfObjectReader filer(this, read[i].begin, read[i].end);
+    DxfGroup item;
+    if (entity->layer_.isNull()) entity->layer_ = layerZero_;
+    if (entity->linetype_.isNull()) entity->linetype_ = byLayer_;
+    if (filer.atSubclassData(L"AcDbEntity"))
+      while (filer.readItem(item) == eOk) {
+        const AcDbObjectId layer = item.code == 8 ? layers->findRecord(item.text, false) : AcDbObjectId::kNull;
+        if (!layer.isNull()) entity->layer_ = layer;
+        const AcDbObjectId linetype = item.code == 6 ? linetypes->findRecord(item.text, false) : AcDbObjectId::kNull;
+        if (!linetype.isNull()) entity->linetype_ = linetype;
+      }
+    auto* reference = AcDbBlockReference::cast(entity);
+    if (reference && filer.atSubclassData(L"AcDbBlockReference"))
+      while (filer.readItem(item) == eOk)
+        if (item.code == 2) reference->block_ = blocks->findRecord(item.text, false);
+  }
   properties->projectName = projectName;
   properties_ = std::move(properties);
   // The file's STYLE table is its own (DxfFile.cpp writes "Standard"); the

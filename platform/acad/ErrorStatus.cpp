@@ -50,6 +50,7 @@ constexpr StatusText kStatusTexts[] = {
     {eWasErased, L"eWasErased"},
     {eRegappIdNotFound, L"eRegappIdNotFound"},
     {eCannotScaleNonUniformly, L"eCannotScaleNonUniformly"},
+    {eCannotExplodeEntity, L"eCannotExplodeEntity"},
     {eNonCoplanarGeometry, L"eNonCoplanarGeometry"},
     {eGeneralModelingFailure, L"eGeneralModelingFailure"},
     {eNotInGroup, L"eNotInGroup"},

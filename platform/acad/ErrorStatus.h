@@ -41,6 +41,7 @@ enum ErrorStatus : int {
   eWasErased = 124,
   eRegappIdNotFound = 126,
   eCannotScaleNonUniformly = 136,
+  eCannotExplodeEntity = 139,
   eNonCoplanarGeometry = 146,
   eGeneralModelingFailure = 152,
   eNotInGroup = 168,

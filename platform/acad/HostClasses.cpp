@@ -17,6 +17,7 @@
 #include "platform/acad/DbScale.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSortents.h"
+#include "platform/acad/DbSpatialFilter.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
@@ -117,6 +118,8 @@ const HostClass kHostClasses[] = {
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF", construct<AcDbRasterImageDef>},
     {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR", construct<AcDbRasterImageDefReactor>},
     {L"AcDbPointCloudDefEx", L"AcDbObject", L"ACDBPOINTCLOUDDEFEX", construct<AcDbPointCloudDefEx>},
+    {L"AcDbFilter", L"AcDbObject", nullptr, nullptr},
+    {L"AcDbSpatialFilter", L"AcDbFilter", L"SPATIAL_FILTER", construct<AcDbSpatialFilter>},
 };
 
 }  // namespace

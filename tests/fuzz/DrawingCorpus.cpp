@@ -14,6 +14,7 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSortents.h"
+#include "platform/acad/DbSpatialFilter.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/LongTransactions.h"
 #include "tests/platform/acad/EntitySamples.h"
@@ -105,6 +106,9 @@ void entities(AcDbDatabase& db) {
   acdbOpenObject(blocks, db.blockTableId(), kForWrite);
   auto* tree = new AcDbBlockTableRecord;
   tree->setName(L"Baum");
+  tree->setOrigin({0.5, 0.5, 0});
+  tree->setBlockInsertUnits(6);
+  tree->setBlockScaling(AcDbBlockTableRecord::kUniform);
   AcDbObjectId treeId;
   blocks->add(treeId, tree);
   tree->close();
@@ -113,7 +117,16 @@ void entities(AcDbDatabase& db) {
   auto* insertion = new AcDbBlockReference({20, 20, 0}, treeId);
   insertion->setScale(2);
   insertion->setRotation(1);
-  append(model, insertion);
+  const AcDbObjectId insertionId = append(model, insertion);
+  // Its clip.
+  AcDbObject* clipped = nullptr;
+  acdbOpenAcDbObject(clipped, insertionId, kForWrite);
+  clipped->createExtensionDictionary();
+  const AcDbObjectId filters = addEntry(clipped->extensionDictionary(), L"ACAD_FILTER", new AcDbDictionary);
+  clipped->close();
+  auto* clip = new AcDbSpatialFilter;
+  clip->setDefinition({{-1, -1}, {1, -1}, {0, 1}}, AcGeVector3d::kZAxis, 0.5, 2, -2, true);
+  addEntry(filters, L"SPATIAL", clip);
 
   auto* group = new AcDbGroup;
   group->setDescription(L"Gruppe");

@@ -1,0 +1,291 @@
+// Block records and block references: base point, explodable, scaling, units,
+// the references to a block, entities moved into it, the insertion's transform
+// and explode; filed and in DXF, where ezdxf audits and reads them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "BlockSupport.h"
+#include "ModelSpaceFixture.h"
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbFiler.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempFolder.h"
+
+namespace {
+
+using namespace acad;
+using acadtest::appendTo;
+using acadtest::entitiesOf;
+
+class Blocks : public acadtest::ModelSpaceFixture {
+ protected:
+  AcDbObjectId addBlock(const wchar_t* name) {
+    return acadtest::addRecord(db.blockTableId(), new AcDbBlockTableRecord, name);
+  }
+  // A block "Schacht" with its base point at 5,5, a line from it to 6,5 and an
+  // attribute definition.
+  AcDbObjectId shaft() {
+    const AcDbObjectId block = addBlock(L"Schacht");
+    AcDbBlockTableRecord* record = nullptr;
+    EXPECT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+    EXPECT_EQ(record->setOrigin({5, 5, 0}), eOk);
+    record->close();
+    appendTo(block, new AcDbLine({5, 5, 0}, {6, 5, 0}));
+    appendTo(block, new AcDbAttributeDefinition({5, 6, 0}, L"S1", L"SCHACHT", L"Schacht?"));
+    return block;
+  }
+};
+
+TEST_F(Blocks, RecordPropertiesAreSetCheckedAndFiled) {
+  const AcDbObjectId block = addBlock(L"Pumpe");
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForRead), eOk);
+  EXPECT_TRUE(record->origin().isEqualTo(AcGePoint3d::kOrigin));
+  EXPECT_TRUE(record->explodable());
+  EXPECT_EQ(record->blockScaling(), AcDbBlockTableRecord::kAny);
+  EXPECT_EQ(record->blockInsertUnits(), 0);
+  EXPECT_FALSE(record->isFromExternalReference());
+  EXPECT_EQ(record->setOrigin({1, 2, 3}), eNotOpenForWrite);
+  ASSERT_EQ(record->upgradeOpen(), eOk);
+  EXPECT_EQ(record->setOrigin({1, 2, 3}), eOk);
+  EXPECT_EQ(record->setExplodable(false), eOk);
+  EXPECT_EQ(record->setBlockScaling(AcDbBlockTableRecord::kUniform), eOk);
+  EXPECT_EQ(record->setBlockScaling(static_cast<AcDbBlockTableRecord::BlockScaling>(2)), eInvalidInput);
+  EXPECT_EQ(record->setBlockInsertUnits(25), eInvalidInput);
+  EXPECT_EQ(record->setBlockInsertUnits(-1), eInvalidInput);
+  EXPECT_EQ(record->setBlockInsertUnits(6), eOk);
+  EXPECT_EQ(record->blockScaling(), AcDbBlockTableRecord::kUniform) << "a refused value changes nothing";
+  record->close();
+  const AcDbObjectId xref = addBlock(L"Bestand");
+  ASSERT_EQ(acdbOpenObject(record, xref, kForWrite), eOk);
+  EXPECT_EQ(record->setPathName(L"C:/Plaene/Bestand.dwg"), eOk);
+  EXPECT_TRUE(record->isFromExternalReference());
+  record->close();
+
+  const auto read = reread(db);
+  ASSERT_EQ(acdbOpenObject(record, sameHandle(*read, block), kForRead), eOk);
+  EXPECT_TRUE(record->origin().isEqualTo({1, 2, 3}));
+  EXPECT_FALSE(record->explodable());
+  EXPECT_EQ(record->blockScaling(), AcDbBlockTableRecord::kUniform);
+  EXPECT_EQ(record->blockInsertUnits(), 6);
+  EXPECT_FALSE(record->isFromExternalReference());
+  record->close();
+  ASSERT_EQ(acdbOpenObject(record, sameHandle(*read, xref), kForRead), eOk);
+  EXPECT_EQ(record->pathName(), L"C:/Plaene/Bestand.dwg");
+  EXPECT_TRUE(record->isFromExternalReference());
+  record->close();
+}
+
+// A record as files before the block's own fields hold it: name and entities.
+TEST_F(Blocks, OlderRecordsReadWithTheDefaults) {
+  const AcDbObjectId block = addBlock(L"Alt");
+  const AcDbObjectId line = appendTo(block, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  record->setOrigin({7, 7, 7});
+  MemoryFiler older(&db);
+  record->AcDbSymbolTableRecord::dwgOutFields(&older);
+  older.writeUInt32(1);
+  older.writeHardOwnershipId(line);
+  MemoryFiler in(&db, older.takeBytes());
+  ASSERT_EQ(record->dwgInFields(&in), eOk);
+  EXPECT_TRUE(record->origin().isEqualTo({7, 7, 7})) << "nothing filed, nothing changed";
+  record->close();
+  EXPECT_EQ(entitiesOf(block), std::vector<AcDbObjectId>{line});
+
+  // Damaged fields are refused.
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  MemoryFiler bad(&db);
+  record->AcDbSymbolTableRecord::dwgOutFields(&bad);
+  bad.writeUInt32(0);
+  bad.writeUInt8(1);
+  const double origin[3] = {0, 0, 0};
+  bad.writePoint3d(origin);
+  bad.writeBool(true);
+  bad.writeUInt8(0);
+  bad.writeInt16(99);
+  bad.writeString(L"");
+  MemoryFiler badIn(&db, bad.takeBytes());
+  EXPECT_EQ(record->dwgInFields(&badIn), eInvalidDwgFile);
+  record->cancel();
+}
+
+TEST_F(Blocks, ReferencesAreFoundDirectOrNested) {
+  const AcDbObjectId inner = addBlock(L"Deckel");
+  const AcDbObjectId outer = addBlock(L"Schacht");
+  const AcDbObjectId other = addBlock(L"Baum");
+  const AcDbObjectId nested = appendTo(outer, new AcDbBlockReference({0, 0, 0}, inner));
+  const AcDbObjectId direct = append(new AcDbBlockReference({1, 0, 0}, inner));
+  const AcDbObjectId ofOuter = append(new AcDbBlockReference({2, 0, 0}, outer));
+  append(new AcDbBlockReference({3, 0, 0}, other));
+  const AcDbObjectId erased = append(new AcDbBlockReference({4, 0, 0}, inner));
+  AcDbEntity* entity = nullptr;
+  ASSERT_EQ(acdbOpenObject(entity, erased, kForWrite), eOk);
+  entity->erase();
+  entity->close();
+
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, inner, kForRead), eOk);
+  AcDbObjectIdArray ids;
+  ASSERT_EQ(record->getBlockReferenceIds(ids), eOk);
+  EXPECT_EQ(ids.length(), 2);
+  EXPECT_TRUE(ids.contains(nested) && ids.contains(direct));
+  AcDbObjectIdArray all;
+  ASSERT_EQ(record->getBlockReferenceIds(all, false, true), eOk);
+  EXPECT_EQ(all.length(), 3);
+  EXPECT_TRUE(all.contains(nested) && all.contains(direct) && all.contains(ofOuter));
+  record->close();
+}
+
+TEST_F(Blocks, AssumeOwnershipMovesEntitiesAndToleratesOwnOnes) {
+  const AcDbObjectId block = addBlock(L"Neu");
+  const AcDbObjectId inside = appendTo(block, new AcDbCircle({0, 0, 0}, 1));
+  const AcDbObjectId first = append(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  const AcDbObjectId second = append(new AcDbLine({0, 0, 0}, {0, 1, 0}));
+  auto* reference = new AcDbBlockReference({0, 0, 0}, block);
+  AcDbObjectId attribute;
+  const AcDbObjectId referenceId = append(reference);
+  ASSERT_EQ(acdbOpenObject(reference, referenceId, kForWrite), eOk);
+  auto* value = new AcDbAttribute({0, 0, 0}, L"S1", L"NR");
+  ASSERT_EQ(reference->appendAttribute(attribute, value), eOk);
+  value->close();
+  reference->close();
+
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForRead), eOk);
+  EXPECT_EQ(record->assumeOwnershipOf(AcDbObjectIdArray{first}), eNotOpenForWrite);
+  ASSERT_EQ(record->upgradeOpen(), eOk);
+  struct Refusal {
+    const char* what;
+    AcDbObjectId id;
+    ErrorStatus status;
+  };
+  const Refusal refusals[] = {
+      {"null id", AcDbObjectId::kNull, eNullObjectId},
+      {"no entity", db.layerZero(), eNotThatKindOfClass},
+      {"owned by a reference", attribute, eWrongObjectType},
+  };
+  for (const Refusal& r : refusals) {
+    SCOPED_TRACE(r.what);
+    EXPECT_EQ(record->assumeOwnershipOf(AcDbObjectIdArray{first, r.id}), r.status);
+  }
+  record->close();
+  EXPECT_EQ(entitiesOf(block), std::vector<AcDbObjectId>{inside}) << "a refusal moves nothing";
+
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  EXPECT_EQ(record->assumeOwnershipOf(AcDbObjectIdArray{inside, first, second}), eInvalidIndex);
+  record->close();
+  EXPECT_EQ(entitiesOf(block), (std::vector<AcDbObjectId>{inside, first, second}));
+  EXPECT_EQ(entitiesOf(modelSpace), std::vector<AcDbObjectId>{referenceId});
+  AcDbEntity* moved = nullptr;
+  ASSERT_EQ(acdbOpenObject(moved, first, kForRead), eOk);
+  EXPECT_EQ(moved->ownerId(), block);
+  moved->close();
+
+  // Filed where it now lies.
+  const auto read = reread(db);
+  EXPECT_EQ(entitiesOf(sameHandle(*read, modelSpace)).size(), 1u);
+}
+
+TEST_F(Blocks, ReferenceTransformStartsAtTheBasePointAndExplodes) {
+  const AcDbObjectId block = shaft();
+  auto* reference = new AcDbBlockReference({100, 200, 0}, block);
+  ASSERT_EQ(reference->setScaleFactors(AcGeScale3d(2, 2, 2)), eOk);
+  ASSERT_EQ(reference->setRotation(M_PI / 2), eOk);
+  const AcDbObjectId id = append(reference);
+  ASSERT_EQ(acdbOpenObject(reference, id, kForRead), eOk);
+  EXPECT_TRUE((reference->blockTransform() * AcGePoint3d(5, 5, 0)).isEqualTo({100, 200, 0}, 1e-12));
+  EXPECT_TRUE((reference->blockTransform() * AcGePoint3d(6, 5, 0)).isEqualTo({100, 202, 0}, 1e-12));
+
+  AcDbVoidPtrArray pieces;
+  ASSERT_EQ(reference->explode(pieces), eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  auto* line = AcDbLine::cast(static_cast<AcDbObject*>(pieces.at(0)));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->database(), nullptr) << "outside the database";
+  EXPECT_TRUE(line->startPoint().isEqualTo({100, 200, 0}, 1e-12));
+  EXPECT_TRUE(line->endPoint().isEqualTo({100, 202, 0}, 1e-12));
+  EXPECT_NE(AcDbAttributeDefinition::cast(static_cast<AcDbObject*>(pieces.at(1))), nullptr);
+  for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbObject*>(pieces.at(i));
+  reference->close();
+  EXPECT_EQ(entitiesOf(block).size(), 2u) << "the block is as it was";
+
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  record->setExplodable(false);
+  record->close();
+  ASSERT_EQ(acdbOpenObject(reference, id, kForRead), eOk);
+  AcDbVoidPtrArray none;
+  EXPECT_EQ(reference->explode(none), eCannotExplodeEntity);
+  EXPECT_EQ(none.length(), 0);
+  reference->close();
+}
+
+// ezdxf audits the file and reads the block's base point, units, explodable
+// and scaling flags and the insertion's scales, rotation and attribute; our
+// reader gives them back too.
+TEST_F(Blocks, DxfCarriesBlocksAndInsertions) {
+  const AcDbObjectId block = shaft();
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  record->setBlockInsertUnits(6);
+  record->setExplodable(false);
+  record->setBlockScaling(AcDbBlockTableRecord::kUniform);
+  record->close();
+  auto* layer = new AcDbLayerTableRecord;
+  layer->setName(L"Schachtdeckel");
+  AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(acdbOpenObject(layers, db.layerTableId(), kForWrite), eOk);
+  AcDbObjectId layerId;
+  layers->add(layerId, layer);
+  layer->close();
+  layers->close();
+  auto* reference = new AcDbBlockReference({100, 200, 0}, block);
+  reference->setScaleFactors(AcGeScale3d(2, 2, 2));
+  reference->setRotation(M_PI / 6);
+  reference->setLayer(layerId);
+  const AcDbObjectId id = append(reference);
+  ASSERT_EQ(acdbOpenObject(reference, id, kForWrite), eOk);
+  auto* value = new AcDbAttribute({100, 202, 0}, L"S12", L"SCHACHT");
+  reference->appendAttribute(value);
+  value->close();
+  reference->close();
+
+  qortest::TempFolder folder;
+  const std::string path = folder.file("blocks.dxf");
+  ASSERT_EQ(db.dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db.lastError());
+  const auto result = qortest::runProgram(
+      "/usr/bin/python3 -c \"import sys, ezdxf; d = ezdxf.readfile(sys.argv[1]); a = d.audit(); "
+      "print(len(a.errors), len(a.fixes)); b = d.blocks.get('Schacht'); r = b.block_record; "
+      "print(tuple(b.block.dxf.base_point), r.dxf.units, r.dxf.explode, r.dxf.scale); "
+      "i = d.modelspace().query('INSERT')[0]; "
+      "print(i.dxf.name, i.dxf.xscale, i.dxf.yscale, i.dxf.zscale, round(i.dxf.rotation, 9), "
+      "[(t.dxf.tag, t.dxf.text) for t in i.attribs])\" '" +
+      path + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "0 0\n(5.0, 5.0, 0.0) 6 0 1\nSchacht 2.0 2.0 2.0 30.0 [('SCHACHT', 'S12')]\n");
+
+  AcDbDatabase read(false);
+  ASSERT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
+  ASSERT_EQ(acdbOpenObject(record, sameHandle(read, block), kForRead), eOk);
+  EXPECT_TRUE(record->origin().isEqualTo({5, 5, 0}));
+  EXPECT_EQ(record->blockInsertUnits(), 6);
+  EXPECT_FALSE(record->explodable());
+  EXPECT_EQ(record->blockScaling(), AcDbBlockTableRecord::kUniform);
+  record->close();
+  ASSERT_EQ(acdbOpenObject(reference, sameHandle(read, id), kForRead), eOk);
+  EXPECT_EQ(reference->blockTableRecord(), sameHandle(read, block));
+  EXPECT_EQ(reference->layer(), L"Schachtdeckel");
+  EXPECT_NEAR(reference->rotation(), M_PI / 6, 1e-12);
+  EXPECT_EQ(reference->scaleFactors().sy, 2);
+  EXPECT_TRUE((reference->blockTransform() * AcGePoint3d(5, 5, 0)).isEqualTo({100, 200, 0}, 1e-9));
+  reference->close();
+}
+
+}  // namespace
