@@ -5,15 +5,21 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostText.h"
+#include "platform/acad/HostViewCommands.h"
 #include "platform/win/Journal.h"
 #include "platform/acad/Prompt.h"
 #include "platform/acad/SelectionSets.h"
 
 namespace acad {
 
+// The host's own commands lie at the bottom of the stack.
 AcEdCommandStack* acedRegCmds() {
-  static AcEdCommandStack stack;
-  return &stack;
+  static AcEdCommandStack* stack = [] {
+    auto* made = new AcEdCommandStack;
+    detail::addHostViewCommands(*made);
+    return made;
+  }();
+  return stack;
 }
 
 namespace {

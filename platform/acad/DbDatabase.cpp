@@ -1,4 +1,5 @@
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbLimits.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ AcDbDatabase::AcDbDatabase(bool buildDefault) {
 
 AcDbDatabase::~AcDbDatabase() {
   clear();
-  detail::forgetLimits(this);
 }
 
 void AcDbDatabase::clear() {
@@ -43,6 +43,8 @@ void AcDbDatabase::clear() {
     delete object;
   }
   stubs_.clear();
+  detail::forgetLimits(this);
+  viewportTable_ = viewTable_ = AcDbObjectId::kNull;
   nextHandle_ = 1;
   namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = linetypeTable_ = layerZero_ = clayer_ = byLayer_ =
       byBlock_ = textStyleTable_ = AcDbObjectId::kNull;
@@ -94,6 +96,8 @@ void AcDbDatabase::buildDefaultDrawing() {
     entry->close();
   }
   static_cast<AcDbObject*>(namedObjects)->writer_ = false;
+  addViewTables();
+  detail::addDefaultLayouts(this);
 }
 
 void AcDbDatabase::addTextStyleTable() {

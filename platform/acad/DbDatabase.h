@@ -70,6 +70,9 @@ class AcDbDatabase {
   AcDbObjectId regAppTableId() const { return regAppTable_; }
   AcDbObjectId linetypeTableId() const { return linetypeTable_; }
   AcDbObjectId textStyleTableId() const { return textStyleTable_; }
+  // The viewport table (with "*Active") and the view table (DbViewTables.h).
+  AcDbObjectId viewportTableId() const { return viewportTable_; }
+  AcDbObjectId viewTableId() const { return viewTable_; }
   AcDbObjectId byLayerLinetype() const { return byLayer_; }
   AcDbObjectId byBlockLinetype() const { return byBlock_; }
   AcDbObjectId layerZero() const { return layerZero_; }
@@ -210,6 +213,9 @@ class AcDbDatabase {
   // The text-style table with "Standard", in a new drawing and in one read
   // from a file that has none.
   void addTextStyleTable();
+  // What a drawing lacks of the viewport table with "*Active" and the view
+  // table, in a new drawing and in one read (DbViewTables.cpp).
+  void addViewTables();
   void clear();
   // Reads the file's bytes through the reader; what is thrown becomes a
   // status, a failure names the file in lastError().
@@ -232,6 +238,9 @@ class AcDbDatabase {
     ErrorStatus (AcDbDatabase::*read)(MemoryFiler& filer);
   };
   static const std::vector<HeaderSection>& headerSections();
+  // Section 2: limits, extents and display settings (DbLimits.cpp).
+  void writeDisplaySettings(MemoryFiler& filer) const;
+  ErrorStatus readDisplaySettings(MemoryFiler& filer);
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 
@@ -239,6 +248,7 @@ class AcDbDatabase {
   uint64_t nextHandle_ = 1;
   AcDbObjectId namedObjects_, blockTable_, layerTable_, regAppTable_, linetypeTable_, layerZero_, clayer_, byLayer_,
       byBlock_, textStyleTable_;
+  AcDbObjectId viewportTable_, viewTable_;
   mutable std::shared_ptr<detail::HeaderVariables> header_;  // made on first use
   std::wstring fileName_, lastError_;
   std::vector<std::wstring> proxyWarnings_;

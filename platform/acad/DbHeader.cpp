@@ -143,7 +143,9 @@ std::vector<uint8_t> AcDbDatabase::headerVariablesBytes() const {
 // bytes. A reader skips a tag it does not know, so new per-drawing values need
 // no new file format; a tag once used keeps its meaning.
 const std::vector<AcDbDatabase::HeaderSection>& AcDbDatabase::headerSections() {
-  static const std::vector<HeaderSection> sections = {};
+  static const std::vector<HeaderSection> sections = {
+      {2, &AcDbDatabase::writeDisplaySettings, &AcDbDatabase::readDisplaySettings},
+  };
   return sections;
 }
 

@@ -35,6 +35,7 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -382,6 +383,8 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   if (version >= 3 && parseHeaderVariables(headerBlock, resolve) != eOk) return damaged(L"the header variables");
   // A drawing of an older format gets the text-style table of a new one.
   if (textStyleTable_.isNull()) addTextStyleTable();
+  addViewTables();
+  detail::addDefaultLayouts(this);
   return eOk;
 }
 
