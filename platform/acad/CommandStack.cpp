@@ -16,7 +16,9 @@ namespace acad {
 AcEdCommandStack* acedRegCmds() {
   static AcEdCommandStack* stack = [] {
     auto* made = new AcEdCommandStack;
+    made->journal_ = false;
     detail::addHostViewCommands(*made);
+    made->journal_ = true;
     return made;
   }();
   return stack;
@@ -45,7 +47,7 @@ ErrorStatus AcEdCommandStack::addCommand(const wchar_t* groupName, const wchar_t
   }
   group->commands.push_back(
       std::make_unique<AcEdCommand>(AcEdCommand{group->name, globalName, local, flags, function}));
-  win::Journal::note(L"command " + group->name + L" " + globalName);
+  if (journal_) win::Journal::note(L"command " + group->name + L" " + globalName);
   return eOk;
 }
 
