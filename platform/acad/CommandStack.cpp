@@ -5,15 +5,23 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostText.h"
+#include "platform/acad/HostViewCommands.h"
 #include "platform/win/Journal.h"
 #include "platform/acad/Prompt.h"
 #include "platform/acad/SelectionSets.h"
 
 namespace acad {
 
+// The host's own commands lie at the bottom of the stack.
 AcEdCommandStack* acedRegCmds() {
-  static AcEdCommandStack stack;
-  return &stack;
+  static AcEdCommandStack* stack = [] {
+    auto* made = new AcEdCommandStack;
+    made->journal_ = false;
+    detail::addHostViewCommands(*made);
+    made->journal_ = true;
+    return made;
+  }();
+  return stack;
 }
 
 namespace {
@@ -39,7 +47,7 @@ ErrorStatus AcEdCommandStack::addCommand(const wchar_t* groupName, const wchar_t
   }
   group->commands.push_back(
       std::make_unique<AcEdCommand>(AcEdCommand{group->name, globalName, local, flags, function}));
-  win::Journal::note(L"command " + group->name + L" " + globalName);
+  if (journal_) win::Journal::note(L"command " + group->name + L" " + globalName);
   return eOk;
 }
 

@@ -76,7 +76,11 @@ class AcEdCommandStack {
   };
   Group* findGroup(const wchar_t* name);
   const AcEdCommand* lookup(const wchar_t* name, bool global) const;
+  friend AcEdCommandStack* acedRegCmds();
   std::vector<Group> groups_;  // the last added last
+  // The host's own commands are in the stack before anyone asks; the journal
+  // records what the modules add.
+  bool journal_ = true;
   std::vector<std::wstring> running_;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbLimits.h"
 
 #include <algorithm>
@@ -33,7 +34,6 @@ AcDbDatabase::AcDbDatabase(bool buildDefault, bool /*noDocument*/) {
 
 AcDbDatabase::~AcDbDatabase() {
   clear();
-  detail::forgetLimits(this);
 }
 
 void AcDbDatabase::clear() {
@@ -44,6 +44,8 @@ void AcDbDatabase::clear() {
     delete object;
   }
   stubs_.clear();
+  detail::forgetLimits(this);
+  viewportTable_ = viewTable_ = AcDbObjectId::kNull;
   nextHandle_ = 1;
   namedObjects_ = blockTable_ = layerTable_ = regAppTable_ = linetypeTable_ = layerZero_ = clayer_ = byLayer_ =
       byBlock_ = textStyleTable_ = AcDbObjectId::kNull;
@@ -98,6 +100,8 @@ void AcDbDatabase::buildDefaultDrawing() {
   }
   static_cast<AcDbObject*>(namedObjects)->writer_ = false;
   detail::addDefaultScale(*this);
+  addViewTables();
+  detail::addDefaultLayouts(this);
 }
 
 void AcDbDatabase::addTextStyleTable() {

@@ -75,6 +75,9 @@ class AcDbDatabase {
   // The materials dictionary "ACAD_MATERIAL" with "ByBlock", "ByLayer" and
   // "Global" (DbMaterial.cpp); null only without a named-object dictionary.
   AcDbObjectId materialDictionaryId() const;
+  // The viewport table (with "*Active") and the view table (DbViewTables.h).
+  AcDbObjectId viewportTableId() const { return viewportTable_; }
+  AcDbObjectId viewTableId() const { return viewTable_; }
   AcDbObjectId byLayerLinetype() const { return byLayer_; }
   AcDbObjectId byBlockLinetype() const { return byBlock_; }
   AcDbObjectId layerZero() const { return layerZero_; }
@@ -235,6 +238,9 @@ class AcDbDatabase {
   // The text-style table with "Standard", in a new drawing and in one read
   // from a file that has none.
   void addTextStyleTable();
+  // What a drawing lacks of the viewport table with "*Active" and the view
+  // table, in a new drawing and in one read (DbViewTables.cpp).
+  void addViewTables();
   void clear();
   // Reads the file's bytes through the reader; what is thrown becomes a
   // status, a failure names the file in lastError().
@@ -262,6 +268,9 @@ class AcDbDatabase {
   // CANNOSCALE (AnnotationScale.cpp), section 1.
   void writeCannoscale(MemoryFiler& filer) const;
   ErrorStatus readCannoscale(MemoryFiler& filer);
+  // Section 2: limits, extents and display settings (DbLimits.cpp).
+  void writeDisplaySettings(MemoryFiler& filer) const;
+  ErrorStatus readDisplaySettings(MemoryFiler& filer);
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 
@@ -269,6 +278,7 @@ class AcDbDatabase {
   uint64_t nextHandle_ = 1;
   AcDbObjectId namedObjects_, blockTable_, layerTable_, regAppTable_, linetypeTable_, layerZero_, clayer_, byLayer_,
       byBlock_, textStyleTable_;
+  AcDbObjectId viewportTable_, viewTable_;
   mutable std::shared_ptr<detail::HeaderVariables> header_;  // made on first use
   std::wstring fileName_, lastError_;
   std::vector<std::wstring> proxyWarnings_;

@@ -320,7 +320,7 @@ ErrorStatus AcDbEntity::dxfOutFields(AcDbDxfFiler* filer) const {
   if (status != eOk) return status;
   filer->writeSubclassMarker(L"AcDbEntity");
   if (auto* block = AcDbBlockTableRecord::cast(detail::objectOf(ownerId()));
-      block && hostCompareNoCase(block->name(), ACDB_PAPER_SPACE) == 0)
+      block && block->isLayout() && hostCompareNoCase(block->name(), ACDB_MODEL_SPACE) != 0)
     filer->writeInt16(67, 1);
   const std::wstring layerName = nameOf<AcDbLayerTableRecord>(layer_);
   filer->writeString(8, layerName.empty() ? L"0" : layerName);

@@ -145,6 +145,7 @@ std::vector<uint8_t> AcDbDatabase::headerVariablesBytes() const {
 const std::vector<AcDbDatabase::HeaderSection>& AcDbDatabase::headerSections() {
   static const std::vector<HeaderSection> sections = {
       {1, &AcDbDatabase::writeCannoscale, &AcDbDatabase::readCannoscale},
+      {2, &AcDbDatabase::writeDisplaySettings, &AcDbDatabase::readDisplaySettings},
       {3, &AcDbDatabase::writeSortentsSection, &AcDbDatabase::readSortentsSection},
   };
   return sections;

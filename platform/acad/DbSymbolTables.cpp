@@ -7,6 +7,7 @@
 #include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/HostText.h"
 
@@ -22,8 +23,6 @@ ACAD_DEFINE_MEMBERS(AcDbRegAppTableRecord, L"AcDbRegAppTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbRegAppTable, L"AcDbRegAppTable")
 ACAD_DEFINE_MEMBERS(AcDbLinetypeTableRecord, L"AcDbLinetypeTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbLinetypeTable, L"AcDbLinetypeTable")
-ACAD_DEFINE_MEMBERS(AcDbViewTableRecord, L"AcDbViewTableRecord")
-ACAD_DEFINE_MEMBERS(AcDbViewportTableRecord, L"AcDbViewportTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbTextStyleTableRecord, L"AcDbTextStyleTableRecord")
 ACAD_DEFINE_MEMBERS(AcDbTextStyleTable, L"AcDbTextStyleTable")
 
@@ -236,7 +235,7 @@ ErrorStatus AcDbBlockTableRecord::dwgInFields(AcDbDwgFiler* filer) {
 ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
   if (status != eOk) return status;
-  filer->writeObjectId(340, AcDbObjectId::kNull);  // the stand-in's drawings have no layouts
+  filer->writeObjectId(340, detail::layoutOfBlock(objectId()));  // null for a block of no layout
   filer->writeInt16(70, insertUnits_);
   filer->writeInt16(280, explodable_ ? 1 : 0);
   filer->writeInt16(281, scaling_ == kUniform ? 1 : 0);

@@ -305,18 +305,6 @@ class AcDbLinetypeTable : public AcDbSymbolTable {
   AcRxClass* recordClass() const override { return AcDbLinetypeTableRecord::desc(); }
 };
 
-// The tables of views, viewports and text styles: their classes only, for the
-// typed views of opened objects; a new drawing does not hold them yet.
-class AcDbViewTableRecord : public AcDbSymbolTableRecord {
- public:
-  ACAD_DECLARE_MEMBERS(AcDbViewTableRecord)
-};
-
-class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
- public:
-  ACAD_DECLARE_MEMBERS(AcDbViewportTableRecord)
-};
-
 class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
@@ -336,3 +324,6 @@ inline constexpr const wchar_t* ACDB_MODEL_SPACE = L"*Model_Space";
 inline constexpr const wchar_t* ACDB_PAPER_SPACE = L"*Paper_Space";
 
 }  // namespace acad
+
+// The view records and their tables.
+#include "platform/acad/DbViewTables.h"

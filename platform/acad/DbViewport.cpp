@@ -1,12 +1,21 @@
 #include "platform/acad/DbViewport.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/acad/AnnotationScale.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/EntityFields.h"
 
 namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbViewport, L"AcDbViewport")
+
+namespace {
+// The fields behind the display lock carry their own version.
+constexpr uint8_t kViewportFieldsVersion = 1;
+}  // namespace
 
 using detail::readField;
 using detail::setField;
@@ -44,6 +53,49 @@ bool AcDbViewport::isLocked() const { return readField(this, locked_); }
 ErrorStatus AcDbViewport::setLocked() { return setField(this, locked_, true); }
 ErrorStatus AcDbViewport::setUnlocked() { return setField(this, locked_, false); }
 
+double AcDbViewport::customScale() const { return readField(this, height_) / viewHeight_; }
+ErrorStatus AcDbViewport::setCustomScale(double scale) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (!(scale > 0) || !std::isfinite(scale) || !(height_ > 0)) return eInvalidInput;
+  return setField(this, viewHeight_, height_ / scale);
+}
+
+AcDbAnnotationScale* AcDbViewport::annotationScale() const {
+  if (readField(this, annoName_).empty()) return nullptr;
+  auto* scale = new AcDbAnnotationScale;
+  scale->setName(annoName_.c_str());
+  scale->setPaperUnits(annoPaper_);
+  scale->setDrawingUnits(annoDrawing_);
+  return scale;
+}
+
+ErrorStatus AcDbViewport::setAnnotationScale(const AcDbAnnotationScale* scale) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (!scale) return eInvalidInput;
+  AcString name;
+  double paper = 1, drawing = 1;
+  if (scale->getName(name) != eOk || name.isEmpty() || scale->getPaperUnits(paper) != eOk ||
+      scale->getDrawingUnits(drawing) != eOk)
+    return eInvalidInput;
+  assertWriteEnabled();
+  annoName_ = name.kwszPtr();
+  annoPaper_ = paper;
+  annoDrawing_ = drawing;
+  return eOk;
+}
+
+AcDbObjectId AcDbViewport::nonRectClipEntityId() const { return readField(this, clipEntity_); }
+ErrorStatus AcDbViewport::setNonRectClipEntityId(AcDbObjectId entity) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  if (!entity.isNull() &&
+      (entity == objectId() || entity.database() != database() || !AcDbEntity::cast(detail::objectOf(entity))))
+    return eInvalidInput;
+  return setField(this, clipEntity_, entity);
+}
+bool AcDbViewport::isNonRectClipOn() const { return readField(this, clipOn_); }
+ErrorStatus AcDbViewport::setNonRectClipOn() { return setField(this, clipOn_, true); }
+ErrorStatus AcDbViewport::setNonRectClipOff() { return setField(this, clipOn_, false); }
+
 ErrorStatus AcDbViewport::getGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents({center_.x - width_ / 2, center_.y - height_ / 2, center_.z},
@@ -77,6 +129,12 @@ ErrorStatus AcDbViewport::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeInt16(number_);
   filer->writeBool(on_);
   filer->writeBool(locked_);
+  filer->writeUInt8(kViewportFieldsVersion);
+  filer->writeString(annoName_);
+  filer->writeDouble(annoPaper_);
+  filer->writeDouble(annoDrawing_);
+  filer->writeSoftPointerId(clipEntity_);
+  filer->writeBool(clipOn_);
   return filer->filerStatus();
 }
 
@@ -95,7 +153,18 @@ ErrorStatus AcDbViewport::dwgInFields(AcDbDwgFiler* filer) {
   number_ = detail::readShort(filer);
   on_ = detail::readFlag(filer);
   locked_ = detail::readFlag(filer);
-  return filer->filerStatus();
+  // Viewports filed before the annotation scale and the clip outline end here.
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
+  uint8_t version = 0;
+  filer->readUInt8(&version);
+  filer->readString(&annoName_);
+  annoPaper_ = detail::readReal(filer);
+  annoDrawing_ = detail::readReal(filer);
+  filer->readSoftPointerId(&clipEntity_);
+  clipOn_ = detail::readFlag(filer);
+  if (filer->filerStatus() != eOk) return filer->filerStatus();
+  if (version != kViewportFieldsVersion) return eInvalidDwgFile;
+  return eOk;
 }
 
 ErrorStatus AcDbViewport::dxfOutFields(AcDbDxfFiler* filer) const {
@@ -122,8 +191,10 @@ ErrorStatus AcDbViewport::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeInt16(72, 1000);
   // Status bits: 16384 display locked, 32768 default lighting; plus the host's
   // usual 32 (UCS icon follows) and 64 (fast zoom).
-  filer->writeInt32(90, 32768 | 96 | (locked_ ? 16384 : 0));
+  // 65536: clipped by the outline entity (340).
+  filer->writeInt32(90, 32768 | 96 | (locked_ ? 16384 : 0) | (clipOn_ ? 65536 : 0));
   filer->writeString(1, L"");
+  filer->writeObjectId(340, clipEntity_);
   filer->writeInt16(281, 0);
   filer->writeInt16(71, 1);
   filer->writeInt16(74, 0);
@@ -178,6 +249,10 @@ ErrorStatus AcDbViewport::dxfInFields(AcDbDxfFiler* filer) {
         break;
       case 90:
         locked_ = item.integer & 16384;
+        clipOn_ = item.integer & 65536;
+        break;
+      case 340:
+        clipEntity_ = item.id;
         break;
       default:
         break;

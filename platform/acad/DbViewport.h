@@ -2,9 +2,14 @@
 // it shows (view direction, target, twist, centre and height of the view).
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "platform/acad/DbEntity.h"
 
 namespace acad {
+
+class AcDbAnnotationScale;
 
 class AcDbViewport : public AcDbEntity {
  public:
@@ -39,6 +44,23 @@ class AcDbViewport : public AcDbEntity {
   bool isLocked() const;
   ErrorStatus setLocked();
   ErrorStatus setUnlocked();
+  // Paper units per model unit: the frame's height over the view's height.
+  // Setting it changes the view's height; eInvalidInput for a scale that is
+  // not above 0 and for a frame of no height.
+  double customScale() const;
+  ErrorStatus setCustomScale(double scale);
+  // The annotation scale of the viewport: a copy the caller deletes, null
+  // when none was set. Setting keeps a copy (eInvalidInput for null).
+  AcDbAnnotationScale* annotationScale() const;
+  ErrorStatus setAnnotationScale(const AcDbAnnotationScale* scale);
+  // A clip outline other than the frame: an entity of the same drawing
+  // (eInvalidInput otherwise, or for the viewport itself); the null id takes
+  // it away. Clipping by it is on or off apart from the entity.
+  AcDbObjectId nonRectClipEntityId() const;
+  ErrorStatus setNonRectClipEntityId(AcDbObjectId entity);
+  bool isNonRectClipOn() const;
+  ErrorStatus setNonRectClipOn();
+  ErrorStatus setNonRectClipOff();
 
   ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
@@ -55,6 +77,11 @@ class AcDbViewport : public AcDbEntity {
   AcGePoint3d target_;
   int16_t number_ = 2;
   bool on_ = true, locked_ = false;
+  // The annotation scale by name and units; no name: none.
+  std::wstring annoName_;
+  double annoPaper_ = 1, annoDrawing_ = 1;
+  AcDbObjectId clipEntity_;
+  bool clipOn_ = false;
 };
 
 }  // namespace acad

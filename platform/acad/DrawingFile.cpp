@@ -36,6 +36,7 @@
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -386,6 +387,8 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
   // A drawing of an older format gets the text-style table of a new one.
   if (textStyleTable_.isNull()) addTextStyleTable();
   detail::addDefaultScale(*this);
+  addViewTables();
+  detail::addDefaultLayouts(this);
   return eOk;
 }
 

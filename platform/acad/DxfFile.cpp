@@ -7,8 +7,7 @@
 //   CLASSES   the classes of written objects that are no built-in type
 //   TABLES    VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID, DIMSTYLE,
 //             BLOCK_RECORD; the database's own tables with their records,
-//             the others as the least a reader expects ("*Active",
-//             "Standard")
+//             the others as the least a reader expects ("Standard")
 //   BLOCKS    per block record BLOCK, its entities (not those of the two
 //             spaces), ENDBLK
 //   ENTITIES  the entities of model space, then those of paper space
@@ -42,6 +41,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -66,7 +66,7 @@ constexpr std::wstring_view kBuiltInTypes[] = {
     L"GROUP",    L"HATCH",      L"INSERT",     L"LEADER",     L"LINE",    L"LWPOLYLINE", L"MLINE",   L"MTEXT",
     L"POINT",    L"POLYLINE",   L"RAY",        L"REGION",     L"SPLINE",  L"TEXT",    L"TRACE",      L"VERTEX",
     L"VIEWPORT", L"XLINE",      L"BLOCK_RECORD", L"LAYER",    L"LTYPE",   L"APPID",   L"STYLE",      L"VPORT",
-    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE"};
+    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE",      L"LAYOUT"};
 
 bool isBuiltInType(std::wstring_view type) {
   return std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), type) != std::end(kBuiltInTypes);
@@ -178,7 +178,10 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto* layerTable = AcDbSymbolTable::cast(detail::objectOf(layerTable_));
   auto* linetypeTable = AcDbSymbolTable::cast(detail::objectOf(linetypeTable_));
   auto* regAppTable = AcDbSymbolTable::cast(detail::objectOf(regAppTable_));
-  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !detail::objectOf(namedObjects_))
+  auto* viewportTable = AcDbSymbolTable::cast(detail::objectOf(viewportTable_));
+  auto* viewTable = AcDbSymbolTable::cast(detail::objectOf(viewTable_));
+  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !viewportTable || !viewTable ||
+      !detail::objectOf(namedObjects_))
     return fail(eNoDatabase, L"the drawing's tables are missing");
   // Every object is read while it is written, open or closed, as a save reads it.
   struct Reading {
@@ -225,7 +228,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto plan = [&](const AcDbObject* object) {
     if (planned.insert(object->objectId().handle().value()).second) written.push_back(object);
   };
-  for (const AcDbSymbolTable* table : {linetypeTable, layerTable, regAppTable, static_cast<AcDbSymbolTable*>(blockTable)}) {
+  for (const AcDbSymbolTable* table : {viewportTable, linetypeTable, layerTable, viewTable, regAppTable,
+                                      static_cast<AcDbSymbolTable*>(blockTable)}) {
     plan(table);
     for (const AcDbObject* record : recordsOf(table)) plan(record);
   }
@@ -309,15 +313,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     endTable();
   };
 
-  const uint64_t viewports = file.newHandle();
-  syntheticTable(L"VPORT", viewports, 1);
-  syntheticRecordHead(L"VPORT", 5, viewports, L"AcDbViewportTableRecord", L"*Active");
-  out.writePoint2d(10, {0, 0});
-  out.writePoint2d(11, {1, 1});
-  out.writePoint2d(12, {0, 0});
-  out.writeDouble(40, 1000);
-  out.writeDouble(41, 1.5);
-  endTable();
+  databaseTable(L"VPORT", viewportTable);
   databaseTable(L"LTYPE", linetypeTable);
   databaseTable(L"LAYER", layerTable);
   const uint64_t styles = file.newHandle();
@@ -331,8 +327,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   out.writeString(3, L"txt");
   out.writeString(4, L"");
   endTable();
-  syntheticTable(L"VIEW", file.newHandle(), 0);
-  endTable();
+  databaseTable(L"VIEW", viewTable);
   syntheticTable(L"UCS", file.newHandle(), 0);
   endTable();
   databaseTable(L"APPID", regAppTable);
@@ -575,7 +570,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
         static const std::pair<const wchar_t*, const wchar_t*> kTables[] = {{L"BLOCK_RECORD", L"AcDbBlockTable"},
                                                                             {L"LAYER", L"AcDbLayerTable"},
                                                                             {L"LTYPE", L"AcDbLinetypeTable"},
-                                                                            {L"APPID", L"AcDbRegAppTable"}};
+                                                                            {L"APPID", L"AcDbRegAppTable"},
+                                                                            {L"VPORT", L"AcDbViewportTable"},
+                                                                            {L"VIEW", L"AcDbViewTable"}};
         auto known = std::find_if(std::begin(kTables), std::end(kTables), [&](auto& t) { return name == t.first; });
         inSkippedTable = known == std::end(kTables);
         if (inSkippedTable) continue;
@@ -646,6 +643,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                           : AcDbLayerTable::cast(object)     ? &layerTable
                           : AcDbLinetypeTable::cast(object)  ? &linetypeTable
                           : AcDbRegAppTable::cast(object)    ? &regAppTable
+                          : AcDbViewportTable::cast(object)  ? &viewportTable_
+                          : AcDbViewTable::cast(object)      ? &viewTable_
                           : nullptr;
     if (table && table->isNull()) *table = id;
     if (namedObjects.isNull() && AcDbDictionary::cast(object) && object->ownerId().isNull()) namedObjects = id;
@@ -654,8 +653,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   if (blockTable.isNull() || layerTable.isNull() || linetypeTable.isNull() || regAppTable.isNull() ||
       namedObjects.isNull())
     return damaged(L"the drawing's tables are missing");
-  for (AcDbObjectId* table : {&blockTable, &layerTable, &linetypeTable, &regAppTable})
-    detail::objectOf(*table)->setOwnerId(namedObjects);
+  for (AcDbObjectId* table : {&blockTable, &layerTable, &linetypeTable, &regAppTable, &viewportTable_, &viewTable_})
+    if (!table->isNull()) detail::objectOf(*table)->setOwnerId(namedObjects);
 
   // Owners collect what names them, in the order of the file.
   for (AcDbObject* object : objects) {
@@ -837,6 +836,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   // drawing gets the table of a new one. Settings outside their ranges keep
   // the defaults.
   addTextStyleTable();
+  addViewTables();
   AcCmColor color;
   if (cecolorIndex >= 0 && color.setColorIndex(static_cast<uint16_t>(cecolorIndex)) == eOk) setCecolor(color);
   if (!celtypeName.empty()) setCeltype(linetypes->findRecord(celtypeName, false));
@@ -847,6 +847,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   AcDbObjectContextCollection* scales = objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
   scales->restoreCurrent(scales->scaleIdOf(cannoscaleName.c_str()));
   detail::addDefaultScale(*this);
+  detail::addDefaultLayouts(this);
   return eOk;
 }
 

@@ -14,10 +14,13 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbLimits.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/HostApplicationServices.h"
 #include "platform/acad/HostText.h"
+#include "platform/acad/HostViewWindow.h"
 #include "platform/win/Journal.h"
 #include "platform/acad/Prompt.h"
 
@@ -41,7 +44,11 @@ namespace {
 struct Point {
   double xyz[3];
 };
-using Value = std::variant<short, double, std::wstring, Point>;
+// A 2D point (RTPOINT): the limits, the window's size.
+struct Point2 {
+  double xy[2];
+};
+using Value = std::variant<short, double, std::wstring, Point, Point2>;
 
 struct SystemVariable {
   const wchar_t* name;
@@ -51,6 +58,8 @@ struct SystemVariable {
 
 // The variables the system reads or writes, with the defaults of a new session.
 const SystemVariable kSystemVariables[] = {
+    {L"ANGDIR", short{0}, false},
+    {L"AUNITS", short{0}, false},
     {L"CANNOSCALE", std::wstring(L"1:1"), false},
     {L"CANNOSCALEVALUE", 1.0, true},
     {L"CECOLOR", std::wstring(L"BYLAYER"), false},
@@ -59,19 +68,28 @@ const SystemVariable kSystemVariables[] = {
     {L"CLAYER", std::wstring(L"0"), false},
     {L"CMDECHO", short{1}, false},
     {L"COLORTHEME", short{0}, false},
+    {L"CVPORT", short{2}, false},
     {L"DBMOD", short{0}, true},
+    {L"EXTMAX", Point{{-1e20, -1e20, -1e20}}, true},
+    {L"EXTMIN", Point{{1e20, 1e20, 1e20}}, true},
     {L"FILEDIA", short{1}, false},
+    {L"FILLMODE", short{1}, false},
     {L"IMAGEFRAME", short{1}, false},
     {L"INSBASE", Point{{0, 0, 0}}, false},
     {L"INSUNITS", short{6}, false},
+    {L"LIMMAX", Point2{{420, 297}}, false},
+    {L"LIMMIN", Point2{{0, 0}}, false},
     {L"LOCALROOTPREFIX", std::wstring(L"/tmp/qor-local/"), true},
     {L"LTSCALE", 1.0, false},
     {L"LWDEFAULT", short{25}, false},
+    {L"LWDISPLAY", short{0}, false},
     {L"OSMODE", short{4133}, false},
     // The half-size of the pick aperture, in drawing units in the stand-in.
     {L"PICKBOX", short{3}, false},
     {L"PROJECTNAME", std::wstring(), false},
     {L"SAVENAME", std::wstring(), true},
+    // The current viewport's size in pixels.
+    {L"SCREENSIZE", Point2{{1600, 900}}, true},
     {L"SELECTIONANNODISPLAY", short{1}, false},
     {L"SELECTIONCYCLING", short{2}, false},
     {L"SNAPMODE", short{0}, false},
@@ -79,12 +97,14 @@ const SystemVariable kSystemVariables[] = {
     {L"TEXTSIZE", 2.5, false},
     {L"TEXTSTYLE", std::wstring(L"Standard"), false},
     {L"TILEMODE", short{1}, false},
+    {L"UPDATETHUMBNAIL", short{15}, false},
     {L"USERS1", std::wstring(), false},
     {L"USERS2", std::wstring(), false},
     {L"USERS3", std::wstring(), false},
     {L"USERS4", std::wstring(), false},
     {L"USERS5", std::wstring(), false},
     {L"VIEWCTR", Point{{0, 0, 0}}, true},
+    {L"VIEWSIZE", 297.0, true},
 };
 
 std::map<std::wstring, Value>& values() {
@@ -133,6 +153,47 @@ bool parseColor(const std::wstring& text, AcCmColor& color) {
          color.setColorIndex(static_cast<uint16_t>(index)) == eOk;
 }
 
+Point2 point2(const AcGePoint2d& p) { return Point2{{p.x, p.y}}; }
+Point point3(const AcGePoint3d& p) { return Point{{p.x, p.y, p.z}}; }
+
+// The drawing's limits, extents and display settings (DbLimits.h), its live
+// view (VIEWCTR, VIEWSIZE) and its window's size.
+void readViewVariable(std::wstring_view name, const AcDbDatabase& database, Value& value) {
+  if (name == L"LIMMIN") value = point2(acdbLimmin(&database));
+  if (name == L"LIMMAX") value = point2(acdbLimmax(&database));
+  if (name == L"EXTMIN") value = point3(acdbExtmin(&database));
+  if (name == L"EXTMAX") value = point3(acdbExtmax(&database));
+  if (name == L"TILEMODE") value = static_cast<short>(acdbTilemode(&database) ? 1 : 0);
+  if (name == L"FILLMODE") value = static_cast<short>(acdbFillmode(&database) ? 1 : 0);
+  if (name == L"LWDISPLAY") value = static_cast<short>(acdbLineWeightDisplay(&database) ? 1 : 0);
+  if (name == L"AUNITS") value = acdbAunits(&database);
+  if (name == L"ANGDIR") value = acdbAngdir(&database);
+  if (name == L"UPDATETHUMBNAIL") value = acdbUpdateThumbnail(&database);
+  if (name == L"CVPORT") value = acdbCvport(&database);
+  if (name == L"SCREENSIZE") value = point2(acadScreenSize(&database));
+  if (name == L"VIEWSIZE") value = detail::liveView(&database)->height();
+  if (name == L"VIEWCTR") value = point3(detail::viewMiddle(*detail::liveView(&database)));
+}
+
+// Writes one of those; false when the drawing refuses the value.
+bool writeViewVariable(std::wstring_view name, AcDbDatabase& database, const Value& value, bool& handled) {
+  handled = true;
+  const auto* flag = std::get_if<short>(&value);
+  const auto* point = std::get_if<Point2>(&value);
+  const bool onOff = flag && (*flag == 0 || *flag == 1);
+  if (name == L"LIMMIN") return point && acdbSetLimmin(&database, {point->xy[0], point->xy[1]}) == eOk;
+  if (name == L"LIMMAX") return point && acdbSetLimmax(&database, {point->xy[0], point->xy[1]}) == eOk;
+  if (name == L"TILEMODE") return onOff && acdbSetTilemode(&database, *flag == 1) == eOk;
+  if (name == L"FILLMODE") return onOff && acdbSetFillmode(&database, *flag == 1) == eOk;
+  if (name == L"LWDISPLAY") return onOff && acdbSetLineWeightDisplay(&database, *flag == 1) == eOk;
+  if (name == L"AUNITS") return flag && acdbSetAunits(&database, *flag) == eOk;
+  if (name == L"ANGDIR") return flag && acdbSetAngdir(&database, *flag) == eOk;
+  if (name == L"UPDATETHUMBNAIL") return flag && acdbSetUpdateThumbnail(&database, *flag) == eOk;
+  if (name == L"CVPORT") return flag && acdbSetCvport(&database, *flag) == eOk;
+  handled = false;
+  return true;
+}
+
 // The variables the drawing keeps (its header) read from the working drawing.
 void readFromDrawing(const SystemVariable& variable, const AcDbDatabase& database, Value& value) {
   const std::wstring_view name = variable.name;
@@ -145,6 +206,7 @@ void readFromDrawing(const SystemVariable& variable, const AcDbDatabase& databas
   if (name == L"TEXTSTYLE") value = recordName(database.textstyle());
   if (name == L"INSUNITS") value = static_cast<short>(database.insunits());
   if (name == L"SORTENTS") value = static_cast<short>(database.sortents());
+  readViewVariable(name, database, value);
   if (name == L"CANNOSCALE") {
     const std::unique_ptr<AcDbAnnotationScale> scale(database.cannoscale());
     AcString scaleName;
@@ -173,6 +235,8 @@ bool writeToDrawing(const SystemVariable& variable, AcDbDatabase& database, cons
     const short flags = std::get<short>(value);
     return flags >= 0 && flags <= 127 && database.setSortents(static_cast<uint8_t>(flags)) == eOk;
   }
+  bool handled = false;
+  if (const bool accepted = writeViewVariable(name, database, value, handled); handled) return accepted;
   if (name == L"CANNOSCALE") {
     if (!text) return false;
     AcDbObjectContextCollection* scales =
@@ -211,6 +275,11 @@ int acedGetVar(const wchar_t* name, resbuf* result) {
   } else if (auto* text = std::get_if<std::wstring>(&value)) {
     result->restype = RTSTR;
     acutNewString(text->c_str(), result->resval.rstring);
+  } else if (auto* point = std::get_if<Point2>(&value)) {
+    result->restype = RTPOINT;
+    result->resval.rpoint[0] = point->xy[0];
+    result->resval.rpoint[1] = point->xy[1];
+    result->resval.rpoint[2] = 0;
   } else {
     result->restype = RT3DPOINT;
     std::copy(std::begin(std::get<Point>(value).xyz), std::end(std::get<Point>(value).xyz), result->resval.rpoint);
@@ -233,6 +302,8 @@ int setVariable(const wchar_t* name, const resbuf* value, bool byHost) {
       stored = value->resval.rreal;
     else if (std::holds_alternative<std::wstring>(stored) && value->restype == RTSTR)
       stored = std::wstring(value->resval.rstring ? value->resval.rstring : L"");
+    else if (std::holds_alternative<Point2>(stored) && (value->restype == RT3DPOINT || value->restype == RTPOINT))
+      stored = Point2{{value->resval.rpoint[0], value->resval.rpoint[1]}};
     else if (std::holds_alternative<Point>(stored) && (value->restype == RT3DPOINT || value->restype == RTPOINT))
       stored = Point{{value->resval.rpoint[0], value->resval.rpoint[1],
                       value->restype == RTPOINT ? 0.0 : value->resval.rpoint[2]}};

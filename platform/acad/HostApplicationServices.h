@@ -4,14 +4,17 @@
 
 #include <vector>
 
+#include "platform/acad/AcString.h"
 #include "platform/acad/DbObjectId.h"
+#include "platform/acad/ErrorStatus.h"
 
 namespace acad {
 
 class AcDbDatabase;
 
-// The layout notices. The stand-in's drawings have no layouts of their own yet;
-// the host's parts send these when they make, remove, rename or switch one.
+// The layout notices: the layout manager sends layoutCreated and
+// layoutSwitched; the host's parts send the others when they remove or rename
+// a layout.
 class AcDbLayoutManagerReactor {
  public:
   virtual ~AcDbLayoutManagerReactor() = default;
@@ -37,6 +40,30 @@ class AcDbLayoutManager {
   void layoutRenamed(const wchar_t* oldName, const wchar_t* newName, const AcDbObjectId& layoutId);
   void layoutSwitched(const wchar_t* name, const AcDbObjectId& layoutId);
 
+  // The layouts of a drawing (DbLayout.h), by default of the working one
+  // (LayoutManager.cpp).
+  // Makes a layout current. "Model" is the model tab (TILEMODE 1); a paper
+  // layout's block becomes "*Paper_Space", the block that was takes the
+  // layout's former block name, and TILEMODE is 0. A layout whose block has
+  // no viewport gets its paper-space viewport first (AcDbLayout::initialize).
+  // layoutSwitched is told. eInvalidInput for an id of no layout; a block
+  // record open elsewhere refuses the rename with its open status.
+  ErrorStatus setCurrentLayoutId(AcDbObjectId layoutId);
+  ErrorStatus setCurrentLayout(const wchar_t* name, AcDbDatabase* database = nullptr);
+  // The current layout's name; without allowModel the paper layout of
+  // "*Paper_Space", current or last current. eNoDatabase without a drawing.
+  ErrorStatus getActiveLayoutName(AcString& name, bool allowModel, const AcDbDatabase* database = nullptr) const;
+  // By name without case; null when none.
+  AcDbObjectId findLayoutNamed(const wchar_t* name, const AcDbDatabase* database = nullptr) const;
+  // The block of the current layout: model space while TILEMODE is 1.
+  AcDbObjectId getActiveLayoutBTRId(const AcDbDatabase* database = nullptr) const;
+  int countLayouts(const AcDbDatabase* database = nullptr) const;
+  // A paper layout on a new block "*Paper_Space<n>", behind the last tab;
+  // layoutCreated is told. eInvalidInput for an empty name, eDuplicateKey
+  // for a name in use.
+  ErrorStatus createLayout(const wchar_t* name, AcDbObjectId& layoutId, AcDbObjectId& blockId,
+                           AcDbDatabase* database = nullptr);
+
  private:
   template <class Call>
   void tell(Call call);
@@ -56,5 +83,9 @@ class AcDbHostApplicationServices {
 };
 
 AcDbHostApplicationServices* acdbHostApplicationServices();
+
+// TILEMODE: 1 makes the model tab current, 0 the paper layout of
+// "*Paper_Space"; layoutSwitched is told when it changes.
+ErrorStatus acdbSetTilemode(AcDbDatabase* database, bool tilemode);
 
 }  // namespace acad

@@ -5,6 +5,7 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbHatch.h"
+#include "platform/acad/DbLayout.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbMaterial.h"
 #include "platform/acad/DbEntities.h"
@@ -22,6 +23,7 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DbViewport.h"
+#include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
 
@@ -64,8 +66,11 @@ const HostClass kHostClasses[] = {
     {L"AcDbRegAppTableRecord", L"AcDbSymbolTableRecord", L"APPID", construct<AcDbRegAppTableRecord>},
     {L"AcDbLinetypeTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbLinetypeTable>},
     {L"AcDbLinetypeTableRecord", L"AcDbSymbolTableRecord", L"LTYPE", construct<AcDbLinetypeTableRecord>},
-    {L"AcDbViewTableRecord", L"AcDbSymbolTableRecord", L"VIEW", construct<AcDbViewTableRecord>},
-    {L"AcDbViewportTableRecord", L"AcDbSymbolTableRecord", L"VPORT", construct<AcDbViewportTableRecord>},
+    {L"AcDbAbstractViewTableRecord", L"AcDbSymbolTableRecord", nullptr, nullptr},
+    {L"AcDbViewTableRecord", L"AcDbAbstractViewTableRecord", L"VIEW", construct<AcDbViewTableRecord>},
+    {L"AcDbViewportTableRecord", L"AcDbAbstractViewTableRecord", L"VPORT", construct<AcDbViewportTableRecord>},
+    {L"AcDbViewTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbViewTable>},
+    {L"AcDbViewportTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbViewportTable>},
     {L"AcDbTextStyleTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbTextStyleTable>},
     {L"AcDbTextStyleTableRecord", L"AcDbSymbolTableRecord", L"STYLE", construct<AcDbTextStyleTableRecord>},
     {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},
@@ -96,6 +101,8 @@ const HostClass kHostClasses[] = {
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
     {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
+    {L"AcDbLayout", L"AcDbObject", L"LAYOUT", construct<AcDbLayout>},
+    {L"AcDbVisualStyle", L"AcDbObject", L"VISUALSTYLE", construct<AcDbVisualStyle>},
     {L"AcDbLongTransaction", L"AcDbObject", L"LONG_TRANSACTION", construct<AcDbLongTransaction>},
     {L"AcDbMaterial", L"AcDbObject", L"MATERIAL", construct<AcDbMaterial>},
     {L"AcDbScale", L"AcDbObject", L"SCALE", construct<AcDbScale>},

@@ -1,0 +1,167 @@
+// The drawing's view variables through acedGetVar and acedSetVar, filed with
+// it; the window's size, caption and colours; the host's view commands.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbLimits.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbViewTables.h"
+#include "platform/acad/DbVisualStyle.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
+#include "platform/acad/HostViewCommands.h"
+#include "platform/acad/HostViewWindow.h"
+
+namespace {
+
+using namespace acad;
+
+class ViewVariables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AcApDocManager::instance().closeAll();
+    document = AcApDocManager::instance().newDocument();
+    ASSERT_NE(document, nullptr);
+    db = document->database();
+  }
+  void TearDown() override { AcApDocManager::instance().closeAll(); }
+
+  // The variable as text: a number, or the coordinates of a point.
+  static std::string get(const wchar_t* name) {
+    resbuf value{};
+    if (acedGetVar(name, &value) != RTNORM) return "error";
+    char text[96];
+    if (value.restype == RTSHORT) std::snprintf(text, sizeof text, "%d", value.resval.rint);
+    if (value.restype == RTREAL) std::snprintf(text, sizeof text, "%g", value.resval.rreal);
+    if (value.restype == RTPOINT) std::snprintf(text, sizeof text, "%g,%g", value.resval.rpoint[0], value.resval.rpoint[1]);
+    if (value.restype == RT3DPOINT)
+      std::snprintf(text, sizeof text, "%g,%g,%g", value.resval.rpoint[0], value.resval.rpoint[1],
+                    value.resval.rpoint[2]);
+    return text;
+  }
+  static int setShort(const wchar_t* name, short number) {
+    resbuf value{};
+    value.restype = RTSHORT;
+    value.resval.rint = number;
+    return acedSetVar(name, &value);
+  }
+  AcDbObjectId active() const { return detail::findRecord(db->viewportTableId(), L"*Active"); }
+  AcApDocument* document = nullptr;
+  AcDbDatabase* db = nullptr;
+};
+
+TEST_F(ViewVariables, DefaultsOfANewDrawing) {
+  const struct {
+    const wchar_t* name;
+    const char* value;
+  } cases[] = {
+      {L"LIMMIN", "0,0"},       {L"LIMMAX", "420,297"},    {L"EXTMIN", "1e+20,1e+20,1e+20"},
+      {L"FILLMODE", "1"},       {L"LWDISPLAY", "0"},       {L"AUNITS", "0"},
+      {L"ANGDIR", "0"},         {L"UPDATETHUMBNAIL", "15"}, {L"CVPORT", "2"},
+      {L"TILEMODE", "1"},       {L"SCREENSIZE", "1600,900"}, {L"VIEWSIZE", "297"},
+      {L"VIEWCTR", "210,148.5,0"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(get(c.name), c.value) << toUtf8(c.name);
+}
+
+// Each setting takes what the host takes and refuses the rest unchanged;
+// what the drawing keeps is filed with it.
+TEST_F(ViewVariables, SettingsTakeTheirRangesAndAreFiled) {
+  const struct {
+    const wchar_t* name;
+    short value;
+    bool accepted;
+  } cases[] = {
+      {L"AUNITS", 2, true},    {L"AUNITS", 5, false},          {L"ANGDIR", 1, true},
+      {L"ANGDIR", 2, false},   {L"FILLMODE", 0, true},         {L"FILLMODE", 2, false},
+      {L"LWDISPLAY", 1, true}, {L"UPDATETHUMBNAIL", 0, true},  {L"UPDATETHUMBNAIL", 16, false},
+      {L"CVPORT", 0, false},   {L"TILEMODE", 0, true},
+  };
+  for (const auto& c : cases) {
+    const std::string before = get(c.name);
+    EXPECT_EQ(setShort(c.name, c.value), c.accepted ? RTNORM : RTERROR) << toUtf8(c.name) << " " << c.value;
+    EXPECT_EQ(get(c.name), c.accepted ? std::to_string(c.value) : before) << toUtf8(c.name);
+  }
+  resbuf limit{};
+  limit.restype = RTPOINT;
+  limit.resval.rpoint[0] = -10;
+  limit.resval.rpoint[1] = 5;
+  EXPECT_EQ(acedSetVar(L"LIMMIN", &limit), RTNORM);
+  EXPECT_EQ(get(L"LIMMIN"), "-10,5");
+  EXPECT_EQ(acedSetVar(L"SCREENSIZE", &limit), RTERROR) << "the window's, not settable";
+
+  AcDbDatabase read(false);
+  ASSERT_EQ(read.readDrawing(db->writeDrawing()), eOk) << toUtf8(read.lastError());
+  EXPECT_EQ(acdbAunits(&read), 2);
+  EXPECT_EQ(acdbAngdir(&read), 1);
+  EXPECT_FALSE(acdbFillmode(&read));
+  EXPECT_TRUE(acdbLineWeightDisplay(&read));
+  EXPECT_EQ(acdbUpdateThumbnail(&read), 0);
+  EXPECT_FALSE(acdbTilemode(&read));
+  EXPECT_EQ(acdbLimmin(&read).x, -10);
+}
+
+TEST_F(ViewVariables, WindowSizeAndCaption) {
+  ASSERT_EQ(acadSetScreenSize(db, 800, 800), eOk);
+  EXPECT_EQ(get(L"SCREENSIZE"), "800,800");
+  EXPECT_DOUBLE_EQ(detail::liveView(db)->width(), 297) << "the live view takes the window's shape";
+  EXPECT_EQ(acadSetScreenSize(db, 0, 800), eInvalidInput);
+
+  EXPECT_EQ(acadWindowCaption(document), document->fileName());
+  ASSERT_EQ(acadSetWindowCaption(document, L"Lageplan Süd"), eOk);
+  EXPECT_EQ(acadWindowCaption(document), L"Lageplan Süd");
+  ASSERT_FALSE(acadWindowCaptions().empty());
+  EXPECT_EQ(acadWindowCaptions().back().second, L"Lageplan Süd");
+  EXPECT_EQ(acadSetWindowCaption(nullptr, L"x"), eNoDocument);
+
+}
+
+// The three commands of the 3D view, each run to its end: the extents fill
+// the window, the visual style "_g" and the south-west view land in "*Active".
+TEST_F(ViewVariables, HostViewCommandsChangeTheActiveRecord) {
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, detail::findRecord(db->blockTableId(), ACDB_MODEL_SPACE), kForWrite), eOk);
+  auto* line = new AcDbLine({0, 0, 0}, {100, 50, 0});
+  AcDbObjectId id;
+  model->appendAcDbEntity(id, line);
+  line->close();
+  model->close();
+
+  ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
+  EXPECT_EQ(get(L"VIEWCTR"), "50,25,0");
+  EXPECT_EQ(get(L"VIEWSIZE"), "56.25") << "100 wide in a 16:9 window";
+  EXPECT_EQ(get(L"EXTMAX"), "100,50,0");
+  AcDbViewportTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, active(), kForRead), eOk);
+  EXPECT_TRUE(record->target().isEqualTo({50, 25, 0}));
+  EXPECT_DOUBLE_EQ(record->height(), 56.25);
+  record->close();
+
+  ASSERT_EQ(acedCommandS(RTSTR, L"_-visualstyles", RTSTR, L"_c", RTSTR, L"_g", RTNONE), RTNORM);
+  ASSERT_EQ(acdbOpenObject(record, active(), kForRead), eOk);
+  EXPECT_EQ(record->visualStyle(), acdbVisualStyleId(db, L"Shades of Gray"));
+  record->close();
+
+  ASSERT_EQ(acedCommandS(RTSTR, L"_-view", RTSTR, L"_swiso", RTNONE), RTNORM);
+  ASSERT_EQ(acdbOpenObject(record, active(), kForRead), eOk);
+  EXPECT_TRUE(record->viewDirection().isEqualTo({-1, -1, 1}));
+  EXPECT_DOUBLE_EQ(record->viewTwist(), 0);
+  EXPECT_TRUE(record->target().isEqualTo({50, 25, 0}));
+  record->close();
+
+  CommandLine::instance().clearTranscript();
+  ASSERT_EQ(acedCommandS(RTSTR, L"_-view", RTSTR, L"_sideways", RTNONE), RTNORM);
+  EXPECT_NE(CommandLine::instance().transcript().find(L"Invalid option keyword."), std::wstring::npos);
+  ASSERT_EQ(acdbOpenObject(record, active(), kForRead), eOk);
+  EXPECT_TRUE(record->viewDirection().isEqualTo({-1, -1, 1})) << "an unknown view changes nothing";
+  record->close();
+  EXPECT_EQ(acedCommandS(RTSTR, L"_nosuchcommand", RTSTR, L"x", RTNONE), RTERROR);
+  EXPECT_EQ(ScriptedInput::instance().pending(), 0u) << "its answers do not stay behind";
+}
+
+}  // namespace
