@@ -83,7 +83,9 @@ void AcDbDatabase::buildDefaultDrawing() {
   addRecord(regAppTable_, new AcDbRegAppTableRecord, L"ACAD");
   byBlock_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByBlock");
   byLayer_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByLayer");
-  addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"Continuous");
+  auto* continuous = new AcDbLinetypeTableRecord;
+  continuous->setComments(L"Solid line");
+  addRecord(linetypeTable_, continuous, L"Continuous");
   addTextStyleTable();
 
   static_cast<AcDbObject*>(namedObjects)->writer_ = true;

@@ -447,16 +447,6 @@ ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   return filer->filerStatus();
 }
 
-ErrorStatus AcDbLinetypeTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
-  if (status != eOk) return status;
-  filer->writeString(3, L"");
-  filer->writeInt16(72, 65);  // alignment 'A'
-  filer->writeInt16(73, 0);   // no dashes
-  filer->writeDouble(40, 0);  // pattern length
-  return filer->filerStatus();
-}
-
 ErrorStatus AcDbTextStyleTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
   if (status != eOk) return status;

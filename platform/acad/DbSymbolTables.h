@@ -8,6 +8,7 @@
 
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObject.h"
+#include "platform/acad/ge/GePoint2d.h"
 
 namespace acad {
 
@@ -245,11 +246,84 @@ class AcDbRegAppTable : public AcDbSymbolTable {
   AcRxClass* recordClass() const override { return AcDbRegAppTableRecord::desc(); }
 };
 
+// A line type: a description and a pattern of up to 12 dashes (> 0 drawn, < 0
+// a gap, 0 a dot), each of which may carry a text or a shape element
+// (DbLinetypeRecord.cpp).
 class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
-  // A line type without dashes (the stand-in keeps no pattern).
+  static constexpr int kMaxDashes = 12;
+
+  ErrorStatus comments(std::wstring& text) const;
+  ErrorStatus setComments(const wchar_t* text);
+  double patternLength() const { return patternLength_; }
+  // Not negative and finite (eInvalidInput).
+  ErrorStatus setPatternLength(double length);
+  int numDashes() const { return static_cast<int>(dashes_.size()); }
+  // 0..12 (eInvalidInput); dashes beyond the new count go, new ones are gaps of
+  // length 0 without elements.
+  ErrorStatus setNumDashes(int count);
+
+  // Per dash; an index outside the pattern reads 0 (or none) and is refused
+  // by the setters with eInvalidIndex.
+  double dashLengthAt(int index) const;
+  ErrorStatus setDashLengthAt(int index, double length);
+  // The text style of a text element, or the shape-file style of a shape (a
+  // text-style record of the same drawing, or null).
+  AcDbObjectId shapeStyleAt(int index) const;
+  ErrorStatus setShapeStyleAt(int index, AcDbObjectId style);
+  // The shape's number in its shape file; 0 for none.
+  uint16_t shapeNumberAt(int index) const;
+  ErrorStatus setShapeNumberAt(int index, uint16_t number);
+  // Of the element, from the end of its dash: along and across the line.
+  AcGeVector2d shapeOffsetAt(int index) const;
+  ErrorStatus setShapeOffsetAt(int index, const AcGeVector2d& offset);
+  double shapeScaleAt(int index) const;
+  ErrorStatus setShapeScaleAt(int index, double scale);
+  // Radians; relative to the line unless the element is UCS-oriented
+  // (absolute), kept readable when upright.
+  double shapeRotationAt(int index) const;
+  ErrorStatus setShapeRotationAt(int index, double rotation);
+  bool shapeIsUcsOrientedAt(int index) const;
+  ErrorStatus setShapeIsUcsOrientedAt(int index, bool absolute);
+  bool shapeIsUprightAt(int index) const;
+  ErrorStatus setShapeIsUprightAt(int index, bool upright);
+  // The text of a text element: eOk only for a dash that carries one
+  // (eKeyNotFound otherwise, eInvalidIndex outside the pattern). An empty
+  // text removes the element; a dash with a text is a text element whatever
+  // its shape number.
+  ErrorStatus textAt(int index, std::wstring& text) const;
+  ErrorStatus setTextAt(int index, const wchar_t* text);
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // Description (3), alignment 'A' (72), count (73), length (40); per dash 49
+  // and its element flags (74: 1 absolute rotation, 2 text, 4 shape, 8
+  // upright), and for an element 75 shape number, 340 style, 46 scale, 50
+  // rotation, 44 and 45 offset, 9 the text.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  struct Dash {
+    double length = 0;
+    AcDbObjectId style;
+    uint16_t shapeNumber = 0;
+    AcGeVector2d offset;
+    double scale = 1;
+    double rotation = 0;
+    bool absolute = false, upright = false;
+    std::wstring text;
+    // What the dash carries: a text wins over a shape.
+    int16_t elementFlags() const;
+  };
+  const Dash* dashAt(int index) const;
+  // The dash open for change, or the refusal (not open for write, out of
+  // range).
+  ErrorStatus changeDash(int index, Dash*& dash);
+  std::wstring comments_;
+  double patternLength_ = 0;
+  std::vector<Dash> dashes_;
 };
 
 class AcDbLinetypeTable : public AcDbSymbolTable {
