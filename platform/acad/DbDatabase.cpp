@@ -103,6 +103,7 @@ void AcDbDatabase::addTextStyleTable() {
   textStyleTable_ = addOwn(*this, table, namedObjects_);
   auto* standard = new AcDbTextStyleTableRecord;
   standard->setName(L"Standard");
+  standard->setFileName(L"txt");
   static_cast<AcDbObject*>(table)->writer_ = true;
   AcDbObjectId id;
   table->add(id, standard);

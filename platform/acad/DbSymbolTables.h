@@ -34,6 +34,10 @@ class AcDbSymbolTableRecord : public AcDbObject {
   // records after the reference, "xref|name".
   bool isDependent() const { return name_.find(L'|') != std::wstring::npos; }
 
+  // Whether the table takes the record without a name (eInvalidInput
+  // otherwise); nameless records are found by no name.
+  virtual bool allowsEmptyName() const { return false; }
+
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   // Both subclass markers, the name (2) and the flags (70); a record class
@@ -333,8 +337,8 @@ class AcDbLinetypeTable : public AcDbSymbolTable {
   AcRxClass* recordClass() const override { return AcDbLinetypeTableRecord::desc(); }
 };
 
-// The tables of views, viewports and text styles: their classes only, for the
-// typed views of opened objects; a new drawing does not hold them yet.
+// The tables of views and viewports: their classes only, for the typed views
+// of opened objects; a new drawing does not hold them yet.
 class AcDbViewTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbViewTableRecord)
@@ -345,11 +349,62 @@ class AcDbViewportTableRecord : public AcDbSymbolTableRecord {
   ACAD_DECLARE_MEMBERS(AcDbViewportTableRecord)
 };
 
+// A text style: its font (a font file, or a TrueType face described by
+// typeface, bold, italic, character set, pitch and family), big-font file,
+// text size, width factor, obliquing angle and flags (DbTextStyleRecord.cpp).
+// A shape file's style (isShapeFile) may stay nameless, as the line types'
+// shape elements make them.
 class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
-  // A style of variable height on the host's standard font.
+
+  ErrorStatus fileName(std::wstring& name) const;
+  ErrorStatus setFileName(const wchar_t* name);
+  ErrorStatus bigFontFileName(std::wstring& name) const;
+  ErrorStatus setBigFontFileName(const wchar_t* name);
+  // Always eOk; the typeface is empty for a style on a font file.
+  ErrorStatus font(std::wstring& typeface, bool& bold, bool& italic, int& charset, int& pitch, int& family) const;
+  // An empty typeface is refused (eInvalidInput); charset 0..255, pitch 0..15
+  // and family a multiple of 16 up to 80 (eInvalidInput beyond).
+  ErrorStatus setFont(const wchar_t* typeface, bool bold, bool italic, int charset, int pitch, int family);
+  // 0: the height is given per text.
+  double textSize() const { return textSize_; }
+  ErrorStatus setTextSize(double size);
+  // The width factor, above 0.
+  double xScale() const { return xScale_; }
+  ErrorStatus setXScale(double factor);
+  // Radians, within ±85 degrees.
+  double obliquingAngle() const { return obliquing_; }
+  ErrorStatus setObliquingAngle(double angle);
+  // The height used last.
+  double priorSize() const { return priorSize_; }
+  ErrorStatus setPriorSize(double size);
+  // Text generation: 2 backwards, 4 upside down.
+  uint8_t flagBits() const { return flagBits_; }
+  ErrorStatus setFlagBits(uint8_t bits);
+  bool isShapeFile() const { return shapeFile_; }
+  ErrorStatus setIsShapeFile(bool shapeFile);
+  bool isVertical() const { return vertical_; }
+  ErrorStatus setIsVertical(bool vertical);
+  bool allowsEmptyName() const override { return shapeFile_; }
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // 70 flags (1 shape file, 4 vertical), 40 size, 41 width factor, 50
+  // obliquing, 71 generation, 42 prior size, 3 the font file (the typeface for
+  // a style on a face alone), 4 the big-font file.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  int16_t dxfFlags() const override { return static_cast<int16_t>((shapeFile_ ? 1 : 0) | (vertical_ ? 4 : 0)); }
+
+ private:
+  std::wstring fileName_, bigFontFileName_, typeface_;
+  bool bold_ = false, italic_ = false, shapeFile_ = false, vertical_ = false;
+  int charset_ = 0, pitch_ = 0, family_ = 0;
+  double textSize_ = 0, xScale_ = 1, obliquing_ = 0, priorSize_ = 2.5;
+  uint8_t flagBits_ = 0;
 };
 
 class AcDbTextStyleTable : public AcDbSymbolTable {

@@ -175,7 +175,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto* layerTable = AcDbSymbolTable::cast(detail::objectOf(layerTable_));
   auto* linetypeTable = AcDbSymbolTable::cast(detail::objectOf(linetypeTable_));
   auto* regAppTable = AcDbSymbolTable::cast(detail::objectOf(regAppTable_));
-  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !detail::objectOf(namedObjects_))
+  auto* styleTable = AcDbSymbolTable::cast(detail::objectOf(textStyleTable_));
+  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !styleTable || !detail::objectOf(namedObjects_))
     return fail(eNoDatabase, L"the drawing's tables are missing");
   // Every object is read while it is written, open or closed, as a save reads it.
   struct Reading {
@@ -213,7 +214,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
            !AcDbSymbolTableRecord::cast(any);
   };
 
-  // What the file holds: the four tables with their records, the entities of
+  // What the file holds: the five tables with their records, the entities of
   // the block records with what they own, and the objects that are neither.
   // Anything else (another table kept in a dictionary, an entity of no block)
   // is left out, and references to it become null.
@@ -222,7 +223,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto plan = [&](const AcDbObject* object) {
     if (planned.insert(object->objectId().handle().value()).second) written.push_back(object);
   };
-  for (const AcDbSymbolTable* table : {linetypeTable, layerTable, regAppTable, static_cast<AcDbSymbolTable*>(blockTable)}) {
+  for (const AcDbSymbolTable* table :
+       {linetypeTable, layerTable, styleTable, regAppTable, static_cast<AcDbSymbolTable*>(blockTable)}) {
     plan(table);
     for (const AcDbObject* record : recordsOf(table)) plan(record);
   }
@@ -310,17 +312,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   endTable();
   databaseTable(L"LTYPE", linetypeTable);
   databaseTable(L"LAYER", layerTable);
-  const uint64_t styles = file.newHandle();
-  syntheticTable(L"STYLE", styles, 1);
-  const uint64_t standardStyle = syntheticRecordHead(L"STYLE", 5, styles, L"AcDbTextStyleTableRecord", L"Standard");
-  out.writeDouble(40, 0);
-  out.writeDouble(41, 1);
-  out.writeDouble(50, 0);
-  out.writeInt16(71, 0);
-  out.writeDouble(42, 2.5);
-  out.writeString(3, L"txt");
-  out.writeString(4, L"");
-  endTable();
+  databaseTable(L"STYLE", styleTable);
   syntheticTable(L"VIEW", file.newHandle(), 0);
   endTable();
   syntheticTable(L"UCS", file.newHandle(), 0);
@@ -331,7 +323,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   out.writeSubclassMarker(L"AcDbDimStyleTable");
   out.writeInt16(71, 0);
   syntheticRecordHead(L"DIMSTYLE", 105, dimStyles, L"AcDbDimStyleTableRecord", L"Standard");
-  out.writeHandle(340, standardStyle);
+  out.writeObjectId(340, detail::findRecord(textStyleTable_, L"Standard"));
   endTable();
   databaseTable(L"BLOCK_RECORD", blockTable);
   file.endSection();
@@ -416,7 +408,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   variable(L"$TEXTSIZE");
   header.writeDouble(40, textsize());
   variable(L"$TEXTSTYLE");
-  header.writeString(7, L"Standard");
+  const auto* style = AcDbSymbolTableRecord::cast(detail::objectOf(textstyle()));
+  header.writeString(7, style ? style->name() : L"Standard");
   variable(L"$INSUNITS");
   header.writeInt16(70, insunits());
   const detail::DrawingProperties& info = drawingProperties();
@@ -555,7 +548,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
         static const std::pair<const wchar_t*, const wchar_t*> kTables[] = {{L"BLOCK_RECORD", L"AcDbBlockTable"},
                                                                             {L"LAYER", L"AcDbLayerTable"},
                                                                             {L"LTYPE", L"AcDbLinetypeTable"},
-                                                                            {L"APPID", L"AcDbRegAppTable"}};
+                                                                            {L"APPID", L"AcDbRegAppTable"},
+                                                                            {L"STYLE", L"AcDbTextStyleTable"}};
         auto known = std::find_if(std::begin(kTables), std::end(kTables), [&](auto& t) { return name == t.first; });
         inSkippedTable = known == std::end(kTables);
         if (inSkippedTable) continue;
@@ -605,7 +599,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   }
 
   // Every handle is known: read the objects.
-  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, namedObjects;
+  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, styleTable, namedObjects;
   std::vector<AcDbObject*> objects;
   for (const DxfRecord& record : read) {
     detail::IdStub* stub = stubs_[record.handle];
@@ -624,6 +618,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                           : AcDbLayerTable::cast(object)     ? &layerTable
                           : AcDbLinetypeTable::cast(object)  ? &linetypeTable
                           : AcDbRegAppTable::cast(object)    ? &regAppTable
+                          : AcDbTextStyleTable::cast(object) ? &styleTable
                           : nullptr;
     if (table && table->isNull()) *table = id;
     if (namedObjects.isNull() && AcDbDictionary::cast(object) && object->ownerId().isNull()) namedObjects = id;
@@ -632,8 +627,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   if (blockTable.isNull() || layerTable.isNull() || linetypeTable.isNull() || regAppTable.isNull() ||
       namedObjects.isNull())
     return damaged(L"the drawing's tables are missing");
-  for (AcDbObjectId* table : {&blockTable, &layerTable, &linetypeTable, &regAppTable})
-    detail::objectOf(*table)->setOwnerId(namedObjects);
+  for (AcDbObjectId* table : {&blockTable, &layerTable, &linetypeTable, &regAppTable, &styleTable})
+    if (!table->isNull()) detail::objectOf(*table)->setOwnerId(namedObjects);
 
   // Owners collect what names them, in the order of the file.
   for (AcDbObject* object : objects) {
@@ -704,7 +699,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 
   // The header.
   uint64_t handseed = 0;
-  std::wstring clayerName = L"0", celtypeName;
+  std::wstring clayerName = L"0", celtypeName, textstyleName;
   double celtscaleValue = 1, textsizeValue = 2.5;
   int cecolorIndex = 256, insunitsValue = 6;
   auto properties = std::make_shared<detail::DrawingProperties>();
@@ -716,6 +711,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$HANDSEED") handseed = AcDbHandle(text.c_str()).value();
     if (name == L"$CLAYER") clayerName = text;
     if (name == L"$CELTYPE") celtypeName = text;
+    if (name == L"$TEXTSTYLE") textstyleName = text;
     if (name == L"$CECOLOR") cecolorIndex = std::atoi(toUtf8(text).c_str());
     if (name == L"$INSUNITS") insunitsValue = std::atoi(toUtf8(text).c_str());
     if (name == L"$CELTSCALE") celtscaleValue = std::strtod(toUtf8(text).c_str(), nullptr);
@@ -766,10 +762,11 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
       layer->linetype_ = linetypes->findRecord(std::exchange(layer->dxfLinetype_, std::wstring()), false);
   properties->projectName = projectName;
   properties_ = std::move(properties);
-  // The file's STYLE table is its own (DxfFile.cpp writes "Standard"); the
-  // drawing gets the table of a new one. Settings outside their ranges keep
-  // the defaults.
-  addTextStyleTable();
+  // A file without a STYLE table gives the drawing the table of a new one.
+  // Settings outside their ranges keep the defaults.
+  textStyleTable_ = styleTable;
+  if (textStyleTable_.isNull()) addTextStyleTable();
+  if (!textstyleName.empty()) setTextstyle(detail::findRecord(textStyleTable_, textstyleName));
   AcCmColor color;
   if (cecolorIndex >= 0 && color.setColorIndex(static_cast<uint16_t>(cecolorIndex)) == eOk) setCecolor(color);
   if (!celtypeName.empty()) setCeltype(linetypes->findRecord(celtypeName, false));

@@ -11,6 +11,7 @@
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "RecordLayouts.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -47,7 +48,7 @@ AcDbObjectId addGasLine(AcDbDatabase& db) {
   return id;
 }
 
-void expectGasLine(AcDbDatabase& db, bool withStyle = true) {
+void expectGasLine(AcDbDatabase& db) {
   AcDbObjectId id = detail::findRecord(db.linetypeTableId(), L"Gas");
   AcDbLinetypeTableRecord* record = nullptr;
   ASSERT_EQ(acdbOpenObject(record, id, kForRead), eOk);
@@ -61,9 +62,7 @@ void expectGasLine(AcDbDatabase& db, bool withStyle = true) {
   EXPECT_EQ(record->textAt(0, text), eKeyNotFound) << "a dash without a text";
   ASSERT_EQ(record->textAt(1, text), eOk);
   EXPECT_EQ(text, L"GAS");
-  if (withStyle) {
-    EXPECT_EQ(record->shapeStyleAt(1), standardStyle(db));
-  }
+  EXPECT_EQ(record->shapeStyleAt(1), standardStyle(db));
   EXPECT_DOUBLE_EQ(record->shapeScaleAt(1), 0.1);
   EXPECT_DOUBLE_EQ(record->shapeRotationAt(1), M_PI / 6);
   EXPECT_TRUE(record->shapeIsUcsOrientedAt(1));
@@ -143,35 +142,16 @@ TEST(LinetypeRecord, FiledWithTheDrawingAndTheDxf) {
 
 TEST(LinetypeRecord, OlderRecordsReadWithoutPatternNewerOnesAreProxies) {
   AcDbDatabase db;
-  // The bytes of a record as drawings without patterns filed it: the
-  // symbol-table record's fields alone.
-  AcDbObjectId id = addGasLine(db);
   AcDbLinetypeTableRecord* record = nullptr;
-  ASSERT_EQ(acdbOpenObject(record, id, kForRead), eOk);
-  MemoryFiler base(&db, kFileFiler);
-  record->AcDbSymbolTableRecord::dwgOutFields(&base);
-  MemoryFiler current(&db, kFileFiler);
-  record->dwgOutFields(&current);
+  ASSERT_EQ(acdbOpenObject(record, addGasLine(db), kForRead), eOk);
+  MemoryFiler olderBytes(&db, acadtest::olderRecordBytes(*record), kFileFiler);
+  MemoryFiler newerBytes(&db, acadtest::newerRecordBytes(*record), kFileFiler);
   record->close();
-
-  AcDbLinetypeTableRecord older;
-  MemoryFiler olderBytes(&db, base.takeBytes(), kFileFiler);
+  AcDbLinetypeTableRecord older, newer;
   ASSERT_EQ(older.dwgInFields(&olderBytes), eOk);
   EXPECT_EQ(older.name(), L"Gas");
   EXPECT_EQ(older.numDashes(), 0);
-
-  // The same record with a layout version one beyond this host's.
-  std::vector<uint8_t> bytes = current.takeBytes();
-  MemoryFiler probe(&db, bytes, kFileFiler);
-  AcDbLinetypeTableRecord scratch;
-  scratch.AcDbSymbolTableRecord::dwgInFields(&probe);
-  const size_t versionAt = probe.position();
-  MemoryFiler newer(&db, kFileFiler);
-  newer.writeRaw(std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<long>(versionAt)));
-  newer.writeUInt8(2);
-  AcDbLinetypeTableRecord future;
-  MemoryFiler newerBytes(&db, newer.takeBytes(), kFileFiler);
-  EXPECT_EQ(future.dwgInFields(&newerBytes), eMakeMeProxy);
+  EXPECT_EQ(newer.dwgInFields(&newerBytes), eMakeMeProxy);
 }
 
 TEST(LinetypeRecord, EzdxfAuditsThePatternAndReadsItBack) {
@@ -187,12 +167,15 @@ TEST(LinetypeRecord, EzdxfAuditsThePatternAndReadsItBack) {
       "print(sorted(l.dxf.name for l in doc.linetypes))\n"
       "l = doc.linetypes.get('Gas')\n"
       "print(l.dxf.description, l.pattern_tags.tags.get_first_value(40), l.pattern_tags.is_complex_type())\n"
+      "style = doc.entitydb.get(l.pattern_tags.get_style_handle())\n"
+      "print('style', style.dxf.name if style else None)\n"
       "print(' '.join('%d=%s' % (t.code, t.value) for t in l.pattern_tags.tags if t.code not in (340,)))\n";
   const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_NE(result.output.find("errors 0\n"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("['ByBlock', 'ByLayer', 'Continuous', 'Gas']"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("Gasleitung ---- GAS ---- 1.45 True"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("style Standard"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("72=65 73=4 40=1.45 49=0.5 74=0 49=-0.2 74=3 75=0 46=0.1 50=0.5235987755982988 "
                                "44=-0.1 45=-0.05 9=GAS 49=-0.75 74=12 75=131 46=0.25 50=0.0 44=0.0 45=0.0 "
                                "49=0.0 74=0"),
@@ -201,7 +184,7 @@ TEST(LinetypeRecord, EzdxfAuditsThePatternAndReadsItBack) {
 
   AcDbDatabase read(false);
   ASSERT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
-  expectGasLine(read, false);
+  expectGasLine(read);
 }
 
 }  // namespace
