@@ -63,12 +63,12 @@ const AcDbLinetypeTableRecord::Dash* AcDbLinetypeTableRecord::dashAt(int index) 
   return index >= 0 && index < numDashes() ? &dashes_[static_cast<size_t>(index)] : nullptr;
 }
 
-ErrorStatus AcDbLinetypeTableRecord::changeDash(int index, Dash*& dash) {
-  dash = nullptr;
+template <typename T>
+ErrorStatus AcDbLinetypeTableRecord::setDash(int index, T Dash::*field, T value) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (index < 0 || index >= numDashes()) return eInvalidIndex;
   assertWriteEnabled();
-  dash = &dashes_[static_cast<size_t>(index)];
+  dashes_[static_cast<size_t>(index)].*field = value;
   return eOk;
 }
 
@@ -125,74 +125,42 @@ ErrorStatus AcDbLinetypeTableRecord::textAt(int index, std::wstring& text) const
 
 // Each setter checks its value before it changes anything.
 ErrorStatus AcDbLinetypeTableRecord::setDashLengthAt(int index, double length) {
-  if (!isFinite(length)) return eInvalidInput;
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->length = length;
-  return status;
+  return isFinite(length) ? setDash(index, &Dash::length, length) : eInvalidInput;
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeStyleAt(int index, AcDbObjectId style) {
   if (!style.isNull() && (!AcDbTextStyleTableRecord::cast(detail::objectOf(style)) || style.isErased() ||
                           (database() && style.database() != database())))
     return eInvalidInput;
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->style = style;
-  return status;
+  return setDash(index, &Dash::style, style);
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeNumberAt(int index, uint16_t number) {
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->shapeNumber = number;
-  return status;
+  return setDash(index, &Dash::shapeNumber, number);
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeOffsetAt(int index, const AcGeVector2d& offset) {
-  if (!isFinite(offset.x) || !isFinite(offset.y)) return eInvalidInput;
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->offset = offset;
-  return status;
+  return isFinite(offset.x) && isFinite(offset.y) ? setDash(index, &Dash::offset, offset) : eInvalidInput;
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeScaleAt(int index, double scale) {
-  if (!isFinite(scale)) return eInvalidInput;
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->scale = scale;
-  return status;
+  return isFinite(scale) ? setDash(index, &Dash::scale, scale) : eInvalidInput;
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeRotationAt(int index, double rotation) {
-  if (!isFinite(rotation)) return eInvalidInput;
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->rotation = rotation;
-  return status;
+  return isFinite(rotation) ? setDash(index, &Dash::rotation, rotation) : eInvalidInput;
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeIsUcsOrientedAt(int index, bool absolute) {
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->absolute = absolute;
-  return status;
+  return setDash(index, &Dash::absolute, absolute);
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setShapeIsUprightAt(int index, bool upright) {
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->upright = upright;
-  return status;
+  return setDash(index, &Dash::upright, upright);
 }
 
 ErrorStatus AcDbLinetypeTableRecord::setTextAt(int index, const wchar_t* text) {
-  if (!text) return eNullObjectPointer;
-  Dash* dash = nullptr;
-  const ErrorStatus status = changeDash(index, dash);
-  if (status == eOk) dash->text = text;
-  return status;
+  return text ? setDash(index, &Dash::text, std::wstring(text)) : eNullObjectPointer;
 }
 
 ErrorStatus AcDbLinetypeTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {

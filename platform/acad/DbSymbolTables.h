@@ -322,9 +322,10 @@ class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
     int16_t elementFlags() const;
   };
   const Dash* dashAt(int index) const;
-  // The dash open for change, or the refusal (not open for write, out of
-  // range).
-  ErrorStatus changeDash(int index, Dash*& dash);
+  // Sets a field of a dash of a record open for write (eNotOpenForWrite,
+  // eInvalidIndex outside the pattern).
+  template <typename T>
+  ErrorStatus setDash(int index, T Dash::*field, T value);
   std::wstring comments_;
   double patternLength_ = 0;
   std::vector<Dash> dashes_;

@@ -51,7 +51,7 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DrawingFiles.h"
 #include "platform/acad/HostText.h"
-#include "platform/com/HostApplication.h"
+#include "platform/acad/SupportPath.h"
 #include "platform/win/CodePage.h"
 
 namespace acad {
@@ -302,14 +302,6 @@ std::vector<Entry> parseEntries(std::string_view bytes) {
   return entries;
 }
 
-std::vector<std::wstring> supportFolders() {
-  std::vector<std::wstring> folders;
-  std::wstringstream path(com::HostApplication::instance().preferences().supportPath);
-  for (std::wstring folder; std::getline(path, folder, L';');)
-    if (!trimmed(folder).empty()) folders.push_back(trimmed(folder));
-  return folders;
-}
-
 bool hasFolder(const std::wstring& name) { return name.find_first_of(L"/\\") != std::wstring::npos; }
 
 // A file by its own path, or by its name in a folder of the support path.
@@ -317,7 +309,7 @@ std::optional<std::wstring> findOnSupportPath(const std::wstring& name, std::vec
   std::wstring why;
   if (detail::readFileBytes(name, bytes, why) == eOk) return name;
   if (hasFolder(name)) return std::nullopt;
-  for (std::wstring folder : supportFolders()) {
+  for (std::wstring folder : detail::supportFolders()) {
     if (folder.back() != L'/' && folder.back() != L'\\') folder += L'/';
     if (detail::readFileBytes(folder + name, bytes, why) == eOk) return folder + name;
   }
@@ -392,6 +384,7 @@ ErrorStatus addEntry(AcDbDatabase& db, const Entry& entry, std::wstring& why) {
   struct Resolved {
     AcDbObjectId style;
     uint16_t shapeNumber = 0;
+    std::wstring shapeFile;
   };
   std::vector<Resolved> resolved(entry.dashes.size());
   for (size_t i = 0; i < entry.dashes.size(); ++i) {
@@ -420,8 +413,19 @@ ErrorStatus addEntry(AcDbDatabase& db, const Entry& entry, std::wstring& why) {
       return eKeyNotFound;
     }
     resolved[i].shapeNumber = *number;
-    const ErrorStatus status = shapeStyleFor(db, file, resolved[i].style);
-    if (status != eOk) return status;
+    resolved[i].shapeFile = file;
+  }
+
+  // Everything resolves: the shape files' styles may be made now, while the
+  // table that takes the record is held.
+  AcDbLinetypeTable* table = nullptr;
+  ErrorStatus status = acdbOpenObject(table, db.linetypeTableId(), kForWrite);
+  for (size_t i = 0; i < resolved.size() && status == eOk; ++i)
+    if (!resolved[i].shapeFile.empty()) status = shapeStyleFor(db, resolved[i].shapeFile, resolved[i].style);
+  if (status != eOk) {
+    if (table) table->close();
+    why = entry.name + L": " + acadErrorStatusText(status);
+    return status;
   }
 
   auto* record = new AcDbLinetypeTableRecord;
@@ -445,12 +449,8 @@ ErrorStatus addEntry(AcDbDatabase& db, const Entry& entry, std::wstring& why) {
     record->setShapeIsUcsOrientedAt(at, element->absolute);
     record->setShapeIsUprightAt(at, element->upright);
   }
-  AcDbLinetypeTable* table = nullptr;
-  ErrorStatus status = acdbOpenObject(table, db.linetypeTableId(), kForWrite);
-  if (status == eOk) {
-    status = table->add(record);
-    table->close();
-  }
+  status = table->add(record);
+  table->close();
   if (status == eOk)
     record->close();
   else
