@@ -88,7 +88,9 @@ void AcDbDatabase::buildDefaultDrawing() {
   addRecord(regAppTable_, new AcDbRegAppTableRecord, L"ACAD");
   byBlock_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByBlock");
   byLayer_ = addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"ByLayer");
-  addRecord(linetypeTable_, new AcDbLinetypeTableRecord, L"Continuous");
+  auto* continuous = new AcDbLinetypeTableRecord;
+  continuous->setComments(L"Solid line");
+  addRecord(linetypeTable_, continuous, L"Continuous");
   addTextStyleTable();
 
   static_cast<AcDbObject*>(namedObjects)->writer_ = true;
@@ -109,6 +111,7 @@ void AcDbDatabase::addTextStyleTable() {
   textStyleTable_ = addOwn(*this, table, namedObjects_);
   auto* standard = new AcDbTextStyleTableRecord;
   standard->setName(L"Standard");
+  standard->setFileName(L"txt");
   static_cast<AcDbObject*>(table)->writer_ = true;
   AcDbObjectId id;
   table->add(id, standard);

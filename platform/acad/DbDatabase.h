@@ -151,6 +151,10 @@ class AcDbDatabase {
   // object whose fields have no DXF form (a coordinate that is no number).
   ErrorStatus writeDxf(std::string& text);
   ErrorStatus readDxf(std::string_view text);
+  // Loads the line type of that name ("*": every one) from a line-type file
+  // (LinetypeFile.cpp has the format and the statuses); lastError() says why
+  // an entry did not load.
+  ErrorStatus loadLineTypeFile(const wchar_t* linetypeName, const wchar_t* fileName);
   const std::wstring& originalFileName() const { return fileName_; }
   const std::wstring& lastError() const { return lastError_; }
   // Classes of the proxies made by the last read whose proxy warning is not

@@ -17,7 +17,7 @@
 #include "platform/acad/EntityFields.h"
 #include "platform/acad/HatchGeometry.h"
 #include "platform/acad/CommandLine.h"
-#include "platform/com/HostApplication.h"
+#include "platform/acad/SupportPath.h"
 
 namespace acad {
 
@@ -43,16 +43,6 @@ HatchLoop& HatchLoop::operator=(const HatchLoop& other) {
 bool HatchLoop::isPolyline() const { return (type & AcDbHatch::kPolyline) != 0; }
 
 namespace {
-
-// The entries of the support path, ";" apart.
-std::vector<std::wstring> supportFolders() {
-  std::vector<std::wstring> folders;
-  std::wstringstream path(com::HostApplication::instance().preferences().supportPath);
-  std::wstring folder;
-  while (std::getline(path, folder, L';'))
-    if (!folder.empty()) folders.push_back(folder);
-  return folders;
-}
 
 std::wstring upper(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towupper(c));
@@ -102,7 +92,7 @@ bool parseFamily(const std::wstring& line, PatternLine& family) {
 
 bool readPattern(const std::wstring& fileName, const std::wstring& patternName, std::vector<PatternLine>& lines) {
   const std::wstring wanted = upper(patternName);
-  for (const std::wstring& folder : supportFolders()) {
+  for (const std::wstring& folder : detail::supportFolders()) {
     std::ifstream file(toUtf8(folder + L"/" + fileName + L".pat"));
     if (!file) continue;
     std::string raw;

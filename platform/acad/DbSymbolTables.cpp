@@ -87,6 +87,7 @@ AcDbObjectId detail::findRecord(AcDbObjectId tableId, std::wstring_view name) {
 }
 
 AcDbObjectId AcDbSymbolTable::findRecord(std::wstring_view name, bool erasedToo) const {
+  if (name.empty()) return AcDbObjectId::kNull;
   for (const AcDbObjectId& id : records_) {
     if (!erasedToo && id.isErased()) continue;
     auto* record = AcDbSymbolTableRecord::cast(detail::objectOf(id));
@@ -118,8 +119,8 @@ ErrorStatus AcDbSymbolTable::add(AcDbObjectId& id, AcDbSymbolTableRecord* record
   if (!record) return eNullObjectPointer;
   if (!record->isKindOf(recordClass())) return eWrongObjectType;
   if (record->database()) return eAlreadyInDb;
-  if (record->name().empty()) return eInvalidInput;
-  if (!findRecord(record->name(), false).isNull()) return eDuplicateKey;
+  if (record->name().empty() && !record->allowsEmptyName()) return eInvalidInput;
+  if (!record->name().empty() && !findRecord(record->name(), false).isNull()) return eDuplicateKey;
   AcDbDatabase* db = database();
   if (!db) return eNoDatabase;
   const ErrorStatus status = db->addAcDbObject(id, record);
@@ -445,29 +446,6 @@ ErrorStatus AcDbLayerTableRecord::dxfInFields(AcDbDxfFiler* filer) {
     // The reader's line-type table is known only once all tables are read.
     if (item.code == 6) dxfLinetype_ = item.text;
   }
-  return filer->filerStatus();
-}
-
-ErrorStatus AcDbLinetypeTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
-  if (status != eOk) return status;
-  filer->writeString(3, L"");
-  filer->writeInt16(72, 65);  // alignment 'A'
-  filer->writeInt16(73, 0);   // no dashes
-  filer->writeDouble(40, 0);  // pattern length
-  return filer->filerStatus();
-}
-
-ErrorStatus AcDbTextStyleTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
-  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
-  if (status != eOk) return status;
-  filer->writeDouble(40, 0);    // no fixed height
-  filer->writeDouble(41, 1);    // width factor
-  filer->writeDouble(50, 0);    // obliquing
-  filer->writeInt16(71, 0);     // generation
-  filer->writeDouble(42, 2.5);  // last height used
-  filer->writeString(3, L"txt");
-  filer->writeString(4, L"");
   return filer->filerStatus();
 }
 

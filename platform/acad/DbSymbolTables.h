@@ -8,6 +8,7 @@
 
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObject.h"
+#include "platform/acad/ge/GePoint2d.h"
 
 namespace acad {
 
@@ -32,6 +33,10 @@ class AcDbSymbolTableRecord : public AcDbObject {
   // Whether the record comes from an external reference: the host names such
   // records after the reference, "xref|name".
   bool isDependent() const { return name_.find(L'|') != std::wstring::npos; }
+
+  // Whether the table takes the record without a name (eInvalidInput
+  // otherwise); nameless records are found by no name.
+  virtual bool allowsEmptyName() const { return false; }
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -291,11 +296,85 @@ class AcDbRegAppTable : public AcDbSymbolTable {
   AcRxClass* recordClass() const override { return AcDbRegAppTableRecord::desc(); }
 };
 
+// A line type: a description and a pattern of up to 12 dashes (> 0 drawn, < 0
+// a gap, 0 a dot), each of which may carry a text or a shape element
+// (DbLinetypeRecord.cpp).
 class AcDbLinetypeTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLinetypeTableRecord)
-  // A line type without dashes (the stand-in keeps no pattern).
+  static constexpr int kMaxDashes = 12;
+
+  ErrorStatus comments(std::wstring& text) const;
+  ErrorStatus setComments(const wchar_t* text);
+  double patternLength() const { return patternLength_; }
+  // Not negative and finite (eInvalidInput).
+  ErrorStatus setPatternLength(double length);
+  int numDashes() const { return static_cast<int>(dashes_.size()); }
+  // 0..12 (eInvalidInput); dashes beyond the new count go, new ones are gaps of
+  // length 0 without elements.
+  ErrorStatus setNumDashes(int count);
+
+  // Per dash; an index outside the pattern reads 0 (or none) and is refused
+  // by the setters with eInvalidIndex.
+  double dashLengthAt(int index) const;
+  ErrorStatus setDashLengthAt(int index, double length);
+  // The text style of a text element, or the shape-file style of a shape (a
+  // text-style record of the same drawing, or null).
+  AcDbObjectId shapeStyleAt(int index) const;
+  ErrorStatus setShapeStyleAt(int index, AcDbObjectId style);
+  // The shape's number in its shape file; 0 for none.
+  uint16_t shapeNumberAt(int index) const;
+  ErrorStatus setShapeNumberAt(int index, uint16_t number);
+  // Of the element, from the end of its dash: along and across the line.
+  AcGeVector2d shapeOffsetAt(int index) const;
+  ErrorStatus setShapeOffsetAt(int index, const AcGeVector2d& offset);
+  double shapeScaleAt(int index) const;
+  ErrorStatus setShapeScaleAt(int index, double scale);
+  // Radians; relative to the line unless the element is UCS-oriented
+  // (absolute), kept readable when upright.
+  double shapeRotationAt(int index) const;
+  ErrorStatus setShapeRotationAt(int index, double rotation);
+  bool shapeIsUcsOrientedAt(int index) const;
+  ErrorStatus setShapeIsUcsOrientedAt(int index, bool absolute);
+  bool shapeIsUprightAt(int index) const;
+  ErrorStatus setShapeIsUprightAt(int index, bool upright);
+  // The text of a text element: eOk only for a dash that carries one
+  // (eKeyNotFound otherwise, eInvalidIndex outside the pattern). An empty
+  // text removes the element; a dash with a text is a text element whatever
+  // its shape number.
+  ErrorStatus textAt(int index, std::wstring& text) const;
+  ErrorStatus setTextAt(int index, const wchar_t* text);
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // Description (3), alignment 'A' (72), count (73), length (40); per dash 49
+  // and its element flags (74: 1 absolute rotation, 2 text, 4 shape, 8
+  // upright), and for an element 75 shape number, 340 style, 46 scale, 50
+  // rotation, 44 and 45 offset, 9 the text.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ private:
+  struct Dash {
+    double length = 0;
+    AcDbObjectId style;
+    uint16_t shapeNumber = 0;
+    AcGeVector2d offset;
+    double scale = 1;
+    double rotation = 0;
+    bool absolute = false, upright = false;
+    std::wstring text;
+    // What the dash carries: a text wins over a shape.
+    int16_t elementFlags() const;
+  };
+  const Dash* dashAt(int index) const;
+  // Sets a field of a dash of a record open for write (eNotOpenForWrite,
+  // eInvalidIndex outside the pattern).
+  template <typename T>
+  ErrorStatus setDash(int index, T Dash::*field, T value);
+  std::wstring comments_;
+  double patternLength_ = 0;
+  std::vector<Dash> dashes_;
 };
 
 class AcDbLinetypeTable : public AcDbSymbolTable {
@@ -305,11 +384,62 @@ class AcDbLinetypeTable : public AcDbSymbolTable {
   AcRxClass* recordClass() const override { return AcDbLinetypeTableRecord::desc(); }
 };
 
+// A text style: its font (a font file, or a TrueType face described by
+// typeface, bold, italic, character set, pitch and family), big-font file,
+// text size, width factor, obliquing angle and flags (DbTextStyleRecord.cpp).
+// A shape file's style (isShapeFile) may stay nameless, as the line types'
+// shape elements make them.
 class AcDbTextStyleTableRecord : public AcDbSymbolTableRecord {
  public:
   ACAD_DECLARE_MEMBERS(AcDbTextStyleTableRecord)
-  // A style of variable height on the host's standard font.
+
+  ErrorStatus fileName(std::wstring& name) const;
+  ErrorStatus setFileName(const wchar_t* name);
+  ErrorStatus bigFontFileName(std::wstring& name) const;
+  ErrorStatus setBigFontFileName(const wchar_t* name);
+  // Always eOk; the typeface is empty for a style on a font file.
+  ErrorStatus font(std::wstring& typeface, bool& bold, bool& italic, int& charset, int& pitch, int& family) const;
+  // An empty typeface is refused (eInvalidInput); charset 0..255, pitch 0..15
+  // and family a multiple of 16 up to 80 (eInvalidInput beyond).
+  ErrorStatus setFont(const wchar_t* typeface, bool bold, bool italic, int charset, int pitch, int family);
+  // 0: the height is given per text.
+  double textSize() const { return textSize_; }
+  ErrorStatus setTextSize(double size);
+  // The width factor, above 0.
+  double xScale() const { return xScale_; }
+  ErrorStatus setXScale(double factor);
+  // Radians, within ±85 degrees.
+  double obliquingAngle() const { return obliquing_; }
+  ErrorStatus setObliquingAngle(double angle);
+  // The height used last.
+  double priorSize() const { return priorSize_; }
+  ErrorStatus setPriorSize(double size);
+  // Text generation: 2 backwards, 4 upside down.
+  uint8_t flagBits() const { return flagBits_; }
+  ErrorStatus setFlagBits(uint8_t bits);
+  bool isShapeFile() const { return shapeFile_; }
+  ErrorStatus setIsShapeFile(bool shapeFile);
+  bool isVertical() const { return vertical_; }
+  ErrorStatus setIsVertical(bool vertical);
+  bool allowsEmptyName() const override { return shapeFile_; }
+
+  ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // 70 flags (1 shape file, 4 vertical), 40 size, 41 width factor, 50
+  // obliquing, 71 generation, 42 prior size, 3 the font file (the typeface for
+  // a style on a face alone), 4 the big-font file.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+
+ protected:
+  int16_t dxfFlags() const override { return static_cast<int16_t>((shapeFile_ ? 1 : 0) | (vertical_ ? 4 : 0)); }
+
+ private:
+  std::wstring fileName_, bigFontFileName_, typeface_;
+  bool bold_ = false, italic_ = false, shapeFile_ = false, vertical_ = false;
+  int charset_ = 0, pitch_ = 0, family_ = 0;
+  double textSize_ = 0, xScale_ = 1, obliquing_ = 0, priorSize_ = 2.5;
+  uint8_t flagBits_ = 0;
 };
 
 class AcDbTextStyleTable : public AcDbSymbolTable {

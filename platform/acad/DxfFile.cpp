@@ -180,7 +180,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto* regAppTable = AcDbSymbolTable::cast(detail::objectOf(regAppTable_));
   auto* viewportTable = AcDbSymbolTable::cast(detail::objectOf(viewportTable_));
   auto* viewTable = AcDbSymbolTable::cast(detail::objectOf(viewTable_));
-  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !viewportTable || !viewTable ||
+  auto* styleTable = AcDbSymbolTable::cast(detail::objectOf(textStyleTable_));
+  if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !viewportTable || !viewTable || !styleTable ||
       !detail::objectOf(namedObjects_))
     return fail(eNoDatabase, L"the drawing's tables are missing");
   // Every object is read while it is written, open or closed, as a save reads it.
@@ -219,7 +220,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
            !AcDbSymbolTableRecord::cast(any);
   };
 
-  // What the file holds: the four tables with their records, the entities of
+  // What the file holds: the five tables with their records, the entities of
   // the block records with what they own, and the objects that are neither.
   // Anything else (another table kept in a dictionary, an entity of no block)
   // is left out, and references to it become null.
@@ -228,7 +229,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto plan = [&](const AcDbObject* object) {
     if (planned.insert(object->objectId().handle().value()).second) written.push_back(object);
   };
-  for (const AcDbSymbolTable* table : {viewportTable, linetypeTable, layerTable, viewTable, regAppTable,
+  for (const AcDbSymbolTable* table : {viewportTable, linetypeTable, layerTable, styleTable, viewTable, regAppTable,
                                       static_cast<AcDbSymbolTable*>(blockTable)}) {
     plan(table);
     for (const AcDbObject* record : recordsOf(table)) plan(record);
@@ -316,17 +317,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   databaseTable(L"VPORT", viewportTable);
   databaseTable(L"LTYPE", linetypeTable);
   databaseTable(L"LAYER", layerTable);
-  const uint64_t styles = file.newHandle();
-  syntheticTable(L"STYLE", styles, 1);
-  const uint64_t standardStyle = syntheticRecordHead(L"STYLE", 5, styles, L"AcDbTextStyleTableRecord", L"Standard");
-  out.writeDouble(40, 0);
-  out.writeDouble(41, 1);
-  out.writeDouble(50, 0);
-  out.writeInt16(71, 0);
-  out.writeDouble(42, 2.5);
-  out.writeString(3, L"txt");
-  out.writeString(4, L"");
-  endTable();
+  databaseTable(L"STYLE", styleTable);
   databaseTable(L"VIEW", viewTable);
   syntheticTable(L"UCS", file.newHandle(), 0);
   endTable();
@@ -336,7 +327,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   out.writeSubclassMarker(L"AcDbDimStyleTable");
   out.writeInt16(71, 0);
   syntheticRecordHead(L"DIMSTYLE", 105, dimStyles, L"AcDbDimStyleTableRecord", L"Standard");
-  out.writeHandle(340, standardStyle);
+  out.writeObjectId(340, detail::findRecord(textStyleTable_, L"Standard"));
   endTable();
   databaseTable(L"BLOCK_RECORD", blockTable);
   file.endSection();
@@ -422,7 +413,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   variable(L"$TEXTSIZE");
   header.writeDouble(40, textsize());
   variable(L"$TEXTSTYLE");
-  header.writeString(7, L"Standard");
+  const auto* style = AcDbSymbolTableRecord::cast(detail::objectOf(textstyle()));
+  header.writeString(7, style ? style->name() : L"Standard");
   variable(L"$INSUNITS");
   header.writeInt16(70, insunits());
   variable(L"$SORTENTS");
@@ -572,7 +564,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                                                                             {L"LTYPE", L"AcDbLinetypeTable"},
                                                                             {L"APPID", L"AcDbRegAppTable"},
                                                                             {L"VPORT", L"AcDbViewportTable"},
-                                                                            {L"VIEW", L"AcDbViewTable"}};
+                                                                            {L"VIEW", L"AcDbViewTable"},
+                                                                            {L"STYLE", L"AcDbTextStyleTable"}};
         auto known = std::find_if(std::begin(kTables), std::end(kTables), [&](auto& t) { return name == t.first; });
         inSkippedTable = known == std::end(kTables);
         if (inSkippedTable) continue;
@@ -624,7 +617,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   }
 
   // Every handle is known: read the objects.
-  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, namedObjects;
+  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, styleTable, namedObjects;
   std::vector<AcDbObject*> objects;
   for (const DxfRecord& record : read) {
     detail::IdStub* stub = stubs_[record.handle];
@@ -645,6 +638,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                           : AcDbRegAppTable::cast(object)    ? &regAppTable
                           : AcDbViewportTable::cast(object)  ? &viewportTable_
                           : AcDbViewTable::cast(object)      ? &viewTable_
+                          : AcDbTextStyleTable::cast(object) ? &styleTable
                           : nullptr;
     if (table && table->isNull()) *table = id;
     if (namedObjects.isNull() && AcDbDictionary::cast(object) && object->ownerId().isNull()) namedObjects = id;
@@ -653,7 +647,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   if (blockTable.isNull() || layerTable.isNull() || linetypeTable.isNull() || regAppTable.isNull() ||
       namedObjects.isNull())
     return damaged(L"the drawing's tables are missing");
-  for (AcDbObjectId* table : {&blockTable, &layerTable, &linetypeTable, &regAppTable, &viewportTable_, &viewTable_})
+  for (AcDbObjectId* table :
+       {&blockTable, &layerTable, &linetypeTable, &regAppTable, &viewportTable_, &viewTable_, &styleTable})
     if (!table->isNull()) detail::objectOf(*table)->setOwnerId(namedObjects);
 
   // Owners collect what names them, in the order of the file.
@@ -742,7 +737,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 
   // The header.
   uint64_t handseed = 0;
-  std::wstring clayerName = L"0", celtypeName;
+  std::wstring clayerName = L"0", celtypeName, textstyleName;
   double celtscaleValue = 1, textsizeValue = 2.5;
   int cecolorIndex = 256, insunitsValue = 6, sortentsValue = 127;
   auto properties = std::make_shared<detail::DrawingProperties>();
@@ -754,6 +749,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$HANDSEED") handseed = AcDbHandle(text.c_str()).value();
     if (name == L"$CLAYER") clayerName = text;
     if (name == L"$CELTYPE") celtypeName = text;
+    if (name == L"$TEXTSTYLE") textstyleName = text;
     if (name == L"$CECOLOR") cecolorIndex = std::atoi(toUtf8(text).c_str());
     if (name == L"$INSUNITS") insunitsValue = std::atoi(toUtf8(text).c_str());
     if (name == L"$SORTENTS") sortentsValue = std::atoi(toUtf8(text).c_str());
@@ -832,10 +828,11 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   }
   properties->projectName = projectName;
   properties_ = std::move(properties);
-  // The file's STYLE table is its own (DxfFile.cpp writes "Standard"); the
-  // drawing gets the table of a new one. Settings outside their ranges keep
-  // the defaults.
-  addTextStyleTable();
+  // A file without a STYLE table gives the drawing the table of a new one.
+  // Settings outside their ranges keep the defaults.
+  textStyleTable_ = styleTable;
+  if (textStyleTable_.isNull()) addTextStyleTable();
+  if (!textstyleName.empty()) setTextstyle(detail::findRecord(textStyleTable_, textstyleName));
   addViewTables();
   AcCmColor color;
   if (cecolorIndex >= 0 && color.setColorIndex(static_cast<uint16_t>(cecolorIndex)) == eOk) setCecolor(color);
