@@ -327,9 +327,9 @@ ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
 
 // Filing
 
-namespace {
+namespace detail {
 
-void fileOutItem(AcDbDwgFiler* filer, const resbuf* item) {
+void fileOutResbuf(AcDbDwgFiler* filer, const resbuf* item) {
   filer->writeInt16(item->restype);
   switch (resbufValueKind(item->restype)) {
     case ResValueKind::kString:
@@ -352,7 +352,7 @@ void fileOutItem(AcDbDwgFiler* filer, const resbuf* item) {
   }
 }
 
-resbuf* fileInItem(AcDbDwgFiler* filer) {
+resbuf* fileInResbuf(AcDbDwgFiler* filer) {
   int16_t code = 0;
   if (filer->readInt16(&code) != eOk) return nullptr;
   resbuf* item = acutNewRb(code);
@@ -384,7 +384,7 @@ resbuf* fileInItem(AcDbDwgFiler* filer) {
   return item;
 }
 
-}  // namespace
+}  // namespace detail
 
 ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeSoftPointerId(owner_);
@@ -396,7 +396,7 @@ ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
     uint32_t count = 0;
     for (const resbuf* item = data.chain; item; item = item->rbnext) ++count;
     filer->writeUInt32(count);
-    for (const resbuf* item = data.chain; item; item = item->rbnext) fileOutItem(filer, item);
+    for (const resbuf* item = data.chain; item; item = item->rbnext) detail::fileOutResbuf(filer, item);
   }
   return filer->filerStatus();
 }
@@ -418,7 +418,7 @@ ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
     filer->readUInt32(&items);
     resbuf** tail = &data.chain;
     for (uint32_t i = 0; i < items && filer->filerStatus() == eOk; ++i) {
-      resbuf* item = fileInItem(filer);
+      resbuf* item = detail::fileInResbuf(filer);
       if (!item) break;
       *tail = item;
       tail = &item->rbnext;

@@ -25,6 +25,10 @@ namespace detail {
 // leader to its annotation, an image to its definition), as the host does
 // inside its classes; link false removes it. Marks nothing modified.
 void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
+// One result-buffer item through a filer: its code, then its value by kind;
+// the reader answers null when the code cannot be read.
+void fileOutResbuf(AcDbDwgFiler* filer, const resbuf* item);
+resbuf* fileInResbuf(AcDbDwgFiler* filer);
 }  // namespace detail
 
 class AcDbIdMapping;

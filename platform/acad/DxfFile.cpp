@@ -63,7 +63,7 @@ constexpr std::wstring_view kBuiltInTypes[] = {
     L"GROUP",    L"HATCH",      L"INSERT",     L"LEADER",     L"LINE",    L"LWPOLYLINE", L"MLINE",   L"MTEXT",
     L"POINT",    L"POLYLINE",   L"RAY",        L"REGION",     L"SPLINE",  L"TEXT",    L"TRACE",      L"VERTEX",
     L"VIEWPORT", L"XLINE",      L"BLOCK_RECORD", L"LAYER",    L"LTYPE",   L"APPID",   L"STYLE",      L"VPORT",
-    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE"};
+    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE",      L"XRECORD"};
 
 bool isBuiltInType(std::wstring_view type) {
   return std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), type) != std::end(kBuiltInTypes);

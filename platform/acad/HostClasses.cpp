@@ -17,6 +17,7 @@
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbXrecord.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/acad/RxObject.h"
@@ -101,6 +102,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbRasterImageDef", L"AcDbObject", L"IMAGEDEF", construct<AcDbRasterImageDef>},
     {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR", construct<AcDbRasterImageDefReactor>},
     {L"AcDbPointCloudDefEx", L"AcDbObject", L"ACDBPOINTCLOUDDEFEX", construct<AcDbPointCloudDefEx>},
+    {L"AcDbXrecord", L"AcDbObject", L"XRECORD", construct<AcDbXrecord>},
 };
 
 }  // namespace

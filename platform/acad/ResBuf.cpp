@@ -43,6 +43,12 @@ ResValueKind resbufValueKind(short restype) {
   if (restype >= 40 && restype <= 59) return ResValueKind::kReal;
   if (restype >= 60 && restype <= 79) return ResValueKind::kShort;
   if (restype >= 90 && restype <= 99) return ResValueKind::kLong;
+  // Xrecords use more of them: reals, 16-bit integers (booleans too) and
+  // 32-bit integers (true colours, transparencies).
+  if (restype >= 140 && restype <= 149) return ResValueKind::kReal;
+  if ((restype >= 170 && restype <= 179) || (restype >= 270 && restype <= 299) || (restype >= 370 && restype <= 389))
+    return ResValueKind::kShort;
+  if ((restype >= 420 && restype <= 429) || (restype >= 440 && restype <= 449)) return ResValueKind::kLong;
   return ResValueKind::kNone;
 }
 
