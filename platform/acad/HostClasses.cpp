@@ -3,6 +3,7 @@
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbGeoData.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbEntities.h"
@@ -103,6 +104,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbRasterImageDefReactor", L"AcDbObject", L"IMAGEDEF_REACTOR", construct<AcDbRasterImageDefReactor>},
     {L"AcDbPointCloudDefEx", L"AcDbObject", L"ACDBPOINTCLOUDDEFEX", construct<AcDbPointCloudDefEx>},
     {L"AcDbXrecord", L"AcDbObject", L"XRECORD", construct<AcDbXrecord>},
+    {L"AcDbGeoData", L"AcDbObject", L"GEODATA", construct<AcDbGeoData>},
 };
 
 }  // namespace
