@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/acad/DbDxfFiler.h"
@@ -29,6 +30,10 @@ void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
 // the reader answers null when the code cannot be read.
 void fileOutResbuf(AcDbDwgFiler* filer, const resbuf* item);
 resbuf* fileInResbuf(AcDbDwgFiler* filer);
+// The host's own change of an object whatever its open state (a field's
+// owner taking the field's new text): one open for read elsewhere is written
+// in place; the change counts as a modification of the object.
+void hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
 }  // namespace detail
 
 class AcDbIdMapping;
@@ -150,6 +155,7 @@ class AcDbObject : public AcGiDrawable {
   friend class AcDbBlockTableRecord;
   friend class AcDbGroup;
   friend void detail::linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
+  friend void detail::hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   friend class AcDbObjectOverrule;
   // The host's own erase, past the overrules.

@@ -3,6 +3,7 @@
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbField.h"
 #include "platform/acad/DbGeoData.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLeader.h"
@@ -105,6 +106,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbPointCloudDefEx", L"AcDbObject", L"ACDBPOINTCLOUDDEFEX", construct<AcDbPointCloudDefEx>},
     {L"AcDbXrecord", L"AcDbObject", L"XRECORD", construct<AcDbXrecord>},
     {L"AcDbGeoData", L"AcDbObject", L"GEODATA", construct<AcDbGeoData>},
+    {L"AcDbField", L"AcDbObject", L"FIELD", construct<AcDbField>},
 };
 
 }  // namespace
