@@ -384,6 +384,44 @@ resbuf* fileInResbuf(AcDbDwgFiler* filer) {
   return item;
 }
 
+void dxfOutResbuf(AcDbDxfFiler* filer, const resbuf* item) {
+  switch (resbufValueKind(item->restype)) {
+    case ResValueKind::kString:
+      filer->writeString(item->restype, item->resval.rstring ? item->resval.rstring : L"");
+      break;
+    case ResValueKind::kPoint:
+      filer->writePoint3d(item->restype, {item->resval.rpoint[0], item->resval.rpoint[1], item->resval.rpoint[2]});
+      break;
+    case ResValueKind::kReal:
+      filer->writeDouble(item->restype, item->resval.rreal);
+      break;
+    case ResValueKind::kShort:
+      filer->writeInt16(item->restype, item->resval.rint);
+      break;
+    case ResValueKind::kLong:
+      filer->writeInt32(item->restype, item->resval.rlong);
+      break;
+    case ResValueKind::kNone:
+      break;
+  }
+}
+
+resbuf* resbufOfDxfGroup(const DxfGroup& group) {
+  const ResValueKind kind = resbufValueKind(static_cast<short>(group.code));
+  if (kind == ResValueKind::kNone) return nullptr;
+  resbuf* item = acutNewRb(group.code);
+  if (kind == ResValueKind::kString) acutNewString(group.text.c_str(), item->resval.rstring);
+  if (kind == ResValueKind::kPoint) {
+    item->resval.rpoint[0] = group.point.x;
+    item->resval.rpoint[1] = group.point.y;
+    item->resval.rpoint[2] = group.point.z;
+  }
+  if (kind == ResValueKind::kReal) item->resval.rreal = group.real;
+  if (kind == ResValueKind::kShort) item->resval.rint = static_cast<short>(group.integer);
+  if (kind == ResValueKind::kLong) item->resval.rlong = static_cast<int32_t>(group.integer);
+  return item;
+}
+
 }  // namespace detail
 
 ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {

@@ -30,6 +30,10 @@ void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
 // the reader answers null when the code cannot be read.
 void fileOutResbuf(AcDbDwgFiler* filer, const resbuf* item);
 resbuf* fileInResbuf(AcDbDwgFiler* filer);
+// The same as DXF groups: an item under its code (a point as x, y and z), and
+// back from a group read (null for a code of no value kind).
+void dxfOutResbuf(AcDbDxfFiler* filer, const resbuf* item);
+resbuf* resbufOfDxfGroup(const DxfGroup& group);
 // The host's own change of an object whatever its open state (a field's
 // owner taking the field's new text): one open for read elsewhere is written
 // in place; the change counts as a modification of the object.

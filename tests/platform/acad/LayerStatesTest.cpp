@@ -23,10 +23,12 @@ using namespace acad;
 
 constexpr auto kMask231 = static_cast<AcDbLayerStateManager::LayerStateMask>(231);
 
-AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name) {
-  AcDbLayerTable* table = nullptr;
-  EXPECT_EQ(acdbOpenObject(table, db.layerTableId(), kForWrite), eOk);
-  auto* record = new AcDbLayerTableRecord;
+// A new record of the table.
+template <class Table, class Record>
+AcDbObjectId addRecord(AcDbObjectId tableId, const wchar_t* name) {
+  Table* table = nullptr;
+  EXPECT_EQ(acdbOpenObject(table, tableId, kForWrite), eOk);
+  auto* record = new Record;
   EXPECT_EQ(record->setName(name), eOk);
   AcDbObjectId id;
   EXPECT_EQ(table->add(id, record), eOk);
@@ -35,16 +37,12 @@ AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name) {
   return id;
 }
 
+AcDbObjectId addLayer(AcDbDatabase& db, const wchar_t* name) {
+  return addRecord<AcDbLayerTable, AcDbLayerTableRecord>(db.layerTableId(), name);
+}
+
 AcDbObjectId addLinetype(AcDbDatabase& db, const wchar_t* name) {
-  AcDbLinetypeTable* table = nullptr;
-  EXPECT_EQ(acdbOpenObject(table, db.linetypeTableId(), kForWrite), eOk);
-  auto* record = new AcDbLinetypeTableRecord;
-  EXPECT_EQ(record->setName(name), eOk);
-  AcDbObjectId id;
-  EXPECT_EQ(table->add(id, record), eOk);
-  record->close();
-  table->close();
-  return id;
+  return addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db.linetypeTableId(), name);
 }
 
 struct LayerLook {
