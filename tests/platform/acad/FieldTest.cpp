@@ -14,6 +14,9 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbField.h"
+#include "platform/acad/DbFiler.h"
+#include "platform/acad/DbGeoData.h"
+#include "platform/acad/DbXrecord.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/SummaryInfo.h"
 #include "support/RunProgram.h"
@@ -237,6 +240,23 @@ TEST(Field, AttributesFiledAndWrittenToDxf) {
             "%<\\_FldIdx 0>%|AG: %<\\_FldIdx 0>%|Projekt %<\\_FldIdx 0>%|\\AcVar CustomDP.AG-Name1|"
             "\\AcVar CustomDP.AG-Name1 \\f \"%tc1\"|\\AcVar CustomDP.Projekt\n"
             "AG: STADT ULM\nProjekt Kanal Nord\nStadt Ulm\n0\n");
+}
+
+// The classes of this stand-in's fields, locations and layer data: a stored
+// version newer than the class knows leaves the object to a proxy.
+TEST(Field, NewerVersionsOfTheNewClassesAreLeftToProxies) {
+  auto newer = [](AcDbObject* object) {
+    MemoryFiler out(nullptr, kFileFiler);
+    object->AcDbObject::dwgOutFields(&out);
+    out.writeUInt8(99);
+    MemoryFiler in(nullptr, out.takeBytes(), kFileFiler);
+    const ErrorStatus status = object->dwgInFields(&in);
+    delete object;
+    return status;
+  };
+  EXPECT_EQ(newer(new AcDbField), eMakeMeProxy);
+  EXPECT_EQ(newer(new AcDbGeoData), eMakeMeProxy);
+  EXPECT_EQ(newer(new AcDbXrecord), eMakeMeProxy);
 }
 
 }  // namespace
