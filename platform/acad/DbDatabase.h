@@ -23,6 +23,8 @@ class AcDbIdMapping;
 class AcDbObjectContextManager;
 class AcDbAnnotationScale;
 class AcCmColor;
+class AcDbLayerStateManager;
+class AcLyLayerFilterManager;
 class MemoryFiler;
 namespace detail {
 struct DrawingProperties;
@@ -218,6 +220,12 @@ class AcDbDatabase {
   AcDbAnnotationScale* cannoscale() const;
   ErrorStatus setCannoscale(AcDbAnnotationScale* scale);
 
+  // The drawing's layer states (LayerStates.h) and layer filter tree
+  // (LayerFilters.h, aclyGetLayerFilterManager); each manager is made on first
+  // use and lives with the database.
+  AcDbLayerStateManager* getLayerStateManager() const;
+  AcLyLayerFilterManager* layerFilterManager() const;
+
   // Undo recording (the host's flag; on by default).
   void disableUndoRecording(bool disable) { undoRecording_ = !disable; }
   bool undoRecording() const { return undoRecording_; }
@@ -294,6 +302,8 @@ class AcDbDatabase {
   std::shared_ptr<detail::DrawingProperties> properties_;  // null: all empty
   mutable std::shared_ptr<AcDbObjectContextManager> contexts_;  // made on first use
   AcDbDwgVersion savedVersion_ = kDHL_CURRENT;
+  mutable std::shared_ptr<AcDbLayerStateManager> layerStates_;  // made on first use
+  mutable std::shared_ptr<AcLyLayerFilterManager> layerFilters_;  // made on first use
 };
 
 // Sets the database's modification flags; answers the flags it had before.

@@ -327,9 +327,9 @@ ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
 
 // Filing
 
-namespace {
+namespace detail {
 
-void fileOutItem(AcDbDwgFiler* filer, const resbuf* item) {
+void fileOutResbuf(AcDbDwgFiler* filer, const resbuf* item) {
   filer->writeInt16(item->restype);
   switch (resbufValueKind(item->restype)) {
     case ResValueKind::kString:
@@ -352,7 +352,7 @@ void fileOutItem(AcDbDwgFiler* filer, const resbuf* item) {
   }
 }
 
-resbuf* fileInItem(AcDbDwgFiler* filer) {
+resbuf* fileInResbuf(AcDbDwgFiler* filer) {
   int16_t code = 0;
   if (filer->readInt16(&code) != eOk) return nullptr;
   resbuf* item = acutNewRb(code);
@@ -384,7 +384,45 @@ resbuf* fileInItem(AcDbDwgFiler* filer) {
   return item;
 }
 
-}  // namespace
+void dxfOutResbuf(AcDbDxfFiler* filer, const resbuf* item) {
+  switch (resbufValueKind(item->restype)) {
+    case ResValueKind::kString:
+      filer->writeString(item->restype, item->resval.rstring ? item->resval.rstring : L"");
+      break;
+    case ResValueKind::kPoint:
+      filer->writePoint3d(item->restype, {item->resval.rpoint[0], item->resval.rpoint[1], item->resval.rpoint[2]});
+      break;
+    case ResValueKind::kReal:
+      filer->writeDouble(item->restype, item->resval.rreal);
+      break;
+    case ResValueKind::kShort:
+      filer->writeInt16(item->restype, item->resval.rint);
+      break;
+    case ResValueKind::kLong:
+      filer->writeInt32(item->restype, item->resval.rlong);
+      break;
+    case ResValueKind::kNone:
+      break;
+  }
+}
+
+resbuf* resbufOfDxfGroup(const DxfGroup& group) {
+  const ResValueKind kind = resbufValueKind(static_cast<short>(group.code));
+  if (kind == ResValueKind::kNone) return nullptr;
+  resbuf* item = acutNewRb(group.code);
+  if (kind == ResValueKind::kString) acutNewString(group.text.c_str(), item->resval.rstring);
+  if (kind == ResValueKind::kPoint) {
+    item->resval.rpoint[0] = group.point.x;
+    item->resval.rpoint[1] = group.point.y;
+    item->resval.rpoint[2] = group.point.z;
+  }
+  if (kind == ResValueKind::kReal) item->resval.rreal = group.real;
+  if (kind == ResValueKind::kShort) item->resval.rint = static_cast<short>(group.integer);
+  if (kind == ResValueKind::kLong) item->resval.rlong = static_cast<int32_t>(group.integer);
+  return item;
+}
+
+}  // namespace detail
 
 ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeSoftPointerId(owner_);
@@ -396,7 +434,7 @@ ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
     uint32_t count = 0;
     for (const resbuf* item = data.chain; item; item = item->rbnext) ++count;
     filer->writeUInt32(count);
-    for (const resbuf* item = data.chain; item; item = item->rbnext) fileOutItem(filer, item);
+    for (const resbuf* item = data.chain; item; item = item->rbnext) detail::fileOutResbuf(filer, item);
   }
   return filer->filerStatus();
 }
@@ -418,7 +456,7 @@ ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
     filer->readUInt32(&items);
     resbuf** tail = &data.chain;
     for (uint32_t i = 0; i < items && filer->filerStatus() == eOk; ++i) {
-      resbuf* item = fileInItem(filer);
+      resbuf* item = detail::fileInResbuf(filer);
       if (!item) break;
       *tail = item;
       tail = &item->rbnext;

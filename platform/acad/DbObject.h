@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/acad/DbDxfFiler.h"
@@ -25,6 +26,18 @@ namespace detail {
 // leader to its annotation, an image to its definition), as the host does
 // inside its classes; link false removes it. Marks nothing modified.
 void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
+// One result-buffer item through a filer: its code, then its value by kind;
+// the reader answers null when the code cannot be read.
+void fileOutResbuf(AcDbDwgFiler* filer, const resbuf* item);
+resbuf* fileInResbuf(AcDbDwgFiler* filer);
+// The same as DXF groups: an item under its code (a point as x, y and z), and
+// back from a group read (null for a code of no value kind).
+void dxfOutResbuf(AcDbDxfFiler* filer, const resbuf* item);
+resbuf* resbufOfDxfGroup(const DxfGroup& group);
+// The host's own change of an object whatever its open state (a field's
+// owner taking the field's new text): one open for read elsewhere is written
+// in place; the change counts as a modification of the object.
+void hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
 }  // namespace detail
 
 class AcDbIdMapping;
@@ -146,6 +159,7 @@ class AcDbObject : public AcGiDrawable {
   friend class AcDbBlockTableRecord;
   friend class AcDbGroup;
   friend void detail::linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
+  friend void detail::hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   friend class AcDbObjectOverrule;
   // The host's own erase, past the overrules.

@@ -66,7 +66,7 @@ constexpr std::wstring_view kBuiltInTypes[] = {
     L"GROUP",    L"HATCH",      L"INSERT",     L"LEADER",     L"LINE",    L"LWPOLYLINE", L"MLINE",   L"MTEXT",
     L"POINT",    L"POLYLINE",   L"RAY",        L"REGION",     L"SPLINE",  L"TEXT",    L"TRACE",      L"VERTEX",
     L"VIEWPORT", L"XLINE",      L"BLOCK_RECORD", L"LAYER",    L"LTYPE",   L"APPID",   L"STYLE",      L"VPORT",
-    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE",      L"LAYOUT"};
+    L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE",      L"LAYOUT",     L"XRECORD"};
 
 bool isBuiltInType(std::wstring_view type) {
   return std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), type) != std::end(kBuiltInTypes);
@@ -142,27 +142,7 @@ class DxfFileWriter {
 
 void DxfFileWriter::writeXData(const AcDbObject& object) {
   resbuf* chain = detail::dxfXDataOf(object);
-  for (const resbuf* item = chain; item; item = item->rbnext) {
-    switch (resbufValueKind(item->restype)) {
-      case ResValueKind::kString:
-        out_.writeString(item->restype, item->resval.rstring ? item->resval.rstring : L"");
-        break;
-      case ResValueKind::kPoint:
-        out_.writePoint3d(item->restype, {item->resval.rpoint[0], item->resval.rpoint[1], item->resval.rpoint[2]});
-        break;
-      case ResValueKind::kReal:
-        out_.writeDouble(item->restype, item->resval.rreal);
-        break;
-      case ResValueKind::kShort:
-        out_.writeInt16(item->restype, item->resval.rint);
-        break;
-      case ResValueKind::kLong:
-        out_.writeInt32(item->restype, item->resval.rlong);
-        break;
-      case ResValueKind::kNone:
-        break;
-    }
-  }
+  for (const resbuf* item = chain; item; item = item->rbnext) detail::dxfOutResbuf(&out_, item);
   acutRelRb(chain);
 }
 
@@ -714,18 +694,8 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
         continue;
       }
       if (!current) continue;
-      const ResValueKind kind = resbufValueKind(static_cast<short>(item.code));
-      if (kind == ResValueKind::kNone) continue;
-      resbuf* value = acutNewRb(item.code);
-      if (kind == ResValueKind::kString) acutNewString(item.text.c_str(), value->resval.rstring);
-      if (kind == ResValueKind::kPoint) {
-        value->resval.rpoint[0] = item.point.x;
-        value->resval.rpoint[1] = item.point.y;
-        value->resval.rpoint[2] = item.point.z;
-      }
-      if (kind == ResValueKind::kReal) value->resval.rreal = item.real;
-      if (kind == ResValueKind::kShort) value->resval.rint = static_cast<short>(item.integer);
-      if (kind == ResValueKind::kLong) value->resval.rlong = static_cast<int32_t>(item.integer);
+      resbuf* value = detail::resbufOfDxfGroup(item);
+      if (!value) continue;
       *tail = value;
       tail = &value->rbnext;
     }

@@ -23,6 +23,7 @@ constexpr StatusText kStatusTexts[] = {
     {eNullObjectId, L"eNullObjectId"},
     {eEndOfFile, L"eEndOfFile"},
     {eInvalidDwgFile, L"eInvalidDwgFile"},
+    {eNullId, L"eNullId"},
     {eKeyNotFound, L"eKeyNotFound"},
     {eDuplicateKey, L"eDuplicateKey"},
     {eInvalidIndex, L"eInvalidIndex"},

@@ -14,6 +14,9 @@ enum ErrorStatus : int {
   eNullObjectId = 10,
   eEndOfFile = 13,
   eInvalidDwgFile = 14,
+  // A look-up whose path met a null id (the geographic-location look-up of a
+  // drawing whose model space has no extension dictionary).
+  eNullId = 16,
   eKeyNotFound = 22,
   eDuplicateKey = 23,
   eInvalidIndex = 24,

@@ -4,6 +4,8 @@
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbField.h"
+#include "platform/acad/DbGeoData.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLayout.h"
 #include "platform/acad/DbLeader.h"
@@ -22,6 +24,7 @@
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbXrecord.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/LongTransactions.h"
@@ -127,6 +130,9 @@ const HostClass kHostClasses[] = {
     {L"AcDbPointCloudDefEx", L"AcDbObject", L"ACDBPOINTCLOUDDEFEX", construct<AcDbPointCloudDefEx>},
     {L"AcDbFilter", L"AcDbObject", nullptr, nullptr},
     {L"AcDbSpatialFilter", L"AcDbFilter", L"SPATIAL_FILTER", construct<AcDbSpatialFilter>},
+    {L"AcDbXrecord", L"AcDbObject", L"XRECORD", construct<AcDbXrecord>},
+    {L"AcDbGeoData", L"AcDbObject", L"GEODATA", construct<AcDbGeoData>},
+    {L"AcDbField", L"AcDbObject", L"FIELD", construct<AcDbField>},
 };
 
 }  // namespace
