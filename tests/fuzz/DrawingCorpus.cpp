@@ -11,11 +11,20 @@
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/AnnotationScale.h"
+#include "platform/acad/AnnotativeObjects.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbField.h"
+#include "platform/acad/DbGeoData.h"
+#include "platform/acad/DbLeader.h"
+#include "platform/acad/DbMText.h"
+#include "platform/acad/DbMaterial.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSpatialFilter.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVisualStyle.h"
+#include "platform/acad/DbXrecord.h"
 #include "platform/acad/LongTransactions.h"
 #include "tests/platform/acad/EntitySamples.h"
 #include "tests/platform/acad/TestRecord.h"
@@ -147,6 +156,65 @@ void entities(AcDbDatabase& db) {
   record->close();
 }
 
+// Annotative texts, multiline texts and leaders with their scale contexts, a
+// text field, a material, the geographic location, the visual styles and an
+// xrecord: the objects that hang off entities and dictionaries.
+void annotations(AcDbDatabase& db) {
+  const AcDbObjectId model = modelSpaceOf(db);
+  AcDbAnnotationScale scale;
+  scale.setName(L"1:500");
+  scale.setDrawingUnits(500);
+  db.objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION)->addContext(&scale);
+  auto* mtext = new AcDbMText;
+  mtext->setContents(L"Fläche");
+  auto* leader = new AcDbLeader;
+  leader->appendVertex({0, 0, 0});
+  leader->appendVertex({5, 5, 0});
+  for (AcDbEntity* entity : {static_cast<AcDbEntity*>(new AcDbText({1, 1, 0}, L"Maßstab", 1)),
+                             static_cast<AcDbEntity*>(mtext), static_cast<AcDbEntity*>(leader)}) {
+    AcDbBlockTableRecord* record = nullptr;
+    acdbOpenObject(record, model, kForWrite);
+    AcDbObjectId id;
+    record->appendAcDbEntity(id, entity);
+    record->close();
+    auto* annotative = AcDbAnnotativeObjectPE::cast(entity->queryX(AcDbAnnotativeObjectPE::desc()));
+    auto* contexts = AcDbObjectContextInterface::cast(entity->queryX(AcDbObjectContextInterface::desc()));
+    if (annotative && contexts && annotative->setAnnotative(entity, true) == eOk) contexts->addContext(entity, scale);
+    if (entity == mtext) {
+      AcDbObjectId fieldId;
+      acdbSetField(entity, L"TEXT", new AcDbField(L"%<\\AcVar CustomDP.Gemarkung>%", true), fieldId);
+    }
+    entity->close();
+  }
+
+  auto* material = new AcDbMaterial;
+  material->setName(L"Beton");
+  const AcDbObjectId materialId = addEntry(db.materialDictionaryId(), L"Beton", material);
+  auto* line = new AcDbLine({0, 0, 0}, {2, 0, 0});
+  line->setMaterial(materialId);
+  append(model, line);
+
+  auto* geo = new AcDbGeoData;
+  geo->setCoordinateType(AcDbGeoData::kCoordTypLocal);
+  geo->setBlockTableRecordId(model);
+  geo->setCoordinateSystem(L"ETRS89.UTM-32N");
+  AcDbObjectId geoId;
+  if (geo->postToDb(geoId) == eOk)
+    geo->close();
+  else
+    delete geo;
+
+  acdbVisualStyleDictionaryId(&db);
+  resbuf* chain = acutNewRb(1);
+  acutNewString(L"Zustand", chain->resval.rstring);
+  chain->rbnext = acutNewRb(70);
+  chain->rbnext->resval.rint = 3;
+  auto* xrecord = new AcDbXrecord;
+  xrecord->setFromRbChain(chain);
+  acutRelRb(chain);
+  addEntry(db.namedObjectsDictionaryId(), L"Ablage Xrecord", xrecord);
+}
+
 // The base data every object files (extended data, an extension dictionary,
 // persistent reactors), the tables and records no new drawing holds, and a long
 // transaction with its work set.
@@ -267,6 +335,7 @@ int main(int argc, char** argv) {
   const Drawing drawings[] = {{"new.qdwg", nullptr},
                               {"entities.qdwg", entities},
                               {"objects.qdwg", objects},
+                              {"annotations.qdwg", annotations},
                               {"unknown-class.qdwg", unknownClass},
                               {"entity-classes.qdwg", allEntityClasses}};
   bool ok = true;
