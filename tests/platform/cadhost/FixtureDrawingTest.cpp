@@ -68,10 +68,26 @@ struct Fixture {
     EXPECT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
     blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
     blocks->close();
-    const AcDbObjectId dashed =
-        addRecord<AcDbLinetypeTable>(db.linetypeTableId(), new AcDbLinetypeTableRecord, L"[System]Strich");
-    addRecord<AcDbLinetypeTable>(db.linetypeTableId(), new AcDbLinetypeTableRecord, L"Bahn");
-    addRecord<AcDbTextStyleTable>(db.textStyleTableId(), new AcDbTextStyleTableRecord, L"[System]Beschriftung");
+    auto* font = new AcDbTextStyleTableRecord;
+    EXPECT_EQ(font->setFont(L"Arial", false, true, 0, 2, 32), eOk);
+    const AcDbObjectId lettering =
+        addRecord<AcDbTextStyleTable>(db.textStyleTableId(), font, L"[System]Beschriftung");
+    // A dashed line type and one with a text element between its dashes.
+    auto* dashes = new AcDbLinetypeTableRecord;
+    EXPECT_EQ(dashes->setNumDashes(2), eOk);
+    EXPECT_EQ(dashes->setDashLengthAt(0, 1.5), eOk);
+    EXPECT_EQ(dashes->setDashLengthAt(1, -0.5), eOk);
+    EXPECT_EQ(dashes->setPatternLength(2), eOk);
+    const AcDbObjectId dashed = addRecord<AcDbLinetypeTable>(db.linetypeTableId(), dashes, L"[System]Strich");
+    auto* railway = new AcDbLinetypeTableRecord;
+    EXPECT_EQ(railway->setNumDashes(3), eOk);
+    EXPECT_EQ(railway->setDashLengthAt(0, 2), eOk);
+    EXPECT_EQ(railway->setDashLengthAt(1, -1), eOk);
+    EXPECT_EQ(railway->setShapeStyleAt(1, lettering), eOk);
+    EXPECT_EQ(railway->setTextAt(1, L"B"), eOk);
+    EXPECT_EQ(railway->setDashLengthAt(2, -1), eOk);
+    EXPECT_EQ(railway->setPatternLength(4), eOk);
+    addRecord<AcDbLinetypeTable>(db.linetypeTableId(), railway, L"Bahn");
     struct Layer {
       const wchar_t* name;
       bool frozen, locked, off;
@@ -121,8 +137,27 @@ struct Fixture {
 
   std::string expected() {
     std::string text;
-    // The stand-in's line types have no dashes yet.
-    for (const AcDbObjectId& id : recordsOf(db.linetypeTableId())) text += "ltype " + nameOf(id) + " 0\n";
+    for (const AcDbObjectId& id : recordsOf(db.linetypeTableId())) {
+      AcDbLinetypeTableRecord* linetype = nullptr;
+      EXPECT_EQ(acdbOpenObject(linetype, id, kForRead), eOk);
+      text += "ltype " + nameOf(id) + " " + std::to_string(linetype->numDashes()) + "\n";
+      linetype->close();
+    }
+    for (const AcDbObjectId& id : recordsOf(db.textStyleTableId())) {
+      AcDbTextStyleTableRecord* style = nullptr;
+      EXPECT_EQ(acdbOpenObject(style, id, kForRead), eOk);
+      std::wstring file;
+      style->fileName(file);
+      if (file.empty()) {
+        std::wstring typeface;
+        bool bold = false, italic = false;
+        int charset = 0, pitch = 0, family = 0;
+        style->font(typeface, bold, italic, charset, pitch, family);
+        file = typeface;
+      }
+      text += "style " + nameOf(id) + " " + toUtf8(file) + "\n";
+      style->close();
+    }
     for (const AcDbObjectId& id : recordsOf(db.layerTableId())) {
       AcDbLayerTableRecord* layer = nullptr;
       EXPECT_EQ(acdbOpenObject(layer, id, kForRead), eOk);
@@ -175,6 +210,8 @@ TEST(CadhostFixture, OpenedDrawingSavedAsDxfKeepsItsResources) {
       "doc = ezdxf.readfile(sys.argv[1])\n"
       "for lt in doc.linetypes:\n"
       "    print('ltype', lt.dxf.name, sum(1 for tag in lt.pattern_tags.tags if tag.code == 49))\n"
+      "for style in doc.styles:\n"
+      "    print('style', style.dxf.name, style.dxf.font)\n"
       // ezdxf adds the layer "Defpoints" when it loads a drawing without it.
       "for layer in (layer for layer in doc.layers if layer.dxf.name != 'Defpoints'):\n"
       "    print('layer', layer.dxf.name, layer.dxf.flags, 'off' if layer.is_off() else 'on', layer.dxf.linetype)\n"
