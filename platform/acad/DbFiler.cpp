@@ -90,7 +90,8 @@ ErrorStatus MemoryFiler::writeString(const std::wstring& value) {
 }
 
 ErrorStatus MemoryFiler::readBytes(void* buffer, uint32_t length) {
-  std::memset(buffer, 0, length);
+  // An empty block may come with no buffer at all (an empty vector's data).
+  if (length) std::memset(buffer, 0, length);
   if (!beginRead(kBytes, sizeof(uint32_t))) return status_;
   uint32_t stored;
   std::memcpy(&stored, bytes_.data() + position_, sizeof stored);
@@ -105,7 +106,7 @@ ErrorStatus MemoryFiler::readBytes(void* buffer, uint32_t length) {
     return status_;
   }
   position_ += sizeof stored;
-  std::memcpy(buffer, bytes_.data() + position_, length);
+  if (length) std::memcpy(buffer, bytes_.data() + position_, length);
   position_ += length;
   return eOk;
 }

@@ -101,6 +101,19 @@ TEST_F(Filing, FilerReportsWrongTypesAndTheEnd) {
   EXPECT_TRUE(text.empty());
 }
 
+// An empty byte block is filed and read with no buffer behind it (the data of
+// an empty vector), as the drawing's empty header sections are.
+TEST_F(Filing, EmptyByteBlocksNeedNoBuffer) {
+  MemoryFiler out(nullptr);
+  out.writeBytes(nullptr, 0);
+  out.writeInt32(5);
+  MemoryFiler in(nullptr, out.bytes());
+  EXPECT_EQ(in.readBytes(nullptr, 0), eOk);
+  int32_t after = 0;
+  EXPECT_EQ(in.readInt32(&after), eOk);
+  EXPECT_EQ(after, 5);
+}
+
 TEST_F(Filing, DrawingRoundTripOfEveryFieldType) {
   const std::wstring file = path("roundtrip.qdwg");
   AcDbHandle savedHandle;
