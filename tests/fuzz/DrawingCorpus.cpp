@@ -137,12 +137,15 @@ void entities(AcDbDatabase& db) {
   clip->setDefinition({{-1, -1}, {1, -1}, {0, 1}}, AcGeVector3d::kZAxis, 0.5, 2, -2, true);
   addEntry(filters, L"SPATIAL", clip);
 
+  // A group takes members once it is in the drawing.
   auto* group = new AcDbGroup;
   group->setDescription(L"Gruppe");
   group->setSelectable(false);
+  const AcDbObjectId groupId = addEntry(entryOf(db.namedObjectsDictionaryId(), L"ACAD_GROUP"), L"*", group);
+  acdbOpenObject(group, groupId, kForWrite);
   group->append(lineId);
   group->append(circleId);
-  addEntry(entryOf(db.namedObjectsDictionaryId(), L"ACAD_GROUP"), L"*", group);
+  group->close();
 
   AcDbBlockTableRecord* record = nullptr;
   acdbOpenObject(record, model, kForWrite);
