@@ -350,7 +350,8 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
         failed = batch.front().index;
       }
     } else {
-      // The SQLite driver takes one statement a call.
+      // One by one: a single statement, a run that failed, or SQLite, whose
+      // driver takes one statement a call.
       for (const Pending& pending : batch)
         if (!run(pending.text, report)) {
           failed = pending.index;

@@ -33,4 +33,11 @@ ErrorStatus AcDbProxyObject::subErase(bool erasing) {
   return !erasing || (proxyFlags_ & kEraseAllowed) ? eOk : eNotAllowedForThisProxy;
 }
 
+std::wstring detail::dxfTypeOf(const AcDbObject* object) {
+  if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object)))
+    return proxy->originalDxfName().empty() ? proxy->originalClassName() : proxy->originalDxfName();
+  const AcRxClass* rxClass = object->isA();
+  return rxClass->dxfName().empty() ? rxClass->name() : rxClass->dxfName();
+}
+
 }  // namespace acad

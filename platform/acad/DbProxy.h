@@ -41,4 +41,10 @@ class AcDbProxyObject : public AcDbObject {
   std::vector<uint8_t> data_;
 };
 
+namespace detail {
+// The type an object goes by in DXF: its class's DXF name (else its class
+// name); a proxy's the one of the class it stands for.
+std::wstring dxfTypeOf(const AcDbObject* object);
+}  // namespace detail
+
 }  // namespace acad

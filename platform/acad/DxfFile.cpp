@@ -72,15 +72,6 @@ bool isBuiltInType(std::wstring_view type) {
   return std::find(std::begin(kBuiltInTypes), std::end(kBuiltInTypes), type) != std::end(kBuiltInTypes);
 }
 
-// The DXF type of an object: its class's DXF name; a proxy keeps the one of
-// its class, a class without one is written under its name.
-std::wstring dxfTypeOf(const AcDbObject* object) {
-  if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object)))
-    return proxy->originalDxfName().empty() ? proxy->originalClassName() : proxy->originalDxfName();
-  const AcRxClass* rxClass = object->isA();
-  return rxClass->dxfName().empty() ? rxClass->name() : rxClass->dxfName();
-}
-
 }  // namespace
 
 // Writing
@@ -104,7 +95,7 @@ class DxfFileWriter {
 
   // One object: type, fields, extended data.
   ErrorStatus writeObject(const AcDbObject* object) {
-    out_.writeString(0, dxfTypeOf(object));
+    out_.writeString(0, detail::dxfTypeOf(object));
     ErrorStatus status = object->dxfOutFields(&out_);
     if (status == eOk) writeXData(*object);
     if (status == eOk) status = out_.filerStatus();
@@ -241,7 +232,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   for (const AcDbObject* object : written) ++instances[object->isA()->name()];
   for (const AcDbObject* object : written) {
     const AcRxClass* rxClass = object->isA();
-    const std::wstring type = dxfTypeOf(object);
+    const std::wstring type = detail::dxfTypeOf(object);
     if (AcDbProxyObject::cast(const_cast<AcDbObject*>(object)) || isBuiltInType(type) ||
         !listed.insert(rxClass->name()).second)
       continue;

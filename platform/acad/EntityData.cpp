@@ -95,13 +95,6 @@ class ResbufDxfWriter : public AcDbDxfFiler {
   resbuf** tail_ = &head_;
 };
 
-std::wstring dxfTypeOf(const AcDbObject* object) {
-  if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object)))
-    return proxy->originalDxfName().empty() ? proxy->originalClassName() : proxy->originalDxfName();
-  const AcRxClass* rxClass = object->isA();
-  return rxClass->dxfName().empty() ? rxClass->name() : rxClass->dxfName();
-}
-
 bool asked(const resbuf* applications, const std::wstring& name) {
   for (const resbuf* item = applications; item; item = item->rbnext) {
     if (!item->resval.rstring || (item->restype != RTSTR && item->restype != kXdRegAppName)) continue;
@@ -124,7 +117,7 @@ resbuf* acdbEntGetX(const ads_name entity, const resbuf* applications) {
   resbuf* name = list.add(-1);
   name->resval.rlname[0] = entity[0];
   name->resval.rlname[1] = entity[1];
-  list.writeString(0, dxfTypeOf(object));
+  list.writeString(0, detail::dxfTypeOf(object));
   const ErrorStatus status = object->dxfOutFields(&list);
   if (status == eOk && applications) {
     resbuf* xdata = object->xData();
