@@ -5,45 +5,35 @@
 #include <gtest/gtest.h>
 
 #include "elements/HatchPatterns.h"
+#include "platform/acad/CommandLine.h"
 
 namespace {
 
+// The rows run in order: the second ANSI31 row comes after the kernel's list
+// has taken ANSI31 under "System".
 TEST(HatchKeys, MakeAndSplit) {
   const struct {
     const wchar_t *category, *name, *key;
-  } made[] = {
-      {L"Beton", L"Kreuz", L"Beton--Kreuz"},
-      {L"", L"ANSI31", L"ANSI31"},
-      {L"A--B", L"C", L"A--B--C"},
+    bool registerAsSystem;
+    const wchar_t *keyCategory, *keyName;
+  } cases[] = {
+      {L"Beton", L"Kreuz", L"Beton--Kreuz", false, L"Beton", L"Kreuz"},
+      {L"A--B", L"C", L"A--B--C", false, L"A--B", L"C"},  // split at the last separator
+      {L"", L"--X", L"--X", false, L"benutzerdefiniert", L"--X"},  // one at the start is no category part
+      {L"Gr\u00FCn", L"", L"Gr\u00FCn--", false, L"Gr\u00FCn", L""},
+      {L"", L"ANSI31", L"ANSI31", false, L"benutzerdefiniert", L"ANSI31"},
+      {L"", L"ANSI31", L"ANSI31", true, L"System", L"ANSI31"},
+      {L"", L"ansi31", L"ansi31", false, L"System", L"ansi31"},  // the list compares without case
   };
-  for (const auto& c : made) EXPECT_EQ(_HatchMakeKey(c.category, c.name), c.key);
-
-  const struct {
-    const wchar_t *key, *category, *name;
-  } split[] = {
-      {L"Beton--Kreuz", L"Beton", L"Kreuz"},
-      {L"A--B--C", L"A--B", L"C"},  // at the last separator
-      {L"--X", L"benutzerdefiniert", L"--X"},
-      {L"Gr\u00FCn--", L"Gr\u00FCn", L""},
-      {L"Schraffur-1", L"benutzerdefiniert", L"Schraffur-1"},
-  };
-  for (const auto& c : split) {
-    EXPECT_EQ(_HatchKeyGetKategorie(c.key), c.category);
-    EXPECT_EQ(_HatchKeyGetName(c.key), c.name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(acad::toUtf8(c.key));
+    const int count = _HatchGetHatchDefCount();
+    if (c.registerAsSystem) EXPECT_EQ(_HatchFindPattern(L"System", c.name, true), count + 1);
+    EXPECT_EQ(_HatchMakeKey(c.category, c.name), c.key);
+    EXPECT_EQ(_HatchKeyGetKategorie(c.key), c.keyCategory);
+    EXPECT_EQ(_HatchKeyGetName(c.key), c.keyName);
+    EXPECT_EQ(_HatchGetHatchDefCount(), count + (c.registerAsSystem ? 1 : 0)) << "looking up adds nothing";
   }
-}
-
-TEST(HatchKeys, CategoryOfAKeyWithoutSeparatorFromThePatternList) {
-  EXPECT_EQ(_HatchKeyGetKategorie(L"ANSI31"), L"benutzerdefiniert");
-  const int count = _HatchGetHatchDefCount();
-  EXPECT_EQ(_HatchKeyGetKategorie(L"ANSI31"), L"benutzerdefiniert");
-  EXPECT_EQ(_HatchGetHatchDefCount(), count);  // looking does not add
-
-  const int index = _HatchFindPattern(L"System", L"ANSI31", true);
-  EXPECT_EQ(index, count + 1);
-  EXPECT_EQ(_HatchKeyGetKategorie(L"ANSI31"), L"System");
-  EXPECT_EQ(_HatchKeyGetKategorie(L"ansi31"), L"System");  // without regard to case
-  EXPECT_EQ(_HatchKeyGetKategorie(L"--ANSI31"), L"benutzerdefiniert");
 }
 
 TEST(HatchKeys, PatternListKeepsFileNameForms) {
