@@ -35,6 +35,13 @@ class DataModel : public ::testing::Test {
   }
 
   acad::AcDbObjectId addLine(acad::AcDbObjectId layer) {
+    auto* entity = new acad::AcDbLine({0, 0, 0}, {1, 0, 0});
+    entity->setLayer(layer);
+    return addToModelSpace(entity);
+  }
+
+  // Appends the entity to model space and closes it.
+  acad::AcDbObjectId addToModelSpace(acad::AcDbEntity* entity) {
     acad::AcDbBlockTable* blocks = nullptr;
     EXPECT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead), acad::eOk);
     acad::AcDbObjectId modelSpace;
@@ -42,8 +49,6 @@ class DataModel : public ::testing::Test {
     blocks->close();
     acad::AcDbBlockTableRecord* model = nullptr;
     EXPECT_EQ(acad::acdbOpenObject(model, modelSpace, acad::kForWrite), acad::eOk);
-    auto* entity = new acad::AcDbLine({0, 0, 0}, {1, 0, 0});
-    entity->setLayer(layer);
     acad::AcDbObjectId id;
     model->appendAcDbEntity(id, entity);
     entity->close();

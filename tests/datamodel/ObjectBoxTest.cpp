@@ -35,20 +35,6 @@ class ObjectBoxes : public qortest::DataModel {
     blocks->close();
     return id;
   }
-  AcDbObjectId addToModelSpace(AcDbEntity* entity) {
-    AcDbBlockTable* blocks = nullptr;
-    EXPECT_EQ(acdbOpenObject(blocks, db->blockTableId(), kForRead), eOk);
-    AcDbObjectId modelSpace;
-    blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-    AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
-    AcDbObjectId id;
-    model->appendAcDbEntity(id, entity);
-    entity->close();
-    model->close();
-    return id;
-  }
   AcDbObjectId addGroup(const std::vector<AcDbObjectId>& members) {
     auto* group = new AcDbGroup;
     AcDbObjectId id;

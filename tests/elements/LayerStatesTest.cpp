@@ -12,6 +12,7 @@
 #include "datamodel/DataModelFixture.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/LayerStates.h"
+#include "tests/support/LayerLook.h"
 
 namespace {
 
@@ -32,35 +33,6 @@ class LayerStates : public qortest::DataModel {
     return id;
   }
 
-  struct Look {
-    bool off, frozen, locked, hidden;
-    uint16_t color;
-    AcDbObjectId linetype;
-    LineWeight weight;
-    bool operator==(const Look&) const = default;
-  };
-  Look look(AcDbObjectId id) {
-    AcDbLayerTableRecord* layer = nullptr;
-    EXPECT_EQ(acdbOpenObject(layer, id, kForRead), eOk);
-    const Look result{layer->isOff(),          layer->isFrozen(),         layer->isLocked(), layer->isHidden(),
-                      layer->color().colorIndex(), layer->linetypeObjectId(), layer->lineWeight()};
-    layer->close();
-    return result;
-  }
-  void change(AcDbObjectId id, const Look& to) {
-    AcDbLayerTableRecord* layer = nullptr;
-    ASSERT_EQ(acdbOpenObject(layer, id, kForWrite), eOk);
-    layer->setIsOff(to.off);
-    layer->setIsFrozen(to.frozen);
-    layer->setIsLocked(to.locked);
-    layer->setIsHidden(to.hidden);
-    AcCmColor color;
-    color.setColorIndex(to.color);
-    layer->setColor(color);
-    layer->setLinetypeObjectId(to.linetype);
-    layer->setLineWeight(to.weight);
-    layer->close();
-  }
   std::vector<std::wstring> list(bool expected = true) {
     qorArray<qorString> names;
     names.Add(L"stale");
@@ -96,19 +68,19 @@ TEST_F(LayerStates, NamesAreMadeValidOnEveryRoadIn) {
 TEST_F(LayerStates, RestoreBringsBackTheSixPropertiesOfEveryLayer) {
   const AcDbObjectId walls = addRecord(db->layerTableId(), new AcDbLayerTableRecord, L"Mauern");
   const AcDbObjectId dashed = addRecord(db->linetypeTableId(), new AcDbLinetypeTableRecord, L"Strich");
-  const AcDbObjectId continuous = look(walls).linetype;
-  const Look saved{false, false, false, false, 3, continuous, kLnWt050};
-  change(walls, saved);
+  const AcDbObjectId continuous = qortest::lookOf(walls).linetype;
+  const qortest::LayerLook saved{false, false, false, false, 3, continuous, kLnWt050};
+  qortest::changeLook(walls, saved);
   ASSERT_TRUE(_LayerStatusSave(db, L"Plan/Alt"));
   AcDbLayerStateManager::LayerStateMask mask{};
   ASSERT_EQ(host()->getLayerStateMask(L"Plan-Alt", mask), eOk);
   EXPECT_EQ(mask, 231u);
 
-  change(walls, {true, true, true, true, 1, dashed, kLnWt025});
+  qortest::changeLook(walls, {true, true, true, true, 1, dashed, kLnWt025});
   ASSERT_TRUE(_LayerStatusRestore(db, L"Plan/Alt"));
-  Look expected = saved;
+  qortest::LayerLook expected = saved;
   expected.hidden = true;  // not a property of the kernel's states
-  EXPECT_EQ(look(walls), expected);
+  EXPECT_EQ(qortest::lookOf(walls), expected);
   const std::vector<AcDbLayerStateManager::RestoredLayer> touched{{L"0", 231}, {L"Mauern", 231}};
   EXPECT_EQ(host()->lastRestore(), touched);
   EXPECT_EQ(printed(), L"");

@@ -81,21 +81,10 @@ TEST(TextFormatCodes, ObliqueToSlant) {
 class TextFormatCodesInDxf : public qortest::DataModel {
  protected:
   AcDbObjectId addText(const qorString& contents) {
-    AcDbBlockTable* blocks = nullptr;
-    EXPECT_EQ(acdbOpenObject(blocks, db->blockTableId(), kForRead), eOk);
-    AcDbObjectId modelSpace;
-    blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-    AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
     auto* text = new AcDbMText;
     text->setTextHeight(2.5);
     EXPECT_EQ(text->setContents(contents.GetWide()), eOk);
-    AcDbObjectId id;
-    model->appendAcDbEntity(id, text);
-    text->close();
-    model->close();
-    return id;
+    return addToModelSpace(text);
   }
 };
 

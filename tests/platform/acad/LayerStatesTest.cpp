@@ -14,6 +14,7 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/LayerFilters.h"
 #include "platform/acad/LayerStates.h"
+#include "support/LayerLook.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -45,37 +46,7 @@ AcDbObjectId addLinetype(AcDbDatabase& db, const wchar_t* name) {
   return addRecord<AcDbLinetypeTable, AcDbLinetypeTableRecord>(db.linetypeTableId(), name);
 }
 
-struct LayerLook {
-  bool off = false, frozen = false, locked = false, hidden = false;
-  uint16_t color = 7;
-  AcDbObjectId linetype;
-  LineWeight weight = kLnWtByLwDefault;
-  bool operator==(const LayerLook&) const = default;
-};
-
-LayerLook look(AcDbObjectId id) {
-  AcDbLayerTableRecord* layer = nullptr;
-  EXPECT_EQ(acdbOpenObject(layer, id, kForRead), eOk);
-  LayerLook result{layer->isOff(),          layer->isFrozen(),         layer->isLocked(), layer->isHidden(),
-                   layer->color().colorIndex(), layer->linetypeObjectId(), layer->lineWeight()};
-  layer->close();
-  return result;
-}
-
-void change(AcDbObjectId id, const LayerLook& to) {
-  AcDbLayerTableRecord* layer = nullptr;
-  ASSERT_EQ(acdbOpenObject(layer, id, kForWrite), eOk);
-  layer->setIsOff(to.off);
-  layer->setIsFrozen(to.frozen);
-  layer->setIsLocked(to.locked);
-  layer->setIsHidden(to.hidden);
-  AcCmColor color;
-  color.setColorIndex(to.color);
-  layer->setColor(color);
-  layer->setLinetypeObjectId(to.linetype);
-  layer->setLineWeight(to.weight);
-  layer->close();
-}
+using qortest::LayerLook;
 
 std::vector<std::wstring> names(AcDbLayerStateManager* states, bool hidden, bool xref) {
   AcStringArray list;
@@ -95,15 +66,15 @@ TEST(LayerStates, RestoreBringsBackTheMaskedPropertiesAndNothingElse) {
   const AcDbObjectId walls = addLayer(db, L"Mauern"), dashed = addLinetype(db, L"Strich");
   const AcDbObjectId continuous = detail::findRecord(db.linetypeTableId(), L"Continuous");
   const LayerLook saved{false, false, false, false, 3, continuous, kLnWt050};
-  change(walls, saved);
+  qortest::changeLook(walls, saved);
   AcDbLayerStateManager* states = db.getLayerStateManager();
   ASSERT_EQ(states->saveLayerState(L"Plan-Alt", kMask231), eOk);
 
-  change(walls, {true, true, true, true, 1, dashed, kLnWt025});
+  qortest::changeLook(walls, {true, true, true, true, 1, dashed, kLnWt025});
   ASSERT_EQ(states->restoreLayerState(L"plan-alt"), eOk) << "the host looks names up without case";
   LayerLook expected = saved;
   expected.hidden = true;  // no property of a layer state
-  EXPECT_EQ(look(walls), expected);
+  EXPECT_EQ(qortest::lookOf(walls), expected);
 
   const std::vector<AcDbLayerStateManager::RestoredLayer> touched{{L"0", 231}, {L"Mauern", 231}};
   EXPECT_EQ(states->lastRestore(), touched);
@@ -115,14 +86,14 @@ TEST(LayerStates, RestoreBringsBackTheMaskedPropertiesAndNothingElse) {
   zero->setIsOff(true);
   zero->close();
   ASSERT_EQ(states->restoreLayerState(L"Eis"), eOk);
-  EXPECT_FALSE(look(db.layerZero()).off);
+  EXPECT_FALSE(qortest::lookOf(db.layerZero()).off);
 
   // A state of colour only touches colour.
-  change(walls, {true, false, false, false, 5, continuous, kLnWt050});
+  qortest::changeLook(walls, {true, false, false, false, 5, continuous, kLnWt050});
   ASSERT_EQ(states->saveLayerState(L"Farbe", AcDbLayerStateManager::kColor), eOk);
-  change(walls, {false, false, false, false, 6, continuous, kLnWt050});
+  qortest::changeLook(walls, {false, false, false, false, 6, continuous, kLnWt050});
   ASSERT_EQ(states->restoreLayerState(L"Farbe"), eOk);
-  EXPECT_EQ(look(walls), (LayerLook{false, false, false, false, 5, continuous, kLnWt050}));
+  EXPECT_EQ(qortest::lookOf(walls), (LayerLook{false, false, false, false, 5, continuous, kLnWt050}));
   EXPECT_EQ(states->lastRestore().back(), (AcDbLayerStateManager::RestoredLayer{L"Mauern", 0x20}));
 }
 
@@ -282,7 +253,7 @@ TEST(LayerFilters, TreeIsCopiedOutAndWrittenBackWhole) {
 TEST(LayerStates, FiledAndWrittenAsXrecordsOfTheLayerTable) {
   AcDbDatabase db;
   const AcDbObjectId walls = addLayer(db, L"Mauern");
-  change(walls, {true, false, true, false, 3, detail::findRecord(db.linetypeTableId(), L"Continuous"), kLnWt050});
+  qortest::changeLook(walls, {true, false, true, false, 3, detail::findRecord(db.linetypeTableId(), L"Continuous"), kLnWt050});
   ASSERT_EQ(db.getLayerStateManager()->saveLayerState(L"Plan-Alt", kMask231), eOk);
   AcLyLayerFilter *root = nullptr, *current = nullptr;
   ASSERT_EQ(aclyGetLayerFilterManager(&db)->getFilters(root, current), eOk);
@@ -295,10 +266,10 @@ TEST(LayerStates, FiledAndWrittenAsXrecordsOfTheLayerTable) {
   AcDbLayerStateManager* states = read.getLayerStateManager();
   EXPECT_TRUE(states->hasLayerState(L"Plan-Alt"));
   const AcDbObjectId readWalls = detail::findRecord(read.layerTableId(), L"Mauern");
-  change(readWalls, {false, false, false, false, 1, detail::findRecord(read.linetypeTableId(), L"Continuous"),
+  qortest::changeLook(readWalls, {false, false, false, false, 1, detail::findRecord(read.linetypeTableId(), L"Continuous"),
                      kLnWt025});
   ASSERT_EQ(states->restoreLayerState(L"Plan-Alt"), eOk);
-  EXPECT_EQ(look(readWalls),
+  EXPECT_EQ(qortest::lookOf(readWalls),
             (LayerLook{true, false, true, false, 3, detail::findRecord(read.linetypeTableId(), L"Continuous"),
                        kLnWt050}));
 
