@@ -17,9 +17,8 @@ qorString _TextRemoveCode(qorString text, const wchar_t* code, const wchar_t* te
     }
     contents.erase(at, end - at);
   }
-  qorString result;
-  result = contents;
-  return result;
+  text = contents;
+  return text;
 }
 
 qorString _TextRemoveFormatCodes(qorString text) {
