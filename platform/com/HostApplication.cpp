@@ -221,18 +221,19 @@ class MenuGroupsObject : public Object<IAcadMenuGroups> {
 class FilesObject : public Object<IAcadPreferencesFiles> {
  public:
   HRESULT get_TempFilePath(BSTR* path) override { return putText(path, prefs().tempFilePath); }
-  HRESULT put_TempFilePath(BSTR path) override { return put(prefs().tempFilePath, path); }
+  HRESULT put_TempFilePath(BSTR path) override { return put(L"TempFilePath", prefs().tempFilePath, path); }
   HRESULT get_TemplateDwgPath(BSTR* path) override { return putText(path, prefs().templateDwgPath); }
-  HRESULT put_TemplateDwgPath(BSTR path) override { return put(prefs().templateDwgPath, path); }
+  HRESULT put_TemplateDwgPath(BSTR path) override { return put(L"TemplateDwgPath", prefs().templateDwgPath, path); }
   HRESULT get_SupportPath(BSTR* path) override { return putText(path, prefs().supportPath); }
-  HRESULT put_SupportPath(BSTR path) override { return put(prefs().supportPath, path); }
+  HRESULT put_SupportPath(BSTR path) override { return put(L"SupportPath", prefs().supportPath, path); }
   HRESULT get_QNewTemplateFile(BSTR* file) override { return putText(file, prefs().qnewTemplateFile); }
-  HRESULT put_QNewTemplateFile(BSTR file) override { return put(prefs().qnewTemplateFile, file); }
+  HRESULT put_QNewTemplateFile(BSTR file) override { return put(L"QNewTemplateFile", prefs().qnewTemplateFile, file); }
 
  private:
   static HostApplication::Preferences& prefs() { return HostApplication::instance().preferences(); }
-  static HRESULT put(std::wstring& value, BSTR text) {
+  static HRESULT put(const wchar_t* name, std::wstring& value, BSTR text) {
     value = fromBstr(text);
+    prefs().writes.push_back({name, value});
     return S_OK;
   }
 };
@@ -283,7 +284,7 @@ std::wstring defaultTempPath() {
 
 HostApplication::HostApplication() {
   preferences_ = Preferences{defaultTempPath(), L"/tmp/qor-local/Template/", L"/tmp/qor-local/Support", L"",
-                             acNative};
+                             acNative, {}};
 }
 
 HostApplication& HostApplication::instance() {
@@ -404,7 +405,7 @@ void HostApplication::restoreMenuGroups() {
 
 void HostApplication::reset() {
   preferences_ = Preferences{defaultTempPath(), L"/tmp/qor-local/Template/", L"/tmp/qor-local/Support", L"",
-                             acNative};
+                             acNative, {}};
   groups_.clear();
   menuBar_.clear();
   menuBarGroups_.clear();

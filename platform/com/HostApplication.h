@@ -125,9 +125,15 @@ class HostApplication {
     bool partial = true;  // the base menu is not kept from one run to the next
   };
   enum class MenuBarChange { kDone, kNoSuchMenu, kRefused };
+  // A file preference written through the automation object: its property
+  // name ("SupportPath" ...) and the value, in the order of writing.
+  struct PreferenceWrite {
+    std::wstring name, value;
+  };
   struct Preferences {
     std::wstring tempFilePath, templateDwgPath, supportPath, qnewTemplateFile;
     AcSaveAsType saveAsType = acNative;
+    std::vector<PreferenceWrite> writes;
   };
 
   static HostApplication& instance();

@@ -15,6 +15,7 @@
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/com/HostApplication.h"
+#include "support/EzdxfLinetypes.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -217,33 +218,10 @@ TEST(LinetypeFile, ShippedFileLoadsAsEzdxfCompilesIt) {
       << "the fence needs Brennik.shx, which the installation leaves to the support path";
   EXPECT_TRUE(detail::findRecord(db.linetypeTableId(), L"[Kataster]Zaun").isNull());
 
-  const std::string script =
-      "import sys\n"
-      "from ezdxf.tools.complex_ltype import lin_compiler\n"
-      "name = None\n"
-      "for line in open(sys.argv[1], encoding='cp1252').read().splitlines():\n"
-      "    line = line.strip()\n"
-      "    if not line or line.startswith(';'): continue\n"
-      "    if line.startswith('*'):\n"
-      "        name = line[1:].split(',')[0].strip()\n"
-      "        continue\n"
-      "    if '[' in line.replace('[\"', ''): continue\n"
-      "    out = [name]\n"
-      "    for t in lin_compiler(line):\n"
-      "        if hasattr(t, 'tags'):\n"
-      "            p = {tag.code: tag.value for tag in t.tags}\n"
-      "            out.append('text=%s s=%.9g r=%.9g x=%.9g y=%.9g' % (t.value, p[46], p[50], p[44], p[45]))\n"
-      "        else:\n"
-      "            out.append('%.9g' % t.value)\n"
-      "    print(' '.join(out))\n";
-  const auto result = qortest::runProgram("PYTHONIOENCODING=utf-8 /usr/bin/python3 - '" + kShippedFile + "'", script);
+  const auto result = qortest::runProgram("PYTHONIOENCODING=utf-8 /usr/bin/python3 - '" + kShippedFile + "'",
+                                          qortest::linCompilerScript);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
 
-  auto number = [](double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.9g", value);
-    return std::string(buffer);
-  };
   std::istringstream lines(result.output);
   int compared = 0;
   for (std::string line; std::getline(lines, line); ++compared) {
@@ -251,16 +229,7 @@ TEST(LinetypeFile, ShippedFileLoadsAsEzdxfCompilesIt) {
     AcDbLinetypeTableRecord* record = nullptr;
     ASSERT_EQ(acdbOpenObject(record, detail::findRecord(db.linetypeTableId(), name.c_str()), kForRead), eOk)
         << line;
-    std::string ours = toUtf8(record->name());
-    for (int i = 0; i < record->numDashes(); ++i) {
-      ours += " " + number(record->dashLengthAt(i));
-      std::wstring text;
-      if (record->textAt(i, text) == eOk)
-        ours += " text=" + toUtf8(text) + " s=" + number(record->shapeScaleAt(i)) +
-                " r=" + number(record->shapeRotationAt(i) * 180 / M_PI) + " x=" + number(record->shapeOffsetAt(i).x) +
-                " y=" + number(record->shapeOffsetAt(i).y);
-    }
-    EXPECT_EQ(ours, line);
+    EXPECT_EQ(qortest::describeLinetype(*record), line);
     record->close();
   }
   EXPECT_EQ(compared, 14) << result.output;
