@@ -6,10 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include "app/Models.h"
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"
+#include "platform/acad/DbVertexPolylines.h"
+#include "platform/win/CodePage.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
 #include "elements/properties/PropertiesFixture.h"
 
 namespace {
@@ -257,6 +264,162 @@ TEST_F(ObjectParams, CurrentValuesThroughCecolorClayerCeltype) {
   _ObjectCurrentSetValues(document, &params);
   EXPECT_EQ(db->celtype(), db->byLayerLinetype());
   EXPECT_EQ(printed(), L"");
+}
+
+// One table of records, each applied to a line, a point, a text and a 2D
+// polyline: read back through the kernel, and from the written DXF by ezdxf
+// (layer, colour 256 / 0 / true colour, line type, line weight -1 / -2 /
+// value, the invisible flag).
+TEST_F(ObjectParams, TableOverFourKindsReadBackAndByEzdxf) {
+  const AcDbObjectId layerA = addLayer(L"A");
+  _LayerSetOrder(db, layerA, 7);
+  const AcDbObjectId dashed = addLinetype(L"STRICH");
+  TAcadOpenLayer* a = _LayerGetById(document, layerA);
+  const TLineStyleHandle strich = _LineStyleHandleGet(document, dashed, true);
+  const TLineStyleHandle byBlock = _LineStyleHandleGet2(document, -1, false);
+
+  struct Expected {
+    const char* layer;
+    const char* color;  // as ezdxf reads it: "256", "0", "rgb RRGGBB"
+    const char* linetype;
+    int weight;
+    bool invisible;
+  };
+  const struct {
+    const char* what;
+    TObjectParams params;
+    Expected file;
+  } cases[] = {
+      {"by layer",
+       [&] {
+         TObjectParams p = defaults();
+         p.Layer = a;
+         p.ColorByLayer = p.LineStyleByLayer = p.LineWidthByLayer = true;
+         return p;
+       }(),
+       {"A", "256", "ByLayer", -1, false}},
+      {"by block: colour -1, width -1.0, the by-block line style",
+       [&] {
+         TObjectParams p = defaults();
+         p.Layer = a;
+         p.Color = -1;
+         p.LineWidth = -1.0;
+         p.LineStyle = byBlock;
+         return p;
+       }(),
+       {"A", "0", "ByBlock", -2, false}},
+      {"true colour, line style, width; a null layer is layer 0",
+       [&] {
+         TObjectParams p = defaults();
+         p.Color = 0x0080FF;  // red FF, green 80
+         p.LineStyle = strich;
+         p.LineWidth = 0.7;
+         return p;
+       }(),
+       {"0", "rgb FF8000", "STRICH", 70, false}},
+      {"order by layer, invisible",
+       [&] {
+         TObjectParams p = defaults();
+         p.Layer = a;
+         p.OrderByLayer = true;
+         p.Order = 2;
+         p.Visible = false;
+         p.Scaleable = true;
+         return p;
+       }(),
+       {"A", "rgb 000000", "Continuous", 0, true}},
+  };
+
+  std::map<std::string, std::string> expectedInFile;  // by handle
+  for (const auto& c : cases) {
+    AcDbEntity* kinds[] = {new AcDbLine({0, 0, 0}, {1, 0, 0}), new AcDbPoint({2, 2, 0}),
+                           new AcDbText({0, 5, 0}, L"Schacht"), nullptr};
+    AcGePoint3dArray corners;
+    corners.append({0, 0, 0});
+    corners.append({4, 0, 0});
+    corners.append({4, 3, 0});
+    kinds[3] = new AcDb2dPolyline(k2dSimplePoly, corners);
+    for (AcDbEntity* entity : kinds) {
+      SCOPED_TRACE(std::string(c.what) + " on " + win::Utf8FromWide(entity->isA()->name()));
+      const bool isPoint = AcDbPoint::cast(entity) != nullptr;
+      const bool isText = AcDbText::cast(entity) != nullptr;
+      // Applied before the entity is in the drawing, as the creating functions do.
+      ASSERT_TRUE(_ObjectSetParamsEnt(entity, &c.params, db));
+      const AcDbObjectId id = addEntity(entity);
+
+      TObjectParams read;
+      ASSERT_TRUE(_ObjectGetParams(document, id, &read));
+      const TObjectParams& p = c.params;
+      EXPECT_EQ(read.ColorByLayer, p.ColorByLayer);
+      EXPECT_EQ(read.Color, p.ColorByLayer || p.Color == -1 ? 0 : p.Color);
+      EXPECT_EQ(read.Layer, p.Layer ? p.Layer : _LayerGetById(document, db->layerZero()));
+      EXPECT_EQ(read.LineStyleByLayer, p.LineStyleByLayer);
+      // The by-block record reads as the handle of that record, which applies
+      // as by block again.
+      const AcDbObjectId linetype = p.LineStyle == byBlock ? db->byBlockLinetype() : _LineStyleHandleGetId(p.LineStyle);
+      EXPECT_EQ(_LineStyleHandleGetId(read.LineStyle), linetype);
+      EXPECT_EQ(read.LineStyle == nullptr, p.LineStyle == nullptr);
+      EXPECT_EQ(read.LineWidthByLayer, p.LineWidthByLayer);
+      EXPECT_EQ(read.LineWidth, p.LineWidthByLayer || p.LineWidth == -1.0 ? 0.0 : p.LineWidth);
+      EXPECT_EQ(read.Visible, p.Visible);
+      EXPECT_EQ(read.Scaleable, p.Scaleable && isText);  // texts only
+      // An invisible point keeps its own order.
+      EXPECT_EQ(read.OrderByLayer, p.OrderByLayer && !(isPoint && !p.Visible));
+      EXPECT_EQ(read.Order, read.OrderByLayer ? 7 : p.Order);
+
+      std::ostringstream line;
+      line << c.file.layer << " " << c.file.color << " " << c.file.linetype << " " << c.file.weight << " "
+           << c.file.invisible;
+      expectedInFile[win::Utf8FromWide(id.handle().getIntoAsciiBuffer())] = line.str();
+    }
+  }
+  EXPECT_EQ(printed(), L"");
+
+  qortest::TempFolder folder;
+  const std::string path = folder.file("params.dxf");
+  ASSERT_EQ(db->dxfOut(win::WideFromUtf8(path).c_str()), eOk);
+  const std::string script =
+      "import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1])\n"
+      "for e in d.modelspace():\n"
+      "    x = e.dxf\n"
+      "    color = 'rgb %02X%02X%02X' % e.rgb if x.hasattr('true_color') else str(x.color)\n"
+      "    print('%s|%s %s %s %d %d' % (x.handle, x.layer, color, x.linetype, x.lineweight, x.invisible))\n";
+  const auto result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  std::map<std::string, std::string> inFile;
+  std::istringstream lines(result.output);
+  for (std::string line; std::getline(lines, line);) {
+    const auto bar = line.find('|');
+    inFile[line.substr(0, bar)] = line.substr(bar + 1);
+  }
+  EXPECT_EQ(inFile, expectedInFile);
+}
+
+// The drawing's own names of the by-layer and continuous line types may come
+// in any letter case.
+TEST_F(ObjectParams, LinetypeNamesInAnyCase) {
+  const AcDbObjectId line = addLine();
+  const AcDbObjectId continuous = _GetContinuousLinetypeId(db);
+  for (const auto& [id, name] : {std::pair{db->byLayerLinetype(), L"BYLAYER"}, {continuous, L"cOnTiNuOuS"}}) {
+    AcDbSymbolTableRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, id, kForWrite), eOk);
+    ASSERT_EQ(record->setName(name), eOk);
+    record->close();
+  }
+  TObjectParams read;
+  ASSERT_TRUE(_ObjectGetParams(document, line, &read));
+  EXPECT_TRUE(read.LineStyleByLayer);  // a new line is by layer
+  EXPECT_EQ(read.LineStyle, nullptr);
+  TObjectParams params = defaults();
+  ASSERT_TRUE(_ObjectSetParams(document, line, &params));
+  ASSERT_TRUE(_ObjectGetParams(document, line, &read));
+  EXPECT_FALSE(read.LineStyleByLayer);
+  EXPECT_EQ(read.LineStyle, nullptr);
+  AcDbEntity* entity = nullptr;
+  ASSERT_EQ(acdbOpenObject(entity, line, kForRead), eOk);
+  EXPECT_EQ(entity->linetypeId(), continuous);
+  entity->close();
 }
 
 }  // namespace

@@ -39,6 +39,18 @@ class Properties : public KernelShell {
     return id;
   }
 
+  acad::AcDbObjectId addLinetype(const wchar_t* name) {
+    acad::AcDbLinetypeTable* linetypes = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(linetypes, db->linetypeTableId(), acad::kForWrite), acad::eOk);
+    auto* linetype = new acad::AcDbLinetypeTableRecord;
+    EXPECT_EQ(linetype->setName(name), acad::eOk);
+    acad::AcDbObjectId id;
+    EXPECT_EQ(linetypes->add(id, linetype), acad::eOk);
+    linetype->close();
+    linetypes->close();
+    return id;
+  }
+
   acad::AcDbObjectId layerId(const wchar_t* name) {
     acad::AcDbLayerTable* layers = nullptr;
     EXPECT_EQ(acad::acdbOpenObject(layers, db->layerTableId(), acad::kForRead), acad::eOk);
