@@ -9,6 +9,7 @@
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
+#include "elements/AcadOpenLayer.h"
 #include "elements/DrawOrder.h"
 #include "elements/DrawingConversions.h"
 #include "foundation/qorMessage.h"
@@ -35,6 +36,7 @@ CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderReque
   statusPane_ = new qorAcPane;
   if (document) AcApStatusBar_Add(document, statusPane_);
   openClasses_ = new TAcadOpenClassList;
+  openLayers_ = new TAcadOpenLayerList(document);
   projSettings_ = new qorProjSetIfc;
   try {
     transientManager_ = acad::acgiGetTransientManager();
@@ -63,6 +65,8 @@ CDocData::~CDocData() {
   kanal_ = nullptr;
   delete openClasses_;
   openClasses_ = nullptr;
+  delete openLayers_;
+  openLayers_ = nullptr;
   if (projSettings_) projSettings_->Free();
   delete projSettings_;
   projSettings_ = nullptr;

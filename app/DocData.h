@@ -198,7 +198,7 @@ class CDocData {
   std::uint8_t undoState_ = 0;
   std::uint8_t eventOption_ = 0;
   TAcadOpenClassList* openClasses_ = nullptr;
-  // Made by the layer hierarchy, which keeps it per document.
+  // The layer tree's cache of layer objects (elements/AcadOpenLayer.h).
   TAcadOpenLayerList* openLayers_ = nullptr;
   acad::AcTransaction* transaction_ = nullptr;
   qorString lockCommandName_;
