@@ -1,4 +1,4 @@
-// The virtual slots that the NTv2 catalogue and the element transforms of the
+// The virtual slots that the NTv2 system and the element transforms of the
 // drawing walk fill. Until those are part of the kernel, a run answers that it
 // found nothing and transformed nothing, and changes nothing.
 #include "geotrans/GeoTrans.h"
@@ -27,18 +27,6 @@ bool TGeoTrans::InitNTv2(const qorString&, const qorString&, const qorString&, i
 
 bool TGeoTrans::InitNTv2(int, int, int, int, int) { return false; }
 
-bool TGeoTrans::ReadNTv2GsbInfo(const qorString&, const qorString&, qorArray<qorString>& values, qorString& text,
-                                qorString&) {
-  values.RemoveAll();
-  text.Empty();
-  return false;
-}
-
-bool TGeoTrans::ReadNTv2GsbInfo(const qorString&, const qorString&, qorArray<qorString>& values) {
-  values.RemoveAll();
-  return false;
-}
-
 bool TGeoTrans::DoTransLine(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 bool TGeoTrans::DoTransLine(acad::AcGeLineSeg2d&, bool) { return false; }
 bool TGeoTrans::DoTransCircle(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
@@ -46,7 +34,7 @@ bool TGeoTrans::DoTransCircle(acad::AcGeCircArc2d&, bool) { return false; }
 bool TGeoTrans::DoTransEllipse(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 bool TGeoTrans::DoTransEllipse(acad::AcGeEllipArc2d&, bool) { return false; }
 
-// Needs the grid catalogue: with none read there is no grid to set up.
+// Needs the NTv2 system: with no grid engine set up there is nothing to choose.
 bool TGeoTrans::SetNTv2System(int, int, int, int, int) {
   ntv2Reverse = false;
   return false;
