@@ -131,6 +131,100 @@ int GTGetEPSGName(TGeoTransHandle run, int epsg, char* name) {
   return _ExportRun("GTGetEPSGName", 0, [&](int& size) { size = _ExportString(GetCrsName(run, epsg), name); });
 }
 
+// --- The NTv2 catalogue ---------------------------------------------------------------
+
+namespace {
+
+// A text of the run in the size protocol; a null run gives the empty text.
+template <class Text>
+int ntv2Text(const char* exportName, TGeoTransHandle run, char* buffer, Text text) {
+  return _ExportRun(exportName, 0, [&](int& size) { size = _ExportString(run ? text(*run) : qorString(), buffer); });
+}
+
+template <class Value, class Query>
+Value ntv2Value(const char* exportName, TGeoTransHandle run, Query query) {
+  return _ExportRun(exportName, Value(), [&](Value& value) {
+    if (run) value = query(*run);
+  });
+}
+
+// The list's bool is dropped: a run of another system gives no codes.
+template <class List>
+int ntv2Codes(const char* exportName, TGeoTransHandle run, int* codes, List list) {
+  return _ExportRun(exportName, 0, [&](int& count) {
+    if (!run) return;
+    CRS::IntArray found;
+    list(*run, found);
+    if (codes)
+      for (int i = 0; i < found.GetCount(); ++i) codes[i] = found[i];
+    count = found.GetCount();
+  });
+}
+
+}  // namespace
+
+int GTGetNTv2CountryCount(TGeoTransHandle run) {
+  return ntv2Value<int>("GTGetNTv2CountryCount", run, [&](TGeoTrans& r) { return r.GetNTv2CountryCount(); });
+}
+
+int GTGetNTv2CountryItem(TGeoTransHandle run, int country, char* key) {
+  return ntv2Text("GTGetNTv2CountryItem", run, key, [&](TGeoTrans& r) { return r.GetNTv2CountryItem(country); });
+}
+
+int GTGetNTv2CountryName(TGeoTransHandle run, int country, char* name) {
+  return ntv2Text("GTGetNTv2CountryName", run, name, [&](TGeoTrans& r) { return r.GetNTv2CountryName(country); });
+}
+
+int GTGetNTv2CountryPartCount(TGeoTransHandle run, int country) {
+  return ntv2Value<int>("GTGetNTv2CountryPartCount", run,
+                        [&](TGeoTrans& r) { return r.GetNTv2CountryPartCount(country); });
+}
+
+int GTGetNTv2CountryPartItem(TGeoTransHandle run, int country, int part, char* key) {
+  return ntv2Text("GTGetNTv2CountryPartItem", run, key,
+                  [&](TGeoTrans& r) { return r.GetNTv2CountryPartItem(country, part); });
+}
+
+int GTGetNTv2CountryPartName(TGeoTransHandle run, int country, int part, char* name) {
+  return ntv2Text("GTGetNTv2CountryPartName", run, name,
+                  [&](TGeoTrans& r) { return r.GetNTv2CountryPartName(country, part); });
+}
+
+bool GTHasNTv2CountryPartData(TGeoTransHandle run, int country, int part) {
+  return ntv2Value<bool>("GTHasNTv2CountryPartData", run,
+                         [&](TGeoTrans& r) { return r.HasNTv2CountryPartData(country, part); });
+}
+
+int GTGetNTv2CountryPartTableCount(TGeoTransHandle run, int country, int part) {
+  return ntv2Value<int>("GTGetNTv2CountryPartTableCount", run,
+                        [&](TGeoTrans& r) { return r.GetNTv2CountryPartTableCount(country, part); });
+}
+
+int GTGetNTv2CountryPartTableItem(TGeoTransHandle run, int country, int part, int table, char* item) {
+  return ntv2Text("GTGetNTv2CountryPartTableItem", run, item,
+                  [&](TGeoTrans& r) { return r.GetNTv2CountryPartTableItem(country, part, table); });
+}
+
+int GTGetNTv2CountryPartTableInfo(TGeoTransHandle run, int country, int part, int table, char* info) {
+  return ntv2Text("GTGetNTv2CountryPartTableInfo", run, info,
+                  [&](TGeoTrans& r) { return r.GetNTv2CountryPartTableInfo(country, part, table); });
+}
+
+int GTGetNTv2CountryPartTableParamSource(TGeoTransHandle run, int country, int part, int table, int* codes) {
+  return ntv2Codes("GTGetNTv2CountryPartTableParamSource", run, codes,
+                   [&](TGeoTrans& r, CRS::IntArray& list) { r.GetNTv2SrcEpsgList(country, part, table, list); });
+}
+
+int GTGetNTv2CountryPartTableParamTarget(TGeoTransHandle run, int country, int part, int table, int* codes) {
+  return ntv2Codes("GTGetNTv2CountryPartTableParamTarget", run, codes,
+                   [&](TGeoTrans& r, CRS::IntArray& list) { r.GetNTv2TrgEpsgList(country, part, table, list); });
+}
+
+bool GTSetNTv2Table(TGeoTransHandle run, int country, int part, int table, int sourceEpsg, int targetEpsg) {
+  return ntv2Value<bool>("GTSetNTv2Table", run,
+                         [&](TGeoTrans& r) { return r.SetNTv2System(country, part, table, sourceEpsg, targetEpsg); });
+}
+
 // --- Pass points and six parameters -------------------------------------------------
 
 bool GTSetPassPPoints(TGeoTransHandle run, int count, const double* sourceX, const double* sourceY,

@@ -53,6 +53,34 @@ QOR_KERNEL_EXPORT int GTGetEPSGCount(TGeoTransHandle run);
 QOR_KERNEL_EXPORT int GTGetEPSGItem(TGeoTransHandle run, int index);
 QOR_KERNEL_EXPORT int GTGetEPSGName(TGeoTransHandle run, int epsg, char* name);
 
+// --- The NTv2 catalogue -------------------------------------------------------------
+// Countries, their parts (regions) and the parts' grid tables. Indexes hold for
+// the run only; keys (items) and display names last. Out of range: 0, false or
+// the empty text. Every part query makes its country current, every table query
+// its part, which the run's steps use to choose the state grid.
+QOR_KERNEL_EXPORT int GTGetNTv2CountryCount(TGeoTransHandle run);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryItem(TGeoTransHandle run, int country, char* key);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryName(TGeoTransHandle run, int country, char* name);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartCount(TGeoTransHandle run, int country);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartItem(TGeoTransHandle run, int country, int part, char* key);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartName(TGeoTransHandle run, int country, int part, char* name);
+QOR_KERNEL_EXPORT bool GTHasNTv2CountryPartData(TGeoTransHandle run, int country, int part);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartTableCount(TGeoTransHandle run, int country, int part);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartTableItem(TGeoTransHandle run, int country, int part, int table, char* item);
+// The hints and suppliers of the country, the part and the grid, one a line.
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartTableInfo(TGeoTransHandle run, int country, int part, int table, char* info);
+// The EPSG codes the grid allows on its source or target side: their number,
+// copied into the buffer when one is given (ask with null first). A run of
+// another system gives 0, with the reason in its last error.
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartTableParamSource(TGeoTransHandle run, int country, int part, int table,
+                                                           int* codes);
+QOR_KERNEL_EXPORT int GTGetNTv2CountryPartTableParamTarget(TGeoTransHandle run, int country, int part, int table,
+                                                           int* codes);
+// Sets the run up with the grid from the source to the target code; the grid
+// is used against its direction when its source side does not allow the source.
+QOR_KERNEL_EXPORT bool GTSetNTv2Table(TGeoTransHandle run, int country, int part, int table, int sourceEpsg,
+                                      int targetEpsg);
+
 // --- Pass points and six parameters --------------------------------------------------
 // (tx, ty, mx, my, rx, ry): translations, the scales of the x and y axis, their
 // rotations in degrees, counter-clockwise positive.

@@ -143,8 +143,66 @@ class TGeoTrans final {
   static bool IsModuleTransformKind(int kind);
   static double GetHalfExtent(double a, double b, bool exact);
   static void PrintCurve2d(const acad::AcGeCurve2d* curve, int kind);
-  // The selected catalogue entry is the state grid (country "DE", part "07_RP").
+  // The current catalogue country and part are the state grid (country "DE",
+  // part "07_RP"); the steps and captions choose their engine by it.
   bool IsNTv2StateGrid() const;
+
+  // --- The NTv2 catalogue -------------------------------------------------------
+  // Two roots with one layout, COUNTRY/PART/GRID.gsb (state grid: GRID.txt),
+  // with info files COUNTRY.dir, PART.dir and GRID.gsi: the installation's
+  // (ntv2Folder) and the project's of the run's drawing, which wins where both
+  // hold a name. Listings are sorted by name ignoring case. Indexes hold within
+  // the run only; a count out of range is 0, a text empty, a lookup -1.
+  // The countries are listed once per run; the parts again for each newly asked
+  // country (which becomes current and clears the current part); the tables at
+  // every table query (which makes its part current).
+  int GetNTv2CountryCount();
+  qorString GetNTv2CountryItem(int country);
+  qorString GetNTv2CountryName(int country);
+  qorString GetNTv2CountrySupplier(int country);
+  qorString GetNTv2CountryHint(int country);
+  qorString GetNTv2CountryDirFile(int country);
+  int FindNTv2Country(const qorString& countryKey);
+  int GetNTv2CountryPartCount(int country);
+  qorString GetNTv2CountryPartItem(int country, int part);
+  qorString GetNTv2CountryPartName(int country, int part);
+  qorString GetNTv2CountryPartSupplier(int country, int part);
+  qorString GetNTv2CountryPartHint(int country, int part);
+  qorString GetNTv2CountryPartDirFile(int country, int part);
+  // By the part's display name, as the project settings store it.
+  int FindNTv2CountryPart(const qorString& countryKey, const qorString& partName);
+  int FindNTv2CountryPartItem(const qorString& countryKey, const qorString& partKey);
+  int GetNTv2CountryPartTableCount(int country, int part);
+  bool HasNTv2CountryPartData(int country, int part);
+  qorString GetNTv2CountryPartTablePath(int country, int part, int table);
+  // The grid file's name without folder and extension.
+  qorString GetNTv2CountryPartTableItem(int country, int part, int table);
+  int FindNTv2CountryPartTable(const qorString& countryKey, const qorString& partKey, const qorString& tableItem);
+  qorString GetNTv2CountryPartTableHint(int country, int part, int table);
+  qorString GetNTv2CountryPartTableSupplier(int country, int part, int table);
+  // The country's and part's hints and suppliers, the grid's own in place of
+  // its part's, a part's that repeats its country's left out; CR LF between.
+  qorString GetNTv2CountryPartTableInfo(int country, int part, int table);
+  // The ellipsoid entry of the grid's info file: true for exactly one value;
+  // useForGrid when its attribute ntv2 is "true" or "yes". Both outputs are
+  // preset to 0 and false by the index forms only.
+  bool GetNTv2CountryPartTableSrcEllipsoid(int country, int part, int table, int& epsg, bool& useForGrid);
+  bool GetNTv2CountryPartTableTrgEllipsoid(int country, int part, int table, int& epsg, bool& useForGrid);
+  bool GetNTv2SrcEllipsoid(const qorString& gridPath, int& epsg, bool& useForGrid);
+  bool GetNTv2TrgEllipsoid(const qorString& gridPath, int& epsg, bool& useForGrid);
+  static bool IsNTv2StateGrid(const qorString& countryKey, const qorString& partKey);
+  bool IsNTv2StateGrid(int country, int part);
+  bool ReadNTv2DirInfo(const qorString& dirPath, const qorString& elementPath, qorArray<qorString>& values);
+  // The grid files of the part matching the pattern, project first; the part
+  // index out is the part, or -1 when country or part is out of range.
+  int ScanNTv2Tables(int country, int part, const qorString& pattern, qorArray<qorString>& paths, int& partIndexOut);
+  int ReadCountries() { return GetNTv2CountryCount(); }
+  // The project's NTv2 root, with "/"; empty for a run without drawing.
+  qorString GetNTv2ProjectFolder() const;
+  // The grid header's system names, each added once; false when the grid does
+  // not load.
+  bool CollectNTv2SystemNames(const qorString& gridPath, qorArray<qorString>& sourceNames,
+                              qorArray<qorString>& targetNames);
 
   // --- The CRS queries; the run is only their handle ----------------------------
   CRS::IntArray GetCrsIdList() const;

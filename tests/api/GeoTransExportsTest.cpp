@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,122 @@ TEST_F(GeoTransExports, PassPointsAndSixParameters) {
   EXPECT_FALSE(GTExportCoord(six, &unit, &image));
   EXPECT_EQ(image.x, 5.0);
   EXPECT_EQ(text(GTGetLastError(six)), "Koordinaten wurden nicht transformiert");
+}
+
+// --- The NTv2 catalogue, on the tree's shipped catalogue -------------------------------
+
+// A text export in the size protocol: the size with a null buffer, then the text.
+template <class Export>
+std::string sizedText(Export call, int& size) {
+  size = call(nullptr);
+  std::string text(size > 0 ? size : 1, 'x');
+  const int again = call(text.data());
+  EXPECT_EQ(again, size);
+  EXPECT_EQ(text.back(), '\0') << "copied with its terminator";
+  return text.substr(0, text.size() - 1);
+}
+
+std::string ansi(const wchar_t* text) { return qorString(text).GetNarrowText(); }
+
+TEST_F(GeoTransExports, NTv2CatalogueThroughTheExports) {
+  TGeoTransHandle run = GeoTransInit(nullptr, gtNTv2, NTV2_TREE_DIR);
+  runs.push_back(run);
+  ASSERT_EQ(GTGetNTv2CountryCount(run), 1);
+  int size = 0;
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryItem(run, 0, b); }, size), "DE");
+  EXPECT_EQ(size, 3);
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryName(run, 0, b); }, size), "Deutschland");
+  ASSERT_EQ(GTGetNTv2CountryPartCount(run, 0), 1);
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryPartItem(run, 0, 0, b); }, size), "BETA2007");
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryPartName(run, 0, 0, b); }, size),
+            "Bundeseinheitliches Transformationsgitter BeTA2007");
+  EXPECT_TRUE(GTHasNTv2CountryPartData(run, 0, 0));
+  ASSERT_EQ(GTGetNTv2CountryPartTableCount(run, 0, 0), 1);
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryPartTableItem(run, 0, 0, 0, b); }, size), "BETA2007");
+  // The country's hint, the grid's hint in place of the part's, the part's supplier.
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryPartTableInfo(run, 0, 0, 0, b); }, size),
+            ansi(L"Transformationen zwischen DHDN (Gauß-Krüger) und ETRS89 (UTM)\r\n"
+                 L"DHDN in den Gauß-Krüger-Streifen 2 bis 5 nach ETRS89 in UTM; Genauigkeit etwa 10 cm\r\n"
+                 L"Arbeitsgemeinschaft der Vermessungsverwaltungen der Länder der Bundesrepublik Deutschland "
+                 L"(AdV)\r\nhttps://www.adv-online.de"));
+
+  struct Case {
+    int (*list)(TGeoTransHandle, int, int, int, int*);
+    std::vector<int> codes;
+  } const cases[] = {{GTGetNTv2CountryPartTableParamSource, {31466, 31467, 31468, 31469}},
+                     {GTGetNTv2CountryPartTableParamTarget, {25832, 25833, 4647, 5650}}};
+  for (const Case& c : cases) {
+    std::vector<int> codes(c.list(run, 0, 0, 0, nullptr), -1);
+    EXPECT_EQ(c.list(run, 0, 0, 0, codes.data()), static_cast<int>(c.codes.size()));
+    EXPECT_EQ(codes, c.codes);
+  }
+  EXPECT_EQ(GTGetNTv2CountryPartTableParamSource(run, 0, 0, 9, nullptr), GTGetEPSGCount(run))
+      << "a table out of range allows every catalogue code";
+
+  ASSERT_TRUE(GTSetNTv2Table(run, 0, 0, 0, 31467, 25832));
+  const TCADVec2 gk{3447000, 5538000};
+  TCADVec2 utm{};
+  ASSERT_TRUE(GTExportCoord(run, &gk, &utm));
+  EXPECT_NEAR(utm.x, 446946.1459, 0.001);
+  EXPECT_NEAR(utm.y, 5536224.7579, 0.001);
+  int ids[4];
+  GTGetTransSystem(run, false, &ids[0], &ids[1], &ids[2], &ids[3]);
+  EXPECT_EQ(std::vector<int>(ids, ids + 4), (std::vector<int>{31467, 31467, 25832, 25832}));
+  shortstring caption;
+  ASSERT_TRUE(GTShortCaption(run, &caption, false));
+  EXPECT_EQ(text(caption), "31467: DHDN / 3-degree Gauss-Kruger zone 3");
+
+  EXPECT_FALSE(GTSetNTv2Table(run, 0, 0, 5, 31467, 25832));
+  EXPECT_EQ(text(GTGetLastError(run)), ansi(L"Initialisierung für CrsNTv2 fehlgeschlagen."));
+  EXPECT_EQ(GTGetNTv2CountryCount(run), 1);
+  EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryItem(run, 3, b); }, size), "");
+  EXPECT_EQ(size, 1);
+  EXPECT_EQ(GTGetNTv2CountryPartCount(run, -1), 0);
+  EXPECT_FALSE(GTHasNTv2CountryPartData(run, 0, 1));
+  EXPECT_TRUE(alerts().empty());
+}
+
+// Another system keeps the catalogue, but allows no codes and sets up no grid.
+TEST_F(GeoTransExports, NTv2ExportsOnOtherRuns) {
+  TGeoTransHandle run = GeoTransInit(nullptr, gtProjConv, NTV2_TREE_DIR);
+  runs.push_back(run);
+  EXPECT_EQ(GTGetNTv2CountryCount(run), 1);
+  EXPECT_EQ(GTGetNTv2CountryPartTableCount(run, 0, 0), 1);
+  int code = -1;
+  EXPECT_EQ(GTGetNTv2CountryPartTableParamTarget(run, 0, 0, 0, &code), 0);
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(text(GTGetLastError(run)), "aktuelle Transformation ist kein CrsNTv2");
+  EXPECT_FALSE(GTSetNTv2Table(run, 0, 0, 0, 31467, 25832));
+
+  // A null run: 0, false and the empty text, a buffer receiving it.
+  char buffer[4] = "xyz";
+  const std::vector<int> texts = {GTGetNTv2CountryItem(nullptr, 0, buffer),
+                                  GTGetNTv2CountryName(nullptr, 0, buffer),
+                                  GTGetNTv2CountryPartItem(nullptr, 0, 0, buffer),
+                                  GTGetNTv2CountryPartName(nullptr, 0, 0, buffer),
+                                  GTGetNTv2CountryPartTableItem(nullptr, 0, 0, 0, buffer),
+                                  GTGetNTv2CountryPartTableInfo(nullptr, 0, 0, 0, buffer)};
+  EXPECT_EQ(texts, std::vector<int>(6, 1));
+  EXPECT_EQ(buffer[0], '\0');
+  const std::vector<int> counts = {GTGetNTv2CountryCount(nullptr), GTGetNTv2CountryPartCount(nullptr, 0),
+                                   GTGetNTv2CountryPartTableCount(nullptr, 0, 0),
+                                   GTGetNTv2CountryPartTableParamSource(nullptr, 0, 0, 0, &code),
+                                   GTGetNTv2CountryPartTableParamTarget(nullptr, 0, 0, 0, &code)};
+  EXPECT_EQ(counts, std::vector<int>(5, 0));
+  EXPECT_FALSE(GTHasNTv2CountryPartData(nullptr, 0, 0));
+  EXPECT_FALSE(GTSetNTv2Table(nullptr, 0, 0, 0, 31467, 25832));
+  EXPECT_TRUE(alerts().empty());
+}
+
+// The state grid's part holds control-point files only, and has data.
+TEST_F(GeoTransExports, StateGridPartHasDataWithoutGridFiles) {
+  qortest::TempFolder tree;
+  std::filesystem::create_directories(tree.file("DE/07_RP"));
+  std::ofstream(tree.file("DE/07_RP/punkte.txt")) << "x";
+  TGeoTransHandle run = GeoTransInit(nullptr, gtNTv2, tree.path().c_str());
+  runs.push_back(run);
+  EXPECT_TRUE(GTHasNTv2CountryPartData(run, 0, 0));
+  EXPECT_EQ(GTGetNTv2CountryPartTableCount(run, 0, 0), 1);
 }
 
 }  // namespace

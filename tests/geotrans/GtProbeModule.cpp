@@ -8,6 +8,8 @@
 //   six <tx> <ty> <mx> <my> <rx> <ry>   GTSetTransP6Params
 //   export <x> <y>           GTExportCoord    import <x> <y>   GTImportCoord
 //   caption <0|1>            GTShortCaption, source or target
+//   ntv2countries            GTGetNTv2CountryCount, then every GTGetNTv2CountryItem
+//   ntv2set <country> <part> <table> <from> <to>   GTSetNTv2Table
 //   error                    GTGetLastError
 //   done                     GeoTransDone
 #include <cstdio>
@@ -88,6 +90,19 @@ void probe() {
     double p[6];
     for (double& v : p) v = number();
     say("GTSetTransP6Params " + std::to_string(KERNEL(GTSetTransP6Params)(run, p[0], p[1], p[2], p[3], p[4], p[5])));
+  } else if (verb == "ntv2countries") {
+    const int count = KERNEL(GTGetNTv2CountryCount)(run);
+    std::string line = std::to_string(count);
+    for (int i = 0; i < count; ++i) {
+      std::string key(KERNEL(GTGetNTv2CountryItem)(run, i, nullptr), '\0');
+      KERNEL(GTGetNTv2CountryItem)(run, i, key.data());
+      line += " " + key.substr(0, key.size() - 1);
+    }
+    say(line);
+  } else if (verb == "ntv2set") {
+    int p[5];
+    for (int& v : p) v = std::atoi(ask().c_str());
+    say("GTSetNTv2Table " + std::to_string(KERNEL(GTSetNTv2Table)(run, p[0], p[1], p[2], p[3], p[4])));
   } else if (verb == "export" || verb == "import") {
     coordinate(verb == "export");
   } else if (verb == "caption") {

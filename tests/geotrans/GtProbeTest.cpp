@@ -48,4 +48,23 @@ TEST(GtProbe, FailedSetUpIsReportedOnce) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The shipped catalogue of the tree: DE holds the one part BETA2007.
+TEST(GtProbe, TheNTv2CatalogueOfTheInstallation) {
+  const std::string script =
+      std::string("load ") + KERNEL_PATH + "\nnew\nload " + GTPROBE_PATH +
+      "\n"
+      "gtProbe init 2 \"" NTV2_TREE_DIR
+      "\"\nexpect GeoTransInit ok\n"
+      "gtProbe ntv2countries\nexpect 1 DE\n"
+      "gtProbe ntv2set 0 0 0 31467 25832\nexpect GTSetNTv2Table 1\n"
+      "gtProbe export 3447000 5538000\nexpect GTExportCoord 1 446946.1459 5536224.7579\n"
+      "gtProbe import 446946.1459 5536224.7579\nexpect GTImportCoord 1 3447000.0000 5538000.0000\n"
+      "gtProbe caption 0\nexpect 31467: DHDN / 3-degree Gauss-Kruger zone 3\n"
+      "gtProbe ntv2set 0 0 5 31467 25832\nexpect GTSetNTv2Table 0\n"
+      "gtProbe error\nexpect Initialisierung für CrsNTv2 fehlgeschlagen.\n"
+      "gtProbe done\nexpect GeoTransDone ok\n";
+  const qortest::ProgramResult result = runCadhost(script);
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace
