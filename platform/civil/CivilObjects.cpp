@@ -10,6 +10,11 @@ namespace civil {
 using acad::eOk;
 using acad::ErrorStatus;
 
+std::uint64_t detail::nextRevision() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
 // Filing. Counts are written before lists; a damaged count stops at the
 // filer's first failure.
 
@@ -94,6 +99,7 @@ void PartsListData::file(FieldFiler& f) {
     f.field(family.partType);
     f.field(family.shape);
     f.field(family.style);
+    f.field(family.material);
     f.field(family.sizes);
     if (f.status() != eOk) return;
   }
