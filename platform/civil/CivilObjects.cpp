@@ -4,6 +4,7 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/RxObject.h"
+#include "platform/civil/PropertySets.h"
 
 namespace civil {
 
@@ -151,6 +152,8 @@ const CivilClass kCivilClasses[] = {
     {L"AeccDbPartSize", L"AcDbObject", L"AECC_PART_SIZE", construct<AeccDbPartSize>},
     {L"AeccDbPipe", L"AcDbEntity", L"AECC_PIPE", construct<AeccDbPipe>},
     {L"AeccDbStructure", L"AcDbEntity", L"AECC_STRUCTURE", construct<AeccDbStructure>},
+    {L"AecDbPropertySetDef", L"AcDbObject", L"AEC_PROPERTY_SET_DEF", construct<AecDbPropertySetDef>},
+    {L"AecDbPropertySet", L"AcDbObject", L"AEC_PROPERTY_SET", construct<AecDbPropertySet>},
 };
 
 constexpr const wchar_t* kRootKey = L"AECC_CIVIL";
