@@ -56,6 +56,8 @@ AcDbObjectId loadTriangleSurface(acad::AcDbDatabase* database, const std::wstrin
 // A hide boundary: the surface has no elevation inside (-100000) and loses the
 // triangles whose centre lies inside.
 bool addSurfaceHole(AcDbObjectId surface, const std::vector<AcGePoint3d>& outline);
+// The first surface of the name, or null.
+AcDbObjectId surfaceNamed(acad::AcDbDatabase* database, const std::wstring& name);
 // The surface's triangles as stored (for tests and the bridge stand-in).
 std::vector<Triangle> surfaceTriangles(AcDbObjectId surface);
 std::vector<AcGePoint3d> surfacePoints(AcDbObjectId surface);

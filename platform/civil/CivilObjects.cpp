@@ -4,11 +4,17 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/RxObject.h"
+#include "platform/civil/PropertySets.h"
 
 namespace civil {
 
 using acad::eOk;
 using acad::ErrorStatus;
+
+std::uint64_t detail::nextRevision() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
 
 // Filing. Counts are written before lists; a damaged count stops at the
 // filer's first failure.
@@ -94,6 +100,7 @@ void PartsListData::file(FieldFiler& f) {
     f.field(family.partType);
     f.field(family.shape);
     f.field(family.style);
+    f.field(family.material);
     f.field(family.sizes);
     if (f.status() != eOk) return;
   }
@@ -145,6 +152,8 @@ const CivilClass kCivilClasses[] = {
     {L"AeccDbPartSize", L"AcDbObject", L"AECC_PART_SIZE", construct<AeccDbPartSize>},
     {L"AeccDbPipe", L"AcDbEntity", L"AECC_PIPE", construct<AeccDbPipe>},
     {L"AeccDbStructure", L"AcDbEntity", L"AECC_STRUCTURE", construct<AeccDbStructure>},
+    {L"AecDbPropertySetDef", L"AcDbObject", L"AEC_PROPERTY_SET_DEF", construct<AecDbPropertySetDef>},
+    {L"AecDbPropertySet", L"AcDbObject", L"AEC_PROPERTY_SET", construct<AecDbPropertySet>},
 };
 
 constexpr const wchar_t* kRootKey = L"AECC_CIVIL";

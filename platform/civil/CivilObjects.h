@@ -56,6 +56,11 @@ class FieldFiler {
   bool reading_;
 };
 
+namespace detail {
+// A number no earlier change of any object had.
+std::uint64_t nextRevision();
+}  // namespace detail
+
 // The frame of every class: its data, the filing of it after the base's.
 template <class Base, class Data>
 class CivilObject : public Base {
@@ -66,8 +71,12 @@ class CivilObject : public Base {
   }
   Data& edit() {
     this->assertWriteEnabled();
+    revision_ = detail::nextRevision();
     return data_;
   }
+  // Changes with every edit and every reading of the fields (undo too), so
+  // that what is derived from the data can tell it is stale.
+  std::uint64_t revision() const { return revision_; }
   acad::ErrorStatus dwgOutFields(acad::AcDbDwgFiler* filer) const override {
     const acad::ErrorStatus status = Base::dwgOutFields(filer);
     if (status != acad::eOk) return status;
@@ -79,12 +88,14 @@ class CivilObject : public Base {
     const acad::ErrorStatus status = Base::dwgInFields(filer);
     if (status != acad::eOk) return status;
     FieldFiler in(filer, true);
+    revision_ = detail::nextRevision();
     data_.file(in);
     return in.status();
   }
 
  private:
   Data data_;
+  std::uint64_t revision_ = detail::nextRevision();
 };
 
 // Elevation of a COGO point that has none.
@@ -204,6 +215,7 @@ struct PartFamily {
   std::int32_t partType = 0;
   std::int32_t shape = 0;  // pipes: cross-section shape; structures: form
   std::wstring style;      // the style a part takes when swapped to the family
+  std::wstring material;   // pipes: the material field, empty for none
   std::vector<AcDbObjectId> sizes;
 };
 

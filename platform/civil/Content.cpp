@@ -289,19 +289,33 @@ AcDbObjectId addCorridor(acad::AcDbDatabase* database, const std::wstring& name,
   return addListed(database, corridor, &RootData::corridors);
 }
 
-AcDbObjectId networkNamed(acad::AcDbDatabase* database, const std::wstring& name) {
-  std::vector<AcDbObjectId> networks;
+namespace {
+
+// The first object of the root's list with the name, or null.
+template <class T>
+AcDbObjectId firstNamed(acad::AcDbDatabase* database, std::vector<AcDbObjectId> RootData::*list,
+                        const std::wstring& name) {
+  std::vector<AcDbObjectId> ids;
   if (AeccDbCivilRoot* root = openRoot(database, kForRead, false)) {
-    networks = root->data().networks;
+    ids = root->data().*list;
     root->close();
   }
-  for (AcDbObjectId network : networks) {
+  for (AcDbObjectId id : ids) {
     bool same = false;
-    if (detail::usable(network))
-      withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& n) { same = n.data().name == name; });
-    if (same) return network;
+    if (detail::usable(id)) withObject<T>(id, kForRead, [&](T& object) { same = object.data().name == name; });
+    if (same) return id;
   }
   return {};
+}
+
+}  // namespace
+
+AcDbObjectId networkNamed(acad::AcDbDatabase* database, const std::wstring& name) {
+  return firstNamed<AeccDbNetwork>(database, &RootData::networks, name);
+}
+
+AcDbObjectId surfaceNamed(acad::AcDbDatabase* database, const std::wstring& name) {
+  return firstNamed<AeccDbSurfaceTin>(database, &RootData::surfaces, name);
 }
 
 AcDbObjectId addNetwork(acad::AcDbDatabase* database, const std::wstring& name, AcDbObjectId partsList) {

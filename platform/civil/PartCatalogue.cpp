@@ -210,6 +210,8 @@ AcDbObjectId loadPartsList(acad::AcDbDatabase* database, const std::string& path
           entry.family.identifier = acad::fromUtf8(text);
         else if (key == "style")
           entry.family.style = acad::fromUtf8(text);
+        else if (key == "material")
+          entry.family.material = acad::fromUtf8(text);
         else if ((key == "domain" || key == "type" || key == "shape" || key == "form") && number(text, value))
           (key == "domain" ? entry.family.domain
            : key == "type" ? entry.family.partType

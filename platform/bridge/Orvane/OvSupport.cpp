@@ -1,0 +1,71 @@
+#include "platform/bridge/Orvane/OvSupport.h"
+
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbXrecord.h"
+#include "platform/acad/Documents.h"
+#include "platform/civil/AutomationSupport.h"
+
+namespace orvane {
+
+using acad::eOk;
+
+acad::AcDbDatabase* databaseOf(std::int64_t document) {
+  if (document == 0) return nullptr;
+  for (acad::AcApDocument* open : acad::AcApDocManager::instance().documents())
+    if (reinterpret_cast<std::int64_t>(open) == document) return open->database();
+  return nullptr;
+}
+
+AcDbObjectId target(const wchar_t* call, std::int64_t document, std::int64_t id) {
+  if (call && civil::detail::takeFault(call) != civil::detail::S_OK) return {};
+  acad::AcDbDatabase* database = databaseOf(document);
+  const AcDbObjectId object = AcDbObjectId::fromOldId(id);
+  if (!database || !civil::detail::usable(object) || object.database() != database) return {};
+  return object;
+}
+
+acad::resbuf* readRecord(AcDbObjectId object, const wchar_t* key) {
+  AcDbObjectId dictionaryId;
+  if (!civil::withObject<acad::AcDbObject>(object, acad::kForRead,
+                                           [&](acad::AcDbObject& o) { dictionaryId = o.extensionDictionary(); }))
+    return nullptr;
+  AcDbObjectId recordId;
+  if (!civil::withObject<acad::AcDbDictionary>(dictionaryId, acad::kForRead,
+                                               [&](acad::AcDbDictionary& d) { d.getAt(key, recordId); }))
+    return nullptr;
+  acad::resbuf* items = nullptr;
+  civil::withObject<acad::AcDbXrecord>(recordId, acad::kForRead,
+                                       [&](acad::AcDbXrecord& record) { record.rbChain(&items); });
+  return items;
+}
+
+bool writeRecord(AcDbObjectId object, const wchar_t* key, const acad::resbuf* items) {
+  AcDbObjectId dictionaryId;
+  if (!civil::withObject<acad::AcDbObject>(object, acad::kForWrite, [&](acad::AcDbObject& o) {
+        if (o.extensionDictionary().isNull()) o.createExtensionDictionary();
+        dictionaryId = o.extensionDictionary();
+      }))
+    return false;
+  bool written = false;
+  civil::withObject<acad::AcDbDictionary>(dictionaryId, acad::kForWrite, [&](acad::AcDbDictionary& d) {
+    AcDbObjectId recordId;
+    if (d.getAt(key, recordId) == eOk) {
+      bool set = false;
+      const bool opened = civil::withObject<acad::AcDbXrecord>(
+          recordId, acad::kForWrite, [&](acad::AcDbXrecord& record) { set = record.setFromRbChain(items) == eOk; });
+      written = opened && set;
+      return;
+    }
+    auto* record = new acad::AcDbXrecord;
+    if (record->setFromRbChain(items) != eOk || d.setAt(key, record, recordId) != eOk) {
+      delete record;
+      return;
+    }
+    record->close();
+    written = true;
+  });
+  return written;
+}
+
+}  // namespace orvane
