@@ -56,7 +56,8 @@ bool gridTableTakes(AcApDocument* document, const qorString& country, const qorS
   TGeoTrans run(document, gtNTv2, _GetNTv2Dir());
   const int countryIndex = run.FindNTv2Country(country);
   const int part = run.FindNTv2CountryPart(country, region);
-  const qorString partKey = countryIndex >= 0 && part >= 0 ? run.GetNTv2CountryPartItem(countryIndex, part) : qorString();
+  const qorString partKey =
+      countryIndex >= 0 && part >= 0 ? run.GetNTv2CountryPartItem(countryIndex, part) : qorString();
   if (partKey.IsEmpty()) return false;
   const int table = run.FindNTv2CountryPartTable(country, partKey, gridFile);
   if (table < 0) return false;

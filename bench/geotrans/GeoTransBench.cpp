@@ -141,7 +141,6 @@ const bool registered = [] {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return benchsupport::runWithRatios(argc, argv,
-                                     "TransformPoint against PROJ (proj_trans_generic; cs2cs for the grid), goal > 1:",
-                                     "qor");
+  return benchsupport::runWithRatios(
+      argc, argv, "TransformPoint against PROJ (proj_trans_generic; cs2cs for the grid), goal > 1:", "qor");
 }

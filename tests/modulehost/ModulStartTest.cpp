@@ -148,8 +148,9 @@ TEST_F(ModulStart, GridVariablesStayWithTheCodesOfTheirTable) {
   std::filesystem::create_directories(part);
   std::ofstream(part + "BETA2007.gsb") << "";
   std::ofstream(part + "BETA2007.dir") << "<ntv2_dir_info><menue_name>BeTA2007</menue_name></ntv2_dir_info>";
-  std::ofstream(part + "BETA2007.gsi") << "<ntv2_gsb><epsg_src><list><item><epsg>31467</epsg></item></list></epsg_src>"
-                                          "<epsg_trg><list><item><epsg>25832</epsg></item></list></epsg_trg></ntv2_gsb>";
+  std::ofstream(part + "BETA2007.gsi")
+      << "<ntv2_gsb><epsg_src><list><item><epsg>31467</epsg></item></list></epsg_src>"
+         "<epsg_trg><list><item><epsg>25832</epsg></item></list></epsg_trg></ntv2_gsb>";
   qorRegSettings user;
   ASSERT_TRUE(user.OpenPath(_GetRegistryAppKey(), true));
   user.SetString(L"sConfigPath", win::WideFromUtf8(config.path()).c_str());
@@ -159,7 +160,9 @@ TEST_F(ModulStart, GridVariablesStayWithTheCodesOfTheirTable) {
     std::int32_t code;
     bool kept;
   } const cases[] = {
-      {L"BeTA2007", 25832, true}, {L"BeTA2007", 31467, true}, {L"BeTA2007", 31466, false},
+      {L"BeTA2007", 25832, true},
+      {L"BeTA2007", 31467, true},
+      {L"BeTA2007", 31466, false},
       // The region is found by its display name, not by the folder's key.
       {L"BETA2007", 25832, false},
   };
