@@ -100,9 +100,13 @@ int leadingInteger(const qorString& text) { return std::atoi(text.GetNarrow()); 
 
 }  // namespace
 
+// Without a project folder (no setting and no template folder) the module's
+// folder would lie wherever the host happens to run: there is no project tree.
 qorString TGeoTrans::GetNTv2ProjectFolder() const {
   if (!document) return qorString();
-  return _AddBackslash(_GetProjectModulDir(document->database(), kModulGeoTrans)) + L"ntv2/";
+  const qorString folder = _AddBackslash(_GetProjectModulDir(document->database(), kModulGeoTrans));
+  if (folder.StartsWith(_GetModulCode(kModulGeoTrans, true), true)) return qorString();
+  return folder + L"ntv2/";
 }
 
 // --- Countries ------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "datamodel/ObjectKind.h"
 #include "elements/ObjectContent.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorPaths.h"
+#include "geotrans/GeoTrans.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -45,12 +47,24 @@ qorString describe(const wchar_t* functionName, std::int32_t code, const wchar_t
   return fallBack;
 }
 
-// Whether the drawing's grid table transforms from or to the code. The grid
-// catalogue is asked through a geo-transformation run of the document; until
-// the run can be made here, no table is found and the grid variables go.
-bool gridTableTakes(AcApDocument* /*document*/, const qorString& /*country*/, const qorString& /*region*/,
-                    const qorString& /*gridFile*/, std::int32_t /*code*/) {
-  return false;
+// Whether the drawing's grid table transforms from or to the code. The drawing
+// keeps the country key, the part's display name and the table item; a grid
+// run of the document finds them in the installation's and the project's
+// catalogue.
+bool gridTableTakes(AcApDocument* document, const qorString& country, const qorString& region,
+                    const qorString& gridFile, std::int32_t code) {
+  TGeoTrans run(document, gtNTv2, _GetNTv2Dir());
+  const int countryIndex = run.FindNTv2Country(country);
+  const int part = run.FindNTv2CountryPart(country, region);
+  const qorString partKey =
+      countryIndex >= 0 && part >= 0 ? run.GetNTv2CountryPartItem(countryIndex, part) : qorString();
+  if (partKey.IsEmpty()) return false;
+  const int table = run.FindNTv2CountryPartTable(country, partKey, gridFile);
+  if (table < 0) return false;
+  CRS::IntArray sources, targets;
+  run.GetNTv2SrcEpsgList(countryIndex, part, table, sources);
+  run.GetNTv2TrgEpsgList(countryIndex, part, table, targets);
+  return sources.Contains(code) || targets.Contains(code);
 }
 
 }  // namespace

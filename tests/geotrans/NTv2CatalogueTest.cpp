@@ -79,6 +79,8 @@ class NTv2Catalogue : public qortest::KernelShell {
 TEST_F(NTv2Catalogue, ProjectFolderOfTheDrawing) {
   EXPECT_EQ(run->GetNTv2ProjectFolder(), project.c_str());
   EXPECT_EQ(TGeoTrans(nullptr, gtNTv2, install.c_str()).GetNTv2ProjectFolder(), "") << "a run without drawing";
+  ASSERT_TRUE(_SetProjTempDir(document->database(), L"PatternPath", L""));
+  EXPECT_EQ(run->GetNTv2ProjectFolder(), "") << "no project folder, and no template folder";
 }
 
 // Project names first, sorted ignoring case, then the installation's the

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "crs/catalogue/CrsDef.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/ModulRecords.h"
+#include "foundation/qorRegSettings.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHostFixture.h"
 #include "platform/acad/AnnotationScale.h"
@@ -135,6 +138,45 @@ TEST_F(ModulStart, CoordinateSystemVariables) {
   EXPECT_TRUE(_ModelIsLocalCrs(db));
   _ModelSetLocalCrs(db, false);
   EXPECT_FALSE(_ModelIsLocalCrs(db));
+}
+
+// The drawing keeps its grid table as country key, region display name and
+// table item; a code that table transforms from or to keeps them.
+TEST_F(ModulStart, GridVariablesStayWithTheCodesOfTheirTable) {
+  qortest::TempFolder config;
+  const std::string part = config.file("GeoTrans/ntv2/DE/BETA2007/");
+  std::filesystem::create_directories(part);
+  std::ofstream(part + "BETA2007.gsb") << "";
+  std::ofstream(part + "BETA2007.dir") << "<ntv2_dir_info><menue_name>BeTA2007</menue_name></ntv2_dir_info>";
+  std::ofstream(part + "BETA2007.gsi")
+      << "<ntv2_gsb><epsg_src><list><item><epsg>31467</epsg></item></list></epsg_src>"
+         "<epsg_trg><list><item><epsg>25832</epsg></item></list></epsg_trg></ntv2_gsb>";
+  qorRegSettings user;
+  ASSERT_TRUE(user.OpenPath(_GetRegistryAppKey(), true));
+  user.SetString(L"sConfigPath", win::WideFromUtf8(config.path()).c_str());
+  acad::AcDbDatabase* db = document->database();
+  struct Case {
+    const wchar_t* region;
+    std::int32_t code;
+    bool kept;
+  } const cases[] = {
+      {L"BeTA2007", 25832, true},
+      {L"BeTA2007", 31467, true},
+      {L"BeTA2007", 31466, false},
+      // The region is found by its display name, not by the folder's key.
+      {L"BETA2007", 25832, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.code);
+    ASSERT_TRUE(_ModelSetCoordCountry(db, L"DE"));
+    ASSERT_TRUE(_ModelSetCoordRegion(db, c.region));
+    ASSERT_TRUE(_ModelSetCoordGridFile(db, L"BETA2007"));
+    ASSERT_TRUE(_ModelSetCoordSystem(document, c.code));
+    EXPECT_EQ(_ModelGetCoordSystem(db), c.code);
+    EXPECT_EQ(_ModelGetCoordCountry(db), c.kept ? L"DE" : L"");
+    EXPECT_EQ(_ModelGetCoordRegion(db), c.kept ? c.region : L"");
+    EXPECT_EQ(_ModelGetCoordGridFile(db), c.kept ? L"BETA2007" : L"");
+  }
 }
 
 TEST_F(ModulStart, DescriptionsComeFromTheCatalogue) {
