@@ -19,10 +19,9 @@ using namespace acad;
 
 namespace {
 
-void report(const wchar_t* format, const wchar_t* caller, ErrorStatus status) {
-  qorString message;
-  message.Format(format, caller, acadErrorStatusText(status));
-  _PrintMessage(message);
+// "function: what (status text)".
+void report(const wchar_t* function, const wchar_t* what, ErrorStatus status) {
+  _PrintAcadError(qorString(function) + L": " + what, nullptr, status);
 }
 
 // Texts (attributes and their definitions with them), multi-line texts and
@@ -81,7 +80,7 @@ bool _ObjectIsScaled(AcDbObject* object) {
     AcString name;
     const ErrorStatus status = current ? current->getName(name) : eNullObjectPointer;
     if (status != eOk) {
-      report(L"%s: unable to Scale-getName (%s)", label, status);
+      report(label, L"unable to Scale-getName", status);
       return false;
     }
     return _ScaleListHas(list, qorString(name));
@@ -113,12 +112,12 @@ bool _ObjectSetScaleable(AcDbObject* object, bool scaleable) {
   bool result = true;
   ErrorStatus status = protocol->setAnnotative(object, scaleable);
   if (status != eOk) {
-    report(L"%s: error setting annotative (%s)", label, status);
+    report(label, L"error setting annotative", status);
     result = false;
   }
   // Forced visible in every scale, annotative or not.
   status = protocol->setForceAnnoAllVisible(object, true);
-  if (status == eNotImplementedYet && object->database()) report(L"%s: error setting visible annotative (%s)", label, status);
+  if (status == eNotImplementedYet && object->database()) report(label, L"error setting visible annotative", status);
   if (upgrade) _DowngradeOpen(object, label);
   return result;
 }
@@ -155,12 +154,12 @@ bool _ObjectSetScales(AcDbObject* object, qorString addList, qorString removeLis
     ErrorStatus status = eOk;
     if (add && !remove && !contexts->hasContext(object, *scale)) {
       if ((status = contexts->addContext(object, *scale)) != eOk)
-        report(L"%s: error adding context (%s)", label, status);
+        report(label, L"error adding context", status);
       else
         changed = true;
     } else if (remove && !add && contexts->hasContext(object, *scale)) {
       if ((status = contexts->removeContext(object, *scale)) != eOk)
-        report(L"%s: error removing context (%s)", label, status);
+        report(label, L"error removing context", status);
       else
         changed = true;
     }

@@ -22,10 +22,9 @@ using namespace acad;
 
 namespace {
 
-void report(const wchar_t* format, const wchar_t* caller, ErrorStatus status) {
-  qorString message;
-  message.Format(format, caller, acadErrorStatusText(status));
-  _PrintMessage(message);
+// "function: what (status text)".
+void report(const wchar_t* function, const wchar_t* what, ErrorStatus status) {
+  _PrintAcadError(qorString(function) + L": " + what, nullptr, status);
 }
 
 AcApDocument* documentOf(AcDbDatabase* database) {
@@ -128,7 +127,7 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
     color.setByBlock();
   else
     _GetColor(static_cast<std::uint32_t>(params->Color), color);
-  if ((status = entity->setColor(color, subEntities)) != eOk) report(L"%s: error setting color (%s)", label, status);
+  if ((status = entity->setColor(color, subEntities)) != eOk) report(label, L"error setting color", status);
 
   AcApDocument* document = documentOf(database);
   AcDbObjectId layerId;
@@ -141,11 +140,11 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
       layerId = layer->GetId();
   } else {
     // A handle that is no live layer of the drawing is never read through.
-    report(L"%s: error setting layer (%s)", label, eInvalidInput);
+    report(label, L"error setting layer", eInvalidInput);
   }
   if (!layerId.isNull() && layerId.isValid() && layerId != entity->layerId()) {
     if ((status = entity->setLayer(layerId)) != eOk)
-      report(L"%s: error setting layer (%s)", label, status);
+      report(label, L"error setting layer", status);
     else
       _LayerSetHidden(database, layerId, false);
   }
@@ -159,12 +158,12 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
     linetype = _LineStyleHandleGetId(params->LineStyle);
   else
     linetype = _GetContinuousLinetypeId(database);
-  if ((status = entity->setLinetype(linetype)) != eOk) report(L"%s: error setting linetype (%s)", label, status);
+  if ((status = entity->setLinetype(linetype)) != eOk) report(label, L"error setting linetype", status);
 
   LineWeight weight = kLnWtByLayer;
   if (!params->LineWidthByLayer)
     weight = params->LineWidth == -1.0 ? kLnWtByBlock : static_cast<LineWeight>(_LineWeightFromMM(params->LineWidth));
-  if ((status = entity->setLineWeight(weight)) != eOk) report(L"%s: error setting lineweight (%s)", label, status);
+  if ((status = entity->setLineWeight(weight)) != eOk) report(label, L"error setting lineweight", status);
 
   // An invisible point keeps its own order even when it follows its layer.
   const bool invisiblePoint = AcDbPoint::cast(entity) && !params->Visible;
@@ -173,7 +172,7 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
   _ObjectSetScaleable(entity, params->Scaleable);
 
   if ((status = entity->setVisibility(params->Visible ? kVisible : kInvisible)) != eOk)
-    report(L"%s: error setting visibility (%s)", label, status);
+    report(label, L"error setting visibility", status);
 
   if (upgrade && !_DowngradeOpen(entity, label)) return false;
   return true;
@@ -216,7 +215,7 @@ void _ObjectCurrentSetValues(AcApDocument* document, const TObjectParams* params
   else
     _GetColor(static_cast<std::uint32_t>(params->Color), color);
   if (!(color == database->cecolor()) && (status = database->setCecolor(color)) != eOk)
-    report(L"%s: error setting default color (%s)", label, status);
+    report(label, L"error setting default color", status);
 
   // A handle that is no live layer of the drawing names no record.
   if (TAcadOpenLayer* layer = _LayerFromHandle(document, params->Layer)) {
@@ -237,6 +236,6 @@ void _ObjectCurrentSetValues(AcApDocument* document, const TObjectParams* params
   } else if (params->LineStyle) {
     const AcDbObjectId linetype = _LineStyleHandleGetId(params->LineStyle);
     if (linetype.isValid() && linetype != database->celtype() && (status = database->setCeltype(linetype)) != eOk)
-      report(L"%s: error setting default linetype (%s)", label, status);
+      report(label, L"error setting default linetype", status);
   }
 }

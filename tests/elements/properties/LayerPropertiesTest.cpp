@@ -14,8 +14,6 @@
 #include "platform/acad/DbFaces.h"
 #include "platform/win/CodePage.h"
 #include "elements/properties/PropertiesFixture.h"
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
 
 namespace {
 
@@ -261,28 +259,15 @@ TEST_F(LayerProperties, TheWrittenDrawingAsEzdxfReadsIt) {
   EXPECT_EQ(expected["[Gr\xC3\xBCn]-B"].substr(0, 25), "on=0 frozen=1 locked=1 co");
   EXPECT_EQ(expected["[[Gr\xC3\xBCn]-B]-C"].substr(0, 14), "on=0 frozen=1 ");  // under a hidden parent
 
-  qortest::TempFolder folder;
-  const std::string path = folder.file("layers.dxf");
-  ASSERT_EQ(db->dxfOut(win::WideFromUtf8(path).c_str()), eOk);
-  const std::string script =
-      "import sys, ezdxf\n"
+  const auto inFile = readByEzdxf(
       "from ezdxf import colors\n"
-      "d = ezdxf.readfile(sys.argv[1])\n"
       "for l in d.layers:\n"
       "    if l.dxf.name == 'Defpoints': continue  # ezdxf adds it when it reads a file\n"
       "    rgb = l.rgb if l.rgb is not None else colors.aci2rgb(l.color)\n"
       "    w = l.dxf.lineweight\n"
       "    mm = {-1: 0.0, -2: 0.0, -3: 0.0}.get(w, w / 100.0)\n"
       "    print('%s|on=%d frozen=%d locked=%d color=%02X%02X%02X linetype=%s weight=%d mm=%g' % (l.dxf.name,\n"
-      "          l.is_on(), l.is_frozen(), l.is_locked(), rgb[2], rgb[1], rgb[0], l.dxf.linetype, w, mm))\n";
-  const auto result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
-  ASSERT_EQ(result.exitCode, 0) << result.errors;
-  std::map<std::string, std::string> inFile;
-  std::istringstream lines(result.output);
-  for (std::string line; std::getline(lines, line);) {
-    const auto bar = line.find('|');
-    inFile[line.substr(0, bar)] = line.substr(bar + 1);
-  }
+      "          l.is_on(), l.is_frozen(), l.is_locked(), rgb[2], rgb[1], rgb[0], l.dxf.linetype, w, mm))\n");
   EXPECT_EQ(inFile, expected);
 }
 

@@ -15,8 +15,6 @@
 #include "elements/XData.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/win/CodePage.h"
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
 #include "elements/properties/PropertiesFixture.h"
 
 namespace {
@@ -375,24 +373,11 @@ TEST_F(ObjectParams, TableOverFourKindsReadBackAndByEzdxf) {
   }
   EXPECT_EQ(printed(), L"");
 
-  qortest::TempFolder folder;
-  const std::string path = folder.file("params.dxf");
-  ASSERT_EQ(db->dxfOut(win::WideFromUtf8(path).c_str()), eOk);
-  const std::string script =
-      "import sys, ezdxf\n"
-      "d = ezdxf.readfile(sys.argv[1])\n"
+  const auto inFile = readByEzdxf(
       "for e in d.modelspace():\n"
       "    x = e.dxf\n"
       "    color = 'rgb %02X%02X%02X' % e.rgb if x.hasattr('true_color') else str(x.color)\n"
-      "    print('%s|%s %s %s %d %d' % (x.handle, x.layer, color, x.linetype, x.lineweight, x.invisible))\n";
-  const auto result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
-  ASSERT_EQ(result.exitCode, 0) << result.errors;
-  std::map<std::string, std::string> inFile;
-  std::istringstream lines(result.output);
-  for (std::string line; std::getline(lines, line);) {
-    const auto bar = line.find('|');
-    inFile[line.substr(0, bar)] = line.substr(bar + 1);
-  }
+      "    print('%s|%s %s %s %d %d' % (x.handle, x.layer, color, x.linetype, x.lineweight, x.invisible))\n");
   EXPECT_EQ(inFile, expectedInFile);
 }
 

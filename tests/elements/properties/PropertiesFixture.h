@@ -5,14 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "elements/AcadOpenLayer.h"
 #include "objects/ObjectModuleFixture.h"
+#include "platform/acad/BlockSupport.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/win/CodePage.h"
 #include "support/KernelShell.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace qortest {
 
@@ -27,28 +33,13 @@ class Properties : public KernelShell {
   }
 
   acad::AcDbObjectId addLayer(const wchar_t* name, bool hidden = false) {
-    acad::AcDbLayerTable* layers = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite), acad::eOk);
     auto* layer = new acad::AcDbLayerTableRecord;
-    EXPECT_EQ(layer->setName(name), acad::eOk);
-    acad::AcDbObjectId id;
-    EXPECT_EQ(layers->add(id, layer), acad::eOk);
     if (hidden) layer->setIsHidden(true);
-    layer->close();
-    layers->close();
-    return id;
+    return acadtest::addRecord(db->layerTableId(), layer, name);
   }
 
   acad::AcDbObjectId addLinetype(const wchar_t* name) {
-    acad::AcDbLinetypeTable* linetypes = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(linetypes, db->linetypeTableId(), acad::kForWrite), acad::eOk);
-    auto* linetype = new acad::AcDbLinetypeTableRecord;
-    EXPECT_EQ(linetype->setName(name), acad::eOk);
-    acad::AcDbObjectId id;
-    EXPECT_EQ(linetypes->add(id, linetype), acad::eOk);
-    linetype->close();
-    linetypes->close();
-    return id;
+    return acadtest::addRecord(db->linetypeTableId(), new acad::AcDbLinetypeTableRecord, name);
   }
 
   acad::AcDbObjectId layerId(const wchar_t* name) {
@@ -70,23 +61,35 @@ class Properties : public KernelShell {
     return name;
   }
 
-  // Appended to model space; the entity stays the caller's to read no more.
+  // Appended to model space and closed.
   acad::AcDbObjectId addEntity(acad::AcDbEntity* entity) {
     acad::AcDbBlockTable* blocks = nullptr;
     EXPECT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead), acad::eOk);
     acad::AcDbObjectId modelSpace;
     blocks->getAt(acad::ACDB_MODEL_SPACE, modelSpace);
     blocks->close();
-    acad::AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(model, modelSpace, acad::kForWrite), acad::eOk);
-    acad::AcDbObjectId id;
-    EXPECT_EQ(model->appendAcDbEntity(id, entity), acad::eOk);
-    entity->close();
-    model->close();
-    return id;
+    return acadtest::appendTo(modelSpace, entity);
   }
 
   acad::AcDbObjectId addLine() { return addEntity(new acad::AcDbLine({0, 0, 0}, {10, 0, 0})); }
+
+  // The drawing written as DXF and read by ezdxf: the script finds the file
+  // read as d and prints one "key|value" line per item.
+  std::map<std::string, std::string> readByEzdxf(const std::string& script) {
+    TempFolder folder;
+    const std::string path = folder.file("drawing.dxf");
+    EXPECT_EQ(db->dxfOut(win::WideFromUtf8(path).c_str()), acad::eOk);
+    const auto result = runProgram("/usr/bin/python3 - '" + path + "'",
+                                   "import sys, ezdxf\nd = ezdxf.readfile(sys.argv[1])\n" + script);
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    std::map<std::string, std::string> values;
+    std::istringstream lines(result.output);
+    for (std::string line; std::getline(lines, line);) {
+      const auto bar = line.find('|');
+      values[line.substr(0, bar)] = bar == std::string::npos ? std::string() : line.substr(bar + 1);
+    }
+    return values;
+  }
 
   acad::AcDbDatabase* db = nullptr;
   TAcadOpenLayerList* list = nullptr;
