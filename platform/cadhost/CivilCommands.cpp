@@ -1,12 +1,15 @@
 #include "platform/cadhost/CivilCommands.h"
 
+#include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
+#include "platform/bridge/Orvane/OvDgm.h"
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/civil/Civil.h"
 #include "platform/civil/EventList.h"
@@ -21,7 +24,8 @@ constexpr const char* kUsage =
     "usage: civil on|off | list | events | surface <name> <xyz file> | trisurface <name> <triangle file>"
     " | point <number> <x> <y> <z> [<name>] | alignment <name> <start station> <x,y> <x,y> ..."
     " | parts <catalogue file> | network <name> | pipe <network> <name> <x,y,z> <x,y,z>"
-    " | structure <network> <name> <x,y,z> <rim> <sump> | fail <member> [<hresult>] | null <member>";
+    " | structure <network> <name> <x,y,z> <rim> <sump> | triangles <surface> <x> <y>"
+    " | fail <member> [<hresult>] | null <member>";
 
 bool number(const std::string& text, double& value) {
   std::istringstream in(text);
@@ -47,6 +51,28 @@ bool coordinates(const std::string& text, acad::AcGePoint3d& point) {
 acad::AcDbObjectId networkNamed(const std::wstring& name) {
   acad::AcDbDatabase* database = acad::AcApDocManager::instance().curDocument()->database();
   return civil::networkNamed(database, name);
+}
+
+// The corners of the surface's triangle under x, y as the bridge gives them:
+// "Dreieck: x,y,z x,y,z x,y,z".
+bool triangles(ScriptRunner& runner, acad::AcApDocument* document, const Arguments& args) {
+  double x = 0, y = 0;
+  if (!number(args[3], x) || !number(args[4], y)) {
+    runner.error(kUsage);
+    return false;
+  }
+  const acad::AcDbObjectId surface = civil::surfaceNamed(document->database(), acad::fromUtf8(args[2]));
+  double corners[9];
+  if (surface.isNull() || !OV_Dgm().TrianglePointsByPoint(reinterpret_cast<std::int64_t>(document),
+                                                           surface.asOldId(), x, y, corners)) {
+    runner.error("civil triangles: no triangle of " + args[2] + " under " + args[3] + " " + args[4]);
+    return false;
+  }
+  wchar_t line[256];
+  std::swprintf(line, 256, L"\nDreieck: %.3f,%.3f,%.3f %.3f,%.3f,%.3f %.3f,%.3f,%.3f", corners[0], corners[1],
+                corners[2], corners[3], corners[4], corners[5], corners[6], corners[7], corners[8]);
+  acad::CommandLine::instance().print(line);
+  return true;
 }
 
 bool run(ScriptRunner& runner, const Arguments& args) {
@@ -88,6 +114,7 @@ bool run(ScriptRunner& runner, const Arguments& args) {
       commandLine.print(L"\nevent " + std::to_wstring(entry.kind) + L" " + entry.source + L": " + entry.text);
     return true;
   }
+  if (verb == "triangles" && args.size() == 5) return triangles(runner, document, args);
   std::string error = "civil " + verb + ": the drawing took nothing";
   acad::AcDbObjectId made;
   acad::AcGePoint3d a, b;

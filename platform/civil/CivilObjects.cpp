@@ -88,11 +88,7 @@ void FieldFiler::field(std::map<std::int32_t, double>& values) {
 
 void PartsListData::file(FieldFiler& f) {
   f.field(name);
-  std::int32_t n = static_cast<std::int32_t>(families.size());
-  f.field(n);
-  if (f.status() != eOk || n < 0) return;
-  families.resize(static_cast<std::size_t>(n));
-  for (PartFamily& family : families) {
+  f.records(families, [&](PartFamily& family) {
     f.field(family.name);
     f.field(family.guid);
     f.field(family.identifier);
@@ -102,8 +98,7 @@ void PartsListData::file(FieldFiler& f) {
     f.field(family.style);
     f.field(family.material);
     f.field(family.sizes);
-    if (f.status() != eOk) return;
-  }
+  });
 }
 
 ACAD_DEFINE_MEMBERS(AeccDbCivilRoot, L"AeccDbCivilRoot")

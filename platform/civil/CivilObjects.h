@@ -48,6 +48,19 @@ class FieldFiler {
   void field(std::vector<AcGePoint3d>& values);
   void field(std::vector<std::int32_t>& values);
   void field(std::map<std::int32_t, double>& values);
+  // A list of records: its count, then each record's fields as the caller
+  // files them; a damaged count stops at the filer's first failure.
+  template <class Record, class Fields>
+  void records(std::vector<Record>& list, Fields&& fields) {
+    std::int32_t n = static_cast<std::int32_t>(list.size());
+    field(n);
+    if (status() != acad::eOk || n < 0) return;
+    list.resize(static_cast<std::size_t>(n));
+    for (Record& record : list) {
+      fields(record);
+      if (status() != acad::eOk) return;
+    }
+  }
   acad::ErrorStatus status() const { return filer_->filerStatus(); }
 
  private:

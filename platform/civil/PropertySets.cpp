@@ -8,28 +8,10 @@ namespace civil {
 ACAD_DEFINE_MEMBERS(AecDbPropertySetDef, L"AecDbPropertySetDef")
 ACAD_DEFINE_MEMBERS(AecDbPropertySet, L"AecDbPropertySet")
 
-namespace {
-
-// A list of records: its count, then each record's fields; a damaged count
-// stops at the filer's first failure.
-template <class Record, class Fields>
-void fileRecords(FieldFiler& f, std::vector<Record>& records, Fields&& fields) {
-  std::int32_t n = static_cast<std::int32_t>(records.size());
-  f.field(n);
-  if (f.status() != acad::eOk || n < 0) return;
-  records.resize(static_cast<std::size_t>(n));
-  for (Record& record : records) {
-    fields(record);
-    if (f.status() != acad::eOk) return;
-  }
-}
-
-}  // namespace
-
 void PropertySetDefinitionData::file(FieldFiler& f) {
   f.field(name);
   f.field(lastSerial);
-  fileRecords(f, attributes, [&](PropertyAttribute& a) {
+  f.records(attributes, [&](PropertyAttribute& a) {
     f.field(a.name);
     f.field(a.type);
     f.field(a.serial);
@@ -38,7 +20,7 @@ void PropertySetDefinitionData::file(FieldFiler& f) {
 
 void PropertySetData::file(FieldFiler& f) {
   f.field(definition);
-  fileRecords(f, values, [&](PropertyValue& v) {
+  f.records(values, [&](PropertyValue& v) {
     f.field(v.name);
     f.field(v.serial);
     f.field(v.kind);

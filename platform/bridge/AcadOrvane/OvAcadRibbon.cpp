@@ -1,6 +1,9 @@
 #include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
 
+#include <set>
+
 #include "platform/acad/Ribbon.h"
+#include "platform/bridge/AcadOrvane/RibbonFaults.h"
 
 namespace {
 
@@ -15,15 +18,30 @@ acad::RibbonElement* elementOf(uint64_t handle) {
 
 size_t numberOf(uint64_t handle) { return elementOf(handle) ? static_cast<size_t>(handle & 0xFFFFFFFFu) : 0; }
 
+std::set<std::wstring>& faults() {
+  static auto* asked = new std::set<std::wstring>;
+  return *asked;
+}
+
 }  // namespace
 
+namespace ribbonbridge {
+
+void failOnce(const std::wstring& call) { faults().insert(call); }
+void clearFaults() { faults().clear(); }
+bool takeFault(const wchar_t* call) { return !faults().empty() && faults().erase(call) > 0; }
+
+}  // namespace ribbonbridge
+
 bool OV_ACAD_Ribbon::GetRibbon(std::wstring name, uint64_t& handle) {
-  const size_t number = name.empty() ? 0 : acad::HostRibbon::instance().find(name);
+  const size_t number =
+      name.empty() || ribbonbridge::takeFault(L"OV_ACAD_Ribbon::GetRibbon") ? 0 : acad::HostRibbon::instance().find(name);
   handle = number ? kTag | number : 0;
   return number != 0;
 }
 
 bool OV_ACAD_Ribbon::IsRibbonActive(uint64_t handle) {
+  if (ribbonbridge::takeFault(L"OV_ACAD_Ribbon::IsRibbonActive")) return false;
   const size_t number = numberOf(handle);
   return number && acad::HostRibbon::instance().active() == number;
 }
@@ -33,6 +51,7 @@ void OV_ACAD_Ribbon::SetRibbonActive(uint64_t handle) {
 }
 
 bool OV_ACAD_Ribbon::IsRibbonEnabled(uint64_t handle) {
+  if (ribbonbridge::takeFault(L"OV_ACAD_Ribbon::IsRibbonEnabled")) return false;
   const acad::RibbonElement* element = elementOf(handle);
   return element && element->enabled;
 }
@@ -42,6 +61,7 @@ void OV_ACAD_Ribbon::SetRibbonEnabled(uint64_t handle, bool enabled) {
 }
 
 bool OV_ACAD_Ribbon::IsRibbonVisible(uint64_t handle) {
+  if (ribbonbridge::takeFault(L"OV_ACAD_Ribbon::IsRibbonVisible")) return false;
   const acad::RibbonElement* element = elementOf(handle);
   return element && element->visible;
 }

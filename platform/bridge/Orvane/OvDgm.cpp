@@ -36,21 +36,19 @@ bool holds(const SurfaceData& s, std::size_t t, double x, double y) {
          turn(c, a, x, y) * orientation >= 0;
 }
 
-bool complete(const SurfaceData& s) {
-  const std::size_t n = s.points.size();
-  return std::all_of(s.triangles.begin(), s.triangles.end(),
-                     [n](std::int32_t corner) { return corner >= 0 && static_cast<std::size_t>(corner) < n; });
+bool isPoint(const SurfaceData& s, std::int32_t corner) {
+  return corner >= 0 && static_cast<std::size_t>(corner) < s.points.size();
 }
 
 // The surface open for read while the body runs; false when the id names no
-// surface of the document or the call was asked to fail.
+// surface of the document or the call was asked to fail. A triangle whose
+// corner is no point of the surface makes the body answer false.
 template <class Body>
 bool withSurface(const wchar_t* call, std::int64_t document, std::int64_t id, Body&& body) {
   const acad::AcDbObjectId surface = orvane::target(call, document, id);
   bool answer = false;
-  civil::withObject<AeccDbSurfaceTin>(surface, acad::kForRead, [&](AeccDbSurfaceTin& object) {
-    if (complete(object.data())) answer = body(object);
-  });
+  civil::withObject<AeccDbSurfaceTin>(surface, acad::kForRead,
+                                      [&](AeccDbSurfaceTin& object) { answer = body(object); });
   return answer;
 }
 
@@ -74,10 +72,13 @@ void append(const SurfaceData& s, std::size_t t, std::vector<double>& X, std::ve
 class OV_Dgm::Locator {
  public:
   explicit Locator(const SurfaceData& s) {
-    const std::size_t count = s.triangles.size() / 3;
+    complete_ = std::all_of(s.triangles.begin(), s.triangles.end(),
+                            [&](std::int32_t corner) { return isPoint(s, corner); });
+    const std::size_t count = complete_ ? s.triangles.size() / 3 : 0;
     minX_ = minY_ = HUGE_VAL;
     maxX_ = maxY_ = -HUGE_VAL;
-    for (std::int32_t corner : s.triangles) {
+    for (std::size_t i = 0; i < 3 * count; ++i) {
+      const std::int32_t corner = s.triangles[i];
       const AcGePoint3d& p = s.points[corner];
       minX_ = std::min(minX_, p.x), maxX_ = std::max(maxX_, p.x);
       minY_ = std::min(minY_, p.y), maxY_ = std::max(maxY_, p.y);
@@ -115,6 +116,8 @@ class OV_Dgm::Locator {
     }
   }
 
+  // Every corner of every triangle is a point of the surface.
+  bool complete() const { return complete_; }
   std::uint64_t revision = 0;
 
  private:
@@ -136,6 +139,7 @@ class OV_Dgm::Locator {
 
   double minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0, scaleX_ = 0, scaleY_ = 0;
   int columns_ = 1, rows_ = 1;
+  bool complete_ = true;
   std::vector<std::uint32_t> start_;  // per cell, its first place in items_; one more at the end
   std::vector<std::uint32_t> items_;  // triangle numbers, cell after cell
 };
@@ -159,6 +163,7 @@ bool OV_Dgm::TrianglePointsByPoint(std::int64_t document, std::int64_t surfaceId
     const Locator& locator = locatorOf(surfaceId, surface);
     const SurfaceData& s = surface.data();
     bool found = false;
+    if (!locator.complete()) return false;
     locator.find(s, x, y, [&](std::size_t t) {
       for (std::size_t k = 0; k < 3; ++k) {
         const AcGePoint3d& p = s.points[s.triangles[t + k]];
@@ -177,6 +182,7 @@ bool OV_Dgm::TrianglesByPoint(std::int64_t document, std::int64_t surfaceId, dou
     const Locator& locator = locatorOf(surfaceId, surface);
     const SurfaceData& s = surface.data();
     X.clear(), Y.clear(), Z.clear();
+    if (!locator.complete()) return false;
     locator.find(s, x, y, [&](std::size_t t) {
       append(s, t, X, Y, Z);
       return true;
@@ -223,6 +229,8 @@ bool OV_Dgm::TrianglesOnPolygon(std::int64_t document, std::int64_t surfaceId, c
     };
     for (std::vector<double>& sequence : corners) sequence.clear();
     for (std::size_t t = 0; t + 2 < s.triangles.size(); t += 3) {
+      if (!isPoint(s, s.triangles[t]) || !isPoint(s, s.triangles[t + 1]) || !isPoint(s, s.triangles[t + 2]))
+        return false;
       if (!isInside(s.triangles[t]) && !isInside(s.triangles[t + 1]) && !isInside(s.triangles[t + 2])) continue;
       for (std::size_t k = 0; k < 3; ++k) {
         const AcGePoint3d& p = s.points[s.triangles[t + k]];
@@ -242,7 +250,9 @@ bool OV_Dgm::Triangles(std::int64_t document, std::int64_t surfaceId, std::vecto
     const std::size_t n = s.triangles.size() / 3 * 3;
     X.resize(n), Y.resize(n), Z.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-      const AcGePoint3d& p = s.points[s.triangles[i]];
+      const std::int32_t corner = s.triangles[i];
+      if (!isPoint(s, corner)) return false;
+      const AcGePoint3d& p = s.points[corner];
       X[i] = p.x, Y[i] = p.y, Z[i] = p.z;
     }
     return true;

@@ -25,16 +25,7 @@ AcDbObjectId subDictionary(AcDbObjectId dictionary, const wchar_t* key, bool cre
   civil::withObject<acad::AcDbDictionary>(dictionary, acad::kForRead,
                                           [&](acad::AcDbDictionary& d) { d.getAt(key, found); });
   if (!found.isNull() || !create) return found;
-  civil::withObject<acad::AcDbDictionary>(dictionary, acad::kForWrite, [&](acad::AcDbDictionary& d) {
-    auto* made = new acad::AcDbDictionary;
-    if (d.setAt(key, made, found) != eOk) {
-      delete made;
-      found = {};
-      return;
-    }
-    made->close();
-  });
-  return found;
+  return orvane::addEntry(dictionary, key, new acad::AcDbDictionary);
 }
 
 // The object's dictionary of sets, made with its extension dictionary when
@@ -104,17 +95,9 @@ std::int64_t OV_PropData::GetPropSetDef(std::int64_t document, const std::wstrin
       subDictionary(database->namedObjectsDictionaryId(), civil::kPropertySetDefinitions, true);
   AcDbObjectId definition = subDictionary(definitions, name.c_str(), false);
   if (!definition.isNull()) return isDefinition(definition) ? definition.asOldId() : 0;
-  civil::withObject<acad::AcDbDictionary>(definitions, acad::kForWrite, [&](acad::AcDbDictionary& d) {
-    auto* made = new AecDbPropertySetDef;
-    made->edit().name = name;
-    if (d.setAt(name.c_str(), made, definition) != eOk) {
-      delete made;
-      definition = {};
-      return;
-    }
-    made->close();
-  });
-  return definition.asOldId();
+  auto* made = new AecDbPropertySetDef;
+  made->edit().name = name;
+  return orvane::addEntry(definitions, name.c_str(), made).asOldId();
 }
 
 bool OV_PropData::HasPropSetDefAttr(std::int64_t document, std::int64_t definitionId, const std::wstring& attribute,
@@ -174,17 +157,9 @@ std::int64_t OV_PropData::ObjGetPropSet(std::int64_t document, std::int64_t defi
   AcDbObjectId set = subDictionary(sets, key.c_str(), false);
   if (!set.isNull())
     return civil::withObject<AecDbPropertySet>(set, acad::kForRead, [](AecDbPropertySet&) {}) ? set.asOldId() : 0;
-  civil::withObject<acad::AcDbDictionary>(sets, acad::kForWrite, [&](acad::AcDbDictionary& d) {
-    auto* made = new AecDbPropertySet;
-    made->edit().definition = definition;
-    if (d.setAt(key.c_str(), made, set) != eOk) {
-      delete made;
-      set = {};
-      return;
-    }
-    made->close();
-  });
-  return set.asOldId();
+  auto* made = new AecDbPropertySet;
+  made->edit().definition = definition;
+  return orvane::addEntry(sets, key.c_str(), made).asOldId();
 }
 
 bool OV_PropData::ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute,

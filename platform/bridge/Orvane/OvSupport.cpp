@@ -25,6 +25,19 @@ AcDbObjectId target(const wchar_t* call, std::int64_t document, std::int64_t id)
   return object;
 }
 
+AcDbObjectId addEntry(AcDbObjectId dictionary, const wchar_t* key, acad::AcDbObject* object) {
+  AcDbObjectId id;
+  acad::ErrorStatus status = acad::eNullObjectId;
+  const bool opened = civil::withObject<acad::AcDbDictionary>(
+      dictionary, acad::kForWrite, [&](acad::AcDbDictionary& d) { status = d.setAt(key, object, id); });
+  if (!opened || status != eOk) {
+    delete object;
+    return {};
+  }
+  object->close();
+  return id;
+}
+
 acad::resbuf* readRecord(AcDbObjectId object, const wchar_t* key) {
   AcDbObjectId dictionaryId;
   if (!civil::withObject<acad::AcDbObject>(object, acad::kForRead,
@@ -47,25 +60,22 @@ bool writeRecord(AcDbObjectId object, const wchar_t* key, const acad::resbuf* it
         dictionaryId = o.extensionDictionary();
       }))
     return false;
-  bool written = false;
-  civil::withObject<acad::AcDbDictionary>(dictionaryId, acad::kForWrite, [&](acad::AcDbDictionary& d) {
-    AcDbObjectId recordId;
-    if (d.getAt(key, recordId) == eOk) {
-      bool set = false;
-      const bool opened = civil::withObject<acad::AcDbXrecord>(
-          recordId, acad::kForWrite, [&](acad::AcDbXrecord& record) { set = record.setFromRbChain(items) == eOk; });
-      written = opened && set;
-      return;
-    }
+  AcDbObjectId recordId;
+  if (!civil::withObject<acad::AcDbDictionary>(dictionaryId, acad::kForRead,
+                                               [&](acad::AcDbDictionary& d) { d.getAt(key, recordId); }))
+    return false;
+  if (recordId.isNull()) {
     auto* record = new acad::AcDbXrecord;
-    if (record->setFromRbChain(items) != eOk || d.setAt(key, record, recordId) != eOk) {
+    if (record->setFromRbChain(items) != eOk) {
       delete record;
-      return;
+      return false;
     }
-    record->close();
-    written = true;
-  });
-  return written;
+    return !addEntry(dictionaryId, key, record).isNull();
+  }
+  bool set = false;
+  const bool opened = civil::withObject<acad::AcDbXrecord>(
+      recordId, acad::kForWrite, [&](acad::AcDbXrecord& record) { set = record.setFromRbChain(items) == eOk; });
+  return opened && set;
 }
 
 }  // namespace orvane

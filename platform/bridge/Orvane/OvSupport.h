@@ -10,6 +10,7 @@
 
 namespace acad {
 class AcDbDatabase;
+class AcDbObject;
 }
 
 namespace orvane {
@@ -25,6 +26,10 @@ acad::AcDbDatabase* databaseOf(std::int64_t document);
 // is never asked to fail), when the
 // document is none, or when the id names no live object of its drawing.
 AcDbObjectId target(const wchar_t* call, std::int64_t document, std::int64_t id);
+
+// Stores the new object under the key of the dictionary and closes it; on
+// failure deletes it and answers null.
+AcDbObjectId addEntry(AcDbObjectId dictionary, const wchar_t* key, acad::AcDbObject* object);
 
 // A copy of the items of the bridge's record under the key in the object's
 // extension dictionary; null when there is none. The caller frees it.

@@ -17,6 +17,7 @@
 #include "BridgeFixture.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/bridge/Orvane/OvDgm.h"
+#include "platform/civil/CivilObjects.h"
 
 namespace {
 
@@ -218,6 +219,19 @@ TEST_F(DgmBridge, AChangedSurfaceIsLocatedAnew) {
   EXPECT_FALSE(dgm.TrianglesByPoint(doc, id(surface), 500000.5, 500000.25, X, Y, Z));
   double corners[9];
   EXPECT_FALSE(dgm.TrianglePointsByPoint(doc, id(surface), 500000.5, 500000.25, corners));
+}
+
+TEST_F(DgmBridge, ATriangleCornerThatIsNoPointAnswersFalse) {
+  civil::withObject<civil::AeccDbSurfaceTin>(surface, acad::kForWrite, [](civil::AeccDbSurfaceTin& s) {
+    s.edit().triangles.insert(s.edit().triangles.end(), {0, 1, 4000});
+  });
+  std::vector<double> X, Y, Z;
+  double corners[9];
+  std::array<std::vector<double>, 9> nine;
+  EXPECT_FALSE(dgm.TrianglesByPoint(doc, id(surface), 500000.5, 500000.25, X, Y, Z));
+  EXPECT_FALSE(dgm.TrianglePointsByPoint(doc, id(surface), 500000.5, 500000.25, corners));
+  EXPECT_FALSE(dgm.Triangles(doc, id(surface), X, Y, Z));
+  EXPECT_FALSE(dgm.TrianglesOnPolygon(doc, id(surface), {0, 1000000, 0}, {0, 0, 1000000}, {0, 0, 0}, nine));
 }
 
 // Every call answers false for a call asked to fail, a document that is none,

@@ -2,8 +2,11 @@
 // element, enabled and visible states, the nested invisible lock.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/acad/Ribbon.h"
 #include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
+#include "platform/bridge/AcadOrvane/RibbonFaults.h"
 
 namespace {
 
@@ -14,7 +17,10 @@ class RibbonBridge : public ::testing::Test {
     acad::HostRibbon::instance().add(L"Kanalplanung");
     acad::HostRibbon::instance().add(L"Kanalplanung-LS entwerfen");
   }
-  void TearDown() override { acad::HostRibbon::instance().reset(); }
+  void TearDown() override {
+    ribbonbridge::clearFaults();
+    acad::HostRibbon::instance().reset();
+  }
 };
 
 TEST_F(RibbonBridge, HandlesNameTheHostsElements) {
@@ -51,6 +57,33 @@ TEST_F(RibbonBridge, HandlesNameTheHostsElements) {
     OV_ACAD_Ribbon::SetRibbonEnabled(bogus, false);
   }
   EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonActive(part));
+}
+
+// Each query can be made to answer false once, as the host's ribbon might
+// before it is up.
+TEST_F(RibbonBridge, QueriesFailOnDemandOnce) {
+  uint64_t main = 0;
+  ASSERT_TRUE(OV_ACAD_Ribbon::GetRibbon(L"Kanalplanung", main));
+  const std::pair<const wchar_t*, std::function<bool()>> calls[] = {
+      {L"OV_ACAD_Ribbon::GetRibbon",
+       [&] {
+         uint64_t handle = 99;
+         const bool found = OV_ACAD_Ribbon::GetRibbon(L"Kanalplanung", handle);
+         return found && handle == main;
+       }},
+      {L"OV_ACAD_Ribbon::IsRibbonActive", [&] { return OV_ACAD_Ribbon::IsRibbonActive(main); }},
+      {L"OV_ACAD_Ribbon::IsRibbonEnabled", [&] { return OV_ACAD_Ribbon::IsRibbonEnabled(main); }},
+      {L"OV_ACAD_Ribbon::IsRibbonVisible", [&] { return OV_ACAD_Ribbon::IsRibbonVisible(main); }},
+  };
+  for (const auto& [name, call] : calls) {
+    ribbonbridge::failOnce(name);
+    EXPECT_FALSE(call()) << "asked to fail";
+    EXPECT_TRUE(call()) << "once";
+  }
+  uint64_t handle = 99;
+  ribbonbridge::failOnce(L"OV_ACAD_Ribbon::GetRibbon");
+  EXPECT_FALSE(OV_ACAD_Ribbon::GetRibbon(L"Kanalplanung", handle));
+  EXPECT_EQ(handle, 0u) << "a failed lookup hands out no handle";
 }
 
 TEST_F(RibbonBridge, InvisibleLockNests) {

@@ -1,5 +1,6 @@
 // cadhost's civil directive: a surface from an XYZ file listed with its
-// points and triangles, a network from the parts catalogue, Civil 3D off.
+// points and triangles and the corners of one triangle, a network from the
+// parts catalogue, Civil 3D off.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,6 +30,11 @@ TEST(CadhostCivil, SurfacesNetworksAndTheListing) {
                                                    "expect \"Gelände: 2601 Punkte, 5000 Dreiecke\"\n"
                                                    "expect \"Achsen: 1\"\n"
                                                    "expect \"Netze: 1\"\n"
+                                                   // (25, 25) lies on the diagonal of a grid square:
+                                                   // the first of its two triangles.
+                                                   "civil triangles Gelände 25 25\n"
+                                                   "expect \"Dreieck: 26.000,26.000,102.304 24.000,26.000,102.504 "
+                                                   "26.000,24.000,102.504\"\n"
                                                    "save " +
                                                        folder.file("civil.dwg") +
                                                        "\n"
@@ -50,6 +56,8 @@ TEST(CadhostCivil, ContentNeedsValidInput) {
       {"civil pipe Kanalnetz H1 0,0,0 1,1,1", "the drawing took nothing"},
       {"civil alignment A 0 0,0 x,1", "not a point: x,1"},
       {"civil frobnicate", "usage: civil"},
+      {"civil triangles Gelände 25 25", "no triangle of Gelände under 25 25"},
+      {"civil triangles Gelände x 25", "usage: civil"},
   };
   for (const auto& c : cases) {
     const qortest::ProgramResult result = runCadhost(folder, std::string("new\ncivil on\n") + c.line + "\n");
