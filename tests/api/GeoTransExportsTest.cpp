@@ -327,7 +327,7 @@ TEST_F(GeoTransExports, NTv2CatalogueThroughTheExports) {
   // The country's hint, the grid's hint in place of the part's, the part's supplier.
   EXPECT_EQ(sizedText([&](char* b) { return GTGetNTv2CountryPartTableInfo(run, 0, 0, 0, b); }, size),
             ansi(L"Transformationen zwischen DHDN (Gauß-Krüger) und ETRS89 (UTM)\r\n"
-                 L"DHDN in den Gauß-Krüger-Streifen 2 bis 5 nach ETRS89 in UTM; Genauigkeit etwa 10 cm\r\n"
+                 L"DHDN in den Gauß-Krüger-Streifen 2 bis 5 nach ETRS89 in UTM\r\n"
                  L"Arbeitsgemeinschaft der Vermessungsverwaltungen der Länder der Bundesrepublik Deutschland "
                  L"(AdV)\r\nhttps://www.adv-online.de"));
 

@@ -247,6 +247,24 @@ TEST(NTv2System, StateGridAgainstItsControlPoints) {
   }
 }
 
+// With an info file naming its Gauss-Krueger codes as the source side, the
+// state grid asked from UTM to GK is used against its direction.
+TEST(NTv2System, StateGridChosenAgainstItsDirection) {
+  Tree tree;
+  tree.put("DE/07_RP/rp.txt", crstest::controlPoints("\n"));
+  tree.put("DE/07_RP/rp.gsi", gsbInfo("<epsg_src><list><item><epsg>31466, 31467</epsg></item></list></epsg_src>"));
+  TGeoTrans run(nullptr, gtNTv2, tree.root().c_str());
+  ASSERT_TRUE(run.SetNTv2System(0, 0, 0, 25832, 31467)) << run.lastError.GetNarrow();
+  EXPECT_TRUE(run.ntv2Reverse);
+  EXPECT_EQ(run.GetSourceCaption(), "Rheinland-Pfalz Quelle (UTM)");
+  EXPECT_EQ(run.GetTargetCaption(), "Rheinland-Pfalz Ziel (GK)");
+  const PJ_COORD expected = crstest::run(crstest::ProjReference(crstest::gkToUtm(3)), 32501234, 5501234, PJ_INV);
+  double x = 501234, y = 5501234;
+  ASSERT_TRUE(run.TransformPoint(x, y, false));
+  EXPECT_NEAR(x, expected.xy.x, 0.005);
+  EXPECT_NEAR(y, expected.xy.y, 0.005);
+}
+
 TEST(NTv2System, SetUpsThatFail) {
   Tree tree;
   const std::vector<std::uint8_t> beta = bytesOf(kBeta2007);
