@@ -29,6 +29,11 @@ const wchar_t kGetImageInfo[] = L"_ObjectGetImageInfo";
 const wchar_t kGetImageGeoRef[] = L"_ObjectGetImageGeoRef";
 const wchar_t kSetImageGeoRef[] = L"_ObjectSetImageGeoRef";
 
+// The changing functions close changed only when the host took the change,
+// and redraw in any case.
+const ElementFrame::TSetDepartures kChangeImage{.changedOnlyOnSuccess = true,
+                                                .redraw = ElementFrame::TSetDepartures::kAlways};
+
 void report(const wchar_t* format, const wchar_t* detail) {
   qorString message;
   message.Format(format, kStoImage, detail);
@@ -186,12 +191,9 @@ bool _ObjectGetImageParams(acad::AcApDocument* document, AcDbObjectId id, std::u
   });
 }
 
-// Closed changed only when the host took the colour, yet redrawn in any case.
 bool _ObjectSetImageParams(acad::AcApDocument* document, AcDbObjectId id, std::uint8_t transparent,
                            std::uint32_t /*backgroundColor*/, std::uint8_t /*frame*/, std::uint32_t color) {
-  const ElementFrame::TSetDepartures departures{.changedOnlyOnSuccess = true,
-                                                .redraw = ElementFrame::TSetDepartures::kAlways};
-  return ElementFrame::ChangeById(document, id, kSetImageParams, departures, [&](acad::AcDbEntity* entity) {
+  return ElementFrame::ChangeById(document, id, kSetImageParams, kChangeImage, [&](acad::AcDbEntity* entity) {
     auto* image = AcDbRasterImage::cast(entity);
     if (!image) return false;
     const TAcadWriteSwitch write(image, kSetImageParams, kSetImageParams);
@@ -228,9 +230,9 @@ bool _ObjectGetImageGeoRefEnt(const acad::AcDbEntity* entity, AcGePoint3d& origi
 
 bool _ObjectSetImageGeoRef(acad::AcApDocument* document, AcDbObjectId id, const AcGePoint3d& origin,
                            const AcGeVector3d& u, const AcGeVector3d& v) {
-  return ElementFrame::ChangeById(
-      document, id, kSetImageGeoRef, {.changedOnlyOnSuccess = true},
-      [&](acad::AcDbEntity* entity) { return _ObjectSetImageGeoRefEnt(entity, origin, u, v); });
+  return ElementFrame::ChangeById(document, id, kSetImageGeoRef, kChangeImage, [&](acad::AcDbEntity* entity) {
+    return _ObjectSetImageGeoRefEnt(entity, origin, u, v);
+  });
 }
 
 bool _ObjectSetImageGeoRefEnt(acad::AcDbEntity* entity, const AcGePoint3d& origin, const AcGeVector3d& u,

@@ -116,6 +116,7 @@ TEST_F(Images, FailuresLeaveNoImage) {
     AcGeVector3d u;
     int entriesAfter;  // -1: no dictionary
     std::wstring message;
+    bool refuseAppend = false;
   } cases[] = {
       {"missing file", folder.file("fehlt.png"), {100, 0, 0}, -1, L""},
       {"no picture",
@@ -130,13 +131,19 @@ TEST_F(Images, FailuresLeaveNoImage) {
        {0, 0, 100},
        1,
        L"\n qor: _ObjectStoImage: unable to set image orientation <" + fromUtf8(png) + L">"},
+      // Found by its path, then refused by model space: the view is redrawn.
+      {"append refused", png, {100, 0, 0}, 1, L"", true},
   };
   const int before = modelSpaceCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clearPrinted();
+    DisplayRecord::clear();
+    acadScriptAppendRefusal(c.refuseAppend ? eNotOpenForWrite : eOk);
     EXPECT_TRUE(storeZ0(c.path, {0, 0, 0}, c.u).isNull());
+    acadScriptAppendRefusal(eOk);
     EXPECT_EQ(printed(), c.message);
+    EXPECT_EQ(redraws(), c.refuseAppend ? std::vector<std::string>{"view"} : std::vector<std::string>{});
     EXPECT_EQ(modelSpaceCount(), before);
     EXPECT_EQ(dictionaryEntries(), c.entriesAfter);
   }
@@ -216,10 +223,10 @@ TEST_F(Images, GeoReferenceReadAndWritten) {
   EXPECT_EQ(gu, u);
   EXPECT_EQ(gv, v);
 
-  // Edges in one line: refused, the placement kept, nothing redrawn.
+  // Edges in one line: refused and the placement kept; redrawn all the same.
   DisplayRecord::clear();
   EXPECT_FALSE(_ObjectSetImageGeoRef(document, id, {}, u, u * 2));
-  EXPECT_TRUE(redraws().empty());
+  EXPECT_EQ(redraws(), std::vector<std::string>{handleOf(id)});
   EXPECT_TRUE(_ObjectGetImageGeoRef(document, id, o, gu, gv));
   EXPECT_EQ(o, origin);
   EXPECT_EQ(openCount(), 0);

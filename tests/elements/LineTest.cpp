@@ -7,7 +7,9 @@
 #include <cmath>
 #include <limits>
 
+#include "elements/AcadOpenLayer.h"
 #include "elements/ElementFixture.h"
+#include "elements/ObjectParams.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/ge/GeLineSeg2d.h"
 
@@ -19,19 +21,33 @@ class Lines : public qortest::ElementTest {};
 
 const AcGePoint3d kStart(1, 2, 3), kEnd(4, 6, 3);
 
+// Without parameters the line has a new host entity's properties.
 TEST_F(Lines, CreatedWithLineTypeScaleOwnerAndRedraw) {
   ASSERT_EQ(db->setCeltscale(2.5), eOk);
-  const AcDbObjectId id = _ObjectStoLine(kOwner, document, kStart, kEnd, nullptr);
-  ASSERT_FALSE(id.isNull());
-  EXPECT_EQ(openCount(), 0);
-  read<AcDbLine>(id, [](const AcDbLine& line) {
-    EXPECT_EQ(line.startPoint(), kStart);
-    EXPECT_EQ(line.endPoint(), kEnd);
-    EXPECT_EQ(line.linetypeScale(), 2.5);
-    EXPECT_EQ(line.layerId(), line.database()->layerZero()) << "a new host entity's layer";
-  });
-  EXPECT_EQ(ownerOf(id), kOwner);
-  EXPECT_EQ(redraws(), std::vector<std::string>{handleOf(id)});
+  const AcDbObjectId layer = addLayer(L"Linien", false);
+  TObjectParams params;
+  _ObjectParamsInit(&params);
+  params.Layer = _LayerGetById(document, layer);
+  struct Case {
+    const char* name;
+    const TObjectParams* params;
+    AcDbObjectId layer;
+  } cases[] = {{"no parameters", nullptr, db->layerZero()}, {"parameters", &params, layer}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DisplayRecord::clear();
+    const AcDbObjectId id = _ObjectStoLine(kOwner, document, kStart, kEnd, c.params);
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(openCount(), 0);
+    read<AcDbLine>(id, [&](const AcDbLine& line) {
+      EXPECT_EQ(line.startPoint(), kStart);
+      EXPECT_EQ(line.endPoint(), kEnd);
+      EXPECT_EQ(line.linetypeScale(), 2.5);
+      EXPECT_EQ(line.layerId(), c.layer);
+    });
+    EXPECT_EQ(ownerOf(id), kOwner);
+    EXPECT_EQ(redraws(), std::vector<std::string>{handleOf(id)});
+  }
   EXPECT_EQ(printed(), L"");
 }
 
