@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "platform/acad/AppendRefusal.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
@@ -189,6 +190,7 @@ ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity*
   AcDbDatabase* db = database();
   if (!db) return eNoDatabase;
   if (entity->database()) return eAlreadyInDb;
+  if (acadAppendRefusal() != eOk) return acadAppendRefusal();
   const ErrorStatus status = db->addAcDbObject(id, entity);
   if (status != eOk) return status;
   entity->owner_ = objectId();

@@ -18,9 +18,11 @@ double AcGeCurve2d::length(double from, double to, double tolerance) const {
   return detail::arcLength(from, to, tolerance, [&](double t) { return evalPoint(t).asVector(); });
 }
 
+// A curve unbounded on a side (a ray, a line) has no point there.
 bool AcGeCurve2d::hasStartPoint(AcGePoint2d& point) const {
   AcGeInterval interval;
   getInterval(interval);
+  if (!std::isfinite(interval.lowerBound())) return false;
   point = evalPoint(interval.lowerBound());
   return true;
 }
@@ -28,6 +30,7 @@ bool AcGeCurve2d::hasStartPoint(AcGePoint2d& point) const {
 bool AcGeCurve2d::hasEndPoint(AcGePoint2d& point) const {
   AcGeInterval interval;
   getInterval(interval);
+  if (!std::isfinite(interval.upperBound())) return false;
   point = evalPoint(interval.upperBound());
   return true;
 }

@@ -1,0 +1,23 @@
+#include "elements/ObjectRedraw.h"
+
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "interaction/DynamicObjects.h"
+#include "platform/acad/HostServices.h"
+#include "platform/acad/SelectionSets.h"
+
+void _ObjectRedraw(acad::AcApDocument* document, acad::AcDbObjectId id) {
+  if (!document) return;
+  if (qorDataManager::HasDocData(document) && qorDataManager::GetDocData(document)->IsUpdating()) {
+    acad::AcDbEntity* preview = nullptr;
+    if (!_ObjectIsDynamic(document, id, preview)) return;
+  }
+  _ObjectRedrawNow(id);
+}
+
+void _ObjectRedrawNow(acad::AcDbObjectId id) {
+  // A null name redraws the current view.
+  acad::ads_name name = {0, 0};
+  if (!id.isNull() && acad::acdbGetAdsName(name, id) != acad::eOk) return;
+  acad::acedRedraw(name, 1);
+}

@@ -1,0 +1,24 @@
+// Rays, infinite in one direction, on the host's AcDbRay.
+#pragma once
+
+#include "api/InterfaceRecords.h"
+#include "foundation/qorModulCodes.h"
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ge/GePoint3d.h"
+
+namespace acad {
+class AcApDocument;
+class AcDbEntity;
+}  // namespace acad
+
+// The direction is handed to the host as given; readers give its unit
+// direction. A change is closed changed only when it succeeded, and it is not
+// redrawn.
+acad::AcDbObjectId _ObjectStoRay(TqorModul owner, acad::AcApDocument* document, const acad::AcGePoint3d& base,
+                                 const acad::AcGeVector3d& direction, const TObjectParams* params);
+bool _ObjectGetRay(acad::AcApDocument* document, acad::AcDbObjectId id, acad::AcGePoint3d& base,
+                   acad::AcGeVector3d& direction);
+bool _ObjectGetRayEnt(const acad::AcDbEntity* entity, acad::AcGePoint3d& base, acad::AcGeVector3d& direction);
+bool _ObjectSetRay(acad::AcApDocument* document, acad::AcDbObjectId id, const acad::AcGePoint3d& base,
+                   const acad::AcGeVector3d& direction);
+bool _ObjectSetRayEnt(acad::AcDbEntity* entity, const acad::AcGePoint3d& base, const acad::AcGeVector3d& direction);
