@@ -12,6 +12,7 @@
 #include "platform/bridge/Orvane/OvPropData.h"
 #include "platform/civil/CivilObjects.h"
 #include "platform/civil/PropertySets.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -148,6 +149,28 @@ TEST_F(PropDataBridge, SetsSurviveSaveAndOpen) {
   ASSERT_TRUE(props.DelPropSetDefAttr(d, definition, L"Dicke", 1));
   ASSERT_TRUE(props.AddPropSetDefAttr(d, definition, L"Dicke", 1));
   EXPECT_EQ(values(again), std::vector<std::wstring>{L"qor_Wand.Elementart=Außenwand"});
+}
+
+// The drawing with sets written as DXF: ezdxf finds the definition and the
+// element's set where the export looks, and its audit finds nothing.
+TEST_F(PropDataBridge, DxfWithSetsPassesTheAudit) {
+  const std::int64_t wall = props.GetPropSetDef(doc, L"qor_Wand");
+  ASSERT_TRUE(props.AddPropSetDefAttr(doc, wall, L"Dicke", 1));
+  ASSERT_TRUE(props.ObjSetPropValue(doc, props.ObjGetPropSet(doc, wall, id(element)), L"Dicke", 0.3));
+  qortest::TempFolder folder;
+  const std::string path = folder.file("bim.dxf");
+  ASSERT_EQ(database->dxfOut(acad::fromUtf8(path).c_str()), acad::eOk);
+  const std::string script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "print('definitions', *doc.rootdict['AEC_PROPERTY_SET_DEFS'].keys())\n"
+      "line = doc.modelspace().query('LINE')[0]\n"
+      "sets = line.get_extension_dict()['AEC_PROPERTY_SETS']\n"
+      "print('sets', len(sets), *(e.dxftype() for _, e in sets.items()))\n"
+      "print('errors', len(doc.audit().errors))\n";
+  const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "definitions qor_Wand\nsets 1 AEC_PROPERTY_SET\nerrors 0\n");
 }
 
 TEST_F(PropDataBridge, FailuresAnswerFalseOrZero) {
