@@ -261,7 +261,8 @@ TEST_F(PartsBridge, StylesNameSewerKindAndStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(acad::toUtf8(c.style));
-    civil::withObject<civil::AeccDbPipe>(pipe, acad::kForWrite, [&](civil::AeccDbPipe& p) { p.edit().style = c.style; });
+    civil::withObject<civil::AeccDbPipe>(pipe, acad::kForWrite,
+                                         [&](civil::AeccDbPipe& p) { p.edit().style = c.style; });
     EXPECT_EQ(line.GetKanalartFromStyle(doc, id(pipe)), c.kanalart);
     EXPECT_EQ(line.GetStatusFromStyle(doc, id(pipe)), c.status);
   }

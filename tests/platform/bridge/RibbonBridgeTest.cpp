@@ -44,9 +44,9 @@ TEST_F(RibbonBridge, HandlesNameTheHostsElements) {
   EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonVisible(main));
   EXPECT_TRUE(OV_ACAD_Ribbon::IsRibbonEnabled(part));
   EXPECT_FALSE(OV_ACAD_Ribbon::IsRibbonVisible(part));
-  EXPECT_EQ(acad::acadDescribeRibbon(),
-            (std::vector<std::wstring>{L"Kanalplanung disabled", L"Kanalplanung-LS entwerfen active hidden",
-                                       L"lock 0"}));
+  EXPECT_EQ(
+      acad::acadDescribeRibbon(),
+      (std::vector<std::wstring>{L"Kanalplanung disabled", L"Kanalplanung-LS entwerfen active hidden", L"lock 0"}));
 
   // Handles the bridge never handed out name nothing.
   for (uint64_t bogus : {uint64_t{0}, uint64_t{1}, main + 7, main & 0xFFFFFFFFu}) {
