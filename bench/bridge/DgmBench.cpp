@@ -116,6 +116,6 @@ BENCHMARK(bridgeByPoint)->Name("TrianglesByPoint/bridge")->Unit(benchmark::kMill
 BENCHMARK(cgalByPoint)->Name("TrianglesByPoint/cgal")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-  return benchsupport::runWithRatios(argc, argv, "OV_Dgm against CGAL on one surface (goal: within 2x, ratio > 0.5):",
-                                     "bridge");
+  return benchsupport::runWithRatios(argc, argv,
+                                     "OV_Dgm against CGAL on one surface (goal: within 2x, ratio > 0.5):", "bridge");
 }

@@ -63,8 +63,8 @@ bool triangles(ScriptRunner& runner, acad::AcApDocument* document, const Argumen
   }
   const acad::AcDbObjectId surface = civil::surfaceNamed(document->database(), acad::fromUtf8(args[2]));
   double corners[9];
-  if (surface.isNull() || !OV_Dgm().TrianglePointsByPoint(reinterpret_cast<std::int64_t>(document),
-                                                           surface.asOldId(), x, y, corners)) {
+  if (surface.isNull() ||
+      !OV_Dgm().TrianglePointsByPoint(reinterpret_cast<std::int64_t>(document), surface.asOldId(), x, y, corners)) {
     runner.error("civil triangles: no triangle of " + args[2] + " under " + args[3] + " " + args[4]);
     return false;
   }

@@ -33,7 +33,8 @@ void PropertySetData::file(FieldFiler& f) {
 std::vector<AttachedPropertySet> propertySetsOf(AcDbObjectId object) {
   std::vector<AttachedPropertySet> sets;
   AcDbObjectId extension, holder;
-  withObject<acad::AcDbObject>(object, acad::kForRead, [&](acad::AcDbObject& o) { extension = o.extensionDictionary(); });
+  withObject<acad::AcDbObject>(object, acad::kForRead,
+                               [&](acad::AcDbObject& o) { extension = o.extensionDictionary(); });
   withObject<acad::AcDbDictionary>(extension, acad::kForRead,
                                    [&](acad::AcDbDictionary& d) { d.getAt(kPropertySets, holder); });
   std::vector<AcDbObjectId> entries;

@@ -47,6 +47,7 @@ bool readMenuFile(const std::wstring& fileName, HostApplication::MenuGroup& grou
   group.name = contents.groupName;
   group.menus.clear();
   for (const std::wstring& name : contents.popupNames) group.menus.push_back({name, false});
+  group.ribbonTabs = contents.ribbonTabs;
   return true;
 }
 

@@ -122,7 +122,8 @@ class HostApplication {
   struct MenuGroup {
     std::wstring name, fileName;
     std::vector<PopupMenu> menus;
-    bool partial = true;  // the base menu is not kept from one run to the next
+    bool partial = true;                   // the base menu is not kept from one run to the next
+    std::vector<std::wstring> ribbonTabs;  // the tabs the group's file gives the host's ribbon
   };
   enum class MenuBarChange { kDone, kNoSuchMenu, kRefused };
   // A file preference written through the automation object: its property

@@ -128,6 +128,9 @@ void readMenuXml(std::string_view xml, MenuFileContents& contents) {
     const std::string_view name = elementName(ending ? tag.substr(1) : tag);
     if (name == "MenuGroup" && !ending && contents.groupName.empty()) {
       contents.groupName = xmlText(attribute(tag, "Name"));
+    } else if (name == "RibbonTabSource" && !ending) {
+      if (std::wstring text = trimmed(xmlText(attribute(tag, "Text"))); !text.empty())
+        contents.ribbonTabs.push_back(std::move(text));
     } else if (name == "PopMenuRoot") {
       inRoot = !ending && !empty;
       depth = 0;

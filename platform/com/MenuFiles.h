@@ -11,12 +11,13 @@ namespace com::detail {
 struct MenuFileContents {
   std::wstring groupName;
   std::vector<std::wstring> popupNames;
+  std::vector<std::wstring> ribbonTabs;
 };
 
 // By content, whatever the extension: a zip (".cuix") holding the
 // customisation XML ("MenuGroup.cui", else the first ".cui" entry); the XML
 // itself (".cui": the MenuGroup element's Name, each PopMenu's first Name
-// below PopMenuRoot); or the menu source in text form ("***MENUGROUP=", the
+// below PopMenuRoot, each RibbonTabSource's Text); or the menu source in text form ("***MENUGROUP=", the
 // first bracketed label of each "***POP<n>" section). The group is named
 // after the file (up to its first ".") when the file names none, a zip that
 // cannot be read included. False when the file cannot be read at all.

@@ -34,8 +34,9 @@ bool takeFault(const wchar_t* call) { return !faults().empty() && faults().erase
 }  // namespace ribbonbridge
 
 bool OV_ACAD_Ribbon::GetRibbon(std::wstring name, uint64_t& handle) {
-  const size_t number =
-      name.empty() || ribbonbridge::takeFault(L"OV_ACAD_Ribbon::GetRibbon") ? 0 : acad::HostRibbon::instance().find(name);
+  const size_t number = name.empty() || ribbonbridge::takeFault(L"OV_ACAD_Ribbon::GetRibbon")
+                            ? 0
+                            : acad::HostRibbon::instance().find(name);
   handle = number ? kTag | number : 0;
   return number != 0;
 }

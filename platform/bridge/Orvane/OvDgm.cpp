@@ -8,9 +8,9 @@
 
 namespace {
 
+using acad::AcGePoint3d;
 using civil::AeccDbSurfaceTin;
 using civil::SurfaceData;
-using acad::AcGePoint3d;
 
 // The sign of the turn a -> b -> p: 0 when the rounding of the determinant
 // could have decided it (Shewchuk's first error bound), so that a point on an
@@ -72,8 +72,8 @@ void append(const SurfaceData& s, std::size_t t, std::vector<double>& X, std::ve
 class OV_Dgm::Locator {
  public:
   explicit Locator(const SurfaceData& s) {
-    complete_ = std::all_of(s.triangles.begin(), s.triangles.end(),
-                            [&](std::int32_t corner) { return isPoint(s, corner); });
+    complete_ =
+        std::all_of(s.triangles.begin(), s.triangles.end(), [&](std::int32_t corner) { return isPoint(s, corner); });
     const std::size_t count = complete_ ? s.triangles.size() / 3 : 0;
     minX_ = minY_ = HUGE_VAL;
     maxX_ = maxY_ = -HUGE_VAL;
@@ -101,7 +101,8 @@ class OV_Dgm::Locator {
     for (std::size_t i = 1; i < start_.size(); ++i) start_[i] += start_[i - 1];
     items_.resize(start_.back());
     std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-    forEachCell(s, count, [&](std::size_t cell, std::size_t t) { items_[next[cell]++] = static_cast<std::uint32_t>(t); });
+    forEachCell(s, count,
+                [&](std::size_t cell, std::size_t t) { items_[next[cell]++] = static_cast<std::uint32_t>(t); });
   }
 
   // Calls found (3t, the first corner's place) for every triangle holding
@@ -176,8 +177,8 @@ bool OV_Dgm::TrianglePointsByPoint(std::int64_t document, std::int64_t surfaceId
   });
 }
 
-bool OV_Dgm::TrianglesByPoint(std::int64_t document, std::int64_t surfaceId, double x, double y,
-                              std::vector<double>& X, std::vector<double>& Y, std::vector<double>& Z) {
+bool OV_Dgm::TrianglesByPoint(std::int64_t document, std::int64_t surfaceId, double x, double y, std::vector<double>& X,
+                              std::vector<double>& Y, std::vector<double>& Z) {
   return withSurface(L"OV_Dgm::TrianglesByPoint", document, surfaceId, [&](AeccDbSurfaceTin& surface) {
     const Locator& locator = locatorOf(surfaceId, surface);
     const SurfaceData& s = surface.data();

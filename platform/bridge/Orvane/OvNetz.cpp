@@ -17,8 +17,8 @@ bool isNetwork(acad::AcDbObjectId id) {
 OV_Netz::OV_Netz() = default;
 OV_Netz::~OV_Netz() = default;
 
-bool OV_Netz::SetNetDefaults(std::int64_t document, std::int64_t networkId, bool connection,
-                             const std::wstring& unit, int startStation) {
+bool OV_Netz::SetNetDefaults(std::int64_t document, std::int64_t networkId, bool connection, const std::wstring& unit,
+                             int startStation) {
   const acad::AcDbObjectId network = orvane::target(L"OV_Netz::SetNetDefaults", document, networkId);
   if (!isNetwork(network)) return false;
   acad::resbuf* items = acad::acutBuildList(70, connection ? 1 : 0, 1, unit.c_str(), 90, startStation, 0);

@@ -35,15 +35,15 @@ struct PartDataName {
   bool text;
 };
 constexpr PartDataName kPartDataNames[] = {
-    {L"Q_voll", true, false},      {L"v_voll", true, false},
-    {L"Rauheit", true, false},     {L"Q_max", true, false},
-    {L"v_max", true, false},       {L"Q_trocken", true, false},
-    {L"v_trocken", true, false},   {L"Mat", true, true},
-    {L"WTh", false, false},        {L"SFD", false, false},
-    {L"SFH", false, false},        {L"SCH", false, false},
-    {L"FTh", false, false},        {L"SSTh", false, false},
-    {L"CoverForm", false, true},   {L"StructureBaseForm", false, true},
-    {L"CoverClass", false, true},  {L"StructureFunction", false, true},
+    {L"Q_voll", true, false},     {L"v_voll", true, false},
+    {L"Rauheit", true, false},    {L"Q_max", true, false},
+    {L"v_max", true, false},      {L"Q_trocken", true, false},
+    {L"v_trocken", true, false},  {L"Mat", true, true},
+    {L"WTh", false, false},       {L"SFD", false, false},
+    {L"SFH", false, false},       {L"SCH", false, false},
+    {L"FTh", false, false},       {L"SSTh", false, false},
+    {L"CoverForm", false, true},  {L"StructureBaseForm", false, true},
+    {L"CoverClass", false, true}, {L"StructureFunction", false, true},
 };
 
 bool isPartData(const std::wstring& name, bool pipe, bool text) {
@@ -228,8 +228,7 @@ bool OV_Part::GetNetzId(std::int64_t document, std::int64_t partId, std::int64_t
   return true;
 }
 
-bool OV_Part::GetPartDataDouble(std::int64_t document, std::int64_t partId, const std::wstring& name,
-                                double& value) {
+bool OV_Part::GetPartDataDouble(std::int64_t document, std::int64_t partId, const std::wstring& name, double& value) {
   const bool pipe = kind_ == Kind::kPipe;
   const AcDbObjectId part = orvane::target(callName(L"GetPartDataDouble").c_str(), document, partId);
   if (!isPartData(name, pipe, false) || !withPart(pipe, part, acad::kForRead, [](auto&) {})) return false;
@@ -343,9 +342,9 @@ bool OV_Line::GetPartFamilyAndSize(std::int64_t document, std::int64_t partsList
   const AcDbObjectId list = orvane::target(L"OV_Line::GetPartFamilyAndSize", document, partsListId);
   auto accepts = [&](const PartFamily& family) {
     if (family.domain != civil::kPipeDomain) return false;
-    const bool shape = profileCode != 0 ? family.shape == profileCode
-                                        : !profileName.empty() && (family.name == profileName ||
-                                                                   family.identifier == profileName);
+    const bool shape = profileCode != 0
+                           ? family.shape == profileCode
+                           : !profileName.empty() && (family.name == profileName || family.identifier == profileName);
     return shape && (material.empty() || family.material.empty() || sameText(material, family.material));
   };
   const std::wstring profile = profileName.empty() ? std::to_wstring(profileCode) : profileName;

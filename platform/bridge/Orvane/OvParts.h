@@ -50,8 +50,7 @@ class OV_Part {
   int GetStatusFromStyle(std::int64_t document, std::int64_t partId);
   // Gives the part the style of that sewer kind and status (made when the
   // drawing has none of the name yet); false for an empty sewer kind.
-  bool SetStyle(std::int64_t document, std::int64_t partId, bool connection, const std::wstring& kanalart,
-                int status);
+  bool SetStyle(std::int64_t document, std::int64_t partId, bool connection, const std::wstring& kanalart, int status);
 
  protected:
   enum class Kind { kPipe, kStructure };

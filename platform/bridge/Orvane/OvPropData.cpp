@@ -71,7 +71,8 @@ bool setValue(const wchar_t* call, std::int64_t document, std::int64_t setId, co
   value.name = attribute;
   return civil::withObject<AecDbPropertySet>(set, acad::kForWrite, [&](AecDbPropertySet& s) {
     std::vector<PropertyValue>& values = s.edit().values;
-    const auto it = std::find_if(values.begin(), values.end(), [&](const PropertyValue& v) { return v.name == attribute; });
+    const auto it =
+        std::find_if(values.begin(), values.end(), [&](const PropertyValue& v) { return v.name == attribute; });
     if (it == values.end())
       values.push_back(std::move(value));
     else
@@ -136,9 +137,8 @@ bool OV_PropData::DelPropSetDefAttr(std::int64_t document, std::int64_t definiti
   bool deleted = false;
   civil::withObject<AecDbPropertySetDef>(definition, acad::kForWrite, [&](AecDbPropertySetDef& d) {
     const auto& attributes = d.data().attributes;
-    const auto it = std::find_if(attributes.begin(), attributes.end(), [&](const PropertyAttribute& a) {
-      return a.name == attribute && a.type == type;
-    });
+    const auto it = std::find_if(attributes.begin(), attributes.end(),
+                                 [&](const PropertyAttribute& a) { return a.name == attribute && a.type == type; });
     if (it == attributes.end()) return;
     // The sets' values of it count no more: its serial is gone with it.
     auto& edited = d.edit().attributes;
@@ -183,13 +183,11 @@ bool OV_PropData::ObjSetPropValue(std::int64_t document, std::int64_t setId, con
   return setValue(L"OV_PropData::ObjSetPropValue", document, setId, attribute, civil::kPropertyOther, std::move(v));
 }
 
-bool OV_PropData::ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute,
-                                  int value) {
+bool OV_PropData::ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute, int value) {
   PropertyValue v;
   v.kind = civil::kValueInteger;
   v.integer = value;
-  return setValue(L"OV_PropData::ObjSetPropValue", document, setId, attribute, civil::kPropertyInteger,
-                  std::move(v));
+  return setValue(L"OV_PropData::ObjSetPropValue", document, setId, attribute, civil::kPropertyInteger, std::move(v));
 }
 
 bool OV_PropData::ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute,
@@ -206,7 +204,6 @@ bool OV_PropData::ObjRemovePropSet(std::int64_t document, std::int64_t definitio
   if (definition.isNull() || object.isNull()) return false;
   const AcDbObjectId set = subDictionary(setsOf(object, false), keyOf(definition).c_str(), false);
   bool removed = false;
-  civil::withObject<AecDbPropertySet>(set, acad::kForWrite,
-                                      [&](AecDbPropertySet& s) { removed = s.erase() == eOk; });
+  civil::withObject<AecDbPropertySet>(set, acad::kForWrite, [&](AecDbPropertySet& s) { removed = s.erase() == eOk; });
   return removed;
 }

@@ -32,8 +32,7 @@ class OV_PropData {
   // attribute the definition lacks or of another type.
   bool ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute,
                        const std::wstring& value);
-  bool ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute,
-                       const wchar_t* value);
+  bool ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute, const wchar_t* value);
   bool ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute, bool value);
   bool ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute, int value);
   bool ObjSetPropValue(std::int64_t document, std::int64_t setId, const std::wstring& attribute, double value);

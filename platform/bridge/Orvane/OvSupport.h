@@ -11,7 +11,7 @@
 namespace acad {
 class AcDbDatabase;
 class AcDbObject;
-}
+}  // namespace acad
 
 namespace orvane {
 

@@ -68,7 +68,8 @@ struct Peer {
         break;
       case Delaunay::VERTEX: {
         auto circulator = triangulation.incident_faces(face->vertex(li)), done = circulator;
-        do add(circulator); while (++circulator != done);
+        do add(circulator);
+        while (++circulator != done);
         break;
       }
       default:
@@ -181,8 +182,8 @@ TEST_F(DgmBridge, TrianglesOnAPolygonHaveACornerInside) {
   // boundary case is met.
   const std::vector<AcGePoint3d> points = civil::surfacePoints(surface);
   const AcGePoint3d& p = points[0];
-  const std::vector<std::pair<double, double>> outline = {
-      {200000, 200000}, {800000, 200000}, {800000, 800000}, {500000, 400000}, {p.x, p.y}, {200000, 800000}};
+  const std::vector<std::pair<double, double>> outline = {{200000, 200000}, {800000, 200000}, {800000, 800000},
+                                                          {500000, 400000}, {p.x, p.y},       {200000, 800000}};
   CGAL::Polygon_2<Kernel> polygon;
   std::vector<double> PX, PY, PZ;
   for (const auto& [x, y] : outline) {
@@ -214,8 +215,8 @@ TEST_F(DgmBridge, TrianglesOnAPolygonHaveACornerInside) {
 TEST_F(DgmBridge, AChangedSurfaceIsLocatedAnew) {
   std::vector<double> X, Y, Z;
   ASSERT_TRUE(dgm.TrianglesByPoint(doc, id(surface), 500000.5, 500000.25, X, Y, Z));
-  ASSERT_TRUE(civil::addSurfaceHole(surface, {{400000, 400000, 0}, {600000, 400000, 0}, {600000, 600000, 0},
-                                              {400000, 600000, 0}}));
+  ASSERT_TRUE(civil::addSurfaceHole(
+      surface, {{400000, 400000, 0}, {600000, 400000, 0}, {600000, 600000, 0}, {400000, 600000, 0}}));
   EXPECT_FALSE(dgm.TrianglesByPoint(doc, id(surface), 500000.5, 500000.25, X, Y, Z));
   double corners[9];
   EXPECT_FALSE(dgm.TrianglePointsByPoint(doc, id(surface), 500000.5, 500000.25, corners));

@@ -14,6 +14,7 @@
 #include "platform/bridge/Orvane/OvNetz.h"
 #include "platform/bridge/Orvane/OvParts.h"
 #include "platform/civil/CivilObjects.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -260,7 +261,8 @@ TEST_F(PartsBridge, StylesNameSewerKindAndStatus) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(acad::toUtf8(c.style));
-    civil::withObject<civil::AeccDbPipe>(pipe, acad::kForWrite, [&](civil::AeccDbPipe& p) { p.edit().style = c.style; });
+    civil::withObject<civil::AeccDbPipe>(pipe, acad::kForWrite,
+                                         [&](civil::AeccDbPipe& p) { p.edit().style = c.style; });
     EXPECT_EQ(line.GetKanalartFromStyle(doc, id(pipe)), c.kanalart);
     EXPECT_EQ(line.GetStatusFromStyle(doc, id(pipe)), c.status);
   }
@@ -320,6 +322,27 @@ TEST_F(PartsBridge, NetworkDefaultsPartDataAndStylesSurviveSaveAndOpen) {
   ASSERT_TRUE(line.GetPartFamilyAndSize(again, inReopened(partsList), 2, L"KREIS", L"PVC", 0.2, 0.2, guid, sizeId))
       << "the families' materials are kept";
   EXPECT_EQ(guid, L"{00000000-0000-0000-0000-000000000302}");
+}
+
+// Part data in DXF: ezdxf finds the pipe's record in its extension
+// dictionary, and its audit finds nothing.
+TEST_F(PartsBridge, DxfWithPartDataPassesTheAudit) {
+  ASSERT_TRUE(line.SetPartDataDouble(doc, id(pipe), L"Q_voll", 0.125));
+  ASSERT_TRUE(line.SetPartDataString(doc, id(pipe), L"Mat", L"Steinzeug"));
+  ASSERT_TRUE(OV_Netz().SetNetDefaults(doc, id(network), false, L"KM", 0));
+  const std::string path = folder.file("kanal.dxf");
+  ASSERT_EQ(database->dxfOut(acad::fromUtf8(path).c_str()), acad::eOk);
+  const std::string script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "pipe = doc.entitydb[sys.argv[2]]\n"
+      "record = pipe.get_extension_dict()['ORVANE_PARTDATA']\n"
+      "print(record.dxftype(), *(value for code, value in record.tags))\n"
+      "print('errors', len(doc.audit().errors))\n";
+  const qortest::ProgramResult result = qortest::runProgram(
+      "/usr/bin/python3 - '" + path + "' " + acad::toUtf8(pipe.handle().getIntoAsciiBuffer()), script);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "XRECORD Mat Steinzeug Q_voll 0.125\nerrors 0\n");
 }
 
 // Every call answers false (or nothing) for a call asked to fail, a document

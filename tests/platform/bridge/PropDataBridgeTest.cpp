@@ -12,6 +12,7 @@
 #include "platform/bridge/Orvane/OvPropData.h"
 #include "platform/civil/CivilObjects.h"
 #include "platform/civil/PropertySets.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -91,11 +92,12 @@ TEST_F(PropDataBridge, SetsAttachOnceAndTakeValuesOfTheirTypes) {
       {L"an attribute the definition lacks", [&] { return props.ObjSetPropValue(doc, set, L"Höhe", 2.5); }},
       {L"names keep their case", [&] { return props.ObjSetPropValue(doc, set, L"dicke", 2.5); }},
       {L"a definition is no set", [&] { return props.ObjSetPropValue(doc, wall, L"Dicke", 2.5); }},
-      {L"a null text", [&] { return props.ObjSetPropValue(doc, set, L"Material", static_cast<const wchar_t*>(nullptr)); }},
+      {L"a null text",
+       [&] { return props.ObjSetPropValue(doc, set, L"Material", static_cast<const wchar_t*>(nullptr)); }},
   };
   for (const auto& r : refused) EXPECT_FALSE(r.call()) << acad::toUtf8(r.attribute);
   EXPECT_EQ(values(element), (std::vector<std::wstring>{L"qor_Wand.Anzahl=3", L"qor_Wand.Dicke=0.240000",
-                                                         L"qor_Wand.Material=Kalksandstein", L"qor_Wand.Tragend=wahr"}));
+                                                        L"qor_Wand.Material=Kalksandstein", L"qor_Wand.Tragend=wahr"}));
 
   // An attribute deleted takes its values along, also when it comes back.
   ASSERT_TRUE(props.DelPropSetDefAttr(doc, wall, L"Anzahl", 0));
@@ -137,17 +139,37 @@ TEST_F(PropDataBridge, SetsSurviveSaveAndOpen) {
   const std::int64_t d = reinterpret_cast<std::int64_t>(reopened);
   const std::int64_t definition = props.GetPropSetDef(d, L"qor_Wand");
   EXPECT_TRUE(props.HasPropSetDefAttr(d, definition, L"Dicke", 1));
-  EXPECT_EQ(props.ObjGetPropSet(d, definition, again.asOldId()),
-            [&] {
-              acad::AcDbObjectId s;
-              reopened->database()->getAcDbObjectId(s, false, acad::AcDbObjectId::fromOldId(set).handle());
-              return s.asOldId();
-            }())
-      << "the set kept is the object's set";
+  EXPECT_EQ(props.ObjGetPropSet(d, definition, again.asOldId()), [&] {
+    acad::AcDbObjectId s;
+    reopened->database()->getAcDbObjectId(s, false, acad::AcDbObjectId::fromOldId(set).handle());
+    return s.asOldId();
+  }()) << "the set kept is the object's set";
   // A newer attribute after reopening does not mistake an old value for its own.
   ASSERT_TRUE(props.DelPropSetDefAttr(d, definition, L"Dicke", 1));
   ASSERT_TRUE(props.AddPropSetDefAttr(d, definition, L"Dicke", 1));
   EXPECT_EQ(values(again), std::vector<std::wstring>{L"qor_Wand.Elementart=Außenwand"});
+}
+
+// The drawing with sets written as DXF: ezdxf finds the definition and the
+// element's set where the export looks, and its audit finds nothing.
+TEST_F(PropDataBridge, DxfWithSetsPassesTheAudit) {
+  const std::int64_t wall = props.GetPropSetDef(doc, L"qor_Wand");
+  ASSERT_TRUE(props.AddPropSetDefAttr(doc, wall, L"Dicke", 1));
+  ASSERT_TRUE(props.ObjSetPropValue(doc, props.ObjGetPropSet(doc, wall, id(element)), L"Dicke", 0.3));
+  qortest::TempFolder folder;
+  const std::string path = folder.file("bim.dxf");
+  ASSERT_EQ(database->dxfOut(acad::fromUtf8(path).c_str()), acad::eOk);
+  const std::string script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "print('definitions', *doc.rootdict['AEC_PROPERTY_SET_DEFS'].keys())\n"
+      "line = doc.modelspace().query('LINE')[0]\n"
+      "sets = line.get_extension_dict()['AEC_PROPERTY_SETS']\n"
+      "print('sets', len(sets), *(e.dxftype() for _, e in sets.items()))\n"
+      "print('errors', len(doc.audit().errors))\n";
+  const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "definitions qor_Wand\nsets 1 AEC_PROPERTY_SET\nerrors 0\n");
 }
 
 TEST_F(PropDataBridge, FailuresAnswerFalseOrZero) {
@@ -159,8 +181,10 @@ TEST_F(PropDataBridge, FailuresAnswerFalseOrZero) {
     std::function<bool(std::int64_t)> call;  // with the document
   } calls[] = {
       {L"OV_PropData::GetPropSetDef", [&](std::int64_t d) { return props.GetPropSetDef(d, L"qor_Wand") != 0; }},
-      {L"OV_PropData::HasPropSetDefAttr", [&](std::int64_t d) { return props.HasPropSetDefAttr(d, wall, L"Dicke", 1); }},
-      {L"OV_PropData::AddPropSetDefAttr", [&](std::int64_t d) { return props.AddPropSetDefAttr(d, wall, L"Dicke", 1); }},
+      {L"OV_PropData::HasPropSetDefAttr",
+       [&](std::int64_t d) { return props.HasPropSetDefAttr(d, wall, L"Dicke", 1); }},
+      {L"OV_PropData::AddPropSetDefAttr",
+       [&](std::int64_t d) { return props.AddPropSetDefAttr(d, wall, L"Dicke", 1); }},
       {L"OV_PropData::ObjGetPropSet", [&](std::int64_t d) { return props.ObjGetPropSet(d, wall, id(element)) != 0; }},
       {L"OV_PropData::ObjSetPropValue", [&](std::int64_t d) { return props.ObjSetPropValue(d, set, L"Dicke", 0.2); }},
   };

@@ -210,10 +210,13 @@ TEST(MenuFiles, XmlNamesTheGroupAndItsTopPopups) {
       "  <PopMenuItem><Name>Eintrag</Name></PopMenuItem>\n"
       "  <PopMenuItem><PopMenu><Name>Unter</Name></PopMenu></PopMenuItem></PopMenu>\n"
       "<PopMenu/><PopMenu><Name>Zwei</Name></PopMenu>\n"
-      "</PopMenuRoot></MenuRoot><PopMenu><Name>Draussen</Name></PopMenu></MenuGroup>",
+      "</PopMenuRoot></MenuRoot><PopMenu><Name>Draussen</Name></PopMenu>\n"
+      "<RibbonRoot><RibbonTabSourceCollection><RibbonTabSource UID='T1' Text=' Kanal &amp; Netz '>"
+      "</RibbonTabSource><RibbonTabSource UID='T2' Text=''/></RibbonTabSourceCollection></RibbonRoot></MenuGroup>",
       contents);
   EXPECT_EQ(contents.groupName, L"qor&Kanal");
   EXPECT_EQ(contents.popupNames, (std::vector<std::wstring>{L"\u00C4ndern", L"Zwei"}));
+  EXPECT_EQ(contents.ribbonTabs, std::vector<std::wstring>{L"Kanal & Netz"}) << "a tab without text is none";
   for (const char* broken : {"<MenuGroup Name=\"a\"><PopMenuRoot><PopMenu><Name>x", "<", "<!-- ", ""}) {
     detail::MenuFileContents partial;
     detail::readMenuXml(broken, partial);  // ends without a fault
