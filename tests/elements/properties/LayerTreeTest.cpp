@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/Models.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/LayerProperties.h"
 #include "platform/acad/HostServices.h"
@@ -160,6 +162,18 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   EXPECT_EQ(_LayerGetLineWidth(db, made->GetId()), 0.5);
   EXPECT_TRUE(_LayerIsVisible(db, made->GetId()));
   EXPECT_EQ(_ObjectGetOwnerModulKind(db, made->GetId()), 0);
+  TLayerData read;
+  std::memset(&read, 0xAB, sizeof read);
+  ASSERT_TRUE(_LayerGetData(made, read));
+  EXPECT_TRUE(read.Visible && read.Pickable);
+  EXPECT_FALSE(read.Grayed || read.ReadOnly || read.Scaleable);
+  EXPECT_EQ(read.Reserved[0] | read.Reserved[1] | read.Reserved[2], 0);
+  EXPECT_EQ(read.Color, 0x0000FFu);
+  EXPECT_EQ(read.Order, 4);
+  EXPECT_EQ(read.LineWidth, 0.5);
+  EXPECT_EQ(_LineStyleHandleGetId(read.LineStyle), _GetContinuousLinetypeId(db));
+  EXPECT_EQ(read.Parent, layer(a));
+  EXPECT_FALSE(_LayerGetData(nullptr, read));
 
   // For a module: hidden in the host's layer manager, owned by it. A parent
   // that is no live layer object stands for none.
@@ -246,6 +260,17 @@ TEST_F(LayerTree, FlatIterationAndTheChildrenFromTheTable) {
   TAcadOpenLayer* layerA = layer(a);
   _LayerGetChilds(layerA);
   EXPECT_EQ(layerA->GetChildCount(), 1);  // [[A]-B]-C does not begin with "[A]-"
+
+  // Every name begins with the root's prefix, but a layer with a parent
+  // stands in that parent's children only: deleting it leaves no pointer
+  // behind in the root's.
+  TAcadOpenLayer* root = _LayerRoot(document);
+  _LayerGetChilds(root);
+  EXPECT_EQ(childNames(root), (Names{L"X|A", L"[Q]-B", L"C", L"A", L"0", L"H"}));
+  _LayerSetEntriesData(db);
+  EXPECT_TRUE(_LayerDelete(document, abc));
+  EXPECT_EQ(childNames(layer(ab)), Names{});
+  EXPECT_EQ(childNames(root).size(), 6u);
 }
 
 }  // namespace
