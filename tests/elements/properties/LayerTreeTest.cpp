@@ -150,6 +150,8 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   data.Color = 0x0000FF;
   data.Order = 4;
   data.LineWidth = 0.5;
+  const AcDbObjectId dashed = addLinetype(L"STRICH");
+  data.LineStyle = _LineStyleHandleGet(document, dashed, true);
   TAcadOpenLayer* made = _LayerCreateIndirect(document, 0, L"a/b", data);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetNameComplete(), L"[A]-a-b");
@@ -171,7 +173,7 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   EXPECT_EQ(read.Color, 0x0000FFu);
   EXPECT_EQ(read.Order, 4);
   EXPECT_EQ(read.LineWidth, 0.5);
-  EXPECT_EQ(_LineStyleHandleGetId(read.LineStyle), _GetContinuousLinetypeId(db));
+  EXPECT_EQ(read.LineStyle, data.LineStyle);
   EXPECT_EQ(read.Parent, layer(a));
   EXPECT_FALSE(_LayerGetData(nullptr, read));
 
@@ -180,6 +182,7 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   int madeUp = 0;
   data.Parent = &madeUp;
   data.Visible = false;
+  data.LineStyle = nullptr;
   TAcadOpenLayer* modules = _LayerCreateIndirect(document, 4, L"Kanal", data);
   ASSERT_NE(modules, nullptr);
   EXPECT_EQ(modules->GetNameComplete(), L"Kanal");
@@ -187,6 +190,8 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   EXPECT_FALSE(_LayerIsVisible(db, modules->GetId()));
   EXPECT_FALSE(_LayerGetVisible(db, modules->GetId()));
   EXPECT_EQ(_ObjectGetOwnerModulKind(db, modules->GetId()), 4);
+  AcDbObjectId linetype;
+  EXPECT_EQ(_LayerGetLineStyle(linetype, db, modules->GetId()), _GetContinuousLinetypeId(db));
   EXPECT_EQ(printed(), L"");
 }
 
