@@ -151,9 +151,9 @@ void _LayerSetVisible(AcDbDatabase* database, AcDbObjectId id, bool visible) {
                          _LayerGetRecordName(record).GetWide(), acadErrorStatusText(status));
           _PrintMessage(message);
         }
+        if (target && list) list->SetRegen();
       }
     }
-    if (target && list) list->SetRegen();
     if (current != target && layer) layer->UpdateChildVisibility();
   }
   _CloseAcDbObject(&open, true, label);

@@ -253,6 +253,23 @@ TEST_F(LayerTree, OnlyTheOutermostBracketClearsAndApplies) {
   _LayerBeginUpdate(document);
   EXPECT_FALSE(_LayerChangesPending());
   _LayerEndUpdate(document);
+
+  // A layer shown again regenerates the display at the bracket's end, once;
+  // one hidden only updates it.
+  DisplayRecord::clear();
+  _LayerBeginUpdate(document);
+  _LayerSetVisible(db, c, false);
+  EXPECT_FALSE(list->GetRegen());
+  _LayerSetVisible(db, c, true);
+  EXPECT_TRUE(list->GetRegen());
+  _LayerEndUpdate(document);
+  EXPECT_FALSE(list->GetRegen());
+  EXPECT_EQ(DisplayRecord::regens(), 1);
+  _LayerBeginUpdate(document);
+  _LayerSetVisible(db, c, false);
+  _LayerEndUpdate(document);
+  EXPECT_EQ(DisplayRecord::regens(), 1);
+  EXPECT_EQ(DisplayRecord::updates(), 2);
 }
 
 TEST_F(LayerTree, FlatIterationAndTheChildrenFromTheTable) {
