@@ -560,8 +560,13 @@ void _LayerGetChilds(TAcadOpenLayer* layer) {
     for (; !it->done(); it->step()) {
       qorString name;
       if (!readCompleteName(database, it->getRecordId(), label, name)) continue;
-      if (name.StartsWith(childPrefix, true) && name.GetLength() > childPrefix.GetLength())
-        layer->AddChild(list->GetLayer(it->getRecordId(), layer->GetId(), true));
+      if (!name.StartsWith(childPrefix, true) || name.GetLength() <= childPrefix.GetLength()) continue;
+      // Every name begins with the root's empty prefix: a layer that has a
+      // parent of its own already stays in that parent's children only, so
+      // that no layer stands in two arrays (and none is left behind in one
+      // when it is deleted).
+      TAcadOpenLayer* child = list->GetLayer(it->getRecordId(), layer->GetId(), true);
+      if (child && child->GetParent() == layer) layer->AddChild(child);
     }
   }
   _CloseAcDbObject(&open, false, label);

@@ -66,17 +66,22 @@ void setRegen(AcDbDatabase* database) {
   if (TAcadOpenLayerList* list = _LayerGetListByDb(database)) list->SetRegen();
 }
 
+// The record of that name in the table, through the shared open; the null id
+// when it is missing or the table does not open.
+AcDbObjectId recordOf(AcDbDatabase* database, AcDbObjectId tableId, const wchar_t* name, const qorString& caller) {
+  AcDbObjectId id;
+  TAcadOpenObj* open = database ? _OpenAcDbObject(database, tableId, kForRead, caller) : nullptr;
+  if (!open) return id;
+  if (auto* table = AcDbSymbolTable::cast(open->Object)) table->getAt(name, id);
+  _CloseAcDbObject(&open, false, caller);
+  return id;
+}
+
 }  // namespace
 
 AcDbObjectId _GetContinuousLinetypeId(AcDbDatabase* database) {
-  const qorString label = L"_GetContinuousLinetypeId";
-  AcDbObjectId id;
-  if (!database) return id;
-  TAcadOpenObj* open = _OpenAcDbObject(database, database->linetypeTableId(), kForRead, label);
-  if (!open) return id;
-  if (auto* table = AcDbSymbolTable::cast(open->Object)) table->getAt(L"Continuous", id);
-  _CloseAcDbObject(&open, false, label);
-  return id;
+  return database ? recordOf(database, database->linetypeTableId(), L"Continuous", L"_GetContinuousLinetypeId")
+                  : AcDbObjectId::kNull;
 }
 
 // --- Colour ---------------------------------------------------------------------
@@ -151,9 +156,9 @@ void _LayerSetVisible(AcDbDatabase* database, AcDbObjectId id, bool visible) {
                          _LayerGetRecordName(record).GetWide(), acadErrorStatusText(status));
           _PrintMessage(message);
         }
+        if (target && list) list->SetRegen();
       }
     }
-    if (target && list) list->SetRegen();
     if (current != target && layer) layer->UpdateChildVisibility();
   }
   _CloseAcDbObject(&open, true, label);
@@ -317,13 +322,7 @@ unsigned _LayerCount(AcDbDatabase* database) {
 }
 
 AcDbObjectId& _LayerGetHelpLayer(AcDbObjectId& id, AcDbDatabase* database) {
-  const qorString label = L"_LayerGetHelpLayer";
-  id = AcDbObjectId::kNull;
-  if (!database) return id;
-  TAcadOpenObj* open = _OpenAcDbObject(database, database->layerTableId(), kForRead, label);
-  if (!open) return id;
-  if (auto* table = AcDbLayerTable::cast(open->Object)) table->getAt(L"0", id);
-  _CloseAcDbObject(&open, false, label);
+  id = database ? recordOf(database, database->layerTableId(), L"0", L"_LayerGetHelpLayer") : AcDbObjectId::kNull;
   return id;
 }
 

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "app/Models.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/LayerProperties.h"
 #include "platform/acad/HostServices.h"
@@ -148,6 +150,8 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   data.Color = 0x0000FF;
   data.Order = 4;
   data.LineWidth = 0.5;
+  const AcDbObjectId dashed = addLinetype(L"STRICH");
+  data.LineStyle = _LineStyleHandleGet(document, dashed, true);
   TAcadOpenLayer* made = _LayerCreateIndirect(document, 0, L"a/b", data);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->GetNameComplete(), L"[A]-a-b");
@@ -160,12 +164,25 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   EXPECT_EQ(_LayerGetLineWidth(db, made->GetId()), 0.5);
   EXPECT_TRUE(_LayerIsVisible(db, made->GetId()));
   EXPECT_EQ(_ObjectGetOwnerModulKind(db, made->GetId()), 0);
+  TLayerData read;
+  std::memset(&read, 0xAB, sizeof read);
+  ASSERT_TRUE(_LayerGetData(made, read));
+  EXPECT_TRUE(read.Visible && read.Pickable);
+  EXPECT_FALSE(read.Grayed || read.ReadOnly || read.Scaleable);
+  EXPECT_EQ(read.Reserved[0] | read.Reserved[1] | read.Reserved[2], 0);
+  EXPECT_EQ(read.Color, 0x0000FFu);
+  EXPECT_EQ(read.Order, 4);
+  EXPECT_EQ(read.LineWidth, 0.5);
+  EXPECT_EQ(read.LineStyle, data.LineStyle);
+  EXPECT_EQ(read.Parent, layer(a));
+  EXPECT_FALSE(_LayerGetData(nullptr, read));
 
   // For a module: hidden in the host's layer manager, owned by it. A parent
   // that is no live layer object stands for none.
   int madeUp = 0;
   data.Parent = &madeUp;
   data.Visible = false;
+  data.LineStyle = nullptr;
   TAcadOpenLayer* modules = _LayerCreateIndirect(document, 4, L"Kanal", data);
   ASSERT_NE(modules, nullptr);
   EXPECT_EQ(modules->GetNameComplete(), L"Kanal");
@@ -173,6 +190,8 @@ TEST_F(LayerTree, CreatingUnderAParent) {
   EXPECT_FALSE(_LayerIsVisible(db, modules->GetId()));
   EXPECT_FALSE(_LayerGetVisible(db, modules->GetId()));
   EXPECT_EQ(_ObjectGetOwnerModulKind(db, modules->GetId()), 4);
+  AcDbObjectId linetype;
+  EXPECT_EQ(_LayerGetLineStyle(linetype, db, modules->GetId()), _GetContinuousLinetypeId(db));
   EXPECT_EQ(printed(), L"");
 }
 
@@ -234,6 +253,23 @@ TEST_F(LayerTree, OnlyTheOutermostBracketClearsAndApplies) {
   _LayerBeginUpdate(document);
   EXPECT_FALSE(_LayerChangesPending());
   _LayerEndUpdate(document);
+
+  // A layer shown again regenerates the display at the bracket's end, once;
+  // one hidden only updates it.
+  DisplayRecord::clear();
+  _LayerBeginUpdate(document);
+  _LayerSetVisible(db, c, false);
+  EXPECT_FALSE(list->GetRegen());
+  _LayerSetVisible(db, c, true);
+  EXPECT_TRUE(list->GetRegen());
+  _LayerEndUpdate(document);
+  EXPECT_FALSE(list->GetRegen());
+  EXPECT_EQ(DisplayRecord::regens(), 1);
+  _LayerBeginUpdate(document);
+  _LayerSetVisible(db, c, false);
+  _LayerEndUpdate(document);
+  EXPECT_EQ(DisplayRecord::regens(), 1);
+  EXPECT_EQ(DisplayRecord::updates(), 2);
 }
 
 TEST_F(LayerTree, FlatIterationAndTheChildrenFromTheTable) {
@@ -246,6 +282,17 @@ TEST_F(LayerTree, FlatIterationAndTheChildrenFromTheTable) {
   TAcadOpenLayer* layerA = layer(a);
   _LayerGetChilds(layerA);
   EXPECT_EQ(layerA->GetChildCount(), 1);  // [[A]-B]-C does not begin with "[A]-"
+
+  // Every name begins with the root's prefix, but a layer with a parent
+  // stands in that parent's children only: deleting it leaves no pointer
+  // behind in the root's.
+  TAcadOpenLayer* root = _LayerRoot(document);
+  _LayerGetChilds(root);
+  EXPECT_EQ(childNames(root), (Names{L"X|A", L"[Q]-B", L"C", L"A", L"0", L"H"}));
+  _LayerSetEntriesData(db);
+  EXPECT_TRUE(_LayerDelete(document, abc));
+  EXPECT_EQ(childNames(layer(ab)), Names{});
+  EXPECT_EQ(childNames(root).size(), 6u);
 }
 
 }  // namespace
