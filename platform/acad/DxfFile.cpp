@@ -47,6 +47,7 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DrawingFiles.h"
+#include "platform/acad/DxfDisplayVariables.h"
 #include "platform/acad/DxfFiler.h"
 #include "platform/acad/DxfXData.h"
 #include "platform/acad/HostText.h"
@@ -390,6 +391,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeInt16(70, insunits());
   variable(L"$SORTENTS");
   header.writeInt16(280, sortents());
+  detail::writeDisplayVariablesDxf(*this, header);
   if (const std::unique_ptr<AcDbAnnotationScale> scale(cannoscale()); scale) {
     AcString scaleName;
     scale->getName(scaleName);
@@ -724,6 +726,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$HYPERLINKBASE") properties->hyperlinkBase = text;
     if (name == L"$PROJECTNAME") projectName = text;
     if (name == L"$CANNOSCALE") cannoscaleName = text;
+    detail::readDisplayVariableDxf(this, name, value, end);
     if (name == L"$CUSTOMPROPERTYTAG") {
       std::wstring propertyValue;
       if (i + 1 < header.size() && header[i + 1].first == L"$CUSTOMPROPERTY" && header[i + 1].second &&

@@ -9,10 +9,13 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/Documents.h"
 #include "tests/support/RunProgram.h"
+#include "BlockSupport.h"
+#include "RecordLayouts.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -96,6 +99,58 @@ TEST(ViewRecord, UcsOfRecordsInAndOutsideTheDatabase) {
   EXPECT_DOUBLE_EQ(active->elevation(), 5);
   EXPECT_EQ(active->visualStyle(), acdbVisualStyleId(&read, L"Shades of Gray"));
   active->close();
+}
+
+// A view record that names a record of the UCS table takes its origin and
+// axes; the name is filed, copied with the live view and dropped when the
+// record is given axes of its own. Newer records stay proxies.
+TEST(ViewRecord, NamedUserCoordinateSystems) {
+  AcDbDatabase db;
+  auto* north = new AcDbUCSTableRecord;
+  north->setOrigin({100, 200, 0});
+  EXPECT_EQ(north->setAxes({1, 1, 0}, {1, 0, 0}), eInvalidInput);
+  ASSERT_EQ(north->setAxes({0, 2, 0}, {-1, 0, 0}), eOk);
+  const AcDbObjectId northId = acadtest::addRecord(db.UCSTableId(), north, L"Nord");
+  AcDbDatabase other;
+  const AcDbObjectId foreign = acadtest::addRecord(other.UCSTableId(), new AcDbUCSTableRecord, L"Fremd");
+
+  AcDbViewportTableRecord* active = nullptr;
+  ASSERT_EQ(acdbOpenObject(active, activeOf(db), kForWrite), eOk);
+  EXPECT_EQ(active->setUcs(foreign), eInvalidInput) << "of another drawing";
+  EXPECT_EQ(active->setUcs(db.layerZero()), eInvalidInput) << "no coordinate system";
+  ASSERT_EQ(active->setUcs(northId), eOk);
+  EXPECT_EQ(active->ucsName(), northId);
+  AcGePoint3d origin;
+  AcGeVector3d x, y;
+  ASSERT_EQ(active->getUcs(origin, x, y), eOk);
+  EXPECT_TRUE(origin.isEqualTo({100, 200, 0}));
+  EXPECT_TRUE(x.isEqualTo(AcGeVector3d::kYAxis));
+  active->close();
+
+  AcDbViewTableRecord outside;
+  EXPECT_EQ(outside.setUcs(northId), eOk) << "a record in no drawing takes any drawing's";
+  EXPECT_EQ(outside.ucsName(), northId);
+  EXPECT_EQ(outside.setUcs({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), eOk);
+  EXPECT_TRUE(outside.ucsName().isNull()) << "axes of its own name none";
+
+  AcDbDatabase read(false);
+  ASSERT_EQ(read.readDrawing(db.writeDrawing()), eOk) << toUtf8(read.lastError());
+  ASSERT_EQ(acdbOpenObject(active, activeOf(read), kForRead), eOk);
+  EXPECT_EQ(active->ucsName(), detail::findRecord(read.UCSTableId(), L"Nord"));
+  EXPECT_FALSE(active->ucsName().isNull());
+  MemoryFiler newer(&read, acadtest::newerRecordBytes(*active), kFileFiler);
+  active->close();
+  AcDbViewportTableRecord newerRecord;
+  EXPECT_EQ(newerRecord.dwgInFields(&newer), eMakeMeProxy);
+
+  AcDbUCSTableRecord* ucs = nullptr;
+  ASSERT_EQ(acdbOpenObject(ucs, detail::findRecord(read.UCSTableId(), L"Nord"), kForRead), eOk);
+  EXPECT_TRUE(ucs->origin().isEqualTo({100, 200, 0}));
+  EXPECT_TRUE(ucs->yAxis().isEqualTo(-AcGeVector3d::kXAxis));
+  MemoryFiler newerUcs(&read, acadtest::newerRecordBytes(*ucs), kFileFiler);
+  ucs->close();
+  AcDbUCSTableRecord newerUcsRecord;
+  EXPECT_EQ(newerUcsRecord.dwgInFields(&newerUcs), eMakeMeProxy);
 }
 
 // The live view and "*Active" are apart until the host copies one into the
