@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/EntityFields.h"
@@ -73,6 +74,34 @@ ErrorStatus AcDbUCSTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   return eOk;
 }
 
+ErrorStatus AcDbUCSTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfOutFields(filer);
+  if (status != eOk) return status;
+  filer->writePoint3d(10, origin_);
+  filer->writeVector3d(11, xAxis_);
+  filer->writeVector3d(12, yAxis_);
+  filer->writeInt16(79, 0);
+  filer->writeDouble(146, 0);
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbUCSTableRecord::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbSymbolTableRecord::dxfInFields(filer);
+  if (status != eOk || !filer->atSubclassData(L"AcDbUCSTableRecord")) return filer->filerStatus();
+  AcGeVector3d xAxis = xAxis_, yAxis = yAxis_;
+  DxfGroup item;
+  while (filer->readItem(item) == eOk) {
+    if (item.code == 10) origin_ = item.point;
+    if (item.code == 11) xAxis = item.point.asVector();
+    if (item.code == 12) yAxis = item.point.asVector();
+  }
+  if (detail::validUcsAxes(xAxis, yAxis)) {
+    xAxis_ = xAxis.normal();
+    yAxis_ = yAxis.normal();
+  }
+  return filer->filerStatus();
+}
+
 AcDbObjectId AcDbDatabase::UCSTableId() const {
   const auto found = ucsTables().find(this);
   return found == ucsTables().end() ? AcDbObjectId::kNull : found->second;
@@ -89,6 +118,10 @@ void detail::addUcsTable(AcDbDatabase* database, AcDbObjectId owner) {
   table->setOwnerId(owner);
   table->close();
   ucsTables()[database] = id;
+}
+
+void detail::adoptUcsTable(AcDbDatabase* database, AcDbObjectId table) {
+  if (AcDbUCSTable::cast(objectOf(table))) ucsTables()[database] = table;
 }
 
 void detail::forgetUcsTable(const AcDbDatabase* database) { ucsTables().erase(database); }

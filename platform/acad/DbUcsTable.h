@@ -21,6 +21,10 @@ class AcDbUCSTableRecord : public AcDbSymbolTableRecord {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // UCS: 10 origin, 11 and 12 the axes; axes a reader cannot take keep
+  // the world's.
+  ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
+  ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  private:
   AcGePoint3d origin_;
@@ -41,6 +45,8 @@ bool validUcsAxes(const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
 void forgetUcsTable(const AcDbDatabase* database);
 // The table the database keeps, made when it has none.
 void addUcsTable(AcDbDatabase* database, AcDbObjectId owner);
+// The DXF reader's table becomes the database's.
+void adoptUcsTable(AcDbDatabase* database, AcDbObjectId table);
 }  // namespace detail
 
 }  // namespace acad

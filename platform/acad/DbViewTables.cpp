@@ -246,6 +246,7 @@ ErrorStatus AcDbViewportTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeVector3d(112, ucsY_);
   filer->writeInt16(79, 0);
   filer->writeDouble(146, elevation_);
+  if (filer->holds(ucsName_)) filer->writeObjectId(345, ucsName_);
   if (filer->holds(visualStyle_)) filer->writeObjectId(348, visualStyle_);
   return filer->filerStatus();
 }
@@ -256,7 +257,7 @@ namespace {
 void readView(AcDbDxfFiler* filer, AcGePoint2d& center, double& height, double& aspectOrWidth, AcGePoint3d& target,
               AcGeVector3d& direction, double& twist, double& lens, double& front, double& back, int16_t& mode,
               double& elevation, AcGePoint3d& ucsOrigin, AcGeVector3d& ucsX, AcGeVector3d& ucsY,
-              AcDbObjectId& style, bool viewport) {
+              AcDbObjectId& style, AcDbObjectId& ucsName, bool viewport) {
   DxfGroup item;
   while (filer->readItem(item) == eOk) {
     const int code = item.code;
@@ -275,6 +276,7 @@ void readView(AcDbDxfFiler* filer, AcGePoint2d& center, double& height, double& 
     if (code == 111 && !item.point.asVector().isZeroLength()) ucsX = item.point.asVector().normal();
     if (code == 112 && !item.point.asVector().isZeroLength()) ucsY = item.point.asVector().normal();
     if (code == 348) style = item.id;
+    if (code == 345) ucsName = item.id;
   }
 }
 
@@ -286,7 +288,7 @@ ErrorStatus AcDbViewportTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   double aspect = width_ / height_;
   int16_t mode = viewMode(perspective_, frontOn_, backOn_, frontAtEye_);
   readView(filer, center_, height_, aspect, target_, direction_, twist_, lens_, front_, back_, mode, elevation_,
-           ucsOrigin_, ucsX_, ucsY_, visualStyle_, true);
+           ucsOrigin_, ucsX_, ucsY_, visualStyle_, ucsName_, true);
   width_ = height_ * aspect;
   perspective_ = mode & 1;
   frontOn_ = mode & 2;
@@ -316,6 +318,7 @@ ErrorStatus AcDbViewTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeVector3d(112, ucsY_);
   filer->writeInt16(79, 0);
   filer->writeDouble(146, elevation_);
+  if (filer->holds(ucsName_)) filer->writeObjectId(345, ucsName_);
   if (filer->holds(visualStyle_)) filer->writeObjectId(348, visualStyle_);
   return filer->filerStatus();
 }
@@ -325,7 +328,7 @@ ErrorStatus AcDbViewTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (status != eOk || !filer->atSubclassData(L"AcDbViewTableRecord")) return filer->filerStatus();
   int16_t mode = viewMode(perspective_, frontOn_, backOn_, frontAtEye_);
   readView(filer, center_, height_, width_, target_, direction_, twist_, lens_, front_, back_, mode, elevation_,
-           ucsOrigin_, ucsX_, ucsY_, visualStyle_, false);
+           ucsOrigin_, ucsX_, ucsY_, visualStyle_, ucsName_, false);
   perspective_ = mode & 1;
   frontOn_ = mode & 2;
   backOn_ = mode & 4;

@@ -252,7 +252,7 @@ class Painter {
 
   // A viewport of the sheet: its frame, and model space inside it.
   void drawSheetViewport(const AcDbViewport& entity) {
-    if (entity.objectId() == sheetViewport_ || !entity.isOn()) return;
+    if (entity.objectId() == sheetViewport_) return;
     ScreenViewport viewport;
     int left = 0, top = 0;
     const AcGePoint3d c = entity.centerPoint();
@@ -260,7 +260,8 @@ class Painter {
     drawChain({c + AcGeVector3d(-w, -h, 0), c + AcGeVector3d(w, -h, 0), c + AcGeVector3d(w, h, 0),
                c + AcGeVector3d(-w, h, 0), c + AcGeVector3d(-w, -h, 0)},
               AcGeMatrix3d::kIdentity);
-    if (!sheetViewport(entity, view_, viewport, left, top)) return;
+    // A viewport that is off keeps its frame and shows nothing.
+    if (!entity.isOn() || !sheetViewport(entity, view_, viewport, left, top)) return;
     const ViewProjection sheet = view_;
     const Area sheetArea = area_;
     viewport.view.middleX += left;

@@ -413,6 +413,33 @@ TEST_F(ScreenPixels, SheetAndItsViewportOnAPaperLayout) {
   const AcGsDCPoint left = pixelOf({110, 198.5, 0}, 1);
   EXPECT_EQ(sheet.at(left.x + start.x, left.y + start.y), kRed);
 
+  // A second viewport that is off keeps its frame and shows nothing.
+  auto* second = new AcDbViewport;
+  second->setCenterPoint({60, 60, 0});
+  second->setWidth(80);
+  second->setHeight(80);
+  second->setViewCenter({50, 25});
+  second->setViewHeight(50);
+  second->setNumber(3);
+  const AcDbObjectId secondId = appendTo(detail::findRecord(db->blockTableId(), ACDB_PAPER_SPACE), second);
+  auto redInside = [&](const Picture& picture) {
+    const AcGsDCPoint upperLeft = pixelOf({20, 100, 0}, 1), lowerRight = pixelOf({100, 20, 0}, 1);
+    int red = 0;
+    for (long y = upperLeft.y + 1; y < lowerRight.y; ++y)
+      for (long x = upperLeft.x + 1; x < lowerRight.x; ++x) red += picture.at(x, y) == kRed;
+    return red;
+  };
+  EXPECT_GT(redInside(screenShot(1)), 0);
+  AcDbViewport* off = nullptr;
+  ASSERT_EQ(acdbOpenObject(off, secondId, kForWrite), eOk);
+  off->setOff();
+  off->close();
+  const Picture withOff = screenShot(1);
+  EXPECT_EQ(redInside(withOff), 0);
+  const AcGsDCPoint secondCorner = pixelOf({20, 20, 0}, 1);
+  EXPECT_EQ(withOff.at(secondCorner.x, secondCorner.y), kBlack) << "its frame";
+  EXPECT_EQ(acgsGetScreenShot(3), nullptr) << "not on screen";
+
   // The view variables follow CVPORT.
   auto viewSize = [] {
     resbuf size{};

@@ -151,6 +151,30 @@ TEST(ViewRecord, NamedUserCoordinateSystems) {
   ucs->close();
   AcDbUCSTableRecord newerUcsRecord;
   EXPECT_EQ(newerUcsRecord.dwgInFields(&newerUcs), eMakeMeProxy);
+
+  // DXF: the UCS table with the record, "*Active" naming it (345).
+  qortest::TempFolder folder;
+  const std::string path = folder.file("ucs.dxf");
+  ASSERT_EQ(db.dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db.lastError());
+  const auto result = qortest::runProgram(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1]); a = d.audit(); print(len(a.errors), len(a.fixes))\n"
+      "u = d.ucs.get('Nord')\n"
+      "print(u.dxf.origin, u.dxf.xaxis, u.dxf.yaxis)\n"
+      "print(d.viewports.get('*Active')[0].dxf.ucs_handle == u.dxf.handle)\" '" +
+      path + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "0 0\n"
+            "(100.0, 200.0, 0.0) (0.0, 1.0, 0.0) (-1.0, 0.0, 0.0)\n"
+            "True\n");
+  AcDbDatabase fromDxf(false);
+  ASSERT_EQ(fromDxf.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(fromDxf.lastError());
+  const AcDbObjectId nordAgain = detail::findRecord(fromDxf.UCSTableId(), L"Nord");
+  ASSERT_FALSE(nordAgain.isNull());
+  ASSERT_EQ(acdbOpenObject(active, activeOf(fromDxf), kForRead), eOk);
+  EXPECT_EQ(active->ucsName(), nordAgain);
+  active->close();
 }
 
 // The live view and "*Active" are apart until the host copies one into the
