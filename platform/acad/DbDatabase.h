@@ -80,6 +80,8 @@ class AcDbDatabase {
   // The viewport table (with "*Active") and the view table (DbViewTables.h).
   AcDbObjectId viewportTableId() const { return viewportTable_; }
   AcDbObjectId viewTableId() const { return viewTable_; }
+  // The named user coordinate systems (DbUcsTable.h).
+  AcDbObjectId UCSTableId() const;
   AcDbObjectId byLayerLinetype() const { return byLayer_; }
   AcDbObjectId byBlockLinetype() const { return byBlock_; }
   AcDbObjectId layerZero() const { return layerZero_; }
@@ -283,6 +285,9 @@ class AcDbDatabase {
   // Section 2: limits, extents and display settings (DbLimits.cpp).
   void writeDisplaySettings(MemoryFiler& filer) const;
   ErrorStatus readDisplaySettings(MemoryFiler& filer);
+  // Section 5: the UCS table's id (DbUcsTable.cpp).
+  void writeUcsTableSection(MemoryFiler& filer) const;
+  ErrorStatus readUcsTableSection(MemoryFiler& filer);
   ErrorStatus parseDrawingProperties(const std::vector<uint8_t>& bytes,
                                      std::shared_ptr<detail::DrawingProperties>& properties);
 

@@ -147,6 +147,7 @@ const std::vector<AcDbDatabase::HeaderSection>& AcDbDatabase::headerSections() {
       {1, &AcDbDatabase::writeCannoscale, &AcDbDatabase::readCannoscale},
       {2, &AcDbDatabase::writeDisplaySettings, &AcDbDatabase::readDisplaySettings},
       {3, &AcDbDatabase::writeSortentsSection, &AcDbDatabase::readSortentsSection},
+      {5, &AcDbDatabase::writeUcsTableSection, &AcDbDatabase::readUcsTableSection},
   };
   return sections;
 }

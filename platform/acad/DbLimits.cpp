@@ -112,7 +112,11 @@ void detail::forgetLimits(const AcDbDatabase* database) {
   forgetLiveView(database);
   forgetWindow(database);
 }
-void detail::storeTilemode(AcDbDatabase* database, bool tilemode) { store(database, &Settings::tilemode, tilemode); }
+// The model tab shows its viewport 2; a layout comes up with its sheet.
+void detail::storeTilemode(AcDbDatabase* database, bool tilemode) {
+  store(database, &Settings::tilemode, tilemode);
+  store(database, &Settings::cvport, static_cast<int16_t>(tilemode ? 2 : 1));
+}
 
 // Header section 2: the settings above, behind a version byte.
 void AcDbDatabase::writeDisplaySettings(MemoryFiler& filer) const {

@@ -9,6 +9,7 @@
 #include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/Documents.h"
@@ -43,7 +44,7 @@ int16_t viewMode(bool perspective, bool front, bool back, bool atEye) {
   return static_cast<int16_t>((perspective ? 1 : 0) | (front ? 2 : 0) | (back ? 4 : 0) | (atEye ? 0 : 16));
 }
 
-constexpr uint8_t kViewFieldsVersion = 1;
+constexpr uint8_t kViewFieldsVersion = 2;
 
 }  // namespace
 
@@ -103,18 +104,28 @@ ErrorStatus AcDbAbstractViewTableRecord::setUcs(const AcGePoint3d& origin, const
   ucsOrigin_ = origin;
   ucsX_ = xAxis.normal();
   ucsY_ = yAxis.normal();
+  ucsName_ = AcDbObjectId::kNull;
   return eOk;
 }
 
 ErrorStatus AcDbAbstractViewTableRecord::setUcs(const AcDbObjectId& ucsId) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
-  return ucsId.isNull() ? setUcsToWorld() : eInvalidInput;
+  if (ucsId.isNull()) return setUcsToWorld();
+  if (database() && ucsId.database() != database()) return eInvalidInput;
+  AcGePoint3d origin;
+  AcGeVector3d xAxis, yAxis;
+  if (!detail::readResident<AcDbUCSTableRecord>(ucsId, [&](const AcDbUCSTableRecord& ucs) {
+        origin = ucs.origin();
+        xAxis = ucs.xAxis();
+        yAxis = ucs.yAxis();
+      }))
+    return eInvalidInput;
+  if (const ErrorStatus status = setUcs(origin, xAxis, yAxis); status != eOk) return status;
+  ucsName_ = ucsId;
+  return eOk;
 }
 
-AcDbObjectId AcDbAbstractViewTableRecord::ucsName() const {
-  assertReadEnabled();
-  return AcDbObjectId::kNull;
-}
+AcDbObjectId AcDbAbstractViewTableRecord::ucsName() const { return readField(this, ucsName_); }
 
 ErrorStatus AcDbAbstractViewTableRecord::setUcsToWorld() {
   return setUcs(AcGePoint3d::kOrigin, AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
@@ -150,6 +161,7 @@ void AcDbAbstractViewTableRecord::copyViewFrom(const AcDbAbstractViewTableRecord
   ucsX_ = other.ucsX_;
   ucsY_ = other.ucsY_;
   visualStyle_ = other.visualStyle_;
+  ucsName_ = other.ucsName_;
 }
 
 ErrorStatus AcDbAbstractViewTableRecord::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -167,6 +179,7 @@ ErrorStatus AcDbAbstractViewTableRecord::dwgOutFields(AcDbDwgFiler* filer) const
   detail::writeVector(filer, ucsX_);
   detail::writeVector(filer, ucsY_);
   filer->writeSoftPointerId(visualStyle_);
+  filer->writeSoftPointerId(ucsName_);
   return filer->filerStatus();
 }
 
@@ -177,6 +190,7 @@ ErrorStatus AcDbAbstractViewTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
   uint8_t version = 0;
   filer->readUInt8(&version);
+  if (filer->filerStatus() == eOk && version > kViewFieldsVersion) return eMakeMeProxy;
   center_ = detail::readPoint2d(filer);
   height_ = detail::readReal(filer);
   width_ = detail::readReal(filer);
@@ -188,8 +202,11 @@ ErrorStatus AcDbAbstractViewTableRecord::dwgInFields(AcDbDwgFiler* filer) {
   ucsX_ = detail::readVector(filer);
   ucsY_ = detail::readVector(filer);
   filer->readSoftPointerId(&visualStyle_);
+  // Version 1 named no coordinate system.
+  ucsName_ = AcDbObjectId::kNull;
+  if (version >= 2) filer->readSoftPointerId(&ucsName_);
   if (filer->filerStatus() != eOk) return filer->filerStatus();
-  if (version != kViewFieldsVersion) return eInvalidDwgFile;
+  if (version < 1) return eInvalidDwgFile;
   if (ucsX_.isZeroLength() || ucsY_.isZeroLength()) return eInvalidDwgFile;
   return eOk;
 }
@@ -229,6 +246,7 @@ ErrorStatus AcDbViewportTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeVector3d(112, ucsY_);
   filer->writeInt16(79, 0);
   filer->writeDouble(146, elevation_);
+  if (filer->holds(ucsName_)) filer->writeObjectId(345, ucsName_);
   if (filer->holds(visualStyle_)) filer->writeObjectId(348, visualStyle_);
   return filer->filerStatus();
 }
@@ -239,7 +257,7 @@ namespace {
 void readView(AcDbDxfFiler* filer, AcGePoint2d& center, double& height, double& aspectOrWidth, AcGePoint3d& target,
               AcGeVector3d& direction, double& twist, double& lens, double& front, double& back, int16_t& mode,
               double& elevation, AcGePoint3d& ucsOrigin, AcGeVector3d& ucsX, AcGeVector3d& ucsY,
-              AcDbObjectId& style, bool viewport) {
+              AcDbObjectId& style, AcDbObjectId& ucsName, bool viewport) {
   DxfGroup item;
   while (filer->readItem(item) == eOk) {
     const int code = item.code;
@@ -258,6 +276,7 @@ void readView(AcDbDxfFiler* filer, AcGePoint2d& center, double& height, double& 
     if (code == 111 && !item.point.asVector().isZeroLength()) ucsX = item.point.asVector().normal();
     if (code == 112 && !item.point.asVector().isZeroLength()) ucsY = item.point.asVector().normal();
     if (code == 348) style = item.id;
+    if (code == 345) ucsName = item.id;
   }
 }
 
@@ -269,7 +288,7 @@ ErrorStatus AcDbViewportTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   double aspect = width_ / height_;
   int16_t mode = viewMode(perspective_, frontOn_, backOn_, frontAtEye_);
   readView(filer, center_, height_, aspect, target_, direction_, twist_, lens_, front_, back_, mode, elevation_,
-           ucsOrigin_, ucsX_, ucsY_, visualStyle_, true);
+           ucsOrigin_, ucsX_, ucsY_, visualStyle_, ucsName_, true);
   width_ = height_ * aspect;
   perspective_ = mode & 1;
   frontOn_ = mode & 2;
@@ -299,6 +318,7 @@ ErrorStatus AcDbViewTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeVector3d(112, ucsY_);
   filer->writeInt16(79, 0);
   filer->writeDouble(146, elevation_);
+  if (filer->holds(ucsName_)) filer->writeObjectId(345, ucsName_);
   if (filer->holds(visualStyle_)) filer->writeObjectId(348, visualStyle_);
   return filer->filerStatus();
 }
@@ -308,7 +328,7 @@ ErrorStatus AcDbViewTableRecord::dxfInFields(AcDbDxfFiler* filer) {
   if (status != eOk || !filer->atSubclassData(L"AcDbViewTableRecord")) return filer->filerStatus();
   int16_t mode = viewMode(perspective_, frontOn_, backOn_, frontAtEye_);
   readView(filer, center_, height_, width_, target_, direction_, twist_, lens_, front_, back_, mode, elevation_,
-           ucsOrigin_, ucsX_, ucsY_, visualStyle_, false);
+           ucsOrigin_, ucsX_, ucsY_, visualStyle_, ucsName_, false);
   perspective_ = mode & 1;
   frontOn_ = mode & 2;
   backOn_ = mode & 4;
@@ -359,7 +379,10 @@ AcDbViewportTableRecord* detail::liveView(const AcDbDatabase* database) {
   return view.get();
 }
 
-void detail::forgetLiveView(const AcDbDatabase* database) { liveViews().erase(database); }
+void detail::forgetLiveView(const AcDbDatabase* database) {
+  liveViews().erase(database);
+  forgetUcsTable(database);
+}
 
 std::vector<uint8_t> detail::liveViewBytes(const AcDbDatabase* database) {
   MemoryFiler filer(const_cast<AcDbDatabase*>(database), kFileFiler);
@@ -431,6 +454,7 @@ void AcDbDatabase::addViewTables() {
   };
   if (!AcDbViewportTable::cast(detail::objectOf(viewportTable_))) addTable(new AcDbViewportTable, viewportTable_);
   if (!AcDbViewTable::cast(detail::objectOf(viewTable_))) addTable(new AcDbViewTable, viewTable_);
+  detail::addUcsTable(this, namedObjects_);
   if (!detail::findRecord(viewportTable_, L"*Active").isNull()) return;
   AcDbViewportTable* viewports = nullptr;
   if (acdbOpenObject(viewports, viewportTable_, kForWrite) != eOk) return;

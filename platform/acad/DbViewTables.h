@@ -59,8 +59,10 @@ class AcDbAbstractViewTableRecord : public AcDbSymbolTableRecord {
   // Setting needs axes of length that are at right angles (eInvalidInput).
   ErrorStatus getUcs(AcGePoint3d& origin, AcGeVector3d& xAxis, AcGeVector3d& yAxis) const;
   ErrorStatus setUcs(const AcGePoint3d& origin, const AcGeVector3d& xAxis, const AcGeVector3d& yAxis);
-  // A named user coordinate system: the stand-in keeps no UCS table, so
-  // only the null id (none) is taken (eInvalidInput otherwise).
+  // A named user coordinate system: a record of the UCS table (DbUcsTable.h)
+  // of the record's drawing (any drawing's for a record in none), whose
+  // origin and axes the record takes; the null id is the world system.
+  // eInvalidInput for another id. Setting origin and axes names none.
   ErrorStatus setUcs(const AcDbObjectId& ucsId);
   AcDbObjectId ucsName() const;
   ErrorStatus setUcsToWorld();
@@ -93,7 +95,7 @@ class AcDbAbstractViewTableRecord : public AcDbSymbolTableRecord {
   bool frontOn_ = false, backOn_ = false, frontAtEye_ = true, perspective_ = false;
   AcGePoint3d ucsOrigin_;
   AcGeVector3d ucsX_ = AcGeVector3d::kXAxis, ucsY_ = AcGeVector3d::kYAxis;
-  AcDbObjectId visualStyle_;
+  AcDbObjectId visualStyle_, ucsName_;
 };
 
 class AcDbViewportTableRecord : public AcDbAbstractViewTableRecord {

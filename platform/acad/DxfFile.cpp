@@ -45,8 +45,10 @@
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbProxy.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DrawingFiles.h"
+#include "platform/acad/DxfDisplayVariables.h"
 #include "platform/acad/DxfFiler.h"
 #include "platform/acad/DxfXData.h"
 #include "platform/acad/HostText.h"
@@ -152,6 +154,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   auto* viewportTable = AcDbSymbolTable::cast(detail::objectOf(viewportTable_));
   auto* viewTable = AcDbSymbolTable::cast(detail::objectOf(viewTable_));
   auto* styleTable = AcDbSymbolTable::cast(detail::objectOf(textStyleTable_));
+  auto* ucsTable = AcDbSymbolTable::cast(detail::objectOf(UCSTableId()));
   if (!blockTable || !layerTable || !linetypeTable || !regAppTable || !viewportTable || !viewTable || !styleTable ||
       !detail::objectOf(namedObjects_))
     return fail(eNoDatabase, L"the drawing's tables are missing");
@@ -201,7 +204,8 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     if (planned.insert(object->objectId().handle().value()).second) written.push_back(object);
   };
   for (const AcDbSymbolTable* table : {viewportTable, linetypeTable, layerTable, styleTable, viewTable, regAppTable,
-                                      static_cast<AcDbSymbolTable*>(blockTable)}) {
+                                      ucsTable, static_cast<AcDbSymbolTable*>(blockTable)}) {
+    if (!table) continue;
     plan(table);
     for (const AcDbObject* record : recordsOf(table)) plan(record);
   }
@@ -290,8 +294,12 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   databaseTable(L"LAYER", layerTable);
   databaseTable(L"STYLE", styleTable);
   databaseTable(L"VIEW", viewTable);
-  syntheticTable(L"UCS", file.newHandle(), 0);
-  endTable();
+  if (ucsTable) {
+    databaseTable(L"UCS", ucsTable);
+  } else {
+    syntheticTable(L"UCS", file.newHandle(), 0);
+    endTable();
+  }
   databaseTable(L"APPID", regAppTable);
   const uint64_t dimStyles = file.newHandle();
   syntheticTable(L"DIMSTYLE", dimStyles, 1);
@@ -390,6 +398,7 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   header.writeInt16(70, insunits());
   variable(L"$SORTENTS");
   header.writeInt16(280, sortents());
+  detail::writeDisplayVariablesDxf(*this, header);
   if (const std::unique_ptr<AcDbAnnotationScale> scale(cannoscale()); scale) {
     AcString scaleName;
     scale->getName(scaleName);
@@ -536,6 +545,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                                                                             {L"APPID", L"AcDbRegAppTable"},
                                                                             {L"VPORT", L"AcDbViewportTable"},
                                                                             {L"VIEW", L"AcDbViewTable"},
+                                                                            {L"UCS", L"AcDbUCSTable"},
                                                                             {L"STYLE", L"AcDbTextStyleTable"}};
         auto known = std::find_if(std::begin(kTables), std::end(kTables), [&](auto& t) { return name == t.first; });
         inSkippedTable = known == std::end(kTables);
@@ -588,7 +598,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   }
 
   // Every handle is known: read the objects.
-  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, styleTable, namedObjects;
+  AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, styleTable, namedObjects, ucsTable;
   std::vector<AcDbObject*> objects;
   for (const DxfRecord& record : read) {
     detail::IdStub* stub = stubs_[record.handle];
@@ -610,6 +620,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
                           : AcDbViewportTable::cast(object)  ? &viewportTable_
                           : AcDbViewTable::cast(object)      ? &viewTable_
                           : AcDbTextStyleTable::cast(object) ? &styleTable
+                          : AcDbUCSTable::cast(object)       ? &ucsTable
                           : nullptr;
     if (table && table->isNull()) *table = id;
     if (namedObjects.isNull() && AcDbDictionary::cast(object) && object->ownerId().isNull()) namedObjects = id;
@@ -619,8 +630,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
       namedObjects.isNull())
     return damaged(L"the drawing's tables are missing");
   for (AcDbObjectId* table :
-       {&blockTable, &layerTable, &linetypeTable, &regAppTable, &viewportTable_, &viewTable_, &styleTable})
+       {&blockTable, &layerTable, &linetypeTable, &regAppTable, &viewportTable_, &viewTable_, &styleTable, &ucsTable})
     if (!table->isNull()) detail::objectOf(*table)->setOwnerId(namedObjects);
+  detail::adoptUcsTable(this, ucsTable);
 
   // Owners collect what names them, in the order of the file.
   for (AcDbObject* object : objects) {
@@ -724,6 +736,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (name == L"$HYPERLINKBASE") properties->hyperlinkBase = text;
     if (name == L"$PROJECTNAME") projectName = text;
     if (name == L"$CANNOSCALE") cannoscaleName = text;
+    detail::readDisplayVariableDxf(this, name, value, end);
     if (name == L"$CUSTOMPROPERTYTAG") {
       std::wstring propertyValue;
       if (i + 1 < header.size() && header[i + 1].first == L"$CUSTOMPROPERTY" && header[i + 1].second &&

@@ -21,6 +21,7 @@
 #include "platform/acad/HostApplicationServices.h"
 #include "platform/acad/HostText.h"
 #include "platform/acad/HostViewWindow.h"
+#include "platform/acad/ScreenViewports.h"
 #include "platform/win/Journal.h"
 #include "platform/acad/Prompt.h"
 
@@ -170,9 +171,20 @@ void readViewVariable(std::wstring_view name, const AcDbDatabase& database, Valu
   if (name == L"ANGDIR") value = acdbAngdir(&database);
   if (name == L"UPDATETHUMBNAIL") value = acdbUpdateThumbnail(&database);
   if (name == L"CVPORT") value = acdbCvport(&database);
-  if (name == L"SCREENSIZE") value = point2(acadScreenSize(&database));
-  if (name == L"VIEWSIZE") value = detail::liveView(&database)->height();
-  if (name == L"VIEWCTR") value = point3(detail::viewMiddle(*detail::liveView(&database)));
+  if (name != L"SCREENSIZE" && name != L"VIEWSIZE" && name != L"VIEWCTR") return;
+  // The current viewport's (CVPORT): a layout's sheet or one of its
+  // viewports; the window's live view when there is none.
+  detail::ScreenViewport current;
+  if (!detail::screenViewport(&database, acdbCvport(&database), current)) {
+    const AcGePoint2d size = acadScreenSize(&database);
+    current.width = static_cast<int>(size.x);
+    current.height = static_cast<int>(size.y);
+    current.viewHeight = detail::liveView(&database)->height();
+    current.viewMiddle = detail::viewMiddle(*detail::liveView(&database));
+  }
+  if (name == L"SCREENSIZE") value = point2({static_cast<double>(current.width), static_cast<double>(current.height)});
+  if (name == L"VIEWSIZE") value = current.viewHeight;
+  if (name == L"VIEWCTR") value = point3(current.viewMiddle);
 }
 
 // Writes one of those; false when the drawing refuses the value.

@@ -23,6 +23,7 @@
 #include "platform/acad/DbSpatialFilter.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DbXrecord.h"
 #include "platform/acad/DbViewport.h"
@@ -74,6 +75,8 @@ const HostClass kHostClasses[] = {
     {L"AcDbViewportTableRecord", L"AcDbAbstractViewTableRecord", L"VPORT", construct<AcDbViewportTableRecord>},
     {L"AcDbViewTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbViewTable>},
     {L"AcDbViewportTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbViewportTable>},
+    {L"AcDbUCSTableRecord", L"AcDbSymbolTableRecord", L"UCS", construct<AcDbUCSTableRecord>},
+    {L"AcDbUCSTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbUCSTable>},
     {L"AcDbTextStyleTable", L"AcDbSymbolTable", L"TABLE", construct<AcDbTextStyleTable>},
     {L"AcDbTextStyleTableRecord", L"AcDbSymbolTableRecord", L"STYLE", construct<AcDbTextStyleTableRecord>},
     {L"AcDbEntity", L"AcDbObject", nullptr, nullptr},

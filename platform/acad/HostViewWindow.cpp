@@ -4,6 +4,7 @@
 
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/GsView.h"
 
 namespace acad {
 
@@ -65,6 +66,9 @@ std::wstring acadWindowCaption(const AcApDocument* document) {
 
 const std::vector<std::pair<std::wstring, std::wstring>>& acadWindowCaptions() { return captions(); }
 
-void detail::forgetWindow(const AcDbDatabase* database) { windows().erase(database); }
+void detail::forgetWindow(const AcDbDatabase* database) {
+  windows().erase(database);
+  forgetGraphicsViews(database);
+}
 
 }  // namespace acad

@@ -24,20 +24,6 @@ void finiteRange(const CurvePiece& piece, double& t0, double& t1) {
   t1 = std::isinf(piece.t1) ? piece.tOrigin + kOutlineFarDistance : piece.t1;
 }
 
-void sampleCurve(const CurvePath& path, std::vector<AcGePoint2d>& points) {
-  double t0 = 0, t1 = 0;
-  for (const CurvePiece& piece : path.pieces) {
-    finiteRange(piece, t0, t1);
-    int steps = 1;
-    if (piece.kind == CurvePiece::kConic)
-      steps = std::max(1, static_cast<int>(std::ceil(std::abs(piece.rate * (t1 - t0)) / kOutlineStepAngle - 1e-9)));
-    else if (piece.kind == CurvePiece::kFunction)
-      steps = kOutlineFunctionSteps;
-    for (int i = 0; i < steps; ++i) points.push_back(plan(piece.pointAt(t0 + (t1 - t0) * i / steps)));
-  }
-  points.push_back(plan(path.pieces.back().pointAt(t1)));
-}
-
 // Twice the signed area of the triangle: > 0 when c lies left of a→b.
 double orientation(const AcGePoint2d& a, const AcGePoint2d& b, const AcGePoint2d& c) {
   return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
@@ -64,11 +50,27 @@ bool segmentsMeet(const AcGePoint2d& a, const AcGePoint2d& b, const AcGePoint2d&
 
 }  // namespace
 
+void sampleCurvePath(const CurvePath& path, std::vector<AcGePoint3d>& points) {
+  double t0 = 0, t1 = 0;
+  for (const CurvePiece& piece : path.pieces) {
+    finiteRange(piece, t0, t1);
+    int steps = 1;
+    if (piece.kind == CurvePiece::kConic)
+      steps = std::max(1, static_cast<int>(std::ceil(std::abs(piece.rate * (t1 - t0)) / kOutlineStepAngle - 1e-9)));
+    else if (piece.kind == CurvePiece::kFunction)
+      steps = kOutlineFunctionSteps;
+    for (int i = 0; i < steps; ++i) points.push_back(piece.pointAt(t0 + (t1 - t0) * i / steps));
+  }
+  points.push_back(path.pieces.back().pointAt(t1));
+}
+
 bool selectionOutline(const AcDbEntity& entity, SelectionOutline& outline) {
   outline.points.clear();
   CurvePath path;
   if (curvePathOf(entity, path) && !path.empty()) {
-    sampleCurve(path, outline.points);
+    std::vector<AcGePoint3d> points;
+    sampleCurvePath(path, points);
+    for (const AcGePoint3d& point : points) outline.points.push_back(plan(point));
     return true;
   }
   AcDbExtents extents;

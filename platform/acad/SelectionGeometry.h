@@ -31,6 +31,12 @@ struct SelectionOutline {
   std::vector<AcGePoint2d> points;
 };
 
+struct CurvePath;
+// The path as a chain of points in space: conics every kOutlineStepAngle,
+// functions at kOutlineFunctionSteps per piece, infinite lines cut
+// kOutlineFarDistance from their origin. The path must not be empty.
+void sampleCurvePath(const CurvePath& path, std::vector<AcGePoint3d>& points);
+
 // False for an entity without geometry.
 bool selectionOutline(const AcDbEntity& entity, SelectionOutline& outline);
 

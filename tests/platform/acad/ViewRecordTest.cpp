@@ -9,10 +9,13 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/Documents.h"
 #include "tests/support/RunProgram.h"
+#include "BlockSupport.h"
+#include "RecordLayouts.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -95,6 +98,82 @@ TEST(ViewRecord, UcsOfRecordsInAndOutsideTheDatabase) {
   EXPECT_TRUE(y.isEqualTo(-AcGeVector3d::kXAxis));
   EXPECT_DOUBLE_EQ(active->elevation(), 5);
   EXPECT_EQ(active->visualStyle(), acdbVisualStyleId(&read, L"Shades of Gray"));
+  active->close();
+}
+
+// A view record that names a record of the UCS table takes its origin and
+// axes; the name is filed, copied with the live view and dropped when the
+// record is given axes of its own. Newer records stay proxies.
+TEST(ViewRecord, NamedUserCoordinateSystems) {
+  AcDbDatabase db;
+  auto* north = new AcDbUCSTableRecord;
+  north->setOrigin({100, 200, 0});
+  EXPECT_EQ(north->setAxes({1, 1, 0}, {1, 0, 0}), eInvalidInput);
+  ASSERT_EQ(north->setAxes({0, 2, 0}, {-1, 0, 0}), eOk);
+  const AcDbObjectId northId = acadtest::addRecord(db.UCSTableId(), north, L"Nord");
+  AcDbDatabase other;
+  const AcDbObjectId foreign = acadtest::addRecord(other.UCSTableId(), new AcDbUCSTableRecord, L"Fremd");
+
+  AcDbViewportTableRecord* active = nullptr;
+  ASSERT_EQ(acdbOpenObject(active, activeOf(db), kForWrite), eOk);
+  EXPECT_EQ(active->setUcs(foreign), eInvalidInput) << "of another drawing";
+  EXPECT_EQ(active->setUcs(db.layerZero()), eInvalidInput) << "no coordinate system";
+  ASSERT_EQ(active->setUcs(northId), eOk);
+  EXPECT_EQ(active->ucsName(), northId);
+  AcGePoint3d origin;
+  AcGeVector3d x, y;
+  ASSERT_EQ(active->getUcs(origin, x, y), eOk);
+  EXPECT_TRUE(origin.isEqualTo({100, 200, 0}));
+  EXPECT_TRUE(x.isEqualTo(AcGeVector3d::kYAxis));
+  active->close();
+
+  AcDbViewTableRecord outside;
+  EXPECT_EQ(outside.setUcs(northId), eOk) << "a record in no drawing takes any drawing's";
+  EXPECT_EQ(outside.ucsName(), northId);
+  EXPECT_EQ(outside.setUcs({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), eOk);
+  EXPECT_TRUE(outside.ucsName().isNull()) << "axes of its own name none";
+
+  AcDbDatabase read(false);
+  ASSERT_EQ(read.readDrawing(db.writeDrawing()), eOk) << toUtf8(read.lastError());
+  ASSERT_EQ(acdbOpenObject(active, activeOf(read), kForRead), eOk);
+  EXPECT_EQ(active->ucsName(), detail::findRecord(read.UCSTableId(), L"Nord"));
+  EXPECT_FALSE(active->ucsName().isNull());
+  MemoryFiler newer(&read, acadtest::newerRecordBytes(*active), kFileFiler);
+  active->close();
+  AcDbViewportTableRecord newerRecord;
+  EXPECT_EQ(newerRecord.dwgInFields(&newer), eMakeMeProxy);
+
+  AcDbUCSTableRecord* ucs = nullptr;
+  ASSERT_EQ(acdbOpenObject(ucs, detail::findRecord(read.UCSTableId(), L"Nord"), kForRead), eOk);
+  EXPECT_TRUE(ucs->origin().isEqualTo({100, 200, 0}));
+  EXPECT_TRUE(ucs->yAxis().isEqualTo(-AcGeVector3d::kXAxis));
+  MemoryFiler newerUcs(&read, acadtest::newerRecordBytes(*ucs), kFileFiler);
+  ucs->close();
+  AcDbUCSTableRecord newerUcsRecord;
+  EXPECT_EQ(newerUcsRecord.dwgInFields(&newerUcs), eMakeMeProxy);
+
+  // DXF: the UCS table with the record, "*Active" naming it (345).
+  qortest::TempFolder folder;
+  const std::string path = folder.file("ucs.dxf");
+  ASSERT_EQ(db.dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db.lastError());
+  const auto result = qortest::runProgram(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1]); a = d.audit(); print(len(a.errors), len(a.fixes))\n"
+      "u = d.ucs.get('Nord')\n"
+      "print(u.dxf.origin, u.dxf.xaxis, u.dxf.yaxis)\n"
+      "print(d.viewports.get('*Active')[0].dxf.ucs_handle == u.dxf.handle)\" '" +
+      path + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "0 0\n"
+            "(100.0, 200.0, 0.0) (0.0, 1.0, 0.0) (-1.0, 0.0, 0.0)\n"
+            "True\n");
+  AcDbDatabase fromDxf(false);
+  ASSERT_EQ(fromDxf.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(fromDxf.lastError());
+  const AcDbObjectId nordAgain = detail::findRecord(fromDxf.UCSTableId(), L"Nord");
+  ASSERT_FALSE(nordAgain.isNull());
+  ASSERT_EQ(acdbOpenObject(active, activeOf(fromDxf), kForRead), eOk);
+  EXPECT_EQ(active->ucsName(), nordAgain);
   active->close();
 }
 

@@ -16,6 +16,8 @@
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostViewCommands.h"
 #include "platform/acad/HostViewWindow.h"
+#include "tests/support/RunProgram.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -162,6 +164,48 @@ TEST_F(ViewVariables, HostViewCommandsChangeTheActiveRecord) {
   record->close();
   EXPECT_EQ(acedCommandS(RTSTR, L"_nosuchcommand", RTSTR, L"x", RTNONE), RTERROR);
   EXPECT_EQ(ScriptedInput::instance().pending(), 0u) << "its answers do not stay behind";
+}
+
+// The limits, extents and display settings in the DXF header: ezdxf reads
+// them with the audit clean, and our reader takes them back.
+TEST_F(ViewVariables, DisplayVariablesInTheDxfHeader) {
+  ASSERT_EQ(acdbSetLimmin(db, {-10, 5}), eOk);
+  ASSERT_EQ(acdbSetLimmax(db, {800, 600}), eOk);
+  ASSERT_EQ(acdbSetExtmin(db, {1, 2, 0}), eOk);
+  ASSERT_EQ(acdbSetExtmax(db, {30, 40, 5}), eOk);
+  ASSERT_EQ(acdbSetFillmode(db, false), eOk);
+  ASSERT_EQ(acdbSetLineWeightDisplay(db, true), eOk);
+  ASSERT_EQ(acdbSetAunits(db, 2), eOk);
+  ASSERT_EQ(acdbSetAngdir(db, 1), eOk);
+  ASSERT_EQ(setShort(L"TILEMODE", 0), RTNORM);
+
+  qortest::TempFolder folder;
+  const std::string path = folder.file("display.dxf");
+  ASSERT_EQ(db->dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db->lastError());
+  const auto result = qortest::runProgram(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1]); a = d.audit(); print(len(a.errors), len(a.fixes))\n"
+      "h = d.header\n"
+      "print(*[h[n] for n in ('\\$LIMMIN', '\\$LIMMAX', '\\$EXTMIN', '\\$EXTMAX')])\n"
+      "print(*[h[n] for n in ('\\$TILEMODE', '\\$FILLMODE', '\\$LWDISPLAY', '\\$AUNITS', '\\$ANGDIR')])\" '" +
+      path + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output,
+            "0 0\n"
+            "(-10.0, 5.0) (800.0, 600.0) (1.0, 2.0, 0.0) (30.0, 40.0, 5.0)\n"
+            "0 0 1 2 1\n");
+
+  AcDbDatabase read(false);
+  ASSERT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
+  EXPECT_TRUE(acdbLimmin(&read).isEqualTo({-10, 5}));
+  EXPECT_TRUE(acdbLimmax(&read).isEqualTo({800, 600}));
+  EXPECT_TRUE(acdbExtmin(&read).isEqualTo({1, 2, 0}));
+  EXPECT_TRUE(acdbExtmax(&read).isEqualTo({30, 40, 5}));
+  EXPECT_FALSE(acdbTilemode(&read));
+  EXPECT_FALSE(acdbFillmode(&read));
+  EXPECT_TRUE(acdbLineWeightDisplay(&read));
+  EXPECT_EQ(acdbAunits(&read), 2);
+  EXPECT_EQ(acdbAngdir(&read), 1);
 }
 
 }  // namespace
