@@ -24,7 +24,7 @@ bool convertInto(TGeoTrans* run, const TCADVec2* input, TCADVec2* output, Conver
 TGeoTransHandle GeoTransInit(ModelHandle model, unsigned char system, const char* folder) {
   return _ExportRun<TGeoTransHandle>("GeoTransInit", nullptr, [&](TGeoTransHandle& run) {
     acad::AcApDocument* document = _ModelGetDocument(model);
-    TExportDocumentLock lock(document);
+    TDocumentLock lock(document);
     run = CreateGeoTrans(document, system, qorString(folder ? folder : ""));
   });
 }
@@ -128,7 +128,7 @@ int GTGetEPSGItem(TGeoTransHandle run, int index) {
 }
 
 int GTGetEPSGName(TGeoTransHandle run, int epsg, char* name) {
-  return _ExportRun("GTGetEPSGName", 0, [&](int& size) { size = _ExportString(GetCrsName(run, epsg), name); });
+  return _ExportRun("GTGetEPSGName", 0, [&](int& size) { size = _ExportString(TExportResultKey("GTGetEPSGName", nullptr).Add(run).Add(epsg), GetCrsName(run, epsg), name); });
 }
 
 // --- Pass points and six parameters -------------------------------------------------
