@@ -1,11 +1,20 @@
 // The frame every exported function runs its work in: the kernel's module
 // state for the length of the call, the result preset to its failure value,
 // the five exception handlers reporting under the export's name, and the
-// result shapes of the interface. Exports that act on a drawing hold its
-// nested lock through TExportDocumentLock for as long as they need it.
+// result shapes of the interface (texts through one copy routine, the 256-byte
+// record). Exports that act on a drawing hold its nested lock through
+// TDocumentLock for as long as their work needs it.
+//
+// What an export leaves out of the frame is data: the deviation table below,
+// looked up by the export's name when the call is compiled.
 #pragma once
 
-#include "app/KernelExport.h"
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "api/InterfaceRecords.h"
+#include "app/DocData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorShortString.h"
 #include "foundation/qorString.h"
@@ -18,40 +27,137 @@ class AcApDocument;
 // The kernel's own module state, current while an export runs.
 mfc::AFX_MODULE_STATE* _KernelModuleState();
 
-// Runs work(result) guarded; after a caught exception the export answers what
-// the result holds at that moment: the failure value, or what the work stored.
+enum class TExportFrameKind : std::uint8_t {
+  // Module state, the five handlers: every export not in the table.
+  kGuarded,
+  // Module state, no handlers: an exception reaches the calling module after
+  // the lock is released and the module state restored.
+  kUnguarded,
+  // Neither: the export forwards directly.
+  kDirect,
+};
+
+struct TExportDeviation {
+  std::string_view name;
+  TExportFrameKind kind;
+};
+
+// The exports that leave parts of the frame out.
+inline constexpr TExportDeviation kExportDeviations[] = {
+    {"ApplGetModulMainOwner", TExportFrameKind::kUnguarded},
+    {"ApplGetLocale", TExportFrameKind::kUnguarded},
+    {"ApplGetTheme", TExportFrameKind::kUnguarded},
+    {"ApplGetRibbon_s", TExportFrameKind::kUnguarded},
+    {"ApplGetMainMenu_s", TExportFrameKind::kUnguarded},
+    {"ApplGetToolbox_s", TExportFrameKind::kUnguarded},
+    {"CommandGetModel", TExportFrameKind::kUnguarded},
+    {"CommandSetIcon", TExportFrameKind::kUnguarded},
+    {"ModelOpen", TExportFrameKind::kUnguarded},
+    {"ModelOpenTemp", TExportFrameKind::kUnguarded},
+    {"ModelSave", TExportFrameKind::kUnguarded},
+    {"ModelGet", TExportFrameKind::kUnguarded},
+    {"ModelGetGUID", TExportFrameKind::kUnguarded},
+    {"ModelGetActiveModel", TExportFrameKind::kUnguarded},
+    {"ModelGetCount", TExportFrameKind::kUnguarded},
+    {"ModelGetByIndex", TExportFrameKind::kUnguarded},
+    {"ModelGetLocale", TExportFrameKind::kUnguarded},
+    {"ModelGetIntelliDraw", TExportFrameKind::kUnguarded},
+    {"ModelGetSymbolPath", TExportFrameKind::kUnguarded},
+    {"ModelGetUnitSizeMM", TExportFrameKind::kUnguarded},
+    {"ModelBringToFront", TExportFrameKind::kUnguarded},
+    {"ModelValid", TExportFrameKind::kUnguarded},
+    {"ModelFastRedraw", TExportFrameKind::kUnguarded},
+    {"ModelEraseComplete", TExportFrameKind::kUnguarded},
+    {"ModelGetScale", TExportFrameKind::kUnguarded},
+    {"ModelGetScaleFactor", TExportFrameKind::kUnguarded},
+    {"ModulLibGetVersion", TExportFrameKind::kUnguarded},
+    {"ModelGetModul", TExportFrameKind::kUnguarded},
+    {"ModelGetHandleOfModul", TExportFrameKind::kUnguarded},
+    {"ApplShowMainDlg", TExportFrameKind::kDirect},
+    {"ApplGetRibbon", TExportFrameKind::kDirect},
+    {"ApplIsRibbonActive", TExportFrameKind::kDirect},
+    {"ApplSetRibbonActive", TExportFrameKind::kDirect},
+    {"ApplIsRibbonEnabled", TExportFrameKind::kDirect},
+    {"ApplSetRibbonEnabled", TExportFrameKind::kDirect},
+    {"ApplIsRibbonVisible", TExportFrameKind::kDirect},
+    {"ApplSetRibbonVisible", TExportFrameKind::kDirect},
+    {"ApplGetMainMenu", TExportFrameKind::kDirect},
+    {"ApplSetMainMenuVisible", TExportFrameKind::kDirect},
+    {"ApplGetToolbox", TExportFrameKind::kDirect},
+    {"ApplSetToolboxEnabled", TExportFrameKind::kDirect},
+    {"ApplIsToolboxEnabled", TExportFrameKind::kDirect},
+    {"SoundPlayError", TExportFrameKind::kDirect},
+    {"SoundPlayWarn", TExportFrameKind::kDirect},
+    {"SoundPlayDone", TExportFrameKind::kDirect},
+};
+
+consteval TExportFrameKind _ExportFrameKindOf(std::string_view name) {
+  for (const TExportDeviation& deviation : kExportDeviations)
+    if (deviation.name == name) return deviation.kind;
+  return TExportFrameKind::kGuarded;
+}
+
+// An export's name with its frame, found in the table when the call is
+// compiled: exports write their name as a literal and pay nothing at run time.
+struct TExportName {
+  consteval TExportName(const char* exportName) : name(exportName), kind(_ExportFrameKindOf(exportName)) {}
+  const char* name;
+  TExportFrameKind kind;
+};
+
+// Runs work(result) in the export's frame and answers the result; after a
+// caught exception the result holds what it held at that moment: the failure
+// value, or what the work had stored.
 template <class Result, class Work>
-Result _ExportRun(const char* exportName, Result failure, Work&& work) {
-  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+Result _ExportRun(TExportName name, Result failure, Work&& work) {
   Result result = failure;
-  _RunGuarded(exportName, [&] { work(result); });
+  if (name.kind == TExportFrameKind::kDirect) {
+    work(result);
+    return result;
+  }
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  if (name.kind == TExportFrameKind::kUnguarded) {
+    work(result);
+  } else {
+    _RunGuarded(name.name, [&] { work(result); });
+  }
   return result;
 }
 
 template <class Work>
-void _ExportRunVoid(const char* exportName, Work&& work) {
-  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
-  _RunGuarded(exportName, work);
+void _ExportRunVoid(TExportName name, Work&& work) {
+  bool unused = false;
+  _ExportRun(name, unused, [&](bool&) { work(); });
 }
 
-// The nested document lock as a scope: only the outermost lock of a document
-// acts on the host; a null document takes none. Released on every way out,
-// an exception included.
-class TExportDocumentLock {
+// What a text or variable-size result is remembered by between the call that
+// asks for the size and the call that hands a buffer: the export, the
+// document (none for document-free exports) and the call's arguments.
+class TExportResultKey {
  public:
-  explicit TExportDocumentLock(acad::AcApDocument* document);
-  ~TExportDocumentLock();
-  TExportDocumentLock(const TExportDocumentLock&) = delete;
-  TExportDocumentLock& operator=(const TExportDocumentLock&) = delete;
+  TExportResultKey(const char* exportName, const acad::AcApDocument* document);
+  TExportResultKey& Add(const void* handle);
+  TExportResultKey& Add(std::int64_t value);
+  // A null text counts as empty.
+  TExportResultKey& Add(const char* text);
+  const std::string& Bytes() const { return bytes_; }
 
  private:
-  acad::AcApDocument* document_;
+  std::string bytes_;
 };
 
-// The string result of the interface: the narrow text's length plus one, and
-// the text with its terminator copied into dst when the caller gives one (it
-// asks for the size first: the interface passes no buffer size).
-int _ExportString(const qorString& text, char* dst);
+// The one copy routine of every text and variable-size result; answers the
+// size the caller needs. Without a buffer it only remembers that size for the
+// key. With a buffer: when the last call without buffer answered a smaller
+// size for the key, nothing is written past that size (a text gets an empty
+// text when there is room) and the size now needed is answered; otherwise the
+// result is copied whole, since the interface passes no buffer size and the
+// caller vouches for it.
+int _ExportCopyResult(const TExportResultKey& key, const void* data, int size, void* dst, bool text);
+
+// The string result: the narrow text's length plus one, and the text with its
+// terminator in dst when the caller gives one.
+int _ExportString(const TExportResultKey& key, const qorString& text, char* dst);
 
 // The 256-byte record of the text.
 shortstring _ExportShortString(const qorString& text);

@@ -1,6 +1,8 @@
 // The GeoTrans and GT exports. Unlike the rest of the interface they take the
 // run as their handle and resolve no drawing: a module transforms its own
 // coordinates through them while the kernel's model run holds the drawing.
+#include <initializer_list>
+
 #include "api/ExportFrame.h"
 #include "api/GeoTransInterface.h"
 #include "app/Models.h"
@@ -24,7 +26,7 @@ bool convertInto(TGeoTrans* run, const TCADVec2* input, TCADVec2* output, Conver
 TGeoTransHandle GeoTransInit(ModelHandle model, unsigned char system, const char* folder) {
   return _ExportRun<TGeoTransHandle>("GeoTransInit", nullptr, [&](TGeoTransHandle& run) {
     acad::AcApDocument* document = _ModelGetDocument(model);
-    TExportDocumentLock lock(document);
+    TDocumentLock lock(document);
     run = CreateGeoTrans(document, system, qorString(folder ? folder : ""));
   });
 }
@@ -128,36 +130,51 @@ int GTGetEPSGItem(TGeoTransHandle run, int index) {
 }
 
 int GTGetEPSGName(TGeoTransHandle run, int epsg, char* name) {
-  return _ExportRun("GTGetEPSGName", 0, [&](int& size) { size = _ExportString(GetCrsName(run, epsg), name); });
+  return _ExportRun("GTGetEPSGName", 0, [&](int& size) { size = _ExportString(TExportResultKey("GTGetEPSGName", nullptr).Add(run).Add(epsg), GetCrsName(run, epsg), name); });
 }
 
 // --- The NTv2 catalogue ---------------------------------------------------------------
 
 namespace {
 
+// The size protocol's key of an NTv2 query: the export, the run and the
+// indexes asked for.
+TExportResultKey ntv2Key(const char* exportName, TGeoTransHandle run, std::initializer_list<int> indexes) {
+  TExportResultKey key(exportName, nullptr);
+  key.Add(run);
+  for (int index : indexes) key.Add(static_cast<std::int64_t>(index));
+  return key;
+}
+
 // A text of the run in the size protocol; a null run gives the empty text.
 template <class Text>
-int ntv2Text(const char* exportName, TGeoTransHandle run, char* buffer, Text text) {
-  return _ExportRun(exportName, 0, [&](int& size) { size = _ExportString(run ? text(*run) : qorString(), buffer); });
+int ntv2Text(TExportName exportName, TGeoTransHandle run, std::initializer_list<int> indexes, char* buffer,
+             Text text) {
+  return _ExportRun(exportName, 0, [&](int& size) {
+    size = _ExportString(ntv2Key(exportName.name, run, indexes), run ? text(*run) : qorString(), buffer);
+  });
 }
 
 template <class Value, class Query>
-Value ntv2Value(const char* exportName, TGeoTransHandle run, Query query) {
+Value ntv2Value(TExportName exportName, TGeoTransHandle run, Query query) {
   return _ExportRun(exportName, Value(), [&](Value& value) {
     if (run) value = query(*run);
   });
 }
 
-// The list's bool is dropped: a run of another system gives no codes.
+// The list's bool is dropped: a run of another system gives no codes. The
+// codes go through the size protocol as every variable-size result does.
 template <class List>
-int ntv2Codes(const char* exportName, TGeoTransHandle run, int* codes, List list) {
+int ntv2Codes(TExportName exportName, TGeoTransHandle run, std::initializer_list<int> indexes, int* codes,
+              List list) {
   return _ExportRun(exportName, 0, [&](int& count) {
     if (!run) return;
     CRS::IntArray found;
     list(*run, found);
-    if (codes)
-      for (int i = 0; i < found.GetCount(); ++i) codes[i] = found[i];
-    count = found.GetCount();
+    constexpr int kCode = static_cast<int>(sizeof(int));
+    count = _ExportCopyResult(ntv2Key(exportName.name, run, indexes), found.GetData(), found.GetCount() * kCode,
+                              codes, false) /
+            kCode;
   });
 }
 
@@ -168,11 +185,11 @@ int GTGetNTv2CountryCount(TGeoTransHandle run) {
 }
 
 int GTGetNTv2CountryItem(TGeoTransHandle run, int country, char* key) {
-  return ntv2Text("GTGetNTv2CountryItem", run, key, [&](TGeoTrans& r) { return r.GetNTv2CountryItem(country); });
+  return ntv2Text("GTGetNTv2CountryItem", run, {country}, key, [&](TGeoTrans& r) { return r.GetNTv2CountryItem(country); });
 }
 
 int GTGetNTv2CountryName(TGeoTransHandle run, int country, char* name) {
-  return ntv2Text("GTGetNTv2CountryName", run, name, [&](TGeoTrans& r) { return r.GetNTv2CountryName(country); });
+  return ntv2Text("GTGetNTv2CountryName", run, {country}, name, [&](TGeoTrans& r) { return r.GetNTv2CountryName(country); });
 }
 
 int GTGetNTv2CountryPartCount(TGeoTransHandle run, int country) {
@@ -181,12 +198,12 @@ int GTGetNTv2CountryPartCount(TGeoTransHandle run, int country) {
 }
 
 int GTGetNTv2CountryPartItem(TGeoTransHandle run, int country, int part, char* key) {
-  return ntv2Text("GTGetNTv2CountryPartItem", run, key,
+  return ntv2Text("GTGetNTv2CountryPartItem", run, {country, part}, key,
                   [&](TGeoTrans& r) { return r.GetNTv2CountryPartItem(country, part); });
 }
 
 int GTGetNTv2CountryPartName(TGeoTransHandle run, int country, int part, char* name) {
-  return ntv2Text("GTGetNTv2CountryPartName", run, name,
+  return ntv2Text("GTGetNTv2CountryPartName", run, {country, part}, name,
                   [&](TGeoTrans& r) { return r.GetNTv2CountryPartName(country, part); });
 }
 
@@ -201,22 +218,22 @@ int GTGetNTv2CountryPartTableCount(TGeoTransHandle run, int country, int part) {
 }
 
 int GTGetNTv2CountryPartTableItem(TGeoTransHandle run, int country, int part, int table, char* item) {
-  return ntv2Text("GTGetNTv2CountryPartTableItem", run, item,
+  return ntv2Text("GTGetNTv2CountryPartTableItem", run, {country, part, table}, item,
                   [&](TGeoTrans& r) { return r.GetNTv2CountryPartTableItem(country, part, table); });
 }
 
 int GTGetNTv2CountryPartTableInfo(TGeoTransHandle run, int country, int part, int table, char* info) {
-  return ntv2Text("GTGetNTv2CountryPartTableInfo", run, info,
+  return ntv2Text("GTGetNTv2CountryPartTableInfo", run, {country, part, table}, info,
                   [&](TGeoTrans& r) { return r.GetNTv2CountryPartTableInfo(country, part, table); });
 }
 
 int GTGetNTv2CountryPartTableParamSource(TGeoTransHandle run, int country, int part, int table, int* codes) {
-  return ntv2Codes("GTGetNTv2CountryPartTableParamSource", run, codes,
+  return ntv2Codes("GTGetNTv2CountryPartTableParamSource", run, {country, part, table}, codes,
                    [&](TGeoTrans& r, CRS::IntArray& list) { r.GetNTv2SrcEpsgList(country, part, table, list); });
 }
 
 int GTGetNTv2CountryPartTableParamTarget(TGeoTransHandle run, int country, int part, int table, int* codes) {
-  return ntv2Codes("GTGetNTv2CountryPartTableParamTarget", run, codes,
+  return ntv2Codes("GTGetNTv2CountryPartTableParamTarget", run, {country, part, table}, codes,
                    [&](TGeoTrans& r, CRS::IntArray& list) { r.GetNTv2TrgEpsgList(country, part, table, list); });
 }
 

@@ -1,35 +1,69 @@
-// Records of the exported interface that modules and the kernel share byte for
-// byte; the interface check compares their sizes.
+/* Records, handles and sizes of the exported kernel interface, shared byte for
+ * byte by the kernel and the application modules. Plain C, so that modules in
+ * any language that speaks C can use it; the kernel's interface check compares
+ * the same sizes (kShortStringSize, kColorSize ...). */
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <stddef.h>
+#include <stdint.h>
 
 #include "foundation/qorShortString.h"
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
-struct TCADVec2 {
+/* The exported functions: C linkage, visible from the kernel's library. */
+#ifdef __cplusplus
+#define QOR_INTERFACE extern "C" __attribute__((visibility("default")))
+#else
+#define QOR_INTERFACE extern
+#endif
+
+/* Packed RGB, red in the low byte (0x00BBGGRR). */
+typedef uint32_t TColor;
+
+typedef struct TCADVec2 {
   double x;
   double y;
-};
+} TCADVec2;
 
-inline constexpr std::size_t kCADVec2Size = 16;
+typedef struct TGUID {
+  uint32_t Data1;
+  uint16_t Data2, Data3;
+  uint8_t Data4[8];
+} TGUID;
+
+/* Handles. A model is one module (or the kernel) in one drawing; command and
+ * event handles are kernel records, looked up among the live ones on every
+ * call and freed only through their export. */
+typedef void* ModelHandle;
+typedef struct TCommand* TCommandHandle;
+typedef struct TEvent* TEventProcHandle;
+
+#ifdef __cplusplus
+inline constexpr size_t kColorSize = 4;
+inline constexpr size_t kCADVec2Size = 16;
+inline constexpr size_t kGUIDSize = 16;
+static_assert(sizeof(TColor) == kColorSize);
 static_assert(sizeof(TCADVec2) == kCADVec2Size);
 static_assert(offsetof(TCADVec2, x) == 0 && offsetof(TCADVec2, y) == 8);
+static_assert(sizeof(TGUID) == kGUIDSize);
+static_assert(offsetof(TGUID, Data2) == 4 && offsetof(TGUID, Data3) == 6 && offsetof(TGUID, Data4) == 8);
+#endif
 
-// Handles a module holds and hands back. They are addresses of kernel records
-// that the kernel finds in its own lists before it uses them; a module never
-// reads through them.
-using TLineStyleHandle = void*;
-using TLayerHandle = void*;
-using TColor = std::uint32_t;
+/* Handles a module holds and hands back. They are addresses of kernel records
+ * that the kernel finds in its own lists before it uses them; a module never
+ * reads through them. */
+typedef void* TLineStyleHandle;
+typedef void* TLayerHandle;
 
-// The common parameters of a drawing element. Colour -1 and a line width of
-// exactly -1.0 mean "by block" when applied; a null layer means layer "0".
-// The reserved flags are carried for the modules and mean nothing here.
-struct TObjectParams {
-  std::int32_t Order;
+/* The common parameters of a drawing element. Colour -1 and a line width of
+ * exactly -1.0 mean "by block" when applied; a null layer means layer "0".
+ * The reserved flags are carried for the modules and mean nothing here. */
+typedef struct TObjectParams {
+  int32_t Order;
   bool Visible;
-  std::int32_t Color;
+  int32_t Color;
   TLineStyleHandle LineStyle;
   TLayerHandle Layer;
   bool OrderByLayer;
@@ -41,9 +75,26 @@ struct TObjectParams {
   bool Reserved2;
   double LineWidth;
   bool Reserved3;
-};
+} TObjectParams;
 
-inline constexpr std::size_t kObjectParamsSize = 56;
+/* All properties of one layer. Grayed and Scaleable are read as false for
+ * every layer; the reserved bytes are zero when the kernel fills the record. */
+typedef struct TLayerData {
+  bool Visible;
+  bool Pickable;
+  bool Grayed;
+  bool ReadOnly;
+  bool Scaleable;
+  uint8_t Reserved[3];
+  TColor Color;
+  int32_t Order;
+  double LineWidth;
+  TLineStyleHandle LineStyle;
+  TLayerHandle Parent;
+} TLayerData;
+
+#ifdef __cplusplus
+inline constexpr size_t kObjectParamsSize = 56;
 static_assert(sizeof(TObjectParams) == kObjectParamsSize);
 static_assert(offsetof(TObjectParams, Order) == 0);
 static_assert(offsetof(TObjectParams, Visible) == 4);
@@ -60,23 +111,7 @@ static_assert(offsetof(TObjectParams, Reserved2) == 38);
 static_assert(offsetof(TObjectParams, LineWidth) == 40);
 static_assert(offsetof(TObjectParams, Reserved3) == 48);
 
-// All properties of one layer. Grayed and Scaleable are read as false for
-// every layer; the reserved bytes are zero when the kernel fills the record.
-struct TLayerData {
-  bool Visible;
-  bool Pickable;
-  bool Grayed;
-  bool ReadOnly;
-  bool Scaleable;
-  std::uint8_t Reserved[3];
-  TColor Color;
-  std::int32_t Order;
-  double LineWidth;
-  TLineStyleHandle LineStyle;
-  TLayerHandle Parent;
-};
-
-inline constexpr std::size_t kLayerDataSize = 40;
+inline constexpr size_t kLayerDataSize = 40;
 static_assert(sizeof(TLayerData) == kLayerDataSize);
 static_assert(offsetof(TLayerData, Visible) == 0);
 static_assert(offsetof(TLayerData, Pickable) == 1);
@@ -89,3 +124,4 @@ static_assert(offsetof(TLayerData, Order) == 12);
 static_assert(offsetof(TLayerData, LineWidth) == 16);
 static_assert(offsetof(TLayerData, LineStyle) == 24);
 static_assert(offsetof(TLayerData, Parent) == 32);
+#endif

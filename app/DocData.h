@@ -235,3 +235,16 @@ class CDocData {
 // document.
 void _LockDocument(acad::AcApDocument* document);
 void _UnlockDocument(acad::AcApDocument* document);
+
+// The lock bracket as a scope: locks on construction, unlocks on every way out,
+// an exception included.
+class TDocumentLock {
+ public:
+  explicit TDocumentLock(acad::AcApDocument* document) : document_(document) { _LockDocument(document_); }
+  ~TDocumentLock() { _UnlockDocument(document_); }
+  TDocumentLock(const TDocumentLock&) = delete;
+  TDocumentLock& operator=(const TDocumentLock&) = delete;
+
+ private:
+  acad::AcApDocument* document_;
+};

@@ -79,6 +79,11 @@ AcApDocument* _ModelGetDocument(ModelHandle model) {
 
 bool _ModelIsValid(ModelHandle model) { return _ModelGetDocument(model) != nullptr; }
 
+std::uint64_t _ModelGetSerial(ModelHandle model) {
+  const TModelRec* record = modelOf(model);
+  return record ? record->Serial : 0;
+}
+
 TqorModul _ModelGetKind(ModelHandle model) {
   const TModelRec* record = modelOf(model);
   return record ? record->Kind : 0;
@@ -150,7 +155,9 @@ ModelHandle _ModelFindOrCreate(AcApDocument* document, std::int64_t modulId, boo
       if (record->Document == document && record->Kind == kModulTool) return record;
   }
   if (!create || !document) return nullptr;
+  static std::uint64_t lastSerial = 0;
   auto* record = new TModelRec;
+  record->Serial = ++lastSerial;
   record->Document = document;
   // All models of a document share its attached document.
   record->AttachedDocument = attached;
@@ -193,8 +200,8 @@ void _ModelsDocumentToBeDestroyed(AcApDocument* document) {
 
 void _ModelsDocumentDestroyed(const qorString& fileName) { removeStamped(models(), fileName); }
 
-QOR_KERNEL_EXPORT ModelHandle GetBaseModelHandle(AcApDocument* document) {
-  return _ModelFindOrCreate(document, 0, true);
+QOR_KERNEL_EXPORT ModelHandle GetBaseModelHandle(void* document) {
+  return _ModelFindOrCreate(static_cast<AcApDocument*>(document), 0, true);
 }
 
 TLineStyleHandle _LineStyleHandleGet(AcApDocument* document, AcDbObjectId linetype, bool validate) {

@@ -37,6 +37,9 @@ struct TModelRec {
   std::int64_t ModulId = 0;
   // Empty while the document lives.
   qorString StampedFileName;
+  // Unique over the process: tells a record from a later one made at the same
+  // address.
+  std::uint64_t Serial = 0;
 };
 
 struct TLineStyleRec {
@@ -51,6 +54,8 @@ TModelRec* _ModelListItem(int index);
 
 acad::AcApDocument* _ModelGetDocument(ModelHandle model);
 bool _ModelIsValid(ModelHandle model);
+// The record's serial while it is listed; 0 for any other handle.
+std::uint64_t _ModelGetSerial(ModelHandle model);
 TqorModul _ModelGetKind(ModelHandle model);
 std::int64_t _ModelGetModulId(ModelHandle model);
 // The name in the model's module record; empty for the kernel's model and for
@@ -77,8 +82,9 @@ ModelHandle _ModelFindByFileName(const qorString& fileName, acad::AcApDocument* 
 void _ModelsDocumentToBeDestroyed(acad::AcApDocument* document);
 void _ModelsDocumentDestroyed(const qorString& fileName);
 
-// The document's kernel model, made when missing; null for a null document.
-QOR_KERNEL_EXPORT ModelHandle GetBaseModelHandle(acad::AcApDocument* document);
+// The document's kernel model, made when missing; null for a null document. An
+// export: the host document is the one the host hands to the modules.
+QOR_KERNEL_EXPORT ModelHandle GetBaseModelHandle(void* document);
 
 // The record of (document, linetype); with validate, null for a null, invalid
 // or erased id.

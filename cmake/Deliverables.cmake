@@ -29,3 +29,15 @@ qor_deliverable(qorApp qorApp_64.arx app/KernelEntry.cpp WHOLE ${kernel_libs})
 # folder, where the kernel looks for it.
 qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp DIRECTORY ${QOR_TREE}/C3D
   WHOLE ${object_module_libs} LIBS qor_foundation)
+
+# The headers of the exported interface lie beside the kernel below include/,
+# in the folders they include each other by, for the application modules built
+# against them (-I <kernel folder>/include).
+add_custom_command(TARGET qorApp POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_MODULE_DIR}/include/api ${QOR_MODULE_DIR}/include/foundation
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h
+    ${PROJECT_SOURCE_DIR}/api/InterfaceRecords.h ${PROJECT_SOURCE_DIR}/api/GeoTransInterface.h
+    ${QOR_MODULE_DIR}/include/api/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/foundation/qorShortString.h
+    ${QOR_MODULE_DIR}/include/foundation/
+  VERBATIM)

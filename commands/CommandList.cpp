@@ -1,5 +1,11 @@
 #include "commands/CommandList.h"
 
+#include "app/Commands.h"
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "modulehost/ModulInstance.h"
+#include "modulehost/ModulStart.h"
+
 TCommandList::~TCommandList() { Clear(); }
 
 int TCommandList::Add(TCommand* command) {
@@ -27,4 +33,21 @@ int TCommandList::IndexOf(const qorString& key) const {
 void TCommandList::Clear() {
   for (TCommand* command : records_) delete command;
   records_.setLogicalLength(0);
+}
+
+int TCommandList::AddCommand(const qorString& group, const qorString& globalName, const qorString& localName,
+                             std::int32_t flags, void (*function)()) {
+  return _RegisterCommand(group, globalName, localName, kind_, flags, function);
+}
+
+void TCommandList::StopIfRunning(acad::AcApDocument* document, TqorModul kind, TqorModul unlessKind) {
+  if (!document || !qorDataManager::HasDocData(document)) return;
+  CDocData* data = qorDataManager::GetDocData(document);
+  const TModulInstance* instance = data->GetModulInstance(kind);
+  if (!instance || !instance->IsActive(qorString())) return;
+  if (unlessKind != 0) {
+    const TModulInstance* other = data->GetModulInstance(unlessKind);
+    if (other && other->IsActive(qorString())) return;
+  }
+  _StopApp(document, kind, true);
 }

@@ -7,6 +7,8 @@
 // cleared list numbers from 0 again. The list owns what it holds.
 #pragma once
 
+#include <cstdint>
+
 #include "commands/Command.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
@@ -46,6 +48,14 @@ class TCommandList {
   void Clear();
 
   TqorModul GetKind() const { return kind_; }
+
+  // Registers one host command of this list's module (help included); the
+  // host's status, duplicate key (23) for a name it has already.
+  int AddCommand(const qorString& group, const qorString& globalName, const qorString& localName, std::int32_t flags,
+                 void (*function)());
+  // Stops the module of the kind in the document when it runs, unless the
+  // module unlessKind (0: none) runs there too.
+  static void StopIfRunning(acad::AcApDocument* document, TqorModul kind, TqorModul unlessKind);
 
  protected:
   explicit TCommandList(TqorModul kind) : kind_(kind) {}

@@ -1,16 +1,48 @@
 // The command lists of the application modules, one class per module kind that
-// has commands. They share one design: 251 slots (0..250), the module kind fixed
-// by the class. Kinds 19, 22, 24, 25 and 27 have no commands and no class.
+// has commands. They share one design: a host command group per module
+// ("qor" + code + "Cmd") with 251 slot commands (the group name and the slot
+// number) that run the records of the current document's list, and the four
+// fixed commands Start, Stop, EventStart and EventStop; the classes differ
+// only in their row of the module table (what must run before the module
+// starts, which modules stop with it, the message of a slot command of a
+// module that does not run). Kinds 19, 22, 24, 25 and 27 have no commands and
+// no class.
+//
+// The host commands are program-wide while the lists are per document: slot N
+// always runs record N of the current document's list of its module.
 #pragma once
 
 #include "commands/CommandList.h"
 
+namespace acad {
+class AcApDocument;
+}
+
 class TModulCommandList : public TCommandList {
  public:
   int MaxSlot() const override { return 250; }
+  // The base's append, then the slot command of the new index.
+  int Add(TCommand* command) override;
+  // The base's removal, then the slot command of the emptied index goes.
+  int Remove(TCommand*& command) override;
+  void StopDependents(acad::AcApDocument* document) override;
+
+  // The host command of slot N with the record's local name; "RegCommand:
+  // iFuncNr %d false (max %d)" above 250, nothing when the host has the name.
+  void RegCommand(int slot, const TCommand* command);
+  void UnregCommand(int slot);
+
+  // What the slot and fixed commands do, in the current document.
+  static void Dispatch(TqorModul kind, int slot);
+  static void CmdStart(TqorModul kind);
+  static void CmdStop(TqorModul kind);
+  static void CmdEventStart(TqorModul kind);
+  static void CmdEventStop(TqorModul kind);
 
  protected:
-  explicit TModulCommandList(TqorModul kind) : TCommandList(kind) {}
+  // Registers the fixed commands of the kind; from the second document on the
+  // host has them already.
+  explicit TModulCommandList(TqorModul kind);
 };
 
 #define QOR_MODUL_COMMAND_LIST(NAME, KIND)      \

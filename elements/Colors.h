@@ -7,11 +7,10 @@
 
 #include <cstdint>
 
+#include "api/InterfaceRecords.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbEntity.h"
 
-using TColor = std::uint32_t;
-static_assert(sizeof(TColor) == 4, "TColor is one of the interface's checked type sizes");
 
 // "c-m-y-k", percentages; a missing black is 0, fewer than three pieces are
 // white, a piece that is no unsigned number counts 0. Never fails.

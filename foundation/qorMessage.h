@@ -66,9 +66,10 @@ void _ReportStdExceptionIn(qorString functionName, qorString context, const std:
 // Runs body inside the five handlers of an exported function: a thrown text, an
 // MFC exception (deleted after the report), a standard exception, anything else
 // ("unknown reason"), each reported as an alert under the function's name. True
-// when the body returned normally.
-template <class Body>
-bool _RunGuarded(const qorString& functionName, Body&& body) {
+// when the body returned normally. The name becomes a text only for a report,
+// so that guarding costs a call nothing.
+template <class Name, class Body>
+bool _RunGuarded(const Name& functionName, Body&& body) {
   try {
     std::forward<Body>(body)();
     return true;

@@ -1,15 +1,19 @@
-// The text record of the exported interface: a length byte and up to 255
-// characters in the ANSI code page, without terminator. Modules compare its
-// size in the interface check.
+/* The text record of the exported interface: a length byte and up to 255
+ * characters in the ANSI code page, without terminator; bytes after the
+ * characters are zero when the kernel writes it. Returned by value. Plain C, as
+ * part of the interface header that modules build against; qorString converts
+ * to and from it. */
 #pragma once
 
-#include <cstddef>
+#include <stddef.h>
 
-struct shortstring {
+typedef struct shortstring {
   unsigned char length;
   char text[255];
-};
+} shortstring;
 
-inline constexpr std::size_t kShortStringSize = 256;
+#ifdef __cplusplus
+inline constexpr size_t kShortStringSize = 256;
 static_assert(sizeof(shortstring) == kShortStringSize);
 static_assert(offsetof(shortstring, length) == 0 && offsetof(shortstring, text) == 1);
+#endif

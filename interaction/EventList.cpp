@@ -1,9 +1,37 @@
 #include "interaction/EventList.h"
 
+#include <algorithm>
+
 #include "platform/acad/Geometry.h"
 
-TEvent* TEventList::RegEventHandler(std::int64_t) { return nullptr; }
-void TEventList::UnregEventHandler(TEvent*) {}
+TEvent* TEventList::RegEventHandler(std::int64_t userValue) {
+  if (current_) current_->paused = true;
+  auto* event = new TEvent;
+  event->document = document_;
+  event->kind = kind_;
+  event->userValue = userValue;
+  stack_.push_back(event);
+  current_ = event;
+  return event;
+}
+
+void TEventList::UnregEventHandler(TEvent* event) {
+  const auto it = std::find(stack_.begin(), stack_.end(), event);
+  if (it == stack_.end()) return;
+  if (event->running) {
+    event->stopRequested = true;
+    return;
+  }
+  stack_.erase(it);
+  delete event;
+  current_ = stack_.empty() ? nullptr : stack_.back();
+  if (current_) current_->paused = false;
+}
+
+bool TEventList::Contains(const void* event) const {
+  return event && std::find(stack_.begin(), stack_.end(), event) != stack_.end();
+}
+
 void TEventList::Start() {}
 void TEventList::BreakCurrent() {}
 bool TEventList::HasRunningEvent() const { return false; }
@@ -34,4 +62,8 @@ bool TEventList::IsFieldVisible(int) const { return false; }
 bool TEventList::HideField(int) { return false; }
 bool TEventList::ShowField(int) { return false; }
 
-void TEventList::Clear() { current_ = nullptr; }
+void TEventList::Clear() {
+  for (TEvent* event : stack_) delete event;
+  stack_.clear();
+  current_ = nullptr;
+}

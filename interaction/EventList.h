@@ -1,10 +1,14 @@
 // The input events of one module kind in one document: the events the module
 // registered and the current one, with their filters and prompt options.
 //
-// The events themselves (their passes of host input and the module events they
-// send) are not here yet: no event can be registered, so there is never a
-// current event, and every operation answers as it does without one.
+// A module registers an event (its TEventProcHandle) and unregisters it again;
+// the events form a stack whose top is the current one, and a new event tells
+// the one it covers to pause. Their passes of host input and the module events
+// they send are not here yet: no event ever runs an input, and the input, filter
+// and field operations answer as they do without a running event.
 #pragma once
+
+#include <vector>
 
 #include <cstdint>
 
@@ -17,7 +21,18 @@ class AcApDocument;
 struct AcGePoint3d;
 }  // namespace acad
 
-struct TEvent;
+// One input registration of a module in a document.
+struct TEvent {
+  acad::AcApDocument* document = nullptr;
+  TqorModul kind = 0;
+  // Handed to the module with each input event of the registration.
+  std::int64_t userValue = 0;
+  // Covered by a newer registration.
+  bool paused = false;
+  // Running an input: it is told to stop instead of being freed.
+  bool running = false;
+  bool stopRequested = false;
+};
 
 class TEventList {
  public:
@@ -26,9 +41,13 @@ class TEventList {
   TEventList(const TEventList&) = delete;
   TEventList& operator=(const TEventList&) = delete;
 
-  // The new event (the module's TEventProcHandle); null when none can be made.
+  // The new event (the module's TEventProcHandle), now current; the one it
+  // covers pauses.
   TEvent* RegEventHandler(std::int64_t userValue);
+  // An event of the stack that runs no input is removed and freed; one that
+  // runs an input is told to stop. Any other address changes nothing.
   void UnregEventHandler(TEvent* event);
+  bool Contains(const void* event) const;
   // The event loop of the current event, inside the module's EventStart command.
   void Start();
   // Ends the current pass of the current event (the module's EventStop command).
@@ -78,4 +97,6 @@ class TEventList {
   acad::AcApDocument* document_;
   TqorModul kind_;
   TEvent* current_ = nullptr;
+  // The registrations, the current one last.
+  std::vector<TEvent*> stack_;
 };

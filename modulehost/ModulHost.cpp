@@ -22,12 +22,12 @@ using acad::AcApDocument;
 static_assert(sizeof(acad::AcDbObjectId) == 8, "modules read the ids of event 1007 as 8-byte values");
 
 const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
-    {1, "shortstring", 256, false},
+    {1, "shortstring", kShortStringSize, false},
     {2, "Cardinal", 4, false},
-    {3, "TColor", 4, false},
+    {3, "TColor", kColorSize, false},
     {4, "HWND", 8, false},
     {5, "bool", 1, false},
-    {6, "TGUID", sizeof(TGUID), false},
+    {6, "TGUID", kGUIDSize, false},
     {10, "ModelHandle", 8, false},
     {11, "TObjectHandle", 8, false},
     {12, "TUsrClassHandle", 8, false},
@@ -70,7 +70,7 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
     {124, "TPolygonizingStatus", 1, false},
     {1000, "TObjectParams", 56, false},
     {1001, "TCADUsrAttrDesc", sizeof(TCADUsrAttrDesc), false},
-    {1002, "TCADVec2", 16, false},
+    {1002, "TCADVec2", kCADVec2Size, false},
     {1003, "TCADVec3", 24, false},
     {1004, "TCADMessage", sizeof(TCADMessage), false},
     {1005, "TMsg", sizeof(TMsg), false},
@@ -87,18 +87,6 @@ acad::AcArray<TModulLoaded*>& loadedTable() {
 
 // The PATH buffer the variable is first offered; a longer PATH is read whole.
 constexpr win::DWORD kPathBufferSize = 37767;
-
-// Holds the document lock for the length of a call, on every way out.
-class DocumentLock {
- public:
-  explicit DocumentLock(AcApDocument* document) : document_(document) { _LockDocument(document_); }
-  ~DocumentLock() { _UnlockDocument(document_); }
-  DocumentLock(const DocumentLock&) = delete;
-  DocumentLock& operator=(const DocumentLock&) = delete;
-
- private:
-  AcApDocument* document_;
-};
 
 // The name in the start and exit notices.
 qorString noticeName(ModelHandle model, TqorModul kind) {
@@ -165,7 +153,7 @@ void markStarted(AcApDocument* document, TqorModul kind, bool started, const qor
 bool init(ModelHandle model) {
   if (!_ModelIsValid(model)) return false;
   AcApDocument* document = _ModelGetDocument(model);
-  DocumentLock lock(document);
+  TDocumentLock lock(document);
   const TqorModul kind = _ModelGetKind(model);
   const qorString modulName = _ModelGetName(model);
   if (kind == kModulTool && !isPlainFileName(modulName)) return false;
@@ -205,7 +193,7 @@ bool init(ModelHandle model) {
 
 bool exitModule(ModelHandle model, bool quiet) {
   AcApDocument* document = _ModelGetDocument(model);
-  DocumentLock lock(document);
+  TDocumentLock lock(document);
   ModelHandle libraryModel = nullptr;
   TModulLoaded* record = libraryRecord(model, libraryModel);
   if (!record) return false;
@@ -230,7 +218,7 @@ bool exitModule(ModelHandle model, bool quiet) {
 }
 
 bool interfaceCheck(ModelHandle model) {
-  DocumentLock lock(_ModelGetDocument(model));
+  TDocumentLock lock(_ModelGetDocument(model));
   ModelHandle libraryModel = nullptr;
   const TModulLoaded* record = libraryRecord(model, libraryModel);
   if (!record) return false;
@@ -251,7 +239,7 @@ bool interfaceCheck(ModelHandle model) {
 
 void deliver(ModelHandle model, TCADMessage* message) {
   AcApDocument* document = _ModelGetDocument(model);
-  DocumentLock lock(document);
+  TDocumentLock lock(document);
   if (!document || !qorDataManager::HasDocData(document)) return;
   CDocData* data = qorDataManager::GetDocData(document);
   const TModulInstance* instance = data->GetModulInstance(_ModelGetKind(model));
@@ -311,7 +299,7 @@ bool CADApplInit(ModelHandle model) {
 
 void CADApplRun(ModelHandle model) {
   _RunGuarded(L"CADApplRun", [&] {
-    DocumentLock lock(_ModelGetDocument(model));
+    TDocumentLock lock(_ModelGetDocument(model));
     ModelHandle libraryModel = nullptr;
     if (const TModulLoaded* record = libraryRecord(model, libraryModel))
       if (const auto modulRun = entryPoint<ModulRunFunction>(record, "ModulRun")) modulRun(libraryModel);
@@ -333,7 +321,7 @@ bool CADInterfaceCheck(ModelHandle model) {
 bool CADApplTranslateMsg(ModelHandle model, TMsg* message) {
   bool result = false;
   _RunGuarded(L"CADApplTranslateMsg", [&] {
-    DocumentLock lock(_ModelGetDocument(model));
+    TDocumentLock lock(_ModelGetDocument(model));
     ModelHandle libraryModel = nullptr;
     if (const TModulLoaded* record = libraryRecord(model, libraryModel))
       if (const auto translate = entryPoint<ModulTranslateMsgFunction>(record, "ModulTranslateMsg"))
@@ -345,7 +333,7 @@ bool CADApplTranslateMsg(ModelHandle model, TMsg* message) {
 bool CADApplCanTransform(ModelHandle model) {
   bool result = false;
   _RunGuarded(L"CADApplCanTransform", [&] {
-    DocumentLock lock(_ModelGetDocument(model));
+    TDocumentLock lock(_ModelGetDocument(model));
     ModelHandle libraryModel = nullptr;
     if (const TModulLoaded* record = libraryRecord(model, libraryModel))
       if (const auto canTransform = entryPoint<ModulCanTransformFunction>(record, "ModulCanTransform"))
@@ -356,7 +344,7 @@ bool CADApplCanTransform(ModelHandle model) {
 
 void CADApplTransform(ModelHandle model, TGeoTrans* run, std::uint8_t direction, std::uint8_t* stop) {
   _RunGuarded(L"CADApplTransform", [&] {
-    DocumentLock lock(_ModelGetDocument(model));
+    TDocumentLock lock(_ModelGetDocument(model));
     moduleTransformExport = direction != 0;
     ModelHandle libraryModel = nullptr;
     if (const TModulLoaded* record = libraryRecord(model, libraryModel))

@@ -69,9 +69,7 @@ void TModulInstance::StopDependents(acad::AcApDocument* document) {
 
 int TModulInstance::FindCommand(qorString key) const { return commands_ ? commands_->IndexOf(key) : -1; }
 
-void TModulInstance::AddCommand(TCommand* command) {
-  if (commands_) commands_->Add(command);
-}
+int TModulInstance::AddCommand(TCommand* command) { return commands_ ? commands_->Add(command) : -1; }
 
 void TModulInstance::RemoveCommand(TCommand*& command) {
   if (commands_) commands_->Remove(command);
@@ -99,6 +97,7 @@ bool TModulInstance::AcceptsMenuItem(const qorString& commandName) const {
 
 TEvent* TModulInstance::RegEventHandler(std::int64_t userValue) { return events_->RegEventHandler(userValue); }
 void TModulInstance::UnregEventHandler(TEvent* event) { events_->UnregEventHandler(event); }
+bool TModulInstance::HasEventHandler(const void* event) const { return events_->Contains(event); }
 bool TModulInstance::HasStatusBlock() const { return events_->HasRunningEvent(); }
 void TModulInstance::EventStart() { events_->Start(); }
 void TModulInstance::EventStop() {

@@ -48,7 +48,8 @@ class TModulInstance {
   // Command-list forwards.
   void StopDependents(acad::AcApDocument* document);
   int FindCommand(qorString key) const;
-  void AddCommand(TCommand* command);
+  // The record's slot; -1 (the record stays the caller's) without a list.
+  int AddCommand(TCommand* command);
   void RemoveCommand(TCommand*& command);
   // No range check: callers keep the index below CommandCount().
   void GetCommand(int index, TCommand*& command) const;
@@ -66,6 +67,8 @@ class TModulInstance {
   // Event forwards.
   TEvent* RegEventHandler(std::int64_t userValue);
   void UnregEventHandler(TEvent* event);
+  // Whether the address is one of the instance's input registrations.
+  bool HasEventHandler(const void* event) const;
   bool HasStatusBlock() const;
   void EventStart();
   void EventStop();

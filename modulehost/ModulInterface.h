@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "api/InterfaceRecords.h"
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/ObjectKind.h"
 #include "platform/win/Types.h"
@@ -60,13 +61,6 @@ struct TRect {
   std::int32_t Left, Top, Right, Bottom;
 };
 static_assert(sizeof(TRect) == 16);
-
-struct TGUID {
-  std::uint32_t Data1;
-  std::uint16_t Data2, Data3;
-  std::uint8_t Data4[8];
-};
-static_assert(sizeof(TGUID) == 16);
 
 // Sets of the interface: 16 ignore flags of a style, and one bit per element kind.
 using TStyleIgnoreMask = std::uint16_t;

@@ -247,6 +247,9 @@ class AcDbLayerTableRecord : public AcDbSymbolTableRecord {
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
  protected:
+  // Layer "0", "Defpoints" and the drawing's current layer cannot be erased
+  // (eNotApplicable), as the host refuses them (DbLayerErase.cpp).
+  ErrorStatus subErase(bool erasing) override;
   int16_t dxfFlags() const override {
     return static_cast<int16_t>((frozen_ ? 1 : 0) | (locked_ ? 4 : 0) | (isDependent() ? 16 : 0));
   }

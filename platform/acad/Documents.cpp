@@ -139,6 +139,21 @@ AcApDocument* AcApDocManager::newDocument() {
   return adopt(std::move(document));
 }
 
+AcApDocument* AcApDocManager::newDocument(const wchar_t* templateFile) {
+  if (!templateFile || !*templateFile) return newDocument();
+  lastError_.clear();
+  auto database = std::make_unique<AcDbDatabase>(false);
+  const ErrorStatus status = database->readDwgFile(templateFile);
+  if (status != eOk) {
+    lastError_ = database->lastError() + L" (" + acadErrorStatusText(status) + L")";
+    return nullptr;
+  }
+  auto document = std::make_unique<AcApDocument>();
+  document->database_ = std::move(database);
+  document->fileName_ = L"Drawing" + std::to_wstring(++untitled_) + L".dwg";
+  return adopt(std::move(document));
+}
+
 AcApDocument* AcApDocManager::openDocument(const wchar_t* fileName, bool readOnly) {
   lastError_.clear();
   auto database = std::make_unique<AcDbDatabase>(false);

@@ -49,6 +49,8 @@ class AcApDocument {
   // took count too, otherwise only the host's own (a running command's).
   DocLockMode lockMode(bool includeMyLocks = false) const;
   DocLockMode myLockMode() const;
+  // Locks held on the document, the host's and the applications'.
+  int lockDepth() const { return static_cast<int>(locks_.size()); }
   // No command runs in the document.
   bool isQuiescent() const { return commandDepth_ == 0; }
   // No prompt waits for the operator's input in the document.
@@ -113,6 +115,10 @@ class AcApDocManager {
 
   // A new drawing, made the active and current document.
   AcApDocument* newDocument();
+  // A new, unnamed drawing with the content of the template drawing (the
+  // default drawing for a null or empty name); null when the template cannot
+  // be read, and lastError() says why.
+  AcApDocument* newDocument(const wchar_t* templateFile);
   // Opens a drawing file; null on failure, and lastError() says why (the file
   // name, the reason and the status text).
   AcApDocument* openDocument(const wchar_t* fileName, bool readOnly = false);

@@ -81,6 +81,7 @@ const SystemVariable kSystemVariables[] = {
     {L"LIMMAX", Point2{{420, 297}}, false},
     {L"LIMMIN", Point2{{0, 0}}, false},
     {L"LOCALROOTPREFIX", std::wstring(L"/tmp/qor-local/"), true},
+    {L"LOGINNAME", std::wstring(L"Bearbeiter"), true},
     {L"LTSCALE", 1.0, false},
     {L"LWDEFAULT", short{25}, false},
     {L"LWDISPLAY", short{0}, false},

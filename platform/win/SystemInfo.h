@@ -13,6 +13,9 @@ namespace win {
 // ERROR_INSUFFICIENT_BUFFER when the name does not fit.
 BOOL GetUserNameW(wchar_t* buffer, DWORD* size);
 BOOL GetComputerNameW(wchar_t* buffer, DWORD* size);
+// The language of the system's user interface: German (Germany), 0x0407, as on
+// the machines the host runs on.
+inline WORD GetSystemDefaultUILanguage() { return 0x0407; }
 std::wstring computerName();
 
 // Server information of level 503: only the domain field is filled in.

@@ -67,7 +67,7 @@ TEST_F(GeoTransExports, FrameReportsOneAlertAndRestoresStateAndLock) {
   const char* inside = nullptr;
   const int result = _ExportRun("GTProbeThrow", -7, [&](int& value) {
     inside = mfc::AfxGetModuleState()->moduleName;
-    TExportDocumentLock lock(document);
+    TDocumentLock lock(document);
     value = 3;
     throw 42;
   });

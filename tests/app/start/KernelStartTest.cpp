@@ -210,6 +210,15 @@ TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
   Entries overrules;
   for (const wchar_t* name : kProtectedClasses)
     if (acrxFindClass(name)) overrules.push_back(std::wstring(L"overrule add ") + name);
+  // The fixed commands of the modules' command lists, registered as the open
+  // drawing's data makes its module instances; module 17 has no Start and Stop.
+  Entries moduleCommands;
+  for (const std::wstring code : {L"Mod01", L"Mod02", L"Mod03", L"Mod04", L"Mod05", L"Mod06", L"Mod07", L"Mod08",
+                                  L"Mod09", L"Mod10", L"Mod11", L"Stanet", L"Mod13", L"Wert", L"Mod15", L"Mod16",
+                                  L"Mod17", L"Mod18", L"Mod20", L"Mod21", L"Mod23", L"Mod26"})
+    for (const wchar_t* fixed : {L"Start", L"Stop", L"EventStart", L"EventStop"})
+      if (code != L"Mod17" || fixed[0] == L'E')
+        moduleCommands.push_back(L"command qor" + code + L"Cmd qor" + code + fixed);
   const Entries startUp = concat({
       {L"load " + wide(kKernel),
        L"reactor add document manager",  // the documents' data, made as the kernel is loaded
@@ -220,9 +229,10 @@ TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
       overrules,
       {L"overruling on", L"reactor add document manager", L"reactor add editor", L"reactor add layout manager",
        L"reactor add long transactions", L"menu unload qorMod05", L"menu load " + menuFile("qorHost"),
-       L"menu insert &Brennik", L"menu load " + menuFile("qorLCrs"), L"menu insert &LCRS",
-       // the load-drawing message of the open drawing
-       L"reactor add database"},
+       L"menu insert &Brennik", L"menu load " + menuFile("qorLCrs"), L"menu insert &LCRS"},
+      moduleCommands,
+      // the load-drawing message of the open drawing
+      {L"reactor add database"},
   });
   EXPECT_EQ(journalFrom(mark), lines(startUp));
   EXPECT_EQ(com::CoInitializeCount(), comBefore + 1);

@@ -1,0 +1,250 @@
+#include "commands/ModulCommandLists.h"
+
+#include <array>
+#include <utility>
+
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "app/Models.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorModulCodes.h"
+#include "modulehost/ModulInstance.h"
+#include "modulehost/ModulStart.h"
+#include "platform/acad/CommandStack.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/ErrorStatus.h"
+#include "platform/acad/HostText.h"
+
+using acad::AcApDocument;
+
+namespace {
+
+// Slot, Start and Stop commands: modal, pick-first, redraw, not in paper space
+// or the block editor; the event commands also leave no history or undo mark.
+constexpr std::int32_t kCommandFlags = 0x2000046;
+constexpr std::int32_t kEventCommandFlags = 0x3800046;
+constexpr int kSlotCount = 251;
+
+struct TDependent {
+  TqorModul kind;
+  TqorModul unlessKind;  // 0: none
+};
+
+// One row of the module table.
+struct TModulCommands {
+  TqorModul kind;
+  // At least one of these must run before the module starts; none: no need.
+  std::array<TqorModul, 3> prerequisites;
+  const wchar_t* prerequisiteMessage;
+  // Stopped with the module, in this order.
+  std::array<TDependent, 4> dependents;
+  // Shown by a slot command of the module when it does not run.
+  const wchar_t* dispatcherMessage;
+  // Kind 17 has no Start and Stop commands, so its slots never start it.
+  bool hasStartStop = true;
+  // Kind 18 starts without looking at the document.
+  bool checksDocument = true;
+};
+
+constexpr const wchar_t* kKanal = L"qorKanal muss zuerst gestartet werden!";
+constexpr const wchar_t* kLeitung = L"qorLeitung muss zuerst gestartet werden!";
+
+const TModulCommands kModulCommands[] = {
+    {1, {}, nullptr, {}, kKanal},
+    {2, {}, nullptr, {{{12, 0}}}, kLeitung},
+    {3, {}, nullptr, {{{8, 0}, {11, 0}, {6, 0}, {7, 0}}}, kKanal},
+    {4, {}, nullptr, {{{5, 20}, {14, 20}, {17, 20}}}, kKanal},
+    {5, {4, 16}, L"Es muss zuerst das Modul Kanalkataster/-View gestartet sein.", {}, kKanal},
+    {6, {3, 4, 20}, L"Es muss zuerst ein Kanal-Modul gestartet sein.", {}, kKanal},
+    {7, {3}, L"Es muss zuerst das Modul Kanalplanung gestartet sein.", {}, kKanal},
+    {8, {}, nullptr, {}, kKanal},
+    {9, {}, nullptr, {{{6, 0}, {7, 0}}}, kKanal},
+    {10, {}, nullptr, {{{12, 21}, {17, 21}}}, kLeitung},
+    {11, {3, 4}, L"Es muss zuerst das Modul Kanalplanung oder Kanalkataster gestartet sein.", {}, kKanal},
+    {12, {}, nullptr, {}, kLeitung},
+    {13, {}, nullptr, {}, L"qorGewässer muss zuerst gestartet werden!"},
+    {14, {4}, L"Es muss zuerst das Modul Kanalkataster gestartet sein.", {}, kKanal},
+    {15, {}, nullptr, {{{17, 10}}}, kLeitung},
+    {16, {}, nullptr, {{{5, 4}, {17, 4}}}, kKanal},
+    {17, {}, nullptr, {}, L"qorLeitung oder qorKanal muss zuerst gestartet werden!", false},
+    {18, {}, nullptr, {}, L"qorZusatzprogramme muss zuerst gestartet werden!", true, false},
+    {20, {}, nullptr, {{{5, 4}, {14, 4}, {17, 4}}}, kKanal},
+    {21, {}, nullptr, {{{12, 10}, {17, 10}}}, kLeitung},
+    {23, {}, nullptr, {}, L"ALKIS-Modul muss zuerst gestartet werden!"},
+    {26, {}, nullptr, {{{6, 0}, {7, 0}}}, L"qorGrundplan muss zuerst gestartet werden!"},
+};
+
+const TModulCommands* rowOf(TqorModul kind) {
+  for (const TModulCommands& row : kModulCommands)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+// The host calls its commands without arguments: the kind is that of the
+// group of the command that runs.
+TqorModul runningKind() {
+  acad::AcEdCommandStack* commands = acad::acedRegCmds();
+  const acad::AcEdCommand* running = commands->lookupGlobalCmd(commands->activeCommand().c_str());
+  if (!running) return 0;
+  for (const TModulCommands& row : kModulCommands)
+    if (acad::hostCompareNoCase(running->groupName, _GetModulCmdGroup(row.kind).GetWide()) == 0) return row.kind;
+  return 0;
+}
+
+template <int N>
+void slotCommand() {
+  TModulCommandList::Dispatch(runningKind(), N);
+}
+
+template <int... N>
+constexpr std::array<void (*)(), sizeof...(N)> slotCommands(std::integer_sequence<int, N...>) {
+  return {&slotCommand<N>...};
+}
+
+constexpr std::array<void (*)(), kSlotCount> kSlotCommands = slotCommands(std::make_integer_sequence<int, kSlotCount>());
+
+void startCommand() { TModulCommandList::CmdStart(runningKind()); }
+void stopCommand() { TModulCommandList::CmdStop(runningKind()); }
+void eventStartCommand() { TModulCommandList::CmdEventStart(runningKind()); }
+void eventStopCommand() { TModulCommandList::CmdEventStop(runningKind()); }
+
+TModulInstance* instanceOf(AcApDocument* document, TqorModul kind) {
+  if (!document) return nullptr;
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data ? data->GetModulInstance(kind) : nullptr;
+}
+
+bool isActive(AcApDocument* document, TqorModul kind) {
+  const TModulInstance* instance = instanceOf(document, kind);
+  return instance && instance->IsActive(qorString());
+}
+
+qorString slotName(TqorModul kind, int slot) {
+  qorString name;
+  name.Format(L"%s%d", _GetModulCmdGroup(kind).GetWide(), slot);
+  return name;
+}
+
+AcApDocument* currentDocument() { return acad::acDocManagerPtr()->curDocument(); }
+
+}  // namespace
+
+TModulCommandList::TModulCommandList(TqorModul kind) : TCommandList(kind) {
+  const TModulCommands* row = rowOf(kind);
+  const qorString group = _GetModulCmdGroup(kind);
+  if (row && row->hasStartStop) {
+    AddCommand(group, _GetModulStartName(kind), _GetModulStartName(kind), kCommandFlags, startCommand);
+    AddCommand(group, _GetModulStopName(kind), _GetModulStopName(kind), kCommandFlags, stopCommand);
+  }
+  AddCommand(group, _GetModulEventStartName(kind), _GetModulEventStartName(kind), kEventCommandFlags,
+             eventStartCommand);
+  AddCommand(group, _GetModulEventStopName(kind), _GetModulEventStopName(kind), kEventCommandFlags,
+             eventStopCommand);
+}
+
+int TModulCommandList::Add(TCommand* command) {
+  const int slot = TCommandList::Add(command);
+  RegCommand(slot, command);
+  return slot;
+}
+
+int TModulCommandList::Remove(TCommand*& command) {
+  const int slot = TCommandList::Remove(command);
+  if (slot >= 0 && !command) UnregCommand(slot);
+  return slot;
+}
+
+void TModulCommandList::StopDependents(AcApDocument* document) {
+  const TModulCommands* row = rowOf(GetKind());
+  if (!document || !row) return;
+  for (const TDependent& dependent : row->dependents)
+    if (dependent.kind != 0) StopIfRunning(document, dependent.kind, dependent.unlessKind);
+}
+
+void TModulCommandList::RegCommand(int slot, const TCommand* command) {
+  if (slot < 0 || slot > MaxSlot()) {
+    qorString text;
+    text.Format(L"RegCommand: iFuncNr %d false (max %d)", slot, MaxSlot());
+    _Alert(text);
+    return;
+  }
+  const qorString global = slotName(GetKind(), slot);
+  acad::AcEdCommandStack* commands = acad::acedRegCmds();
+  if (commands->lookupGlobalCmd(global.GetWide())) return;
+  const int status = AddCommand(_GetModulCmdGroup(GetKind()), global, command->GetLocalName(), kCommandFlags,
+                                kSlotCommands[slot]);
+  if (status != acad::eOk && status != acad::eDuplicateKey) {
+    qorString text;
+    text.Format(L"unable to register %s (%s)", global.GetWide(),
+                acad::acadErrorStatusText(static_cast<acad::ErrorStatus>(status)));
+    _PrintMessage(text);
+    return;
+  }
+  commands->popGroupToTop(_GetModulCmdGroup(GetKind()).GetWide());
+}
+
+void TModulCommandList::UnregCommand(int slot) {
+  const qorString global = slotName(GetKind(), slot);
+  const acad::ErrorStatus status = acad::acedRegCmds()->removeCmd(_GetModulCmdGroup(GetKind()).GetWide(), global.GetWide());
+  if (status != acad::eOk && status != acad::eKeyNotFound) {
+    qorString text;
+    text.Format(L"unable to unregister %s (%s)", global.GetWide(), acad::acadErrorStatusText(status));
+    _PrintMessage(text);
+  }
+}
+
+void TModulCommandList::Dispatch(TqorModul kind, int slot) {
+  const TModulCommands* row = rowOf(kind);
+  AcApDocument* document = currentDocument();
+  if (!row || !document) return;
+  if (!isActive(document, kind) && row->hasStartStop) CmdStart(kind);
+  if (isActive(document, kind)) {
+    TCommand* command = GetDelphiCommand(document, kind, slot);
+    if (command && command->IsRunnable()) command->Execute();
+    return;
+  }
+  _Alert(row->dispatcherMessage);
+}
+
+void TModulCommandList::CmdStart(TqorModul kind) {
+  const TModulCommands* row = rowOf(kind);
+  AcApDocument* document = currentDocument();
+  if (!row) return;
+  if (!row->checksDocument) {
+    if (document) _StartApp(document, kind, qorString());
+    return;
+  }
+  if (!document || _DocumentHasAttachedModel(document)) {
+    _Alert(L"Modul in diesem Dokument nicht startbar!");
+    return;
+  }
+  if (row->prerequisiteMessage) {
+    bool met = false;
+    for (TqorModul needed : row->prerequisites)
+      if (needed != 0 && isActive(document, needed)) met = true;
+    if (!met) {
+      _Alert(row->prerequisiteMessage);
+      return;
+    }
+  }
+  _StartApp(document, kind, qorString());
+}
+
+void TModulCommandList::CmdStop(TqorModul kind) {
+  const TModulCommands* row = rowOf(kind);
+  AcApDocument* document = currentDocument();
+  if (!row || !document) return;
+  for (const TDependent& dependent : row->dependents)
+    if (dependent.kind != 0) StopIfRunning(document, dependent.kind, dependent.unlessKind);
+  _StopApp(document, kind, true);
+}
+
+void TModulCommandList::CmdEventStart(TqorModul kind) {
+  AcApDocument* document = currentDocument();
+  if (isActive(document, kind)) instanceOf(document, kind)->EventStart();
+}
+
+void TModulCommandList::CmdEventStop(TqorModul kind) {
+  AcApDocument* document = currentDocument();
+  if (isActive(document, kind)) instanceOf(document, kind)->EventStop();
+}
