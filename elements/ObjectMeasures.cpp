@@ -1,0 +1,91 @@
+#include "elements/ObjectMeasures.h"
+
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/ObjectKind.h"
+#include "elements/GeometryMath.h"
+#include "elements/Line.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/Documents.h"
+
+using namespace acad;
+
+namespace {
+
+// The kind codes the measures know.
+constexpr TCADObjectKind kLineKind = 6;
+
+bool lineLength(AcApDocument* document, AcDbObjectId id, double& length) {
+  AcGePoint3d start, end;
+  if (!_ObjectGetLine(document, id, start, end)) return false;
+  length = _Vec3Dist(start, end);
+  return true;
+}
+
+bool linesEqual(const AcDbEntity* first, const AcDbEntity* second) {
+  AcGePoint3d start1, end1, start2, end2;
+  if (!_ObjectGetLineEnt(first, start1, end1) || !_ObjectGetLineEnt(second, start2, end2)) return false;
+  return (start1.isEqualTo(start2) && end1.isEqualTo(end2)) || (start1.isEqualTo(end2) && end1.isEqualTo(start2));
+}
+
+// One row per kind that has a length, an area or a geometry to compare. Arcs
+// (7), areas (9), ellipses (13) and polygons (18) join once their property
+// readers exist; until then they answer as every kind without a row.
+struct MeasureRow {
+  TCADObjectKind kind;
+  bool (*length)(AcApDocument*, AcDbObjectId, double&);
+  bool (*area)(AcApDocument*, AcDbObjectId, double&);
+  bool (*equal)(const AcDbEntity*, const AcDbEntity*);
+};
+constexpr MeasureRow kMeasures[] = {
+    {kLineKind, lineLength, nullptr, linesEqual},
+};
+
+const MeasureRow* rowOf(TCADObjectKind kind) {
+  for (const MeasureRow& row : kMeasures)
+    if (row.kind == kind) return &row;
+  return nullptr;
+}
+
+AcDbDatabase* databaseOf(AcApDocument* document) { return document ? document->database() : nullptr; }
+
+}  // namespace
+
+bool _ObjectGetLength(AcApDocument* document, AcDbObjectId id, double& length) {
+  length = 0.0;
+  const MeasureRow* row = rowOf(_ObjectGetKind(databaseOf(document), id));
+  if (!row || !row->length) return false;
+  if (row->length(document, id, length)) return true;
+  length = 0.0;
+  return false;
+}
+
+bool _ObjectGetAreaValue(AcApDocument* document, AcDbObjectId id, double& area) {
+  area = 0.0;
+  const MeasureRow* row = rowOf(_ObjectGetKind(databaseOf(document), id));
+  if (!row || !row->area) return false;
+  if (row->area(document, id, area)) return true;
+  area = 0.0;
+  return false;
+}
+
+bool _ObjectsEqualEnt(const AcDbObject* first, const AcDbObject* second) {
+  const auto* one = AcRxObject::cast<AcDbEntity>(first);
+  const auto* other = AcRxObject::cast<AcDbEntity>(second);
+  if (!one || !other) return false;
+  const TCADObjectKind kind = _GetAcDbObjectKind(one);
+  if (kind != _GetAcDbObjectKind(other)) return false;
+  const MeasureRow* row = rowOf(kind);
+  return row && row->equal && row->equal(one, other);
+}
+
+bool _ObjectsEqual(AcDbDatabase* database, AcDbObjectId first, AcDbObjectId second) {
+  static const wchar_t* const caller = L"_ObjectsEqual";
+  if (first.isNull() || second.isNull()) return false;
+  TAcadOpenObj* one = _OpenAcDbObject(database, first, kForRead, caller);
+  if (!one) return false;
+  TAcadOpenObj* other = _OpenAcDbObject(database, second, kForRead, caller);
+  const bool equal = other && _ObjectsEqualEnt(one->Object, other->Object);
+  if (other) _CloseAcDbObject(&other, false, caller);
+  _CloseAcDbObject(&one, false, caller);
+  return equal;
+}
