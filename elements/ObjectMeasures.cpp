@@ -50,22 +50,29 @@ AcDbDatabase* databaseOf(AcApDocument* document) { return document ? document->d
 
 }  // namespace
 
-bool _ObjectGetLength(AcApDocument* document, AcDbObjectId id, double& length) {
-  length = 0.0;
+namespace {
+
+using Measure = bool (*)(AcApDocument*, AcDbObjectId, double&);
+
+// The row's measure of the id's kind; 0.0 and false for a kind without one
+// and when the element cannot be read.
+bool measure(AcApDocument* document, AcDbObjectId id, double& value, Measure MeasureRow::*which) {
+  value = 0.0;
   const MeasureRow* row = rowOf(_ObjectGetKind(databaseOf(document), id));
-  if (!row || !row->length) return false;
-  if (row->length(document, id, length)) return true;
-  length = 0.0;
+  if (!row || !(row->*which)) return false;
+  if ((row->*which)(document, id, value)) return true;
+  value = 0.0;
   return false;
 }
 
+}  // namespace
+
+bool _ObjectGetLength(AcApDocument* document, AcDbObjectId id, double& length) {
+  return measure(document, id, length, &MeasureRow::length);
+}
+
 bool _ObjectGetAreaValue(AcApDocument* document, AcDbObjectId id, double& area) {
-  area = 0.0;
-  const MeasureRow* row = rowOf(_ObjectGetKind(databaseOf(document), id));
-  if (!row || !row->area) return false;
-  if (row->area(document, id, area)) return true;
-  area = 0.0;
-  return false;
+  return measure(document, id, area, &MeasureRow::area);
 }
 
 bool _ObjectsEqualEnt(const AcDbObject* first, const AcDbObject* second) {
