@@ -2,6 +2,7 @@
 
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
+#include "elements/Arc.h"
 #include "elements/GeometryMath.h"
 #include "elements/Line.h"
 #include "platform/acad/DbEntity.h"
@@ -13,6 +14,7 @@ namespace {
 
 // The kind codes the measures know.
 constexpr TCADObjectKind kLineKind = 6;
+constexpr TCADObjectKind kArcKind = 7;
 
 bool lineLength(AcApDocument* document, AcDbObjectId id, double& length) {
   AcGePoint3d start, end;
@@ -27,9 +29,22 @@ bool linesEqual(const AcDbEntity* first, const AcDbEntity* second) {
   return (start1.isEqualTo(start2) && end1.isEqualTo(end2)) || (start1.isEqualTo(end2) && end1.isEqualTo(start2));
 }
 
-// One row per kind that has a length, an area or a geometry to compare. Arcs
-// (7), areas (9), ellipses (13) and polygons (18) join once their property
-// readers exist; until then they answer as every kind without a row.
+// An arc traced the other way round has the opposite normal: not equal.
+bool arcsEqual(const AcDbEntity* first, const AcDbEntity* second) {
+  AcGePoint3d center1, center2;
+  AcGeVector3d normal1, normal2, start1, start2;
+  double sweep1 = 0.0, sweep2 = 0.0;
+  if (!_ObjectGetArcEnt(first, center1, normal1, start1, sweep1) ||
+      !_ObjectGetArcEnt(second, center2, normal2, start2, sweep2))
+    return false;
+  return center1.isEqualTo(center2) && normal1.isEqualTo(normal2) && start1.isEqualTo(start2) &&
+         _ValIsEqual(sweep1, sweep2);
+}
+
+// One row per kind that has a length, an area or a geometry to compare. The
+// lengths and areas of arcs (7), areas (9), ellipses (13) and polygons (18),
+// and the comparison of polygons, join once their property readers exist;
+// until then they answer as a kind without them.
 struct MeasureRow {
   TCADObjectKind kind;
   bool (*length)(AcApDocument*, AcDbObjectId, double&);
@@ -38,6 +53,7 @@ struct MeasureRow {
 };
 constexpr MeasureRow kMeasures[] = {
     {kLineKind, lineLength, nullptr, linesEqual},
+    {kArcKind, nullptr, nullptr, arcsEqual},
 };
 
 const MeasureRow* rowOf(TCADObjectKind kind) {

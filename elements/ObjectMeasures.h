@@ -19,5 +19,5 @@ bool _ObjectGetAreaValue(acad::AcApDocument* document, acad::AcDbObjectId id, do
 // False when an id is null, an object does not open or is no entity.
 bool _ObjectsEqual(acad::AcDbDatabase* database, acad::AcDbObjectId first, acad::AcDbObjectId second);
 // Same kind and the same geometry within the host's global tolerance; lines
-// also with their ends exchanged.
+// also with their ends exchanged, arcs only in the same direction.
 bool _ObjectsEqualEnt(const acad::AcDbObject* first, const acad::AcDbObject* second);

@@ -45,6 +45,8 @@ TEST_F(ObjectMeasures, LengthAndAreaByKind) {
 
 TEST_F(ObjectMeasures, EqualGeometry) {
   const AcDbObjectId line = add(new AcDbLine({0, 0, 0}, {10, 0, 0}));
+  const AcDbObjectId arc = add(new AcDbArc({5, 0, 0}, 5.0, M_PI, 0.0));
+  const AcDbObjectId circle = add(new AcDbCircle({1, 1, 0}, AcGeVector3d::kZAxis, 2.0));
   struct Case {
     const char* name;
     AcDbObjectId first, second;
@@ -55,6 +57,11 @@ TEST_F(ObjectMeasures, EqualGeometry) {
       {"within the global tolerance", line, add(new AcDbLine({1e-12, 0, 0}, {10, 0, 0})), true},
       {"another end", line, add(new AcDbLine({0, 0, 0}, {10, 0, 1e-6})), false},
       {"an arc with the same ends", line, add(new AcDbArc({5, 0, 0}, 5.0, M_PI, 0.0)), false},
+      {"same arc", arc, add(new AcDbArc({5, 0, 0}, 5.0, M_PI, 0.0)), true},
+      {"an arc and its reverse", arc, add(new AcDbArc({5, 0, 0}, -AcGeVector3d::kZAxis, 5.0, 0.0, M_PI)), false},
+      {"another sweep", arc, add(new AcDbArc({5, 0, 0}, 5.0, M_PI, 1e-6)), false},
+      {"same circle", circle, add(new AcDbCircle({1, 1, 0}, AcGeVector3d::kZAxis, 2.0)), true},
+      {"another circle", circle, add(new AcDbCircle({1, 1, 0}, AcGeVector3d::kZAxis, 2.5)), false},
       {"a point", line, add(new AcDbPoint({0, 0, 0})), false},
       {"no entity", line, db->layerZero(), false},
       {"null id", line, {}, false},
