@@ -59,10 +59,13 @@ class DrawOrder : public qortest::ElementTest {
     return handles;
   }
 
-  // The redraw order of model space as ezdxf reads it from the DXF file.
+  // The redraw order of model space as ezdxf reads it from the DXF file,
+  // which its audit finds sound.
   std::vector<std::string> ezdxfOrder() {
     const qortest::ProgramResult result = ezdxf(
         "import sys, ezdxf\nfrom ezdxf import reorder\nd = ezdxf.readfile(sys.argv[1])\n"
+        "auditor = d.audit()\n"
+        "assert not auditor.has_errors, [str(e) for e in auditor.errors]\n"
         "msp = d.modelspace()\n"
         "for e in reorder.ascending(msp, msp.get_redraw_order()): print(e.dxf.handle)\n");
     EXPECT_EQ(result.exitCode, 0) << result.errors;
