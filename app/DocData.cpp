@@ -405,7 +405,9 @@ void CDocData::RunDrawOrderCache() {
     if (request.mode == -1) {
       _SetDrawOrderAbove(databaseOf(document_), request.idsAbove, request.reference);
     } else {
-      _SetDrawOrderForIds(databaseOf(document_), request.ids, request.firstLevels, request.secondLevels, request.mode);
+      // The first levels carry the records' input indexes, the second their orders.
+      _SetDrawOrderFromArrays(databaseOf(document_), request.ids, request.firstLevels, request.secondLevels,
+                              request.mode);
     }
     _ProgressSetPos(document_, i);
   }

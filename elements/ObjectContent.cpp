@@ -1,15 +1,32 @@
 #include "elements/ObjectContent.h"
 
+#include "elements/Area.h"
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbHatch.h"
 #include "platform/acad/DbMText.h"
 
-bool _ObjectHasContent(const acad::AcDbEntity* entity) {
+using namespace acad;
+
+namespace {
+
+bool hasLoopPoints(const AcDbEntity* hatch) {
+  for (int loop = 0; loop < _AreaGetLoopCount(hatch); ++loop) {
+    AcGePoint3dArray points;
+    if (_GetAreaLoopPoints(points, hatch, loop) > 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool _ObjectHasContent(const AcDbEntity* entity) {
   if (!entity) return false;
-  if (const auto* attribute = acad::AcRxObject::cast<acad::AcDbAttribute>(entity)) return !attribute->isInvisible();
-  if (const auto* definition = acad::AcRxObject::cast<acad::AcDbAttributeDefinition>(entity))
-    return !definition->isInvisible();
-  if (const auto* text = acad::AcRxObject::cast<acad::AcDbText>(entity)) return !text->textString().empty();
-  if (const auto* text = acad::AcRxObject::cast<acad::AcDbMText>(entity)) return !text->contents().empty();
-  return true;
+  bool shows = true;
+  if (const auto* attribute = AcRxObject::cast<AcDbAttribute>(entity)) shows = !attribute->isInvisible();
+  if (const auto* definition = AcRxObject::cast<AcDbAttributeDefinition>(entity)) shows = !definition->isInvisible();
+  if (const auto* text = AcRxObject::cast<AcDbMText>(entity)) return shows && !text->contents().empty();
+  if (const auto* text = AcRxObject::cast<AcDbText>(entity)) return shows && !text->textString().empty();
+  if (AcRxObject::cast<AcDbHatch>(entity)) return shows && hasLoopPoints(entity);
+  return shows;
 }

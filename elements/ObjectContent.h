@@ -1,4 +1,5 @@
-// Whether an entity shows anything: what the bounds of a model count.
+// Whether an entity shows anything: what the bounds of a model and the
+// geo-transformation of a drawing count.
 #pragma once
 
 namespace acad {
@@ -6,5 +7,6 @@ class AcDbEntity;
 }
 
 // False for an invisible attribute or attribute definition, a text or
-// multi-line text without contents, and null; true for any other entity.
+// multi-line text without contents, a hatch without loop points, and null;
+// true for any other entity.
 bool _ObjectHasContent(const acad::AcDbEntity* entity);

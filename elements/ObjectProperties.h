@@ -1,0 +1,44 @@
+// Single properties of drawing elements beside their parameters: visibility,
+// transparency, render material, the link to the cadastral (NAS) object an
+// element was drawn from and the free-text element kind. The Ent forms work on
+// an opened object; their twins open the id, call them and close it again.
+#pragma once
+
+#include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
+
+namespace acad {
+class AcApDocument;
+class AcDbDatabase;
+class AcDbEntity;
+class AcDbObject;
+}  // namespace acad
+
+// False for null, for any object that is no entity and for an id that does
+// not open.
+bool _ObjectGetVisible(acad::AcApDocument* document, acad::AcDbObjectId id);
+bool _ObjectGetVisibleEnt(const acad::AcDbObject* object);
+
+// Per cent, 0 opaque and 100 fully transparent. Only a transparency given by
+// an alpha value counts: by layer, by block and failures read 0.0.
+double _ObjectGetTransparency(acad::AcApDocument* document, acad::AcDbObjectId id);
+double _ObjectGetTransparencyEnt(const acad::AcDbObject* object);
+// Makes the transparency one by alpha (0 too: opaque, no longer by layer),
+// including sub-entities. An object held for write stays so.
+bool _ObjectSetTransparency(acad::AcApDocument* document, acad::AcDbObjectId id, double percent);
+bool _ObjectSetTransparencyEnt(acad::AcDbObject* object, double percent);
+
+// Nothing for the null material.
+void _ObjectSetMaterial(acad::AcApDocument* document, acad::AcDbObjectId id, acad::AcDbObjectId material);
+
+// True when both texts are found and not empty.
+bool _ObjectGetNasData(acad::AcDbDatabase* database, acad::AcDbObjectId id, qorString& className, qorString& gmlId);
+bool _ObjectGetNasDataEnt(const acad::AcDbObject* object, qorString& className, qorString& gmlId);
+bool _ObjectSetNasData(acad::AcDbDatabase* database, acad::AcDbObjectId id, qorString className, qorString gmlId);
+
+// Empty when there is none or the object cannot be had.
+qorString _ObjectGetElemKind(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+qorString _ObjectGetElemKindEnt(const acad::AcDbObject* object);
+// Replaces the kind; the element keeps one kind group.
+bool _ObjectSetElemKind(acad::AcDbDatabase* database, acad::AcDbObjectId id, qorString kind);
+bool _ObjectSetElemKindEnt(acad::AcDbObject* object, qorString kind);
