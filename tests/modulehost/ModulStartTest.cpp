@@ -21,6 +21,8 @@
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/DrawingStatusBars.h"
+#include "platform/acad/StatusBar.h"
 #include "support/GeoLocation.h"
 
 namespace {
@@ -43,6 +45,17 @@ TEST_F(ModulStart, AStartMakesTheModuleRecordAndTheModel) {
   EXPECT_FALSE(_StartApp(nullptr, 3, L""));
   EXPECT_FALSE(_StartApp(document, 0, L""));
   EXPECT_FALSE(_StopApp(document, 0, false));
+  ASSERT_TRUE(_StopApp(document, 3, false));
+}
+
+TEST_F(ModulStart, AStartShowsHiddenDrawingStatusBars) {
+  acad::acedShowDrawingStatusBars(false);
+  ASSERT_FALSE(document->drawingStatusBar()->IsStatusBarVisible());
+  EXPECT_FALSE(_StartApp(document, 1, L"")) << "a refused start leaves them";
+  EXPECT_FALSE(acad::acedDrawingStatusBarsVisible());
+  ASSERT_TRUE(_StartApp(document, 3, L""));
+  EXPECT_TRUE(acad::acedDrawingStatusBarsVisible());
+  EXPECT_TRUE(document->drawingStatusBar()->IsStatusBarVisible());
   ASSERT_TRUE(_StopApp(document, 3, false));
 }
 
