@@ -3,6 +3,9 @@
 #include <cwchar>
 #include <string>
 
+#include "datamodel/AcadOpenObj.h"
+#include "platform/acad/DbLeader.h"
+
 qorString _TextRemoveCode(qorString text, const wchar_t* code, const wchar_t* terminator) {
   std::wstring contents = text.GetWideText();
   const size_t codeLength = std::wcslen(code);
@@ -29,4 +32,18 @@ qorString _TextRemoveFormatCodes(qorString text) {
   text = _TextRemoveCode(text, L"\\L");
   text = _TextRemoveCode(text, L"\\O");
   return _TextRemoveCode(text, L"\\K");
+}
+
+acad::AcDbObjectId _TextGetLeader(const acad::AcDbObject* text) {
+  if (!text || !text->database()) return acad::AcDbObjectId::kNull;
+  const qorString label = L"_TextGetLeader";
+  for (const acad::AcDbObjectId& reactor : text->persistentReactors()) {
+    if (reactor.isNull() || reactor.isErased()) continue;
+    TAcadOpenObj* record = _OpenAcDbObject(text->database(), reactor, acad::kForRead, label);
+    if (!record) continue;
+    const bool leader = acad::AcDbLeader::cast(record->Object) != nullptr;
+    _CloseAcDbObject(&record, false, label);
+    if (leader) return reactor;
+  }
+  return acad::AcDbObjectId::kNull;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
 
 // A drawing object as it crosses the interface: the host object id carried in
 // the pointer; null is none.
@@ -56,3 +57,11 @@ qorString _TextRemoveCode(qorString text, const wchar_t* code, const wchar_t* te
 // order: every "{", every "}", "\W" and "\Q" each with its value up to ";", and
 // every "\L", "\O" and "\K".
 qorString _TextRemoveFormatCodes(qorString text);
+
+namespace acad {
+class AcDbObject;
+}  // namespace acad
+
+// The banner leader of a text: the first of its persistent reactors that is a
+// leader not erased. Null for a null object, one in no database, or none.
+acad::AcDbObjectId _TextGetLeader(const acad::AcDbObject* text);

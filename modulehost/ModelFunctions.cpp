@@ -8,7 +8,12 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/ObjectKind.h"
+#include "elements/Geolocation.h"
+#include "elements/ObjectAnnotative.h"
 #include "elements/ObjectContent.h"
+#include "elements/TextParams.h"
+#include "elements/Views.h"
+#include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "geotrans/GeoTrans.h"
@@ -33,14 +38,19 @@ const wchar_t kUnknown[] = L"unbekannt";
 
 bool isZero(double value) { return std::fabs(value) < kTolerance; }
 
-// One of the four descriptions of a code: the catalogue's, then the name of the
-// drawing's geographic location when its code matches (none is kept here
-// yet), otherwise reported and the fall-back.
+// One of the four descriptions of a code: the catalogue's, then the key name of
+// the drawing's geographic location when its code matches, otherwise reported
+// and the fall-back.
 template <class Describe>
-qorString describe(const wchar_t* functionName, std::int32_t code, const wchar_t* fallBack, Describe text) {
+qorString describe(AcDbDatabase* database, const wchar_t* functionName, std::int32_t code, const wchar_t* fallBack,
+                   Describe text) {
   if (code == 0) return fallBack;
   const CRS::CrsDefs catalogue;
   if (const CRS::CrsDef* definition = catalogue.get(code)) return text(*definition);
+  if (database) {
+    const qorString keyName = _GetCoordinateSystemValue(database, code);
+    if (!keyName.IsEmpty()) return keyName;
+  }
   qorString message;
   message.Format(L"%s: undefined type %d", functionName, static_cast<int>(code));
   _PrintMessage(message);
@@ -86,7 +96,13 @@ bool _ModelSetScale(AcDbDatabase* database, double scale) {
   return acadSetVarAsDouble(database, kAnnotationScale, 1000 / scale);
 }
 
-std::int32_t _ModelGetCoordSystem(AcDbDatabase* database) { return database ? qorGetVarAsInt(database, kCrs, 0) : 0; }
+std::int32_t _ModelGetCoordSystem(AcDbDatabase* database) {
+  if (!database) return 0;
+  std::int32_t code = qorGetVarAsInt(database, kCrs, 0);
+  // Without a code of its own, the drawing's geographic location answers (0 when none).
+  if (code == 0) _GetCoordinateSystemId(database, code);
+  return code;
+}
 
 bool _ModelSetCoordSystem(AcApDocument* document, std::int32_t code) {
   AcDbDatabase* database = document ? document->database() : nullptr;
@@ -103,23 +119,23 @@ bool _ModelSetCoordSystem(AcApDocument* document, std::int32_t code) {
   return qorSetVarAsInt(database, kCrs, code);
 }
 
-qorString _ModelGetCoordSystemDesc(AcDbDatabase*, std::int32_t code) {
-  return describe(L"_ModelGetCoordSystemDesc", code, kUnknown,
+qorString _ModelGetCoordSystemDesc(AcDbDatabase* database, std::int32_t code) {
+  return describe(database, L"_ModelGetCoordSystemDesc", code, kUnknown,
                   [](const CRS::CrsDef& definition) { return definition.getDesc(); });
 }
 
-qorString _ModelGetCoordSystemOGCWkt(AcDbDatabase*, std::int32_t code) {
-  return describe(L"_ModelGetCoordSystemOGCWkt", code, L"",
+qorString _ModelGetCoordSystemOGCWkt(AcDbDatabase* database, std::int32_t code) {
+  return describe(database, L"_ModelGetCoordSystemOGCWkt", code, L"",
                   [](const CRS::CrsDef& definition) { return definition.toOGCWkt(qorString()); });
 }
 
-qorString _ModelGetCoordSystemESRIWkt(AcDbDatabase*, std::int32_t code) {
-  return describe(L"_ModelGetCoordSystemESRIWkt", code, L"",
+qorString _ModelGetCoordSystemESRIWkt(AcDbDatabase* database, std::int32_t code) {
+  return describe(database, L"_ModelGetCoordSystemESRIWkt", code, L"",
                   [](const CRS::CrsDef& definition) { return definition.toESRIWkt(qorString()); });
 }
 
-qorString _ModelGetCoordSystemADVDesc(AcDbDatabase*, std::int32_t code) {
-  return describe(L"_ModelGetCoordSystemADVDesc", code, kUnknown,
+qorString _ModelGetCoordSystemADVDesc(AcDbDatabase* database, std::int32_t code) {
+  return describe(database, L"_ModelGetCoordSystemADVDesc", code, kUnknown,
                   [](const CRS::CrsDef& definition) { return definition.toAdvString(); });
 }
 
@@ -215,8 +231,8 @@ void _ModelWind(AcApDocument* document, double& x, double& y, double& z, double&
   view1 = view2 = view3 = 0;
 }
 
-void _ModelSetWind(AcApDocument* document, double x, double y, double /*z*/, double width, double height,
-                   double /*depth*/, double /*view1*/, double /*view2*/, double /*view3*/) {
+void _ModelSetWind(AcApDocument* document, double x, double y, double z, double width, double height, double depth,
+                   double view1, double view2, double view3) {
   AcDbDatabase* database = document ? document->database() : nullptr;
   const auto report = [](const wchar_t* format, acad::ErrorStatus status) {
     if (status == acad::eOk) return;
@@ -228,7 +244,11 @@ void _ModelSetWind(AcApDocument* document, double x, double y, double /*z*/, dou
   report(L"%s: unable to setExtmax (%s)", acad::acdbSetExtmax(database, acad::AcGePoint3d(x + width, y + height, 0)));
   report(L"%s: unable to setLimmin (%s)", acad::acdbSetLimmin(database, acad::AcGePoint2d(x, y)));
   report(L"%s: unable to setLimmax (%s)", acad::acdbSetLimmax(database, acad::AcGePoint2d(x + width, y + height)));
-  // The active view follows once the viewport functions are there.
+  acad::AcDbObjectId active;
+  _ViewCurrent(active, database);
+  if (!active.isNull())
+    _ViewSetWind(database, active, acad::AcGePoint3d(x, y, z), acad::AcGePoint3d(x + width, y + height, z + depth),
+                 view1, view2, view3);
 }
 
 qorString _GetDocumentName(AcApDocument* document) {
@@ -254,4 +274,22 @@ bool _ModelIterate(AcApDocument* document, TModelIterateCallback callback, void*
       },
       stopped);
   return walked && !stopped;
+}
+
+bool ScaleSetIter(AcApDocument* document, acad::AcDbObjectId id, TCADObjectKind kind, void* context) {
+  constexpr TCADObjectKind kText = 11;
+  const auto* lists = static_cast<const TScaleSetContext*>(context);
+  AcDbDatabase* database = document ? document->database() : nullptr;
+  if (kind != kText || !lists || !database) return true;
+  const qorString label = L"ScaleSetIter";
+  TAcadOpenObj* text = _OpenAcDbObject(database, id, acad::kForRead, label);
+  if (!text) return true;
+  bool changed = false;
+  if (HasqorXDataEnt(text->Object) && _ObjectSetScales(text->Object, lists->newScales, lists->previousScales)) {
+    changed = true;
+    const acad::AcDbObjectId leader = _TextGetLeader(text->Object);
+    if (!leader.isNull()) _ObjectSetScalesById(document, leader, lists->newScales, lists->previousScales);
+  }
+  _CloseAcDbObject(&text, changed, label);
+  return true;
 }

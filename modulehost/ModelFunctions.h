@@ -23,13 +23,15 @@ double _ModelGetScale(acad::AcDbDatabase* database);
 // False without a database or for a zero scale.
 bool _ModelSetScale(acad::AcDbDatabase* database, double scale);
 
-// The drawing's code, "QORCRS" (0 without a database).
+// The drawing's code, "QORCRS"; while that is 0, the alias id of the drawing's
+// geographic location (0 without one, or without a database).
 std::int32_t _ModelGetCoordSystem(acad::AcDbDatabase* database);
 // Writes "QORCRS"; the grid variables stay only while the stored grid table
 // transforms from or to the new code. True when the code was written.
 bool _ModelSetCoordSystem(acad::AcApDocument* document, std::int32_t code);
-// Of the catalogue's definition; "unbekannt" (or empty for the two WKT forms)
-// for 0 or a code the catalogue does not know, which is also reported.
+// Of the catalogue's definition, else the key name of the drawing's geographic
+// location when its alias id is the code; "unbekannt" (or empty for the two WKT
+// forms) for 0 or a code neither knows, which is also reported.
 qorString _ModelGetCoordSystemDesc(acad::AcDbDatabase* database, std::int32_t code);
 qorString _ModelGetCoordSystemOGCWkt(acad::AcDbDatabase* database, std::int32_t code);
 qorString _ModelGetCoordSystemESRIWkt(acad::AcDbDatabase* database, std::int32_t code);
@@ -54,8 +56,9 @@ bool _ModelCalcBounds(acad::AcApDocument* document, double minimum[3], double ma
 // The window of the limits: x, y, z 0, width, height, depth 1, three zeros.
 void _ModelWind(acad::AcApDocument* document, double& x, double& y, double& z, double& width, double& height,
                 double& depth, double& view1, double& view2, double& view3);
-// Sets the extents and the limits; each refused step is reported and the
-// others still run.
+// Sets the extents and the limits, each refused step reported and the others
+// still run; then the active view shows the box with the three view angles
+// (tilt, direction angle, twist).
 void _ModelSetWind(acad::AcApDocument* document, double x, double y, double z, double width, double height,
                    double depth, double view1, double view2, double view3);
 
@@ -70,3 +73,14 @@ using TModelIterateCallback = bool (*)(acad::AcApDocument* document, acad::AcDbO
 // Calls the callback for every model-space entity; false for a null callback,
 // when model space cannot be opened or when the callback stopped the walk.
 bool _ModelIterate(acad::AcApDocument* document, TModelIterateCallback callback, void* userData);
+
+// What ModelSetProjScales hands ScaleSetIter: the drawing's scale list before
+// and after the change, each of names separated by ";".
+struct TScaleSetContext {
+  qorString previousScales;
+  qorString newScales;
+};
+// A model walk's callback (context: a TScaleSetContext): a text carrying the
+// kernel's extended data gains the new scales and loses the previous ones, and
+// so does its banner leader. Always true, so that the walk goes on.
+bool ScaleSetIter(acad::AcApDocument* document, acad::AcDbObjectId id, TCADObjectKind kind, void* context);

@@ -12,6 +12,7 @@
 #include "modulehost/ModulInstance.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/DrawingStatusBars.h"
 #include "platform/win/Window.h"
 
 using acad::AcApDocument;
@@ -63,6 +64,8 @@ bool _StartApp(AcApDocument* document, TqorModul kind, qorString name) {
     _Alert(L"no Civil3D is running, application not started!");
     return false;
   }
+  // Modules report their work in the drawing's status bar.
+  if (!acad::acedDrawingStatusBarsVisible()) acad::acedShowDrawingStatusBars(true);
   acad::AcDbDatabase* database = document->database();
   UndoPause undo(database);
 

@@ -11,6 +11,7 @@
 #include "crs/catalogue/CrsDef.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/ModulRecords.h"
+#include "elements/Views.h"
 #include "foundation/qorRegSettings.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHostFixture.h"
@@ -18,7 +19,11 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbLimits.h"
+#include "platform/acad/DbViewTables.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/DrawingStatusBars.h"
+#include "platform/acad/StatusBar.h"
+#include "support/GeoLocation.h"
 
 namespace {
 
@@ -40,6 +45,17 @@ TEST_F(ModulStart, AStartMakesTheModuleRecordAndTheModel) {
   EXPECT_FALSE(_StartApp(nullptr, 3, L""));
   EXPECT_FALSE(_StartApp(document, 0, L""));
   EXPECT_FALSE(_StopApp(document, 0, false));
+  ASSERT_TRUE(_StopApp(document, 3, false));
+}
+
+TEST_F(ModulStart, AStartShowsHiddenDrawingStatusBars) {
+  acad::acedShowDrawingStatusBars(false);
+  ASSERT_FALSE(document->drawingStatusBar()->IsStatusBarVisible());
+  EXPECT_FALSE(_StartApp(document, 1, L"")) << "a refused start leaves them";
+  EXPECT_FALSE(acad::acedDrawingStatusBarsVisible());
+  ASSERT_TRUE(_StartApp(document, 3, L""));
+  EXPECT_TRUE(acad::acedDrawingStatusBarsVisible());
+  EXPECT_TRUE(document->drawingStatusBar()->IsStatusBarVisible());
   ASSERT_TRUE(_StopApp(document, 3, false));
 }
 
@@ -212,6 +228,29 @@ TEST_F(ModulStart, DescriptionsComeFromTheCatalogue) {
   }
 }
 
+TEST_F(ModulStart, TheGeographicLocationAnswersForACodeTheDrawingLacks) {
+  acad::AcDbDatabase* db = document->database();
+  EXPECT_EQ(_ModelGetCoordSystem(db), 0) << "neither a code nor a location";
+  EXPECT_EQ(_ModelGetCoordSystem(nullptr), 0);
+
+  qortest::addGeoLocation(db, qortest::aliasDefinition(L"99001", L"<ObjectId>LOCAL.SITE</ObjectId>").c_str());
+  EXPECT_EQ(_ModelGetCoordSystem(db), 99001);
+  clearPrinted();
+  EXPECT_EQ(_ModelGetCoordSystemDesc(db, 99001), L"LOCAL.SITE");
+  EXPECT_EQ(_ModelGetCoordSystemOGCWkt(db, 99001), L"LOCAL.SITE");
+  EXPECT_EQ(_ModelGetCoordSystemESRIWkt(db, 99001), L"LOCAL.SITE");
+  EXPECT_EQ(_ModelGetCoordSystemADVDesc(db, 99001), L"LOCAL.SITE");
+  EXPECT_EQ(printed(), L"");
+  EXPECT_EQ(_ModelGetCoordSystemDesc(nullptr, 99001), L"unbekannt") << "only a drawing has a location";
+  clearPrinted();
+  EXPECT_EQ(_ModelGetCoordSystemDesc(db, 99002), L"unbekannt");
+  EXPECT_NE(printed().find(L"_ModelGetCoordSystemDesc: undefined type 99002"), std::wstring::npos);
+
+  // The drawing's own code comes first.
+  ASSERT_TRUE(_ModelSetCoordSystem(document, 25832));
+  EXPECT_EQ(_ModelGetCoordSystem(db), 25832);
+}
+
 void addLine(acad::AcDbDatabase* db, const AcGePoint3d& start, const AcGePoint3d& end) {
   TAcadOpenObj* model = _OpenModelSpace(db, acad::kForWrite);
   ASSERT_NE(model, nullptr);
@@ -269,6 +308,29 @@ TEST_F(ModulStart, TheWindowIsTheLimits) {
   _ModelWind(document, window[0], window[1], window[2], window[3], window[4], window[5], window[6], window[7],
              window[8]);
   EXPECT_EQ(std::vector<double>(window, window + 9), (std::vector<double>{10, 20, 0, 300, 200, 1, 0, 0, 0}));
+  EXPECT_EQ(printed(), L"");
+
+  // The active view shows the box with the angles, tilt first.
+  acad::AcDbObjectId active;
+  _ViewCurrent(active, db);
+  ASSERT_FALSE(active.isNull());
+  AcGePoint3d lowerLeft, upperRight;
+  double tilt = 0, direction = 0, twist = 0;
+  _ModelSetWind(document, 10, 20, 5, 300, 200, 7, 0, 0, 30);
+  _ViewWind(db, active, lowerLeft, upperRight, tilt, direction, twist);
+  EXPECT_NEAR(twist, 30, 1e-9);
+  EXPECT_NEAR(tilt, 0, 1e-9);
+  acad::AcDbViewportTableRecord* record = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(record, active, acad::kForRead), acad::eOk);
+  const AcGePoint3d target = record->target();
+  record->close();
+  EXPECT_NEAR(target.x, 160, 1e-9);
+  EXPECT_NEAR(target.y, 120, 1e-9);
+  EXPECT_NEAR(target.z, 8.5, 1e-9) << "the middle of z to z + depth";
+  _ModelSetWind(document, 10, 20, 5, 300, 200, 7, 90, 270, 0);
+  _ViewWind(db, active, lowerLeft, upperRight, tilt, direction, twist);
+  EXPECT_NEAR(tilt, 90, 1e-9);
+  EXPECT_NEAR(direction, 270, 1e-9);
   EXPECT_EQ(printed(), L"");
 }
 

@@ -1,0 +1,168 @@
+// The view window of view records: read as a world box with three angles,
+// written from one, and shown in the active viewport.
+#include "elements/Views.h"
+
+#include <cmath>
+#include <limits>
+
+#include "elements/ElementFixture.h"
+#include "platform/acad/DbViewTables.h"
+
+namespace {
+
+using acad::AcGePoint3d;
+using acad::AcGeVector3d;
+
+constexpr double kPi = 3.141592653589793;
+
+class Views : public qortest::ElementTest {
+ protected:
+  // A named view in the drawing's view table, set up by the caller.
+  acad::AcDbObjectId addView(const std::function<void(acad::AcDbViewTableRecord&)>& setUp) {
+    acad::AcDbViewTable* table = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(table, db->viewTableId(), acad::kForWrite), acad::eOk);
+    auto* view = new acad::AcDbViewTableRecord;
+    view->setName((L"V" + std::to_wstring(++views_)).c_str());
+    setUp(*view);
+    acad::AcDbObjectId id;
+    EXPECT_EQ(table->add(id, view), acad::eOk);
+    view->close();
+    table->close();
+    return id;
+  }
+
+  struct Window {
+    AcGePoint3d lowerLeft, upperRight;
+    double tilt = -1, direction = -1, twist = -1;
+  };
+  Window windowOf(acad::AcDbObjectId id) {
+    Window window;
+    _ViewWind(db, id, window.lowerLeft, window.upperRight, window.tilt, window.direction, window.twist);
+    return window;
+  }
+
+ private:
+  int views_ = 0;
+};
+
+void expectNear(const AcGePoint3d& actual, const AcGePoint3d& expected) {
+  for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(actual[axis], expected[axis], 1e-9) << "axis " << axis;
+}
+
+TEST_F(Views, TheActiveViewportIsTheRecordActive) {
+  acad::AcDbObjectId active;
+  _ViewCurrent(active, db);
+  ASSERT_FALSE(active.isNull());
+  read<acad::AcDbViewportTableRecord>(active, [](const acad::AcDbViewportTableRecord& record) {
+    std::wstring name;
+    record.getName(name);
+    EXPECT_EQ(name, L"*Active");
+  });
+  _ViewCurrent(active, nullptr);
+  EXPECT_TRUE(active.isNull());
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Views, APlanViewSpansItsRectangleAroundTheTarget) {
+  const acad::AcDbObjectId id = addView([](acad::AcDbViewTableRecord& view) {
+    view.setCenterPoint(acad::AcGePoint2d(10, 20));
+    view.setWidth(40);
+    view.setHeight(30);
+  });
+  const Window window = windowOf(id);
+  expectNear(window.lowerLeft, AcGePoint3d(-10, 5, 0));
+  expectNear(window.upperRight, AcGePoint3d(30, 35, 0));
+  EXPECT_EQ(window.tilt, 0);
+  EXPECT_EQ(window.direction, 0);
+  EXPECT_EQ(window.twist, 0);
+}
+
+TEST_F(Views, DirectionsAndTwistBecomeDegrees) {
+  struct Case {
+    const char* name;
+    AcGeVector3d direction;
+    double twist;
+    double tilt, directionAngle, twistDegrees;
+  };
+  const Case cases[] = {
+      {"from the south", AcGeVector3d(0, -1, 0), 0, 90, 270, 0},
+      {"from the east", AcGeVector3d(1, 0, 0), 0, 90, 0, 0},
+      {"plan, turned back a quarter", AcGeVector3d(0, 0, 1), -kPi / 2, 0, 0, 270},
+      {"from above the north-west", AcGeVector3d(-1, 1, std::sqrt(2.0)), 0, 45, 135, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const acad::AcDbObjectId id = addView([&](acad::AcDbViewTableRecord& view) {
+      view.setViewDirection(c.direction);
+      view.setViewTwist(c.twist);
+    });
+    const Window window = windowOf(id);
+    EXPECT_NEAR(window.tilt, c.tilt, 1e-9);
+    EXPECT_NEAR(window.direction, c.directionAngle, 1e-9);
+    EXPECT_NEAR(window.twist, c.twistDegrees, 1e-9);
+  }
+}
+
+TEST_F(Views, ABoxWrittenIntoARecordKeepsItsAspect) {
+  acad::AcDbViewTableRecord record;
+  record.setWidth(4);
+  record.setHeight(2);
+  record.setCenterPoint(acad::AcGePoint2d(7, 8));
+  _ViewSetWindRecord(&record, AcGePoint3d(100, 10, 0), AcGePoint3d(0, 0, 0), 0, 0, 0);
+  EXPECT_NEAR(record.width(), 100, 1e-9);
+  EXPECT_NEAR(record.height(), 50, 1e-9);
+  expectNear(record.target(), AcGePoint3d(50, 5, 0));
+  EXPECT_EQ(record.centerPoint(), acad::AcGePoint2d(0, 0));
+  EXPECT_EQ(record.viewDirection(), AcGeVector3d::kZAxis);
+
+  // An infinite corner is no box: the record stays.
+  _ViewSetWindRecord(&record, AcGePoint3d(std::numeric_limits<double>::infinity(), 0, 0), AcGePoint3d(1, 1, 0), 30, 40,
+                     50);
+  EXPECT_NEAR(record.width(), 100, 1e-9);
+  expectNear(record.target(), AcGePoint3d(50, 5, 0));
+  _ViewSetWindRecord(nullptr, AcGePoint3d(0, 0, 0), AcGePoint3d(1, 1, 0), 0, 0, 0);
+}
+
+TEST_F(Views, AWindowWrittenIsTheWindowRead) {
+  const acad::AcDbObjectId id = addView([](acad::AcDbViewTableRecord& view) {
+    view.setWidth(3);
+    view.setHeight(3);
+  });
+  _ViewSetWind(db, id, AcGePoint3d(10, 20, 0), AcGePoint3d(40, 50, 0), 0, 0, 90);
+  Window window = windowOf(id);
+  expectNear(window.lowerLeft, AcGePoint3d(10, 20, 0));
+  expectNear(window.upperRight, AcGePoint3d(40, 50, 0));
+  EXPECT_NEAR(window.twist, 90, 1e-9);
+
+  // Seen from the south at 60 degrees from the zenith.
+  _ViewSetWind(db, id, AcGePoint3d(0, 0, 0), AcGePoint3d(10, 10, 10), 60, 270, 0);
+  window = windowOf(id);
+  EXPECT_NEAR(window.tilt, 60, 1e-9);
+  EXPECT_NEAR(window.direction, 270, 1e-9);
+  read<acad::AcDbViewTableRecord>(
+      id, [](const acad::AcDbViewTableRecord& view) { expectNear(view.target(), AcGePoint3d(5, 5, 5)); });
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Views, TheActiveViewportShowsTheBox) {
+  acad::AcDbObjectId active;
+  _ViewCurrent(active, db);
+  ASSERT_FALSE(active.isNull());
+  double aspect = 0;
+  read<acad::AcDbViewportTableRecord>(
+      active, [&](const acad::AcDbViewportTableRecord& record) { aspect = record.width() / record.height(); });
+  _ViewSetWind(db, active, AcGePoint3d(100, 200, 0), AcGePoint3d(300, 300, 0), 0, 0, 0);
+  EXPECT_EQ(printed(), L"");
+  read<acad::AcDbViewportTableRecord>(active, [&](const acad::AcDbViewportTableRecord& record) {
+    expectNear(record.target(), AcGePoint3d(200, 250, 0));
+    EXPECT_GE(record.width(), 200 - 1e-9);
+    EXPECT_GE(record.height(), 100 - 1e-9);
+    EXPECT_NEAR(record.width() / record.height(), aspect, 1e-6) << "the viewport's aspect stays";
+  });
+  const Window window = windowOf(active);
+  EXPECT_LE(window.lowerLeft.x, 100 + 1e-9);
+  EXPECT_GE(window.upperRight.y, 300 - 1e-9);
+  EXPECT_EQ(openCount(), 0);
+}
+
+}  // namespace
