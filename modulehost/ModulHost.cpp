@@ -80,9 +80,11 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
 namespace {
 
 // The loaded-module table, in creation order.
+// Lives as long as the process: the records stay reachable after the static
+// destructors ran, for a module that is exited late.
 acad::AcArray<TModulLoaded*>& loadedTable() {
-  static acad::AcArray<TModulLoaded*> table;
-  return table;
+  static auto* table = new acad::AcArray<TModulLoaded*>;
+  return *table;
 }
 
 // The PATH buffer the variable is first offered; a longer PATH is read whole.

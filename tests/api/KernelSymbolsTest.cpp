@@ -53,7 +53,8 @@ TEST(KernelSymbols, ExportsTheInterfaceUnmangledAndNothingOfItsInternals) {
     std::istringstream fields(line);
     std::string address, type, name;
     fields >> address >> type >> name;
-    if (name.empty()) continue;
+    // The sanitizers' builds add their own symbols beside every global.
+    if (name.empty() || name.rfind("__odr_asan", 0) == 0) continue;
     if (name.rfind("_Z", 0) == 0) {
       if (!allowedMangled(name)) unexpected += name + "\n";
       continue;
