@@ -16,6 +16,7 @@
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "support/ScaleContexts.h"
 
 namespace {
 
@@ -77,15 +78,7 @@ class ScaleSet : public qortest::ModulHostShell {
     object->close();
   }
 
-  bool carries(AcDbObjectId id, const wchar_t* name) {
-    AcDbObject* object = nullptr;
-    EXPECT_EQ(acdbOpenAcDbObject(object, id, kForRead), eOk);
-    std::unique_ptr<AcDbObjectContext> scale(scales->getContext(name));
-    auto* contexts = AcDbObjectContextInterface::cast(object->queryX(AcDbObjectContextPE::desc()));
-    const bool has = contexts && scale && contexts->hasContext(object, *scale);
-    object->close();
-    return has;
-  }
+  bool carries(AcDbObjectId id, const wchar_t* name) { return qortest::carriesScale(scales, id, name); }
 
   AcDbObjectId leaderOf(AcDbObjectId text) {
     AcDbObject* object = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"
 #include "elements/properties/PropertiesFixture.h"
+#include "support/ScaleContexts.h"
 
 namespace {
 
@@ -62,15 +63,7 @@ class Annotative : public qortest::Properties {
 
   AcDbObjectId addText() { return addEntity(new AcDbText({0, 0, 0}, L"Text")); }
 
-  bool carries(AcDbObjectId id, const wchar_t* name) {
-    AcDbObject* object = nullptr;
-    EXPECT_EQ(acdbOpenAcDbObject(object, id, kForRead), eOk);
-    std::unique_ptr<AcDbObjectContext> scale(scales->getContext(name));
-    auto* contexts = AcDbObjectContextInterface::cast(object->queryX(AcDbObjectContextPE::desc()));
-    const bool has = contexts && scale && contexts->hasContext(object, *scale);
-    object->close();
-    return has;
-  }
+  bool carries(AcDbObjectId id, const wchar_t* name) { return qortest::carriesScale(scales, id, name); }
 
   AcDbObjectContextCollection* scales = nullptr;
 };
