@@ -143,13 +143,14 @@ class Painter {
   };
 
   const Layer& layer(AcDbObjectId id) {
-    auto [it, added] = layers_.try_emplace(id);
+    const auto [it, added] = layers_.try_emplace(id);
+    Layer& entry = it->second;
     if (added)
       readResident<AcDbLayerTableRecord>(id, [&](const AcDbLayerTableRecord& record) {
-        it->second.shown = !record.isOff() && !record.isFrozen();
-        it->second.color = colorOf(record.color(), Inherited{foreground_, AcDbObjectId::kNull}, foreground_);
+        entry.shown = !record.isOff() && !record.isFrozen();
+        entry.color = colorOf(record.color(), Inherited{foreground_, AcDbObjectId::kNull}, foreground_);
       });
-    return it->second;
+    return entry;
   }
 
   Rgb colorOf(const AcCmColor& color, const Inherited& inherited, const Rgb& layerColor) const {
