@@ -23,6 +23,7 @@
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSpatialFilter.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/DbXrecord.h"
 #include "platform/acad/LongTransactions.h"
@@ -224,6 +225,10 @@ void annotations(AcDbDatabase& db) {
 void objects(AcDbDatabase& db) {
   const AcDbObjectId model = modelSpaceOf(db);
   addRecord(db.regAppTableId(), new AcDbRegAppTableRecord, L"QORTEST");
+  auto* ucs = new AcDbUCSTableRecord;
+  ucs->setOrigin({10, 20, 0});
+  ucs->setAxes({0, 1, 0}, {-1, 0, 0});
+  addRecord(db.UCSTableId(), ucs, L"Plan");
   const AcDbObjectId lineId = append(model, new AcDbLine({0, 0, 0}, {1, 1, 0}));
   const AcDbObjectId pointId = append(model, new AcDbPoint({5, 5, 0}));
 
