@@ -9,6 +9,7 @@
 #include "app/Models.h"
 #include "app/Notices.h"
 #include "commands/MenuGroups.h"
+#include "elements/TextParams.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "geotrans/GeoTrans.h"
@@ -53,9 +54,9 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
     {107, "TCADUsrAttrType", 1, false},
     {108, "TCADObjectKind", sizeof(TCADObjectKind), false},
     {109, "TStyleIgnoreMask", sizeof(TStyleIgnoreMask), false},
-    {110, "TTextParams", 72, false},
+    {110, "TTextParams", kTextParamsSize, false},
     {111, "TTextStyleIgnore", 1, false},
-    {112, "TLayerData", 40, false},
+    {112, "TLayerData", kLayerDataSize, false},
     {113, "TCADAreaFillMode", 1, false},
     {114, "TRect", sizeof(TRect), false},
     {115, "TApplProduct", 1, false},
@@ -68,7 +69,7 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
     {122, "TLineEnd", 1, false},
     {123, "TLineJoin", 1, false},
     {124, "TPolygonizingStatus", 1, false},
-    {1000, "TObjectParams", 56, false},
+    {1000, "TObjectParams", kObjectParamsSize, false},
     {1001, "TCADUsrAttrDesc", sizeof(TCADUsrAttrDesc), false},
     {1002, "TCADVec2", kCADVec2Size, false},
     {1003, "TCADVec3", 24, false},
