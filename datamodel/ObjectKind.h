@@ -16,6 +16,8 @@ using TCADObjectKind = std::uint8_t;
 
 // The kind of the kernel's user objects.
 inline constexpr TCADObjectKind kUserObjectKind = 15;
+// Single-line and multi-line texts.
+inline constexpr TCADObjectKind kTextObjectKind = 11;
 
 // 0 for null.
 TCADObjectKind _GetAcDbObjectKind(const acad::AcDbObject* object);

@@ -3,10 +3,13 @@
 #include "app/HostVariables.h"
 #include "app/Models.h"
 #include "datamodel/AcadOpenObj.h"
+#include "datamodel/ObjectKind.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/LayerProperties.h"
 #include "elements/LineWeights.h"
 #include "elements/ObjectAnnotative.h"
+#include "elements/TextLeader.h"
+#include "elements/TextParams.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
@@ -129,6 +132,13 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
     _GetColor(static_cast<std::uint32_t>(params->Color), color);
   if ((status = entity->setColor(color, subEntities)) != eOk) report(label, L"error setting color", status);
 
+  // A leader's line takes the colour of the leader itself.
+  if (auto* leader = AcDbLeader::cast(entity)) {
+    AcCmColor byBlock;
+    byBlock.setByBlock();
+    if ((status = leader->setDimclrd(byBlock)) != eOk) report(label, L"error setting Dimclrd", status);
+  }
+
   AcApDocument* document = documentOf(database);
   AcDbObjectId layerId;
   if (!params->Layer) {
@@ -175,6 +185,22 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
     report(label, L"error setting visibility", status);
 
   if (upgrade && !_DowngradeOpen(entity, label)) return false;
+
+  // A text's banner leader follows it, shown only while the banner is.
+  if (_GetAcDbObjectKind(entity) == kTextObjectKind) {
+    const AcDbObjectId leaderId = _TextGetLeader(entity);
+    AcGePoint3d point;
+    bool shown = false;
+    if (!leaderId.isNull() && _ObjectGetTextBannerPosEnt(entity, point, shown)) {
+      TObjectParams leaderParams = *params;
+      leaderParams.Visible = params->Visible && shown;
+      TAcadOpenObj* leader = _OpenAcDbObject(entity->database(), leaderId, kForRead, label);
+      if (leader) {
+        _ObjectSetParamsEnt(leader->Object, &leaderParams, nullptr);
+        _CloseAcDbObject(&leader, true, label);
+      }
+    }
+  }
   return true;
 }
 

@@ -179,6 +179,7 @@ ErrorStatus AcDbLeader::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeDouble(dimasz_);
   filer->writeString(dimldrblk_);
   filer->writeSoftPointerId(annotation_);
+  detail::writeLeaderColor(filer, dimclrd_);
   return filer->filerStatus();
 }
 
@@ -206,6 +207,10 @@ ErrorStatus AcDbLeader::dwgInFields(AcDbDwgFiler* filer) {
   if (!std::isfinite(dimasz_) || dimasz_ < 0) dimasz_ = 0.18;
   filer->readString(&dimldrblk_);
   filer->readSoftPointerId(&annotation_);
+  // Leaders of older files end before their line colour: by block.
+  dimclrd_ = detail::byBlockColor();
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
+  dimclrd_ = detail::readLeaderColor(filer);
   return filer->filerStatus();
 }
 

@@ -10,6 +10,13 @@
 
 namespace acad {
 
+namespace detail {
+AcCmColor byBlockColor();
+// The DIMCLRD override as leaders file it, after their other fields.
+void writeLeaderColor(AcDbDwgFiler* filer, const AcCmColor& color);
+AcCmColor readLeaderColor(AcDbDwgFiler* filer);
+}  // namespace detail
+
 class AcDbLeader : public AcDbCurve {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLeader)
@@ -43,6 +50,9 @@ class AcDbLeader : public AcDbCurve {
   // The arrowhead's block name; empty for the closed filled arrow.
   std::wstring dimldrblk() const;
   ErrorStatus setDimldrblk(const wchar_t* name);
+  // The colour of the leader line (DIMCLRD); by block unless set.
+  AcCmColor dimclrd() const;
+  ErrorStatus setDimclrd(const AcCmColor& color);
 
   // The annotation: a multi-line text of the leader's database. Attaching
   // makes the leader a persistent reactor of the text and evaluates it;
@@ -76,6 +86,7 @@ class AcDbLeader : public AcDbCurve {
   int dimtad_ = 0;
   double dimgap_ = 0.09, dimasz_ = 0.18;
   std::wstring dimldrblk_;
+  AcCmColor dimclrd_ = detail::byBlockColor();
 };
 
 }  // namespace acad

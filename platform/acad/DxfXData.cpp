@@ -11,7 +11,7 @@ namespace acad::detail {
 namespace {
 
 constexpr wchar_t kHatchBackground[] = L"HATCHBACKGROUNDCOLOR";
-constexpr short kDimtad = 77, kDimgap = 147, kDimasz = 41;
+constexpr short kDimtad = 77, kDimgap = 147, kDimasz = 41, kDimclrd = 176;
 
 // The field values as (application, items after its 1001 item).
 std::vector<std::pair<std::wstring, resbuf*>> fieldXData(const AcDbObject& object) {
@@ -29,7 +29,8 @@ std::vector<std::pair<std::wstring, resbuf*>> fieldXData(const AcDbObject& objec
     data.emplace_back(L"ACAD", acutBuildList(kXdAsciiString, L"DSTYLE", kXdControlString, L"{", kXdInteger16,
                                              int{kDimtad}, kXdInteger16, leader->dimtad(), kXdInteger16,
                                              int{kDimgap}, kXdReal, leader->dimgap(), kXdInteger16, int{kDimasz},
-                                             kXdReal, leader->dimasz(), kXdControlString, L"}", 0));
+                                             kXdReal, leader->dimasz(), kXdInteger16, int{kDimclrd}, kXdInteger16,
+                                             int(leader->dimclrd().colorIndex()), kXdControlString, L"}", 0));
   return data;
 }
 
@@ -116,6 +117,11 @@ void takeDxfFieldXData(AcDbObject& object) {
       if (code == kDimtad && end->restype == kXdInteger16) leader->setDimtad(end->resval.rint);
       if (code == kDimgap && end->restype == kXdReal && std::isfinite(end->resval.rreal)) leader->setDimgap(end->resval.rreal);
       if (code == kDimasz && end->restype == kXdReal && std::isfinite(end->resval.rreal)) leader->setDimasz(end->resval.rreal);
+      if (code == kDimclrd && end->restype == kXdInteger16 && end->resval.rint >= 0 && end->resval.rint <= 256) {
+        AcCmColor color;
+        color.setColorIndex(static_cast<uint16_t>(end->resval.rint));
+        leader->setDimclrd(color);
+      }
     }
     resbuf* after = end ? end->rbnext : nullptr;
     if (end) end->rbnext = nullptr;

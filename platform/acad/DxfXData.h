@@ -4,7 +4,8 @@
 //   HATCHBACKGROUNDCOLOR  1071 the hatch's background colour (method in the
 //                         high byte, then red, green, blue or the index)
 //   ACAD "DSTYLE"         1000 "DSTYLE", 1002 "{", pairs of 1070 group code
-//                         and value (DIMTAD 77, DIMGAP 147, DIMASZ 41), 1002
+//                         and value (DIMTAD 77, DIMGAP 147, DIMASZ 41,
+//                         DIMCLRD 176 as a colour number), 1002
 //                         "}": the leader's dimension-variable overrides
 //
 // The DXF writer writes an object's extended data with these merged in; the

@@ -71,6 +71,9 @@ const SystemVariable kSystemVariables[] = {
     {L"COLORTHEME", short{0}, false},
     {L"CVPORT", short{2}, false},
     {L"DBMOD", short{0}, true},
+    // The leader arrow's block; empty for the closed filled arrow.
+    {L"DIMLDRBLK", std::wstring(), false},
+    {L"DIMTAD", short{0}, false},
     {L"EXTMAX", Point{{-1e20, -1e20, -1e20}}, true},
     {L"EXTMIN", Point{{1e20, 1e20, 1e20}}, true},
     {L"FILEDIA", short{1}, false},

@@ -11,6 +11,7 @@
 #include "ModelerTestSupport.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbFiler.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -72,6 +73,9 @@ TEST(DxfFieldXData, HatchBackgroundAndLeaderOverrides) {
     ASSERT_EQ(acdbOpenObject(open, leader, kForWrite), eOk);
     resbuf* own = acutBuildList(kXdRegAppName, L"ACAD", kXdAsciiString, L"eigene Daten", 0);
     EXPECT_EQ(open->setXData(own), eOk);
+    AcCmColor line;
+    line.setColorIndex(5);
+    EXPECT_EQ(open->setDimclrd(line), eOk);
     acutRelRb(own);
     open->close();
   }
@@ -86,7 +90,7 @@ TEST(DxfFieldXData, HatchBackgroundAndLeaderOverrides) {
       path + "'");
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   // ezdxf takes the low three bytes as red, green, blue: an index colour shows as (0, 0, index).
-  EXPECT_EQ(result.output, "0\n(10, 20, 30) (0, 0, 3) None\n77 1 147 0.25 41 2.5\neigene Daten\n");
+  EXPECT_EQ(result.output, "0\n(10, 20, 30) (0, 0, 3) None\n77 1 147 0.25 41 2.5 176 5\neigene Daten\n");
 
   AcDbDatabase read(false);
   ASSERT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
@@ -104,6 +108,7 @@ TEST(DxfFieldXData, HatchBackgroundAndLeaderOverrides) {
   EXPECT_EQ(copy->dimtad(), 1);
   EXPECT_EQ(copy->dimgap(), 0.25);
   EXPECT_EQ(copy->dimasz(), 2.5);
+  EXPECT_EQ(copy->dimclrd().colorIndex(), 5);
   resbuf* own = copy->xData(L"ACAD");
   ASSERT_NE(own, nullptr);
   ASSERT_NE(own->rbnext, nullptr);
@@ -114,3 +119,30 @@ TEST(DxfFieldXData, HatchBackgroundAndLeaderOverrides) {
 }
 
 }  // namespace
+
+// The line colour is filed after the leader's other fields; a leader filed
+// without it reads by block.
+TEST(DxfFieldXData, LeaderLineColourFiledAndOlderLeadersByBlock) {
+  AcDbDatabase db;
+  AcDbLeader leader;
+  leader.appendVertex({0, 0, 0});
+  AcCmColor rgb;
+  rgb.setRGB(10, 20, 30);
+  ASSERT_EQ(leader.setDimclrd(rgb), eOk);
+  MemoryFiler out(&db);
+  ASSERT_EQ(leader.dwgOutFields(&out), eOk);
+  std::vector<uint8_t> bytes = out.takeBytes();
+  AcDbLeader copy;
+  MemoryFiler in(&db, bytes);
+  ASSERT_EQ(copy.dwgInFields(&in), eOk);
+  EXPECT_EQ(copy.dimclrd(), rgb);
+
+  MemoryFiler colourOnly(&db);
+  detail::writeLeaderColor(&colourOnly, rgb);
+  bytes.resize(bytes.size() - colourOnly.bytes().size());
+  AcDbLeader older;
+  MemoryFiler olderIn(&db, bytes);
+  ASSERT_EQ(older.dwgInFields(&olderIn), eOk);
+  EXPECT_TRUE(older.dimclrd().isByBlock());
+  EXPECT_EQ(older.numVertices(), 1);
+}
