@@ -1,0 +1,3 @@
+*Diagonal gekreuzt, Diagonal gekreuzte Linien
+45, 0,0, 0,1
+135, 0,0, 0,1

@@ -1,0 +1,2 @@
+*Vertikal, Vertikale Linien
+90, 0,0, 0,1
