@@ -285,4 +285,17 @@ TEST_F(TextLeaders, OlderDrawingsGetTheBannerEntry) {
   EXPECT_EQ(openCount(), 0);
 }
 
+// A change of the text's size brings its leader to the new box.
+TEST_F(TextLeaders, LeaderFollowsANewTextHeight) {
+  const AcDbObjectId text = store({0, 0, 0});
+  ASSERT_TRUE(_ObjectSetTextBannerPos(document, text, {40, 20, 0}, true));
+  TTextParams params{};
+  ASSERT_TRUE(_ObjectGetTextPara(document, text, params));
+  params.height *= 2;
+  params.charWidth *= 2;
+  ASSERT_TRUE(_ObjectSetTextPara(document, text, params));
+  EXPECT_TRUE(verticesOf(leaderOf(text)).back().isEqualTo(candidatesOf(text)["top-right"], 1e-9));
+  EXPECT_EQ(openCount(), 0);
+}
+
 }  // namespace
