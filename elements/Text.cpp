@@ -226,7 +226,8 @@ AcDbMText* _ObjectCreateText(AcApDocument* document, qorString text, const AcGeP
   _ObjectSetTextTextEnt(mtext, text);
   _ObjectSetTextPosEnt(mtext, position, direction, normal, offset, false);
   _ObjectSetTextParaEnt(mtext, textParams, params && params->Scaleable, true);
-  if (CDocData* data = document ? qorDataManager::GetDocData(document) : nullptr) {
+  // The document's data is asked, not made.
+  if (CDocData* data = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document) : nullptr) {
     qorString scales;
     data->GetScaleList(scales);
     if (!scales.IsEmpty()) _ObjectSetScales(mtext, scales, qorString());

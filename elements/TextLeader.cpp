@@ -52,22 +52,28 @@ AcApDocument* documentOf(AcDbDatabase* database) {
 
 bool visible(const AcDbEntity& entity) { return entity.visibility() == kVisible; }
 
+// The drawing's data where its document has some; never made here.
+CDocData* existingDataOf(AcDbDatabase* database) {
+  AcApDocument* document = documentOf(database);
+  return qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document) : nullptr;
+}
+
 // The project's scale list of the drawing's data; empty without data.
 qorString scaleListOf(AcDbDatabase* database) {
   qorString scales;
-  if (CDocData* data = database ? qorDataManager::GetDocDataByDb(database) : nullptr) data->GetScaleList(scales);
+  if (CDocData* data = existingDataOf(database)) data->GetScaleList(scales);
   return scales;
 }
 
 // The kernel's own leaders unless the drawing's data asks for the host's.
 bool systemLeaders(AcDbDatabase* database) {
-  CDocData* data = database ? qorDataManager::GetDocDataByDb(database) : nullptr;
+  CDocData* data = existingDataOf(database);
   return data && data->GetLeaderSys() == 0;
 }
 
 // Eight attachment points unless the drawing asks for the four corners.
 bool cornersOnly(AcDbDatabase* database) {
-  CDocData* data = database ? qorDataManager::GetDocDataByDb(database) : nullptr;
+  CDocData* data = existingDataOf(database);
   return data && data->GetLeaderType() != 0;
 }
 

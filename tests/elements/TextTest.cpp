@@ -191,4 +191,24 @@ TEST_F(Texts, SingleLineBoxGivesTheHeightAsFirstVector) {
   EXPECT_TRUE(up.isEqualTo(corners[0] - corners[2]));
 }
 
+// A justified text is fitted to the width its direction gives: scaled to it,
+// then narrowed by 1 % while the factor as written still overshoots.
+TEST_F(Texts, JustifiedTextFitsTheWidthOfItsDirection) {
+  TTextParams params = plain();
+  params.horzAlign = 2;
+  const struct {
+    const char* name;
+    double width;
+  } cases[] = {{"narrowed", 20}, {"widened", 40}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const AcDbObjectId id = _ObjectStoText(kOwner, document, L"Beschriftung", {0, 0, 0}, {c.width, 0, 0},
+                                           AcGeVector3d::kZAxis, {}, params, nullptr);
+    read<AcDbMText>(id, [&](const AcDbMText& text) {
+      EXPECT_LE(text.actualWidth(), c.width);
+      EXPECT_GE(text.actualWidth(), 0.99 * c.width - 1e-9);
+    });
+  }
+}
+
 }  // namespace
