@@ -9,7 +9,7 @@
 
 #include "app/PendingHatches.h"
 #include "elements/AreaFill.h"
-#include "elements/ElementFixture.h"
+#include "elements/AreaFixture.h"
 #include "elements/HatchPatterns.h"
 #include "elements/Line.h"
 #include "elements/ObjectContent.h"
@@ -27,35 +27,23 @@ namespace {
 
 using namespace acad;
 
-com::HostApplication::Preferences& preferences() { return com::HostApplication::instance().preferences(); }
-
-// The support folder of the program: the pattern list is process-wide, and
-// the masking pattern lands where its first use put it.
-const qortest::TempFolder& supportFolder() {
-  static const qortest::TempFolder folder;
-  return folder;
-}
-
 AcDbObjectIdArray idArray(std::initializer_list<AcDbObjectId> ids) {
   AcDbObjectIdArray array;
   for (const AcDbObjectId& id : ids) array.append(id);
   return array;
 }
 
-class Areas : public qortest::ElementTest {
+class Areas : public qortest::AreaTest {
  protected:
   void SetUp() override {
-    ElementTest::SetUp();
-    savedSupportPath = preferences().supportPath;
-    preferences().supportPath = fromUtf8(supportFolder().path());
+    AreaTest::SetUp();
     acDocManagerPtr()->acadSetApplicationContext(false);
     _ModelChangedHatches().setLogicalLength(0);
   }
   void TearDown() override {
     acDocManagerPtr()->acadSetApplicationContext(false);
     _ModelChangedHatches().setLogicalLength(0);
-    preferences().supportPath = savedSupportPath;
-    ElementTest::TearDown();
+    AreaTest::TearDown();
   }
 
   AcDbObjectId line(const AcGePoint3d& from, const AcGePoint3d& to) { return add(new AcDbLine(from, to)); }
@@ -104,8 +92,6 @@ class Areas : public qortest::ElementTest {
     });
     return result;
   }
-
-  std::wstring savedSupportPath;
 };
 
 TEST_F(Areas, ATriangleOfLinesGivesOneAssociativeSolidHatch) {
