@@ -17,6 +17,7 @@
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbRegion.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"
 
@@ -31,6 +32,8 @@ const wchar_t kAddLoop[] = L"_ObjectAddAreaLoop";
 const wchar_t kGetLoop[] = L"_ObjectGetAreaLoop";
 const wchar_t kGetLoopCount[] = L"_ObjectGetAreaLoopCount";
 const wchar_t kReactor[] = L"_EvaluateReactorHatch";
+const wchar_t kLoopPoints[] = L"_GetAreaLoopPoints";
+const wchar_t kProperties[] = L"_ObjectGetAreaProperties";
 
 // Statuses of an evaluation that leave the area as good as evaluated: a
 // hatch not yet in a drawing at creation, and a pattern too dense to draw.
@@ -372,35 +375,92 @@ int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int l
   if (const auto* face = AcRxObject::cast<AcDbFace>(entity)) {
     for (std::uint16_t i = 0; i < 4; ++i) {
       AcGePoint3d corner;
-      if (face->getVertexAt(i, corner) == eOk) points.append(corner);
+      const ErrorStatus status = face->getVertexAt(i, corner);
+      if (status == eOk)
+        points.append(corner);
+      else
+        reportWithHandle(L"%s: unable to Face:getVertexAt %s (%s)", kLoopPoints, face, status);
     }
     return points.length() - before;
   }
   if (const auto* trace = AcRxObject::cast<AcDbTrace>(entity)) {
     for (std::uint16_t i = 0; i < 4; ++i) {
       AcGePoint3d corner;
-      if (trace->getPointAt(i, corner) == eOk) points.append(corner);
+      const ErrorStatus status = trace->getPointAt(i, corner);
+      if (status == eOk)
+        points.append(corner);
+      else
+        reportWithHandle(L"%s: unable to Trace:getVertexAt %s (%s)", kLoopPoints, trace, status);
     }
     return points.length() - before;
   }
   const auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
-  if (!hatch) return 0;
   int loopType = 0;
   if (hatch->loopTypeAt(loop) & AcDbHatch::kPolyline) {
     AcGePoint2dArray vertices;
     AcGeDoubleArray bulges;
-    if (hatch->getLoopAt(loop, loopType, vertices, bulges) == eOk)
-      for (const AcGePoint2d& vertex : vertices) points.append(AcGePoint3d(vertex.x, vertex.y, 0.0));
+    const ErrorStatus status = hatch->getLoopAt(loop, loopType, vertices, bulges);
+    if (status != eOk) {
+      reportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+      return 0;
+    }
+    // The last segment returns to the first vertex.
+    for (const AcGePoint2d& vertex : vertices) points.append(AcGePoint3d(vertex.x, vertex.y, 0.0));
+    if (!vertices.isEmpty()) points.append(AcGePoint3d(vertices[0].x, vertices[0].y, 0.0));
     return points.length() - before;
   }
   AcGeVoidPointerArray edges;
   AcGeIntArray edgeTypes;
-  if (hatch->getLoopAt(loop, loopType, edges, edgeTypes) != eOk) return 0;
+  const ErrorStatus status = hatch->getLoopAt(loop, loopType, edges, edgeTypes);
+  if (status != eOk) {
+    reportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+    return 0;
+  }
+  // The edges chained end to start: a start only where it leaves the
+  // previous end, and every end.
+  AcGePoint2d end;
+  bool hasEnd = false;
   for (void* edge : edges) {
     auto* curve = static_cast<AcGeCurve2d*>(edge);
     AcGePoint2d start;
-    if (curve->hasStartPoint(start)) points.append(AcGePoint3d(start.x, start.y, 0.0));
+    if (curve->hasStartPoint(start) && !(hasEnd && start.isEqualTo(end)))
+      points.append(AcGePoint3d(start.x, start.y, 0.0));
+    hasEnd = curve->hasEndPoint(end);
+    if (hasEnd) points.append(AcGePoint3d(end.x, end.y, 0.0));
     delete curve;
   }
   return points.length() - before;
+}
+
+bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& area, double& perimeter,
+                              AcGePoint3d& point) {
+  area = perimeter = 0.0;
+  point.set(0, 0, 0);
+  TAcadOpenObj* record = _OpenAcDbObject(ElementFrame::DatabaseOf(document), id, kForRead, kProperties);
+  if (!record) return false;
+  const auto* entity = AcDbEntity::cast(record->Object);
+  AcGePoint3dArray outline;
+  for (int loop = 0; loop < _AreaGetLoopCount(entity); ++loop) _GetAreaLoopPoints(outline, entity, loop);
+  // The outline as it runs, from loop to loop; not closed back to its start.
+  for (int i = 1; i < outline.length(); ++i)
+    perimeter += std::hypot(outline[i].x - outline[i - 1].x, outline[i].y - outline[i - 1].y);
+  bool result = false;
+  if (AcRxObject::cast<AcDbTrace>(entity)) {
+    result = true;
+  } else if (const auto* hatch = AcRxObject::cast<AcDbHatch>(entity)) {
+    if (AcDbRegion* region = hatch->getRegionArea()) {
+      ErrorStatus status = region->getArea(area);
+      result = status == eOk;
+      if (!result) reportWithHandle(L"%s: Region unable to getArea %s (%s)", kProperties, hatch, status);
+      status = region->getPerimeter(perimeter);
+      if (status != eOk) reportWithHandle(L"%s: Region unable to getPerimeter %s (%s)", kProperties, hatch, status);
+      delete region;
+    } else {
+      const ErrorStatus status = hatch->getArea(area);
+      result = status == eOk;
+      if (!result) reportWithHandle(L"%s: Hatch unable to getArea %s (%s)", kProperties, hatch, status);
+    }
+  }
+  _CloseAcDbObject(&record, false, kProperties);
+  return result;
 }

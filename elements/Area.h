@@ -84,7 +84,13 @@ bool _ObjectSetAreaLoop(acad::AcDbDatabase* database, acad::AcDbObjectId id, int
 bool _EvaluateReactorHatch(acad::AcDbDatabase* database, acad::AcDbObject* object, const qorString& caller);
 
 // The points of one loop appended: for a hatch the vertices of a polyline
-// loop or the start point of each edge of any other, z = 0 in the hatch's
-// plane; the four corners of a face or trace. The number of points appended;
-// 0 outside the loops.
+// loop and the first again, or the ends of the edges of any other, z = 0 in
+// the hatch's plane; the four corners of a face or trace. Bulges and arcs are
+// not broken into points yet. The number of points appended; 0 outside the
+// loops.
 int _GetAreaLoopPoints(acad::AcGePoint3dArray& points, const acad::AcDbEntity* entity, int loop);
+// Area and perimeter of a hatch (from the region of its loops, or its own
+// area) or trace (area 0); false for a face and other objects. The perimeter
+// is the xy length of the outline; the point stays (0, 0, 0).
+bool _ObjectGetAreaProperties(acad::AcApDocument* document, acad::AcDbObjectId id, double& area, double& perimeter,
+                              acad::AcGePoint3d& point);

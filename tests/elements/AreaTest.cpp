@@ -12,6 +12,7 @@
 #include "elements/AreaFixture.h"
 #include "elements/HatchPatterns.h"
 #include "elements/Line.h"
+#include "elements/ObjectMeasures.h"
 #include "elements/ObjectContent.h"
 #include "elements/XData.h"
 #include "platform/acad/DbCurves.h"
@@ -279,7 +280,7 @@ TEST_F(Areas, AChangedBoundaryRebuildsItsHatch) {
   read<AcDbHatch>(area, [](const AcDbHatch& hatch) {
     AcGePoint3dArray points;
     _GetAreaLoopPoints(points, &hatch, 0);
-    ASSERT_EQ(points.length(), 4);
+    ASSERT_EQ(points.length(), 5);
     EXPECT_EQ(points[2], AcGePoint3d(30, 20, 0)) << "the loop follows the polyline";
     EXPECT_TRUE(hatch.associative());
   });
@@ -300,6 +301,59 @@ TEST_F(Areas, AChangedBoundaryRebuildsItsHatch) {
   EXPECT_FALSE(_EvaluateReactorHatch(db, &loose, L"test")) << "no reactors";
   AcDbCircle circle({0, 0, 0}, AcGeVector3d::kZAxis, 1);
   EXPECT_FALSE(_EvaluateReactorHatch(db, &circle, L"test"));
+}
+
+// Lengths and areas of areas: the perimeter along the outline (from loop to
+// loop), the area of the region the loops bound.
+TEST_F(Areas, PerimetersAndAreas) {
+  const AcDbObjectId square = filled(this->square(10, 0));
+  auto* pierced = new AcDbHatch;
+  for (const auto& corners : {std::vector<AcGePoint2d>{{0, 0}, {10, 0}, {10, 10}, {0, 10}},
+                              std::vector<AcGePoint2d>{{2, 2}, {4, 2}, {4, 4}, {2, 4}}}) {
+    AcGePoint2dArray vertices;
+    for (const AcGePoint2d& p : corners) vertices.append(p);
+    pierced->appendLoop(pierced->numLoops() == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, vertices, {});
+  }
+  const AcDbObjectId holed = add(pierced);
+  const AcDbObjectId trace = add(new AcDbTrace({0, 0, 0}, {3, 0, 0}, {0, 4, 0}, {3, 4, 0}));
+  const AcDbObjectId face = add(new AcDbFace({0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}));
+  const struct {
+    const char* what;
+    AcDbObjectId id;
+    bool measured;
+    double area, perimeter;
+    bool ofKind;  // an area (kind 9) to the measures by kind
+  } cases[] = {
+      {"square of lines", square, true, 100, 40, true},
+      // The region's perimeter: both loops.
+      {"square with a hole", holed, true, 96, 48, true},
+      {"trace", trace, true, 0, 3 + 5 + 3, false},
+      {"face", face, false, 0, 3, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    double area = -1, perimeter = -1;
+    AcGePoint3d point(1, 1, 1);
+    EXPECT_EQ(_ObjectGetAreaProperties(document, c.id, area, perimeter, point), c.measured);
+    EXPECT_NEAR(area, c.area, 1e-9);
+    EXPECT_NEAR(perimeter, c.perimeter, 1e-9);
+    EXPECT_EQ(point, AcGePoint3d(0, 0, 0));
+    double value = -1;
+    const bool byKind = c.measured && c.ofKind;
+    EXPECT_EQ(_ObjectGetAreaValue(document, c.id, value), byKind);
+    EXPECT_NEAR(value, byKind ? c.area : 0, 1e-9);
+    EXPECT_EQ(_ObjectGetLength(document, c.id, value), byKind);
+    EXPECT_NEAR(value, byKind ? c.perimeter : 0, 1e-9);
+  }
+  read<AcDbHatch>(holed, [](const AcDbHatch& hatch) {
+    AcGePoint3dArray points;
+    EXPECT_EQ(_GetAreaLoopPoints(points, &hatch, 0), 5) << "the first corner again";
+    EXPECT_EQ(points[4], points[0]);
+  });
+  double area = 0, perimeter = 0;
+  AcGePoint3d point;
+  EXPECT_FALSE(_ObjectGetAreaProperties(document, AcDbObjectId(), area, perimeter, point));
+  EXPECT_EQ(openCount(), 0);
 }
 
 }  // namespace
