@@ -1,39 +1,466 @@
 #include "elements/Area.h"
 
+#include <cmath>
+
+#include "app/PendingHatches.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/ObjectOwner.h"
+#include "elements/DrawOrder.h"
+#include "elements/ElementFrame.h"
+#include "elements/GeometryMath.h"
+#include "elements/HatchAssociative.h"
+#include "elements/ObjectRedraw.h"
+#include "foundation/qorMessage.h"
+#include "platform/acad/DbCurves.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbFaces.h"
 #include "platform/acad/DbHatch.h"
+#include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbRegion.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"
 
-bool _EvaluateReactorHatch(acad::AcDbDatabase* /*database*/, acad::AcDbObject* /*object*/,
-                           const qorString& /*caller*/) {
-  // The kernel makes no associative areas yet, so no boundary carries one.
+using namespace acad;
+
+namespace {
+
+const wchar_t kStoFilled[] = L"_ObjectStoFilledArea";
+const wchar_t kStoHatched[] = L"_ObjectStoHatchedArea";
+const wchar_t kSetLoop[] = L"_ObjectSetAreaLoop";
+const wchar_t kAddLoop[] = L"_ObjectAddAreaLoop";
+const wchar_t kGetLoop[] = L"_ObjectGetAreaLoop";
+const wchar_t kGetLoopCount[] = L"_ObjectGetAreaLoopCount";
+const wchar_t kReactor[] = L"_EvaluateReactorHatch";
+const wchar_t kLoopPoints[] = L"_GetAreaLoopPoints";
+const wchar_t kProperties[] = L"_ObjectGetAreaProperties";
+
+// Statuses of an evaluation that leave the area as good as evaluated: a
+// hatch not yet in a drawing at creation, and a pattern too dense to draw.
+constexpr ErrorStatus kNotInDrawingYet = eInvalidObject;
+constexpr ErrorStatus kTooDense = eOutOfMemory;
+
+void report(const wchar_t* format, const qorString& caller, ErrorStatus status) {
+  qorString message;
+  message.Format(format, caller.GetWide(), acadErrorStatusText(status));
+  _PrintMessage(message);
+}
+
+void reportNamed(const wchar_t* format, const qorString& caller, const qorString& name, ErrorStatus status) {
+  qorString message;
+  message.Format(format, caller.GetWide(), name.GetWide(), acadErrorStatusText(status));
+  _PrintMessage(message);
+}
+
+void reportWithHandle(const wchar_t* format, const qorString& caller, const AcDbObject* object, ErrorStatus status) {
+  reportNamed(format, caller, _GetObjectHandleString(object), status);
+}
+
+// The handles of the ids that open, "/" between them.
+qorString associatedHandles(const AcDbObjectIdArray& ids) {
+  qorString handles;
+  for (int i = 0; i < ids.length(); ++i) {
+    TAcadOpenObj* record = _OpenAcDbObject(ids[i].database(), ids[i], kForRead, kSetLoop);
+    if (!record) continue;
+    if (i > 0) handles += L"/";
+    handles += _GetObjectHandleString(record->Object);
+    _CloseAcDbObject(&record, false, kSetLoop);
+  }
+  return handles;
+}
+
+bool isBoundaryCurve(const AcDbObject* object) {
+  return AcRxObject::cast<AcDbLine>(object) || AcRxObject::cast<AcDbPolyline>(object);
+}
+
+// The model space opened for write and a new hatch with the drawing's
+// line-type scale: the common first steps of both creating functions.
+AcDbHatch* newHatch(AcDbDatabase* database, const qorString& caller) {
+  auto* hatch = new AcDbHatch;
+  const ErrorStatus status = hatch->setLinetypeScale(database->celtscale(), true);
+  if (status != eOk) report(L"%s: unable to setLinetypeScale (%s)", caller, status);
+  return hatch;
+}
+
+void finishCreation(AcApDocument* document, TAcadOpenObj*& modelSpace, const AcDbObjectId& id,
+                    const qorString& caller) {
+  _CloseAcDbObject(&modelSpace, true, caller);
+  _ObjectRedraw(document, id);
+}
+
+}  // namespace
+
+AcDbObjectId& _ObjectStoFilledArea(AcDbObjectId& id, TqorModul owner, AcApDocument* document, AcDbObjectIdArray& ids,
+                                   TCADAreaFillMode mode, std::uint8_t drawOrder, const qorString& caller,
+                                   const TObjectParams* params) {
+  id = AcDbObjectId();
+  AcDbDatabase* database = ElementFrame::DatabaseOf(document);
+  TAcadOpenObj* modelSpace = database ? _OpenModelSpace(database, kForWrite) : nullptr;
+  if (!modelSpace) {
+    ids.setLogicalLength(0);
+    return id;
+  }
+  AcDbHatch* hatch = newHatch(database, caller);
+  ErrorStatus status = hatch->setNormal(AcGeVector3d::kZAxis);
+  if (status != eOk) report(L"%s: unable to setNormal (%s)", kStoFilled, status);
+  status = hatch->setElevation(0.0);
+  if (status != eOk) report(L"%s: unable to setElevation (%s)", kStoFilled, status);
+  status = hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+  if (status != eOk) reportNamed(L"%s: unable to setpattern <%s> (%s)", caller, L"SOLID", status);
+  _SetAreaFillMode(owner, hatch, mode);
+  _EvaluateAreaHatch(id, owner, database, modelSpace, hatch, ids, drawOrder, params, caller);
+  finishCreation(document, modelSpace, id, kStoFilled);
+  return id;
+}
+
+AcDbObjectId& _ObjectStoHatchedArea(AcDbObjectId& id, TqorModul owner, AcApDocument* document, AcDbObjectIdArray& ids,
+                                    const AcGePoint3d& origin, const AcGeVector3d& direction,
+                                    const AcGeVector3d& normal, const qorString& patternName,
+                                    const qorString& patternCategory, std::uint8_t drawOrder,
+                                    const TObjectParams* params, int mode) {
+  id = AcDbObjectId();
+  AcDbDatabase* database = ElementFrame::DatabaseOf(document);
+  TAcadOpenObj* modelSpace = database ? _OpenModelSpace(database, kForWrite) : nullptr;
+  if (!modelSpace) {
+    ids.setLogicalLength(0);
+    return id;
+  }
+  AcDbHatch* hatch = newHatch(database, kStoHatched);
+  ErrorStatus status = hatch->setOriginPoint({origin.x, origin.y});
+  if (status != eOk) reportNamed(L"%s: unable to OriginPoint <%s> (%s)", kStoHatched, patternName, status);
+  status = hatch->setNormal(_ValIsZero(_Vec3Length(normal)) ? AcGeVector3d::kZAxis : normal);
+  if (status != eOk) reportNamed(L"%s: unable to setNormal <%s> (%s)", kStoHatched, patternName, status);
+  status = hatch->setElevation(origin.z);
+  if (status != eOk) reportNamed(L"%s: unable to setElevation <%s> (%s)", kStoHatched, patternName, status);
+  // A direction without length in the plane has no angle; the pattern keeps 0.
+  if (!_ValIsZero(std::hypot(direction.x, direction.y))) {
+    status = hatch->setPatternAngle(_DirectionAngle2d({0, 0}, {direction.x, direction.y}) * M_PI / 180.0);
+    if (status != eOk) reportNamed(L"%s: unable to setPatternAngle <%s> (%s)", kStoHatched, patternName, status);
+  }
+  _SetHatchPattern(hatch, patternCategory, patternName, kStoHatched);
+  _SetAreaFillMode(owner, hatch, static_cast<TCADAreaFillMode>(mode));
+  _EvaluateAreaHatch(id, owner, database, modelSpace, hatch, ids, drawOrder, params, kStoHatched);
+  finishCreation(document, modelSpace, id, kStoHatched);
+  return id;
+}
+
+AcDbObjectId& _EvaluateAreaHatch(AcDbObjectId& id, TqorModul owner, AcDbDatabase* database,
+                                 TAcadOpenObj* modelSpace, AcDbHatch* hatch, AcDbObjectIdArray& ids,
+                                 std::uint8_t drawOrder, const TObjectParams* params, const qorString& caller) {
+  id = AcDbObjectId();
+  while (hatch->numLoops() > 0 && hatch->removeLoopAt(0) == eOk) {
+  }
+  const bool appended = _AppendAreaLoopAssoc(hatch, 0, true, ids, caller);
+  bool failed = !appended;
+  const ErrorStatus evaluated = hatch->evaluateHatch(false);
+  if (evaluated != eOk && evaluated != kNotInDrawingYet && appended) {
+    reportWithHandle(L"%s: error evaluating hatch %s (%s)", caller, hatch, evaluated);
+    failed = true;
+  }
+  ids.setLogicalLength(0);
+  const ErrorStatus associated = hatch->getAssocObjIds(ids);
+  if (associated != eOk && !failed) {
+    reportWithHandle(L"%s: error getting assocObj %s (%s)", caller, hatch, associated);
+    failed = true;
+  }
+  if (modelSpace) {
+    AcDbObjectId appendedId;
+    if (!ids.isEmpty() && _AppendEntity(modelSpace, appendedId, hatch) == eOk) {
+      _ObjectSetParamsEnt(hatch, params, nullptr);
+      _CloseNewlyAcDbObject(database, &hatch, L"");
+      _ObjectOccupyOwner(database, owner, appendedId, false);
+      id = appendedId;
+    } else {
+      delete hatch;
+    }
+  } else {
+    id = hatch->objectId();
+  }
+  if (!id.isNull()) {
+    AcDbObjectIdArray reactorIds = ids;
+    _ObjectAddPersistentReactorList(database, reactorIds, id, !failed, caller);
+    if (drawOrder) _SetDrawOrderAbove(database, ids, id);
+  }
+  ids.setLogicalLength(0);
+  return id;
+}
+
+bool _AppendAreaLoopAssoc(AcDbHatch* hatch, int firstLoop, bool associative, const AcDbObjectIdArray& ids,
+                          const qorString& caller) {
+  if (!hatch) return false;
+  TAcadWriteSwitch write(hatch, kSetLoop, kSetLoop);
+  if (!write.Ok()) return false;
+  const ErrorStatus set = hatch->setAssociative(associative);
+  if (set != eOk) reportWithHandle(L"%s: unable to set associative %s (%s)", caller, hatch, set);
+  const ErrorStatus appended =
+      hatch->appendLoop(firstLoop == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, ids);
+  if (set == eOk && appended == eOk) return true;
+  reportWithHandle(L"%s: unable to append loop %s (%s)", caller, hatch, appended);
+  qorString associated;
+  associated.Format(L"%s:   associated ", caller.GetWide());
+  _PrintMessage(associated + associatedHandles(ids));
   return false;
 }
 
-int _AreaGetLoopCount(const acad::AcDbEntity* entity) {
-  const auto* hatch = acad::AcRxObject::cast<acad::AcDbHatch>(entity);
-  return hatch ? hatch->numLoops() : 0;
+int _AreaGetLoopCount(const AcDbEntity* entity) {
+  if (const auto* hatch = AcRxObject::cast<AcDbHatch>(entity)) return hatch->numLoops();
+  if (AcRxObject::cast<AcDbFace>(entity) || AcRxObject::cast<AcDbTrace>(entity)) return 1;
+  return 0;
 }
 
-int _GetAreaLoopPoints(acad::AcGePoint3dArray& points, const acad::AcDbEntity* entity, int loop) {
-  const auto* hatch = acad::AcRxObject::cast<acad::AcDbHatch>(entity);
-  if (!hatch || loop < 0 || loop >= hatch->numLoops()) return 0;
+int _ObjectGetAreaLoopCount(AcDbDatabase* database, AcDbObjectId id) {
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kGetLoopCount);
+  if (!record) return -1;
+  const int count = _AreaGetLoopCount(AcDbEntity::cast(record->Object));
+  _CloseAcDbObject(&record, false, kGetLoopCount);
+  return count;
+}
+
+bool _ObjectGetAreaLoopEnt(const AcDbEntity* entity, int loop, AcDbObjectIdArray& ids) {
+  ids.setLogicalLength(0);
+  const auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
+  if (!hatch) return false;
+  return (loop == -1 ? hatch->getAssocObjIds(ids) : hatch->getAssocObjIdsAt(loop, ids)) == eOk;
+}
+
+bool _ObjectGetAreaLoop(AcDbDatabase* database, AcDbObjectId id, int loop, AcDbObjectIdArray& ids) {
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kGetLoop);
+  if (!record) return false;
+  const bool read = _ObjectGetAreaLoopEnt(AcDbEntity::cast(record->Object), loop, ids);
+  _CloseAcDbObject(&record, false, kGetLoop);
+  return read;
+}
+
+bool _AppendAreaLoopObjs(AcDbHatch* hatch, const AcDbObjectIdArray& ids) {
+  if (!hatch || ids.isEmpty()) return false;
+  const ErrorStatus status =
+      hatch->appendLoop(hatch->numLoops() == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, ids);
+  if (status == eOk) return true;
+  reportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", L"_AppendAreaLoopObjs", hatch, status);
+  return false;
+}
+
+int _ObjectAddAreaLoop(AcDbDatabase* database, AcDbObjectId id, AcDbObjectIdArray& ids) {
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kAddLoop);
+  if (!record) {
+    ids.setLogicalLength(0);
+    return -1;
+  }
+  int index = -1;
+  {
+    TAcadWriteSwitch write(record->Object, kAddLoop, kAddLoop);
+    auto* hatch = AcRxObject::cast<AcDbHatch>(record->Object);
+    if (write.Ok() && _AppendAreaLoopObjs(hatch, ids)) index = _AreaGetLoopCount(hatch) - 1;
+  }
+  _CloseAcDbObject(&record, index >= 0, kAddLoop);
+  ids.setLogicalLength(0);
+  return index;
+}
+
+bool _ResetAreaLoopObjs(AcDbHatch* hatch, int loop, const AcDbObjectIdArray& ids) {
+  if (!hatch || ids.isEmpty() || loop < 0 || loop >= hatch->numLoops()) return false;
+  // The new loop goes in first, so that a refused one leaves the old in place.
+  const ErrorStatus status = hatch->insertLoopAt(loop, loop == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, ids);
+  if (status != eOk) {
+    reportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", L"_ResetAreaLoopObjs", hatch, status);
+    return false;
+  }
+  hatch->removeLoopAt(loop + 1);
+  return true;
+}
+
+bool _AreaRemoveAllLoops(AcDbEntity* entity) {
+  auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
+  if (!hatch) return true;
+  while (hatch->numLoops() > 0)
+    if (hatch->removeLoopAt(0) != eOk) return false;
+  return true;
+}
+
+bool _ObjectSetAreaLoopEnt(AcDbEntity* entity, int loop, AcDbObjectIdArray& ids, std::uint8_t drawOrder) {
+  auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
+  if (!hatch) {
+    ids.setLogicalLength(0);
+    return false;
+  }
+  if (!hatch->associative()) {
+    // Only the replacement of all loops starts from none; a single index of a
+    // hatch without loops would have nothing to replace.
+    if (loop != -1) {
+      ids.setLogicalLength(0);
+      return false;
+    }
+    TAcadWriteSwitch write(hatch, kSetLoop, kSetLoop);
+    if (write.Ok()) _AreaRemoveAllLoops(hatch);
+  }
+  AcDbObjectIdArray current;
+  _ObjectGetAreaLoopEnt(hatch, loop, current);
+  bool same = ids.length() == current.length();
+  for (int i = 0; same && i < ids.length(); ++i) same = current.contains(ids[i]);
+  if (same) {
+    ids.setLogicalLength(0);
+    return true;
+  }
+  bool result = false;
+  TAcadWriteSwitch write(hatch, kSetLoop, kSetLoop);
+  if (write.Ok()) {
+    AcDbDatabase* database = hatch->database();
+    if (loop == -1) {
+      hatch->removeAssocObjIds();
+      AcDbObjectId id;
+      result = !_EvaluateAreaHatch(id, _AcDbObjectGetOwnerKind(hatch), database, nullptr, hatch, ids, drawOrder,
+                                   nullptr, kSetLoop)
+                    .isNull();
+    } else {
+      result = _ResetAreaLoopObjs(hatch, loop, ids);
+      if (result && drawOrder) _SetDrawOrderAbove(database, ids, hatch->objectId());
+    }
+  }
+  ids.setLogicalLength(0);
+  return result;
+}
+
+bool _ObjectSetAreaLoop(AcDbDatabase* database, AcDbObjectId id, int loop, AcDbObjectIdArray& ids,
+                        std::uint8_t drawOrder) {
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kSetLoop);
+  if (!record) {
+    ids.setLogicalLength(0);
+    return false;
+  }
+  const bool changed = _ObjectSetAreaLoopEnt(AcDbEntity::cast(record->Object), loop, ids, drawOrder);
+  _CloseAcDbObject(&record, changed, kSetLoop);
+  return changed;
+}
+
+bool _EvaluateReactorHatch(AcDbDatabase* database, AcDbObject* object, const qorString& /*caller*/) {
+  if (!isBoundaryCurve(object) || object->persistentReactors().empty()) return false;
+  bool result = false;
+  // A copy: rebuilding a hatch may change the object's reactors.
+  const std::vector<AcDbObjectId> reactors = object->persistentReactors();
+  for (const AcDbObjectId& reactor : reactors) {
+    if (reactor.isNull() || reactor.isErased()) continue;
+    TAcadOpenObj* record = _OpenAcDbObject(database, reactor, kForRead, kReactor);
+    if (!record) continue;
+    auto* hatch = AcRxObject::cast<AcDbHatch>(record->Object);
+    if (hatch && hatch->associative()) {
+      AcDbObjectIdArray associated;
+      if (hatch->getAssocObjIds(associated) == eOk && associated.length() == 1 &&
+          associated[0] == object->objectId())
+        _HatchReassignAssociative(hatch);
+      TAcadWriteSwitch write(hatch, kReactor, kReactor);
+      if (write.Ok()) {
+        // Set again, so that the host draws the pattern anew.
+        const AcDbHatch::HatchPatternType type = hatch->patternType();
+        const qorString name = hatch->patternName();
+        ErrorStatus status = hatch->setPattern(type, name);
+        if (status != eOk && type == AcDbHatch::kUserDefined) status = hatch->setPattern(AcDbHatch::kPreDefined, name);
+        if (status != eOk) reportWithHandle(L"%s: error setting pattern %s (%s)", kReactor, hatch, status);
+        // Evaluated while writable: the host evaluates only such a hatch.
+        status = hatch->evaluateHatch(true);
+        if (status == eOk || status == kTooDense)
+          result = true;
+        else
+          reportWithHandle(L"%s: error evaluating hatch %s (%s)", kReactor, hatch, status);
+      }
+      if (acDocManagerPtr()->isApplicationContext()) _ModelNoteChangedHatch(reactor);
+    }
+    _CloseAcDbObject(&record, true, kReactor);
+  }
+  return result;
+}
+
+int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int loop) {
   const int before = points.length();
-  int loopType = 0;
-  if (hatch->loopTypeAt(loop) & acad::AcDbHatch::kPolyline) {
-    acad::AcGePoint2dArray vertices;
-    acad::AcGeDoubleArray bulges;
-    if (hatch->getLoopAt(loop, loopType, vertices, bulges) == acad::eOk)
-      for (const acad::AcGePoint2d& vertex : vertices) points.append(acad::AcGePoint3d(vertex.x, vertex.y, 0.0));
+  if (loop < 0 || loop >= _AreaGetLoopCount(entity)) return 0;
+  if (const auto* face = AcRxObject::cast<AcDbFace>(entity)) {
+    for (std::uint16_t i = 0; i < 4; ++i) {
+      AcGePoint3d corner;
+      const ErrorStatus status = face->getVertexAt(i, corner);
+      if (status == eOk)
+        points.append(corner);
+      else
+        reportWithHandle(L"%s: unable to Face:getVertexAt %s (%s)", kLoopPoints, face, status);
+    }
     return points.length() - before;
   }
-  acad::AcGeVoidPointerArray edges;
-  acad::AcGeIntArray edgeTypes;
-  if (hatch->getLoopAt(loop, loopType, edges, edgeTypes) != acad::eOk) return 0;
+  if (const auto* trace = AcRxObject::cast<AcDbTrace>(entity)) {
+    for (std::uint16_t i = 0; i < 4; ++i) {
+      AcGePoint3d corner;
+      const ErrorStatus status = trace->getPointAt(i, corner);
+      if (status == eOk)
+        points.append(corner);
+      else
+        reportWithHandle(L"%s: unable to Trace:getVertexAt %s (%s)", kLoopPoints, trace, status);
+    }
+    return points.length() - before;
+  }
+  const auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
+  int loopType = 0;
+  if (hatch->loopTypeAt(loop) & AcDbHatch::kPolyline) {
+    AcGePoint2dArray vertices;
+    AcGeDoubleArray bulges;
+    const ErrorStatus status = hatch->getLoopAt(loop, loopType, vertices, bulges);
+    if (status != eOk) {
+      reportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+      return 0;
+    }
+    // The last segment returns to the first vertex.
+    for (const AcGePoint2d& vertex : vertices) points.append(AcGePoint3d(vertex.x, vertex.y, 0.0));
+    if (!vertices.isEmpty()) points.append(AcGePoint3d(vertices[0].x, vertices[0].y, 0.0));
+    return points.length() - before;
+  }
+  AcGeVoidPointerArray edges;
+  AcGeIntArray edgeTypes;
+  const ErrorStatus status = hatch->getLoopAt(loop, loopType, edges, edgeTypes);
+  if (status != eOk) {
+    reportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+    return 0;
+  }
+  // The edges chained end to start: a start only where it leaves the
+  // previous end, and every end.
+  AcGePoint2d end;
+  bool hasEnd = false;
   for (void* edge : edges) {
-    auto* curve = static_cast<acad::AcGeCurve2d*>(edge);
-    acad::AcGePoint2d start;
-    if (curve->hasStartPoint(start)) points.append(acad::AcGePoint3d(start.x, start.y, 0.0));
+    auto* curve = static_cast<AcGeCurve2d*>(edge);
+    AcGePoint2d start;
+    if (curve->hasStartPoint(start) && !(hasEnd && start.isEqualTo(end)))
+      points.append(AcGePoint3d(start.x, start.y, 0.0));
+    hasEnd = curve->hasEndPoint(end);
+    if (hasEnd) points.append(AcGePoint3d(end.x, end.y, 0.0));
     delete curve;
   }
   return points.length() - before;
+}
+
+bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& area, double& perimeter,
+                              AcGePoint3d& point) {
+  area = perimeter = 0.0;
+  point.set(0, 0, 0);
+  TAcadOpenObj* record = _OpenAcDbObject(ElementFrame::DatabaseOf(document), id, kForRead, kProperties);
+  if (!record) return false;
+  const auto* entity = AcDbEntity::cast(record->Object);
+  AcGePoint3dArray outline;
+  for (int loop = 0; loop < _AreaGetLoopCount(entity); ++loop) _GetAreaLoopPoints(outline, entity, loop);
+  // The outline as it runs, from loop to loop; not closed back to its start.
+  for (int i = 1; i < outline.length(); ++i)
+    perimeter += std::hypot(outline[i].x - outline[i - 1].x, outline[i].y - outline[i - 1].y);
+  bool result = false;
+  if (AcRxObject::cast<AcDbTrace>(entity)) {
+    result = true;
+  } else if (const auto* hatch = AcRxObject::cast<AcDbHatch>(entity)) {
+    if (AcDbRegion* region = hatch->getRegionArea()) {
+      ErrorStatus status = region->getArea(area);
+      result = status == eOk;
+      if (!result) reportWithHandle(L"%s: Region unable to getArea %s (%s)", kProperties, hatch, status);
+      status = region->getPerimeter(perimeter);
+      if (status != eOk) reportWithHandle(L"%s: Region unable to getPerimeter %s (%s)", kProperties, hatch, status);
+      delete region;
+    } else {
+      const ErrorStatus status = hatch->getArea(area);
+      result = status == eOk;
+      if (!result) reportWithHandle(L"%s: Hatch unable to getArea %s (%s)", kProperties, hatch, status);
+    }
+  }
+  _CloseAcDbObject(&record, false, kProperties);
+  return result;
 }

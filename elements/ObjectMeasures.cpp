@@ -3,6 +3,7 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/Arc.h"
+#include "elements/Area.h"
 #include "elements/GeometryMath.h"
 #include "elements/Line.h"
 #include "platform/acad/DbEntity.h"
@@ -15,12 +16,25 @@ namespace {
 // The kind codes the measures know.
 constexpr TCADObjectKind kLineKind = 6;
 constexpr TCADObjectKind kArcKind = 7;
+constexpr TCADObjectKind kAreaKind = 9;
 
 bool lineLength(AcApDocument* document, AcDbObjectId id, double& length) {
   AcGePoint3d start, end;
   if (!_ObjectGetLine(document, id, start, end)) return false;
   length = _Vec3Dist(start, end);
   return true;
+}
+
+bool areaPerimeter(AcApDocument* document, AcDbObjectId id, double& length) {
+  double area = 0.0;
+  AcGePoint3d point;
+  return _ObjectGetAreaProperties(document, id, area, length, point);
+}
+
+bool areaArea(AcApDocument* document, AcDbObjectId id, double& area) {
+  double perimeter = 0.0;
+  AcGePoint3d point;
+  return _ObjectGetAreaProperties(document, id, area, perimeter, point);
 }
 
 bool linesEqual(const AcDbEntity* first, const AcDbEntity* second) {
@@ -42,7 +56,7 @@ bool arcsEqual(const AcDbEntity* first, const AcDbEntity* second) {
 }
 
 // One row per kind that has a length, an area or a geometry to compare. The
-// lengths and areas of arcs (7), areas (9), ellipses (13) and polygons (18),
+// lengths and areas of arcs (7), ellipses (13) and polygons (18),
 // and the comparison of polygons, join once their property readers exist;
 // until then they answer as a kind without them.
 struct MeasureRow {
@@ -54,6 +68,7 @@ struct MeasureRow {
 constexpr MeasureRow kMeasures[] = {
     {kLineKind, lineLength, nullptr, linesEqual},
     {kArcKind, nullptr, nullptr, arcsEqual},
+    {kAreaKind, areaPerimeter, areaArea, nullptr},
 };
 
 const MeasureRow* rowOf(TCADObjectKind kind) {

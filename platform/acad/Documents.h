@@ -158,6 +158,11 @@ class AcApDocManager {
   // as the host does for module messages; the current document is put back.
   void visitAsCurrent(const std::vector<AcApDocument*>& documents, const std::function<void()>& call);
 
+  // Whether code runs in the application's context rather than a document's
+  // (a modeless dialog, a palette); tests switch it.
+  bool isApplicationContext() const { return applicationContext_; }
+  void acadSetApplicationContext(bool on) { applicationContext_ = on; }
+
  private:
   AcApDocManager() = default;
   template <class Call>
@@ -178,6 +183,7 @@ class AcApDocManager {
   };
   std::deque<Queued> queue_;
   bool executing_ = false;
+  bool applicationContext_ = false;
   int untitled_ = 0;
   std::wstring lastError_;
 };
