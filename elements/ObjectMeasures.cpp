@@ -3,8 +3,10 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/Arc.h"
+#include "elements/Ellipse.h"
 #include "elements/GeometryMath.h"
 #include "elements/Line.h"
+#include "elements/Polygon.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/Documents.h"
 
@@ -15,6 +17,8 @@ namespace {
 // The kind codes the measures know.
 constexpr TCADObjectKind kLineKind = 6;
 constexpr TCADObjectKind kArcKind = 7;
+constexpr TCADObjectKind kEllipseKind = 13;
+constexpr TCADObjectKind kPolygonKind = 18;
 
 bool lineLength(AcApDocument* document, AcDbObjectId id, double& length) {
   AcGePoint3d start, end;
@@ -41,10 +45,37 @@ bool arcsEqual(const AcDbEntity* first, const AcDbEntity* second) {
          _ValIsEqual(sweep1, sweep2);
 }
 
+// The same points in the same order, the same type and closed flag.
+bool polygonsEqual(const AcDbEntity* first, const AcDbEntity* second) {
+  std::uint8_t type1 = 0, type2 = 0;
+  bool closed1 = false, closed2 = false;
+  AcGePoint3dArray points1, points2;
+  _ObjectGetPolygonEnt(first, type1, points1, closed1);
+  _ObjectGetPolygonEnt(second, type2, points2, closed2);
+  if (type1 != type2 || closed1 != closed2 || points1.length() != points2.length()) return false;
+  for (int i = 0; i < points1.length(); ++i)
+    if (!points1[i].isEqualTo(points2[i])) return false;
+  return true;
+}
+
+// Length and area of the kinds whose property function gives both (and a
+// centroid, which is dropped).
+template <bool (*properties)(AcApDocument*, AcDbObjectId, double&, double&, AcGePoint3d&), bool area>
+bool measured(AcApDocument* document, AcDbObjectId id, double& value) {
+  double areaValue = 0.0, length = 0.0;
+  AcGePoint3d point;
+  const bool result = properties(document, id, areaValue, length, point);
+  value = area ? areaValue : length;
+  return result;
+}
+
+bool polygonProperties(AcApDocument* document, AcDbObjectId id, double& area, double& length, AcGePoint3d& point) {
+  return _ObjectGetPolygonProperties(document ? document->database() : nullptr, id, area, length, point);
+}
+
 // One row per kind that has a length, an area or a geometry to compare. The
-// lengths and areas of arcs (7), areas (9), ellipses (13) and polygons (18),
-// and the comparison of polygons, join once their property readers exist;
-// until then they answer as a kind without them.
+// length and area of areas (9) join once their property reader exists; until
+// then they answer as a kind without them.
 struct MeasureRow {
   TCADObjectKind kind;
   bool (*length)(AcApDocument*, AcDbObjectId, double&);
@@ -53,7 +84,10 @@ struct MeasureRow {
 };
 constexpr MeasureRow kMeasures[] = {
     {kLineKind, lineLength, nullptr, linesEqual},
-    {kArcKind, nullptr, nullptr, arcsEqual},
+    {kArcKind, measured<_ObjectGetArcProperties, false>, measured<_ObjectGetArcProperties, true>, arcsEqual},
+    {kEllipseKind, measured<_ObjectGetEllipseProperties, false>, measured<_ObjectGetEllipseProperties, true>,
+     nullptr},
+    {kPolygonKind, measured<polygonProperties, false>, measured<polygonProperties, true>, polygonsEqual},
 };
 
 const MeasureRow* rowOf(TCADObjectKind kind) {
