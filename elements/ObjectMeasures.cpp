@@ -4,8 +4,10 @@
 #include "datamodel/ObjectKind.h"
 #include "elements/Arc.h"
 #include "elements/Area.h"
+#include "elements/Ellipse.h"
 #include "elements/GeometryMath.h"
 #include "elements/Line.h"
+#include "elements/Polygon.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/Documents.h"
 
@@ -17,24 +19,14 @@ namespace {
 constexpr TCADObjectKind kLineKind = 6;
 constexpr TCADObjectKind kArcKind = 7;
 constexpr TCADObjectKind kAreaKind = 9;
+constexpr TCADObjectKind kEllipseKind = 13;
+constexpr TCADObjectKind kPolygonKind = 18;
 
 bool lineLength(AcApDocument* document, AcDbObjectId id, double& length) {
   AcGePoint3d start, end;
   if (!_ObjectGetLine(document, id, start, end)) return false;
   length = _Vec3Dist(start, end);
   return true;
-}
-
-bool areaPerimeter(AcApDocument* document, AcDbObjectId id, double& length) {
-  double area = 0.0;
-  AcGePoint3d point;
-  return _ObjectGetAreaProperties(document, id, area, length, point);
-}
-
-bool areaArea(AcApDocument* document, AcDbObjectId id, double& area) {
-  double perimeter = 0.0;
-  AcGePoint3d point;
-  return _ObjectGetAreaProperties(document, id, area, perimeter, point);
 }
 
 bool linesEqual(const AcDbEntity* first, const AcDbEntity* second) {
@@ -55,10 +47,35 @@ bool arcsEqual(const AcDbEntity* first, const AcDbEntity* second) {
          _ValIsEqual(sweep1, sweep2);
 }
 
-// One row per kind that has a length, an area or a geometry to compare. The
-// lengths and areas of arcs (7), ellipses (13) and polygons (18),
-// and the comparison of polygons, join once their property readers exist;
-// until then they answer as a kind without them.
+// The same points in the same order, the same type and closed flag.
+bool polygonsEqual(const AcDbEntity* first, const AcDbEntity* second) {
+  std::uint8_t type1 = 0, type2 = 0;
+  bool closed1 = false, closed2 = false;
+  AcGePoint3dArray points1, points2;
+  _ObjectGetPolygonEnt(first, type1, points1, closed1);
+  _ObjectGetPolygonEnt(second, type2, points2, closed2);
+  if (type1 != type2 || closed1 != closed2 || points1.length() != points2.length()) return false;
+  for (int i = 0; i < points1.length(); ++i)
+    if (!points1[i].isEqualTo(points2[i])) return false;
+  return true;
+}
+
+// Length and area of the kinds whose property function gives both (and a
+// centroid, which is dropped).
+template <bool (*properties)(AcApDocument*, AcDbObjectId, double&, double&, AcGePoint3d&), bool area>
+bool measured(AcApDocument* document, AcDbObjectId id, double& value) {
+  double areaValue = 0.0, length = 0.0;
+  AcGePoint3d point;
+  const bool result = properties(document, id, areaValue, length, point);
+  value = area ? areaValue : length;
+  return result;
+}
+
+bool polygonProperties(AcApDocument* document, AcDbObjectId id, double& area, double& length, AcGePoint3d& point) {
+  return _ObjectGetPolygonProperties(document ? document->database() : nullptr, id, area, length, point);
+}
+
+// One row per kind that has a length, an area or a geometry to compare.
 struct MeasureRow {
   TCADObjectKind kind;
   bool (*length)(AcApDocument*, AcDbObjectId, double&);
@@ -67,8 +84,11 @@ struct MeasureRow {
 };
 constexpr MeasureRow kMeasures[] = {
     {kLineKind, lineLength, nullptr, linesEqual},
-    {kArcKind, nullptr, nullptr, arcsEqual},
-    {kAreaKind, areaPerimeter, areaArea, nullptr},
+    {kArcKind, measured<_ObjectGetArcProperties, false>, measured<_ObjectGetArcProperties, true>, arcsEqual},
+    {kAreaKind, measured<_ObjectGetAreaProperties, false>, measured<_ObjectGetAreaProperties, true>, nullptr},
+    {kEllipseKind, measured<_ObjectGetEllipseProperties, false>, measured<_ObjectGetEllipseProperties, true>,
+     nullptr},
+    {kPolygonKind, measured<polygonProperties, false>, measured<polygonProperties, true>, polygonsEqual},
 };
 
 const MeasureRow* rowOf(TCADObjectKind kind) {

@@ -15,6 +15,7 @@
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbHatch.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -131,6 +132,8 @@ bool _ObjectSetParamsEnt(AcDbObject* object, const TObjectParams* params, AcDbDa
   else
     _GetColor(static_cast<std::uint32_t>(params->Color), color);
   if ((status = entity->setColor(color, subEntities)) != eOk) report(label, L"error setting color", status);
+  if (auto* polygon = AcDbMPolygon::cast(entity); polygon && (status = polygon->setPatternColor(color)) != eOk)
+    report(label, L"error setting pattern color", status);
 
   // A leader's line takes the colour of the leader itself.
   if (auto* leader = AcDbLeader::cast(entity)) {

@@ -1541,6 +1541,48 @@ ErrorStatus AcDbMPolygon::evaluateHatch(bool underEstimateNumLines) {
   return hatch_.evaluateHatch(underEstimateNumLines);
 }
 
+AcCmColor AcDbMPolygon::patternColor() const {
+  assertReadEnabled();
+  return hatch_.color();
+}
+
+ErrorStatus AcDbMPolygon::setPatternColor(const AcCmColor& color) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  assertWriteEnabled();
+  return hatch_.setColor(color);
+}
+
+namespace {
+
+// The pattern colour follows the MPolygon's data; drawings without it read
+// by layer.
+void writePatternColor(AcDbDwgFiler* filer, const AcCmColor& color) {
+  filer->writeUInt8(color.colorMethod());
+  filer->writeInt16(static_cast<int16_t>(color.colorIndex()));
+  filer->writeUInt32((uint32_t{color.red()} << 16) | (uint32_t{color.green()} << 8) | color.blue());
+}
+
+AcCmColor readPatternColor(AcDbDwgFiler* filer) {
+  uint8_t method = 0;
+  int16_t index = 0;
+  uint32_t rgb = 0;
+  filer->readUInt8(&method);
+  filer->readInt16(&index);
+  filer->readUInt32(&rgb);
+  AcCmColor color;
+  switch (method) {
+    case AcCmColor::kByBlock: color.setByBlock(); break;
+    case AcCmColor::kByColor: color.setRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); break;
+    case AcCmColor::kByACI: color.setColorIndex(static_cast<uint16_t>(index)); break;
+    case AcCmColor::kForeground: color.setForeground(); break;
+    case AcCmColor::kNone: color.setNone(); break;
+    default: color.setByLayer(); break;
+  }
+  return color;
+}
+
+}  // namespace
+
 int AcDbMPolygon::numMPolygonLoops() const {
   assertReadEnabled();
   return static_cast<int>(hatch_.loops_.size());
@@ -1683,6 +1725,7 @@ ErrorStatus AcDbMPolygon::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbEntity::dwgOutFields(filer);
   if (status != eOk) return status;
   hatch_.outFields(filer);
+  writePatternColor(filer, hatch_.color());
   return filer->filerStatus();
 }
 
@@ -1690,6 +1733,8 @@ ErrorStatus AcDbMPolygon::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbEntity::dwgInFields(filer);
   if (status != eOk) return status;
   hatch_.inFields(filer);
+  if (auto* memory = dynamic_cast<MemoryFiler*>(filer); !memory || !memory->atEnd())
+    hatch_.setColor(readPatternColor(filer));
   // Its loops are polyline loops only.
   for (const HatchLoop& loop : hatch_.loops_)
     if (!loop.isPolyline() && filer->filerStatus() == eOk) filer->setFilerStatus(eInvalidDwgFile);

@@ -220,6 +220,9 @@ class AcDbMPolygon : public AcDbEntity {
   ErrorStatus setPattern(AcDbHatch::HatchPatternType type, const wchar_t* name);
   const wchar_t* patternName() const;
   ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
+  // The colour its pattern is drawn in (by layer until set).
+  AcCmColor patternColor() const;
+  ErrorStatus setPatternColor(const AcCmColor& color);
 
   int numMPolygonLoops() const;
   // A polyline loop; eInvalidInput for fewer than three distinct vertices,

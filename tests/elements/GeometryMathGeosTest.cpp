@@ -1,6 +1,5 @@
 // The triangle and polygon functions beside GEOS on random shapes with corners
 // in the unit square.
-#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "elements/GeometryMath.h"
+#include "elements/GeosPeer.h"
 
 using acad::AcGePoint2d;
 using acad::AcGePoint3d;
@@ -17,40 +17,7 @@ namespace {
 
 constexpr int kShapes = 100000;
 
-class Geos {
- public:
-  Geos() : handle_(GEOS_init_r()) {}
-  ~Geos() { GEOS_finish_r(handle_); }
-  Geos(const Geos&) = delete;
-  Geos& operator=(const Geos&) = delete;
-
-  // The polygon of the corners, closed.
-  GEOSGeometry* polygon(const std::vector<AcGePoint2d>& corners) const {
-    const unsigned count = static_cast<unsigned>(corners.size());
-    GEOSCoordSequence* ring = GEOSCoordSeq_create_r(handle_, count + 1, 2);
-    for (unsigned i = 0; i <= count; ++i) {
-      const AcGePoint2d& p = corners[i % count];
-      GEOSCoordSeq_setXY_r(handle_, ring, i, p.x, p.y);
-    }
-    return GEOSGeom_createPolygon_r(handle_, GEOSGeom_createLinearRing_r(handle_, ring), nullptr, 0);
-  }
-  double area(const GEOSGeometry* geometry) const {
-    double value = 0;
-    GEOSArea_r(handle_, geometry, &value);
-    return value;
-  }
-  // The point lies in the interior, not on the boundary.
-  bool contains(const GEOSGeometry* geometry, const AcGePoint2d& p) const {
-    GEOSGeometry* point = GEOSGeom_createPointFromXY_r(handle_, p.x, p.y);
-    const char inside = GEOSContains_r(handle_, geometry, point);
-    GEOSGeom_destroy_r(handle_, point);
-    return inside == 1;
-  }
-  void destroy(GEOSGeometry* geometry) const { GEOSGeom_destroy_r(handle_, geometry); }
-
- private:
-  GEOSContextHandle_t handle_;
-};
+using qortest::Geos;
 
 AcGePoint3d inSpace(const AcGePoint2d& p) { return {p.x, p.y, 0}; }
 

@@ -13,6 +13,7 @@
 #include "app/Models.h"
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"
+#include "platform/acad/DbHatch.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/win/CodePage.h"
 #include "elements/properties/PropertiesFixture.h"
@@ -405,6 +406,60 @@ TEST_F(ObjectParams, LinetypeNamesInAnyCase) {
   ASSERT_EQ(acdbOpenObject(entity, line, kForRead), eOk);
   EXPECT_EQ(entity->linetypeId(), continuous);
   entity->close();
+}
+
+// An MPolygon's pattern takes the element's colour too, and keeps it through
+// the drawing file.
+TEST_F(ObjectParams, MPolygonPatternTakesTheColour) {
+  auto* polygon = new AcDbMPolygon;
+  AcGePoint2dArray vertices;
+  AcGeDoubleArray bulges;
+  for (const AcGePoint2d& p : {AcGePoint2d(0, 0), AcGePoint2d(4, 0), AcGePoint2d(4, 4)}) {
+    vertices.append(p);
+    bulges.append(0);
+  }
+  ASSERT_EQ(polygon->appendMPolygonLoop(vertices, bulges), eOk);
+  const AcDbObjectId id = addEntity(polygon);
+  struct Case {
+    const char* name;
+    bool byLayer;
+    std::int32_t color;
+    AcCmColor::ColorMethod method;
+  } cases[] = {{"true colour", false, 0x204080, AcCmColor::kByColor},
+               {"by block", false, -1, AcCmColor::kByBlock},
+               {"by layer", true, 0, AcCmColor::kByLayer}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TObjectParams params = defaults();
+    params.ColorByLayer = c.byLayer;
+    params.Color = c.color;
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(acdbOpenObject(object, id, kForWrite), eOk);
+    EXPECT_TRUE(_ObjectSetParamsEnt(object, &params, db));
+    const AcCmColor pattern = AcDbMPolygon::cast(object)->patternColor();
+    EXPECT_EQ(pattern.colorMethod(), c.method);
+    EXPECT_TRUE(pattern == AcDbEntity::cast(object)->color());
+    object->close();
+  }
+  EXPECT_EQ(printed(), L"");
+
+  TObjectParams params = defaults();
+  params.Color = 0x204080;
+  AcDbObject* object = nullptr;
+  ASSERT_EQ(acdbOpenObject(object, id, kForWrite), eOk);
+  _ObjectSetParamsEnt(object, &params, db);
+  object->close();
+  qortest::TempFolder folder;
+  const std::wstring path = win::WideFromUtf8(folder.file("pattern.dwg"));
+  ASSERT_EQ(db->saveAs(path.c_str()), eOk);
+  AcDbDatabase reopened(false, true);
+  ASSERT_EQ(reopened.readDwgFile(path.c_str()), eOk);
+  AcDbObjectId again;
+  ASSERT_EQ(reopened.getAcDbObjectId(again, false, id.handle()), eOk);
+  ASSERT_EQ(acdbOpenObject(object, again, kForRead), eOk);
+  EXPECT_TRUE(AcDbMPolygon::cast(object)->patternColor() == AcDbEntity::cast(object)->color());
+  EXPECT_EQ(AcDbMPolygon::cast(object)->patternColor().colorMethod(), AcCmColor::kByColor);
+  object->close();
 }
 
 }  // namespace
