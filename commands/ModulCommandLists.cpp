@@ -127,6 +127,12 @@ qorString slotName(TqorModul kind, int slot) {
 
 AcApDocument* currentDocument() { return acad::acDocManagerPtr()->curDocument(); }
 
+// The row's stop cascade in the document, in table order.
+void stopDependents(const TModulCommands& row, AcApDocument* document) {
+  for (const TDependent& dependent : row.dependents)
+    if (dependent.kind != 0) TCommandList::StopIfRunning(document, dependent.kind, dependent.unlessKind);
+}
+
 }  // namespace
 
 TModulCommandList::TModulCommandList(TqorModul kind, const TModulCommandFunctions& functions)
@@ -177,9 +183,7 @@ bool TModulCommandList::SlotHeldElsewhere(int slot) const {
 
 void TModulCommandList::StopDependents(AcApDocument* document) {
   const TModulCommands* row = rowOf(GetKind());
-  if (!document || !row) return;
-  for (const TDependent& dependent : row->dependents)
-    if (dependent.kind != 0) StopIfRunning(document, dependent.kind, dependent.unlessKind);
+  if (document && row) stopDependents(*row, document);
 }
 
 void TModulCommandList::RegCommand(int slot, const TCommand* command) {
@@ -192,8 +196,8 @@ void TModulCommandList::RegCommand(int slot, const TCommand* command) {
   const qorString global = slotName(GetKind(), slot);
   acad::AcEdCommandStack* commands = acad::acedRegCmds();
   if (commands->lookupGlobalCmd(global.GetWide())) return;
-  const int status = AddCommand(_GetModulCmdGroup(GetKind()), global, command->GetLocalName(), kCommandFlags,
-                                functions_.slots[slot]);
+  const int status =
+      AddCommand(_GetModulCmdGroup(GetKind()), global, command->GetLocalName(), kCommandFlags, functions_.slots[slot]);
   if (status != acad::eOk && status != acad::eDuplicateKey) {
     qorString text;
     text.Format(L"unable to register %s (%s)", global.GetWide(),
@@ -206,7 +210,8 @@ void TModulCommandList::RegCommand(int slot, const TCommand* command) {
 
 void TModulCommandList::UnregCommand(int slot) {
   const qorString global = slotName(GetKind(), slot);
-  const acad::ErrorStatus status = acad::acedRegCmds()->removeCmd(_GetModulCmdGroup(GetKind()).GetWide(), global.GetWide());
+  const acad::ErrorStatus status =
+      acad::acedRegCmds()->removeCmd(_GetModulCmdGroup(GetKind()).GetWide(), global.GetWide());
   if (status != acad::eOk && status != acad::eKeyNotFound) {
     qorString text;
     text.Format(L"unable to unregister %s (%s)", global.GetWide(), acad::acadErrorStatusText(status));
@@ -255,8 +260,7 @@ void TModulCommandList::CmdStop(TqorModul kind) {
   const TModulCommands* row = rowOf(kind);
   AcApDocument* document = currentDocument();
   if (!row || !document) return;
-  for (const TDependent& dependent : row->dependents)
-    if (dependent.kind != 0) StopIfRunning(document, dependent.kind, dependent.unlessKind);
+  stopDependents(*row, document);
   _StopApp(document, kind, true);
 }
 

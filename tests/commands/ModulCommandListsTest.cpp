@@ -25,8 +25,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr TqorModul kKinds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 23, 26};
 
@@ -133,8 +132,7 @@ TEST_F(ModulCommandLists, EveryKindHasItsFixedCommandsAndAllSlots) {
     for (int slot = 0; slot <= 250; ++slot) {
       const acad::AcEdCommand* found = command(slotName(kind, slot));
       ASSERT_NE(found, nullptr) << slot;
-      EXPECT_EQ(found->localName,
-                wide(_GetModulCode(kind, false)) + L"Befehl" + std::to_wstring(slot));
+      EXPECT_EQ(found->localName, wide(_GetModulCode(kind, false)) + L"Befehl" + std::to_wstring(slot));
       EXPECT_EQ(found->flags, 0x2000046);
     }
     EXPECT_EQ(command(slotName(kind, 251)), nullptr);
@@ -233,9 +231,8 @@ TEST_F(ModulCommandLists, StopStopsTheDependentsFirstUnlessTheirOtherModuleRuns)
     std::vector<TqorModul> dependents;
     TqorModul unlessKind;
   } const cases[] = {
-      {2, {12}, 0},           {3, {8, 11, 6, 7}, 0},  {4, {5, 14, 17}, 20}, {9, {6, 7}, 0},
-      {10, {12, 17}, 21},     {15, {17}, 10},         {16, {5, 17}, 4},     {20, {5, 14, 17}, 4},
-      {21, {12, 17}, 10},     {26, {6, 7}, 0},
+      {2, {12}, 0},   {3, {8, 11, 6, 7}, 0}, {4, {5, 14, 17}, 20}, {9, {6, 7}, 0},     {10, {12, 17}, 21},
+      {15, {17}, 10}, {16, {5, 17}, 4},      {20, {5, 14, 17}, 4}, {21, {12, 17}, 10}, {26, {6, 7}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
@@ -396,7 +393,7 @@ TEST_F(ModulCommandLists, DocumentWithAnAttachedModel) {
   ASSERT_EQ(run(L"qorMod16Cmd0"), acad::eOk);
   EXPECT_FALSE(active(opened, 16));
   EXPECT_EQ(acad::AlertBox::shown(), (std::vector<std::wstring>{L"qor: Modul in diesem Dokument nicht startbar!",
-                                                                 L"qor: qorKanal muss zuerst gestartet werden!"}));
+                                                                L"qor: qorKanal muss zuerst gestartet werden!"}));
   ASSERT_EQ(run(L"qorMod18Start"), acad::eOk);
   EXPECT_TRUE(active(opened, 18));
 }
