@@ -7,15 +7,15 @@
 #include "modules/ProbeBindings.h"
 
 /* Asks for the size, then copies into a buffer of that size. */
-#define PROBE_SIZED_TEXT(call, GET, handle)                     \
-  do {                                                          \
-    char text_[PROBE_TEXT_SIZE];                                \
-    const int size_ = GET(handle, NULL);                        \
-    probeResultInteger(call, size_);                            \
-    if (size_ > 0 && size_ <= (int)sizeof text_) {              \
-      GET(handle, text_);                                       \
-      probeOutputText(call, text_);                             \
-    }                                                           \
+#define PROBE_SIZED_TEXT(call, GET, handle)        \
+  do {                                             \
+    char text_[PROBE_TEXT_SIZE];                   \
+    const int size_ = GET(handle, NULL);           \
+    probeResultInteger(call, size_);               \
+    if (size_ > 0 && size_ <= (int)sizeof text_) { \
+      GET(handle, text_);                          \
+      probeOutputText(call, text_);                \
+    }                                              \
   } while (0)
 
 #define ARG_MODEL(i) ((ModelHandle)probeHandle(call, i))
@@ -37,9 +37,9 @@ static void colorToCMYK(ProbeCall* call) { probeResultShort(call, ColorToCMYK((T
 /* --- Commands --- */
 
 static void commandAdd(ProbeCall* call) {
-  const TCommandHandle command = CommandAdd(ARG_MODEL(0), probeText(call, 1), probeText(call, 2),
-                                            (int32_t)probeInteger(call, 3), (int16_t)probeInteger(call, 4),
-                                            probeHandle(call, 5));
+  const TCommandHandle command =
+      CommandAdd(ARG_MODEL(0), probeText(call, 1), probeText(call, 2), (int32_t)probeInteger(call, 3),
+                 (int16_t)probeInteger(call, 4), probeHandle(call, 5));
   probeNoteRecord(ARG_MODEL(0), command);
   probeResultHandle(call, command);
 }
@@ -82,9 +82,7 @@ static void modelGetGUID(ProbeCall* call) {
 }
 static void modelGetActiveModel(ProbeCall* call) { probeResultHandle(call, ModelGetActiveModel(ARG_MODEL(0))); }
 static void modelGetCount(ProbeCall* call) { probeResultInteger(call, ModelGetCount()); }
-static void modelGetByIndex(ProbeCall* call) {
-  probeResultHandle(call, ModelGetByIndex((int)probeInteger(call, 0)));
-}
+static void modelGetByIndex(ProbeCall* call) { probeResultHandle(call, ModelGetByIndex((int)probeInteger(call, 0))); }
 static void modelGetLocale(ProbeCall* call) { probeResultInteger(call, ModelGetLocale()); }
 static void modelGetSymbolPath(ProbeCall* call) { PROBE_SIZED_TEXT(call, ModelGetSymbolPath, ARG_MODEL(0)); }
 static void modelGetUnitSizeMM(ProbeCall* call) { probeResultReal(call, ModelGetUnitSizeMM(ARG_MODEL(0))); }
@@ -121,7 +119,9 @@ static void modelGetModul(ProbeCall* call) { probeResultInteger(call, ModelGetMo
 static void modelGetHandleOfModul(ProbeCall* call) {
   probeResultHandle(call, ModelGetHandleOfModul(ARG_MODEL(0), probeText(call, 1)));
 }
-static void modelRunModul(ProbeCall* call) { probeResultInteger(call, ModelRunModul(ARG_MODEL(0), probeText(call, 1))); }
+static void modelRunModul(ProbeCall* call) {
+  probeResultInteger(call, ModelRunModul(ARG_MODEL(0), probeText(call, 1)));
+}
 static void modelModulIsRunning(ProbeCall* call) {
   probeResultInteger(call, ModelModulIsRunning(ARG_MODEL(0), probeText(call, 1)));
 }
