@@ -7,17 +7,14 @@
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/StatusBar.h"
 #include "support/KernelShell.h"
+#include "support/RecordedSounds.h"
 
 namespace {
 
+using qortest::soundsPlayed;
+
 const testing::Environment* const environment =
     testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
-
-int soundsPlayed() {
-  int count = 0;
-  for (const win::Recorded& event : win::Recorder::events()) count += event.kind == win::Recorded::kSound;
-  return count;
-}
 
 class ProgressExports : public qortest::KernelShell {
  protected:

@@ -10,17 +10,14 @@
 #include "foundation/qorSound.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"
+#include "support/RecordedSounds.h"
 
 namespace {
 
+using qortest::soundsPlayed;
+
 const testing::Environment* const environment =
     testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
-
-int soundsPlayed() {
-  int count = 0;
-  for (const win::Recorded& event : win::Recorder::events()) count += event.kind == win::Recorded::kSound;
-  return count;
-}
 
 // The text by the two calls of the size protocol.
 template <class Export>
