@@ -27,6 +27,13 @@ typedef struct TCADVec2 {
   double y;
 } TCADVec2;
 
+/* A point or a vector in space. */
+typedef struct TCADVec3 {
+  double x;
+  double y;
+  double z;
+} TCADVec3;
+
 typedef struct TGUID {
   uint32_t Data1;
   uint16_t Data2, Data3;
@@ -39,14 +46,23 @@ typedef struct TGUID {
 typedef void* ModelHandle;
 typedef struct TCommand* TCommandHandle;
 typedef struct TEvent* TEventProcHandle;
+/* A 4x4 transformation matrix of the kernel, made by TransMatCreate and
+ * freed by TransMatFree. */
+typedef struct TTransMat* TTransMatHandle;
+/* A module menu item; a main menu of the host is a small number (1 .. 9998)
+ * carried in the pointer. */
+typedef struct TMenu* TMenuHandle;
 
 #ifdef __cplusplus
 inline constexpr size_t kColorSize = 4;
 inline constexpr size_t kCADVec2Size = 16;
+inline constexpr size_t kCADVec3Size = 24;
 inline constexpr size_t kGUIDSize = 16;
 static_assert(sizeof(TColor) == kColorSize);
 static_assert(sizeof(TCADVec2) == kCADVec2Size);
 static_assert(offsetof(TCADVec2, x) == 0 && offsetof(TCADVec2, y) == 8);
+static_assert(sizeof(TCADVec3) == kCADVec3Size);
+static_assert(offsetof(TCADVec3, x) == 0 && offsetof(TCADVec3, y) == 8 && offsetof(TCADVec3, z) == 16);
 static_assert(sizeof(TGUID) == kGUIDSize);
 static_assert(offsetof(TGUID, Data2) == 4 && offsetof(TGUID, Data3) == 6 && offsetof(TGUID, Data4) == 8);
 #endif

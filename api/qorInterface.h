@@ -31,6 +31,191 @@ QOR_INTERFACE TColor CMYKToColor(const char* cmyk);
 /* "%u-%u-%u-%u" of cyan, magenta, yellow and black. */
 QOR_INTERFACE shortstring ColorToCMYK(TColor color);
 
+/* --- Application services -------------------------------------------------------- */
+/* Folders end with "/"; those read from the user's settings come as stored. */
+QOR_INTERFACE void ApplSetFocus(void);
+/* The file in the drawing's "PatternPath" project folder, else in the template
+ * folder; 0 when it does not exist there. */
+QOR_INTERFACE int ApplFindLib(ModelHandle model, const char* fileName, char* dst);
+/* Cancels the drawing's running command and queues the stop of the model's
+ * module for when the host is idle again. */
+QOR_INTERFACE void ApplPostClose(ModelHandle model);
+/* Sets *handled to false. */
+QOR_INTERFACE void HandleApplMessage(void* message, bool* handled);
+/* Sets *kind to 1 and *custom to false; answers 0. */
+QOR_INTERFACE int GetKrnlPrinterProperties(int* kind, bool* custom);
+/* True when the host has its application object. */
+QOR_INTERFACE bool SetKrnlPrinterProperties(int kind, bool custom);
+/* The kernel file's version; -1 in all four without version information. */
+QOR_INTERFACE void ApplGetVersion(int* major, int* minor, int* build, int* revision);
+/* Always 3. */
+QOR_INTERFACE uint8_t ApplProduct(void);
+/* The host application's name; 0 without application object. */
+QOR_INTERFACE int ApplGetPrgTitle(char* dst);
+QOR_INTERFACE int ApplGetPatternPath(char* dst);
+QOR_INTERFACE int ApplGetWorkPath(char* dst);
+/* The user's settings key of the host's applications. */
+QOR_INTERFACE int ApplRegistryRoot(char* dst);
+/* The model of the same module in the drawing this one is attached to (made
+ * when missing); null without one. */
+QOR_INTERFACE ModelHandle ApplGetModulMainOwner(ModelHandle model);
+QOR_INTERFACE int ApplGetModulPath(ModelHandle model, char* dst);
+QOR_INTERFACE int ApplGetMainPath(char* dst);
+QOR_INTERFACE int ApplGetExePath(char* dst);
+QOR_INTERFACE int ApplGetConfigPath(char* dst);
+QOR_INTERFACE int ApplGetHelpPath(char* dst);
+/* The help page's address: kind 1 contents, 2 index (the topic a keyword),
+ * 3 search (the topic searched); 0 for a null module name. */
+QOR_INTERFACE int ApplGetHelpURL(int kind, const char* modulName, const char* topic, char* dst);
+QOR_INTERFACE uint16_t ApplGetLocale(void);
+/* 0 light, 1 dark: the host's theme unless the kernel setting "qorTheme"
+ * chooses one (1 light, 2 dark). */
+QOR_INTERFACE int ApplGetTheme(void);
+/* The drawing's setting "maindlg" is above 0. */
+QOR_INTERFACE bool ApplShowMainDlg(ModelHandle model);
+/* Ribbon elements by handle, 0 for none: queries of 0 answer false, changes
+ * of 0 do nothing. */
+QOR_INTERFACE bool ApplGetRibbon(int kind, int subId, uint64_t* ribbon);
+QOR_INTERFACE bool ApplGetRibbon_s(const char* name, uint64_t* ribbon);
+QOR_INTERFACE bool ApplIsRibbonActive(uint64_t ribbon);
+QOR_INTERFACE void ApplSetRibbonActive(uint64_t ribbon);
+QOR_INTERFACE bool ApplIsRibbonEnabled(uint64_t ribbon);
+QOR_INTERFACE void ApplSetRibbonEnabled(uint64_t ribbon, bool enabled);
+QOR_INTERFACE bool ApplIsRibbonVisible(uint64_t ribbon);
+QOR_INTERFACE void ApplSetRibbonVisible(uint64_t ribbon, bool visible);
+/* The handle of the module's main menu "qor<code>.<name>", or of the named
+ * menu (the same handle for names equal without case); false and null for an
+ * empty name or one with control characters. */
+QOR_INTERFACE bool ApplGetMainMenu(int kind, int subId, TMenuHandle* menu);
+QOR_INTERFACE bool ApplGetMainMenu_s(const char* name, TMenuHandle* menu);
+QOR_INTERFACE void ApplSetMainMenuVisible(TMenuHandle menu, bool visible);
+/* There is no toolbox: false and 0. */
+QOR_INTERFACE bool ApplGetToolbox(int kind, int subId, uint64_t* toolbox);
+QOR_INTERFACE void ApplSetToolboxEnabled(uint64_t toolbox, bool enabled);
+QOR_INTERFACE bool ApplIsToolboxEnabled(void);
+QOR_INTERFACE bool ApplGetToolbox_s(const char* name, uint64_t* toolbox);
+
+/* --- Status pane, error output and notices --------------------------------------- */
+/* The drawing's status pane shows the text; a null or empty text hides it. */
+QOR_INTERFACE void StatusMessage(ModelHandle model, const char* text);
+QOR_INTERFACE int StatusGetMessage(ModelHandle model, char* dst);
+/* To the kernel's error output, with the error sound when sounds are on. */
+QOR_INTERFACE void ErrorMessage(const char* text);
+/* Appends "\n" and the notice to the drawing's notice list, unless it equals
+ * the last notice; the warning sound is requested either way. */
+QOR_INTERFACE void NoticeListAdd(ModelHandle model, const char* text);
+/* Empties the list; the last notice is still remembered. */
+QOR_INTERFACE void NoticeListClear(ModelHandle model);
+QOR_INTERFACE int NoticeListGet(ModelHandle model, char* dst);
+
+/* --- Progress, busy phases and sounds ------------------------------------------- */
+/* The host's progress meter on the current drawing, from 0 to maximum, labelled
+ * with the drawing's status text; ProgressShow and ProgressDisp set its
+ * position. With sounds on the meter is a busy phase: the outermost end plays
+ * the done sound when the work took long enough. */
+QOR_INTERFACE void ProgressInit(int maximum);
+QOR_INTERFACE void ProgressShow(int position);
+QOR_INTERFACE void ProgressDisp(int position);
+QOR_INTERFACE void ProgressDone(void);
+/* A waiting meter ("Bitte warten ..") within a busy phase; phases nest. */
+QOR_INTERFACE void ProcessBusyInit(void);
+QOR_INTERFACE void ProcessBusyDone(void);
+/* True only when the sound played: sounds on, and the kind's minimum interval
+ * passed. */
+QOR_INTERFACE bool SoundPlayError(void);
+QOR_INTERFACE bool SoundPlayWarn(void);
+QOR_INTERFACE bool SoundPlayDone(void);
+
+/* --- Status blocks and menus ------------------------------------------------------ */
+/* The fields of the running input's status block, of every module of the
+ * model's drawing that runs one; without a running input 0 or false. A new
+ * field's id is the last field's plus one (1 for the first); lock states 0
+ * locked, 1 unlocked, 2 locked for good. Ids -1 and -2 are refused. */
+QOR_INTERFACE int StatusBlockAddField(ModelHandle model, const char* label, double minimum, double maximum,
+                                      int visible, int lockState, int fieldType);
+QOR_INTERFACE bool StatusBlockDelField(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockSetValue(ModelHandle model, int id, double value);
+/* For ids -1 and -2 *value becomes 0 and the answer is false. */
+QOR_INTERFACE bool StatusBlockGetValue(ModelHandle model, int id, double* value);
+QOR_INTERFACE void StatusBlockSetMinMaxValue(ModelHandle model, int id, double minimum, double maximum);
+QOR_INTERFACE bool StatusBlockLockField(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockUnLockField(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockFieldLocked(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockDisableField(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockEnableField(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockFieldVisible(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockHideField(ModelHandle model, int id);
+QOR_INTERFACE bool StatusBlockShowField(ModelHandle model, int id);
+/* Modules keep no menu items: MenuItemAdd answers null, the others change
+ * nothing. */
+QOR_INTERFACE TMenuHandle MenuItemAdd(ModelHandle model, TMenuHandle parent, const char* caption,
+                                      const char* command, int flags, int position, void* data);
+QOR_INTERFACE void MenuItemDelete(TMenuHandle* menu);
+QOR_INTERFACE void MenuRefresh(ModelHandle model);
+QOR_INTERFACE void MenuSetMainCaption(ModelHandle model, const char* caption);
+
+/* --- Vector, angle and matrix math --------------------------------------------- */
+/* Degrees throughout; reals, lengths and components are equal within 1e-8,
+ * angles within 1e-5 after normalisation. Vectors are passed by address. */
+QOR_INTERFACE bool ValIsEqual(double a, double b);
+QOR_INTERFACE bool ValIsZero(double x);
+/* Into [0, 360). */
+QOR_INTERFACE double AngleNorm(double angle);
+/* Both normalised; the end then lies after the start by more than 1e-8 and by
+ * at most 360. */
+QOR_INTERFACE void AngleNorm2(double* start, double* end);
+/* No wrap-around: 359.999999 and 0 differ. */
+QOR_INTERFACE bool AngleEqual(double a, double b);
+QOR_INTERFACE double Vec2Length(const TCADVec2* v);
+QOR_INTERFACE double Vec2Dist(const TCADVec2* a, const TCADVec2* b);
+QOR_INTERFACE bool Vec2EqualVec(const TCADVec2* a, const TCADVec2* b);
+QOR_INTERFACE TCADVec2 Vec2Sub(const TCADVec2* a, const TCADVec2* b);
+QOR_INTERFACE TCADVec2 Vec2Add(const TCADVec2* a, const TCADVec2* b);
+/* A vector shorter than the geometry tolerance comes back unchanged. */
+QOR_INTERFACE TCADVec2 Vec2Norm(const TCADVec2* v);
+QOR_INTERFACE TCADVec2 Vec2ScaleVec(const TCADVec2* v, double s);
+QOR_INTERFACE bool Vec3Equal(const TCADVec3* a, const TCADVec3* b);
+QOR_INTERFACE double Vec3Length(const TCADVec3* v);
+QOR_INTERFACE double Vec3Dist(const TCADVec3* a, const TCADVec3* b);
+QOR_INTERFACE TCADVec3 Vec3Sub(const TCADVec3* a, const TCADVec3* b);
+QOR_INTERFACE TCADVec3 Vec3Add(const TCADVec3* a, const TCADVec3* b);
+QOR_INTERFACE TCADVec3 Vec3CrossProduct(const TCADVec3* a, const TCADVec3* b);
+QOR_INTERFACE TCADVec3 Vec3Norm(const TCADVec3* v);
+QOR_INTERFACE TCADVec3 Vec3ScaleVec(const TCADVec3* v, double s);
+/* Clockwise by the angle seen from the axis' tip: (1,0,0) about (0,0,1) by 90
+ * gives (0,-1,0). */
+QOR_INTERFACE TCADVec3 RotateVec3(const TCADVec3* v, const TCADVec3* axis, double angle);
+/* On the segment from a to b, ends included. */
+QOR_INTERFACE bool PointOnLine3(const TCADVec3* a, const TCADVec3* b, const TCADVec3* p);
+/* The unsigned angle between the vectors, 0 to 180. */
+QOR_INTERFACE double SweepAngle3(const TCADVec3* a, const TCADVec3* b);
+/* The one point where the line through p1 and p2 meets the plane; false, and
+ * *result untouched, for a parallel line or one in the plane. */
+QOR_INTERFACE bool LineCrossPlane(const TCADVec3* p1, const TCADVec3* p2, const TCADVec3* normal,
+                                  const TCADVec3* planePoint, TCADVec3* result);
+/* The plane coordinates (u, v) of the point projected along direction onto
+ * the plane through origin with the axes xAxis and direction x xAxis. */
+QOR_INTERFACE TCADVec2 PointIntoPlane(const TCADVec3* origin, const TCADVec3* direction, const TCADVec3* xAxis,
+                                      const TCADVec3* point);
+/* Matrices: row-major 4x4, column 3 the translation. A handle that is not a
+ * live matrix changes nothing: TransMatInvert answers false, TransMatMultVec
+ * gives v back. */
+QOR_INTERFACE TTransMatHandle TransMatCreate(void);
+QOR_INTERFACE void TransMatFree(TTransMatHandle* handle);
+QOR_INTERFACE void TransMatSetOrtho(TTransMatHandle handle, const TCADVec3* origin, const TCADVec3* xAxis,
+                                    const TCADVec3* yAxis, const TCADVec3* zAxis);
+/* Scaling by each factor about the matrix's translation point o: translation
+ * ((1 - s.x) o.x, (1 - s.y) o.y, (1 - s.z) o.z). */
+QOR_INTERFACE void TransMatScale(TTransMatHandle handle, const TCADVec3* factors);
+QOR_INTERFACE void TransMatTranslate(TTransMatHandle handle, const TCADVec3* offset);
+/* False, and the matrix unchanged, when its 3x3 part cannot be inverted. */
+QOR_INTERFACE bool TransMatInvert(TTransMatHandle handle);
+QOR_INTERFACE void TransMatLoadIdentity(TTransMatHandle handle);
+/* The 3x3 part times v when apply is set (no translation); else v. */
+QOR_INTERFACE TCADVec3 TransMatMultVec(TTransMatHandle handle, const TCADVec3* v, bool apply);
+/* The rotation by the angle about the matrix's z axis through its origin. */
+QOR_INTERFACE void TransMatRotateZ(TTransMatHandle handle, double angle);
+
 /* --- Commands ----------------------------------------------------------------- */
 /* The command of that caption and hint in the module's command list, made and
  * bound to the module's next slot command when new; null when the module does

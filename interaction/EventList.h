@@ -21,8 +21,36 @@ class AcApDocument;
 struct AcGePoint3d;
 }  // namespace acad
 
+// One prompt option of an input registration (a status-block field).
+struct TStatusBlockField {
+  acad::AcApDocument* document = nullptr;
+  qorString name;
+  std::int32_t id = 0;
+  double value = 0;
+  double minimum = 0;
+  double maximum = 0;
+  std::uint8_t visible = 1;
+  std::uint8_t enabled = 1;
+  // 0 fixed, 1 free, 2 never fixed (locking and unlocking refuse it).
+  std::uint8_t lockState = 1;
+  // 0 real, 1 whole number, 2 switch, 3 choice list.
+  std::uint8_t kind = 0;
+};
+
 // One input registration of a module in a document.
 struct TEvent {
+  TEvent() = default;
+  TEvent(const TEvent&) = delete;
+  TEvent& operator=(const TEvent&) = delete;
+  ~TEvent();
+
+  // The id of the option last in the list plus one (1 for the first).
+  int AddField(const qorString& name, double minimum, double maximum, std::uint8_t visible, std::uint8_t lockState,
+               std::uint8_t kind);
+  bool DelField(int id);
+  // The first option with the id; null when none has it.
+  TStatusBlockField* FindField(int id) const;
+
   acad::AcApDocument* document = nullptr;
   TqorModul kind = 0;
   // Handed to the module with each input event of the registration.
@@ -32,6 +60,8 @@ struct TEvent {
   // Running an input: it is told to stop instead of being freed.
   bool running = false;
   bool stopRequested = false;
+  // The prompt options in the order of creation.
+  std::vector<TStatusBlockField*> options;
 };
 
 class TEventList {
@@ -69,9 +99,10 @@ class TEventList {
   void ClrObjKinds();
   void ClearFilter();
 
-  // The prompt options (status-block fields). AddField answers the new id, 0
-  // without a current event; the field operations answer false when there is no
-  // running current event or no field of the id.
+  // The prompt options (status-block fields) of the current event. AddField
+  // answers the new id, 0 without a current event; DelField looks through every
+  // event of the list; the other operations answer false when the current
+  // event has no option of the id.
   int AddField(const qorString& name, double minimum, double maximum, std::uint8_t visible, std::uint8_t lockState,
                std::uint8_t kind);
   bool DelField(int id);

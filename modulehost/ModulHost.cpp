@@ -72,7 +72,7 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
     {1000, "TObjectParams", kObjectParamsSize, false},
     {1001, "TCADUsrAttrDesc", sizeof(TCADUsrAttrDesc), false},
     {1002, "TCADVec2", kCADVec2Size, false},
-    {1003, "TCADVec3", 24, false},
+    {1003, "TCADVec3", kCADVec3Size, false},
     {1004, "TCADMessage", sizeof(TCADMessage), false},
     {1005, "TMsg", sizeof(TMsg), false},
     {1500, "TDGMPoint", 40, true},

@@ -1,6 +1,6 @@
 #include "modulehost/ModulStart.h"
 
-#include "api/ApplRibbon.h"
+#include "api/qorInterface.h"
 #include "app/DataManager.h"
 #include "app/DocData.h"
 #include "app/HostCommands.h"
@@ -37,8 +37,8 @@ class UndoPause {
 };
 
 void activateRibbon(TqorModul kind) {
-  std::int64_t ribbon = 0;
-  if (ApplGetRibbon(kind, 0, ribbon) && !ApplIsRibbonActive(ribbon)) ApplSetRibbonActive(ribbon);
+  std::uint64_t ribbon = 0;
+  if (ApplGetRibbon(kind, 0, &ribbon) && !ApplIsRibbonActive(ribbon)) ApplSetRibbonActive(ribbon);
 }
 
 // The models whose attached document is the document, by index while below

@@ -86,4 +86,32 @@ TEST_F(ProbeModule, FillNamesAndEventAnswers) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The application services, the notice list and the math through the probe:
+// a status text, a repeated notice dropped (the list cleared of the start's
+// notice first), a help address, and a singular matrix that does not invert,
+// nor does the handle once freed.
+TEST_F(ProbeModule, NoticesHelpAndASingularMatrix) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"StatusMessage model 'Probe rechnet'; StatusGetMessage model; NoticeListClear model; NoticeListAdd model A; "
+      "NoticeListAdd model A; NoticeListAdd model B; NoticeListGet model; ApplGetHelpURL 2 Kanal Haltung; "
+      "1 = TransMatCreate; TransMatScale $1 0 0 0; TransMatInvert $1; TransMatMultVec $1 1 2 3 1; "
+      "TransMatFree $1; TransMatInvert $1; RotateVec3 1 0 0 0 0 1 90; ApplGetMainMenu_s 'qorMod16.Probe'; "
+      "StatusBlockAddField model Tiefe 0 10 1 1 0; MenuItemAdd model Probe qorProbe\"\n"
+      "expect \"probe: StatusGetMessage -> 14 | 'Probe rechnet'\"\n"
+      "expect \"probe: NoticeListGet -> 5 | '\\nA\\nB'\"\n"
+      "expect probe: ApplGetHelpURL -> \n"
+      "expect index.html?module=KANAL&tab=index#?keyword=Haltung'\n"
+      "expect probe: TransMatCreate -> 0x\n"
+      "expect \"probe: TransMatInvert -> 'false'\"\n"
+      "expect probe: TransMatMultVec -> - | 0.000000 | 0.000000 | 0.000000\n"
+      "expect probe: TransMatFree -> - | null\n"
+      "expect \"probe: TransMatInvert -> 'false'\"\n"
+      "expect \"0.000000 | -1.000000 | 0.000000\"\n"
+      "expect probe: ApplGetMainMenu_s -> 1 | 0x\n"
+      "expect probe: StatusBlockAddField -> 0\n"
+      "expect probe: MenuItemAdd -> null\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace
