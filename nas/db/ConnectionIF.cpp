@@ -34,16 +34,6 @@ qorString around(const wchar_t* prefix, const qorString& sql, const wchar_t* suf
   return result;
 }
 
-// The text as it is sent: trimmed of white space at both ends (as qorString's
-// Trim does) and ended with ";".
-std::wstring statementText(const qorString& sql) {
-  const std::wstring_view text = trimmedText(sql);
-  std::wstring result;
-  result.reserve(text.size() + 1);
-  result += text;
-  if (!text.ends_with(L';')) result += L';';
-  return result;
-}
 }  // namespace
 
 ConnectionIF::ConnectionIF() { initEnvironment(); }
@@ -284,10 +274,17 @@ bool ConnectionIF::execute(const qorString& sql, bool report) {
   if (sql.IsEmpty()) return true;
   countTowardsPeriodicCommit();
   if (statementStack.empty() && !allocStatement()) return false;
-  return run(statementText(sql), report);
+  return runStatement(sql, report);
 }
 
-bool ConnectionIF::run(const std::wstring& text, bool report) {
+// The text as it is sent: trimmed of white space at both ends (as qorString's
+// Trim does) and ended with ";".
+bool ConnectionIF::runStatement(const qorString& sql, bool report) {
+  const std::wstring_view text = trimmedText(sql);
+  return run(text, !text.ends_with(L';'), report);
+}
+
+bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
   SQLHSTMT statement = currentStatement();
   // A statement handle runs a new text only with its cursor closed and its
   // columns unbound; columns bound for the previous text would else be filled
@@ -299,10 +296,15 @@ bool ConnectionIF::run(const std::wstring& text, bool report) {
   if (isFileDatabase()) {
     // The SQLite driver is an ANSI driver: the driver manager would convert a
     // wide text into the UTF-8 it reads (OdbcCharsetScope) on every call.
-    std::string utf8 = toUtf8(text);
+    // The buffer keeps its capacity: an import sends every record through here.
+    std::string& utf8 = sentText;
+    utf8.clear();
+    appendUtf8(utf8, text);
+    if (terminate) utf8 += ';';
     rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
   } else {
     std::u16string odbcText = toOdbcText(text);
+    if (terminate) odbcText += u';';
     rc = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(odbcText.data()),
                         static_cast<SQLINTEGER>(odbcText.size()));
   }
@@ -312,7 +314,9 @@ bool ConnectionIF::run(const std::wstring& text, bool report) {
     return true;
   }
   if (report) {
-    const qorString sent(text.c_str());
+    std::wstring whole(text);
+    if (terminate) whole += L';';
+    const qorString sent(whole.c_str());
     if (rc == SQL_ERROR)
       reportError(around(L"ERR: Durch das Statement\n<", sent, L">\nwurden keine Datensätze bearbeitet."));
     else
@@ -331,15 +335,13 @@ bool ConnectionIF::run(const std::wstring& text, bool report) {
 int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report) {
   if (from >= to) return to;
   if (!allocStatement()) return from;
-  struct Pending {
-    int index;
-    std::wstring text;
-  };
-  std::vector<Pending> batch;
+  // SQLite's driver takes one statement a call: its texts are not joined.
+  const bool joins = !isFileDatabase();
+  std::vector<int> batch;
   std::wstring joined;
   int failed = to;
   auto flush = [&] {
-    if (batch.size() > 1 && !isFileDatabase() && run(joined, false)) {
+    if (batch.size() > 1 && joins && run(joined, false, false)) {
       // Every statement of the text answers before the call returns; results
       // left on the handle are read off so that it is free for the next run.
       SQLRETURN rc;
@@ -347,14 +349,13 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
       }
       if (rc == SQL_ERROR) {
         if (report) reportError(L"SQL-Statement Execute fehlgeschlagen!");
-        failed = batch.front().index;
+        failed = batch.front();
       }
     } else {
-      // One by one: a single statement, a run that failed, or SQLite, whose
-      // driver takes one statement a call.
-      for (const Pending& pending : batch)
-        if (!run(pending.text, report)) {
-          failed = pending.index;
+      // One by one: a single statement, a run that failed, or SQLite.
+      for (int index : batch)
+        if (!runStatement(statements[index], report)) {
+          failed = index;
           break;
         }
     }
@@ -367,8 +368,11 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
     if (!batch.empty() && (periodicCommitComesNext() || static_cast<int>(batch.size()) >= commitInterval) && !flush())
       break;
     countTowardsPeriodicCommit();
-    batch.push_back({i, statementText(statements[i])});
-    joined += batch.back().text;
+    batch.push_back(i);
+    if (!joins) continue;
+    const std::wstring_view text = trimmedText(statements[i]);
+    joined += text;
+    if (!text.ends_with(L';')) joined += L';';
     joined += L'\n';
   }
   if (!batch.empty()) flush();

@@ -9,6 +9,8 @@
 #include "nas/db/Odbc.h"
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace NAS {
@@ -121,8 +123,10 @@ class ConnectionIF {
   // commitInterval-th one inside a transaction.
   void countTowardsPeriodicCommit();
   bool periodicCommitComesNext() const;
-  // Executes a prepared statement text on the current handle.
-  bool run(const std::wstring& text, bool report);
+  // Executes a statement text on the current handle, with a ";" added when asked.
+  bool run(std::wstring_view text, bool terminate, bool report);
+  // One statement as it is sent: trimmed and ended with ";".
+  bool runStatement(const qorString& sql, bool report);
 
   struct BoundField {
     DatabaseFieldBase* field;
@@ -134,6 +138,7 @@ class ConnectionIF {
   // (for the PostgreSQL driver the two calls cost about as much as a short
   // INSERT's own work in the driver).
   SQLHSTMT settledStatement = nullptr;
+  std::string sentText;  // the last text sent to the SQLite driver, its capacity kept
 };
 
 qorString percentEncode(const qorString& text);

@@ -5,9 +5,9 @@
 #include "nas/db/FieldBuffers.h"
 #include "nas/db/NasMessages.h"
 #include "nas/db/OdbcText.h"
+#include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlText.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 
@@ -30,17 +30,6 @@ void reportBindFailure(SQLHSTMT statement) {
     message = qorString(L"\r\n") + message + fromOdbcText(sqlState) + L": " + fromOdbcText(text);
   }
   printMessage(message);
-}
-
-// The wide text of ASCII digits, built directly: the values of an import's
-// statements are turned into text once each, and the run time's wide printing
-// and a later narrow-to-wide conversion cost more than the digits themselves.
-qorString wideDigits(const char* begin, const char* end) {
-  wchar_t text[400];
-  wchar_t* out = text;
-  for (const char* c = begin; c != end; ++c) *out++ = static_cast<wchar_t>(*c);
-  *out = 0;
-  return qorString(text);
 }
 
 }  // namespace
@@ -316,15 +305,9 @@ bool DatabaseGeometryTextField::asBool() { return wkt.ToBool(false); }
 
 // The WKT comes from exchange files: it is written as a literal, never as SQL.
 qorString DatabaseGeometryTextField::asString() {
-  if (wkt.IsEmpty()) return qorString();
-  qorString text(L"ST_GeomFromText(");
-  text += stringLiteral(wkt);
-  if (srid != 0) {
-    text += L", ";
-    text += std::to_wstring(srid).c_str();
-  }
-  text += L")";
-  return text;
+  std::wstring text;
+  appendGeometryLiteral(text, static_cast<const wchar_t*>(wkt), srid);
+  return qorString(text.c_str());
 }
 
 void DatabaseGeometryTextField::assign(const DatabaseGeometryTextField& other) {
@@ -363,9 +346,9 @@ bool DatabaseIntegerField::bind() {
 int DatabaseIntegerField::asInt() { return value; }
 double DatabaseIntegerField::asDouble() { return value; }
 qorString DatabaseIntegerField::asString() {
-  char text[16];
-  const auto result = std::to_chars(text, text + sizeof text, value);
-  return wideDigits(text, result.ptr);
+  std::wstring text;
+  appendIntegerLiteral(text, value);
+  return qorString(text.c_str());
 }
 
 void DatabaseIntegerField::afterFetch() {
@@ -443,12 +426,10 @@ bool DatabaseDoubleField::bind() {
 int DatabaseDoubleField::asInt() { return static_cast<int>(std::floor(value + 0.5)); }
 double DatabaseDoubleField::asDouble() { return value; }
 
-// Twelve decimals, the decimal point whatever the locale, no grouping.
 qorString DatabaseDoubleField::asString() {
-  char text[400];
-  auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 12);
-  if (error != std::errc()) return qorString("0.000000000000");
-  return wideDigits(text, end);
+  std::wstring text;
+  appendDoubleLiteral(text, value);
+  return qorString(text.c_str());
 }
 
 void DatabaseDoubleField::afterFetch() {
@@ -513,16 +494,8 @@ void DatabaseBinaryField::resize(int64_t newLength) {
 }
 
 qorString DatabaseBinaryField::asString() {
-  static const char hex[] = "0123456789ABCDEF";
-  std::string text = dialectOf(connection) == PostgreSQLDialect ? "E'\\\\x" : "X'";
-  if (buffer) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(buffer->GetData());
-    for (std::size_t i = 0; i < buffer->GetSize(); ++i) {
-      text += hex[bytes[i] >> 4];
-      text += hex[bytes[i] & 15];
-    }
-  }
-  text += "'";
+  std::wstring text;
+  appendBinaryLiteral(text, dialectOf(connection), buffer ? buffer->GetData() : nullptr, buffer ? buffer->GetSize() : 0);
   return qorString(text.c_str());
 }
 

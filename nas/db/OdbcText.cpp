@@ -42,9 +42,10 @@ qorString fromOdbcText(const SQLWCHAR* text, long len) {
 // One pass into a buffer of the largest size, as every statement text to the
 // SQLite driver goes through here; code points that UTF-8 cannot carry become
 // U+FFFD as in the code-page layer.
-std::string toUtf8(std::wstring_view text) {
-  std::string result(text.size() * 4, '\0');
-  char* out = result.data();
+void appendUtf8(std::string& result, std::wstring_view text) {
+  const std::size_t start = result.size();
+  result.resize(start + text.size() * 4);
+  char* out = result.data() + start;
   for (wchar_t wc : text) {
     auto c = static_cast<char32_t>(wc);
     if (c < 0x80) {
@@ -66,6 +67,11 @@ std::string toUtf8(std::wstring_view text) {
     *out++ = static_cast<char>(0x80 | (c & 0x3F));
   }
   result.resize(static_cast<std::size_t>(out - result.data()));
+}
+
+std::string toUtf8(std::wstring_view text) {
+  std::string result;
+  appendUtf8(result, text);
   return result;
 }
 

@@ -18,6 +18,8 @@ std::u16string toOdbcText(std::wstring_view text);
 qorString fromOdbcText(const SQLWCHAR* text, long len = -1);
 std::string toUtf8(const qorString& text);
 std::string toUtf8(std::wstring_view text);
+// The same appended to out, whose capacity a caller may keep from text to text.
+void appendUtf8(std::string& out, std::wstring_view text);
 
 // The driver manager converts between its wide calls and an ANSI driver (the
 // SQLite driver is one) with the character set of the locale that is current

@@ -5,6 +5,7 @@
 #include "nas/db/ArrayText.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 
@@ -123,20 +124,9 @@ qorString comparison(Sql sql, const Where& where, bool lower) {
 
 // One value of an INSERT list or an UPDATE group.
 void writeStatementValue(std::wstring& out, Sql sql, DatabaseFieldBase* value, Kind kind, bool insideArray) {
-  if (sql == Sql::SQLite && insideArray) {
-    const qorString element = sqliteArrayElement(value->asString());
-    const std::wstring_view text = view(element);
-    for (wchar_t c : text) {  // the apostrophes of a literal, without its delimiters
-      if (c == L'\'') out += L'\'';
-      out += c;
-    }
-    return;
-  }
-  const qorString text = value->asString();
-  if (kind == Kind::Text || (sql == Sql::SQLite && kind == Kind::Array))
-    writeTextConstant(out, sql, text);
-  else
-    out += view(text);
+  const bool isText = kind == Kind::Text || (sql == Sql::SQLite && kind == Kind::Array);
+  appendValueText(out, sql == Sql::PostgreSQL ? PostgreSQLDialect : SQLiteDialect, view(value->asString()), isText,
+                  insideArray);
 }
 
 // Values [from, to) with their inline arrays.

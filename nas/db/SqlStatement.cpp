@@ -23,14 +23,6 @@ int indexOf(const qorArray<qorString>& list, const qorString& name) { return lis
 constexpr const wchar_t* knownOperators[] = {L"=",    L"<>",       L"!=",    L"<",         L">",  L">=",     L"<=",
                                              L"like", L"not like", L"ilike", L"not ilike", L"is", L"is not", L"IS IN"};
 
-// name.Trim().ToLowerCopy() in one copy: every statement of an import names its
-// table through here.
-qorString lowerTrimmed(const qorString& name) {
-  std::wstring lower(trimmedText(name));
-  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
-  return qorString(lower.c_str());
-}
-
 bool isKnownOperator(const qorString& op) {
   qorString text = op.Trim();
   for (const wchar_t* known : knownOperators)

@@ -67,6 +67,14 @@ std::wstring_view trimmedText(const qorString& text) {
   return rest;
 }
 
+std::wstring lowerTrimmedText(const qorString& name) {
+  std::wstring lower(trimmedText(name));
+  for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return lower;
+}
+
+qorString lowerTrimmed(const qorString& name) { return qorString(lowerTrimmedText(name).c_str()); }
+
 qorString quoteIdentifier(const qorString& name, const qorString& quote) {
   std::wstring result;
   appendQuotedIdentifier(result, view(name), view(quote));

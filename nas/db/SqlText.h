@@ -24,6 +24,10 @@ qorString stringLiteral(const qorString& text);
 
 // The text without white space at both ends, as qorString's Trim sees it, in place.
 std::wstring_view trimmedText(const qorString& text);
+// name.Trim().ToLowerCopy() in one copy: every statement and record of an import
+// names its table and columns through here.
+std::wstring lowerTrimmedText(const qorString& name);
+qorString lowerTrimmed(const qorString& name);
 
 // The same rules appending to a statement text that is assembled in one buffer.
 void appendQuotedIdentifier(std::wstring& out, std::wstring_view name, std::wstring_view quote = L"\"");

@@ -8,6 +8,7 @@
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 
 namespace NAS {
 
@@ -118,8 +119,9 @@ void NasReaderIF::forgetConnectionFacts() {
 }
 
 // The reading pass defines the table for every object; the statement that
-// creates it is made only when the table is to be created.
-void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorString>> definitions) {
+// creates it is made only when the table is to be created, and the column
+// list for it only then.
+void NasReaderIF::defineTable(const qorString& table, const qorArray<qorArray<qorString>>& definitions) {
   if (!connection || !connection->getMetaData()) return;
   DatabaseMetaData* meta = connection->getMetaData();
   struct Column {
@@ -127,36 +129,38 @@ void NasReaderIF::defineTable(const qorString& table, qorArray<qorArray<qorStrin
     qorString type;
     bool key;
   };
+  const bool sameTable = table.IsEqual(tableName, false);
+  const bool creating = !sameTable && !createdTables.Contains(table);
   std::vector<Column> created;
-  created.reserve(definitions.GetCount() + 1);
+  if (creating) created.reserve(definitions.GetCount() + 1);
 
   bool lastUnusable = false;
   for (const qorArray<qorString>& definition : definitions) {
     lastUnusable = true;
     if (definition.GetCount() < 2) continue;
-    const qorString name = definition[0].ToLowerCopy().Trim();
-    if (name.IsEmpty() || definition[1].Trim().IsEmpty()) continue;
+    const qorString name = lowerTrimmed(definition[0]);
+    if (name.IsEmpty() || trimmedText(definition[1]).empty()) continue;
     const ColumnInfo& type = mappingType(definition[1]);
-    created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
+    if (creating) created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
     if (columns.emplace(name, type).second) {
       if (type.isArray && !meta->hasNativeArrays()) meta->registerArrayColumn(connection, table, name);
       // The PostGIS twin of the stored geometry, once both of its sources are declared.
       if ((name == L"geom" || name == L"crs") && !columns.count(L"geomgis") && columns.count(L"geom") &&
           columns.count(L"crs") && connectionHasGis()) {
-        created.push_back({L"geomgis", meta->geometryTypeName, false});
+        if (creating) created.push_back({L"geomgis", meta->geometryTypeName, false});
         columns[L"geomgis"] = ColumnInfo{meta->geometryTypeName, type.isArray};
       }
     }
     lastUnusable = false;
   }
 
-  if (table.IsEqual(tableName, false)) return;
+  if (sameTable) return;
   if (sqlQueue.GetCount() > 0) {
     runQueue();
     sqlQueue.RemoveAll();
   }
   if (lastUnusable) return;
-  if (!createdTables.Contains(table)) {
+  if (creating) {
     SqlStmntBuilder builder(connection);
     std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
     // A failed file transaction runs nothing more: it is rolled back at its end.
@@ -178,7 +182,7 @@ void NasReaderIF::addValue(const qorString& column, const void* data, std::size_
     const char* text = static_cast<const char*>(data);
     buffer.assign(text, std::char_traits<char>::length(text) + 1);
   }
-  ValueList& list = values[column.ToLowerCopy().Trim()];
+  ValueList& list = values[lowerTrimmed(column)];
   for (const ValueBuffer& present : list)
     if (present == buffer) return;
   list.push_back(std::move(buffer));

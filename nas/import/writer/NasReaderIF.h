@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +18,7 @@
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "nas/db/SqlRecordText.h"
 #include "platform/acad/Geometry.h"
 
 class TNas;
@@ -26,7 +28,6 @@ namespace NAS {
 class ConnectionIF;
 class DatabaseFieldBase;
 class DatabaseMetaData;
-class SqlParamCmd;
 class SqlStmntBuilder;
 
 // Statements run per table and kind, in this order.
@@ -70,7 +71,7 @@ class NasReaderIF {
   // or nothing could be read. Extents stay as they are for an empty table.
   virtual bool updateExtents(const qorString& table, acad::AcDbExtents2d& extents, int enabled);
   // Each definition is [column name, mapping type, key flag text (optional)].
-  virtual void defineTable(const qorString& table, qorArray<qorArray<qorString>> definitions);
+  virtual void defineTable(const qorString& table, const qorArray<qorArray<qorString>>& definitions);
   // A text when length is 0, that many bytes otherwise, no value for null data.
   virtual void addValue(const qorString& column, const void* data, std::size_t length);
   virtual void clearCounters();
@@ -155,13 +156,15 @@ class NasReaderIF {
   // Common entry of the record operations: false when the operation ends here.
   bool enterRecordOperation(const qorString& table);
   void refuse(const qorString& table);
-  bool bindRecord(const Dialect& dialect, SqlParamCmd& statement, bool replace, BoundRecord& record);
+  bool bindRecord(const Dialect& dialect, SqlRecordText& statement, bool replace, BoundRecord& record);
   bool droppedRecord(const wchar_t* operation, const BoundRecord& record);
-  void bindValue(const Dialect& dialect, SqlParamCmd& statement, const qorString& column, ValueKind kind,
-                 const ValueBuffer& buffer, bool asElement, BoundRecord& record);
+  void bindValue(const Dialect& dialect, SqlRecordText& statement, ValueKind kind, const ValueBuffer& buffer,
+                 BoundRecord& record);
   // The first of the dialect's kinds that the column's element type names.
   ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
   DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
+  // The statement of the current record, its buffers kept from record to record.
+  SqlRecordText& recordText(NAS::Dialect sql, SqlRecordText::Kind kind);
   void queueStatement(qorString sql);
   void runQueue();
   void noteFileFailure();
@@ -189,6 +192,7 @@ class NasReaderIF {
   bool connectionHasGis();
   void forgetConnectionFacts();
 
+  std::unique_ptr<SqlRecordText> recordStatement;
   std::unordered_map<std::wstring, ColumnInfo> mappingTypes;
   std::unordered_map<std::wstring, TypeFacts> knownTypes;
   int gisState = -1;  // -1 not asked yet

@@ -1,8 +1,9 @@
 // The one algorithm of the four record operations; the dialect writers call it
 // with what they do differently (Dialect).
 //
-// Every value reaches the statement as a typed field, which the statement
-// builder writes as a literal of the dialect; names are written quoted.
+// Every value reaches the statement as a literal of the dialect, written by the
+// statement layer (SqlRecordText for records, the statement classes for the
+// single-column update and the delete); names are written quoted.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -11,7 +12,9 @@
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/Connections.h"
 #include "nas/db/NasMessages.h"
+#include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderIF.h"
@@ -46,6 +49,12 @@ struct NasReaderIF::BoundRecord {
   bool hasKey = false;    // replace: the key condition is set
   qorString key;
 };
+
+SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kind) {
+  if (!recordStatement) recordStatement = std::make_unique<SqlRecordText>(sql, kind, tableName);
+  recordStatement->reset(sql, kind, tableName);
+  return *recordStatement;
+}
 
 void NasReaderIF::refuse(const qorString& table) { ++refusedCounters[table]; }
 
@@ -98,94 +107,92 @@ const NasReaderIF::TypeFacts& NasReaderIF::typeFacts(const Dialect& dialect, con
   return knownTypes.emplace(type.GetWideText(), facts).first->second;
 }
 
-void NasReaderIF::bindValue(const Dialect& dialect, SqlParamCmd& statement, const qorString& column, ValueKind kind,
-                            const ValueBuffer& buffer, bool asElement, BoundRecord& record) {
-  DatabaseFieldBase* field = nullptr;
-  const qorString text = textOf(buffer);
+void NasReaderIF::bindValue(const Dialect& dialect, SqlRecordText& statement, ValueKind kind,
+                            const ValueBuffer& buffer, BoundRecord& record) {
+  const char* text = buffer.c_str();
   // Past blobs, geometries and texts an empty text is no value.
   const bool valueless = kind == ValueKind::Boolean || kind == ValueKind::Integer || kind == ValueKind::Double;
-  if (valueless && text.IsEmpty()) {
-    statement.setValue(column, new DatabaseNullField(), asElement);
-    return;
-  }
+  if (valueless && *text == 0) return statement.null();
   switch (kind) {
     case ValueKind::Binary:
       if (buffer.empty()) {
-        field = new DatabaseNullField();
+        statement.null();
         record.dropped = true;
       } else {
-        field = new DatabaseBinaryField(connection, buffer.data(), static_cast<int>(buffer.size()));
+        statement.binary(buffer.data(), buffer.size());
       }
       break;
-    case ValueKind::Geometry:
-      if (!connectionHasGis()) {
-        return;
-      } else if (text.Trim().IsEmpty()) {
-        field = new DatabaseNullField();
-      } else {
-        qorString wkt = text;
-        int srid = 0;
-        SfaUtil::splitEwkt(wkt, srid);
-        field = new DatabaseGeometryTextField(connection, wkt, srid);
-      }
+    case ValueKind::Geometry: {
+      if (!connectionHasGis()) return;
+      qorString wkt(text);
+      if (wkt.Trim().IsEmpty()) return statement.null();
+      int srid = 0;
+      SfaUtil::splitEwkt(wkt, srid);
+      statement.geometry(static_cast<const wchar_t*>(wkt), srid);
       break;
+    }
     case ValueKind::Text:
-      field = new DatabaseLongVarCharField(connection, buffer.c_str());
+      statement.text(text);
       break;
     case ValueKind::Boolean:
-      field = new DatabaseBooleanField(connection, text.ToBool(false));
+      statement.boolean(qorString(text).ToBool(false));
       break;
     case ValueKind::Integer:
-      field = new DatabaseIntegerField(connection, text.ToInt(0));
+      statement.integer(qorString(text).ToInt(0));
       break;
-    case ValueKind::Double:
-      field = doubleField(dialect, text);
+    case ValueKind::Double: {
+      const double value = qorString(text).ToDouble(std::numeric_limits<double>::quiet_NaN());
+      if (!std::isnan(value))
+        statement.real(value);
+      else if (dialect.nanAsText)
+        statement.text("NaN");
+      else
+        statement.null();
       break;
+    }
     case ValueKind::Other:
       return;
   }
-  statement.setValue(column, field, asElement);
 }
 
 // Binds the current record's columns in name order. False when a scalar column
 // holds conflicting values; the columns after it are not bound then.
-bool NasReaderIF::bindRecord(const Dialect& dialect, SqlParamCmd& statement, bool replace, BoundRecord& record) {
+bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, bool replace, BoundRecord& record) {
+  std::vector<const ValueBuffer*> list;
   for (const auto& [column, info] : columns) {
     const ValueList& given = values[column];
     const TypeFacts& facts = typeFacts(dialect, info.dbType);
     const bool isArray = dialect.arraysFromTypeText ? facts.isArray : info.isArray;
-    ValueList kept;
-    const ValueList* list = &given;
-    if (!isArray && given.size() > 1) {
-      for (const ValueBuffer& buffer : given)
-        if (!isBlank(buffer)) kept.push_back(buffer);
-      if (kept.size() > 1) {
-        record.conflict = true;
-        return false;
-      }
-      list = &kept;
+    list.clear();
+    const bool filter = !isArray && given.size() > 1;
+    for (const ValueBuffer& buffer : given)
+      if (!filter || !isBlank(buffer)) list.push_back(&buffer);
+    if (filter && list.size() > 1) {
+      record.conflict = true;
+      return false;
     }
     if (column.IsEqual(keyColumn, false)) {
-      if (!list->empty()) record.key = textOf(list->front());
+      if (!list.empty()) record.key = textOf(*list.front());
       if (replace) {
-        if (!list->empty()) {
-          statement.whereEquals(keyColumn, new DatabaseLongVarCharField(connection, list->front().c_str()));
+        if (!list.empty()) {
+          statement.whereEquals(keyColumn, list.front()->c_str());
           record.hasKey = true;
         }
         continue;
       }
     }
     const ValueKind kind = facts.kind;
-    if (list->empty()) {
+    statement.column(static_cast<const wchar_t*>(column));
+    if (list.empty()) {
       if (!isArray && kind == ValueKind::Text)
-        statement.setValue(column, new DatabaseLongVarCharField(connection, ""));
+        statement.text("");
       else
-        statement.setValue(column, new DatabaseNullField());
+        statement.null();
       continue;
     }
-    if (isArray) statement.setValue(column, new DatabaseArrayStartField());
-    for (const ValueBuffer& buffer : *list) bindValue(dialect, statement, column, kind, buffer, isArray, record);
-    if (isArray) statement.setValue(column, new DatabaseArrayEndField(), true);
+    if (isArray) statement.beginArray();
+    for (const ValueBuffer* buffer : list) bindValue(dialect, statement, kind, *buffer, record);
+    if (isArray) statement.endArray();
   }
   return true;
 }
@@ -204,12 +211,11 @@ bool NasReaderIF::droppedRecord(const wchar_t* operation, const BoundRecord& rec
 
 void NasReaderIF::insertRecord(const Dialect& dialect) {
   if (!enterRecordOperation(tableName) || tableName.IsEmpty()) return;
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlInsert> insert(builder.createInsert());
-  if (!insert) return;
-  insert->setTableName(tableName);
+  const NAS::Dialect sql = dialectOf(connection);
+  if (sql == NoDialect) return;
+  SqlRecordText& insert = recordText(sql, SqlRecordText::Kind::Insert);
   BoundRecord record;
-  bindRecord(dialect, *insert, false, record);
+  bindRecord(dialect, insert, false, record);
   if (droppedRecord(dialect.insertName, record)) return;
   std::unordered_set<std::string>& keys = insertedKeys()[static_cast<const wchar_t*>(tableName)];
   // Inside a file transaction the file's own keys are kept apart until it commits.
@@ -217,35 +223,34 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   std::string key = static_cast<const char*>(record.key);
   // A statement without columns would fail when the queue runs and take every
   // statement queued with it down.
-  if (record.conflict || keys.count(key) || (ownKeys && ownKeys->count(key)) || insert->columns.IsEmpty()) {
+  if (record.conflict || keys.count(key) || (ownKeys && ownKeys->count(key)) || !insert.hasColumns()) {
     skipRecord = true;
     refuse(tableName);
     return;
   }
   ++counters[tableName].inserted;
-  queueStatement(insert->toSql());
+  queueStatement(insert.toSql());
   (ownKeys ? *ownKeys : keys).insert(std::move(key));
   traceRecord(dialect.insertName, tableName, record.key);
 }
 
 void NasReaderIF::replaceRecord(const Dialect& dialect) {
   if (!enterRecordOperation(tableName)) return;
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlUpdate> update(builder.createUpdate());
-  if (!update) return;
-  update->setTableName(tableName);
+  const NAS::Dialect sql = dialectOf(connection);
+  if (sql == NoDialect) return;
+  SqlRecordText& update = recordText(sql, SqlRecordText::Kind::Update);
   BoundRecord record;
-  bindRecord(dialect, *update, true, record);
+  bindRecord(dialect, update, true, record);
   if (droppedRecord(dialect.replaceName, record)) return;
   // Without its key the record has no row: an UPDATE without condition would
   // overwrite the whole table.
-  if (record.conflict || !record.hasKey || update->columns.IsEmpty()) {
+  if (record.conflict || !record.hasKey || !update.hasColumns()) {
     skipRecord = true;
     refuse(tableName);
     return;
   }
   ++counters[tableName].replaced;
-  queueStatement(update->toSql());
+  queueStatement(update.toSql());
   traceRecord(dialect.replaceName, tableName, record.key);
 }
 

@@ -1,0 +1,244 @@
+#include "nas/db/SqlRecordText.h"
+
+#include "nas/db/ArrayText.h"
+#include "nas/db/SqlText.h"
+#include "platform/win/CodePage.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace NAS {
+
+namespace {
+void appendDigits(std::wstring& out, const char* begin, const char* end) {
+  for (const char* c = begin; c != end; ++c) out += static_cast<wchar_t>(*c);
+}
+
+void appendTextConstant(std::wstring& out, Dialect dialect, std::wstring_view text) {
+  if (dialect == PostgreSQLDialect)
+    appendDollarQuoted(out, text);
+  else
+    appendStringLiteral(out, text);
+}
+
+// As qorString widens its narrow text: ASCII as it is, the rest through the ANSI code page.
+void widen(std::wstring& out, const char* ansi) {
+  const std::string_view text = ansi ? ansi : "";
+  out.clear();
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(text.begin(), text.end());
+    return;
+  }
+  const int length = static_cast<int>(text.size());
+  const int size = win::MultiByteToWideChar(win::CP_ACP, 0, text.data(), length, nullptr, 0);
+  out.resize(static_cast<std::size_t>(size));
+  win::MultiByteToWideChar(win::CP_ACP, 0, text.data(), length, out.data(), size);
+}
+}  // namespace
+
+void appendIntegerLiteral(std::wstring& out, int value) {
+  char text[16];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  appendDigits(out, text, result.ptr);
+}
+
+void appendDoubleLiteral(std::wstring& out, double value) {
+  char text[400];
+  auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 12);
+  if (error != std::errc()) {
+    out += L"0.000000000000";
+    return;
+  }
+  appendDigits(out, text, end);
+}
+
+void appendBinaryLiteral(std::wstring& out, Dialect dialect, const void* bytes, std::size_t size) {
+  static const wchar_t hex[] = L"0123456789ABCDEF";
+  out += dialect == PostgreSQLDialect ? L"E'\\\\x" : L"X'";
+  const auto* data = static_cast<const unsigned char*>(bytes);
+  const std::size_t start = out.size();
+  out.resize(start + 2 * (data ? size : 0));
+  wchar_t* digit = out.data() + start;
+  for (std::size_t i = 0; data && i < size; ++i) {
+    *digit++ = hex[data[i] >> 4];
+    *digit++ = hex[data[i] & 15];
+  }
+  out += L'\'';
+}
+
+// The WKT comes from exchange files: it is written as a literal, never as SQL.
+void appendGeometryLiteral(std::wstring& out, std::wstring_view wkt, int srid) {
+  if (wkt.empty()) return;
+  out += L"ST_GeomFromText(";
+  appendStringLiteral(out, wkt);
+  if (srid != 0) {
+    out += L", ";
+    out += std::to_wstring(srid);
+  }
+  out += L')';
+}
+
+void appendValueText(std::wstring& out, Dialect dialect, std::wstring_view text, bool isText, bool insideArray) {
+  if (dialect == SQLiteDialect && insideArray) {
+    const qorString element = sqliteArrayElement(qorString(std::wstring(text).c_str()));
+    for (const wchar_t* c = element; *c; ++c) {  // the apostrophes of a literal, without its delimiters
+      if (*c == L'\'') out += L'\'';
+      out += *c;
+    }
+    return;
+  }
+  if (isText)
+    appendTextConstant(out, dialect, text);
+  else
+    out += text;
+}
+
+SqlRecordText::SqlRecordText(Dialect dialect, Kind kind, const qorString& table) { reset(dialect, kind, table); }
+
+// The buffers keep their capacity from record to record.
+void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& name) {
+  dialect = newDialect;
+  kind = newKind;
+  // Lower case as the statement classes keep every table name.
+  table = lowerTrimmedText(name);
+  columns.clear();
+  values.clear();
+  condition.clear();
+  hasPending = false;
+  columnCount = 0;
+  separate = false;
+  inArray = false;
+  arrayOpened = false;
+}
+
+void SqlRecordText::column(std::wstring_view name) {
+  pending = name;
+  hasPending = true;
+}
+
+std::wstring& SqlRecordText::valueStart() {
+  std::wstring& out = kind == Kind::Insert ? values : columns;
+  if (hasPending) {
+    if (columnCount > 0) columns += L", ";
+    appendQuotedIdentifier(columns, pending);
+    if (kind == Kind::Update) {
+      columns += L" = ";
+      separate = false;  // each column has a value list of its own
+    }
+    ++columnCount;
+    hasPending = false;
+  }
+  if (separate) out += L", ";
+  return out;
+}
+
+void SqlRecordText::plain(std::wstring_view text) {
+  if (inArray) return element(text, false);
+  valueStart() += text;
+  separate = true;
+}
+
+void SqlRecordText::element(std::wstring_view text, bool isText) {
+  std::wstring& out = kind == Kind::Insert ? values : columns;
+  if (!arrayOpened) {
+    out += dialect == PostgreSQLDialect ? L"ARRAY [" : L"'{";
+    arrayOpened = true;
+  } else {
+    out += L", ";
+  }
+  appendValueText(out, dialect, text, isText, true);
+}
+
+void SqlRecordText::text(const char* ansi) {
+  widen(scratch, ansi);
+  if (inArray) return element(scratch, true);
+  appendTextConstant(valueStart(), dialect, scratch);
+  separate = true;
+}
+
+void SqlRecordText::null() { plain(L"NULL"); }
+
+void SqlRecordText::integer(int value) {
+  literal.clear();
+  appendIntegerLiteral(literal, value);
+  plain(literal);
+}
+
+void SqlRecordText::real(double value) {
+  literal.clear();
+  appendDoubleLiteral(literal, value);
+  plain(literal);
+}
+
+void SqlRecordText::boolean(bool value) { plain(value ? L"'TRUE'" : L"'FALSE'"); }
+
+void SqlRecordText::binary(const void* bytes, std::size_t size) {
+  if (inArray) {
+    literal.clear();
+    appendBinaryLiteral(literal, dialect, bytes, size);
+    return element(literal, false);
+  }
+  appendBinaryLiteral(valueStart(), dialect, bytes, size);
+  separate = true;
+}
+
+void SqlRecordText::geometry(std::wstring_view wkt, int srid) {
+  literal.clear();
+  appendGeometryLiteral(literal, wkt, srid);
+  plain(literal);
+}
+
+// The separator before the array is written with its start, the opening with
+// its first element: an empty PostgreSQL array cannot be typed as ARRAY [].
+void SqlRecordText::beginArray() {
+  valueStart();
+  inArray = true;
+  arrayOpened = false;
+}
+
+void SqlRecordText::endArray() {
+  std::wstring& out = kind == Kind::Insert ? values : columns;
+  if (!arrayOpened)
+    out += L"'{}'";
+  else
+    out += dialect == PostgreSQLDialect ? L"]" : L"}'";
+  inArray = false;
+  arrayOpened = false;
+  separate = true;
+}
+
+void SqlRecordText::whereEquals(std::wstring_view column, const char* ansi) {
+  widen(scratch, ansi);
+  condition.clear();
+  appendQuotedIdentifier(condition, column);
+  condition += L" = ";
+  appendTextConstant(condition, dialect, scratch);
+}
+
+qorString SqlRecordText::toSql() {
+  std::wstring& text = statement;
+  text.clear();
+  if (kind == Kind::Insert) {
+    text += L"INSERT INTO ";
+    appendQuotedIdentifier(text, table);
+    text += L" (";
+    text += columns;
+    text += L") VALUES (";
+    text += values;
+    text += L")";
+  } else {
+    text += L"UPDATE ";
+    appendQuotedIdentifier(text, table);
+    text += L" SET ";
+    text += columns;
+    if (!condition.empty()) {
+      text += L" WHERE ";
+      text += condition;
+    }
+  }
+  qorString result;
+  result.Assign(text.data(), text.size());
+  return result;
+}
+
+}  // namespace NAS

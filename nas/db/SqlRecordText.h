@@ -1,0 +1,85 @@
+#pragma once
+// The INSERT or UPDATE of one record written value by value straight into its
+// text. The statement classes (SqlInsert, SqlUpdate) hold a field object per
+// value and turn each into a wide text of its own before they quote it; an
+// import writes hundreds of thousands of records, and those objects and copies
+// cost as much as the database's own work on the statement. The text is the
+// one SqlInsert/SqlUpdate write for the same values in the same order: the
+// same quoting rules (SqlText) and the same value literals (below), which the
+// value fields write as well.
+
+#include "foundation/qorString.h"
+
+#include "nas/db/Connections.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace NAS {
+
+// The literals of the values, appended to a statement text.
+void appendIntegerLiteral(std::wstring& out, int value);
+// Twelve decimals, the decimal point whatever the locale, no grouping.
+void appendDoubleLiteral(std::wstring& out, double value);
+// PostgreSQL E'\\x…', SQLite X'…', upper-case hex digits.
+void appendBinaryLiteral(std::wstring& out, Dialect dialect, const void* bytes, std::size_t size);
+// ST_GeomFromText('wkt'[, srid]); nothing for an empty WKT.
+void appendGeometryLiteral(std::wstring& out, std::wstring_view wkt, int srid);
+// A value's text as it goes into a value list: a text as the dialect's
+// constant, everything else as it is; inside an SQLite array (a brace text in
+// one literal) as the element the brace text holds.
+void appendValueText(std::wstring& out, Dialect dialect, std::wstring_view text, bool isText, bool insideArray);
+
+class SqlRecordText {
+ public:
+  enum class Kind { Insert, Update };
+
+  SqlRecordText(Dialect dialect, Kind kind, const qorString& table);
+  // Starts the next statement.
+  void reset(Dialect dialect, Kind kind, const qorString& table);
+
+  // Names the column that the next values belong to. A column is written with
+  // its first value only: one that receives none is not part of the statement.
+  void column(std::wstring_view name);
+  // A text in the ANSI code page, up to its first zero byte.
+  void text(const char* ansi);
+  void null();
+  void integer(int value);
+  void real(double value);
+  void boolean(bool value);
+  void binary(const void* bytes, std::size_t size);
+  void geometry(std::wstring_view wkt, int srid);
+  // An array's elements come between these; an array without elements is '{}'.
+  void beginArray();
+  void endArray();
+  // UPDATE: the condition "column" = text (ANSI).
+  void whereEquals(std::wstring_view column, const char* ansi);
+
+  bool hasColumns() const { return columnCount > 0; }
+  qorString toSql();
+
+ private:
+  // Writes the pending column and the separator before the next value.
+  std::wstring& valueStart();
+  void plain(std::wstring_view literal);
+  void element(std::wstring_view literal, bool isText);
+
+  Dialect dialect = NoDialect;
+  Kind kind = Kind::Insert;
+  std::wstring table;      // lower case, trimmed
+  std::wstring columns;    // INSERT: the column list; UPDATE: the SET list
+  std::wstring values;     // INSERT: the value list
+  std::wstring condition;  // UPDATE: the WHERE clause's comparison
+  std::wstring pending;    // the column named last, until its first value
+  bool hasPending = false;
+  int columnCount = 0;
+  bool separate = false;     // a value was written, the next needs ", "
+  bool inArray = false;
+  bool arrayOpened = false;  // the array's opening is written (it has an element)
+  std::wstring scratch;      // a text value's wide form, reused
+  std::wstring literal;      // one value's literal, reused
+  std::wstring statement;    // the whole text, reused
+};
+
+}  // namespace NAS

@@ -1,0 +1,203 @@
+#include "nas/db/SqlRecordText.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "nas/db/Connections.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/SqlStatement.h"
+#include "platform/win/CodePage.h"
+
+namespace {
+
+using namespace NAS;
+
+// One step of a record: a column, a value of it, or an array bracket.
+struct Step {
+  enum Type { Column, Text, Null, Integer, Real, Boolean, Binary, Geometry, Begin, End } type;
+  std::string text;  // column name (UTF-8), ANSI text, bytes or WKT
+  double number = 0;
+};
+
+Step column(const char* name) { return {Step::Column, name}; }
+Step text(std::string ansi) { return {Step::Text, std::move(ansi)}; }
+Step null() { return {Step::Null, ""}; }
+Step integer(int value) { return {Step::Integer, "", static_cast<double>(value)}; }
+Step real(double value) { return {Step::Real, "", value}; }
+Step boolean(bool value) { return {Step::Boolean, "", value ? 1.0 : 0.0}; }
+Step binary(std::string bytes) { return {Step::Binary, std::move(bytes)}; }
+Step geometry(const char* wkt, int srid) { return {Step::Geometry, wkt, static_cast<double>(srid)}; }
+Step begin() { return {Step::Begin, ""}; }
+Step end() { return {Step::End, ""}; }
+
+struct Record {
+  const char* label;
+  const wchar_t* table;
+  std::vector<Step> steps;
+  const char* key = nullptr;  // UPDATE: the condition's text
+  bool update = false;        // an UPDATE (always with a key)
+  bool isUpdate() const { return update || key; }
+};
+
+// ANSI (Windows-1252) bytes: ü, €, ß.
+const std::string ansiUmlauts = "M\xFCller \x80 Stra\xDF" "e";
+
+std::vector<Record> records() {
+  return {
+      {"every scalar kind",
+       L"  AX_Flurstueck ",
+       {column("gmlid"), text("DENW18AL00000001"), column("zaehler"), integer(-2147483647), column("flaeche"),
+        real(1234.5678), column("gross"), real(1e300), column("neg"), real(-0.25), column("flag"), boolean(true),
+        column("off"), boolean(false), column("leer"), null(), column("geom"), binary(std::string("\x01\x02\xAB\x00\xff", 5)),
+        column("crs"), text("ETRS89_UTM32")}},
+      {"hostile and umlaut texts",
+       L"t",
+       {column("a"), text("it's"), column("b"), text("$$"), column("c"), text("end$"), column("d"),
+        text("'); DROP TABLE t; --"), column("e"), text(ansiUmlauts), column("f"), text(""), column("g"),
+        text("back\\slash \"q\"")}},
+      {"names with points and quotes", L"s.Tab", {column("x.y"), integer(1), column("q\"uote"), text("v")}},
+      {"a column without value is left out",
+       L"t",
+       {column("a"), text("1"), column("skipped"), column("b"), integer(2), column("last")}},
+      {"arrays",
+       L"t",
+       {column("empty"), begin(), end(), column("one"), begin(), text("a"), end(), column("several"), begin(),
+        text("a,b"), text("{c}"), text("\"q\""), text("NULL"), text(" blank "), text(""), text("it's"),
+        text(ansiUmlauts), text("$$"), end(), column("numbers"), begin(), integer(1), null(), real(2.5), end(),
+        column("flags"), begin(), boolean(true), end(), column("blobs"), begin(), binary("\x10\x20"), end(),
+        column("after"), text("x")}},
+      {"arrays first and last", L"t", {column("a"), begin(), text("x"), end(), column("b"), begin(), end()}},
+      {"geometries",
+       L"t",
+       {column("g1"), geometry("POINT(1 2)", 25832), column("g2"), geometry("POINT(3 4)", 0), column("g3"),
+        geometry("", 0), column("g4"), null()}},
+      {"update with key", L"AX_Gebaeude", {column("name"), text("Haus's"), column("n"), integer(7)}, "DENW$$1"},
+      {"update of arrays", L"t", {column("a"), begin(), text("x"), text("y"), end(), column("b"), begin(), end()}, "k"},
+      {"update without key", L"t", {column("a"), null()}, nullptr, true},
+  };
+}
+
+qorString wideName(const std::string& utf8) { return qorString(win::WideFromUtf8(utf8).c_str()); }
+
+// The record through the statement classes, value field by value field, as the
+// writers bound records before.
+qorString throughStatementClasses(ConnectionIF* connection, const Record& record) {
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlParamCmd> statement;
+  if (record.isUpdate())
+    statement.reset(builder.createUpdate());
+  else
+    statement.reset(builder.createInsert());
+  statement->setTableName(record.table);
+  qorString name;
+  bool inArray = false;
+  for (const Step& step : record.steps) {
+    DatabaseFieldBase* field = nullptr;
+    switch (step.type) {
+      case Step::Column:
+        name = wideName(step.text);
+        continue;
+      case Step::Text:
+        field = new DatabaseLongVarCharField(connection, step.text.c_str());
+        break;
+      case Step::Null:
+        field = new DatabaseNullField();
+        break;
+      case Step::Integer:
+        field = new DatabaseIntegerField(connection, static_cast<int>(step.number));
+        break;
+      case Step::Real:
+        field = new DatabaseDoubleField(connection, step.number);
+        break;
+      case Step::Boolean:
+        field = new DatabaseBooleanField(connection, step.number != 0);
+        break;
+      case Step::Binary:
+        field = new DatabaseBinaryField(connection, step.text.data(), static_cast<int>(step.text.size()));
+        break;
+      case Step::Geometry:
+        field = new DatabaseGeometryTextField(connection, qorString(step.text.c_str()), static_cast<int>(step.number));
+        break;
+      case Step::Begin:
+        statement->setValue(name, new DatabaseArrayStartField());
+        inArray = true;
+        continue;
+      case Step::End:
+        statement->setValue(name, new DatabaseArrayEndField(), true);
+        inArray = false;
+        continue;
+    }
+    statement->setValue(name, field, inArray);
+  }
+  if (record.key) statement->whereEquals(L"gmlid", new DatabaseLongVarCharField(connection, record.key));
+  return statement->toSql();
+}
+
+qorString throughRecordText(Dialect dialect, const Record& record) {
+  SqlRecordText statement(dialect, record.isUpdate() ? SqlRecordText::Kind::Update : SqlRecordText::Kind::Insert, record.table);
+  for (const Step& step : record.steps) {
+    switch (step.type) {
+      case Step::Column:
+        statement.column(win::WideFromUtf8(step.text));
+        break;
+      case Step::Text:
+        statement.text(step.text.c_str());
+        break;
+      case Step::Null:
+        statement.null();
+        break;
+      case Step::Integer:
+        statement.integer(static_cast<int>(step.number));
+        break;
+      case Step::Real:
+        statement.real(step.number);
+        break;
+      case Step::Boolean:
+        statement.boolean(step.number != 0);
+        break;
+      case Step::Binary:
+        statement.binary(step.text.data(), step.text.size());
+        break;
+      case Step::Geometry:
+        statement.geometry(win::WideFromUtf8(step.text), static_cast<int>(step.number));
+        break;
+      case Step::Begin:
+        statement.beginArray();
+        break;
+      case Step::End:
+        statement.endArray();
+        break;
+    }
+  }
+  if (record.key) statement.whereEquals(L"gmlid", record.key);
+  return statement.toSql();
+}
+
+// The writers compose their records straight into the text; what reaches the
+// database must stay exactly what the statement classes write for the same values.
+TEST(SqlRecordText, WritesWhatTheStatementClassesWrite) {
+  ConnectionPostgreSQL postgres;
+  ConnectionSQLite sqlite;
+  for (ConnectionIF* connection : {static_cast<ConnectionIF*>(&postgres), static_cast<ConnectionIF*>(&sqlite)}) {
+    const Dialect dialect = dialectOf(connection);
+    for (const Record& record : records()) {
+      const qorString expected = throughStatementClasses(connection, record);
+      const qorString written = throughRecordText(dialect, record);
+      EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(written)), std::wstring(static_cast<const wchar_t*>(expected)))
+          << record.label << (dialect == PostgreSQLDialect ? " (PostgreSQL)" : " (SQLite)");
+    }
+  }
+}
+
+TEST(SqlRecordText, KnowsWhetherAColumnWasWritten) {
+  SqlRecordText statement(SQLiteDialect, SqlRecordText::Kind::Insert, L"t");
+  statement.column(L"a");
+  EXPECT_FALSE(statement.hasColumns()) << "a column without value";
+  statement.integer(1);
+  EXPECT_TRUE(statement.hasColumns());
+}
+
+}  // namespace
