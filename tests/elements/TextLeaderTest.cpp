@@ -303,12 +303,7 @@ TEST_F(TextLeaders, LeaderFollowsANewTextHeight) {
 // An annotative leader gets its first point in every scale it carries; the
 // drawing's current scale is the one it had.
 TEST_F(TextLeaders, FirstPointOverAnnotationScalesKeepsTheCurrentScale) {
-  AcDbObjectContextCollection* scales = db->objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
-  AcDbAnnotationScale scale;
-  scale.setName(L"1:500");
-  scale.setPaperUnits(1);
-  scale.setDrawingUnits(500);
-  ASSERT_EQ(scales->addContext(&scale), eOk);
+  AcDbObjectContextCollection* scales = addAnnotationScale(500);
   auto* leader = new AcDbLeader;
   leader->appendVertex({0, 0, 0});
   leader->appendVertex({5, 5, 0});

@@ -199,12 +199,7 @@ TEST_F(TextParamsInDrawing, MultiLineAttachmentSpacingAndFill) {
 // 1:500: an annotative text of height 1250 that carries the current scale
 // crosses as 2.5 and is stored as 1250 again.
 TEST_F(TextParamsInDrawing, AnnotativeLengthsCrossByTheAnnotationFactor) {
-  AcDbObjectContextCollection* scales = db->objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
-  AcDbAnnotationScale scale;
-  scale.setName(L"1:500");
-  scale.setPaperUnits(1);
-  scale.setDrawingUnits(500);
-  ASSERT_EQ(scales->addContext(&scale), eOk);
+  AcDbObjectContextCollection* scales = addAnnotationScale(500);
   const std::unique_ptr<AcDbObjectContext> added(scales->getContext(L"1:500"));
   ASSERT_EQ(scales->setCurrentContext(added.get()), eOk);
   const AcDbObjectId id = addMText(L"Text", 1250);
