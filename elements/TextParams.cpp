@@ -119,10 +119,7 @@ qorString _TextMarkersToCodes(qorString text) {
 }
 
 qorString _TextCodesToMarkers(qorString text) {
-  // Superscript first: its codes end in the subscript's half height.
-  text.Replace(kMarkers[0].codes, kMarkers[0].marker);
-  text.Replace(kMarkers[1].codes, kMarkers[1].marker);
-  text.Replace(kMarkers[2].codes, kMarkers[2].marker);
+  for (const auto& m : kMarkers) text.Replace(m.codes, m.marker);
   return text;
 }
 

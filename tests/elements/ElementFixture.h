@@ -11,6 +11,7 @@
 
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AppendRefusal.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
@@ -82,6 +83,21 @@ class ElementTest : public KernelShell {
     layer->close();
     layers->close();
     return id;
+  }
+
+  // A scale "1:<drawingUnits>" added to the drawing's annotation scales; the
+  // collection is answered for further use.
+  acad::AcDbObjectContextCollection* addAnnotationScale(double drawingUnits) {
+    acad::AcDbObjectContextCollection* scales =
+        db->objectContextManager()->contextCollection(acad::ACDB_ANNOTATIONSCALES_COLLECTION);
+    acad::AcDbAnnotationScale scale;
+    qorString name;
+    name.Format(L"1:%g", drawingUnits);
+    scale.setName(name);
+    scale.setPaperUnits(1);
+    scale.setDrawingUnits(drawingUnits);
+    EXPECT_EQ(scales->addContext(&scale), acad::eOk);
+    return scales;
   }
 
   // Reads the object of the id past the kernel.

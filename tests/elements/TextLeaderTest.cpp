@@ -6,10 +6,12 @@
 #include "elements/TextLeader.h"
 
 #include "elements/DrawingConversions.h"
+#include "elements/ObjectAnnotative.h"
 #include "elements/ElementFixture.h"
 #include "elements/Text.h"
 #include "elements/TextParams.h"
 #include "elements/XData.h"
+#include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbMText.h"
 
@@ -296,6 +298,30 @@ TEST_F(TextLeaders, LeaderFollowsANewTextHeight) {
   ASSERT_TRUE(_ObjectSetTextPara(document, text, params));
   EXPECT_TRUE(verticesOf(leaderOf(text)).back().isEqualTo(candidatesOf(text)["top-right"], 1e-9));
   EXPECT_EQ(openCount(), 0);
+}
+
+// An annotative leader gets its first point in every scale it carries; the
+// drawing's current scale is the one it had.
+TEST_F(TextLeaders, FirstPointOverAnnotationScalesKeepsTheCurrentScale) {
+  AcDbObjectContextCollection* scales = addAnnotationScale(500);
+  auto* leader = new AcDbLeader;
+  leader->appendVertex({0, 0, 0});
+  leader->appendVertex({5, 5, 0});
+  const AcDbObjectId id = add(leader);
+  ASSERT_TRUE(_ObjectSetScaleableById(document, id, true));
+  ASSERT_TRUE(_ObjectSetScalesById(document, id, L"1:1;1:500", L""));
+  AcDbLeader* open = nullptr;
+  ASSERT_EQ(acdbOpenObject(open, id, kForWrite), eOk);
+  clearPrinted();
+  EXPECT_TRUE(_LeaderSetFirstPoint(open, {-1, -2, 0}));
+  EXPECT_TRUE(open->firstVertex().isEqualTo({-1, -2, 0}));
+  open->close();
+  EXPECT_EQ(printed(), L"");
+  const std::unique_ptr<AcDbObjectContext> current(scales->currentContext());
+  AcString name;
+  ASSERT_NE(current, nullptr);
+  current->getName(name);
+  EXPECT_EQ(std::wstring(name.kwszPtr()), L"1:1");
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "elements/Text.h"
 #include "elements/TextParams.h"
 #include "platform/acad/AnnotationScale.h"
+#include "foundation/qorUtils.h"
 #include "platform/acad/DbMText.h"
+#include "platform/acad/HostServices.h"
 
 namespace {
 
@@ -169,6 +171,22 @@ TEST_F(TextParamsInDrawing, MultiLineAttachmentSpacingAndFill) {
     EXPECT_NEAR(text.lineSpacingFactor(), 1.5, 1e-12);
     EXPECT_FALSE(text.backgroundFillOn());
   });
+  // The drawing's background: the host's model background colour.
+  AcColorSettings colors;
+  colors.dwGfxModelBkColor = 0x00332211;
+  acadSetCurrentColors(colors);
+  params.fillMode = 1;
+  ASSERT_TRUE(_ObjectSetTextPara(document, id, params));
+  read<AcDbMText>(id, [](const AcDbMText& text) {
+    EXPECT_TRUE(text.backgroundFillOn());
+    EXPECT_TRUE(text.useBackgroundColorOn());
+    AcCmColor color;
+    EXPECT_EQ(text.getBackgroundFillColor(color), eOk);
+    EXPECT_EQ(_GetColorRGB(color), 0x00332211u);
+  });
+  ASSERT_TRUE(_ObjectGetTextPara(document, id, params));
+  EXPECT_EQ(params.fillMode, 1);
+  acadSetCurrentColors(AcColorSettings());
   // Framed: the borders, not a code.
   params.decoration = 2;
   ASSERT_TRUE(_ObjectSetTextPara(document, id, params));
@@ -181,12 +199,7 @@ TEST_F(TextParamsInDrawing, MultiLineAttachmentSpacingAndFill) {
 // 1:500: an annotative text of height 1250 that carries the current scale
 // crosses as 2.5 and is stored as 1250 again.
 TEST_F(TextParamsInDrawing, AnnotativeLengthsCrossByTheAnnotationFactor) {
-  AcDbObjectContextCollection* scales = db->objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
-  AcDbAnnotationScale scale;
-  scale.setName(L"1:500");
-  scale.setPaperUnits(1);
-  scale.setDrawingUnits(500);
-  ASSERT_EQ(scales->addContext(&scale), eOk);
+  AcDbObjectContextCollection* scales = addAnnotationScale(500);
   const std::unique_ptr<AcDbObjectContext> added(scales->getContext(L"1:500"));
   ASSERT_EQ(scales->setCurrentContext(added.get()), eOk);
   const AcDbObjectId id = addMText(L"Text", 1250);
