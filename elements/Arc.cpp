@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/CurveFrame.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
@@ -118,21 +119,13 @@ bool _ObjectGetArcProperties(AcApDocument* document, AcDbObjectId id, double& ar
   return ElementFrame::ReadById(document, id, kGetArcProperties, [&](const AcDbEntity* entity) {
     const AcDbCurve* curve = AcRxObject::cast<AcDbArc>(entity);
     if (!curve) curve = AcRxObject::cast<AcDbCircle>(entity);
-    if (!curve) return false;
-    double end = 0.0;
-    if (curve->getEndParam(end) == eOk) curve->getDistAtParam(end, length);
-    return curve->getArea(area) == eOk;
+    return curve && ElementFrame::CurveLengthAndArea(*curve, area, length);
   });
 }
 
 bool _ObjectTransformArc(AcDbDatabase* database, AcDbObjectId id, const AcGeMatrix3d& matrix) {
-  if (matrix.isEqualTo(AcGeMatrix3d::kIdentity)) return true;
-  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kTransformArc);
-  if (!record) return false;
-  AcDbEntity* entity = AcDbEntity::cast(record->Object);
-  const bool transformed = _ObjectTransformArcEnt(&entity, matrix);
-  _CloseAcDbObject(&record, transformed, kTransformArc);
-  return transformed;
+  return ElementFrame::TransformById(database, id, matrix, kTransformArc,
+                                     [&](AcDbEntity* entity) { return _ObjectTransformArcEnt(&entity, matrix); });
 }
 
 bool _ObjectTransformArcEnt(AcDbEntity** entity, const AcGeMatrix3d& matrix) {

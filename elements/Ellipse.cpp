@@ -1,5 +1,6 @@
 #include "elements/Ellipse.h"
 
+#include "elements/CurveFrame.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
@@ -113,20 +114,13 @@ bool _ObjectGetEllipseProperties(AcApDocument* document, AcDbObjectId id, double
   point = AcGePoint3d();
   return ElementFrame::ReadById(document, id, kGetEllipseProperties, [&](const AcDbEntity* entity) {
     const auto* ellipse = AcRxObject::cast<AcDbEllipse>(entity);
-    if (!ellipse) return false;
-    double end = 0.0;
-    if (ellipse->getEndParam(end) == eOk) ellipse->getDistAtParam(end, length);
-    return ellipse->getArea(area) == eOk;
+    return ellipse && ElementFrame::CurveLengthAndArea(*ellipse, area, length);
   });
 }
 
 bool _ObjectTransformEllipse(AcDbDatabase* database, AcDbObjectId id, const AcGeMatrix3d& matrix) {
-  if (matrix.isEqualTo(AcGeMatrix3d::kIdentity)) return true;
-  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kTransformEllipse);
-  if (!record) return false;
-  const bool transformed = _ObjectTransformEllipseEnt(AcDbEntity::cast(record->Object), matrix);
-  _CloseAcDbObject(&record, transformed, kTransformEllipse);
-  return transformed;
+  return ElementFrame::TransformById(database, id, matrix, kTransformEllipse,
+                                     [&](AcDbEntity* entity) { return _ObjectTransformEllipseEnt(entity, matrix); });
 }
 
 bool _ObjectTransformEllipseEnt(AcDbEntity* entity, const AcGeMatrix3d& matrix) {

@@ -9,6 +9,7 @@
 #include "elements/Area.h"
 #include "elements/CurveSampling.h"
 #include "elements/DrawingConversions.h"
+#include "elements/CurveFrame.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/XData.h"
@@ -511,13 +512,8 @@ bool _ObjectGetPolygonProperties(AcDbDatabase* database, AcDbObjectId id, double
   if (!record) return false;
   const AcDbObject* object = record->Object;
   bool result = false;
-  auto curveLength = [&](const AcDbCurve& curve) {
-    double end = 0.0;
-    if (curve.getEndParam(end) == eOk) curve.getDistAtParam(end, length);
-  };
   if (const auto* poly3d = AcRxObject::cast<AcDb3dPolyline>(object)) {
-    curveLength(*poly3d);
-    result = poly3d->getArea(area) == eOk;
+    result = ElementFrame::CurveLengthAndArea(*poly3d, area, length);
     if (!result && poly3d->isClosed()) {
       // Out of its plane: the area of its plan.
       const AcGePlane plan(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
@@ -528,9 +524,7 @@ bool _ObjectGetPolygonProperties(AcDbDatabase* database, AcDbObjectId id, double
       }
     }
   } else if (AcRxObject::cast<AcDb2dPolyline>(object) || AcRxObject::cast<AcDbPolyline>(object)) {
-    const auto* curve = AcRxObject::cast<AcDbCurve>(object);
-    curveLength(*curve);
-    result = curve->getArea(area) == eOk;
+    result = ElementFrame::CurveLengthAndArea(*AcRxObject::cast<AcDbCurve>(object), area, length);
   } else if (const auto* mline = AcRxObject::cast<AcDbMline>(object)) {
     const int count = mline->numVertices();
     for (int i = 1; i < count; ++i) length += mline->vertexAt(i - 1).distanceTo(mline->vertexAt(i));

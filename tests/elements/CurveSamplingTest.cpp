@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "elements/ElementFixture.h"
+#include "elements/PointLists.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/ge/GeCircArc2d.h"
 #include "platform/acad/ge/GeEllipArc2d.h"
@@ -18,20 +19,10 @@
 namespace {
 
 using namespace acad;
+using qortest::points;
+using qortest::vec;
 
 constexpr double kPi = std::numbers::pi;
-
-AcGePoint3dArray points(std::initializer_list<AcGePoint3d> list) {
-  AcGePoint3dArray array;
-  for (const AcGePoint3d& p : list) array.append(p);
-  return array;
-}
-
-std::vector<AcGePoint3d> vec(const AcGePoint3dArray& array) {
-  std::vector<AcGePoint3d> v;
-  for (int i = 0; i < array.length(); ++i) v.push_back(array[i]);
-  return v;
-}
 
 TEST(CurveSampling, ArcSampleCountFollowsTheRadius) {
   struct Case {

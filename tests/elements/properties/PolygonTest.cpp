@@ -13,6 +13,7 @@
 #include "app/DocData.h"
 #include "elements/DrawingConversions.h"
 #include "elements/ElementFixture.h"
+#include "elements/PointLists.h"
 #include "elements/XData.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbMline.h"
@@ -22,23 +23,13 @@
 namespace {
 
 using namespace acad;
+using qortest::points;
+using qortest::vec;
 
 const testing::Environment* const environment =
     testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr double kPi = std::numbers::pi;
-
-AcGePoint3dArray points(std::initializer_list<AcGePoint3d> list) {
-  AcGePoint3dArray array;
-  for (const AcGePoint3d& p : list) array.append(p);
-  return array;
-}
-
-std::vector<AcGePoint3d> vec(const AcGePoint3dArray& array) {
-  std::vector<AcGePoint3d> v;
-  for (int i = 0; i < array.length(); ++i) v.push_back(array[i]);
-  return v;
-}
 
 AcGePoint3dArray square(double z = 0) { return points({{0, 0, z}, {10, 0, z}, {10, 10, z}, {0, 10, z}}); }
 
