@@ -88,10 +88,9 @@ bool _ObjectGetArcEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3
 
 bool _ObjectSetArc(AcApDocument* document, AcDbObjectId id, const AcGePoint3d& center, const AcGeVector3d& normal,
                    const AcGeVector3d& startVector, double sweep) {
-  return ElementFrame::ChangeById(document, id, kSetArc, {.redraw = ElementFrame::TSetDepartures::kNever},
-                                  [&](AcDbEntity* entity) {
-                                    return _ObjectSetArcEnt(entity, center, normal, startVector, sweep);
-                                  });
+  return ElementFrame::ChangeById(
+      document, id, kSetArc, {.redraw = ElementFrame::TSetDepartures::kNever},
+      [&](AcDbEntity* entity) { return _ObjectSetArcEnt(entity, center, normal, startVector, sweep); });
 }
 
 bool _ObjectSetArcEnt(AcDbEntity* entity, const AcGePoint3d& center, const AcGeVector3d& normal,

@@ -63,7 +63,9 @@ int sampleCount(const AcGeCurve2d& curve, int type) {
   }
 }
 
-bool samePlanPoint(const AcGePoint3d& a, const AcGePoint3d& b) { return _ValIsEqual(a.x, b.x) && _ValIsEqual(a.y, b.y); }
+bool samePlanPoint(const AcGePoint3d& a, const AcGePoint3d& b) {
+  return _ValIsEqual(a.x, b.x) && _ValIsEqual(a.y, b.y);
+}
 
 }  // namespace
 
@@ -177,8 +179,8 @@ bool _ObjectSetSpline(AcDbObject* object, AcGePoint3dArray& points) {
       AcGePoint3dArray controlPoints;
       AcGeDoubleArray knots, weights;
       double pointTolerance = 0.0, knotTolerance = 0.0;
-      written = spline->getNurbsData(degree, rational, closed, periodic, controlPoints, knots, weights,
-                                     pointTolerance, knotTolerance) == eOk &&
+      written = spline->getNurbsData(degree, rational, closed, periodic, controlPoints, knots, weights, pointTolerance,
+                                     knotTolerance) == eOk &&
                 spline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTolerance,
                                      knotTolerance) == eOk;
     }

@@ -70,8 +70,8 @@ bool _ObjectGetEllipse(AcApDocument* document, AcDbObjectId id, AcGePoint3d& cen
   });
 }
 
-bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3d& normal,
-                          AcGeVector3d& majorAxis, double& minorRadius, double& startAngle, double& endAngle) {
+bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3d& normal, AcGeVector3d& majorAxis,
+                          double& minorRadius, double& startAngle, double& endAngle) {
   const auto* ellipse = AcRxObject::cast<AcDbEllipse>(entity);
   if (!ellipse) return false;
   double ratio = 0.0, start = 0.0, end = 0.0;
@@ -89,8 +89,8 @@ bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVec
 bool _ObjectSetEllipse(AcApDocument* document, AcDbObjectId id, const AcGePoint3d& center, const AcGeVector3d& normal,
                        const AcGeVector3d& majorAxis, double minorRadius, double startAngle, double endAngle) {
   return ElementFrame::ChangeById(
-      document, id, kSetEllipse,
-      {.changedOnlyOnSuccess = true, .redraw = ElementFrame::TSetDepartures::kNever}, [&](AcDbEntity* entity) {
+      document, id, kSetEllipse, {.changedOnlyOnSuccess = true, .redraw = ElementFrame::TSetDepartures::kNever},
+      [&](AcDbEntity* entity) {
         return _ObjectSetEllipseEnt(entity, center, normal, majorAxis, minorRadius, startAngle, endAngle);
       });
 }
@@ -100,8 +100,7 @@ bool _ObjectSetEllipseEnt(AcDbEntity* entity, const AcGePoint3d& center, const A
   if (!AcDbEllipse::cast(entity) || degenerate(majorAxis)) return false;
   const THostEllipse host = hostEllipse(normal, majorAxis, minorRadius, startAngle, endAngle);
   return ElementFrame::ChangeEnt<AcDbEllipse>(entity, kSetEllipse, [&](AcDbEllipse& ellipse) {
-    const ErrorStatus status =
-        ellipse.set(center, normal, host.majorAxis, host.ratio, host.startAngle, host.endAngle);
+    const ErrorStatus status = ellipse.set(center, normal, host.majorAxis, host.ratio, host.startAngle, host.endAngle);
     if (status != eOk) report(L"%s: error setting properties (%s)", kSetEllipse, status);
     return status;
   });
@@ -166,8 +165,8 @@ bool _ObjectTransformEllipseEnt(AcDbEntity* entity, const AcGeMatrix3d& matrix) 
   return true;
 }
 
-bool _ObjectGetEllipse2d(const AcGeEllipArc2d* arc, AcGePoint3d& center, AcGeVector3d& normal,
-                         AcGeVector3d& majorAxis, double& minorRadius, double& startAngle, double& endAngle) {
+bool _ObjectGetEllipse2d(const AcGeEllipArc2d* arc, AcGePoint3d& center, AcGeVector3d& normal, AcGeVector3d& majorAxis,
+                         double& minorRadius, double& startAngle, double& endAngle) {
   if (!arc) return false;
   const bool clockwise = arc->isClockWise();
   center = AcGePoint3d(arc->center().x, arc->center().y, 0.0);

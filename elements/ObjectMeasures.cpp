@@ -85,8 +85,7 @@ struct MeasureRow {
 constexpr MeasureRow kMeasures[] = {
     {kLineKind, lineLength, nullptr, linesEqual},
     {kArcKind, measured<_ObjectGetArcProperties, false>, measured<_ObjectGetArcProperties, true>, arcsEqual},
-    {kEllipseKind, measured<_ObjectGetEllipseProperties, false>, measured<_ObjectGetEllipseProperties, true>,
-     nullptr},
+    {kEllipseKind, measured<_ObjectGetEllipseProperties, false>, measured<_ObjectGetEllipseProperties, true>, nullptr},
     {kPolygonKind, measured<polygonProperties, false>, measured<polygonProperties, true>, polygonsEqual},
 };
 

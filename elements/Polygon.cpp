@@ -7,9 +7,9 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "elements/Area.h"
+#include "elements/CurveFrame.h"
 #include "elements/CurveSampling.h"
 #include "elements/DrawingConversions.h"
-#include "elements/CurveFrame.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/XData.h"
@@ -337,18 +337,17 @@ bool _ObjectSetPolygonEnt(AcDbEntity* entity, int type, AcGePoint3dArray& points
   if (auto* poly3d = AcDb3dPolyline::cast(entity)) {
     poly3d->setPolyType(polyType3d(type));
     closed ? poly3d->makeClosed() : poly3d->makeOpen();
-    rewriteVertices<AcDb3dPolylineVertex>(*poly3d, points, nullptr, true,
-                                          {kSetPolygon, L"%s: unable erase p3poly-vertex (%s)",
-                                           L"%s: unable set layer to 3dVertex (%s)",
-                                           L"%s: unable set color to 3dVertex (%s)",
-                                           L"%s: unable set color to dyn 3dVertex (%s)"});
+    rewriteVertices<AcDb3dPolylineVertex>(
+        *poly3d, points, nullptr, true,
+        {kSetPolygon, L"%s: unable erase p3poly-vertex (%s)", L"%s: unable set layer to 3dVertex (%s)",
+         L"%s: unable set color to 3dVertex (%s)", L"%s: unable set color to dyn 3dVertex (%s)"});
   } else if (auto* poly2d = AcDb2dPolyline::cast(entity)) {
     poly2d->setPolyType(polyType2d(type));
     closed ? poly2d->makeClosed() : poly2d->makeOpen();
-    rewriteVertices<AcDb2dVertex>(*poly2d, points, nullptr, true,
-                                  {kSetPolygon, L"%s: unable erase p2poly-vertex (%s)",
-                                   L"%s: unable set layer to 2dVertex (%s)", L"%s: unable set color to 2dVertex (%s)",
-                                   L"%s: unable set color to dyn 2dVertex (%s)"});
+    rewriteVertices<AcDb2dVertex>(
+        *poly2d, points, nullptr, true,
+        {kSetPolygon, L"%s: unable erase p2poly-vertex (%s)", L"%s: unable set layer to 2dVertex (%s)",
+         L"%s: unable set color to 2dVertex (%s)", L"%s: unable set color to dyn 2dVertex (%s)"});
   } else if (auto* polyline = AcDbPolyline::cast(entity)) {
     const int count = points.length();
     for (int i = 0; i < count; ++i) {
@@ -374,7 +373,8 @@ bool _ObjectSetPolygonEnt(AcDbEntity* entity, int type, AcGePoint3dArray& points
   } else if (auto* mline = AcDbMline::cast(entity)) {
     const int count = points.length();
     for (int i = 0; i < count; ++i) {
-      const ErrorStatus status = i < mline->numVertices() ? mline->moveVertexAt(i, points[i]) : mline->appendSeg(points[i]);
+      const ErrorStatus status =
+          i < mline->numVertices() ? mline->moveVertexAt(i, points[i]) : mline->appendSeg(points[i]);
       if (status != eOk) report(L"%s: unable set multiline-point (%s)", kSetPolygon, status);
     }
     while (mline->numVertices() > count) {
@@ -423,17 +423,15 @@ bool _ObjectSetPolygonPointsEnt(AcDbEntity* entity, AcGePoint3dArray& points, Ac
   auto bulgeAt = [&](int i) { return i < bulges.length() ? bulges[i] : 0.0; };
   if (auto* poly3d = AcDb3dPolyline::cast(entity)) {
     // In a drawing the vertices are made anew; outside one they are moved.
-    rewriteVertices<AcDb3dPolylineVertex>(*poly3d, points, nullptr, poly3d->database() == nullptr,
-                                          {kSetPolygonPoints, L"%s: unable erase p3poly-vertex (%s)",
-                                           L"%s: unable set layer to p3poly-vertex (%s)",
-                                           L"%s: unable set color to p3poly-vertex (%s)",
-                                           L"%s: unable set color to p3poly-vertex (%s)"});
+    rewriteVertices<AcDb3dPolylineVertex>(
+        *poly3d, points, nullptr, poly3d->database() == nullptr,
+        {kSetPolygonPoints, L"%s: unable erase p3poly-vertex (%s)", L"%s: unable set layer to p3poly-vertex (%s)",
+         L"%s: unable set color to p3poly-vertex (%s)", L"%s: unable set color to p3poly-vertex (%s)"});
   } else if (auto* poly2d = AcDb2dPolyline::cast(entity)) {
-    rewriteVertices<AcDb2dVertex>(*poly2d, points, &bulges, true,
-                                  {kSetPolygonPoints, L"%s: unable erase p2poly-vertex (%s)",
-                                   L"%s: unable set layer to p2poly-vertex (%s)",
-                                   L"%s: unable set color to p2poly-vertex (%s)",
-                                   L"%s: unable set color to p2poly-vertex (%s)"});
+    rewriteVertices<AcDb2dVertex>(
+        *poly2d, points, &bulges, true,
+        {kSetPolygonPoints, L"%s: unable erase p2poly-vertex (%s)", L"%s: unable set layer to p2poly-vertex (%s)",
+         L"%s: unable set color to p2poly-vertex (%s)", L"%s: unable set color to p2poly-vertex (%s)"});
   } else if (auto* polyline = AcDbPolyline::cast(entity)) {
     const unsigned int count = static_cast<unsigned int>(points.length());
     for (unsigned int i = 0; i < count; ++i) {

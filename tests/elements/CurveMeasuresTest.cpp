@@ -37,9 +37,8 @@ TEST_F(CurveMeasures, LengthAndAreaOfCurves) {
       {"quarter arc", new AcDbArc({0, 0, 0}, AcGeVector3d::kZAxis, 2, 0, kPi / 2), kPi, kPi - 2},
       {"full ellipse", new AcDbEllipse({0, 0, 0}, AcGeVector3d::kZAxis, {3, 0, 0}, 1), 6 * kPi, 9 * kPi},
       {"closed square", square(true), 40, 100},
-      {"3D polyline in plan",
-       new AcDb3dPolyline(k3dSimplePoly, points({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}), true),
-       12, 6},
+      {"3D polyline in plan", new AcDb3dPolyline(k3dSimplePoly, points({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}), true), 12,
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

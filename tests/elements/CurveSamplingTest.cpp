@@ -78,7 +78,8 @@ TEST(CurveSampling, SamplesLieOnTheCurve) {
   ASSERT_GT(chain.length(), 100);
   for (int i = 0; i < chain.length(); ++i) {
     const AcGeVector2d d(chain[i].x - 1, chain[i].y - 2);
-    const double u = d.dotProduct(AcGeVector2d(3, 4).normal()) / 50, v = d.dotProduct(AcGeVector2d(-4, 3).normal()) / 20;
+    const double u = d.dotProduct(AcGeVector2d(3, 4).normal()) / 50,
+                 v = d.dotProduct(AcGeVector2d(-4, 3).normal()) / 20;
     EXPECT_NEAR(u * u + v * v, 1, 1e-9);
   }
 }

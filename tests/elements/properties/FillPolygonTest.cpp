@@ -16,8 +16,7 @@ namespace {
 using namespace acad;
 using qortest::points;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class FillPolygons : public qortest::ElementTest {};
 
@@ -47,7 +46,9 @@ TEST_F(FillPolygons, OrientedAndClosed) {
   } cases[] = {
       {"clockwise triangle", {{0, 0, 0}, {0, 5, 0}, {5, 0, 0}}, {{5, 0}, {0, 5}, {0, 0}, {5, 0}}},
       {"counter-clockwise triangle", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, {{0, 0}, {5, 0}, {0, 5}, {0, 0}}},
-      {"closed square", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+      {"closed square",
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}},
+       {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
       // The first three points on one line: the whole outline decides.
       {"collinear start, clockwise",
        {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, -4, 0}, {0, -4, 0}},

@@ -26,8 +26,7 @@ using namespace acad;
 using qortest::points;
 using qortest::vec;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr double kPi = std::numbers::pi;
 
@@ -327,8 +326,8 @@ TEST_F(Polygons, Measures) {
   }
   double area = -1, length = -1;
   AcGePoint3d point;
-  EXPECT_FALSE(_ObjectGetPolygonProperties(db, add(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)), area, length,
-                                           point));
+  EXPECT_FALSE(
+      _ObjectGetPolygonProperties(db, add(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)), area, length, point));
   EXPECT_EQ(area, 0);
   EXPECT_EQ(length, 0);
 }
