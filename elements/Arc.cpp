@@ -22,9 +22,9 @@ const wchar_t kSetArc[] = L"_ObjectSetArc";
 const wchar_t kGetArcProperties[] = L"_ObjectGetArcProperties";
 const wchar_t kTransformArc[] = L"_ObjectTransformArc";
 
-constexpr double kPi = 3.141592653589793;
-double toRadians(double degrees) { return degrees * kPi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / kPi; }
+using ElementFrame::kPi;
+using ElementFrame::ToDegrees;
+using ElementFrame::ToRadians;
 
 // More than this apart, the two angles close the circle.
 constexpr double kFullTurn = 359.99999;
@@ -32,7 +32,7 @@ constexpr double kFullTurn = 359.99999;
 AcDbEntity* newArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
                    double endAngle) {
   if (std::fabs(endAngle - startAngle) > kFullTurn) return new AcDbCircle(center, normal, radius);
-  return new AcDbArc(center, normal, radius, toRadians(startAngle), toRadians(endAngle));
+  return new AcDbArc(center, normal, radius, ToRadians(startAngle), ToRadians(endAngle));
 }
 
 // The angle of the start vector from the plane's reference direction,
@@ -73,7 +73,7 @@ bool _ObjectGetArcEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3
     center = arc->center();
     normal = arc->normal();
     startVector = (_ArbitraryAxisX(normal) * arc->radius()).rotateBy(arc->startAngle(), normal);
-    const double from = toDegrees(arc->startAngle()), to = toDegrees(arc->endAngle());
+    const double from = ToDegrees(arc->startAngle()), to = ToDegrees(arc->endAngle());
     sweep = to > from ? to - from : to + 360.0 - from;
     return true;
   }
@@ -100,7 +100,7 @@ bool _ObjectSetArcEnt(AcDbEntity* entity, const AcGePoint3d& center, const AcGeV
     const double start = startAngleOf(normal, startVector);
     return ElementFrame::ChangeEnt<AcDbArc>(
         entity, kSetArc, [&](AcDbArc& arc) { return arc.setStartAngle(start); },
-        [&](AcDbArc& arc) { return arc.setEndAngle(start + toRadians(sweep)); },
+        [&](AcDbArc& arc) { return arc.setEndAngle(start + ToRadians(sweep)); },
         [&](AcDbArc& arc) { return arc.setRadius(radius); }, [&](AcDbArc& arc) { return arc.setCenter(center); },
         [&](AcDbArc& arc) { return arc.setNormal(normal); });
   }
@@ -161,7 +161,7 @@ bool _ObjectGetArc2d(const AcGeCircArc2d* arc, AcGePoint3d& center, AcGeVector3d
     return true;
   }
   startVector.rotateBy(arc->isClockWise() ? 2.0 * kPi - arc->startAng() : arc->startAng(), normal);
-  sweep = toDegrees(arc->endAng() - arc->startAng());
+  sweep = ToDegrees(arc->endAng() - arc->startAng());
   return true;
 }
 
@@ -178,6 +178,6 @@ bool _ObjectSetArc2d(AcGeCircArc2d* arc, const AcGePoint3d& center, const AcGeVe
   const bool clockwise = arc->isClockWise();
   const AcGeVector3d r(reference.x, reference.y, 0.0);
   const double a = startVector.angleTo(r, clockwise ? normal : -normal);
-  arc->set(centre, radius, a, a + toRadians(sweep), reference, clockwise);
+  arc->set(centre, radius, a, a + ToRadians(sweep), reference, clockwise);
   return true;
 }

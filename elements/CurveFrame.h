@@ -1,5 +1,6 @@
 // What the curve kinds (arcs, ellipses, polylines) share beyond the element
-// frame: the by-id transformation and the reading of length and area.
+// frame: angle units, the by-id transformation and the reading of length and
+// area.
 #pragma once
 
 #include "datamodel/AcadOpenObj.h"
@@ -10,6 +11,12 @@
 #include "platform/acad/ge/GeMatrix3d.h"
 
 namespace ElementFrame {
+
+// Angles are degrees at the kernel's interfaces and radians towards the host,
+// converted with this value of pi.
+inline constexpr double kPi = 3.141592653589793;
+inline constexpr double ToRadians(double degrees) { return degrees * kPi / 180.0; }
+inline constexpr double ToDegrees(double radians) { return radians * 180.0 / kPi; }
 
 // An identity matrix answers true without opening anything; otherwise the
 // object is opened for read, transformed by the entity-level twin and closed

@@ -4,6 +4,7 @@
 
 #include "datamodel/AcadOpenObj.h"
 #include "elements/Arc.h"
+#include "elements/CurveFrame.h"
 #include "elements/Ellipse.h"
 #include "elements/GeometryMath.h"
 #include "platform/acad/DbSpline.h"
@@ -24,14 +25,12 @@ constexpr double kPointlessStep = 9.0;
 constexpr int kSplineSamples = 40;
 constexpr int kMinimumSamples = 2;
 
-constexpr double kPi = 3.141592653589793;
-
 // The samples of an arc of radius r sweeping the angle (degrees).
 int arcSamples(double radius, double sweep) {
   const double cosine = 1.0 - kSagitta / radius;
   // Below half the sagitta in radius the step has no angle.
   if (!_ValIsZero(radius) && cosine < -1.0) return kMinimumSamples;
-  const double step = _ValIsZero(radius) ? kPointlessStep : std::acos(cosine) * 180.0 / kPi;
+  const double step = _ValIsZero(radius) ? kPointlessStep : ElementFrame::ToDegrees(std::acos(cosine));
   if (_ValIsZero(step)) return 0;
   return static_cast<int>(std::ceil(sweep / step));
 }

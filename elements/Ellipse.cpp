@@ -18,9 +18,9 @@ const wchar_t kSetEllipse[] = L"_ObjectSetEllipse";
 const wchar_t kGetEllipseProperties[] = L"_ObjectGetEllipseProperties";
 const wchar_t kTransformEllipse[] = L"_ObjectTransformEllipse";
 
-constexpr double kPi = 3.141592653589793;
-double toRadians(double degrees) { return degrees * kPi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / kPi; }
+using ElementFrame::kPi;
+using ElementFrame::ToDegrees;
+using ElementFrame::ToRadians;
 
 void report(const wchar_t* format, const wchar_t* caller, ErrorStatus status) {
   qorString message;
@@ -46,7 +46,7 @@ THostEllipse hostEllipse(const AcGeVector3d& normal, AcGeVector3d majorAxis, dou
     endAngle = _AngleNorm(endAngle - 90.0);
     ratio = 1.0 / ratio;
   }
-  return {majorAxis, ratio, toRadians(startAngle), toRadians(endAngle)};
+  return {majorAxis, ratio, ToRadians(startAngle), ToRadians(endAngle)};
 }
 
 bool degenerate(const AcGeVector3d& majorAxis) { return majorAxis.length() < cKernelTolerance; }
@@ -80,8 +80,8 @@ bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVec
     report(L"%s: error getting properties (%s)", kGetEllipse, status);
     return false;
   }
-  startAngle = toDegrees(start);
-  endAngle = toDegrees(end);
+  startAngle = ToDegrees(start);
+  endAngle = ToDegrees(end);
   minorRadius = majorAxis.length() * ratio;
   return true;
 }
@@ -174,8 +174,8 @@ bool _ObjectGetEllipse2d(const AcGeEllipArc2d* arc, AcGePoint3d& center, AcGeVec
   const AcGeVector2d major = arc->majorAxis().normal() * arc->majorRadius();
   majorAxis = AcGeVector3d(major.x, major.y, 0.0);
   minorRadius = arc->minorRadius();
-  startAngle = toDegrees(clockwise ? 2.0 * kPi - arc->startAng() : arc->startAng());
-  endAngle = toDegrees(clockwise ? 2.0 * kPi - arc->endAng() : arc->endAng());
+  startAngle = ToDegrees(clockwise ? 2.0 * kPi - arc->startAng() : arc->startAng());
+  endAngle = ToDegrees(clockwise ? 2.0 * kPi - arc->endAng() : arc->endAng());
   return true;
 }
 
@@ -203,7 +203,7 @@ bool _ObjectSetEllipse2d(AcGeEllipArc2d* arc, const AcGePoint3d& center, const A
   if (_ValIsEqual(startAngle, endAngle))
     arc->set(centre, major2d.normal(), minor2d.normal(), major2d.length(), minor2d.length());
   else
-    arc->set(centre, major2d.normal(), minor2d.normal(), major2d.length(), minor2d.length(), toRadians(startAngle),
-             toRadians(endAngle));
+    arc->set(centre, major2d.normal(), minor2d.normal(), major2d.length(), minor2d.length(), ToRadians(startAngle),
+             ToRadians(endAngle));
   return true;
 }
