@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/CurveFrame.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
@@ -21,9 +22,9 @@ const wchar_t kSetArc[] = L"_ObjectSetArc";
 const wchar_t kGetArcProperties[] = L"_ObjectGetArcProperties";
 const wchar_t kTransformArc[] = L"_ObjectTransformArc";
 
-constexpr double kPi = 3.141592653589793;
-double toRadians(double degrees) { return degrees * kPi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / kPi; }
+using ElementFrame::kPi;
+using ElementFrame::ToDegrees;
+using ElementFrame::ToRadians;
 
 // More than this apart, the two angles close the circle.
 constexpr double kFullTurn = 359.99999;
@@ -31,7 +32,7 @@ constexpr double kFullTurn = 359.99999;
 AcDbEntity* newArc(const AcGePoint3d& center, const AcGeVector3d& normal, double radius, double startAngle,
                    double endAngle) {
   if (std::fabs(endAngle - startAngle) > kFullTurn) return new AcDbCircle(center, normal, radius);
-  return new AcDbArc(center, normal, radius, toRadians(startAngle), toRadians(endAngle));
+  return new AcDbArc(center, normal, radius, ToRadians(startAngle), ToRadians(endAngle));
 }
 
 // The angle of the start vector from the plane's reference direction,
@@ -72,7 +73,7 @@ bool _ObjectGetArcEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3
     center = arc->center();
     normal = arc->normal();
     startVector = (_ArbitraryAxisX(normal) * arc->radius()).rotateBy(arc->startAngle(), normal);
-    const double from = toDegrees(arc->startAngle()), to = toDegrees(arc->endAngle());
+    const double from = ToDegrees(arc->startAngle()), to = ToDegrees(arc->endAngle());
     sweep = to > from ? to - from : to + 360.0 - from;
     return true;
   }
@@ -87,10 +88,9 @@ bool _ObjectGetArcEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3
 
 bool _ObjectSetArc(AcApDocument* document, AcDbObjectId id, const AcGePoint3d& center, const AcGeVector3d& normal,
                    const AcGeVector3d& startVector, double sweep) {
-  return ElementFrame::ChangeById(document, id, kSetArc, {.redraw = ElementFrame::TSetDepartures::kNever},
-                                  [&](AcDbEntity* entity) {
-                                    return _ObjectSetArcEnt(entity, center, normal, startVector, sweep);
-                                  });
+  return ElementFrame::ChangeById(
+      document, id, kSetArc, {.redraw = ElementFrame::TSetDepartures::kNever},
+      [&](AcDbEntity* entity) { return _ObjectSetArcEnt(entity, center, normal, startVector, sweep); });
 }
 
 bool _ObjectSetArcEnt(AcDbEntity* entity, const AcGePoint3d& center, const AcGeVector3d& normal,
@@ -100,7 +100,7 @@ bool _ObjectSetArcEnt(AcDbEntity* entity, const AcGePoint3d& center, const AcGeV
     const double start = startAngleOf(normal, startVector);
     return ElementFrame::ChangeEnt<AcDbArc>(
         entity, kSetArc, [&](AcDbArc& arc) { return arc.setStartAngle(start); },
-        [&](AcDbArc& arc) { return arc.setEndAngle(start + toRadians(sweep)); },
+        [&](AcDbArc& arc) { return arc.setEndAngle(start + ToRadians(sweep)); },
         [&](AcDbArc& arc) { return arc.setRadius(radius); }, [&](AcDbArc& arc) { return arc.setCenter(center); },
         [&](AcDbArc& arc) { return arc.setNormal(normal); });
   }
@@ -118,21 +118,13 @@ bool _ObjectGetArcProperties(AcApDocument* document, AcDbObjectId id, double& ar
   return ElementFrame::ReadById(document, id, kGetArcProperties, [&](const AcDbEntity* entity) {
     const AcDbCurve* curve = AcRxObject::cast<AcDbArc>(entity);
     if (!curve) curve = AcRxObject::cast<AcDbCircle>(entity);
-    if (!curve) return false;
-    double end = 0.0;
-    if (curve->getEndParam(end) == eOk) curve->getDistAtParam(end, length);
-    return curve->getArea(area) == eOk;
+    return curve && ElementFrame::CurveLengthAndArea(*curve, area, length);
   });
 }
 
 bool _ObjectTransformArc(AcDbDatabase* database, AcDbObjectId id, const AcGeMatrix3d& matrix) {
-  if (matrix.isEqualTo(AcGeMatrix3d::kIdentity)) return true;
-  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kTransformArc);
-  if (!record) return false;
-  AcDbEntity* entity = AcDbEntity::cast(record->Object);
-  const bool transformed = _ObjectTransformArcEnt(&entity, matrix);
-  _CloseAcDbObject(&record, transformed, kTransformArc);
-  return transformed;
+  return ElementFrame::TransformById(database, id, matrix, kTransformArc,
+                                     [&](AcDbEntity* entity) { return _ObjectTransformArcEnt(&entity, matrix); });
 }
 
 bool _ObjectTransformArcEnt(AcDbEntity** entity, const AcGeMatrix3d& matrix) {
@@ -169,7 +161,7 @@ bool _ObjectGetArc2d(const AcGeCircArc2d* arc, AcGePoint3d& center, AcGeVector3d
     return true;
   }
   startVector.rotateBy(arc->isClockWise() ? 2.0 * kPi - arc->startAng() : arc->startAng(), normal);
-  sweep = toDegrees(arc->endAng() - arc->startAng());
+  sweep = ToDegrees(arc->endAng() - arc->startAng());
   return true;
 }
 
@@ -186,6 +178,6 @@ bool _ObjectSetArc2d(AcGeCircArc2d* arc, const AcGePoint3d& center, const AcGeVe
   const bool clockwise = arc->isClockWise();
   const AcGeVector3d r(reference.x, reference.y, 0.0);
   const double a = startVector.angleTo(r, clockwise ? normal : -normal);
-  arc->set(centre, radius, a, a + toRadians(sweep), reference, clockwise);
+  arc->set(centre, radius, a, a + ToRadians(sweep), reference, clockwise);
   return true;
 }

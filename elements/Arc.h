@@ -25,8 +25,8 @@ acad::AcDbObjectId _ObjectStoArc(TqorModul owner, acad::AcApDocument* document, 
 // The same entity outside any database, with the drawing's line-type scale and
 // the common properties; the caller owns it.
 acad::AcDbEntity* _CreateArcEntity(acad::AcApDocument* document, const acad::AcGePoint3d& center,
-                                   const acad::AcGeVector3d& normal, double radius, double startAngle,
-                                   double endAngle, const TObjectParams* params);
+                                   const acad::AcGeVector3d& normal, double radius, double startAngle, double endAngle,
+                                   const TObjectParams* params);
 
 bool _ObjectGetArc(acad::AcApDocument* document, acad::AcDbObjectId id, acad::AcGePoint3d& center,
                    acad::AcGeVector3d& normal, acad::AcGeVector3d& startVector, double& sweep);

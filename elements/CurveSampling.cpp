@@ -4,6 +4,7 @@
 
 #include "datamodel/AcadOpenObj.h"
 #include "elements/Arc.h"
+#include "elements/CurveFrame.h"
 #include "elements/Ellipse.h"
 #include "elements/GeometryMath.h"
 #include "platform/acad/DbSpline.h"
@@ -24,14 +25,12 @@ constexpr double kPointlessStep = 9.0;
 constexpr int kSplineSamples = 40;
 constexpr int kMinimumSamples = 2;
 
-constexpr double kPi = 3.141592653589793;
-
 // The samples of an arc of radius r sweeping the angle (degrees).
 int arcSamples(double radius, double sweep) {
   const double cosine = 1.0 - kSagitta / radius;
   // Below half the sagitta in radius the step has no angle.
   if (!_ValIsZero(radius) && cosine < -1.0) return kMinimumSamples;
-  const double step = _ValIsZero(radius) ? kPointlessStep : std::acos(cosine) * 180.0 / kPi;
+  const double step = _ValIsZero(radius) ? kPointlessStep : ElementFrame::ToDegrees(std::acos(cosine));
   if (_ValIsZero(step)) return 0;
   return static_cast<int>(std::ceil(sweep / step));
 }
@@ -63,7 +62,9 @@ int sampleCount(const AcGeCurve2d& curve, int type) {
   }
 }
 
-bool samePlanPoint(const AcGePoint3d& a, const AcGePoint3d& b) { return _ValIsEqual(a.x, b.x) && _ValIsEqual(a.y, b.y); }
+bool samePlanPoint(const AcGePoint3d& a, const AcGePoint3d& b) {
+  return _ValIsEqual(a.x, b.x) && _ValIsEqual(a.y, b.y);
+}
 
 }  // namespace
 
@@ -177,8 +178,8 @@ bool _ObjectSetSpline(AcDbObject* object, AcGePoint3dArray& points) {
       AcGePoint3dArray controlPoints;
       AcGeDoubleArray knots, weights;
       double pointTolerance = 0.0, knotTolerance = 0.0;
-      written = spline->getNurbsData(degree, rational, closed, periodic, controlPoints, knots, weights,
-                                     pointTolerance, knotTolerance) == eOk &&
+      written = spline->getNurbsData(degree, rational, closed, periodic, controlPoints, knots, weights, pointTolerance,
+                                     knotTolerance) == eOk &&
                 spline->setNurbsData(degree, rational, closed, periodic, points, knots, weights, pointTolerance,
                                      knotTolerance) == eOk;
     }

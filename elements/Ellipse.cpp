@@ -1,5 +1,6 @@
 #include "elements/Ellipse.h"
 
+#include "elements/CurveFrame.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
@@ -17,9 +18,9 @@ const wchar_t kSetEllipse[] = L"_ObjectSetEllipse";
 const wchar_t kGetEllipseProperties[] = L"_ObjectGetEllipseProperties";
 const wchar_t kTransformEllipse[] = L"_ObjectTransformEllipse";
 
-constexpr double kPi = 3.141592653589793;
-double toRadians(double degrees) { return degrees * kPi / 180.0; }
-double toDegrees(double radians) { return radians * 180.0 / kPi; }
+using ElementFrame::kPi;
+using ElementFrame::ToDegrees;
+using ElementFrame::ToRadians;
 
 void report(const wchar_t* format, const wchar_t* caller, ErrorStatus status) {
   qorString message;
@@ -45,7 +46,7 @@ THostEllipse hostEllipse(const AcGeVector3d& normal, AcGeVector3d majorAxis, dou
     endAngle = _AngleNorm(endAngle - 90.0);
     ratio = 1.0 / ratio;
   }
-  return {majorAxis, ratio, toRadians(startAngle), toRadians(endAngle)};
+  return {majorAxis, ratio, ToRadians(startAngle), ToRadians(endAngle)};
 }
 
 bool degenerate(const AcGeVector3d& majorAxis) { return majorAxis.length() < cKernelTolerance; }
@@ -69,8 +70,8 @@ bool _ObjectGetEllipse(AcApDocument* document, AcDbObjectId id, AcGePoint3d& cen
   });
 }
 
-bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3d& normal,
-                          AcGeVector3d& majorAxis, double& minorRadius, double& startAngle, double& endAngle) {
+bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVector3d& normal, AcGeVector3d& majorAxis,
+                          double& minorRadius, double& startAngle, double& endAngle) {
   const auto* ellipse = AcRxObject::cast<AcDbEllipse>(entity);
   if (!ellipse) return false;
   double ratio = 0.0, start = 0.0, end = 0.0;
@@ -79,8 +80,8 @@ bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVec
     report(L"%s: error getting properties (%s)", kGetEllipse, status);
     return false;
   }
-  startAngle = toDegrees(start);
-  endAngle = toDegrees(end);
+  startAngle = ToDegrees(start);
+  endAngle = ToDegrees(end);
   minorRadius = majorAxis.length() * ratio;
   return true;
 }
@@ -88,8 +89,8 @@ bool _ObjectGetEllipseEnt(const AcDbEntity* entity, AcGePoint3d& center, AcGeVec
 bool _ObjectSetEllipse(AcApDocument* document, AcDbObjectId id, const AcGePoint3d& center, const AcGeVector3d& normal,
                        const AcGeVector3d& majorAxis, double minorRadius, double startAngle, double endAngle) {
   return ElementFrame::ChangeById(
-      document, id, kSetEllipse,
-      {.changedOnlyOnSuccess = true, .redraw = ElementFrame::TSetDepartures::kNever}, [&](AcDbEntity* entity) {
+      document, id, kSetEllipse, {.changedOnlyOnSuccess = true, .redraw = ElementFrame::TSetDepartures::kNever},
+      [&](AcDbEntity* entity) {
         return _ObjectSetEllipseEnt(entity, center, normal, majorAxis, minorRadius, startAngle, endAngle);
       });
 }
@@ -99,8 +100,7 @@ bool _ObjectSetEllipseEnt(AcDbEntity* entity, const AcGePoint3d& center, const A
   if (!AcDbEllipse::cast(entity) || degenerate(majorAxis)) return false;
   const THostEllipse host = hostEllipse(normal, majorAxis, minorRadius, startAngle, endAngle);
   return ElementFrame::ChangeEnt<AcDbEllipse>(entity, kSetEllipse, [&](AcDbEllipse& ellipse) {
-    const ErrorStatus status =
-        ellipse.set(center, normal, host.majorAxis, host.ratio, host.startAngle, host.endAngle);
+    const ErrorStatus status = ellipse.set(center, normal, host.majorAxis, host.ratio, host.startAngle, host.endAngle);
     if (status != eOk) report(L"%s: error setting properties (%s)", kSetEllipse, status);
     return status;
   });
@@ -113,20 +113,13 @@ bool _ObjectGetEllipseProperties(AcApDocument* document, AcDbObjectId id, double
   point = AcGePoint3d();
   return ElementFrame::ReadById(document, id, kGetEllipseProperties, [&](const AcDbEntity* entity) {
     const auto* ellipse = AcRxObject::cast<AcDbEllipse>(entity);
-    if (!ellipse) return false;
-    double end = 0.0;
-    if (ellipse->getEndParam(end) == eOk) ellipse->getDistAtParam(end, length);
-    return ellipse->getArea(area) == eOk;
+    return ellipse && ElementFrame::CurveLengthAndArea(*ellipse, area, length);
   });
 }
 
 bool _ObjectTransformEllipse(AcDbDatabase* database, AcDbObjectId id, const AcGeMatrix3d& matrix) {
-  if (matrix.isEqualTo(AcGeMatrix3d::kIdentity)) return true;
-  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kTransformEllipse);
-  if (!record) return false;
-  const bool transformed = _ObjectTransformEllipseEnt(AcDbEntity::cast(record->Object), matrix);
-  _CloseAcDbObject(&record, transformed, kTransformEllipse);
-  return transformed;
+  return ElementFrame::TransformById(database, id, matrix, kTransformEllipse,
+                                     [&](AcDbEntity* entity) { return _ObjectTransformEllipseEnt(entity, matrix); });
 }
 
 bool _ObjectTransformEllipseEnt(AcDbEntity* entity, const AcGeMatrix3d& matrix) {
@@ -172,8 +165,8 @@ bool _ObjectTransformEllipseEnt(AcDbEntity* entity, const AcGeMatrix3d& matrix) 
   return true;
 }
 
-bool _ObjectGetEllipse2d(const AcGeEllipArc2d* arc, AcGePoint3d& center, AcGeVector3d& normal,
-                         AcGeVector3d& majorAxis, double& minorRadius, double& startAngle, double& endAngle) {
+bool _ObjectGetEllipse2d(const AcGeEllipArc2d* arc, AcGePoint3d& center, AcGeVector3d& normal, AcGeVector3d& majorAxis,
+                         double& minorRadius, double& startAngle, double& endAngle) {
   if (!arc) return false;
   const bool clockwise = arc->isClockWise();
   center = AcGePoint3d(arc->center().x, arc->center().y, 0.0);
@@ -181,8 +174,8 @@ bool _ObjectGetEllipse2d(const AcGeEllipArc2d* arc, AcGePoint3d& center, AcGeVec
   const AcGeVector2d major = arc->majorAxis().normal() * arc->majorRadius();
   majorAxis = AcGeVector3d(major.x, major.y, 0.0);
   minorRadius = arc->minorRadius();
-  startAngle = toDegrees(clockwise ? 2.0 * kPi - arc->startAng() : arc->startAng());
-  endAngle = toDegrees(clockwise ? 2.0 * kPi - arc->endAng() : arc->endAng());
+  startAngle = ToDegrees(clockwise ? 2.0 * kPi - arc->startAng() : arc->startAng());
+  endAngle = ToDegrees(clockwise ? 2.0 * kPi - arc->endAng() : arc->endAng());
   return true;
 }
 
@@ -210,7 +203,7 @@ bool _ObjectSetEllipse2d(AcGeEllipArc2d* arc, const AcGePoint3d& center, const A
   if (_ValIsEqual(startAngle, endAngle))
     arc->set(centre, major2d.normal(), minor2d.normal(), major2d.length(), minor2d.length());
   else
-    arc->set(centre, major2d.normal(), minor2d.normal(), major2d.length(), minor2d.length(), toRadians(startAngle),
-             toRadians(endAngle));
+    arc->set(centre, major2d.normal(), minor2d.normal(), major2d.length(), minor2d.length(), ToRadians(startAngle),
+             ToRadians(endAngle));
   return true;
 }

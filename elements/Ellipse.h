@@ -35,8 +35,7 @@ bool _ObjectSetEllipse(acad::AcApDocument* document, acad::AcDbObjectId id, cons
                        double startAngle, double endAngle);
 // False for a major axis shorter than 1e-8, the ellipse unchanged.
 bool _ObjectSetEllipseEnt(acad::AcDbEntity* entity, const acad::AcGePoint3d& center, const acad::AcGeVector3d& normal,
-                          const acad::AcGeVector3d& majorAxis, double minorRadius, double startAngle,
-                          double endAngle);
+                          const acad::AcGeVector3d& majorAxis, double minorRadius, double startAngle, double endAngle);
 bool _ObjectGetEllipseProperties(acad::AcApDocument* document, acad::AcDbObjectId id, double& area, double& length,
                                  acad::AcGePoint3d& point);
 
@@ -51,5 +50,4 @@ bool _ObjectTransformEllipseEnt(acad::AcDbEntity* entity, const acad::AcGeMatrix
 bool _ObjectGetEllipse2d(const acad::AcGeEllipArc2d* arc, acad::AcGePoint3d& center, acad::AcGeVector3d& normal,
                          acad::AcGeVector3d& majorAxis, double& minorRadius, double& startAngle, double& endAngle);
 bool _ObjectSetEllipse2d(acad::AcGeEllipArc2d* arc, const acad::AcGePoint3d& center, const acad::AcGeVector3d& normal,
-                         const acad::AcGeVector3d& majorAxis, double minorRadius, double startAngle,
-                         double endAngle);
+                         const acad::AcGeVector3d& majorAxis, double minorRadius, double startAngle, double endAngle);

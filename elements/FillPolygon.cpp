@@ -133,9 +133,9 @@ int _ObjectGetFillPolygonEnt(const AcDbEntity* entity, AcGePoint3dArray& points,
 }
 
 bool _ObjectSetFillPolygon(AcApDocument* document, AcDbObjectId id, const AcGePoint3dArray& points, bool fill) {
-  return ElementFrame::ChangeById(
-      document, id, kSetFillPolygon, {.changedOnlyOnSuccess = true, .redraw = ElementFrame::TSetDepartures::kNever},
-      [&](AcDbEntity* entity) { return _ObjectSetFillPolygonEnt(entity, points, fill); });
+  return ElementFrame::ChangeById(document, id, kSetFillPolygon,
+                                  {.changedOnlyOnSuccess = true, .redraw = ElementFrame::TSetDepartures::kNever},
+                                  [&](AcDbEntity* entity) { return _ObjectSetFillPolygonEnt(entity, points, fill); });
 }
 
 bool _ObjectSetFillPolygonEnt(AcDbEntity* entity, const AcGePoint3dArray& points, bool) {

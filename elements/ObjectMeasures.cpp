@@ -86,8 +86,7 @@ constexpr MeasureRow kMeasures[] = {
     {kLineKind, lineLength, nullptr, linesEqual},
     {kArcKind, measured<_ObjectGetArcProperties, false>, measured<_ObjectGetArcProperties, true>, arcsEqual},
     {kAreaKind, measured<_ObjectGetAreaProperties, false>, measured<_ObjectGetAreaProperties, true>, nullptr},
-    {kEllipseKind, measured<_ObjectGetEllipseProperties, false>, measured<_ObjectGetEllipseProperties, true>,
-     nullptr},
+    {kEllipseKind, measured<_ObjectGetEllipseProperties, false>, measured<_ObjectGetEllipseProperties, true>, nullptr},
     {kPolygonKind, measured<polygonProperties, false>, measured<polygonProperties, true>, polygonsEqual},
 };
 

@@ -7,6 +7,7 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "elements/Area.h"
+#include "elements/CurveFrame.h"
 #include "elements/CurveSampling.h"
 #include "elements/DrawingConversions.h"
 #include "elements/ElementFrame.h"
@@ -336,18 +337,17 @@ bool _ObjectSetPolygonEnt(AcDbEntity* entity, int type, AcGePoint3dArray& points
   if (auto* poly3d = AcDb3dPolyline::cast(entity)) {
     poly3d->setPolyType(polyType3d(type));
     closed ? poly3d->makeClosed() : poly3d->makeOpen();
-    rewriteVertices<AcDb3dPolylineVertex>(*poly3d, points, nullptr, true,
-                                          {kSetPolygon, L"%s: unable erase p3poly-vertex (%s)",
-                                           L"%s: unable set layer to 3dVertex (%s)",
-                                           L"%s: unable set color to 3dVertex (%s)",
-                                           L"%s: unable set color to dyn 3dVertex (%s)"});
+    rewriteVertices<AcDb3dPolylineVertex>(
+        *poly3d, points, nullptr, true,
+        {kSetPolygon, L"%s: unable erase p3poly-vertex (%s)", L"%s: unable set layer to 3dVertex (%s)",
+         L"%s: unable set color to 3dVertex (%s)", L"%s: unable set color to dyn 3dVertex (%s)"});
   } else if (auto* poly2d = AcDb2dPolyline::cast(entity)) {
     poly2d->setPolyType(polyType2d(type));
     closed ? poly2d->makeClosed() : poly2d->makeOpen();
-    rewriteVertices<AcDb2dVertex>(*poly2d, points, nullptr, true,
-                                  {kSetPolygon, L"%s: unable erase p2poly-vertex (%s)",
-                                   L"%s: unable set layer to 2dVertex (%s)", L"%s: unable set color to 2dVertex (%s)",
-                                   L"%s: unable set color to dyn 2dVertex (%s)"});
+    rewriteVertices<AcDb2dVertex>(
+        *poly2d, points, nullptr, true,
+        {kSetPolygon, L"%s: unable erase p2poly-vertex (%s)", L"%s: unable set layer to 2dVertex (%s)",
+         L"%s: unable set color to 2dVertex (%s)", L"%s: unable set color to dyn 2dVertex (%s)"});
   } else if (auto* polyline = AcDbPolyline::cast(entity)) {
     const int count = points.length();
     for (int i = 0; i < count; ++i) {
@@ -373,7 +373,8 @@ bool _ObjectSetPolygonEnt(AcDbEntity* entity, int type, AcGePoint3dArray& points
   } else if (auto* mline = AcDbMline::cast(entity)) {
     const int count = points.length();
     for (int i = 0; i < count; ++i) {
-      const ErrorStatus status = i < mline->numVertices() ? mline->moveVertexAt(i, points[i]) : mline->appendSeg(points[i]);
+      const ErrorStatus status =
+          i < mline->numVertices() ? mline->moveVertexAt(i, points[i]) : mline->appendSeg(points[i]);
       if (status != eOk) report(L"%s: unable set multiline-point (%s)", kSetPolygon, status);
     }
     while (mline->numVertices() > count) {
@@ -422,17 +423,15 @@ bool _ObjectSetPolygonPointsEnt(AcDbEntity* entity, AcGePoint3dArray& points, Ac
   auto bulgeAt = [&](int i) { return i < bulges.length() ? bulges[i] : 0.0; };
   if (auto* poly3d = AcDb3dPolyline::cast(entity)) {
     // In a drawing the vertices are made anew; outside one they are moved.
-    rewriteVertices<AcDb3dPolylineVertex>(*poly3d, points, nullptr, poly3d->database() == nullptr,
-                                          {kSetPolygonPoints, L"%s: unable erase p3poly-vertex (%s)",
-                                           L"%s: unable set layer to p3poly-vertex (%s)",
-                                           L"%s: unable set color to p3poly-vertex (%s)",
-                                           L"%s: unable set color to p3poly-vertex (%s)"});
+    rewriteVertices<AcDb3dPolylineVertex>(
+        *poly3d, points, nullptr, poly3d->database() == nullptr,
+        {kSetPolygonPoints, L"%s: unable erase p3poly-vertex (%s)", L"%s: unable set layer to p3poly-vertex (%s)",
+         L"%s: unable set color to p3poly-vertex (%s)", L"%s: unable set color to p3poly-vertex (%s)"});
   } else if (auto* poly2d = AcDb2dPolyline::cast(entity)) {
-    rewriteVertices<AcDb2dVertex>(*poly2d, points, &bulges, true,
-                                  {kSetPolygonPoints, L"%s: unable erase p2poly-vertex (%s)",
-                                   L"%s: unable set layer to p2poly-vertex (%s)",
-                                   L"%s: unable set color to p2poly-vertex (%s)",
-                                   L"%s: unable set color to p2poly-vertex (%s)"});
+    rewriteVertices<AcDb2dVertex>(
+        *poly2d, points, &bulges, true,
+        {kSetPolygonPoints, L"%s: unable erase p2poly-vertex (%s)", L"%s: unable set layer to p2poly-vertex (%s)",
+         L"%s: unable set color to p2poly-vertex (%s)", L"%s: unable set color to p2poly-vertex (%s)"});
   } else if (auto* polyline = AcDbPolyline::cast(entity)) {
     const unsigned int count = static_cast<unsigned int>(points.length());
     for (unsigned int i = 0; i < count; ++i) {
@@ -511,13 +510,8 @@ bool _ObjectGetPolygonProperties(AcDbDatabase* database, AcDbObjectId id, double
   if (!record) return false;
   const AcDbObject* object = record->Object;
   bool result = false;
-  auto curveLength = [&](const AcDbCurve& curve) {
-    double end = 0.0;
-    if (curve.getEndParam(end) == eOk) curve.getDistAtParam(end, length);
-  };
   if (const auto* poly3d = AcRxObject::cast<AcDb3dPolyline>(object)) {
-    curveLength(*poly3d);
-    result = poly3d->getArea(area) == eOk;
+    result = ElementFrame::CurveLengthAndArea(*poly3d, area, length);
     if (!result && poly3d->isClosed()) {
       // Out of its plane: the area of its plan.
       const AcGePlane plan(AcGePoint3d(0, 0, 0), AcGeVector3d::kXAxis, AcGeVector3d::kYAxis);
@@ -528,9 +522,7 @@ bool _ObjectGetPolygonProperties(AcDbDatabase* database, AcDbObjectId id, double
       }
     }
   } else if (AcRxObject::cast<AcDb2dPolyline>(object) || AcRxObject::cast<AcDbPolyline>(object)) {
-    const auto* curve = AcRxObject::cast<AcDbCurve>(object);
-    curveLength(*curve);
-    result = curve->getArea(area) == eOk;
+    result = ElementFrame::CurveLengthAndArea(*AcRxObject::cast<AcDbCurve>(object), area, length);
   } else if (const auto* mline = AcRxObject::cast<AcDbMline>(object)) {
     const int count = mline->numVertices();
     for (int i = 1; i < count; ++i) length += mline->vertexAt(i - 1).distanceTo(mline->vertexAt(i));

@@ -29,8 +29,7 @@ inline constexpr int cPolygonFitted = 3;
 // owner is a module or a point leaves the xy plane, otherwise a light-weight
 // polyline (simple) or a fitted 2D polyline.
 acad::AcDbEntity* _ObjectCreatePolygon(TqorModul owner, acad::AcApDocument* document, int type,
-                                       const acad::AcGePoint3dArray& points, bool closed,
-                                       const TObjectParams* params);
+                                       const acad::AcGePoint3dArray& points, bool closed, const TObjectParams* params);
 // Fewer than 2 points are reported and stored all the same.
 acad::AcDbObjectId _ObjectStoPolygon(acad::AcDbObjectId& id, TqorModul owner, acad::AcApDocument* document, int type,
                                      const acad::AcGePoint3dArray& points, bool closed, const TObjectParams* params);

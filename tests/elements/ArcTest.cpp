@@ -129,6 +129,13 @@ TEST_F(Arcs, NonUniformScalingRetriedUniformly) {
     EXPECT_TRUE(a.center().isEqualTo({11, 1, 0}));
     EXPECT_NEAR(a.endAngle() - a.startAngle(), kPi / 2, 1e-12);
   });
+  // Flattened to nothing even as a uniform scaling: refused and said.
+  AcGeMatrix3d collapse;
+  collapse.entry[0][0] = 0;
+  collapse.entry[1][1] = 2;
+  EXPECT_FALSE(_ObjectTransformArc(db, circle, collapse));
+  EXPECT_NE(printed().find(L"_ObjectTransformArc unable to transform ("), std::wstring::npos) << printed();
+  read<AcDbCircle>(circle, [](const AcDbCircle& c) { EXPECT_NEAR(c.radius(), 2, 1e-12); });
   EXPECT_TRUE(_ObjectTransformArc(db, AcDbObjectId(), AcGeMatrix3d::kIdentity)) << "identity opens nothing";
   EXPECT_FALSE(_ObjectTransformArc(db, AcDbObjectId(), move));
   EXPECT_EQ(openCount(), 0);

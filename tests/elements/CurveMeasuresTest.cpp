@@ -5,6 +5,7 @@
 
 #include "elements/ElementFixture.h"
 #include "elements/ObjectMeasures.h"
+#include "elements/PointLists.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbVertexPolylines.h"
@@ -12,6 +13,7 @@
 namespace {
 
 using namespace acad;
+using qortest::points;
 
 constexpr double kPi = std::numbers::pi;
 
@@ -35,13 +37,8 @@ TEST_F(CurveMeasures, LengthAndAreaOfCurves) {
       {"quarter arc", new AcDbArc({0, 0, 0}, AcGeVector3d::kZAxis, 2, 0, kPi / 2), kPi, kPi - 2},
       {"full ellipse", new AcDbEllipse({0, 0, 0}, AcGeVector3d::kZAxis, {3, 0, 0}, 1), 6 * kPi, 9 * kPi},
       {"closed square", square(true), 40, 100},
-      {"3D polyline in plan",
-       new AcDb3dPolyline(k3dSimplePoly, [] {
-         AcGePoint3dArray p;
-         for (const AcGePoint3d& q : {AcGePoint3d(0, 0, 0), AcGePoint3d(4, 0, 0), AcGePoint3d(4, 3, 0)}) p.append(q);
-         return p;
-       }(), true),
-       12, 6},
+      {"3D polyline in plan", new AcDb3dPolyline(k3dSimplePoly, points({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}), true), 12,
+       6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -57,6 +54,7 @@ TEST_F(CurveMeasures, LengthAndAreaOfCurves) {
 
 TEST_F(CurveMeasures, PolygonsEqualInOrderTypeAndClosure) {
   const AcDbObjectId closed = add(square(true));
+  const AcGePoint3dArray corners = points({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
   struct Case {
     const char* name;
     AcDbEntity* other;
@@ -65,22 +63,8 @@ TEST_F(CurveMeasures, PolygonsEqualInOrderTypeAndClosure) {
       {"same", square(true), true},
       {"open", square(false), false},
       {"bigger", square(true, 11), false},
-      {"as 2D polyline", new AcDb2dPolyline(k2dSimplePoly, [] {
-         AcGePoint3dArray p;
-         for (const AcGePoint3d& q : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0),
-                                      AcGePoint3d(0, 10, 0)})
-           p.append(q);
-         return p;
-       }(), 0, true),
-       true},
-      {"fitted 2D polyline", new AcDb2dPolyline(k2dCubicSplinePoly, [] {
-         AcGePoint3dArray p;
-         for (const AcGePoint3d& q : {AcGePoint3d(0, 0, 0), AcGePoint3d(10, 0, 0), AcGePoint3d(10, 10, 0),
-                                      AcGePoint3d(0, 10, 0)})
-           p.append(q);
-         return p;
-       }(), 0, true),
-       false},
+      {"as 2D polyline", new AcDb2dPolyline(k2dSimplePoly, corners, 0, true), true},
+      {"fitted 2D polyline", new AcDb2dPolyline(k2dCubicSplinePoly, corners, 0, true), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <numbers>
 
 #include "elements/ElementFixture.h"
+#include "elements/PointLists.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/ge/GeCircArc2d.h"
 #include "platform/acad/ge/GeEllipArc2d.h"
@@ -18,20 +19,10 @@
 namespace {
 
 using namespace acad;
+using qortest::points;
+using qortest::vec;
 
 constexpr double kPi = std::numbers::pi;
-
-AcGePoint3dArray points(std::initializer_list<AcGePoint3d> list) {
-  AcGePoint3dArray array;
-  for (const AcGePoint3d& p : list) array.append(p);
-  return array;
-}
-
-std::vector<AcGePoint3d> vec(const AcGePoint3dArray& array) {
-  std::vector<AcGePoint3d> v;
-  for (int i = 0; i < array.length(); ++i) v.push_back(array[i]);
-  return v;
-}
 
 TEST(CurveSampling, ArcSampleCountFollowsTheRadius) {
   struct Case {
@@ -87,7 +78,8 @@ TEST(CurveSampling, SamplesLieOnTheCurve) {
   ASSERT_GT(chain.length(), 100);
   for (int i = 0; i < chain.length(); ++i) {
     const AcGeVector2d d(chain[i].x - 1, chain[i].y - 2);
-    const double u = d.dotProduct(AcGeVector2d(3, 4).normal()) / 50, v = d.dotProduct(AcGeVector2d(-4, 3).normal()) / 20;
+    const double u = d.dotProduct(AcGeVector2d(3, 4).normal()) / 50,
+                 v = d.dotProduct(AcGeVector2d(-4, 3).normal()) / 20;
     EXPECT_NEAR(u * u + v * v, 1, 1e-9);
   }
 }

@@ -24,8 +24,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class CurvesDxf : public qortest::ElementTest {};
 
@@ -79,8 +78,10 @@ TEST_F(CurvesDxf, AuditedAndReadBackByEzdxf) {
   const AcGeVector3d tilted = AcGeVector3d(0.2, -0.3, 1).normal();
   const AcDbObjectId arc = _ObjectStoArc(kOwner, document, {500000.5, 5700000.25, 12}, tilted, 25, 350, 80, nullptr);
   read<AcDbArc>(arc, [&](const AcDbArc& a) {
-    expected.push_back({arc, "arc", {a.center().x, a.center().y, a.center().z, 25, a.startAngle() * kDeg,
-                                     a.endAngle() * kDeg, tilted.x, tilted.y, tilted.z}});
+    expected.push_back({arc,
+                        "arc",
+                        {a.center().x, a.center().y, a.center().z, 25, a.startAngle() * kDeg, a.endAngle() * kDeg,
+                         tilted.x, tilted.y, tilted.z}});
   });
   const AcDbObjectId circle = _ObjectStoArc(kOwner, document, {1, 2, 3}, AcGeVector3d::kZAxis, 4, 0, 360, nullptr);
   expected.push_back({circle, "circle", {1, 2, 3, 4, 0, 0, 1}});
@@ -91,11 +92,13 @@ TEST_F(CurvesDxf, AuditedAndReadBackByEzdxf) {
     double start = 0, end = 0;
     e.getStartParam(start);
     e.getEndParam(end);
-    expected.push_back({ellipse, "ellipse", {10, 20, 0, major.x, major.y, major.z, e.radiusRatio(), start, end, 0, 0, 1}});
+    expected.push_back(
+        {ellipse, "ellipse", {10, 20, 0, major.x, major.y, major.z, e.radiusRatio(), start, end, 0, 0, 1}});
   });
 
   AcGePoint3dArray outline;
-  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 0), AcGePoint3d(30, 0, 0), AcGePoint3d(30, 20, 0), AcGePoint3d(0, 20, 0)})
+  for (const AcGePoint3d& p :
+       {AcGePoint3d(0, 0, 0), AcGePoint3d(30, 0, 0), AcGePoint3d(30, 20, 0), AcGePoint3d(0, 20, 0)})
     outline.append(p);
   AcDbObjectId light, fitted, threeD;
   _ObjectStoPolygon(light, 0, document, cPolygonSimple, outline, true, nullptr);
@@ -114,7 +117,8 @@ TEST_F(CurvesDxf, AuditedAndReadBackByEzdxf) {
   expected.push_back({threeD, "polyline", {1, 1, 0, 0, 0, 0, 30, 0, 0, 0, 30, 20, 7.5, 0, 0, 20, 0, 0}});
 
   AcGePoint3dArray clockwise;
-  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 12), AcGePoint3d(0, 5, 12), AcGePoint3d(5, 0, 12)}) clockwise.append(p);
+  for (const AcGePoint3d& p : {AcGePoint3d(0, 0, 12), AcGePoint3d(0, 5, 12), AcGePoint3d(5, 0, 12)})
+    clockwise.append(p);
   AcDbObjectId fill;
   _ObjectStoFillPolygon(fill, kOwner, document, clockwise, true, nullptr);
   // The loop as stored: reversed, closed by the host's reader.

@@ -6,6 +6,7 @@
 #include "elements/FillPolygon.h"
 
 #include "elements/ElementFixture.h"
+#include "elements/PointLists.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbPolyline.h"
@@ -13,17 +14,11 @@
 namespace {
 
 using namespace acad;
+using qortest::points;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class FillPolygons : public qortest::ElementTest {};
-
-AcGePoint3dArray points(std::initializer_list<AcGePoint3d> list) {
-  AcGePoint3dArray array;
-  for (const AcGePoint3d& p : list) array.append(p);
-  return array;
-}
 
 std::vector<AcGePoint2d> loopOf(const AcDbMPolygon& polygon) {
   AcGePoint2dArray vertices;
@@ -51,7 +46,9 @@ TEST_F(FillPolygons, OrientedAndClosed) {
   } cases[] = {
       {"clockwise triangle", {{0, 0, 0}, {0, 5, 0}, {5, 0, 0}}, {{5, 0}, {0, 5}, {0, 0}, {5, 0}}},
       {"counter-clockwise triangle", {{0, 0, 0}, {5, 0, 0}, {0, 5, 0}}, {{0, 0}, {5, 0}, {0, 5}, {0, 0}}},
-      {"closed square", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
+      {"closed square",
+       {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}, {0, 0, 0}},
+       {{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}}},
       // The first three points on one line: the whole outline decides.
       {"collinear start, clockwise",
        {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, -4, 0}, {0, -4, 0}},

@@ -13,6 +13,7 @@
 #include "app/DocData.h"
 #include "elements/DrawingConversions.h"
 #include "elements/ElementFixture.h"
+#include "elements/PointLists.h"
 #include "elements/XData.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbMline.h"
@@ -22,23 +23,12 @@
 namespace {
 
 using namespace acad;
+using qortest::points;
+using qortest::vec;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr double kPi = std::numbers::pi;
-
-AcGePoint3dArray points(std::initializer_list<AcGePoint3d> list) {
-  AcGePoint3dArray array;
-  for (const AcGePoint3d& p : list) array.append(p);
-  return array;
-}
-
-std::vector<AcGePoint3d> vec(const AcGePoint3dArray& array) {
-  std::vector<AcGePoint3d> v;
-  for (int i = 0; i < array.length(); ++i) v.push_back(array[i]);
-  return v;
-}
 
 AcGePoint3dArray square(double z = 0) { return points({{0, 0, z}, {10, 0, z}, {10, 10, z}, {0, 10, z}}); }
 
@@ -336,8 +326,8 @@ TEST_F(Polygons, Measures) {
   }
   double area = -1, length = -1;
   AcGePoint3d point;
-  EXPECT_FALSE(_ObjectGetPolygonProperties(db, add(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)), area, length,
-                                           point));
+  EXPECT_FALSE(
+      _ObjectGetPolygonProperties(db, add(new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)), area, length, point));
   EXPECT_EQ(area, 0);
   EXPECT_EQ(length, 0);
 }
