@@ -360,6 +360,20 @@ TEST_F(ModulCommandLists, SlotCommandOfAModuleThatDoesNotRun) {
   EXPECT_TRUE(commandEvents().empty()) << "the cleared list has no record in slot 0";
   EXPECT_TRUE(acad::AlertBox::shown().empty());
 
+  // A missing prerequisite: its message instead of the start, then the
+  // dispatcher's own.
+  start(16);
+  start(5);
+  CommandAdd(_ModelFind(document, 5, false), "Sanierung", "Sanierung", 0, 0, nullptr);
+  _StopApp(document, 16, false);
+  ASSERT_FALSE(active(document, 5)) << "stopped with module 16";
+  acad::AlertBox::clear();
+  ASSERT_EQ(run(L"qorMod05Cmd0"), acad::eOk);
+  EXPECT_FALSE(active(document, 5));
+  EXPECT_EQ(acad::AlertBox::shown(),
+            (std::vector<std::wstring>{L"qor: Es muss zuerst das Modul Kanalkataster/-View gestartet sein.",
+                                       L"qor: qorKanal muss zuerst gestartet werden!"}));
+
   // Module 17 never starts from its own commands.
   start(17);
   CommandAdd(_ModelFind(document, 17, false), "Auftrag", "Auftrag", 0, 0, nullptr);

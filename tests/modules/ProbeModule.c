@@ -110,7 +110,8 @@ static int answerCount;
 /* --- Values ---------------------------------------------------------------------- */
 
 void probeSay(const char* text) {
-  char line[PROBE_LINE_SIZE + 16];
+  /* Room for a call's report: its name, result and outputs. */
+  char line[2 * PROBE_LINE_SIZE + 16];
   snprintf(line, sizeof line, "\nprobe: %s", text);
   acadPrintAnsi(line);
 }
@@ -435,7 +436,7 @@ PROBE_ENTRY void ModulEvent(ModelHandle model, uint8_t* message) {
     if (answers[i].code == code) message[28] = answers[i].answer;
   if (code != 1003) return;
   if (data == &aufrufTag) {
-    static char script[4096];
+    char script[4096];
     if (acadGetStringAnsi("\nAufruf: ", script, sizeof script) == 5100 /* RTNORM */) runLine(model, script);
   } else if ((char*)data >= slotTags && (char*)data < slotTags + PROBE_MAX_RECORDS) {
     snprintf(line, sizeof line, "event 1003 slot %d", (int)((char*)data - slotTags));
