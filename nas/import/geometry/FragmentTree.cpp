@@ -120,6 +120,7 @@ void FragmentTree::release() {
     if (node.attributes.GetCapacity() > cLongList) node.attributes.SetSize(0);
   }
   if (pool_.size() > cKeptNodes) pool_.resize(cKeptNodes);
+  if (narrow_.capacity() > cLongText) std::string().swap(narrow_);
   used_ = 0;
 }
 

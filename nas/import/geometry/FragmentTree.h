@@ -43,8 +43,9 @@ class FragmentTree {
 
   // A node of the pool, its lists emptied; the fields are the caller's to set.
   Node* take();
-  // Gives the nodes back; the few that held long texts drop them, and the pool
-  // keeps no more nodes than an ordinary fragment needs.
+  // Gives the nodes back; the few that held long texts drop them, as does the
+  // text buffer, and the pool keeps no more nodes than an ordinary fragment
+  // needs.
   void release();
   // The attributes of a start tag in the event parser's order: by name in code
   // units, the first of equal names kept.
