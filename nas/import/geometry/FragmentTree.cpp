@@ -16,8 +16,9 @@ namespace {
 
 using Parser = PAX_XML::PaxEventParser;
 
-// A tree deeper than this, or a name, value or text this long, goes to the
-// XML parser, whose limits (a little further on) decide about it.
+// A tree deeper than this goes to the XML parser, whose limit (a little
+// further on) decides about it; names, values and texts beyond the parser's
+// own limits go to it as well.
 constexpr std::size_t cMaxDepth = Parser::cMaxDepth - 24;
 // Nodes the pool keeps between fragments, and the text length from which a
 // node gives its text back when the fragment is done.
