@@ -3,7 +3,8 @@
 // through the geometry engine gives, and the WKB back to WKT and an envelope. Text the engine cannot read raises its
 // parse error, which is an answer; anything else must not crash, hang or grow
 // beyond the input. The same parser reads the text twice, as one parser reads a
-// whole import.
+// whole import. Whenever the plain-fragment reader takes the text, its tree must
+// be node for node the DOM parser's.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,14 +12,28 @@
 #include <memory>
 #include <string>
 
+#include "foundation/PaxDomParser.h"
+#include "nas/import/geometry/FragmentTree.h"
 #include "nas/import/geometry/GMLParser.h"
 #include "nas/import/sfa/ItemEnv.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "platform/acad/CommandLine.h"
+#include "tests/nas/import/geometry/SameTree.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Bytes as Windows-1252 characters, as the reading pass hands fragments over.
   const qorString text(std::string(reinterpret_cast<const char*>(data), size).c_str());
+  {
+    static NAS::FragmentTree tree;
+    if (const PAX_XML::Node* read = tree.read(text.GetWideText())) {
+      PAX_XML::PaxDomParser dom;
+      dom.reset();
+      qorString document(L"<?xml version=\"1.0\"?>\r\n");
+      document += text;
+      dom.parseFile(document, nullptr);
+      if (dom.hasError() || !*dom.getDocument() || !gmltest::sameTree(*read, **dom.getDocument())) std::abort();
+    }
+  }
   NAS::GMLParser parser;
   for (int axisOrder : {1, 2}) {
     parser.setErrorCode(0);

@@ -1,6 +1,7 @@
 #include "nas/import/geometry/GMLParser.h"
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -22,6 +23,43 @@ std::unique_ptr<AbstractGeometry> owned(G&& geometry) {
 }
 
 bool isSeparator(char c) { return c == ' ' || c == ',' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The number that starts at `at`, read up to the next separator or the end of
+// the text, where `at` is left. The usual coordinate (a sign, at most 15 digits
+// and one point) is read as it is scanned, the way the system's number reading
+// reads that form: the whole number over an exact power of ten, rounded once.
+// Every other piece goes to the general reading, which reads longer digit runs
+// the same way where they stay exact. NaN for a piece that is no number.
+double readNumber(const char*& at, const char* end) {
+  static constexpr double cPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* const begin = at;
+  const char* p = at;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
+  // The text ends in a NUL, which ends the digit runs. Past 15 digits the
+  // mantissa may wrap; such a piece is not read from it.
+  std::uint64_t mantissa = 0;
+  const char* const digitsBegin = p;
+  for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+    mantissa = mantissa * 10 + digit;
+  int digits = static_cast<int>(p - digitsBegin), decimals = 0;
+  if (*p == '.' && p != end) {
+    const char* const fraction = ++p;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*p) - unsigned{'0'}) <= 9; ++p)
+      mantissa = mantissa * 10 + digit;
+    decimals = static_cast<int>(p - fraction);
+    digits += decimals;
+  }
+  if (digits > 0 && digits <= 15 && (p == end || isSeparator(*p))) {
+    at = p;
+    const double value = static_cast<double>(mantissa) / cPowers[decimals];
+    return negative ? -value : value;
+  }
+  while (p != end && !isSeparator(*p)) ++p;
+  at = p;
+  return _TextToDouble(std::string_view(begin, static_cast<std::size_t>(p - begin)), cNotANumber);
+}
 
 }  // namespace
 
@@ -62,18 +100,21 @@ std::unique_ptr<AbstractGeometry> GMLParser::parse(const qorString& text, int ax
     errorCode_ = cNoDomParser;
     return nullptr;
   }
-  domParser_->reset();
-  qorString document(L"<?xml version=\"1.0\"?>\r\n");
-  document += text;
-  domParser_->parseFile(document, nullptr);
-  if (domParser_->hasError()) {
-    // The tree of a text cut short looks whole; none of it is read.
-    report(cMalformed, L"%s: %s", L"NAS::GMLParser::parse", domParser_->getErrorMessage());
-    renewDomParser();
-    return nullptr;
+  const Node* root = fragmentTree_.read(text.GetWideText());
+  if (!root) {
+    domParser_->reset();
+    qorString document(L"<?xml version=\"1.0\"?>\r\n");
+    document += text;
+    domParser_->parseFile(document, nullptr);
+    if (domParser_->hasError()) {
+      // The tree of a text cut short looks whole; none of it is read.
+      report(cMalformed, L"%s: %s", L"NAS::GMLParser::parse", domParser_->getErrorMessage());
+      renewDomParser();
+      return nullptr;
+    }
+    root = *domParser_->getDocument();
+    if (!root) return nullptr;
   }
-  const Node* root = *domParser_->getDocument();
-  if (!root) return nullptr;
   std::unique_ptr<AbstractGeometry> geometry = parseNode(root, axisOrder);
   if (errorCode_ != cNoError) return nullptr;
   return geometry;
@@ -124,14 +165,12 @@ void GMLParser::readCoordinates(const Node* node, qorArray<double>& values) {
   }
   // Read in place: the numbers are ASCII, which the text node's ANSI copy holds.
   const std::string& chars = text->GetNarrowText();
-  const std::size_t size = chars.size();
-  std::size_t i = 0;
+  const char* at = chars.c_str();
+  const char* const end = at + chars.size();
   for (;;) {
-    while (i < size && isSeparator(chars[i])) ++i;
-    if (i == size) break;
-    const std::size_t begin = i;
-    while (i < size && !isSeparator(chars[i])) ++i;
-    const double value = _TextToDouble(std::string_view(chars).substr(begin, i - begin), cNotANumber);
+    while (at != end && isSeparator(*at)) ++at;
+    if (at == end) break;
+    const double value = readNumber(at, end);
     if (std::isnan(value))
       report(cMalformed, L"%s: Node %s: malformed coordinates?", L"NAS::GMLParser::getCoordinates",
              nodes_.localName(node));

@@ -19,6 +19,7 @@
 #include "foundation/qorString.h"
 #include "nas/import/geometry/ArcUtil.h"
 #include "nas/import/geometry/Envelope.h"
+#include "nas/import/geometry/FragmentTree.h"
 #include "nas/import/geometry/LineString.h"
 #include "nas/import/geometry/LinearRing.h"
 #include "nas/import/geometry/MultiLineString.h"
@@ -128,6 +129,8 @@ class GMLParser {
   void renewDomParser();
 
   qorString version_;
+  // Plain fragments are read into this tree; the DOM parser reads the others.
+  FragmentTree fragmentTree_;
   std::unique_ptr<PAX_XML::PaxDomParser> domParser_;
   int defaultDimension_ = 2;
   XmlNodeUtil nodes_;

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/PaxEventParser.h"
+#include "foundation/qorNumberText.h"
 #include "nas/import/GmlTestSupport.h"
 
 namespace {
@@ -130,6 +133,54 @@ TEST(GMLParser, LineStrings) {
     EXPECT_EQ(parsed.code, c.code) << c.fragment;
     EXPECT_EQ(parsed.messages, c.messages) << c.fragment;
   }
+}
+
+// Coordinates are read as the system's number reading reads them, bit for bit:
+// the usual short decimals in place, every other form by the general reading.
+TEST(GMLParser, CoordinatesAreTheNumberReadingsValues) {
+  const char* const numbers[] = {"356123.123",
+                                 "5600000.001",
+                                 "-0",
+                                 "+3",
+                                 ".5",
+                                 "5.",
+                                 "00012.50",
+                                 "-0.000001",
+                                 "123456789012345",
+                                 "1234567890.12345",
+                                 "12345678",
+                                 "1234567.8",
+                                 "12345678.9012345",
+                                 "1234567890123456",
+                                 "9007199254740993",
+                                 "12345678901234567890",
+                                 "0.1234567890123456789012345",
+                                 "1e3",
+                                 "-2.5E-3",
+                                 "1.7976931348623157e308",
+                                 "4.9e-324",
+                                 "1,5",
+                                 "7"};
+  std::wstring values;
+  std::vector<double> expected;
+  for (const char* number : numbers) {
+    values += std::wstring(number, number + std::strlen(number)) + L" ";
+    // A comma separates values as a blank does.
+    for (const char* piece = number;;) {
+      const char* comma = std::strchr(piece, ',');
+      expected.push_back(_TextToDouble(comma ? std::string_view(piece, comma - piece) : std::string_view(piece), 0));
+      if (!comma) break;
+      piece = comma + 1;
+    }
+  }
+  NAS::GMLParser parser;
+  PAX_XML::PaxDomParser tree;
+  tree.parseFile((L"<gml:posList>" + values + L"</gml:posList>").c_str(), nullptr);
+  const qorArray<double> read = parser.getCoordinates(*tree.getDocument());
+  ASSERT_EQ(read.GetCount(), static_cast<int>(expected.size()));
+  for (int i = 0; i < read.GetCount(); ++i)
+    EXPECT_EQ(std::memcmp(&read[i], &expected[i], sizeof(double)), 0) << i << ": " << read[i] << " " << expected[i];
+  EXPECT_EQ(parser.getErrorCode(), 0);
 }
 
 // A reader called on the element tree directly: what it builds before parse
