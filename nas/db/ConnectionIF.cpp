@@ -74,6 +74,7 @@ void ConnectionIF::initEnvironment() {
 
 ConnectionIF::~ConnectionIF() {
   while (!statementStack.empty()) freeStatement();
+  releaseSeriesStatement();
   for (auto& bound : boundFields) bound.field->connectionReleased();
   boundFields.clear();
   delete metaData;
@@ -171,6 +172,7 @@ bool ConnectionIF::databaseMissingAfterFailedConnect(const qorString& diagnostic
 void ConnectionIF::close() {
   if (inTransaction) commit();
   freeStatement();
+  releaseSeriesStatement();
   if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
   state = Closed;
 }
@@ -223,6 +225,33 @@ bool ConnectionIF::freeStatement() {
   if (statement == settledStatement) settledStatement = nullptr;
   freeStatementHandle(statement);
   return succeeded(SQLFreeHandle(SQL_HANDLE_STMT, statement));
+}
+
+// A series runs on a handle of its own, kept from series to series: the
+// reading pass runs one whenever the table changes, often for one statement,
+// and a handle's allocation and release cost the driver about as much as the
+// statement's own work in it.
+bool ConnectionIF::pushSeriesStatement() {
+  if (!seriesStatement) {
+    if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &seriesStatement))) {
+      seriesStatement = nullptr;
+      return false;
+    }
+  }
+  statementStack.push_back(seriesStatement);
+  return true;
+}
+
+void ConnectionIF::popSeriesStatement() {
+  if (!statementStack.empty() && statementStack.back() == seriesStatement) statementStack.pop_back();
+}
+
+void ConnectionIF::releaseSeriesStatement() {
+  if (!seriesStatement) return;
+  if (settledStatement == seriesStatement) settledStatement = nullptr;
+  freeStatementHandle(seriesStatement);
+  SQLFreeHandle(SQL_HANDLE_STMT, seriesStatement);
+  seriesStatement = nullptr;
 }
 
 bool ConnectionIF::holdsStatement(SQLHSTMT statement) const {
@@ -334,7 +363,7 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
 // that fails is reported and ends the series as it would have alone.
 int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report) {
   if (from >= to) return to;
-  if (!allocStatement()) return from;
+  if (!pushSeriesStatement()) return from;
   // SQLite's driver takes one statement a call: its texts are not joined.
   const bool joins = !isFileDatabase();
   std::vector<int> batch;
@@ -376,7 +405,7 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
     joined += L'\n';
   }
   if (!batch.empty()) flush();
-  freeStatement();
+  popSeriesStatement();
   return failed;
 }
 

@@ -139,6 +139,10 @@ class ConnectionIF {
   // INSERT's own work in the driver).
   SQLHSTMT settledStatement = nullptr;
   std::string sentText;  // the last text sent to the SQLite driver, its capacity kept
+  SQLHSTMT seriesStatement = nullptr;
+  bool pushSeriesStatement();
+  void popSeriesStatement();
+  void releaseSeriesStatement();
 };
 
 qorString percentEncode(const qorString& text);
