@@ -8,6 +8,7 @@
 #include "datamodel/ObjectOwner.h"
 #include "elements/DrawOrder.h"
 #include "elements/ElementFrame.h"
+#include "elements/ElementReports.h"
 #include "elements/GeometryMath.h"
 #include "elements/HatchAssociative.h"
 #include "elements/ObjectRedraw.h"
@@ -22,6 +23,7 @@
 #include "platform/acad/ge/GeCurve2d.h"
 
 using namespace acad;
+using namespace ElementReports;
 
 namespace {
 
@@ -39,22 +41,6 @@ const wchar_t kProperties[] = L"_ObjectGetAreaProperties";
 // hatch not yet in a drawing at creation, and a pattern too dense to draw.
 constexpr ErrorStatus kNotInDrawingYet = eInvalidObject;
 constexpr ErrorStatus kTooDense = eOutOfMemory;
-
-void report(const wchar_t* format, const qorString& caller, ErrorStatus status) {
-  qorString message;
-  message.Format(format, caller.GetWide(), acadErrorStatusText(status));
-  _PrintMessage(message);
-}
-
-void reportNamed(const wchar_t* format, const qorString& caller, const qorString& name, ErrorStatus status) {
-  qorString message;
-  message.Format(format, caller.GetWide(), name.GetWide(), acadErrorStatusText(status));
-  _PrintMessage(message);
-}
-
-void reportWithHandle(const wchar_t* format, const qorString& caller, const AcDbObject* object, ErrorStatus status) {
-  reportNamed(format, caller, _GetObjectHandleString(object), status);
-}
 
 // The handles of the ids that open, "/" between them.
 qorString associatedHandles(const AcDbObjectIdArray& ids) {
@@ -78,7 +64,7 @@ bool isBoundaryCurve(const AcDbObject* object) {
 AcDbHatch* newHatch(AcDbDatabase* database, const qorString& caller) {
   auto* hatch = new AcDbHatch;
   const ErrorStatus status = hatch->setLinetypeScale(database->celtscale(), true);
-  if (status != eOk) report(L"%s: unable to setLinetypeScale (%s)", caller, status);
+  if (status != eOk) Report(L"%s: unable to setLinetypeScale (%s)", caller, status);
   return hatch;
 }
 
@@ -102,11 +88,11 @@ AcDbObjectId& _ObjectStoFilledArea(AcDbObjectId& id, TqorModul owner, AcApDocume
   }
   AcDbHatch* hatch = newHatch(database, caller);
   ErrorStatus status = hatch->setNormal(AcGeVector3d::kZAxis);
-  if (status != eOk) report(L"%s: unable to setNormal (%s)", kStoFilled, status);
+  if (status != eOk) Report(L"%s: unable to setNormal (%s)", kStoFilled, status);
   status = hatch->setElevation(0.0);
-  if (status != eOk) report(L"%s: unable to setElevation (%s)", kStoFilled, status);
+  if (status != eOk) Report(L"%s: unable to setElevation (%s)", kStoFilled, status);
   status = hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-  if (status != eOk) reportNamed(L"%s: unable to setpattern <%s> (%s)", caller, L"SOLID", status);
+  if (status != eOk) ReportNamed(L"%s: unable to setpattern <%s> (%s)", caller, L"SOLID", status);
   _SetAreaFillMode(owner, hatch, mode);
   _EvaluateAreaHatch(id, owner, database, modelSpace, hatch, ids, drawOrder, params, caller);
   finishCreation(document, modelSpace, id, kStoFilled);
@@ -127,15 +113,15 @@ AcDbObjectId& _ObjectStoHatchedArea(AcDbObjectId& id, TqorModul owner, AcApDocum
   }
   AcDbHatch* hatch = newHatch(database, kStoHatched);
   ErrorStatus status = hatch->setOriginPoint({origin.x, origin.y});
-  if (status != eOk) reportNamed(L"%s: unable to OriginPoint <%s> (%s)", kStoHatched, patternName, status);
+  if (status != eOk) ReportNamed(L"%s: unable to OriginPoint <%s> (%s)", kStoHatched, patternName, status);
   status = hatch->setNormal(_ValIsZero(_Vec3Length(normal)) ? AcGeVector3d::kZAxis : normal);
-  if (status != eOk) reportNamed(L"%s: unable to setNormal <%s> (%s)", kStoHatched, patternName, status);
+  if (status != eOk) ReportNamed(L"%s: unable to setNormal <%s> (%s)", kStoHatched, patternName, status);
   status = hatch->setElevation(origin.z);
-  if (status != eOk) reportNamed(L"%s: unable to setElevation <%s> (%s)", kStoHatched, patternName, status);
+  if (status != eOk) ReportNamed(L"%s: unable to setElevation <%s> (%s)", kStoHatched, patternName, status);
   // A direction without length in the plane has no angle; the pattern keeps 0.
   if (!_ValIsZero(std::hypot(direction.x, direction.y))) {
     status = hatch->setPatternAngle(_DirectionAngle2d({0, 0}, {direction.x, direction.y}) * M_PI / 180.0);
-    if (status != eOk) reportNamed(L"%s: unable to setPatternAngle <%s> (%s)", kStoHatched, patternName, status);
+    if (status != eOk) ReportNamed(L"%s: unable to setPatternAngle <%s> (%s)", kStoHatched, patternName, status);
   }
   _SetHatchPattern(hatch, patternCategory, patternName, kStoHatched);
   _SetAreaFillMode(owner, hatch, static_cast<TCADAreaFillMode>(mode));
@@ -154,13 +140,13 @@ AcDbObjectId& _EvaluateAreaHatch(AcDbObjectId& id, TqorModul owner, AcDbDatabase
   bool failed = !appended;
   const ErrorStatus evaluated = hatch->evaluateHatch(false);
   if (evaluated != eOk && evaluated != kNotInDrawingYet && appended) {
-    reportWithHandle(L"%s: error evaluating hatch %s (%s)", caller, hatch, evaluated);
+    ReportWithHandle(L"%s: error evaluating hatch %s (%s)", caller, hatch, evaluated);
     failed = true;
   }
   ids.setLogicalLength(0);
   const ErrorStatus associated = hatch->getAssocObjIds(ids);
   if (associated != eOk && !failed) {
-    reportWithHandle(L"%s: error getting assocObj %s (%s)", caller, hatch, associated);
+    ReportWithHandle(L"%s: error getting assocObj %s (%s)", caller, hatch, associated);
     failed = true;
   }
   if (modelSpace) {
@@ -191,11 +177,11 @@ bool _AppendAreaLoopAssoc(AcDbHatch* hatch, int firstLoop, bool associative, con
   TAcadWriteSwitch write(hatch, kSetLoop, kSetLoop);
   if (!write.Ok()) return false;
   const ErrorStatus set = hatch->setAssociative(associative);
-  if (set != eOk) reportWithHandle(L"%s: unable to set associative %s (%s)", caller, hatch, set);
+  if (set != eOk) ReportWithHandle(L"%s: unable to set associative %s (%s)", caller, hatch, set);
   const ErrorStatus appended =
       hatch->appendLoop(firstLoop == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, ids);
   if (set == eOk && appended == eOk) return true;
-  reportWithHandle(L"%s: unable to append loop %s (%s)", caller, hatch, appended);
+  ReportWithHandle(L"%s: unable to append loop %s (%s)", caller, hatch, appended);
   qorString associated;
   associated.Format(L"%s:   associated ", caller.GetWide());
   _PrintMessage(associated + associatedHandles(ids));
@@ -236,7 +222,7 @@ bool _AppendAreaLoopObjs(AcDbHatch* hatch, const AcDbObjectIdArray& ids) {
   const ErrorStatus status =
       hatch->appendLoop(hatch->numLoops() == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, ids);
   if (status == eOk) return true;
-  reportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", L"_AppendAreaLoopObjs", hatch, status);
+  ReportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", L"_AppendAreaLoopObjs", hatch, status);
   return false;
 }
 
@@ -262,7 +248,7 @@ bool _ResetAreaLoopObjs(AcDbHatch* hatch, int loop, const AcDbObjectIdArray& ids
   // The new loop goes in first, so that a refused one leaves the old in place.
   const ErrorStatus status = hatch->insertLoopAt(loop, loop == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault, ids);
   if (status != eOk) {
-    reportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", L"_ResetAreaLoopObjs", hatch, status);
+    ReportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", L"_ResetAreaLoopObjs", hatch, status);
     return false;
   }
   hatch->removeLoopAt(loop + 1);
@@ -354,13 +340,13 @@ bool _EvaluateReactorHatch(AcDbDatabase* database, AcDbObject* object, const qor
         const qorString name = hatch->patternName();
         ErrorStatus status = hatch->setPattern(type, name);
         if (status != eOk && type == AcDbHatch::kUserDefined) status = hatch->setPattern(AcDbHatch::kPreDefined, name);
-        if (status != eOk) reportWithHandle(L"%s: error setting pattern %s (%s)", kReactor, hatch, status);
+        if (status != eOk) ReportWithHandle(L"%s: error setting pattern %s (%s)", kReactor, hatch, status);
         // Evaluated while writable: the host evaluates only such a hatch.
         status = hatch->evaluateHatch(true);
         if (status == eOk || status == kTooDense)
           result = true;
         else
-          reportWithHandle(L"%s: error evaluating hatch %s (%s)", kReactor, hatch, status);
+          ReportWithHandle(L"%s: error evaluating hatch %s (%s)", kReactor, hatch, status);
       }
       if (acDocManagerPtr()->isApplicationContext()) _ModelNoteChangedHatch(reactor);
     }
@@ -372,28 +358,24 @@ bool _EvaluateReactorHatch(AcDbDatabase* database, AcDbObject* object, const qor
 int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int loop) {
   const int before = points.length();
   if (loop < 0 || loop >= _AreaGetLoopCount(entity)) return 0;
-  if (const auto* face = AcRxObject::cast<AcDbFace>(entity)) {
+  // The four corners of a face or trace; a corner the host refuses is left out.
+  const auto corners = [&](const AcDbEntity* corned, const wchar_t* message, auto corner) {
     for (std::uint16_t i = 0; i < 4; ++i) {
-      AcGePoint3d corner;
-      const ErrorStatus status = face->getVertexAt(i, corner);
+      AcGePoint3d point;
+      const ErrorStatus status = corner(i, point);
       if (status == eOk)
-        points.append(corner);
+        points.append(point);
       else
-        reportWithHandle(L"%s: unable to Face:getVertexAt %s (%s)", kLoopPoints, face, status);
+        ReportWithHandle(message, kLoopPoints, corned, status);
     }
     return points.length() - before;
-  }
-  if (const auto* trace = AcRxObject::cast<AcDbTrace>(entity)) {
-    for (std::uint16_t i = 0; i < 4; ++i) {
-      AcGePoint3d corner;
-      const ErrorStatus status = trace->getPointAt(i, corner);
-      if (status == eOk)
-        points.append(corner);
-      else
-        reportWithHandle(L"%s: unable to Trace:getVertexAt %s (%s)", kLoopPoints, trace, status);
-    }
-    return points.length() - before;
-  }
+  };
+  if (const auto* face = AcRxObject::cast<AcDbFace>(entity))
+    return corners(face, L"%s: unable to Face:getVertexAt %s (%s)",
+                   [face](std::uint16_t i, AcGePoint3d& p) { return face->getVertexAt(i, p); });
+  if (const auto* trace = AcRxObject::cast<AcDbTrace>(entity))
+    return corners(trace, L"%s: unable to Trace:getVertexAt %s (%s)",
+                   [trace](std::uint16_t i, AcGePoint3d& p) { return trace->getPointAt(i, p); });
   const auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
   int loopType = 0;
   if (hatch->loopTypeAt(loop) & AcDbHatch::kPolyline) {
@@ -401,7 +383,7 @@ int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int l
     AcGeDoubleArray bulges;
     const ErrorStatus status = hatch->getLoopAt(loop, loopType, vertices, bulges);
     if (status != eOk) {
-      reportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+      ReportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
       return 0;
     }
     // The last segment returns to the first vertex.
@@ -413,7 +395,7 @@ int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int l
   AcGeIntArray edgeTypes;
   const ErrorStatus status = hatch->getLoopAt(loop, loopType, edges, edgeTypes);
   if (status != eOk) {
-    reportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+    ReportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
     return 0;
   }
   // The edges chained end to start: a start only where it leaves the
@@ -451,14 +433,14 @@ bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& a
     if (AcDbRegion* region = hatch->getRegionArea()) {
       ErrorStatus status = region->getArea(area);
       result = status == eOk;
-      if (!result) reportWithHandle(L"%s: Region unable to getArea %s (%s)", kProperties, hatch, status);
+      if (!result) ReportWithHandle(L"%s: Region unable to getArea %s (%s)", kProperties, hatch, status);
       status = region->getPerimeter(perimeter);
-      if (status != eOk) reportWithHandle(L"%s: Region unable to getPerimeter %s (%s)", kProperties, hatch, status);
+      if (status != eOk) ReportWithHandle(L"%s: Region unable to getPerimeter %s (%s)", kProperties, hatch, status);
       delete region;
     } else {
       const ErrorStatus status = hatch->getArea(area);
       result = status == eOk;
-      if (!result) reportWithHandle(L"%s: Hatch unable to getArea %s (%s)", kProperties, hatch, status);
+      if (!result) ReportWithHandle(L"%s: Hatch unable to getArea %s (%s)", kProperties, hatch, status);
     }
   }
   _CloseAcDbObject(&record, false, kProperties);

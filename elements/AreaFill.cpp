@@ -6,6 +6,7 @@
 #include "elements/GeometryMath.h"
 #include "elements/HatchKeys.h"
 #include "elements/HatchPatterns.h"
+#include "elements/ElementReports.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
@@ -15,6 +16,7 @@
 #include "platform/acad/ge/GePlane.h"
 
 using namespace acad;
+using namespace ElementReports;
 
 namespace {
 
@@ -37,25 +39,13 @@ double alphaOf(TqorModul owner, TCADAreaFillMode mode) {
   return owner == kCadastralModule ? 1.0 : 0.5;
 }
 
-void report(const wchar_t* format, const qorString& caller, ErrorStatus status) {
-  qorString message;
-  message.Format(format, caller.GetWide(), acadErrorStatusText(status));
-  _PrintMessage(message);
-}
-
-void reportWithHandle(const wchar_t* format, const qorString& caller, const AcDbObject* object, ErrorStatus status) {
-  qorString message;
-  message.Format(format, caller.GetWide(), _GetObjectHandleString(object).GetWide(), acadErrorStatusText(status));
-  _PrintMessage(message);
-}
-
 void setMaskingBackground(AcDbHatch* hatch) {
   AcColorSettings colours;
   if (!acedGetCurrentColors(&colours)) return;
   AcCmColor background;
   if (!_GetColor(colours.dwGfxModelBkColor, background)) return;
   const ErrorStatus status = hatch->setBackgroundColor(background);
-  if (status != eOk) report(L"%s: unable to set BackgroundColor (%s)", kSetFillMode, status);
+  if (status != eOk) Report(L"%s: unable to set BackgroundColor (%s)", kSetFillMode, status);
 }
 
 }  // namespace
@@ -70,7 +60,7 @@ bool _SetAreaFillMode(TqorModul owner, AcDbObject* object, TCADAreaFillMode mode
     if (_HatchGetHatchByName(L"System", kMasking) == 0) _HatchCreateFreistellen();
     const ErrorStatus status = hatch->setPattern(AcDbHatch::kCustomDefined, kMasking);
     if (status != eOk) {
-      report(L"%s: unable to set Pattern (%s)", kSetFillMode, status);
+      Report(L"%s: unable to set Pattern (%s)", kSetFillMode, status);
       result = false;
     }
     setMaskingBackground(hatch);
@@ -78,20 +68,20 @@ bool _SetAreaFillMode(TqorModul owner, AcDbObject* object, TCADAreaFillMode mode
     if (mode == 1 || mode == 3) {
       const ErrorStatus status = hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
       if (status != eOk) {
-        report(L"%s: unable to set Pattern (%s)", kSetFillMode, status);
+        Report(L"%s: unable to set Pattern (%s)", kSetFillMode, status);
         result = false;
       }
     }
     AcCmColor none;
     none.setNone();
     const ErrorStatus status = hatch->setBackgroundColor(none);
-    if (status != eOk) report(L"%s: unable to set BackgroundColor (%s)", kSetFillMode, status);
+    if (status != eOk) Report(L"%s: unable to set BackgroundColor (%s)", kSetFillMode, status);
   }
   _SetAreaTransparency(owner, hatch, mode, kSetFillMode);
   if (result && hatch->database()) {
     const ErrorStatus status = hatch->evaluateHatch(false);
     if (status != eOk && status != eOutOfMemory)
-      reportWithHandle(L"%s: error evaluating hatch %s (%s)", kSetFillMode, hatch, status);
+      ReportWithHandle(L"%s: error evaluating hatch %s (%s)", kSetFillMode, hatch, status);
   }
   return result;
 }
@@ -99,7 +89,7 @@ bool _SetAreaFillMode(TqorModul owner, AcDbObject* object, TCADAreaFillMode mode
 void _SetAreaTransparency(TqorModul owner, AcDbEntity* entity, TCADAreaFillMode mode, const qorString& caller) {
   if (!entity) return;
   const ErrorStatus status = entity->setTransparency(AcCmTransparency(alphaByte(alphaOf(owner, mode))), true);
-  if (status != eOk) reportWithHandle(L"%s: unable to setTransparency %s (%s)", caller, entity, status);
+  if (status != eOk) ReportWithHandle(L"%s: unable to setTransparency %s (%s)", caller, entity, status);
 }
 
 bool _SetHatchPattern(AcDbHatch* hatch, const qorString& category, const qorString& name, const qorString& caller) {
@@ -109,9 +99,7 @@ bool _SetHatchPattern(AcDbHatch* hatch, const qorString& category, const qorStri
   const qorString key = _HatchMakeKey(category, name);
   const ErrorStatus status = hatch->setPattern(AcDbHatch::kCustomDefined, key);
   if (status == eOk) return true;
-  qorString message;
-  message.Format(L"%s: unable to setpattern <%s> (%s)", caller.GetWide(), key.GetWide(), acadErrorStatusText(status));
-  _PrintMessage(message);
+  ReportNamed(L"%s: unable to setpattern <%s> (%s)", caller, key, status);
   return false;
 }
 
@@ -172,7 +160,7 @@ bool _ObjectSetAreaHatchStyle(AcApDocument* document, AcDbObjectId id, const qor
         if (!_ValIsEqual(angle, hatch->patternAngle())) {
           const ErrorStatus status = hatch->setPatternAngle(angle);
           if (status != eOk) {
-            reportWithHandle(L"%s: unable to setAngle %s (%s)", kSetStyle, hatch, status);
+            ReportWithHandle(L"%s: unable to setAngle %s (%s)", kSetStyle, hatch, status);
             result = false;
           }
         }
@@ -181,7 +169,7 @@ bool _ObjectSetAreaHatchStyle(AcApDocument* document, AcDbObjectId id, const qor
       if (!_ValIsEqual(scale, hatch->patternScale())) {
         const ErrorStatus status = hatch->setPatternScale(scale);
         if (status != eOk) {
-          reportWithHandle(L"%s: unable to setScale %s (%s)", kSetStyle, hatch, status);
+          ReportWithHandle(L"%s: unable to setScale %s (%s)", kSetStyle, hatch, status);
           result = false;
         }
       }
@@ -190,7 +178,7 @@ bool _ObjectSetAreaHatchStyle(AcApDocument* document, AcDbObjectId id, const qor
       if (!patternOrigin.isEqualTo(hatch->originPoint())) {
         const ErrorStatus status = hatch->setOriginPoint(patternOrigin);
         if (status != eOk) {
-          reportWithHandle(L"%s: unable to setOrigin %s (%s)", kSetStyle, hatch, status);
+          ReportWithHandle(L"%s: unable to setOrigin %s (%s)", kSetStyle, hatch, status);
           result = false;
         }
       }
@@ -223,7 +211,7 @@ bool _ObjectGetAreaHatchStyle(AcApDocument* document, AcDbObjectId id, qorString
     AcGePlane plane;
     Planarity planarity = kNonPlanar;
     const ErrorStatus status = face->getPlane(plane, planarity);
-    if (status != eOk) reportWithHandle(L"%s: unable to Face:getPlane %s (%s)", kGetStyle, face, status);
+    if (status != eOk) ReportWithHandle(L"%s: unable to Face:getPlane %s (%s)", kGetStyle, face, status);
     if (status == eOk && (planarity == kPlanar || planarity == kLinear)) {
       AcGePoint3d planeOrigin;
       AcGeVector3d u, v;

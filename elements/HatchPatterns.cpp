@@ -231,6 +231,8 @@ void _HatchReadPatternFolder(const qorString& folder, const qorString& category)
 int _HatchCreateWithLineStyle(acad::AcApDocument* document, TLineStyleHandle style1, double spacing1, double angle,
                               double /*unused1*/, TLineStyleHandle style2, double spacing2, double /*unused2*/,
                               double /*unused3*/, bool parallel, const qorString& name, const qorString& category) {
+  // Loaded first, so that a new pattern is appended behind what the folders hold.
+  loadedList();
   const qorString key = _HatchKeyToFileName(_HatchMakeKey(category, name));
   const qorString path = _HatchGetPatternFilePath(key);
   if (!win::PathFileExistsW(path)) {
@@ -262,6 +264,7 @@ int _HatchCreateWithLineStyle(acad::AcApDocument* document, TLineStyleHandle sty
 }
 
 int _HatchCreateFreistellen() {
+  loadedList();
   const qorString path = _HatchGetPatternFilePath(kMasking);
   if (!win::PathFileExistsW(path)) {
     if (std::FILE* file = openFile(path, "w")) {

@@ -10,6 +10,7 @@
 #include "app/PendingHatches.h"
 #include "elements/AreaFill.h"
 #include "elements/AreaFixture.h"
+#include "elements/HatchAssociative.h"
 #include "elements/HatchPatterns.h"
 #include "elements/Line.h"
 #include "elements/ObjectMeasures.h"
@@ -354,6 +355,54 @@ TEST_F(Areas, PerimetersAndAreas) {
   AcGePoint3d point;
   EXPECT_FALSE(_ObjectGetAreaProperties(document, AcDbObjectId(), area, perimeter, point));
   EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Areas, AHatchedAreaTakesOriginNormalAndDirection) {
+  _HatchCreateWithLineStyle(document, nullptr, 1, 0, 0, nullptr, 1, 0, 0, false, L"Karo", L"Areas");
+  const struct {
+    AcGeVector3d normal, direction;
+    double angle;
+  } cases[] = {
+      {{0, 0, 0}, {1, 1, 0}, M_PI / 4},
+      {{0, 0, 2}, {0, -3, 0}, 1.5 * M_PI},
+      {{0, 0, 1}, {0, 0, 0}, 0},  // no direction in the plane: no angle
+  };
+  for (const auto& c : cases) {
+    AcDbObjectIdArray ids = square(4, 0);
+    AcDbObjectId id;
+    _ObjectStoHatchedArea(id, kOwner, document, ids, {5, 6, 7}, c.direction, c.normal, L"Karo", L"Areas", 1, nullptr,
+                          2);
+    ASSERT_FALSE(id.isNull());
+    EXPECT_TRUE(ids.isEmpty());
+    read<AcDbHatch>(id, [&](const AcDbHatch& hatch) {
+      EXPECT_EQ(hatch.normal(), AcGeVector3d::kZAxis);
+      EXPECT_EQ(hatch.originPoint(), AcGePoint2d(5, 6));
+      EXPECT_EQ(hatch.elevation(), 7);
+      EXPECT_NEAR(hatch.patternAngle(), c.angle, 1e-12);
+      EXPECT_EQ(hatch.patternScale(), 1) << "the host's default";
+      EXPECT_EQ(std::wstring(hatch.patternName()), L"Areas--Karo");
+      EXPECT_TRUE(hatch.associative());
+      TCADAreaFillMode mode = 9;
+      EXPECT_TRUE(_ObjectGetAreaFillModeEnt(&hatch, mode));
+      EXPECT_EQ(mode, 2);
+    });
+  }
+  EXPECT_EQ(printed(), L"");
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Areas, EqualBoundaryObjectsCountOnce) {
+  const AcDbObjectId a = line({0, 0, 0}, {1, 0, 0});
+  const AcDbObjectId reversed = line({1, 0, 0}, {0, 0, 0});
+  const AcDbObjectId b = line({1, 0, 0}, {1, 1, 0});
+  const AcDbObjectId again = line({0, 0, 0}, {1, 0, 0});
+  AcDbObjectIdArray ids = idArray({a, reversed, b, again});
+  EXPECT_TRUE(_RemoveEqualObjIds(ids));
+  EXPECT_EQ(ids, idArray({a, b}));
+  EXPECT_FALSE(_RemoveEqualObjIds(ids));
+  AcDbObjectIdArray none;
+  EXPECT_FALSE(_RemoveEqualObjIds(none));
+  _HatchReassignAssociative(nullptr);
 }
 
 }  // namespace

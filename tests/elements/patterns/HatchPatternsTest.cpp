@@ -3,8 +3,8 @@
 // pattern files written for line styles and for masking, byte for byte and as
 // ezdxf's pattern parser reads them; the palette's choice registered.
 //
-// The list is loaded once per process: the first test here is the one that
-// loads it, and the folders live as long as the program.
+// The list is loaded once per process, on first use: the folders are set up
+// before any test of the program uses it and live as long as the program.
 #include "elements/HatchPatterns.h"
 
 #include <gtest/gtest.h>
