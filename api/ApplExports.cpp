@@ -156,8 +156,8 @@ ModelHandle ApplGetModulMainOwner(ModelHandle model) {
     if (modulId > 0) {
       // The module's record in the attached drawing, found by its name.
       AcApDocument* own = _ModelGetDocument(model);
-      const qorString name = own ? _UsrModulGetName(own->database(), acad::AcDbObjectId::fromOldId(modulId))
-                                 : qorString();
+      const qorString name =
+          own ? _UsrModulGetName(own->database(), acad::AcDbObjectId::fromOldId(modulId)) : qorString();
       modulId = _UsrModulGet(attached->database(), name, false).asOldId();
     }
     owner = _ModelFindOrCreate(attached, modulId, true);

@@ -71,8 +71,7 @@ double Vec2Length(const TCADVec2* v) {
 }
 
 double Vec2Dist(const TCADVec2* a, const TCADVec2* b) {
-  return _ExportRun("Vec2Dist", 0.0,
-                    [&](double& distance) { distance = _Vec2Dist({a->x, a->y}, {b->x, b->y}); });
+  return _ExportRun("Vec2Dist", 0.0, [&](double& distance) { distance = _Vec2Dist({a->x, a->y}, {b->x, b->y}); });
 }
 
 bool Vec2EqualVec(const TCADVec2* a, const TCADVec2* b) {
@@ -166,8 +165,7 @@ TCADVec3 RotateVec3(const TCADVec3* v, const TCADVec3* axis, double angle) {
 }
 
 bool PointOnLine3(const TCADVec3* a, const TCADVec3* b, const TCADVec3* p) {
-  return _ExportRun("PointOnLine3", false,
-                    [&](bool& on) { on = _PointOnLine3(point3(*a), point3(*b), point3(*p)); });
+  return _ExportRun("PointOnLine3", false, [&](bool& on) { on = _PointOnLine3(point3(*a), point3(*b), point3(*p)); });
 }
 
 double SweepAngle3(const TCADVec3* a, const TCADVec3* b) {

@@ -51,8 +51,8 @@ bool StatusBlockDelField(ModelHandle model, int id) {
 bool StatusBlockSetValue(ModelHandle model, int id, double value) {
   return _ExportRun("StatusBlockSetValue", false, [&](bool& done) {
     if (reserved(id)) return;
-    done = onStatusBlocks(model, false,
-                          [&](TModulInstance& instance) { return instance.StatusBlockSetValue(id, value); });
+    done =
+        onStatusBlocks(model, false, [&](TModulInstance& instance) { return instance.StatusBlockSetValue(id, value); });
   });
 }
 
@@ -76,20 +76,20 @@ void StatusBlockSetMinMaxValue(ModelHandle model, int id, double minimum, double
 }
 
 // The id operations that refuse the reserved ids.
-#define QOR_STATUS_BLOCK_EXPORT(exportName, member)                                                     \
-  bool exportName(ModelHandle model, int id) {                                                           \
-    return _ExportRun(#exportName, false, [&](bool& done) {                                              \
-      if (reserved(id)) return;                                                                          \
+#define QOR_STATUS_BLOCK_EXPORT(exportName, member)                                                       \
+  bool exportName(ModelHandle model, int id) {                                                            \
+    return _ExportRun(#exportName, false, [&](bool& done) {                                               \
+      if (reserved(id)) return;                                                                           \
       done = onStatusBlocks(model, false, [&](TModulInstance& instance) { return instance.member(id); }); \
-    });                                                                                                  \
+    });                                                                                                   \
   }
 
 // The id operations for every id.
-#define QOR_STATUS_BLOCK_QUERY(exportName, member)                                                      \
-  bool exportName(ModelHandle model, int id) {                                                           \
-    return _ExportRun(#exportName, false, [&](bool& done) {                                              \
+#define QOR_STATUS_BLOCK_QUERY(exportName, member)                                                        \
+  bool exportName(ModelHandle model, int id) {                                                            \
+    return _ExportRun(#exportName, false, [&](bool& done) {                                               \
       done = onStatusBlocks(model, false, [&](TModulInstance& instance) { return instance.member(id); }); \
-    });                                                                                                  \
+    });                                                                                                   \
   }
 
 QOR_STATUS_BLOCK_EXPORT(StatusBlockLockField, StatusBlockLockField)

@@ -69,7 +69,8 @@ int TEvent::AddField(const qorString& name, double minimum, double maximum, std:
 }
 
 bool TEvent::DelField(int id) {
-  const auto it = std::find_if(options.begin(), options.end(), [id](const TStatusBlockField* f) { return f->id == id; });
+  const auto it =
+      std::find_if(options.begin(), options.end(), [id](const TStatusBlockField* f) { return f->id == id; });
   if (it == options.end()) return false;
   delete *it;
   options.erase(it);

@@ -17,16 +17,15 @@
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/MenuBar.h"
-#include "platform/acad/Ribbon.h"
 #include "platform/acad/ResBuf.h"
+#include "platform/acad/Ribbon.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Registry.h"
 #include "support/KernelShell.h"
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 void setMachineValue(const wchar_t* name, const std::wstring& text) {
   win::HKEY key = nullptr;
@@ -65,8 +64,7 @@ TEST_F(ApplExports, HelpAddresses) {
       {1, "Kanal", nullptr, "file://C:/Hilfe%20Seiten/index.html?module=KANAL&tab=toc"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(textOf([&](char* dst) { return ApplGetHelpURL(c.kind, c.modul, c.topic, dst); }), c.address)
-        << c.modul;
+    EXPECT_EQ(textOf([&](char* dst) { return ApplGetHelpURL(c.kind, c.modul, c.topic, dst); }), c.address) << c.modul;
   EXPECT_EQ(ApplGetHelpURL(2, nullptr, "Haltung", nullptr), 0);
   EXPECT_EQ(data()->GetLockCount(), 0);
 }
@@ -141,6 +139,19 @@ TEST_F(ApplExports, PostCloseQueuesTheStopOfARunningModule) {
   ApplPostClose(&stale);
   EXPECT_EQ(acad::acDocManagerPtr()->queuedStrings(), before + 1);
   data()->GetModulInstance(3)->SetStarted(false, L"");
+}
+
+TEST_F(ApplExports, MainOwnerIsTheSameModuleInTheAttachedDrawing) {
+  qortest::TempFolder folder;
+  data();
+  ModelHandle base = GetBaseModelHandle(document);
+  ModelHandle opened = ModelOpen(base, folder.file("Teil.dwg").c_str());
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(ApplGetModulMainOwner(opened), base) << "the kernel's model of the calling drawing";
+  EXPECT_EQ(ApplGetModulMainOwner(base), nullptr) << "attached to nothing";
+  int stale = 0;
+  EXPECT_EQ(ApplGetModulMainOwner(&stale), nullptr);
+  acad::acDocManagerPtr()->executeQueuedStrings();
 }
 
 TEST_F(ApplExports, RibbonThroughTheBridge) {

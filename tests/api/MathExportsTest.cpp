@@ -174,7 +174,11 @@ TEST(MathExports, AngleTables) {
   struct Norm {
     double angle, normalised, tolerance;
   } const norms[] = {
-      {360, 0, 0}, {1080, 0, 0}, {-90, 270, 0}, {720.5, 0.5, 0}, {360.000000001, 1e-9, 1e-12},
+      {360, 0, 0},
+      {1080, 0, 0},
+      {-90, 270, 0},
+      {720.5, 0.5, 0},
+      {360.000000001, 1e-9, 1e-12},
       {359.999999999, 359.999999999, 0},
   };
   for (const Norm& c : norms) EXPECT_NEAR(AngleNorm(c.angle), c.normalised, c.tolerance) << c.angle;

@@ -13,8 +13,7 @@ namespace {
 
 using qortest::soundsPlayed;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class ProgressExports : public qortest::KernelShell {
  protected:

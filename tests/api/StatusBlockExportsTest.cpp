@@ -11,8 +11,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class StatusBlockExports : public qortest::KernelShell {
  protected:

@@ -16,8 +16,7 @@ namespace {
 
 using qortest::soundsPlayed;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 // The text by the two calls of the size protocol.
 template <class Export>
@@ -73,9 +72,12 @@ TEST_F(StatusExports, AnEmptyTextHidesThePaneAndTheNextShowsIt) {
   StatusMessage(model, "");
   EXPECT_FALSE(pane->IsVisible());
   EXPECT_EQ(StatusGetMessage(model, nullptr), 1);
-  StatusMessage(model, "Stra\xdf" "e");
+  StatusMessage(model,
+                "Stra\xdf"
+                "e");
   EXPECT_TRUE(pane->IsVisible());
-  EXPECT_EQ(std::wstring(pane->acad::AcPane::GetText().kwszPtr()), L"Stra\u00dfe") << "the narrow text is the ANSI code page";
+  EXPECT_EQ(std::wstring(pane->acad::AcPane::GetText().kwszPtr()), L"Stra\u00dfe")
+      << "the narrow text is the ANSI code page";
   StatusMessage(model, nullptr);
   EXPECT_FALSE(pane->IsVisible());
 }

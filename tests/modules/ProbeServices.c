@@ -10,15 +10,15 @@
 #define ARG_MATRIX(i) ((TTransMatHandle)probeHandle(call, i))
 
 /* A text with the size protocol: its size as the result, the text as output. */
-#define PROBE_SIZED(call, EXPR_NULL, EXPR_BUFFER)         \
-  do {                                                    \
-    char dst[PROBE_TEXT_SIZE];                            \
-    const int size_ = (EXPR_NULL);                        \
-    probeResultInteger(call, size_);                      \
-    if (size_ > 0 && size_ <= (int)sizeof dst) {          \
-      (void)(EXPR_BUFFER);                                \
-      probeOutputText(call, dst);                         \
-    }                                                     \
+#define PROBE_SIZED(call, EXPR_NULL, EXPR_BUFFER) \
+  do {                                            \
+    char dst[PROBE_TEXT_SIZE];                    \
+    const int size_ = (EXPR_NULL);                \
+    probeResultInteger(call, size_);              \
+    if (size_ > 0 && size_ <= (int)sizeof dst) {  \
+      (void)(EXPR_BUFFER);                        \
+      probeOutputText(call, dst);                 \
+    }                                             \
   } while (0)
 
 static TCADVec3 vec3At(const ProbeCall* call, int i) {
@@ -91,17 +91,26 @@ static void errorMessage(ProbeCall* call) { ErrorMessage(probeText(call, 0)); }
 
 static void progressInit(ProbeCall* call) { ProgressInit((int)probeInteger(call, 0)); }
 static void progressShow(ProbeCall* call) { ProgressShow((int)probeInteger(call, 0)); }
-static void progressDone(ProbeCall* call) { (void)call; ProgressDone(); }
-static void processBusyInit(ProbeCall* call) { (void)call; ProcessBusyInit(); }
-static void processBusyDone(ProbeCall* call) { (void)call; ProcessBusyDone(); }
+static void progressDone(ProbeCall* call) {
+  (void)call;
+  ProgressDone();
+}
+static void processBusyInit(ProbeCall* call) {
+  (void)call;
+  ProcessBusyInit();
+}
+static void processBusyDone(ProbeCall* call) {
+  (void)call;
+  ProcessBusyDone();
+}
 static void soundPlayWarn(ProbeCall* call) { probeResultInteger(call, SoundPlayWarn()); }
 
 /* --- Status blocks --- */
 
 static void statusBlockAddField(ProbeCall* call) {
-  probeResultInteger(call, StatusBlockAddField(ARG_MODEL(0), probeText(call, 1), probeReal(call, 2),
-                                               probeReal(call, 3), (int)probeInteger(call, 4),
-                                               (int)probeInteger(call, 5), (int)probeInteger(call, 6)));
+  probeResultInteger(
+      call, StatusBlockAddField(ARG_MODEL(0), probeText(call, 1), probeReal(call, 2), probeReal(call, 3),
+                                (int)probeInteger(call, 4), (int)probeInteger(call, 5), (int)probeInteger(call, 6)));
 }
 static void statusBlockGetValue(ProbeCall* call) {
   double value = -99;
@@ -128,9 +137,7 @@ static void transMatScale(ProbeCall* call) {
   const TCADVec3 s = vec3At(call, 1);
   TransMatScale(ARG_MATRIX(0), &s);
 }
-static void transMatInvert(ProbeCall* call) {
-  probeResultText(call, TransMatInvert(ARG_MATRIX(0)) ? "true" : "false");
-}
+static void transMatInvert(ProbeCall* call) { probeResultText(call, TransMatInvert(ARG_MATRIX(0)) ? "true" : "false"); }
 static void transMatMultVec(ProbeCall* call) {
   const TCADVec3 v = vec3At(call, 1);
   outputVec3(call, TransMatMultVec(ARG_MATRIX(0), &v, probeInteger(call, 4) != 0));
