@@ -59,8 +59,14 @@ bool isBoundaryCurve(const AcDbObject* object) {
   return AcRxObject::cast<AcDbLine>(object) || AcRxObject::cast<AcDbPolyline>(object);
 }
 
-// The model space opened for write and a new hatch with the drawing's
-// line-type scale: the common first steps of both creating functions.
+// Model space opened for write; without it the boundary list is dropped.
+TAcadOpenObj* openModelSpace(AcDbDatabase* database, AcDbObjectIdArray& ids) {
+  TAcadOpenObj* modelSpace = database ? _OpenModelSpace(database, kForWrite) : nullptr;
+  if (!modelSpace) ids.setLogicalLength(0);
+  return modelSpace;
+}
+
+// A new hatch with the drawing's line-type scale.
 AcDbHatch* newHatch(AcDbDatabase* database, const qorString& caller) {
   auto* hatch = new AcDbHatch;
   const ErrorStatus status = hatch->setLinetypeScale(database->celtscale(), true);
@@ -81,11 +87,8 @@ AcDbObjectId& _ObjectStoFilledArea(AcDbObjectId& id, TqorModul owner, AcApDocume
                                    const TObjectParams* params) {
   id = AcDbObjectId();
   AcDbDatabase* database = ElementFrame::DatabaseOf(document);
-  TAcadOpenObj* modelSpace = database ? _OpenModelSpace(database, kForWrite) : nullptr;
-  if (!modelSpace) {
-    ids.setLogicalLength(0);
-    return id;
-  }
+  TAcadOpenObj* modelSpace = openModelSpace(database, ids);
+  if (!modelSpace) return id;
   AcDbHatch* hatch = newHatch(database, caller);
   ErrorStatus status = hatch->setNormal(AcGeVector3d::kZAxis);
   if (status != eOk) Report(L"%s: unable to setNormal (%s)", kStoFilled, status);
@@ -106,11 +109,8 @@ AcDbObjectId& _ObjectStoHatchedArea(AcDbObjectId& id, TqorModul owner, AcApDocum
                                     const TObjectParams* params, int mode) {
   id = AcDbObjectId();
   AcDbDatabase* database = ElementFrame::DatabaseOf(document);
-  TAcadOpenObj* modelSpace = database ? _OpenModelSpace(database, kForWrite) : nullptr;
-  if (!modelSpace) {
-    ids.setLogicalLength(0);
-    return id;
-  }
+  TAcadOpenObj* modelSpace = openModelSpace(database, ids);
+  if (!modelSpace) return id;
   AcDbHatch* hatch = newHatch(database, kStoHatched);
   ErrorStatus status = hatch->setOriginPoint({origin.x, origin.y});
   if (status != eOk) ReportNamed(L"%s: unable to OriginPoint <%s> (%s)", kStoHatched, patternName, status);
