@@ -119,12 +119,12 @@ void CommandSetHint(TCommandHandle handle, const char* hint) {
 
 void CommandSetEnable(TCommandHandle handle, int enabled) {
   changeCommand("CommandSetEnable", handle,
-                [&](TCommand& command) { command.enabled = static_cast<std::uint8_t>(enabled) != 0; });
+                [&](TCommand& command) { command.SetEnabled(static_cast<std::uint8_t>(enabled) != 0); });
 }
 
 void CommandSetChecked(TCommandHandle handle, int checked) {
   changeCommand("CommandSetChecked", handle,
-                [&](TCommand& command) { command.checkMark = static_cast<std::uint8_t>(checked) != 0; });
+                [&](TCommand& command) { command.SetChecked(static_cast<std::uint8_t>(checked) != 0); });
 }
 
 void CommandSetIcon(TCommandHandle, const char*) {

@@ -54,6 +54,11 @@ struct TCommand {
   const qorString& GetDisplayCaption() const { return displayCaption; }
   const qorString& GetActionCaption() const { return actionCaption; }
   const qorString& GetName() const { return name; }
+  bool IsEnabled() const { return enabled; }
+  void SetEnabled(bool value) { enabled = value; }
+  // Kept for the module; the kernel shows no check mark.
+  bool IsChecked() const { return checkMark; }
+  void SetChecked(bool value) { checkMark = value; }
   ModelHandle GetModel() const { return model; }
   // Null when the owner model is no longer listed.
   acad::AcApDocument* GetDocument() const;

@@ -23,7 +23,6 @@ namespace {
 // or the block editor; the event commands also leave no history or undo mark.
 constexpr std::int32_t kCommandFlags = 0x2000046;
 constexpr std::int32_t kEventCommandFlags = 0x3800046;
-constexpr int kSlotCount = 251;
 
 struct TDependent {
   TqorModul kind;
@@ -74,39 +73,40 @@ const TModulCommands kModulCommands[] = {
     {26, {}, nullptr, {{{6, 0}, {7, 0}}}, L"qorGrundplan muss zuerst gestartet werden!"},
 };
 
+// The quick-access commands of the viewer modules, in the order they are
+// registered: running one is running the slot command of its number.
+struct TQuickAccess {
+  TqorModul kind;
+  const wchar_t* globalName;
+  const wchar_t* localName;
+  int slot;
+};
+
+const TQuickAccess kQuickAccess[] = {
+    {16, L"Mod16Cmd197", L"MOD16Schnellzugriff-Layoutausgeben", 197},
+    {16, L"Mod16Cmd192", L"MOD16Schnellzugriff-Themenwahl", 192},
+    {16, L"Mod16Cmd191", L"MOD16Schnellzugriff-Suchen", 191},
+    {16, L"Mod16Cmd28", L"MOD16Schnellzugriff-InfoElementbeliebig", 28},
+    {16, L"Mod16Cmd201", L"MOD16Schnellzugriff-Markierungsetzen/entfernen", 201},
+    {16, L"Mod16Cmd24", L"MOD16Schnellzugriff-Filtersetzen/entfernen", 24},
+    {16, L"Mod16Cmd194", L"MOD16Schnellzugriff-ZeigeSchachtskizze", 194},
+    {16, L"Mod16Cmd193", L"MOD16Schnellzugriff-ZeigeSchadensprotokoll", 193},
+    {16, L"Mod16Cmd195", L"MOD16Schnellzugriff-ZeigeBefahrungs-Video", 195},
+    {16, L"Mod16Cmd196", L"MOD16Schnellzugriff-ZeigeSanierungsprotokoll", 196},
+    {15, L"Mod15Cmd131", L"MOD15Schnellzugriff-AusgabeLayout", 131},
+    {15, L"Mod15Cmd129", L"MOD15Schnellzugriff-Themenwahl", 129},
+    {15, L"Mod15Cmd128", L"MOD15Schnellzugriff-Suchen", 128},
+    {15, L"Mod15Cmd11", L"MOD15Schnellzugriff-InfoElementbeliebig", 11},
+    {15, L"Mod15Cmd10", L"MOD15Schnellzugriff-Markierungsetzen/entfernen", 10},
+    {15, L"Mod15Cmd137", L"MOD15Schnellzugriff-Filtersetzen/entfernen", 137},
+    {15, L"Mod15Cmd130", L"MOD15Schnellzugriff-ZeigeKnotenpunkt", 130},
+};
+
 const TModulCommands* rowOf(TqorModul kind) {
   for (const TModulCommands& row : kModulCommands)
     if (row.kind == kind) return &row;
   return nullptr;
 }
-
-// The host calls its commands without arguments: the kind is that of the
-// group of the command that runs.
-TqorModul runningKind() {
-  acad::AcEdCommandStack* commands = acad::acedRegCmds();
-  const acad::AcEdCommand* running = commands->lookupGlobalCmd(commands->activeCommand().c_str());
-  if (!running) return 0;
-  for (const TModulCommands& row : kModulCommands)
-    if (acad::hostCompareNoCase(running->groupName, _GetModulCmdGroup(row.kind).GetWide()) == 0) return row.kind;
-  return 0;
-}
-
-template <int N>
-void slotCommand() {
-  TModulCommandList::Dispatch(runningKind(), N);
-}
-
-template <int... N>
-constexpr std::array<void (*)(), sizeof...(N)> slotCommands(std::integer_sequence<int, N...>) {
-  return {&slotCommand<N>...};
-}
-
-constexpr std::array<void (*)(), kSlotCount> kSlotCommands = slotCommands(std::make_integer_sequence<int, kSlotCount>());
-
-void startCommand() { TModulCommandList::CmdStart(runningKind()); }
-void stopCommand() { TModulCommandList::CmdStop(runningKind()); }
-void eventStartCommand() { TModulCommandList::CmdEventStart(runningKind()); }
-void eventStopCommand() { TModulCommandList::CmdEventStop(runningKind()); }
 
 TModulInstance* instanceOf(AcApDocument* document, TqorModul kind) {
   if (!document) return nullptr;
@@ -127,19 +127,34 @@ qorString slotName(TqorModul kind, int slot) {
 
 AcApDocument* currentDocument() { return acad::acDocManagerPtr()->curDocument(); }
 
+// The row's stop cascade in the document, in table order.
+void stopDependents(const TModulCommands& row, AcApDocument* document) {
+  for (const TDependent& dependent : row.dependents)
+    if (dependent.kind != 0) TCommandList::StopIfRunning(document, dependent.kind, dependent.unlessKind);
+}
+
 }  // namespace
 
-TModulCommandList::TModulCommandList(TqorModul kind) : TCommandList(kind) {
+TModulCommandList::TModulCommandList(TqorModul kind, const TModulCommandFunctions& functions)
+    : TCommandList(kind), functions_(functions) {
   const TModulCommands* row = rowOf(kind);
   const qorString group = _GetModulCmdGroup(kind);
   if (row && row->hasStartStop) {
-    AddCommand(group, _GetModulStartName(kind), _GetModulStartName(kind), kCommandFlags, startCommand);
-    AddCommand(group, _GetModulStopName(kind), _GetModulStopName(kind), kCommandFlags, stopCommand);
+    AddCommand(group, _GetModulStartName(kind), _GetModulStartName(kind), kCommandFlags, functions_.start);
+    AddCommand(group, _GetModulStopName(kind), _GetModulStopName(kind), kCommandFlags, functions_.stop);
   }
   AddCommand(group, _GetModulEventStartName(kind), _GetModulEventStartName(kind), kEventCommandFlags,
-             eventStartCommand);
+             functions_.eventStart);
   AddCommand(group, _GetModulEventStopName(kind), _GetModulEventStopName(kind), kEventCommandFlags,
-             eventStopCommand);
+             functions_.eventStop);
+  AddQuickAccess();
+}
+
+void TModulCommandList::AddQuickAccess() {
+  const qorString group = _GetModulCmdGroup(GetKind());
+  for (const TQuickAccess& command : kQuickAccess)
+    if (command.kind == GetKind())
+      AddCommand(group, command.globalName, command.localName, kCommandFlags, functions_.slots[command.slot]);
 }
 
 int TModulCommandList::Add(TCommand* command) {
@@ -150,15 +165,25 @@ int TModulCommandList::Add(TCommand* command) {
 
 int TModulCommandList::Remove(TCommand*& command) {
   const int slot = TCommandList::Remove(command);
-  if (slot >= 0 && !command) UnregCommand(slot);
+  // The slot command serves every document: it stays while another
+  // document's record in the slot can still be run by it.
+  if (slot >= 0 && !command && !SlotHeldElsewhere(slot)) UnregCommand(slot);
   return slot;
+}
+
+bool TModulCommandList::SlotHeldElsewhere(int slot) const {
+  for (AcApDocument* document : acad::acDocManagerPtr()->documents()) {
+    if (!qorDataManager::HasDocData(document)) continue;
+    const TModulInstance* instance = qorDataManager::GetDocData(document)->GetModulInstance(GetKind());
+    if (!instance || instance->GetCommandList() == this) continue;
+    if (GetDelphiCommand(document, GetKind(), slot)) return true;
+  }
+  return false;
 }
 
 void TModulCommandList::StopDependents(AcApDocument* document) {
   const TModulCommands* row = rowOf(GetKind());
-  if (!document || !row) return;
-  for (const TDependent& dependent : row->dependents)
-    if (dependent.kind != 0) StopIfRunning(document, dependent.kind, dependent.unlessKind);
+  if (document && row) stopDependents(*row, document);
 }
 
 void TModulCommandList::RegCommand(int slot, const TCommand* command) {
@@ -171,8 +196,8 @@ void TModulCommandList::RegCommand(int slot, const TCommand* command) {
   const qorString global = slotName(GetKind(), slot);
   acad::AcEdCommandStack* commands = acad::acedRegCmds();
   if (commands->lookupGlobalCmd(global.GetWide())) return;
-  const int status = AddCommand(_GetModulCmdGroup(GetKind()), global, command->GetLocalName(), kCommandFlags,
-                                kSlotCommands[slot]);
+  const int status =
+      AddCommand(_GetModulCmdGroup(GetKind()), global, command->GetLocalName(), kCommandFlags, functions_.slots[slot]);
   if (status != acad::eOk && status != acad::eDuplicateKey) {
     qorString text;
     text.Format(L"unable to register %s (%s)", global.GetWide(),
@@ -185,7 +210,8 @@ void TModulCommandList::RegCommand(int slot, const TCommand* command) {
 
 void TModulCommandList::UnregCommand(int slot) {
   const qorString global = slotName(GetKind(), slot);
-  const acad::ErrorStatus status = acad::acedRegCmds()->removeCmd(_GetModulCmdGroup(GetKind()).GetWide(), global.GetWide());
+  const acad::ErrorStatus status =
+      acad::acedRegCmds()->removeCmd(_GetModulCmdGroup(GetKind()).GetWide(), global.GetWide());
   if (status != acad::eOk && status != acad::eKeyNotFound) {
     qorString text;
     text.Format(L"unable to unregister %s (%s)", global.GetWide(), acad::acadErrorStatusText(status));
@@ -234,8 +260,7 @@ void TModulCommandList::CmdStop(TqorModul kind) {
   const TModulCommands* row = rowOf(kind);
   AcApDocument* document = currentDocument();
   if (!row || !document) return;
-  for (const TDependent& dependent : row->dependents)
-    if (dependent.kind != 0) StopIfRunning(document, dependent.kind, dependent.unlessKind);
+  stopDependents(*row, document);
   _StopApp(document, kind, true);
 }
 

@@ -2,11 +2,18 @@
  * page, printed as it is (a line starts with the text's own "\n"). */
 #pragma once
 
+#include <stddef.h>
+
 #ifdef __cplusplus
 extern "C" {
 #endif
 
 void acadPrintAnsi(const char* text);
+
+/* The host's text prompt, blanks allowed: the answer in the ANSI code page
+ * with its terminator. The prompt's status (RTNORM, RTCAN, RTNONE ...); an
+ * answer longer than the buffer is refused (RTERROR) rather than cut. */
+int acadGetStringAnsi(const char* prompt, char* result, size_t length);
 
 #ifdef __cplusplus
 }

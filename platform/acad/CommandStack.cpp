@@ -1,6 +1,7 @@
 #include "platform/acad/CommandStack.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
@@ -36,6 +37,7 @@ AcEdCommandStack::Group* AcEdCommandStack::findGroup(const wchar_t* name) {
 ErrorStatus AcEdCommandStack::addCommand(const wchar_t* groupName, const wchar_t* globalName, const wchar_t* localName,
                                          int flags, AcRxFunctionPtr function) {
   if (!groupName || !*groupName || !globalName || !*globalName || !function) return eInvalidInput;
+  if (refuseNext_ != eOk) return std::exchange(refuseNext_, eOk);
   const wchar_t* local = localName && *localName ? localName : globalName;
   Group* group = findGroup(groupName);
   if (group) {

@@ -42,6 +42,9 @@ class AcEdCommandStack {
   // that global or local name; eInvalidInput for an empty name or no function.
   ErrorStatus addCommand(const wchar_t* groupName, const wchar_t* globalName, const wchar_t* localName, int flags,
                          AcRxFunctionPtr function);
+  // The next addCommand answers the status and adds nothing, as a host does
+  // that refuses a command for reasons of its own (tests script it).
+  void refuseNextAdd(ErrorStatus status) { refuseNext_ = status; }
   // eKeyNotFound when the group has no such command.
   ErrorStatus removeCmd(const wchar_t* groupName, const wchar_t* globalName);
   ErrorStatus removeGroup(const wchar_t* groupName);
@@ -82,6 +85,7 @@ class AcEdCommandStack {
   // records what the modules add.
   bool journal_ = true;
   std::vector<std::wstring> running_;
+  ErrorStatus refuseNext_ = eOk;
 };
 
 AcEdCommandStack* acedRegCmds();

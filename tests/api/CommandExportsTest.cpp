@@ -55,16 +55,21 @@ class CommandExports : public qortest::ModulHostShell {
   ModelHandle model = nullptr;
 };
 
-TEST_F(CommandExports, CaptionAndHintMakeTheThreeTexts) {
+TEST_F(CommandExports, CaptionAndHintMakeTheTextsAndTheLocalName) {
   struct Case {
     const char *caption, *hint;
-    std::wstring display, action, name;
+    std::wstring display, action, name, local;
   } const cases[] = {
-      {"&Haltung...", "Haltung Datenbank", L"&Haltung...: Haltung Datenbank", L"Haltung", L"HaltungDB"},
-      {"Suchen", "Suchen", L"Suchen", L"Suchen", L"Suchen"},
-      {"suchen", "Suchen", L"suchen: Suchen", L"suchen", L"Suchen"},
-      {"&Netz laden...", "Netz laden", L"&Netz laden...: Netz laden", L"Netzladen", L"Netzladen"},
-      {"a....b", "Daten bank", L"a....b: Daten bank", L"a.b", L"DB"},
+      {"&Haltung...", "Haltung Datenbank", L"&Haltung...: Haltung Datenbank", L"Haltung", L"HaltungDB",
+       L"Mod03HaltungDB"},
+      {"Suchen", "Suchen", L"Suchen", L"Suchen", L"Suchen", L"Mod03Suchen"},
+      {"suchen", "Suchen", L"suchen: Suchen", L"suchen", L"Suchen", L"Mod03Suchen"},
+      {"&Netz laden...", "Netz laden", L"&Netz laden...: Netz laden", L"Netzladen", L"Netzladen",
+       L"Mod03Netzladen"},
+      {"a....b", "Daten bank", L"a....b: Daten bank", L"a.b", L"DB", L"Mod03DB"},
+      {"Export", "Datenbank Export", L"Export: Datenbank Export", L"Export", L"DBExport", L"Mod03DBExport"},
+      {"Netz . laden", "", L"Netz . laden: ", L"Netz.laden", L"", L"Mod03Netz.laden"},
+      {"", "", L"", L"", L"", L"Mod03"},
   };
   for (const Case& c : cases) {
     TCommandHandle handle = CommandAdd(model, c.caption, c.hint, 0, 0, nullptr);
@@ -73,7 +78,24 @@ TEST_F(CommandExports, CaptionAndHintMakeTheThreeTexts) {
     EXPECT_EQ(command->GetDisplayCaption(), c.display.c_str()) << c.caption;
     EXPECT_EQ(command->GetActionCaption(), c.action.c_str()) << c.caption;
     EXPECT_EQ(command->GetName(), c.name.c_str()) << c.caption;
+    EXPECT_EQ(command->GetLocalName(), c.local.c_str()) << c.caption;
   }
+}
+
+// A changed action caption leaves the key: the old caption finds the record,
+// the new one makes a second.
+TEST_F(CommandExports, TheKeyStaysWhenTheActionCaptionChanges) {
+  TCommandHandle first = CommandAdd(model, "Suchen", "Suchen", 1, 2, nullptr);
+  CommandSetEnable(first, 0);
+  CommandSetCaption(first, "Finden");
+  EXPECT_EQ(CommandAdd(model, "Suchen", "Suchen", 5, 6, nullptr), first);
+  const TCommand* command = TCommand::FindLive(first);
+  EXPECT_FALSE(command->IsEnabled()) << "the first record, unchanged";
+  EXPECT_EQ(command->intParam, 1);
+  EXPECT_EQ(command->wordParam, 2);
+  TCommandHandle second = CommandAdd(model, "Finden", "Suchen", 0, 0, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(instanceOf(document, kKind)->CommandCount(), 2);
 }
 
 TEST_F(CommandExports, SlotCommandUnderTheLocalNameSendsTheEventWithTheData) {

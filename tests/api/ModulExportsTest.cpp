@@ -101,8 +101,9 @@ TEST_F(ModulExports, DllVersionFromTheLibrarysVersionRecord) {
   EXPECT_EQ(minor, 0);
   EXPECT_EQ(build, 0);
   EXPECT_EQ(revision, 0);
-  // The probe does.
-  ModulGetDllVersion(_ModelFind(document, 2, true), &major, &minor, &build, &revision);
+  // The probe does; it lies as module 16 in a tree of its own.
+  qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
+  ModulGetDllVersion(_ModelFind(document, 16, true), &major, &minor, &build, &revision);
   EXPECT_EQ(major, 2);
   EXPECT_EQ(minor, 5);
   EXPECT_EQ(build, 7);

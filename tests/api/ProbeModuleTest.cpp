@@ -1,7 +1,7 @@
 // The road of one module command in cadhost: the kernel started by the loader,
 // a drawing, the C probe started by its Start command, and its first slot
-// command, which sends it event 1003; the probe then calls the exports of each
-// family and prints their answers on the command line.
+// command, which sends it event 1003; the probe then makes the calls of the
+// scripted line and prints what each export answered on the command line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,35 +16,73 @@ namespace {
 class ProbeModule : public ::testing::Test {
  protected:
   void SetUp() override {
-    // The installation is the test tree, where the probe lies as module 2.
+    // The installation is the probe's tree, where it lies as modules 3 and 16.
     win::RegistryStore::useFile(registry());
-    qortest::useTestInstallTree();
+    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
     // Nothing of the test process writes into the store cadhost reads.
     win::RegistryStore::useFile(folder.file("gone/registry.txt"));
   }
   std::string registry() const { return folder.file("registry.txt"); }
+  qortest::ProgramResult run(const std::string& lines) const {
+    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\n" + lines;
+    return qortest::runProgram("QOR_REGISTRY_FILE='" + registry() + "' '" + CADHOST_PATH + "'", script);
+  }
   qortest::TempFolder folder;
 };
 
-TEST_F(ProbeModule, SlotCommandReachesTheProbeWhichReachesEveryFamily) {
-  const std::string script = std::string("new\nload ") + LOADER_PATH +
-                             "\nqorStart\n"
-                             "qorMod02Start\n"
-                             "expect probe: commands added\n"
-                             "qorMod02Cmd0\n"
-                             "expect probe: event 1003 data ok\n"
-                             "expect probe: cmyk of white 0-0-0-0 length 7\n"
-                             "expect probe: cmyk of black 0-0-0-100 length 9\n"
-                             "expect probe: colour of 0-0-0-0 FFFFFF\n"
-                             "expect probe: drawn 0000FF as 0000FF\n"
-                             "expect probe: caption Probe size 6 owner ok\n"
-                             "expect probe: action Probe length 5\n"
-                             "expect probe: models 1 valid 1 scale 1000 factor 1.000\n"
-                             "expect probe: currency length 1 byte 80\n"
-                             "expect probe: module qorMod02 version 4 written 1 dll 2.5.7.11 run null 0 kernel 0\n"
-                             "Mod02ProbeDB\n"
-                             "expect probe: event 1003 data ok\n";
-  const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry() + "' '" + CADHOST_PATH + "'", script);
+TEST_F(ProbeModule, ScriptedCallsReachEveryFamily) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"1 = CommandAdd model '&Probe...' 'Probe Datenbank' 7 3 0x3EB; CommandGetCaption $1; "
+      "CommandGetActionName @; CommandGetModel $1; ColorToCMYK 0xFFFFFF; ColorToCMYK 0; CMYKToColor 0-0-0-0; "
+      "ColorConvertColor model 0xFF; ModelGetCount; ModelValid model; ModelGetScale model; "
+      "ModelGetScaleFactor model; ModelGetCurrencySymbol model; ModulSetVersion model 4; ModulGetVersion model; "
+      "ModulGetName model; ModulGetDllVersion model; ModelRunModul model null; ModelRunModul model Kernel; "
+      "NoSuchExport 1\"\n"
+      "expect probe: event 1003 data 0x\n"
+      "expect probe: CommandAdd -> 0x\n"
+      "expect \"probe: CommandGetCaption -> 6 | 'Probe'\"\n"
+      "expect \"probe: CommandGetActionName -> 'Probe'\"\n"
+      "expect probe: CommandGetModel -> 0x\n"
+      "expect \"probe: ColorToCMYK -> '0-0-0-0'\"\n"
+      "expect \"probe: ColorToCMYK -> '0-0-0-100'\"\n"
+      "expect probe: CMYKToColor -> 16777215\n"
+      "expect probe: ColorConvertColor -> 255\n"
+      "expect probe: ModelGetCount -> 1\n"
+      "expect probe: ModelValid -> 1\n"
+      "expect probe: ModelGetScale -> 1000.000000\n"
+      "expect probe: ModelGetScaleFactor -> 1.000000\n"
+      "expect \"probe: ModelGetCurrencySymbol -> '\xE2\x82\xAC' | 128\"\n"
+      "expect probe: ModulSetVersion -> 1\n"
+      "expect probe: ModulGetVersion -> 4\n"
+      "expect \"probe: ModulGetName -> 9 | 'qorMod16'\"\n"
+      "expect probe: ModulGetDllVersion -> - | 2 | 5 | 7 | 11\n"
+      "expect probe: ModelRunModul -> 0\n"
+      "expect probe: ModelRunModul -> 0\n"
+      "expect probe: NoSuchExport -> unknown export\n"
+      // The record's local name runs it as its slot command does.
+      "Mod16ProbeDB\n"
+      "expect probe: event 1003 data 0x3eb\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+// Fill numbers its records by slot; the handle of the last call, the names of
+// results and the answer byte of an event reach the calls after them.
+TEST_F(ProbeModule, FillNamesAndEventAnswers) {
+  const auto result = run(
+      "qorMod03Start\n"
+      "qorMod03Cmd0 \"Fill 4; 2 = CommandAdd model Extra Extra 0 0 0x10; Fill 6; CommandGetCaption $2; "
+      "CommandDelete @; CommandGetCaption $2; EventAnswer 1003 1\"\n"
+      "expect probe: Fill -> 4\n"
+      "expect probe: Fill -> 6\n"
+      "expect \"probe: CommandGetCaption -> 6 | 'Extra'\"\n"
+      "expect probe: CommandDelete -> - | null\n"
+      "expect probe: CommandGetCaption -> 0\n"
+      "expect probe: EventAnswer -> 1\n"
+      "qorMod03Cmd3\n"
+      "expect probe: event 1003 slot 3\n"
+      "qorMod03Cmd5\n"
+      "expect probe: event 1003 slot 5\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/ModulCommandLists.h"
+#include "platform/acad/CommandStack.h"
 
 namespace {
 
@@ -13,7 +14,14 @@ TCommand* record(const wchar_t* caption) {
   return command;
 }
 
-TEST(CommandList, RemovedSlotsStayEmptyUntilTheListIsCleared) {
+// The slot commands the list registers outlive it; the next test starts
+// without them.
+class CommandList : public ::testing::Test {
+ protected:
+  void TearDown() override { acad::acedRegCmds()->removeGroup(L"qorMod16Cmd"); }
+};
+
+TEST_F(CommandList, RemovedSlotsStayEmptyUntilTheListIsCleared) {
   TCommandListMod16 list;
   EXPECT_EQ(list.GetKind(), 16);
   EXPECT_EQ(list.MaxSlot(), 250);
@@ -46,7 +54,7 @@ TEST(CommandList, RemovedSlotsStayEmptyUntilTheListIsCleared) {
   EXPECT_EQ(list.Add(record(L"Neu")), 0) << "a cleared list numbers from 0 again";
 }
 
-TEST(CommandList, TheBaseHasNoSlotCommands) {
+TEST_F(CommandList, TheBaseHasNoSlotCommands) {
   TCommandList list;
   EXPECT_EQ(list.MaxSlot(), 0);
   EXPECT_EQ(list.GetKind(), 0);

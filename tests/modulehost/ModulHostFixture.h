@@ -18,12 +18,12 @@ namespace qortest {
 
 // The test installation tree as the installation's root, where its setup
 // writes it (the machine's 32-bit view) in the current registry store.
-inline void useTestInstallTree() {
+inline void useTestInstallTree(const char* root = QOR_TEST_INSTALL_TREE) {
   win::HKEY key = nullptr;
   ASSERT_EQ(win::RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, L"SOFTWARE\\eVOL", 0, nullptr, 0,
                                  win::KEY_WRITE | win::KEY_WOW64_32KEY, nullptr, &key, nullptr),
             win::ERROR_SUCCESS);
-  const std::wstring tree = win::WideFromUtf8(QOR_TEST_INSTALL_TREE "/");
+  const std::wstring tree = win::WideFromUtf8(std::string(root) + "/");
   win::RegSetValueExW(key, L"qorInstallPath", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(tree.c_str()),
                       static_cast<win::DWORD>((tree.size() + 1) * sizeof(wchar_t)));
   win::RegCloseKey(key);

@@ -211,14 +211,22 @@ TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
   for (const wchar_t* name : kProtectedClasses)
     if (acrxFindClass(name)) overrules.push_back(std::wstring(L"overrule add ") + name);
   // The fixed commands of the modules' command lists, registered as the open
-  // drawing's data makes its module instances; module 17 has no Start and Stop.
+  // drawing's data makes its module instances; module 17 has no Start and Stop,
+  // the viewer modules 15 and 16 add their quick-access commands.
   Entries moduleCommands;
   for (const std::wstring code : {L"Mod01", L"Mod02", L"Mod03", L"Mod04", L"Mod05", L"Mod06", L"Mod07", L"Mod08",
                                   L"Mod09", L"Mod10", L"Mod11", L"Stanet", L"Mod13", L"Wert", L"Mod15", L"Mod16",
-                                  L"Mod17", L"Mod18", L"Mod20", L"Mod21", L"Mod23", L"Mod26"})
+                                  L"Mod17", L"Mod18", L"Mod20", L"Mod21", L"Mod23", L"Mod26"}) {
     for (const wchar_t* fixed : {L"Start", L"Stop", L"EventStart", L"EventStop"})
       if (code != L"Mod17" || fixed[0] == L'E')
         moduleCommands.push_back(L"command qor" + code + L"Cmd qor" + code + fixed);
+    const std::vector<int> quickAccess = code == L"Mod15"   ? std::vector<int>{131, 129, 128, 11, 10, 137, 130}
+                                         : code == L"Mod16" ? std::vector<int>{197, 192, 191, 28, 201, 24, 194, 193,
+                                                                               195, 196}
+                                                            : std::vector<int>{};
+    for (int slot : quickAccess)
+      moduleCommands.push_back(L"command qor" + code + L"Cmd " + code + L"Cmd" + std::to_wstring(slot));
+  }
   const Entries startUp = concat({
       {L"load " + wide(kKernel),
        L"reactor add document manager",  // the documents' data, made as the kernel is loaded
