@@ -190,22 +190,27 @@ TUsrClassHandle UsrClassGetByID(ModelHandle, TUsrClassHandle usrClass) {
   return _ExportRun("UsrClassGetByID", usrClass, [](TUsrClassHandle&) {});
 }
 
-TUsrClassHandle UsrClassNext(ModelHandle model, TUsrClassHandle usrClass) {
-  return _ExportRun("UsrClassNext", TUsrClassHandle{nullptr}, [&](TUsrClassHandle& next) {
+namespace {
+
+// One step in the order of the drawing's classes.
+TUsrClassHandle classStep(TExportName name, ModelHandle model, TUsrClassHandle usrClass,
+                          AcDbObjectId (*step)(AcDbDatabase*, AcDbObjectId)) {
+  return _ExportRun(name, TUsrClassHandle{nullptr}, [&](TUsrClassHandle& found) {
     AcApDocument* document = _ModelGetDocument(model);
     if (!document) return;
     TDocumentLock lock(document);
-    next = _ObjectIdHandle(_UsrClassNext(document->database(), _HandleObjectId(usrClass)));
+    found = _ObjectIdHandle(step(document->database(), _HandleObjectId(usrClass)));
   });
 }
 
+}  // namespace
+
+TUsrClassHandle UsrClassNext(ModelHandle model, TUsrClassHandle usrClass) {
+  return classStep("UsrClassNext", model, usrClass, _UsrClassNext);
+}
+
 TUsrClassHandle UsrClassPrev(ModelHandle model, TUsrClassHandle usrClass) {
-  return _ExportRun("UsrClassPrev", TUsrClassHandle{nullptr}, [&](TUsrClassHandle& previous) {
-    AcApDocument* document = _ModelGetDocument(model);
-    if (!document) return;
-    TDocumentLock lock(document);
-    previous = _ObjectIdHandle(_UsrClassPrev(document->database(), _HandleObjectId(usrClass)));
-  });
+  return classStep("UsrClassPrev", model, usrClass, _UsrClassPrev);
 }
 
 int UsrClassGetVersion(ModelHandle model, TUsrClassHandle usrClass) {

@@ -75,3 +75,4 @@ void probeSay(const char* text);
 
 /* The binding arrays, one per file. */
 extern const ProbeBinding probeKernelBindings[]; /* ProbeKernel.c */
+extern const ProbeBinding probeUserClassBindings[]; /* ProbeUserClasses.c */

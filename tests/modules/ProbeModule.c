@@ -41,6 +41,7 @@ static const ProbeBinding probeOwnBindings[] = {
 static const ProbeBinding* const probeBindingTables[] = {
     probeOwnBindings,
     probeKernelBindings,
+    probeUserClassBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
