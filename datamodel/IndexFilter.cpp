@@ -117,14 +117,9 @@ void TIndexFilter::SetNumFilter(AcApDocument* document, double lower, double upp
   }
   AcDbDatabase* database = Database(document);
   ids_.setLogicalLength(0);
-  // The numeric index is keyed by object first: the objects in range are
-  // put in the order of their values, equal values in index order.
-  std::vector<std::pair<double, AcDbObjectId>> found;
-  double value = 0;
-  for (AcDbObjectId id = definition->IndexFirst(value); !id.isNull(); id = definition->IndexNext(value))
-    if (lower_ <= value && value <= upper_) found.emplace_back(value, id);
-  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (const auto& [inRange, id] : found)
+  // The numeric index is keyed by object first: the objects in range come in
+  // the order of their values, equal values in index order.
+  for (const auto& [value, id] : definition->IndexNumRange(lower_, upper_))
     if (_ObjectValid(database, id)) ids_.append(id);
   built_ = true;
   cursor_ = -1;

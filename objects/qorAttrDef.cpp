@@ -157,6 +157,18 @@ AcDbObjectId qorAttrDef::IndexNext(double& value) const { return Walk(false, nul
 AcDbObjectId qorAttrDef::IndexFirst(qorString& key) const { return Walk(true, &key, nullptr); }
 AcDbObjectId qorAttrDef::IndexNext(qorString& key) const { return Walk(false, &key, nullptr); }
 
+std::vector<std::pair<double, AcDbObjectId>> qorAttrDef::IndexNumRange(double lower, double upper) const {
+  assertReadEnabled();
+  if (!byValueValid_) {
+    byValue_.clear();
+    for (const auto& [key, id] : index_) byValue_.emplace_hint(byValue_.end(), GetValueFromKey(key, id), id);
+    byValueValid_ = true;
+  }
+  std::vector<std::pair<double, AcDbObjectId>> found;
+  for (auto it = byValue_.lower_bound(lower); it != byValue_.end() && it->first <= upper; ++it) found.emplace_back(*it);
+  return found;
+}
+
 int qorAttrDef::IndexCount() const {
   assertReadEnabled();
   return static_cast<int>(index_.size());
