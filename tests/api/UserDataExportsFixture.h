@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/qorInterface.h"
+#include "datamodel/UserClassFixture.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/Documents.h"
 #include "platform/win/CodePage.h"
@@ -18,14 +19,6 @@
 #include "support/TempFolder.h"
 
 namespace qortest {
-
-inline TCADUsrAttrDesc descriptor(const char* name, TCADUsrAttrType type, bool indexed = false) {
-  TCADUsrAttrDesc made{};
-  std::strncpy(made.Name, name, sizeof made.Name - 1);
-  made.AttrType = type;
-  made.Indexed = indexed ? 1 : 0;
-  return made;
-}
 
 // A value as read back: its count and bytes.
 struct ReadValue {

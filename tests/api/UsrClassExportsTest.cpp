@@ -19,7 +19,7 @@
 
 namespace {
 
-using qortest::descriptor;
+using qortest::attrDesc;
 using qortest::ReadValue;
 
 const testing::Environment* const environment =
@@ -35,10 +35,10 @@ const int kEntrySize[] = {1, 2, 1, 1, 2, 4, 8, 4, 8, 10, 1, 1, 8, 1, 8};
 std::string plainName(TCADUsrAttrType type) { return "T" + std::to_string(type); }
 
 std::vector<TCADUsrAttrDesc> baseStructure() {
-  std::vector<TCADUsrAttrDesc> list = {descriptor("A", 8), descriptor("B", 11)};
-  for (TCADUsrAttrType type : kPlainTypes) list.push_back(descriptor(plainName(type).c_str(), type));
-  list.push_back(descriptor("R", 12));
-  list.push_back(descriptor("L", 14));
+  std::vector<TCADUsrAttrDesc> list = {attrDesc("A", 8), attrDesc("B", 11)};
+  for (TCADUsrAttrType type : kPlainTypes) list.push_back(attrDesc(plainName(type).c_str(), type));
+  list.push_back(attrDesc("R", 12));
+  list.push_back(attrDesc("L", 14));
   return list;
 }
 
@@ -86,7 +86,7 @@ class UsrClassExports : public qortest::UserDataExports {
     made.usrClass = UsrClassCreate(model, name.c_str(), structure.data(), static_cast<int>(structure.size()));
     EXPECT_NE(made.usrClass, nullptr);
     for (int i = 0; i < kObjects; ++i) made.objects.push_back(UsrObjectCreate(model, made.usrClass));
-    const TCADUsrAttrDesc outsideStructure[] = {descriptor("R", 12), descriptor("L", 14)};
+    const TCADUsrAttrDesc outsideStructure[] = {attrDesc("R", 12), attrDesc("L", 14)};
     TUsrClassHandle outsideClass = UsrClassCreate(model, made.outsideName.c_str(), outsideStructure, 2);
     made.outside = UsrObjectCreate(model, outsideClass);
     for (int i = 0; i < kObjects; ++i) {
@@ -158,13 +158,13 @@ TEST_F(UsrClassExports, StructureChangesKeepObjectsAndValues) {
   } const cases[] = {
       {"append C",
        [](std::vector<TCADUsrAttrDesc> s) {
-         s.push_back(descriptor("C", 5));
+         s.push_back(attrDesc("C", 5));
          return s;
        },
        true, ""},
       {"insert X",
        [](std::vector<TCADUsrAttrDesc> s) {
-         s.insert(s.begin() + 1, descriptor("X", 8));
+         s.insert(s.begin() + 1, attrDesc("X", 8));
          return s;
        },
        true, ""},
@@ -230,7 +230,7 @@ TEST_F(UsrClassExports, ConvertCallbackRewritesOrDropsEveryObject) {
   for (bool drop : {false, true}) {
     const Fixture fixture = makeClass(drop ? "Verworfen" : "Umgerechnet");
     std::vector<TCADUsrAttrDesc> structure = baseStructure();
-    structure.push_back(descriptor("C", 5));  // only added, but a callback always migrates
+    structure.push_back(attrDesc("C", 5));  // only added, but a callback always migrates
     ConvertLog log{model, drop};
     ASSERT_TRUE(UsrClassChangeStructur(model, fixture.name.c_str(), structure.data(),
                                        static_cast<int>(structure.size()), convertAndCount, &log));
@@ -356,11 +356,11 @@ TEST_F(UsrClassExports, PipeNetworkClassesAreAnsweredByTheBridge) {
   RecordingServices services;
   _SetDocDataServices(&services);
   const std::string pipe = _GetClsNameHaltung().GetNarrowText();
-  const TCADUsrAttrDesc structure[] = {descriptor("Tiefe", 8), descriptor("Name", 11, true)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("Tiefe", 8), attrDesc("Name", 11, true)};
   TUsrClassHandle usrClass = UsrClassCreate(model, pipe.c_str(), structure, 1);
   ASSERT_NE(usrClass, nullptr);
   // Parts stand for user objects; any objects serve to walk.
-  const TCADUsrAttrDesc plain[] = {descriptor("A", 8)};
+  const TCADUsrAttrDesc plain[] = {attrDesc("A", 8)};
   TUsrClassHandle other = UsrClassCreate(model, "Teile", plain, 1);
   for (int i = 0; i < 2; ++i)
     services.kanal.parts.push_back(acad::AcDbObjectId::fromOldId(reinterpret_cast<std::intptr_t>(UsrObjectCreate(model, other))));
@@ -380,7 +380,7 @@ TEST_F(UsrClassExports, PipeNetworkClassesAreAnsweredByTheBridge) {
 }
 
 TEST_F(UsrClassExports, MissingClassesAndFailuresAreReported) {
-  const TCADUsrAttrDesc structure[] = {descriptor("A", 8)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("A", 8)};
   EXPECT_FALSE(UsrClassChangeStructur(model, "Fehlt", structure, 1, nullptr, nullptr));
   EXPECT_NE(printed().find(L"class <Fehlt> not found."), std::wstring::npos) << printed();
   EXPECT_EQ(UsrClassGet(model, ""), nullptr);
@@ -418,7 +418,7 @@ TEST_F(UsrClassExports, MissingClassesAndFailuresAreReported) {
 }
 
 TEST_F(UsrClassExports, NamesAreCachedUntilARename) {
-  const TCADUsrAttrDesc structure[] = {descriptor("A", 8)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("A", 8)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Alt", structure, 1);
   EXPECT_EQ(className(model, usrClass), "Alt");
   EXPECT_TRUE(UsrClassRename(model, usrClass, "Neu"));
@@ -438,7 +438,7 @@ TEST_F(UsrClassExports, DescriptorsFollowTheSizeProtocolAndNamesStayInTheirBytes
   TCADUsrAttrDesc full{};
   std::memset(full.Name, 'n', sizeof full.Name);
   full.AttrType = 8;
-  const TCADUsrAttrDesc structure[] = {full, descriptor("B", 11)};
+  const TCADUsrAttrDesc structure[] = {full, attrDesc("B", 11)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Lang", structure, 2);
   ASSERT_NE(usrClass, nullptr);
   const int count = UsrClassAttributes(model, usrClass, nullptr);
@@ -453,7 +453,7 @@ TEST_F(UsrClassExports, DescriptorsFollowTheSizeProtocolAndNamesStayInTheirBytes
 
   // The class grows between the two calls: the array sized for two takes none.
   EXPECT_EQ(UsrClassAttributes(model, usrClass, nullptr), 2);
-  const TCADUsrAttrDesc more[] = {descriptor("C", 5)};
+  const TCADUsrAttrDesc more[] = {attrDesc("C", 5)};
   ASSERT_NE(UsrClassCreate(model, "Lang", more, 1), nullptr);
   std::vector<TCADUsrAttrDesc> sized(2);
   std::memset(sized.data(), 0x7F, sized.size() * sizeof(TCADUsrAttrDesc));
@@ -468,7 +468,7 @@ bool stopAtFirst(ModelHandle, TUsrClassHandle, TObjectHandle, void* user) {
 }
 
 TEST_F(UsrClassExports, IterationVisitsEveryObjectUntilTheCallbackStops) {
-  const TCADUsrAttrDesc structure[] = {descriptor("A", 8)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("A", 8)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Walk", structure, 1);
   std::vector<TObjectHandle> made;
   for (int i = 0; i < 3; ++i) made.push_back(UsrObjectCreate(model, usrClass));

@@ -23,7 +23,7 @@
 
 namespace {
 
-using qortest::descriptor;
+using qortest::attrDesc;
 using qortest::ReadValue;
 
 const testing::Environment* const environment =
@@ -37,7 +37,7 @@ class UsrObjectExports : public qortest::UserDataExports {
   TUsrClassHandle everyType() {
     std::vector<TCADUsrAttrDesc> structure;
     for (int type = 0; type <= 14; ++type)
-      structure.push_back(descriptor(("T" + std::to_string(type)).c_str(), static_cast<TCADUsrAttrType>(type)));
+      structure.push_back(attrDesc(("T" + std::to_string(type)).c_str(), static_cast<TCADUsrAttrType>(type)));
     return UsrClassCreate(model, "Typen", structure.data(), static_cast<int>(structure.size()));
   }
   static std::vector<std::uint8_t> bytesOf(const void* data, std::size_t size) {
@@ -124,8 +124,8 @@ TEST_F(UsrObjectExports, MissingAttributesAndErasedReferences) {
 }
 
 TEST_F(UsrObjectExports, TheIndexedNameNamesTheObject) {
-  const TCADUsrAttrDesc structure[] = {descriptor("Name", 11, true), descriptor("Tiefe", 8, true),
-                                       descriptor("Kennung", 11, true)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("Name", 11, true), attrDesc("Tiefe", 8, true),
+                                       attrDesc("Kennung", 11, true)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Schacht", structure, 3);
   TObjectHandle object = UsrObjectCreate(model, usrClass);
   ASSERT_TRUE(write(model, object, "Name", "S 7", 4));
@@ -153,7 +153,7 @@ TEST_F(UsrObjectExports, TheIndexedNameNamesTheObject) {
 }
 
 TEST_F(UsrObjectExports, TheKeptCopyNeverServesAStaleValue) {
-  const TCADUsrAttrDesc structure[] = {descriptor("Text", 11), descriptor("Wert", 8)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("Text", 11), attrDesc("Wert", 8)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Geteilt", structure, 2);
   TObjectHandle object = UsrObjectCreate(model, usrClass);
   ASSERT_TRUE(write(model, object, "Text", "abc", 4));
@@ -193,7 +193,7 @@ TEST_F(UsrObjectExports, TheKeptCopyNeverServesAStaleValue) {
 class IndexFilters : public UsrObjectExports {
  protected:
   TUsrClassHandle indexedClass() {
-    const TCADUsrAttrDesc structure[] = {descriptor("V", 8, true), descriptor("W", 8)};
+    const TCADUsrAttrDesc structure[] = {attrDesc("V", 8, true), attrDesc("W", 8)};
     return UsrClassCreate(model, "Werte", structure, 2);
   }
   std::vector<TObjectHandle> walk(TIndexFltHandle filter) {
@@ -396,7 +396,7 @@ TEST_F(UsrObjectExports, HandlesAreSharedCountedAndCheckedBeforeUse) {
 }
 
 TEST_F(UsrObjectExports, OwnersOfADrawingObjectByClass) {
-  const TCADUsrAttrDesc structure[] = {descriptor("Element", 12)};
+  const TCADUsrAttrDesc structure[] = {attrDesc("Element", 12)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Halter", structure, 1);
   TUsrClassHandle other = UsrClassCreate(model, "Andere", structure, 1);
   acad::AcDbDatabase* database = document->database();
