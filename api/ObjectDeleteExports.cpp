@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "api/ExportFrame.h"
+#include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
 #include "app/Models.h"
 #include "datamodel/AcadTypedOpen.h"
@@ -53,6 +54,9 @@ bool ObjectDelete(ModelHandle model, TObjectHandle* object, int flags) {
     if (!document || !object || !*object) return;
     TDocumentLock lock(document);
     AcDbObjectId id = AcDbObjectId::fromOldId(reinterpret_cast<std::intptr_t>(*object));
+    // A kept value of the object, or of the class's objects, goes with it.
+    _UsrObjectDropKeptData(id);
+    _UsrObjectDropKeptDataOfClass(id);
     deleted = _ObjectDelete(document->database(), id, flags != 0);
     if (deleted) *object = nullptr;
   });

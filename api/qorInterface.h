@@ -15,6 +15,7 @@
 
 #include "api/GeoTransInterface.h"
 #include "api/InterfaceRecords.h"
+#include "api/UserDataInterface.h"
 
 /* A drawing object: the host's 64-bit object id carried in the pointer. */
 typedef void* TObjectHandle;

@@ -1,5 +1,14 @@
 #include "civil/Kanal.h"
 
+#include <vector>
+
+#include "datamodel/AcadOpenClassList.h"
+#include "datamodel/ShellServices.h"
+#include "datamodel/UsrClass.h"
+#include "foundation/qorMessage.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Transactions.h"
+
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/RxObject.h"
 #include "platform/civil/EventList.h"
@@ -64,4 +73,54 @@ bool TCivilKanal::ObjectValid(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjec
 bool TCivilKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
                                    const qorString& name) {
   return SetPartName(kind, object, name);
+}
+
+namespace {
+
+bool sameNameAndType(const TAcadOpenClassAttr* attribute, const TCADUsrAttrDesc& descriptor) {
+  return attribute->Name == _UsrAttrDescName(descriptor) && attribute->AttrType == descriptor.AttrType;
+}
+
+// The class's attributes without a descriptor of the same name and type.
+std::vector<qorString> attributesToDelete(const TAcadOpenClass* item, const TCADUsrAttrDesc* descriptors, int count) {
+  std::vector<qorString> names;
+  for (int a = 0; a < item->GetAttrCount(); ++a) {
+    const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(a);
+    bool described = false;
+    for (int i = 0; i < count && !described; ++i) described = sameNameAndType(attribute, descriptors[i]);
+    if (!described) names.push_back(attribute->Name);
+  }
+  return names;
+}
+
+}  // namespace
+
+bool TCivilKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
+                                          const TCADUsrAttrDesc* descriptors, int count) {
+  if (!document) return false;
+  acad::AcDbDatabase* database = document->database();
+  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+  const acad::AcDbObjectId classId = _UsrClassGet(database, className);
+  TAcadOpenClass* item = classes && !classId.isNull() ? classes->GetItem(classId) : nullptr;
+  if (!item) {
+    qorString text;
+    text.Format(L"class <%s> not found.", className.GetWide());
+    _PrintMessage(text);
+    return false;
+  }
+  acad::AcTransactionManager* transactions = document->transactionManager();
+  transactions->startTransaction();
+  bool result = true;
+  for (int i = 0; i < count && result; ++i) {
+    const TAcadOpenClassAttr* old = item->FindAttr(_UsrAttrDescName(descriptors[i]));
+    if (!old || !sameNameAndType(old, descriptors[i])) result = item->AttrAdd(descriptors[i]);
+  }
+  if (result)
+    for (const qorString& name : attributesToDelete(item, descriptors, count))
+      if (!(result = item->AttrDel(name))) break;
+  if (result)
+    transactions->endTransaction();
+  else
+    transactions->abortTransaction();
+  return result;
 }

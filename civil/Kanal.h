@@ -50,6 +50,8 @@ class TCivilKanal final : public TKanal {
   bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) override;
   bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                         const qorString& name) override;
+  bool ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
+                               const TCADUsrAttrDesc* descriptors, int count) override;
 
  private:
   void put(int kind, const wchar_t* separator, const qorString& text);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/AcadOpenObj.h"
@@ -83,6 +84,10 @@ bool TAcadOpenClass::ReadData() {
 TAcadOpenClassAttr* TAcadOpenClass::FindAttr(const qorString& name) const {
   const auto found = attributes_.find(name);
   return found == attributes_.end() ? nullptr : found->second;
+}
+
+qorString _UsrAttrDescName(const TCADUsrAttrDesc& descriptor) {
+  return qorString(std::string(descriptor.Name, strnlen(descriptor.Name, sizeof descriptor.Name)).c_str());
 }
 
 TAcadOpenClassAttr* _ClassFindAttr(const TAcadOpenClass* openClass, const qorString& name) {

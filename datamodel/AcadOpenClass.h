@@ -7,19 +7,16 @@
 #include <cstdint>
 #include <map>
 
+#include "api/UserDataInterface.h"
 #include "foundation/qorString.h"
 #include "objects/qorAttrDef.h"
 #include "platform/acad/DbObjectId.h"
 
 struct TAcadOpenObj;
 
-// The attribute descriptor of the module interface.
-struct TCADUsrAttrDesc {
-  char Name[256];  // zero-terminated, in the ANSI code page
-  TCADUsrAttrType AttrType;
-  std::uint8_t Indexed;
-};
-static_assert(sizeof(TCADUsrAttrDesc) == 258);
+// The name of a descriptor, read within its 256 bytes whether a module
+// terminated it or not.
+qorString _UsrAttrDescName(const TCADUsrAttrDesc& descriptor);
 
 // One attribute of an opened class, as its definition held it when read.
 // A new attribute definition of the descriptor, stored under its name in a class's

@@ -77,7 +77,7 @@ qorAttrDef* _StoreNewAttrDef(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc
   definition->put_StructIndex(index);
   definition->put_AttrType(descriptor.AttrType);
   definition->put_bIndexed(descriptor.Indexed != 0);
-  if (!_setAtDictionary(AcDbDictionary::cast(attrDictionary->Object), qorString(descriptor.Name), definition, id, label,
+  if (!_setAtDictionary(AcDbDictionary::cast(attrDictionary->Object), _UsrAttrDescName(descriptor), definition, id, label,
                         true)) {
     delete definition;
     return nullptr;
@@ -87,7 +87,7 @@ qorAttrDef* _StoreNewAttrDef(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc
 
 bool TAcadOpenClass::StoreNewAttr(TAcadOpenObj* attrDictionary, const TCADUsrAttrDesc& descriptor, std::int16_t index,
                                   const qorString& label) {
-  const qorString name(descriptor.Name);
+  const qorString name = _UsrAttrDescName(descriptor);
   AcDbObjectId id;
   qorAttrDef* definition = _StoreNewAttrDef(attrDictionary, descriptor, index, id, label);
   if (!definition) return false;
@@ -104,7 +104,7 @@ bool TAcadOpenClass::StoreNewAttr(TAcadOpenObj* attrDictionary, const TCADUsrAtt
 
 bool TAcadOpenClass::AttrAdd(const TCADUsrAttrDesc& descriptor) {
   const qorString label = L"TAcadOpenClass::AttrAdd";
-  if (FindAttr(qorString(descriptor.Name))) return true;
+  if (FindAttr(_UsrAttrDescName(descriptor))) return true;
   TAcadOpenObj* record = _OpenClass(classId_.database(), classId_);
   if (!record) return false;
   bool result = false;
@@ -122,7 +122,7 @@ bool TAcadOpenClass::AttrAdd(const TCADUsrAttrDesc& descriptor) {
 
 bool TAcadOpenClass::AttrIns(const TCADUsrAttrDesc& descriptor, int position) {
   const qorString label = L"TAcadOpenClass::AttrIns";
-  if (FindAttr(qorString(descriptor.Name))) return true;
+  if (FindAttr(_UsrAttrDescName(descriptor))) return true;
   if (position < 0) return false;
   AcDbDatabase* database = classId_.database();
   TAcadOpenObj* record = _OpenClass(database, classId_);

@@ -1,5 +1,9 @@
 #include "datamodel/IndexFilter.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
@@ -113,9 +117,10 @@ void TIndexFilter::SetNumFilter(AcApDocument* document, double lower, double upp
   }
   AcDbDatabase* database = Database(document);
   ids_.setLogicalLength(0);
-  double value = 0;
-  for (AcDbObjectId id = definition->IndexFirst(value); !id.isNull(); id = definition->IndexNext(value))
-    if (lower_ <= value && value <= upper_ && _ObjectValid(database, id)) ids_.append(id);
+  // The numeric index is keyed by object first: the objects in range come in
+  // the order of their values, equal values in index order.
+  for (const auto& [value, id] : definition->IndexNumRange(lower_, upper_))
+    if (_ObjectValid(database, id)) ids_.append(id);
   built_ = true;
   cursor_ = -1;
   CloseAttrDef(&record);
@@ -173,7 +178,7 @@ bool TIndexFilter::First(AcApDocument* document, AcDbObjectId& object) {
 }
 
 bool TIndexFilter::Last(AcApDocument* document, AcDbObjectId& object) {
-  if (!built_) return Walk(document, object, false, object);
+  if (!built_) return Walk(document, AcDbObjectId::kNull, false, object);
   cursor_ = ids_.length() - 1;
   return HandOut(object);
 }

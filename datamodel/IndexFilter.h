@@ -43,6 +43,8 @@ class TIndexFilter {
   void CloseAttrDef(TAcadOpenObj** definition);
 
   bool IsBuilt() const { return built_; }
+  // The drawing the filter was made for.
+  acad::AcApDocument* GetDocument() const { return document_; }
 
  private:
   bool HandOut(acad::AcDbObjectId& object);

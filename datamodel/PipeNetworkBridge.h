@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "api/UserDataInterface.h"
 
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {
+class AcApDocument;
 class AcDbDatabase;
 class AcDbObject;
 struct AcGePoint3d;
@@ -59,4 +63,21 @@ class TKanal {
   virtual int UsrObjectCount(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/) { return 0; }
   virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                                 const qorString& name) = 0;
+  // The user object of every part of the kind, in the bridge's order, until
+  // the callback answers false (then false).
+  virtual bool IterateUsrObjects(acad::AcDbDatabase* database, std::uint8_t kind,
+                                 const std::function<bool(acad::AcDbObjectId)>& callback) {
+    for (acad::AcDbObjectId id = UsrObjectNext(database, kind, acad::AcDbObjectId::kNull); !id.isNull();
+         id = UsrObjectNext(database, kind, id))
+      if (!callback(id)) return false;
+    return true;
+  }
+  // The pipe-network class takes the structure in place, within one host
+  // transaction: the descriptors it lacks (by name and type) are added, then
+  // the attributes without such a descriptor deleted; the first failure
+  // aborts the transaction (false).
+  virtual bool ChangeUsrClassStructure(acad::AcApDocument* /*document*/, const qorString& /*className*/,
+                                       const TCADUsrAttrDesc* /*descriptors*/, int /*count*/) {
+    return false;
+  }
 };

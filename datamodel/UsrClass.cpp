@@ -118,7 +118,7 @@ AcDbObjectId _UsrClassCreate(AcDbDatabase* database, const qorString& name, cons
   bool stored = true;
   for (int i = 0; i < count; ++i) {
     const TCADUsrAttrDesc& descriptor = descriptors[i];
-    if (TAcadOpenObj* definition = _OpenAttrDef(database, dictionary, qorString(descriptor.Name))) {
+    if (TAcadOpenObj* definition = _OpenAttrDef(database, dictionary, _UsrAttrDescName(descriptor))) {
       const bool updated = updateDefinition(definition, descriptor, label);
       stored = stored && updated;
       _CloseAcDbObject(&definition, updated, label);
@@ -221,12 +221,14 @@ bool replaceReferences(AcDbDatabase* database, TAcadOpenObj* loaded, AcDbObjectI
 
 }  // namespace
 
-bool _UsrObjectRedirectRefs(AcDbDatabase* database, AcDbObjectId oldObject, AcDbObjectId newObject) {
+bool _UsrObjectRedirectRefs(AcDbDatabase* database, AcDbObjectId oldObject, AcDbObjectId newObject,
+                            AcDbObjectId unchangedClass) {
   if (oldObject.isNull() || newObject.isNull()) return false;
   AcDbObjectIdArray parents;
   if (_ObjectGetParentList(database, oldObject, &parents, 0) < 0) return false;
   bool result = true;
   for (const AcDbObjectId& parent : parents) {
+    if (!unchangedClass.isNull() && _UsrObjectGetClass(database, parent) == unchangedClass) continue;
     TAcadOpenObj* loaded = _UsrObjectLoad(database, parent);
     if (!replaceReferences(database, loaded, oldObject, newObject)) result = false;
     if (loaded) _UsrObjectSave(database, &loaded);

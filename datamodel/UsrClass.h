@@ -34,10 +34,12 @@ bool _UsrClassAddAttributes(acad::AcDbDatabase* database, acad::AcDbObjectId cla
                             const TCADUsrAttrDesc* descriptors, int count);
 bool _UsrClassInsertAttributes(acad::AcDbDatabase* database, acad::AcDbObjectId classId,
                                const TCADUsrAttrDesc* descriptors, int count);
-// Points every reference of the old object's parents at the new object. True
-// when every parent was loaded and every reference attribute of it read and
-// written; an object without parents has nothing to redirect (true).
-bool _UsrObjectRedirectRefs(acad::AcDbDatabase* database, acad::AcDbObjectId oldObject, acad::AcDbObjectId newObject);
+// Points every reference of the old object's parents at the new object; the
+// parents of the class passed as unchanged keep theirs. True when every parent
+// was loaded and every reference attribute of it read and written; an object
+// without parents has nothing to redirect (true).
+bool _UsrObjectRedirectRefs(acad::AcDbDatabase* database, acad::AcDbObjectId oldObject, acad::AcDbObjectId newObject,
+                            acad::AcDbObjectId unchangedClass = acad::AcDbObjectId::kNull);
 // The maintenance service that cuts the user object's references to the
 // referenced object: a single reference to it becomes empty, list entries
 // become the null id. Nothing for the null id or an object of another kind.

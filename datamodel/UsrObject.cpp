@@ -287,6 +287,9 @@ bool _WriteAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, AcDbOb
     auto* value = new qorAttrValue(type);
     if (value->IsEqual(object, data, type, count)) {
       delete value;
+      // The default needs no record, but an indexed value must be found by
+      // its index like any other.
+      if (attribute->Indexed) _WriteAttrIndex(database, object, attribute, data, count);
       return true;
     }
     if (!_setAtDictionary(dictionary, key(attribute), value, id, label, true)) {

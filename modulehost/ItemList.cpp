@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 #include "app/DataManager.h"
 #include "app/DocData.h"
@@ -13,6 +14,14 @@
 namespace {
 
 std::int32_t liveLists = 0;
+
+// Every list the kernel made and has not freed, so that a handle a module
+// passes back is used only when it names one of them. It lives as long as the
+// process, so that lists freed by static destructors still find it.
+std::unordered_set<const TItemList*>& liveRegistry() {
+  static auto* registry = new std::unordered_set<const TItemList*>;
+  return *registry;
+}
 
 bool inRange(const TItemList* list, std::int32_t index) { return list && index >= 0 && index < list->Items.length(); }
 
@@ -32,12 +41,19 @@ TItemList* _ListCreate(std::int16_t itemSize) {
   auto* list = new (std::nothrow) TItemList;
   if (!list) return nullptr;
   list->ItemSize = itemSize > 0 ? itemSize : 0;
+  try {
+    liveRegistry().insert(list);
+  } catch (const std::bad_alloc&) {
+    delete list;
+    return nullptr;
+  }
   list->Number = ++liveLists;
   return list;
 }
 
 void _ListFree(TItemList** list) {
   if (!list || !*list) return;
+  liveRegistry().erase(*list);
   freeItems(*list);
   delete *list;
   *list = nullptr;
@@ -46,9 +62,9 @@ void _ListFree(TItemList** list) {
 
 std::int32_t _ListAdd(TItemList* list, const void* item) {
   if (!list) return 0;
+  // A block that cannot be had is kept as a null item: the index still counts.
   void* block = newBlock(list);
-  if (!block) return list->Items.length() - 1;
-  if (item) std::memcpy(block, item, itemBytes(list));
+  if (block && item) std::memcpy(block, item, itemBytes(list));
   list->Items.append(block);
   return list->Items.length() - 1;
 }
@@ -103,6 +119,8 @@ void _ListAssign(TItemList* target, const TItemList* source) {
 void _ListFirst(const TItemList* list, void* destination) { _ListGetItem(list, 0, destination); }
 
 std::int32_t _ListLiveCount() { return liveLists; }
+
+bool _ListIsLive(const TItemList* list) { return list && liveRegistry().count(list) != 0; }
 
 TMenuHandle _MenuItemAdd(ModelHandle owner, const qorString& caption, const qorString& text, std::int32_t value,
                          std::int16_t flags, TCommandHandle command, TMenuHandle parent) {

@@ -1,55 +1,15 @@
-// Kernel lists: fixed-size records (object ids, points, a module's own
-// records) that modules keep in kernel memory and the kernel hands back as
-// results. A TListHandle is the address of a TItemList; items are copied in
-// and out as raw bytes of the list's item size. A null list makes every
-// function do nothing; an index outside the list is ignored.
-//
-// Also the menu-item record that the export MenuItemAdd builds.
+// Kernel lists (the list record and its functions), and the menu-item record
+// that the export MenuItemAdd builds.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/qorString.h"
-#include "platform/acad/AcArray.h"
+#include "modulehost/ItemListRecord.h"
 
 using ModelHandle = void*;
 using TCommandHandle = void*;
 using TMenuHandle = void*;
-
-struct TItemList {
-  // The live-list counter right after this list was counted; not unique over time.
-  std::int32_t Number = 0;
-  std::int32_t ItemSize = 0;
-  // One block of ItemSize bytes per item, owned by the list.
-  acad::AcArray<void*> Items;
-};
-
-using TListHandle = TItemList*;
-
-// Null when memory runs out.
-TItemList* _ListCreate(std::int16_t itemSize);
-// Frees the items and the list and nulls the handle.
-void _ListFree(TItemList** list);
-// The new item's index; 0 for a null list.
-std::int32_t _ListAdd(TItemList* list, const void* item);
-std::int32_t _ListGetCount(const TItemList* list);
-// The item size, but only while the list holds an item; 0 otherwise.
-std::uint16_t _ListGetSize(const TItemList* list);
-void _ListClear(TItemList* list);
-// New positions get zero-filled items; items beyond a smaller count are freed.
-// A negative count counts as 0.
-void _ListSetCount(TItemList* list, std::int32_t count);
-void _ListGetItem(const TItemList* list, std::int32_t index, void* destination);
-void _ListSetItem(TItemList* list, std::int32_t index, const void* source);
-void _ListDelete(TItemList* list, std::int32_t index);
-// The first item with the same bytes; -1 when none.
-std::int32_t _ListIndexOf(const TItemList* list, const void* item);
-// The target becomes a copy of the source; lists of different item sizes are
-// left as they are.
-void _ListAssign(TItemList* target, const TItemList* source);
-void _ListFirst(const TItemList* list, void* destination);
-// The number of lists alive.
-std::int32_t _ListLiveCount();
 
 // The record MenuItemAdd builds from its arguments and offers to the model's
 // module instance.

@@ -1,6 +1,7 @@
 #include "objects/qorAttrDef.h"
 
 #include <cwchar>
+#include <string>
 
 using namespace acad;
 
@@ -69,16 +70,25 @@ qorString qorAttrDef::GetKey(AcDbObjectId id, double value) {
   return key;
 }
 
+// Read for every entry whenever the definition is filed (each write open
+// files it for its undo image): parsed in place, without formatting or copies.
 double qorAttrDef::GetValueFromKey(const qorString& key, AcDbObjectId id) {
   if (id.isNull()) return 0.0;
-  qorString prefix;
-  prefix.Format(L"%Id-", id.asOldId());
-  const int at = key.Find(prefix);
-  if (at < 0) return 0.0;
-  qorString rest = key;
-  rest.Delete(at, prefix.GetLength());
-  double value = 0.0;
-  return std::swscanf(rest.GetWide(), L"%lg", &value) == 1 ? value : 0.0;
+  const std::wstring prefix = std::to_wstring(id.asOldId()) + L'-';
+  const wchar_t* text = key.GetWide();
+  const wchar_t* at = std::wcsstr(text, prefix.c_str());
+  if (!at) return 0.0;
+  // The text around the prefix, as if it were cut out; keys put it first.
+  std::wstring cut;
+  const wchar_t* rest = at + prefix.size();
+  if (at != text) {
+    cut.assign(text, at);
+    cut += rest;
+    rest = cut.c_str();
+  }
+  wchar_t* end = nullptr;
+  const double value = std::wcstod(rest, &end);
+  return end == rest ? 0.0 : value;
 }
 
 bool qorAttrDef::IndexClear() {
@@ -146,6 +156,18 @@ AcDbObjectId qorAttrDef::IndexFirst(double& value) const { return Walk(true, nul
 AcDbObjectId qorAttrDef::IndexNext(double& value) const { return Walk(false, nullptr, &value); }
 AcDbObjectId qorAttrDef::IndexFirst(qorString& key) const { return Walk(true, &key, nullptr); }
 AcDbObjectId qorAttrDef::IndexNext(qorString& key) const { return Walk(false, &key, nullptr); }
+
+std::vector<std::pair<double, AcDbObjectId>> qorAttrDef::IndexNumRange(double lower, double upper) const {
+  assertReadEnabled();
+  if (!byValueValid_) {
+    byValue_.clear();
+    for (const auto& [key, id] : index_) byValue_.emplace_hint(byValue_.end(), GetValueFromKey(key, id), id);
+    byValueValid_ = true;
+  }
+  std::vector<std::pair<double, AcDbObjectId>> found;
+  for (auto it = byValue_.lower_bound(lower); it != byValue_.end() && it->first <= upper; ++it) found.emplace_back(*it);
+  return found;
+}
 
 int qorAttrDef::IndexCount() const {
   assertReadEnabled();

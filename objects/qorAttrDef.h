@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "objects/qorObjClass.h"
 
@@ -50,6 +52,10 @@ class qorAttrDef : public acad::AcDbObject {
   acad::AcDbObjectId IndexFirst(qorString& key) const;
   acad::AcDbObjectId IndexNext(qorString& key) const;
   int IndexCount() const;
+  // The entries whose number lies in lower .. upper, by value and, for equal
+  // values, in key order. Kept beside the index and renewed after a change,
+  // so that a range costs its entries, not a pass over the whole index.
+  std::vector<std::pair<double, acad::AcDbObjectId>> IndexNumRange(double lower, double upper) const;
 
  private:
   using Index = std::multimap<qorString, acad::AcDbObjectId>;
@@ -58,11 +64,16 @@ class qorAttrDef : public acad::AcDbObject {
   static qorString GetKey(acad::AcDbObjectId id, double value);
   static double GetValueFromKey(const qorString& key, acad::AcDbObjectId id);
   acad::AcDbObjectId Walk(bool first, qorString* key, double* value) const;
-  void IndexChanged() const { position_ = index_.end(); }
+  void IndexChanged() const {
+    position_ = index_.end();
+    byValueValid_ = false;
+  }
 
   bool indexed_ = false;
   Index index_;
   mutable Index::const_iterator position_ = index_.end();
+  mutable std::multimap<double, acad::AcDbObjectId> byValue_;
+  mutable bool byValueValid_ = false;
   TCADUsrAttrType attrType_ = 11;
   std::int16_t structIndex_ = -1;
   std::int32_t status_ = 0;

@@ -87,10 +87,10 @@ TEST_F(IndexFilters, NumericRanges) {
   struct Case {
     const wchar_t* name;
     double lower, upper;
-    std::vector<int> expected;  // in index order
+    std::vector<int> expected;  // in value order, equal values in index order
     bool built;
   } const cases[] = {
-      {L"Hoehe", 5.0, 13.0, {0, 2}, true},       {L"Hoehe", 3.0, 3.0, {1}, true},
+      {L"Hoehe", 5.0, 13.0, {2, 0}, true},       {L"Hoehe", 3.0, 3.0, {1}, true},
       {L"Hoehe", 13.0, 5.0, {}, true},           {L"Hoehe", 100.0, 200.0, {}, true},
       {L"Nummer", 4.0, 200.0, {0, 1, 2}, true},  // text order of the keys
       {L"Text", -1.0, 1.0, {2, 0, 1}, true},     // every text key reads 0; in text order

@@ -76,3 +76,4 @@ void probeSay(const char* text);
 /* The binding arrays, one per file. */
 extern const ProbeBinding probeKernelBindings[]; /* ProbeKernel.c */
 extern const ProbeBinding probeServiceBindings[]; /* ProbeServices.c */
+extern const ProbeBinding probeUserClassBindings[]; /* ProbeUserClasses.c */

@@ -42,6 +42,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeOwnBindings,
     probeKernelBindings,
     probeServiceBindings,
+    probeUserClassBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */

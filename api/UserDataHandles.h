@@ -1,0 +1,34 @@
+// What the user-class and user-object exports share: object ids carried in
+// handles, the user objects handed to modules (a handle is used only while it
+// names an open record the kernel handed out), and the kept copies that a
+// structure change or a deletion makes stale.
+#pragma once
+
+#include <cstdint>
+
+#include "api/UserDataInterface.h"
+#include "platform/acad/DbObjectId.h"
+
+namespace acad {
+class AcDbDatabase;
+}
+
+inline acad::AcDbObjectId _HandleObjectId(const void* handle) {
+  return acad::AcDbObjectId::fromOldId(reinterpret_cast<std::intptr_t>(handle));
+}
+inline void* _ObjectIdHandle(acad::AcDbObjectId id) {
+  return reinterpret_cast<void*>(static_cast<std::intptr_t>(id.asOldId()));
+}
+
+// The opened user object as a module's handle; null stays null.
+TUsrObjectHandle _UsrObjectHandleIssue(TAcadOpenObj* object);
+// The record the handle names, when the kernel handed it out and it is still
+// open; null otherwise.
+TAcadOpenObj* _UsrObjectHandleResolve(TUsrObjectHandle handle);
+
+// Drops the kept copy of UsrObjectGetData when it is one of the object's, or
+// of any object of the class.
+void _UsrObjectDropKeptData(acad::AcDbObjectId object);
+void _UsrObjectDropKeptDataOfClass(acad::AcDbObjectId classId);
+// Drops the kept name of UsrClassName when it is the class's.
+void _UsrClassDropKeptName(acad::AcDbObjectId classId);
