@@ -3,6 +3,8 @@
 // the kernel starts.
 #pragma once
 
+#include "foundation/qorModulCodes.h"
+
 namespace acad {
 class AcApDocument;
 }
@@ -22,3 +24,10 @@ bool _ContextMenusEnabled();
 // Enables or disables each registered module menu for the document's state;
 // nothing while the context menus are off.
 void _UpdateContextMenus(acad::AcApDocument* document);
+
+// A module's context menus in a document: registered at its start when the
+// context menus are on and its model is not attached to another drawing,
+// removed at its stop. Whether a module's menus are registered there.
+void _ModulContextMenusAdd(TqorModul kind, acad::AcApDocument* document);
+void _ModulContextMenusRemove(TqorModul kind, acad::AcApDocument* document);
+bool _ModulContextMenusRegistered(TqorModul kind, const acad::AcApDocument* document);

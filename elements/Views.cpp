@@ -7,6 +7,7 @@
 
 #include "datamodel/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
+#include "elements/Layouts.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbLimits.h"
@@ -229,9 +230,20 @@ void _ViewSetWind(AcDbDatabase* database, AcDbObjectId id, const AcGePoint3d& co
   _ViewSetWindRecord(view.get(), corner1, corner2, tilt, direction, twist);
   _CloseAcDbObject(&opened, false, kSetWind);
 
-  // Paper space would move the model centre of the current layout's viewport;
-  // the layout functions are not there yet, so only model space is shown.
-  if (!acad::acdbTilemode(database)) return;
+  // In paper space only the middle of the box is shown, at the centre of the
+  // current layout's viewport; its size and the angles stay.
+  if (!acad::acdbTilemode(database)) {
+    const AcDbObjectId layout = _LayoutGetCurrentLayout(database);
+    if (layout.isNull()) return;
+    if (_LayoutIsLocked(database, layout)) {
+      _PrintMessage(L"Anzeige des Ansichtsfensters ist gesperrt!");
+      return;
+    }
+    const AcGePoint3d middle = view->target();
+    _LayoutSetModelCenter(database, layout, acad::AcGePoint2d(view->centerPoint().x + middle.x,
+                                                              view->centerPoint().y + middle.y));
+    return;
+  }
   status = acad::acedSetCurrentView(view.get(), nullptr);
   if (status != acad::eOk) {
     report(L"%s: error setting view (%s)", status);

@@ -5,11 +5,13 @@
 #include "app/DocData.h"
 #include "app/HostCommands.h"
 #include "app/Models.h"
+#include "commands/ContextMenus.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorMessage.h"
 #include "modulehost/CivilApp.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
+#include "modulehost/Updater.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DrawingStatusBars.h"
@@ -66,6 +68,7 @@ bool _StartApp(AcApDocument* document, TqorModul kind, qorString name) {
   }
   // Modules report their work in the drawing's status bar.
   if (!acad::acedDrawingStatusBarsVisible()) acad::acedShowDrawingStatusBars(true);
+  _UpdaterSilent();
   acad::AcDbDatabase* database = document->database();
   UndoPause undo(database);
 
@@ -88,6 +91,7 @@ bool _StartApp(AcApDocument* document, TqorModul kind, qorString name) {
   const win::HWND foreground = win::GetForegroundWindow();
   CADApplRun(model);
   if (win::GetForegroundWindow() != foreground) _SetWindowFocus(foreground);
+  _ModulContextMenusAdd(kind, document);
   return true;
 }
 
@@ -97,6 +101,7 @@ bool _StopApp(AcApDocument* document, TqorModul kind, bool close) {
   TModulInstance* instance = data ? data->GetModulInstance(kind) : nullptr;
   if (!instance || !instance->IsActive(qorString())) return false;
 
+  _ModulContextMenusRemove(kind, document);
   stopAttached(document, [kind](AcApDocument* attached) {
     if (_StopApp(attached, kind, false)) _CloseDocument(attached);
   });

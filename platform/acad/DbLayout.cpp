@@ -207,6 +207,8 @@ AcDbObjectId detail::layoutOfBlock(AcDbObjectId block) {
   return found;
 }
 
+AcDbObjectId AcDbBlockTableRecord::getLayoutId() const { return detail::layoutOfBlock(objectId()); }
+
 void detail::addDefaultLayouts(AcDbDatabase* database) {
   AcDbDictionary* layouts = nullptr;
   if (acdbOpenObject(layouts, acdbLayoutDictionaryId(database), kForWrite) != eOk) return;

@@ -116,6 +116,8 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   ErrorStatus appendAcDbEntity(AcDbEntity* entity);
   std::unique_ptr<AcDbBlockTableRecordIterator> newIterator() const;
   bool isLayout() const;
+  // The layout whose block this is; null for a block of no layout (DbLayout.cpp).
+  AcDbObjectId getLayoutId() const;
   // The block's draw-order table, opened in the mode; with createIfNecessary a
   // missing one is made (the record must then be open for write,
   // eNotOpenForWrite otherwise); without it a missing one gives eKeyNotFound.

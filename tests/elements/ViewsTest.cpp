@@ -6,7 +6,12 @@
 #include <limits>
 
 #include "elements/ElementFixture.h"
+#include "elements/GeometryMath.h"
+#include "elements/Layouts.h"
+#include "platform/acad/DbLimits.h"
 #include "platform/acad/DbViewTables.h"
+#include "platform/acad/DbViewport.h"
+#include "platform/acad/HostApplicationServices.h"
 
 namespace {
 
@@ -162,6 +167,95 @@ TEST_F(Views, TheActiveViewportShowsTheBox) {
   const Window window = windowOf(active);
   EXPECT_LE(window.lowerLeft.x, 100 + 1e-9);
   EXPECT_GE(window.upperRight.y, 300 - 1e-9);
+  EXPECT_EQ(openCount(), 0);
+}
+
+// Paper space: "Layout1" current with one floating viewport of a 2:1 frame.
+class PaperViews : public Views {
+ protected:
+  void SetUp() override {
+    Views::SetUp();
+    ASSERT_EQ(acad::acdbHostApplicationServices()->layoutManager()->setCurrentLayout(L"Layout1", db), acad::eOk);
+    ASSERT_FALSE(acad::acdbTilemode(db));
+    auto* viewport = new acad::AcDbViewport;
+    viewport->setCenterPoint(AcGePoint3d(150, 100, 0));
+    viewport->setWidth(100);
+    viewport->setHeight(50);
+    viewport->setViewCenter(acad::AcGePoint2d(7, 8));
+    viewport->setViewHeight(40);
+    acad::AcDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead), acad::eOk);
+    acad::AcDbObjectId paper;
+    blocks->getAt(acad::ACDB_PAPER_SPACE, paper);
+    blocks->close();
+    acad::AcDbBlockTableRecord* block = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(block, paper, acad::kForWrite), acad::eOk);
+    ASSERT_EQ(block->appendAcDbEntity(floating, viewport), acad::eOk);
+    viewport->close();
+    block->close();
+    _ViewCurrent(active, db);
+    ASSERT_FALSE(active.isNull());
+  }
+
+  acad::AcGePoint2d modelCenter() {
+    acad::AcGePoint2d center;
+    read<acad::AcDbViewport>(floating, [&](const acad::AcDbViewport& viewport) {
+      _ViewportDcsToWcs(center, &viewport, viewport.viewCenter());
+      EXPECT_NEAR(viewport.viewHeight(), 40, 1e-9) << "the size of the box is not applied";
+    });
+    return center;
+  }
+
+  acad::AcDbObjectId floating, active;
+};
+
+TEST_F(PaperViews, TheLayoutsViewportShowsTheMiddleOfTheBox) {
+  const acad::AcDbObjectId layout = _LayoutGetCurrentLayout(db);
+  ASSERT_FALSE(layout.isNull());
+  EXPECT_EQ(_LayoutGetLayoutList(db).length(), 1);
+  _ViewSetWind(db, active, AcGePoint3d(10, 20, 0), AcGePoint3d(110, 70, 0), 0, 0, 0);
+  EXPECT_EQ(printed(), L"");
+  const acad::AcGePoint2d center = modelCenter();
+  EXPECT_NEAR(center.x, 60, 1e-9);
+  EXPECT_NEAR(center.y, 45, 1e-9);
+  EXPECT_FALSE(acad::acdbTilemode(db)) << "paper space stays current";
+  EXPECT_EQ(_LayoutGetCurrentLayout(db), layout);
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(PaperViews, ALockedViewportIsNotMoved) {
+  acad::AcDbViewport* viewport = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(viewport, floating, acad::kForWrite), acad::eOk);
+  viewport->setLocked();
+  viewport->close();
+  ASSERT_TRUE(_LayoutIsLocked(db, _LayoutGetCurrentLayout(db)));
+  _ViewSetWind(db, active, AcGePoint3d(10, 20, 0), AcGePoint3d(110, 70, 0), 0, 0, 0);
+  EXPECT_NE(printed().find(L"Anzeige des Ansichtsfensters ist gesperrt!"), std::wstring::npos) << printed();
+  const acad::AcGePoint2d center = modelCenter();
+  EXPECT_NEAR(center.x, 7, 1e-9);
+  EXPECT_NEAR(center.y, 8, 1e-9);
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(PaperViews, ALayoutWithoutFloatingViewportIsNotListed) {
+  acad::AcDbObjectId second, block;
+  ASSERT_EQ(acad::acdbHostApplicationServices()->layoutManager()->createLayout(L"Leer", second, block, db), acad::eOk);
+  ASSERT_EQ(acad::acdbHostApplicationServices()->layoutManager()->setCurrentLayoutId(second), acad::eOk);
+  EXPECT_EQ(_LayoutGetLayoutList(db).length(), 1) << "only Layout1 has a floating viewport";
+  EXPECT_TRUE(_LayoutGetCurrentLayout(db).isNull());
+  _ViewSetWind(db, active, AcGePoint3d(10, 20, 0), AcGePoint3d(110, 70, 0), 0, 0, 0);
+  EXPECT_EQ(printed(), L"");
+  EXPECT_FALSE(acad::acdbTilemode(db));
+}
+
+TEST_F(PaperViews, SettingTheModelCentreFromTheModelTabLeavesTheModelTab) {
+  ASSERT_EQ(acad::acdbSetTilemode(db, true), acad::eOk);
+  const acad::AcDbObjectId layout = acad::acdbHostApplicationServices()->layoutManager()->findLayoutNamed(L"Layout1", db);
+  EXPECT_TRUE(_LayoutSetModelCenter(db, layout, acad::AcGePoint2d(-3, 4)));
+  EXPECT_TRUE(acad::acdbTilemode(db));
+  const acad::AcGePoint2d center = modelCenter();
+  EXPECT_NEAR(center.x, -3, 1e-9);
+  EXPECT_NEAR(center.y, 4, 1e-9);
   EXPECT_EQ(openCount(), 0);
 }
 
