@@ -1556,28 +1556,9 @@ namespace {
 
 // The pattern colour follows the MPolygon's data; drawings without it read
 // by layer.
-void writePatternColor(AcDbDwgFiler* filer, const AcCmColor& color) {
-  filer->writeUInt8(color.colorMethod());
-  filer->writeInt16(static_cast<int16_t>(color.colorIndex()));
-  filer->writeUInt32((uint32_t{color.red()} << 16) | (uint32_t{color.green()} << 8) | color.blue());
-}
-
-AcCmColor readPatternColor(AcDbDwgFiler* filer) {
-  uint8_t method = 0;
-  int16_t index = 0;
-  uint32_t rgb = 0;
-  filer->readUInt8(&method);
-  filer->readInt16(&index);
-  filer->readUInt32(&rgb);
+AcCmColor byLayerColor() {
   AcCmColor color;
-  switch (method) {
-    case AcCmColor::kByBlock: color.setByBlock(); break;
-    case AcCmColor::kByColor: color.setRGB(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb)); break;
-    case AcCmColor::kByACI: color.setColorIndex(static_cast<uint16_t>(index)); break;
-    case AcCmColor::kForeground: color.setForeground(); break;
-    case AcCmColor::kNone: color.setNone(); break;
-    default: color.setByLayer(); break;
-  }
+  color.setByLayer();
   return color;
 }
 
@@ -1725,7 +1706,7 @@ ErrorStatus AcDbMPolygon::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbEntity::dwgOutFields(filer);
   if (status != eOk) return status;
   hatch_.outFields(filer);
-  writePatternColor(filer, hatch_.color());
+  detail::writeColor(filer, hatch_.color());
   return filer->filerStatus();
 }
 
@@ -1734,7 +1715,7 @@ ErrorStatus AcDbMPolygon::dwgInFields(AcDbDwgFiler* filer) {
   if (status != eOk) return status;
   hatch_.inFields(filer);
   if (auto* memory = dynamic_cast<MemoryFiler*>(filer); !memory || !memory->atEnd())
-    hatch_.setColor(readPatternColor(filer));
+    hatch_.setColor(detail::readColor(filer, byLayerColor()));
   // Its loops are polyline loops only.
   for (const HatchLoop& loop : hatch_.loops_)
     if (!loop.isPolyline() && filer->filerStatus() == eOk) filer->setFilerStatus(eInvalidDwgFile);

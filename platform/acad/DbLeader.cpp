@@ -179,7 +179,7 @@ ErrorStatus AcDbLeader::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeDouble(dimasz_);
   filer->writeString(dimldrblk_);
   filer->writeSoftPointerId(annotation_);
-  detail::writeLeaderColor(filer, dimclrd_);
+  detail::writeColor(filer, dimclrd_);
   return filer->filerStatus();
 }
 
@@ -210,7 +210,7 @@ ErrorStatus AcDbLeader::dwgInFields(AcDbDwgFiler* filer) {
   // Leaders of older files end before their line colour: by block.
   dimclrd_ = detail::byBlockColor();
   if (auto* memory = dynamic_cast<MemoryFiler*>(filer); memory && memory->atEnd()) return filer->filerStatus();
-  dimclrd_ = detail::readLeaderColor(filer);
+  dimclrd_ = detail::readColor(filer, detail::byBlockColor());
   return filer->filerStatus();
 }
 

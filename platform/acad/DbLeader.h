@@ -12,9 +12,6 @@ namespace acad {
 
 namespace detail {
 AcCmColor byBlockColor();
-// The DIMCLRD override as leaders file it, after their other fields.
-void writeLeaderColor(AcDbDwgFiler* filer, const AcCmColor& color);
-AcCmColor readLeaderColor(AcDbDwgFiler* filer);
 }  // namespace detail
 
 class AcDbLeader : public AcDbCurve {

@@ -6,7 +6,16 @@
 #include "platform/acad/DbObject.h"
 #include "platform/acad/Geometry.h"
 
+namespace acad {
+class AcCmColor;
+}
+
 namespace acad::detail {
+
+// A colour filed as its method, index and red-green-blue bytes; a method the
+// reader does not know, or an index out of range, reads as the fallback.
+void writeColor(AcDbDwgFiler* filer, const AcCmColor& color);
+AcCmColor readColor(AcDbDwgFiler* filer, const AcCmColor& fallback);
 
 // A getter: the object must be open for read.
 template <class T>

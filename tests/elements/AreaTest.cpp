@@ -66,19 +66,6 @@ class Areas : public qortest::AreaTest {
     return id;
   }
 
-  std::vector<AcDbObjectId> drawOrder() {
-    AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acdbOpenObject(model, modelSpaceId(), kForWrite), eOk);
-    AcDbSortentsTable* table = nullptr;
-    AcDbObjectIdArray ids;
-    if (model->getSortentsTable(table, kForRead, true) == eOk) {
-      table->getFullDrawOrder(ids);
-      table->close();
-    }
-    model->close();
-    return {ids.begin(), ids.end()};
-  }
-
   struct Loop {
     int type;
     std::vector<AcDbObjectId> ids;

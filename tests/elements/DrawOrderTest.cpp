@@ -44,18 +44,8 @@ class DrawOrder : public qortest::ElementTest {
 
   // The handles of model space lowest first, as the host draws them.
   std::vector<std::string> hostOrder() {
-    // Write: the host makes the table on first request.
-    AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acdbOpenObject(model, modelSpaceId(), kForWrite), eOk);
-    AcDbSortentsTable* table = nullptr;
-    AcDbObjectIdArray ids;
-    if (model->getSortentsTable(table, kForRead, true) == eOk) {
-      table->getFullDrawOrder(ids);
-      table->close();
-    }
-    model->close();
     std::vector<std::string> handles;
-    for (const AcDbObjectId& id : ids) handles.push_back(handleOf(id));
+    for (const AcDbObjectId& id : drawOrder()) handles.push_back(handleOf(id));
     return handles;
   }
 

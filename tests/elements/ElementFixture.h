@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
@@ -16,6 +17,7 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/HostServices.h"
 #include "support/KernelShell.h"
@@ -61,6 +63,21 @@ class ElementTest : public KernelShell {
     entity->close();
     model->close();
     return id;
+  }
+
+  // Model space lowest first, as the host draws it; the host makes its
+  // draw-order table on the first request, so model space is opened for write.
+  std::vector<acad::AcDbObjectId> drawOrder() const {
+    acad::AcDbBlockTableRecord* model = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(model, modelSpaceId(), acad::kForWrite), acad::eOk);
+    acad::AcDbSortentsTable* table = nullptr;
+    acad::AcDbObjectIdArray ids;
+    if (model->getSortentsTable(table, acad::kForRead, true) == acad::eOk) {
+      table->getFullDrawOrder(ids);
+      table->close();
+    }
+    model->close();
+    return {ids.begin(), ids.end()};
   }
 
   int modelSpaceCount() const {

@@ -15,6 +15,7 @@
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/EntityFields.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
@@ -138,7 +139,7 @@ TEST(DxfFieldXData, LeaderLineColourFiledAndOlderLeadersByBlock) {
   EXPECT_EQ(copy.dimclrd(), rgb);
 
   MemoryFiler colourOnly(&db);
-  detail::writeLeaderColor(&colourOnly, rgb);
+  detail::writeColor(&colourOnly, rgb);
   bytes.resize(bytes.size() - colourOnly.bytes().size());
   AcDbLeader older;
   MemoryFiler olderIn(&db, bytes);
