@@ -2,16 +2,22 @@
 
 #include <cmath>
 
+#include "app/DataManager.h"
+#include "app/DocData.h"
 #include "app/PendingHatches.h"
+#include "civil/Land.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
+#include "elements/AreaFill.h"
+#include "elements/CurveSampling.h"
 #include "elements/DrawOrder.h"
 #include "elements/ElementFrame.h"
 #include "elements/ElementReports.h"
 #include "elements/GeometryMath.h"
 #include "elements/HatchAssociative.h"
 #include "elements/ObjectRedraw.h"
+#include "elements/Polygon.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
@@ -19,6 +25,7 @@
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbRegion.h"
+#include "platform/acad/DbSpline.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"
 
@@ -36,6 +43,8 @@ const wchar_t kGetLoopCount[] = L"_ObjectGetAreaLoopCount";
 const wchar_t kReactor[] = L"_EvaluateReactorHatch";
 const wchar_t kLoopPoints[] = L"_GetAreaLoopPoints";
 const wchar_t kProperties[] = L"_ObjectGetAreaProperties";
+const wchar_t kAreaPoints[] = L"_GetAreaPoints";
+const wchar_t kAppendPoints[] = L"_AppendAreaLoopPoints";
 
 // Statuses of an evaluation that leave the area as good as evaluated: a
 // hatch not yet in a drawing at creation, and a pattern too dense to draw.
@@ -378,6 +387,8 @@ int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int l
                    [trace](std::uint16_t i, AcGePoint3d& p) { return trace->getPointAt(i, p); });
   const auto* hatch = AcRxObject::cast<AcDbHatch>(entity);
   int loopType = 0;
+  // The loop is chained on its own, so that it never turns the loops before it.
+  AcGePoint3dArray chain;
   if (hatch->loopTypeAt(loop) & AcDbHatch::kPolyline) {
     AcGePoint2dArray vertices;
     AcGeDoubleArray bulges;
@@ -387,62 +398,219 @@ int _GetAreaLoopPoints(AcGePoint3dArray& points, const AcDbEntity* entity, int l
       return 0;
     }
     // The last segment returns to the first vertex.
-    for (const AcGePoint2d& vertex : vertices) points.append(AcGePoint3d(vertex.x, vertex.y, 0.0));
-    if (!vertices.isEmpty()) points.append(AcGePoint3d(vertices[0].x, vertices[0].y, 0.0));
-    return points.length() - before;
+    _GetBulgeLoopPoints(vertices, bulges, chain);
+  } else {
+    AcGeVoidPointerArray edges;
+    AcGeIntArray edgeTypes;
+    const ErrorStatus status = hatch->getLoopAt(loop, loopType, edges, edgeTypes);
+    if (status != eOk) {
+      ReportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
+      return 0;
+    }
+    for (int i = 0; i < edges.length(); ++i) {
+      auto* curve = static_cast<AcGeCurve2d*>(edges[i]);
+      _GetCurve2dPoints(curve, i < edgeTypes.length() ? edgeTypes[i] : 0, chain);
+      delete curve;
+    }
   }
-  AcGeVoidPointerArray edges;
-  AcGeIntArray edgeTypes;
-  const ErrorStatus status = hatch->getLoopAt(loop, loopType, edges, edgeTypes);
-  if (status != eOk) {
-    ReportWithHandle(L"%s: unable to Area:getLoopAt %s (%s)", kLoopPoints, hatch, status);
-    return 0;
-  }
-  // The edges chained end to start: a start only where it leaves the
-  // previous end, and every end.
-  AcGePoint2d end;
-  bool hasEnd = false;
-  for (void* edge : edges) {
-    auto* curve = static_cast<AcGeCurve2d*>(edge);
-    AcGePoint2d start;
-    if (curve->hasStartPoint(start) && !(hasEnd && start.isEqualTo(end)))
-      points.append(AcGePoint3d(start.x, start.y, 0.0));
-    hasEnd = curve->hasEndPoint(end);
-    if (hasEnd) points.append(AcGePoint3d(end.x, end.y, 0.0));
-    delete curve;
-  }
+  for (const AcGePoint3d& point : chain) points.append(point);
   return points.length() - before;
 }
+
+AcGePoint3dArray _GetAreaPointsEnt(const AcDbEntity* entity) {
+  AcGePoint3dArray loops, outline;
+  for (int loop = 0; loop < _AreaGetLoopCount(entity); ++loop) _GetAreaLoopPoints(loops, entity, loop);
+  for (const AcGePoint3d& point : loops)
+    if (outline.isEmpty() || !point.isEqualTo(outline.last())) outline.append(point);
+  return outline;
+}
+
+AcGePoint3dArray _GetAreaPoints(AcDbDatabase* database, AcDbObjectId id) {
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kAreaPoints);
+  if (!record) return {};
+  AcGePoint3dArray outline = _GetAreaPointsEnt(AcDbEntity::cast(record->Object));
+  _CloseAcDbObject(&record, false, kAreaPoints);
+  return outline;
+}
+
+int _ObjectGetAreaPoints(AcApDocument* document, AcDbObjectId id, TCADVec3* buffer) {
+  const AcGePoint3dArray outline = _GetAreaPoints(ElementFrame::DatabaseOf(document), id);
+  if (buffer)
+    for (int i = 0; i < outline.length(); ++i) buffer[i] = {outline[i].x, outline[i].y, outline[i].z};
+  return outline.length();
+}
+
+void _ObjectAreaPolygonize(AcApDocument* document, AcDbObjectId id, TPolygonizeCallback callback, int /*ignored*/,
+                           void* userData) {
+  if (!callback) return;
+  const AcGePoint3dArray outline = _GetAreaPoints(ElementFrame::DatabaseOf(document), id);
+  if (outline.length() < 2) return;
+  // Only the normal is wanted: a hatch's, a face's plane's, none for the rest.
+  qorString category, name;
+  AcGePoint3d origin;
+  AcGeVector3d direction, normal(0, 0, 0);
+  _ObjectGetAreaHatchStyle(document, id, category, name, origin, direction, normal);
+  const auto call = [&](double x, double y, double z, TPolygonizingStatus status) {
+    const double point[3] = {x, y, z};
+    callback(point, static_cast<std::uint8_t>(status), userData);
+  };
+  call(normal.x, normal.y, normal.z, kPolygonizeNormal);
+  call(0, 0, 0, kPolygonizeBegin);
+  const AcGePoint3d& last = outline.last();
+  for (int i = 0; i < outline.length(); ++i) {
+    const AcGePoint3d& p = outline[i];
+    call(p.x, p.y, p.z, i > 0 && p.isEqualTo(last) ? kPolygonizeLastPoint : kPolygonizePoint);
+  }
+  call(0, 0, 0, kPolygonizeEnd);
+}
+
+namespace {
+
+// The xy length of the points, closed back to the first.
+double closedPlanLength(const AcGePoint3dArray& points) {
+  double length = 0.0;
+  for (int i = 0; i < points.length(); ++i) {
+    const AcGePoint3d& a = points[i];
+    const AcGePoint3d& b = points[(i + 1) % points.length()];
+    length += _Vec2Dist(AcGePoint2d(a.x, a.y), AcGePoint2d(b.x, b.y));
+  }
+  return length;
+}
+
+// A closed curve's outline as the sampling gives it: a polyline's points as
+// the polygon reader has them, a circle, ellipse or spline at evenly spaced
+// parameters with the sampler's counts; empty for other curves.
+AcGePoint3dArray closedCurveOutline(const AcDbCurve* curve) {
+  AcGePoint3dArray points;
+  std::uint8_t type = 0;
+  bool closed = false;
+  if (_ObjectGetPolygonEnt(curve, type, points, closed) > 0) return points;
+  points.removeAll();
+  int count = 0;
+  if (const auto* circle = AcRxObject::cast<AcDbCircle>(curve))
+    count = _GetArcSampleCount(circle->radius(), 360.0);
+  else if (const auto* ellipse = AcRxObject::cast<AcDbEllipse>(curve))
+    count = _GetArcSampleCount(ellipse->majorAxis().length(),
+                               std::fabs(ellipse->endAngle() - ellipse->startAngle()) * 180.0 / M_PI);
+  else if (AcRxObject::cast<AcDbSpline>(curve))
+    count = _GetSplineSampleCount();
+  double start = 0.0, end = 0.0;
+  if (count < 2 || curve->getStartParam(start) != eOk || curve->getEndParam(end) != eOk) return points;
+  for (int i = 0; i < count; ++i) {
+    AcGePoint3d point;
+    if (curve->getPointAtParam(start + (end - start) * i / (count - 1), point) == eOk) points.append(point);
+  }
+  return points;
+}
+
+// A catchment area's curves, two levels down (block references opened up),
+// asked for their area until one has an area; true when the last answer was
+// eOk.
+bool catchmentArea(const AcDbEntity* entity, double& area) {
+  bool result = false;
+  AcDbVoidPtrArray pieces;
+  if (entity->explode(pieces) != eOk) return false;
+  for (void* piece : pieces) {
+    auto* first = static_cast<AcDbEntity*>(piece);
+    if (AcRxObject::cast<AcDbBlockReference>(first)) {
+      AcDbVoidPtrArray inner;
+      if (first->explode(inner) == eOk)
+        for (void* second : inner) {
+          auto* entity2 = static_cast<AcDbEntity*>(second);
+          if (const auto* curve = AcRxObject::cast<AcDbCurve>(entity2); curve && _ValIsZero(area))
+            result = curve->getArea(area) == eOk;
+          delete entity2;
+        }
+    }
+    delete first;
+  }
+  return result;
+}
+
+}  // namespace
 
 bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& area, double& perimeter,
                               AcGePoint3d& point) {
   area = perimeter = 0.0;
   point.set(0, 0, 0);
-  TAcadOpenObj* record = _OpenAcDbObject(ElementFrame::DatabaseOf(document), id, kForRead, kProperties);
-  if (!record) return false;
-  const auto* entity = AcDbEntity::cast(record->Object);
-  AcGePoint3dArray outline;
-  for (int loop = 0; loop < _AreaGetLoopCount(entity); ++loop) _GetAreaLoopPoints(outline, entity, loop);
+  AcDbDatabase* database = ElementFrame::DatabaseOf(document);
+  const AcGePoint3dArray outline = _GetAreaPoints(database, id);
   // The outline as it runs, from loop to loop; not closed back to its start.
   for (int i = 1; i < outline.length(); ++i)
-    perimeter += std::hypot(outline[i].x - outline[i - 1].x, outline[i].y - outline[i - 1].y);
+    perimeter += _Vec2Dist(AcGePoint2d(outline[i - 1].x, outline[i - 1].y), AcGePoint2d(outline[i].x, outline[i].y));
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, kForRead, kProperties);
+  if (!record) return false;
+  const AcDbObject* object = record->Object;
+  const auto* curve = AcRxObject::cast<AcDbCurve>(object);
+  const int landClass = TLand::GetObjectLandClass(object);
   bool result = false;
-  if (AcRxObject::cast<AcDbTrace>(entity)) {
+  // Measured by a temporary region: the host's own region or one of the hatch's loops.
+  const auto measureRegion = [&](const AcDbRegion* region, const AcDbObject* reported) {
+    ErrorStatus status = region->getArea(area);
+    result = status == eOk;
+    if (!result) ReportWithHandle(L"%s: Region unable to getArea %s (%s)", kProperties, reported, status);
+    status = region->getPerimeter(perimeter);
+    if (status != eOk) ReportWithHandle(L"%s: Region unable to getPerimeter %s (%s)", kProperties, reported, status);
+  };
+  if (AcRxObject::cast<AcDbTrace>(object)) {
     result = true;
-  } else if (const auto* hatch = AcRxObject::cast<AcDbHatch>(entity)) {
-    if (AcDbRegion* region = hatch->getRegionArea()) {
-      ErrorStatus status = region->getArea(area);
-      result = status == eOk;
-      if (!result) ReportWithHandle(L"%s: Region unable to getArea %s (%s)", kProperties, hatch, status);
-      status = region->getPerimeter(perimeter);
-      if (status != eOk) ReportWithHandle(L"%s: Region unable to getPerimeter %s (%s)", kProperties, hatch, status);
-      delete region;
+  } else if (const auto* region = AcRxObject::cast<AcDbRegion>(object)) {
+    measureRegion(region, region);
+  } else if (const auto* hatch = AcRxObject::cast<AcDbHatch>(object)) {
+    if (AcDbRegion* loops = hatch->getRegionArea()) {
+      measureRegion(loops, hatch);
+      delete loops;
     } else {
       const ErrorStatus status = hatch->getArea(area);
       result = status == eOk;
       if (!result) ReportWithHandle(L"%s: Hatch unable to getArea %s (%s)", kProperties, hatch, status);
     }
+  } else if (AcRxObject::cast<AcDbFace>(object)) {
+    result = false;
+  } else if (curve && curve->isClosed()) {
+    const ErrorStatus status = curve->getArea(area);
+    result = status == eOk;
+    if (!result) ReportWithHandle(L"%s: Curve unable to getArea %s (%s)", kProperties, curve, status);
+    // A curve has no loops: its perimeter runs along its sampled outline.
+    perimeter = closedPlanLength(closedCurveOutline(curve));
+  } else if (landClass == 2) {
+    CDocData* data = qorDataManager::GetDocData(document);
+    TLand* land = data ? data->GetLand() : nullptr;
+    result = land && land->GetAreaProperties(id, area, perimeter);
+  } else if (landClass == 3) {
+    if (const auto* entity = AcRxObject::cast<AcDbEntity>(object)) result = catchmentArea(entity, area);
   }
   _CloseAcDbObject(&record, false, kProperties);
+  return result;
+}
+
+bool _AppendAreaLoopPoints(AcDbEntity* entity, AcGePoint3dArray& points) {
+  if (!entity || points.isEmpty()) return false;
+  bool result = false;
+  // The first four points as corners; a refused corner fails the call but
+  // the rest are still set.
+  const auto corners = [&](const wchar_t* message, auto setCorner) {
+    result = true;
+    for (std::uint16_t i = 0; i < 4 && i < points.length(); ++i)
+      if (const ErrorStatus status = setCorner(i, points[i]); status != eOk) {
+        ReportWithHandle(message, kAppendPoints, entity, status);
+        result = false;
+      }
+  };
+  if (auto* hatch = AcRxObject::cast<AcDbHatch>(entity)) {
+    AcGePoint2dArray vertices;
+    for (const AcGePoint3d& p : points) vertices.append(AcGePoint2d(p.x, p.y));
+    const int type = hatch->numLoops() == 0 ? AcDbHatch::kExternal : AcDbHatch::kDefault;
+    const ErrorStatus status = hatch->appendLoop(type, vertices, AcGeDoubleArray());
+    result = status == eOk;
+    if (!result) ReportWithHandle(L"%s: unable to AcDbHatch:appendLoop %s (%s)", kAppendPoints, hatch, status);
+  } else if (auto* face = AcRxObject::cast<AcDbFace>(entity)) {
+    corners(L"%s: unable to Face:setVertexAt %s (%s)",
+            [face](std::uint16_t i, const AcGePoint3d& p) { return face->setVertexAt(i, p); });
+  } else if (auto* trace = AcRxObject::cast<AcDbTrace>(entity)) {
+    corners(L"%s: unable to Trace:setVertexAt %s (%s)",
+            [trace](std::uint16_t i, const AcGePoint3d& p) { return trace->setPointAt(i, p); });
+  }
+  points.removeAll();
   return result;
 }

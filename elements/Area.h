@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "api/InterfaceRecords.h"
 #include "elements/AreaFill.h"
 #include "elements/ObjectParams.h"
 #include "foundation/qorModulCodes.h"
@@ -83,14 +84,46 @@ bool _ObjectSetAreaLoop(acad::AcDbDatabase* database, acad::AcDbObjectId id, int
 // In application context each is also noted for the deferred flush.
 bool _EvaluateReactorHatch(acad::AcDbDatabase* database, acad::AcDbObject* object, const qorString& caller);
 
-// The points of one loop appended: for a hatch the vertices of a polyline
-// loop and the first again, or the ends of the edges of any other, z = 0 in
-// the hatch's plane; the four corners of a face or trace. Bulges and arcs are
-// not broken into points yet. The number of points appended; 0 outside the
-// loops.
+// How a point reaches the callback of _ObjectAreaPolygonize.
+enum TPolygonizingStatus : std::uint8_t {
+  kPolygonizePoint = 0,      // a point of the outline
+  kPolygonizeLastPoint = 1,  // a point, not the first, equal to the outline's last
+  kPolygonizeNormal = 4,     // the area's normal, first of all
+  kPolygonizeBegin = 5,      // (0, 0, 0): the outline begins
+  kPolygonizeEnd = 6,        // (0, 0, 0): the outline ends
+};
+typedef void (*TPolygonizeCallback)(const double* point, std::uint8_t status, void* userData);
+
+// The points of one loop appended: a hatch's loop in its own plane (z = 0),
+// straight segments by their ends, bulges, arcs, elliptic arcs and splines
+// sampled and chained; the four corners of a face or trace in world
+// coordinates. Loops are not closed explicitly: a polyline loop's last
+// segment returns to its first vertex. The number of points appended; 0 for
+// null and outside the loops.
 int _GetAreaLoopPoints(acad::AcGePoint3dArray& points, const acad::AcDbEntity* entity, int loop);
-// Area and perimeter of a hatch (from the region of its loops, or its own
-// area) or trace (area 0); false for a face and other objects. The perimeter
-// is the xy length of the outline; the point stays (0, 0, 0).
+// The outline: every loop from 0 upward, a point equal to the one before it
+// left out.
+acad::AcGePoint3dArray _GetAreaPointsEnt(const acad::AcDbEntity* entity);
+// Empty when the object does not open.
+acad::AcGePoint3dArray _GetAreaPoints(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+// The outline's point count; with a buffer the points are also copied into it,
+// so a first call without one sizes the buffer for the second.
+int _ObjectGetAreaPoints(acad::AcApDocument* document, acad::AcDbObjectId id, TCADVec3* buffer);
+// The outline point by point to the callback: (normal, 4), ((0,0,0), 5), each
+// point with 0 or 1, ((0,0,0), 6). Nothing without a callback or for fewer
+// than two points.
+void _ObjectAreaPolygonize(acad::AcApDocument* document, acad::AcDbObjectId id, TPolygonizeCallback callback,
+                           int ignored, void* userData);
+// Area and perimeter by the first kind that fits: a trace (area 0), a region
+// or a hatch the host makes a region of, any other hatch, a face (false), a
+// closed curve (its perimeter along its sampled outline), a Civil 3D surface
+// face or catchment area; false for anything else. Elsewhere the perimeter is
+// the xy length of the outline from loop to loop, not closed back. The point
+// stays (0, 0, 0).
 bool _ObjectGetAreaProperties(acad::AcApDocument* document, acad::AcDbObjectId id, double& area, double& perimeter,
                               acad::AcGePoint3d& point);
+// A loop of points written: a hatch gets a straight polyline loop (the
+// external one when it has none yet), a face or trace its first four points
+// as corners. False for null, no points or another kind, and when the host
+// refuses; the points are consumed.
+bool _AppendAreaLoopPoints(acad::AcDbEntity* entity, acad::AcGePoint3dArray& points);

@@ -1,5 +1,6 @@
 #include "elements/CurveSampling.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "datamodel/AcadOpenObj.h"
@@ -78,6 +79,10 @@ void _GetCurve2dPoints(const AcGeCurve2d* curve, int type, AcGePoint3dArray& cha
   for (int i = 0; i < samples.length(); ++i) piece.append(AcGePoint3d(samples[i].x, samples[i].y, 0.0));
   _AppendPointChain(piece, chain);
 }
+
+int _GetArcSampleCount(double radius, double sweep) { return std::max(arcSamples(radius, sweep), kMinimumSamples); }
+
+int _GetSplineSampleCount() { return kSplineSamples; }
 
 void _GetBulgeSegmentPoints(const AcGePoint3d& start, const AcGePoint3d& end, double bulge, AcGePoint3dArray& chain) {
   if (start.isEqualTo(end)) return;

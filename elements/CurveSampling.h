@@ -22,6 +22,10 @@ enum TCurve2dType { kCurve2dLine = 1, kCurve2dCircArc = 2, kCurve2dEllipArc = 3,
 // arc (the step θ with r (1 − cos θ) = 0.01), at least 2; a null curve
 // appends nothing.
 void _GetCurve2dPoints(const acad::AcGeCurve2d* curve, int type, acad::AcGePoint3dArray& chain);
+// The sample counts of that rule, for curves sampled elsewhere: an arc of
+// the radius sweeping the angle (degrees), at least 2; a spline's fixed count.
+int _GetArcSampleCount(double radius, double sweep);
+int _GetSplineSampleCount();
 // One polyline segment from start to end: nothing when the two are equal, the
 // ends for a bulge of zero, the samples of the arc otherwise.
 void _GetBulgeSegmentPoints(const acad::AcGePoint3d& start, const acad::AcGePoint3d& end, double bulge,
