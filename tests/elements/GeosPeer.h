@@ -49,9 +49,43 @@ class Geos {
     GEOSGeom_destroy_r(handle_, point);
     return inside == 1;
   }
+  // The plan distance from the point to the polygon's boundary.
+  double boundaryDistance(const GEOSGeometry* geometry, const acad::AcGePoint2d& p) const {
+    GEOSGeometry* boundary = GEOSBoundary_r(handle_, geometry);
+    GEOSGeometry* point = GEOSGeom_createPointFromXY_r(handle_, p.x, p.y);
+    double value = 0;
+    GEOSDistance_r(handle_, boundary, point, &value);
+    GEOSGeom_destroy_r(handle_, point);
+    GEOSGeom_destroy_r(handle_, boundary);
+    return value;
+  }
+  // The one point where two segments meet; false when they do not or share more.
+  bool segmentsMeet(const acad::AcGePoint2d& a1, const acad::AcGePoint2d& a2, const acad::AcGePoint2d& b1,
+                    const acad::AcGePoint2d& b2, acad::AcGePoint2d& at) const {
+    GEOSGeometry* a = segment(a1, a2);
+    GEOSGeometry* b = segment(b1, b2);
+    GEOSGeometry* meeting = GEOSIntersection_r(handle_, a, b);
+    bool one = meeting && GEOSGeomTypeId_r(handle_, meeting) == GEOS_POINT && !GEOSisEmpty_r(handle_, meeting);
+    if (one) {
+      double x = 0, y = 0;
+      GEOSGeomGetX_r(handle_, meeting, &x);
+      GEOSGeomGetY_r(handle_, meeting, &y);
+      at.set(x, y);
+    }
+    for (GEOSGeometry* g : {a, b, meeting})
+      if (g) GEOSGeom_destroy_r(handle_, g);
+    return one;
+  }
   void destroy(GEOSGeometry* geometry) const { GEOSGeom_destroy_r(handle_, geometry); }
 
  private:
+  GEOSGeometry* segment(const acad::AcGePoint2d& a, const acad::AcGePoint2d& b) const {
+    GEOSCoordSequence* line = GEOSCoordSeq_create_r(handle_, 2, 2);
+    GEOSCoordSeq_setXY_r(handle_, line, 0, a.x, a.y);
+    GEOSCoordSeq_setXY_r(handle_, line, 1, b.x, b.y);
+    return GEOSGeom_createLineString_r(handle_, line);
+  }
+
   GEOSContextHandle_t handle_;
 };
 
