@@ -3,6 +3,7 @@
 
 #include "platform/acad/ge/GeArrays.h"
 #include "platform/acad/ge/GePoint2d.h"
+#include "platform/acad/ge/GeMatrix3d.h"
 #include "platform/acad/ge/GePoint3d.h"
 
 namespace acad {
@@ -43,3 +44,22 @@ bool _LineIntersect2d(const acad::AcGePoint2d& a1, const acad::AcGePoint2d& a2, 
 // and middle when start and end coincide; false for collinear points.
 bool _ArcCenterFrom3Points(const acad::AcGePoint3d& start, const acad::AcGePoint3d& middle,
                            const acad::AcGePoint3d& end, acad::AcGePoint3d& center);
+
+// Moved, turned or scaled by kind: ellipses, arcs and circles, texts, 2D and
+// light-weight polylines and lines by their own transformations, any other
+// entity by the host's (raised to write for it), a group by its members with
+// its areas replaced by their boundary objects. False for null and other
+// objects. The flag only passes on to the members of a group.
+bool _ObjectTransformEnt(acad::AcDbObject* object, const acad::AcGeMatrix3d& matrix, bool flag);
+// No redraw; false when the object does not open.
+bool _ObjectTransform(acad::AcDbDatabase* database, acad::AcDbObjectId id, const acad::AcGeMatrix3d& matrix,
+                      bool flag);
+// The point at the fraction of the length: along an area's outline (no
+// closing segment; out unchanged for a ratio outside 0 to 1) or a curve.
+// False for other kinds and an area without points.
+bool _ObjectGetRatPointEnt(const acad::AcDbObject* object, double ratio, acad::AcGePoint3d& point);
+bool _ObjectGetRatPoint(acad::AcDbDatabase* database, acad::AcDbObjectId id, double ratio, acad::AcGePoint3d& point);
+// The fraction of the curve's parameter range at a point on it; false off
+// the curve and for other kinds.
+bool _ObjectGetRatio(acad::AcDbDatabase* database, acad::AcDbObjectId id, const acad::AcGePoint3d& point,
+                     double& ratio);
