@@ -10,24 +10,19 @@ TNas::~TNas() = default;
 
 void TNas::SetConnection(const qorString& target, const qorString& database, const qorString& server,
                          const qorString& port, const qorString& user, const qorString& password) {
-  target_ = target;
-  database_ = database;
-  server_ = server;
-  port_ = port;
-  user_ = user;
-  password_ = password;
+  connection_ = Connection{target, database, server, port, user, password};
   hasConnection_ = true;
 }
 
 bool TNas::GetConnection(qorString& target, qorString& database, qorString& server, qorString& port,
                          qorString& user, qorString& password) const {
   if (!hasConnection_) return false;
-  target = target_;
-  database = database_;
-  server = server_;
-  port = port_;
-  user = user_;
-  password = password_;
+  target = connection_.target;
+  database = connection_.database;
+  server = connection_.server;
+  port = connection_.port;
+  user = connection_.user;
+  password = connection_.password;
   return true;
 }
 
@@ -47,11 +42,11 @@ qorString TNas::CompleteDbPath(const qorString& target, const qorString& path) c
 
 bool TNas::GetDbKind(int& kind) const {
   if (!hasConnection_) return false;
-  if (target_.CompareNoCase(L"SQLite") == 0)
+  if (connection_.target.CompareNoCase(L"SQLite") == 0)
     kind = 4;
-  else if (target_.CompareNoCase(L"PostgreSQL") == 0)
+  else if (connection_.target.CompareNoCase(L"PostgreSQL") == 0)
     kind = 2;
-  else if (target_.CompareNoCase(L"PostgreSQL-GIS") == 0)
+  else if (connection_.target.CompareNoCase(L"PostgreSQL-GIS") == 0)
     kind = 3;
   else
     return false;

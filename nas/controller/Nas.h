@@ -35,6 +35,9 @@ class TNas {
 
  private:
   acad::AcApDocument* document_;
+  struct Connection {
+    qorString target, database, server, port, user, password;
+  };
   bool hasConnection_ = false;
-  qorString target_, database_, server_, port_, user_, password_;
+  Connection connection_;
 };
