@@ -36,8 +36,6 @@ void cmdLwScale() {}
 void cmdSetDrawOrder() {}
 void cmdColorTheme() {}
 void cmdLayerHiddenCheck() {}
-void cmdRegen() {}
-void cmdFlushChanges() {}
 void cmdUpdateField() {}
 void cmdProjSet() {}
 void cmdCrsHelp() {}

@@ -1,7 +1,9 @@
 #include "app/DocManReactor.h"
 
 #include "app/DataManager.h"
+#include "app/DeferredChanges.h"
 #include "app/DocData.h"
+#include "app/HostCommands.h"
 #include "app/Models.h"
 #include "app/ObjOverrule.h"
 #include "app/RxClassRegistration.h"
@@ -63,6 +65,8 @@ void qorDocManReactor::documentActivated(AcApDocument* document) {
   CDocData* data = qorDataManager::GetDocData(document);
   data->ProjSettingsDocActivated();
   _ModulSendToActive(document, CADApplEventModelActivate);
+  // Entities changed while another drawing was current are redrawn now.
+  if (!_ModelExternalChanges().IsEmpty()) acadRunCommand(document, L"qorFlushChanges", true);
   _UpdateContextMenus(document);
 }
 

@@ -5,4 +5,18 @@
 
 #include "platform/acad/Editor.h"
 
-class qorEditorReactor : public acad::AcEditorReactor {};
+class qorEditorReactor : public acad::AcEditorReactor {
+ public:
+  void beginSave(acad::AcDbDatabase* database, const wchar_t* saveName) override;
+  void saveComplete(acad::AcDbDatabase* database, const wchar_t* actualName) override;
+  void beginDeepCloneXlation(acad::AcDbIdMapping& idMap, acad::ErrorStatus* status) override;
+  void commandWillStart(const wchar_t* command) override;
+  void commandEnded(const wchar_t* command) override;
+  void sysVarChanged(const wchar_t* name, bool success) override;
+  void modelessOperationWillStart(const wchar_t* context) override;
+  void viewChanged() override;
+  void pickfirstModified() override;
+
+ private:
+  bool inViewChange_ = false;
+};

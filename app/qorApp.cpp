@@ -4,6 +4,7 @@
 #include "app/CustomInfo.h"
 #include "app/DataManager.h"
 #include "app/DatabaseReactor.h"
+#include "app/DeferredChanges.h"
 #include "app/DocManReactor.h"
 #include "app/EditorReactor.h"
 #include "app/HostCommands.h"
@@ -116,6 +117,7 @@ int CqorApp::On_kInitAppMsg(void* packet) {
   _InitContextMenus();
   m_pLongTransReactor = new qorLongTransReactor;
   acapLongTransactionManagerPtr()->addReactor(m_pLongTransReactor);
+  _SetLongTransCheckedOutQuery(_LongTransIsCheckedOutOfModelSpace);
   _NoticeOut(document, L"Brennik für Civil 3D gestartet", true);
   // Menus of modules left from an earlier run of the host would call into
   // modules that are not started.
@@ -141,6 +143,7 @@ int CqorApp::On_kUnloadAppMsg(void*) {
   _OPMExtUnregister();
   _FlashObjectStop();
   _TimerKillAll();
+  _SetLongTransCheckedOutQuery(nullptr);
   acapLongTransactionManagerPtr()->removeReactor(m_pLongTransReactor);
   delete m_pLongTransReactor;
   m_pLongTransReactor = nullptr;
@@ -182,7 +185,11 @@ int CqorApp::On_kLoadDwgMsg(void*) {
 
 int CqorApp::On_kUnloadDwgMsg(void*) {
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (document && document->database()) document->database()->removeReactor(m_pDatabaseReactor);
+  if (document && document->database()) {
+    document->database()->removeReactor(m_pDatabaseReactor);
+    // The ids of a closed drawing must never be opened by a later flush.
+    _ModelDropDeferredChanges(document->database());
+  }
   return kRetOK;
 }
 

@@ -136,6 +136,10 @@ class AcDbEntity : public AcDbObject {
   LineWeight lineWeight() const;
   ErrorStatus setLineWeight(LineWeight weight);
   Visibility visibility() const;
+  // Whether the graphics changed since the open; a write recorded as a
+  // modification marks them, recordGraphicsModified marks or clears them.
+  bool isModifiedGraphics() const { return modifiedGraphics_; }
+  void recordGraphicsModified(bool setModified = true);
   ErrorStatus setVisibility(Visibility visibility);
   AcCmTransparency transparency() const;
   ErrorStatus setTransparency(const AcCmTransparency& transparency, bool doSubents = true);

@@ -38,7 +38,7 @@ void AcDbObject::assertReadEnabled() const {
 
 void AcDbObject::assertWriteEnabled(bool /*autoUndo*/, bool recordModified) {
   if (!writer_) acrx_abort(L"%ls: not open for write", isA() ? isA()->name().c_str() : L"AcDbObject");
-  if (recordModified) modified_ = true;
+  if (recordModified) modified_ = modifiedGraphics_ = true;
 }
 
 void AcDbObject::takeUndoImage() {
@@ -59,11 +59,14 @@ void AcDbObject::endWrite(bool keep) {
     if (stub_) stub_->erased = erasedAtOpen_;
     writer_ = false;
   } else if (keep && modified_ && database()) {
+    // The host tells its reactors with the object readable.
+    ++readers_;
     database()->notifyModified(this);
+    --readers_;
   }
   undoImage_.clear();
   hasUndoImage_ = false;
-  modified_ = false;
+  modified_ = modifiedGraphics_ = false;
 }
 
 ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
@@ -76,7 +79,7 @@ ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mo
     case kForRead:
       if (target->writer_) return eWasOpenForWrite;
       ++target->readers_;
-      target->modified_ = false;
+      target->modified_ = target->modifiedGraphics_ = false;
       break;
     case kForWrite: {
       if (target->writer_) return eWasOpenForWrite;
@@ -84,7 +87,7 @@ ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mo
       const ErrorStatus refused = target->subOpenForWrite();
       if (refused != eOk) return refused;
       target->writer_ = true;
-      target->modified_ = false;
+      target->modified_ = target->modifiedGraphics_ = false;
       target->takeUndoImage();
       break;
     }

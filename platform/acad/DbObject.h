@@ -158,6 +158,7 @@ class AcDbObject : public AcGiDrawable {
   friend class AcDbSymbolTable;
   friend class AcDbBlockTableRecord;
   friend class AcDbGroup;
+  friend class AcDbEntity;
   friend void detail::linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link);
   friend void detail::hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
@@ -183,6 +184,8 @@ class AcDbObject : public AcGiDrawable {
   int notifiers_ = 0;
   bool writer_ = true;  // a new object is open for write
   bool modified_ = false;
+  // The entity's graphics changed since it was opened (AcDbEntity).
+  bool modifiedGraphics_ = false;
   std::vector<uint8_t> undoImage_;
   bool hasUndoImage_ = false;
   bool erasedAtOpen_ = false;

@@ -1,0 +1,73 @@
+// The deferred change lists: objects whose update cannot run inside the host's
+// change notification, completed later by the flush functions (command end,
+// jig events, document activation, "qorFlushChanges", "qorRegen").
+// Process-wide, host main thread only, never stored.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/acad/AcArray.h"
+#include "platform/acad/DbObjectId.h"
+
+namespace acad {
+class AcDbDatabase;
+}
+
+// (database, object id) pairs in the order they were noted, each held once.
+// A hash index beside the entries keeps the at-most-once rule and the removal
+// of one entry constant-time, so a command that moves 10^5 listed objects
+// does not scan the list for every notification.
+class qorDeferredList {
+ public:
+  using Entry = std::pair<acad::AcDbDatabase*, acad::AcDbObjectId>;
+
+  // False when the pair is listed already.
+  bool Add(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+  bool Remove(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+  bool Contains(acad::AcDbDatabase* database, acad::AcDbObjectId id) const;
+  // Every entry of the database, so that no id of a closed drawing stays.
+  void RemoveDatabase(const acad::AcDbDatabase* database);
+  void Clear();
+  int Count() const { return static_cast<int>(index_.size()); }
+  bool IsEmpty() const { return index_.empty(); }
+  // The ids of the database, in list order.
+  acad::AcDbObjectIdArray Ids(const acad::AcDbDatabase* database) const;
+
+ private:
+  struct EntryHash {
+    size_t operator()(const Entry& entry) const {
+      return std::hash<const void*>()(entry.first) ^ (std::hash<acad::AcDbObjectId>()(entry.second) * 31);
+    }
+  };
+  void Compact();
+
+  // Removed entries leave a hole (null database) until the holes outnumber
+  // the entries; the order of the others is kept.
+  std::vector<Entry> entries_;
+  std::unordered_map<Entry, size_t, EntryHash> index_;
+};
+
+// The three entity lists: changed in a drawing that was not the current one,
+// changed during a jig drag, texts whose banner leader must follow.
+qorDeferredList& _ModelExternalChanges();
+qorDeferredList& _ModelJigChanges();
+qorDeferredList& _ModelTextLeaderChanges();
+
+// Redraws the listed entities of the database whose graphics are not marked
+// modified yet and takes every entry of the database met off the list. With
+// report the count goes to the database's document, also when it is 0. The
+// format takes one integer.
+void _ModelFlushChangesListe(acad::AcDbDatabase* database, qorDeferredList& list, bool report, const wchar_t* format);
+void _ModelFlushChangesExternal(acad::AcDbDatabase* database, bool report);
+void _ModelFlushChangesJig(acad::AcDbDatabase* database, bool report);
+// Re-evaluates the leaders of the listed texts of the database.
+void _ModelFlushChangesTextLeader(acad::AcDbDatabase* database, bool report);
+// Rebuilds every listed associative hatch (the hatch list holds no database).
+void _ModelFlushChangesHatch(acad::AcDbDatabase* database, bool report);
+
+// A drawing being unloaded: its entries leave the three entity lists and its
+// ids the hatch list.
+void _ModelDropDeferredChanges(const acad::AcDbDatabase* database);
