@@ -11,27 +11,28 @@
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
 #include "platform/win/Sound.h"
+#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// Each test has an installation tree of its own, its entries linked to the
+// test tree's, so that an updater placed there is seen by no other test.
 class Updater : public qortest::ModulHostShell {
  protected:
   void SetUp() override {
     ModulHostShell::SetUp();
+    for (const fs::directory_entry& entry : fs::directory_iterator(QOR_TEST_INSTALL_TREE))
+      fs::create_symlink(entry.path(), root() / entry.path().filename());
+    qortest::useTestInstallTree(tree.path().c_str());
     win::Recorder::clear();
   }
-  void TearDown() override {
-    fs::remove_all(fs::path(QOR_TEST_INSTALL_TREE) / "updates");
-    ModulHostShell::TearDown();
-  }
-  static std::wstring program() {
-    return win::WideFromUtf8((fs::path(QOR_TEST_INSTALL_TREE) / "updates" / "Brennik Updater.exe").string());
-  }
-  static void install() {
-    fs::create_directories(fs::path(QOR_TEST_INSTALL_TREE) / "updates");
-    std::ofstream(fs::path(QOR_TEST_INSTALL_TREE) / "updates" / "Brennik Updater.exe") << "MZ";
+  fs::path root() const { return fs::path(tree.path()); }
+  std::wstring program() const { return win::WideFromUtf8((root() / "updates" / "Brennik Updater.exe").string()); }
+  void install() const {
+    fs::create_directories(root() / "updates");
+    std::ofstream(root() / "updates" / "Brennik Updater.exe") << "MZ";
   }
   static std::vector<std::wstring> started() {
     std::vector<std::wstring> lines;
@@ -39,6 +40,8 @@ class Updater : public qortest::ModulHostShell {
       if (event.kind == win::Recorded::kProcess && event.succeeded) lines.push_back(event.text);
     return lines;
   }
+
+  qortest::TempFolder tree;
 };
 
 TEST_F(Updater, AMissingUpdaterIsNamedByTheCommandsOnly) {
