@@ -1,14 +1,20 @@
 // The element tests of regions and solids: what a creation leaves outside the
 // drawing is counted (the document's data, which holds objects of its own, is
 // made first), the drawing's program variables can be saved (their class is
-// registered as the object module registers it), and the measures of a solid.
+// registered as the object module registers it), the measures of a solid, and
+// solids saved, opened again and audited as DXF by ezdxf.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "elements/ElementFixture.h"
 #include "objects/qorVar.h"
+#include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/win/CodePage.h"
 
 namespace qortest {
 
@@ -23,6 +29,41 @@ class SolidTest : public ElementTest {
   // Objects in memory that no drawing holds: the temporary curves, regions
   // and working solids a call forgot.
   static std::size_t outside() { return acad::detail::objectsOutsideDatabases(); }
+
+  // The drawing saved and opened again: each solid of the ids has its volume
+  // there, and the reopened drawing written as DXF is audited clean by ezdxf
+  // with the number of 3D solids in its model space.
+  void expectSavedAndReopened(const std::vector<acad::AcDbObjectId>& ids) {
+    const std::wstring path = win::WideFromUtf8(dxfFolder.file("solids.dwg"));
+    ASSERT_EQ(db->saveAs(path.c_str()), acad::eOk);
+    acad::AcDbDatabase reopened(false, true);
+    ASSERT_EQ(reopened.readDwgFile(path.c_str()), acad::eOk);
+    for (const acad::AcDbObjectId& id : ids) {
+      acad::AcDbObjectId again;
+      ASSERT_EQ(reopened.getAcDbObjectId(again, false, id.handle()), acad::eOk);
+      acad::AcDbObject* object = nullptr;
+      ASSERT_EQ(acad::acdbOpenObject(object, again, acad::kForRead), acad::eOk);
+      const auto* solid = acad::AcDb3dSolid::cast(object);
+      EXPECT_NE(solid, nullptr);
+      double volume = -1;
+      acad::AcGePoint3d centroid;
+      double moments[3], products[3], principal[3], radii[3];
+      acad::AcGeVector3d axes[3];
+      acad::AcDbExtents extents;
+      if (solid) solid->getMassProp(volume, centroid, moments, products, principal, axes, radii, extents);
+      EXPECT_NEAR(volume, measures(id).volume, 1e-9 * std::max(1.0, volume));
+      object->close();
+    }
+    const std::string dxf = dxfFolder.file("solids.dxf");
+    ASSERT_EQ(reopened.dxfOut(acad::fromUtf8(dxf).c_str()), acad::eOk);
+    const ProgramResult result = runProgram("/usr/bin/python3 - '" + dxf + "'", R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors), 'solids', len(doc.modelspace().query('3DSOLID')))
+)");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, "audit 0 solids " + std::to_string(ids.size()) + "\n");
+  }
 
   struct Measures {
     double volume = 0;
