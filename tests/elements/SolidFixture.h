@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "elements/ElementFixture.h"
 #include "objects/qorVar.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/win/CodePage.h"
 
@@ -29,6 +31,50 @@ class SolidTest : public ElementTest {
   // Objects in memory that no drawing holds: the temporary curves, regions
   // and working solids a call forgot.
   static std::size_t outside() { return acad::detail::objectsOutsideDatabases(); }
+
+  // A group of the drawing's entities, as a profile is drawn.
+  acad::AcDbObjectId groupOf(const acad::AcDbObjectIdArray& members) {
+    auto* group = new acad::AcDbGroup;
+    acad::AcDbObjectId id;
+    db->addAcDbObject(id, group);
+    for (const acad::AcDbObjectId& member : members) group->append(member);
+    group->close();
+    return id;
+  }
+  // Lines through the corners in the drawing, each to the next, the last one
+  // back to the first unless open.
+  acad::AcDbObjectIdArray drawnLoop(const std::vector<acad::AcGePoint3d>& corners, bool open = false) {
+    acad::AcDbObjectIdArray ids;
+    for (size_t i = 0; i + (open ? 1 : 0) < corners.size(); ++i)
+      ids.append(add(new acad::AcDbLine(corners[i], corners[(i + 1) % corners.size()])));
+    return ids;
+  }
+  bool isErased(acad::AcDbObjectId id) const {
+    acad::AcDbObject* object = nullptr;
+    if (acad::acdbOpenObject(object, id, acad::kForRead, true) != acad::eOk) return false;
+    const bool erased = object->isErased();
+    object->close();
+    return erased;
+  }
+
+  // The call's result with what it left: the entities it added to model space
+  // (less those it erased) and no object forgotten outside the drawing.
+  acad::AcDbObjectId create(const std::function<acad::AcDbObjectId()>& call, int added = 1) {
+    const std::size_t before = outside();
+    const int count = modelSpaceCount();
+    const acad::AcDbObjectId id = call();
+    EXPECT_EQ(outside(), before) << "temporaries deleted";
+    EXPECT_EQ(modelSpaceCount(), count + added);
+    EXPECT_EQ(openCount(), 0);
+    return id;
+  }
+  void expectBody(acad::AcDbObjectId id, double volume, const acad::AcGePoint3d& min, const acad::AcGePoint3d& max) {
+    ASSERT_FALSE(id.isNull());
+    const Measures m = measures(id);
+    EXPECT_NEAR(m.volume, volume, 1e-6 * volume);
+    EXPECT_TRUE(m.min.isEqualTo(min, 1e-6)) << m.min.x << " " << m.min.y << " " << m.min.z;
+    EXPECT_TRUE(m.max.isEqualTo(max, 1e-6)) << m.max.x << " " << m.max.y << " " << m.max.z;
+  }
 
   // The drawing saved and opened again: each solid of the ids has its volume
   // there, and the reopened drawing written as DXF is audited clean by ezdxf

@@ -17,31 +17,6 @@ using namespace acad;
 
 class Solids : public qortest::SolidTest {
  protected:
-  // The call's result with what it left: the solids it added to model space
-  // and the objects it forgot outside the drawing.
-  AcDbObjectId create(const std::function<AcDbObjectId()>& call, int added = 1) {
-    const std::size_t before = outside();
-    const int count = modelSpaceCount();
-    const AcDbObjectId id = call();
-    EXPECT_EQ(outside(), before) << "temporaries deleted";
-    EXPECT_EQ(modelSpaceCount(), count + added);
-    EXPECT_EQ(openCount(), 0);
-    return id;
-  }
-  void expectBody(AcDbObjectId id, double volume, const AcGePoint3d& min, const AcGePoint3d& max) {
-    ASSERT_FALSE(id.isNull());
-    const Measures m = measures(id);
-    EXPECT_NEAR(m.volume, volume, 1e-6 * volume);
-    EXPECT_TRUE(m.min.isEqualTo(min, 1e-6)) << m.min.x << " " << m.min.y << " " << m.min.z;
-    EXPECT_TRUE(m.max.isEqualTo(max, 1e-6)) << m.max.x << " " << m.max.y << " " << m.max.z;
-  }
-  bool isErased(AcDbObjectId id) const {
-    AcDbObject* object = nullptr;
-    if (acdbOpenObject(object, id, kForRead, true) != eOk) return false;
-    const bool erased = object->isErased();
-    object->close();
-    return erased;
-  }
   std::vector<AcDbObjectId> solids;
 };
 
