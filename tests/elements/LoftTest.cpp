@@ -83,6 +83,11 @@ TEST_F(Lofts, ShaftsAndChannels) {
   });
   expectBody(between, 12, {0, 0, 0}, {2, 2, 3});
   solids.push_back(between);
+  // Two equal sections make no loft: reported, nothing left behind.
+  clearPrinted();
+  const AcGePoint3dArray square = points({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}});
+  EXPECT_TRUE(create([&] { return _ObjectSto3dLoftPoly(kOwner, document, square, square, nullptr); }, 0).isNull());
+  EXPECT_NE(printed().find(L"_ObjectSto3dLoftPoly: unable to createLoftedSolid ("), std::wstring::npos) << printed();
   expectSavedAndReopened(solids);
 }
 

@@ -100,6 +100,31 @@ TEST_F(Sweeps, ProfilesAlongPaths) {
   expectSavedAndReopened({along, up});
 }
 
+// Sections the host refuses: reported, nothing made, nothing left behind, and
+// a profile used up all the same.
+TEST_F(Sweeps, RefusedSectionsLeaveNothing) {
+  clearPrinted();
+  const AcDbObjectIdArray open = drawnLoop({{0, 0, 0}, {1, 0, 0}}, true);
+  const AcDbObjectId profile = groupOf(open);
+  EXPECT_TRUE(create([&] { return _ObjectSto3dSweepProfil(kOwner, document, profile, {},
+                                                          points({{0, 0, 0}, {5, 0, 0}}), nullptr); },
+                     -1)
+                  .isNull());
+  EXPECT_NE(printed().find(L"_ObjectSto3dSweepProfil: unable to createFromCurves outer (eInvalidInput)"),
+            std::wstring::npos)
+      << printed();
+  EXPECT_TRUE(isErased(profile));
+  EXPECT_TRUE(isErased(open[0]));
+  clearPrinted();
+  EXPECT_TRUE(create([&] { return _ObjectSto3dExtrudArea(kOwner, document, points({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}),
+                                                         1, nullptr); },
+                     0)
+                  .isNull());
+  EXPECT_NE(printed().find(L"_CreateRegionOfContours-_ObjectSto3dExtrudArea: unable to createFromCurves outer"),
+            std::wstring::npos)
+      << printed();
+}
+
 TEST_F(Sweeps, Extrusions) {
   const AcGePoint3dArray square = points({{0, 0, 1}, {4, 0, 1}, {4, 4, 1}, {0, 4, 1}});
   const AcGePoint3dArray clockwise = points({{0, 0, 1}, {0, 4, 1}, {4, 4, 1}, {4, 0, 1}});
