@@ -4,10 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/ObjectDelete.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
-#include "elements/ObjectGroup.h"
 #include "elements/ObjectRedraw.h"
 #include "elements/Region.h"
 #include "elements/Solid3d.h"
@@ -18,6 +16,7 @@
 #include "platform/acad/DbVertexPolylines.h"
 
 using namespace acad;
+using SolidFrame::IsPositive;
 using SolidFrame::ReportUnable;
 
 namespace {
@@ -25,8 +24,6 @@ const wchar_t kStoLoft[] = L"_ObjectSto3dLoft";
 const wchar_t kStoLoftPoly[] = L"_ObjectSto3dLoftPoly";
 const wchar_t kStoLoftProfil[] = L"_ObjectSto3dLoftProfil";
 const wchar_t kStoLattice[] = L"_ObjectSto3d4Kantengitter";
-
-bool isPositive(double length) { return length > 0 && !_ValIsZero(length); }
 
 struct TSection {
   AcGePoint3d point;
@@ -83,14 +80,14 @@ std::unique_ptr<AcDbRegion> sectionRegion(AcApDocument* document, AcDbDatabase* 
   }
   const double w = section.width / 2, h = section.height / 2;
   AcGePoint3dArray corners;
-  for (const AcGeVector3d& corner : {AcGeVector3d(-w, -h, 0), AcGeVector3d(w, -h, 0), AcGeVector3d(w, h, 0),
-                                     AcGeVector3d(-w, h, 0)})
+  for (const AcGeVector3d& corner :
+       {AcGeVector3d(-w, -h, 0), AcGeVector3d(w, -h, 0), AcGeVector3d(w, h, 0), AcGeVector3d(-w, h, 0)})
     corners.append(at + corner);
   const std::unique_ptr<AcDb3dPolyline> rectangle = closedPolyline(corners, database);
   if (!section.direction.isEqualTo(AcGeVector3d::kXAxis))
     SolidFrame::Place(rectangle.get(),
-                      SolidFrame::TurnOnto(AcGeVector3d::kXAxis, section.direction, AcGeVector3d::kZAxis, at),
-                      kStoLoft, L"transform2");
+                      SolidFrame::TurnOnto(AcGeVector3d::kXAxis, section.direction, AcGeVector3d::kZAxis, at), kStoLoft,
+                      L"transform2");
   return regionOf(document, *rectangle, kStoLoft);
 }
 
@@ -114,11 +111,6 @@ AcDbObjectId storeLoft(TqorModul owner, AcApDocument* document, const AcGePoint3
   return modelSpace.Append(owner, std::move(solid), params);
 }
 
-// The curves a profile object lists; false when it lists none.
-bool profileCurves(AcDbDatabase* database, AcDbObjectId profile, AcDbObjectIdArray& curves) {
-  return !profile.isNull() && _ObjectGetGroup(database, profile, curves) && !curves.isEmpty();
-}
-
 }  // namespace
 
 AcDbObjectId _ObjectSto3dLoft(TqorModul owner, AcApDocument* document, const AcGePoint3d& startPoint,
@@ -127,7 +119,7 @@ AcDbObjectId _ObjectSto3dLoft(TqorModul owner, AcApDocument* document, const AcG
                               const AcGeVector3d& endNormal, const AcGeVector3d& endDirection, bool endCircular,
                               double endWidth, double endHeight, double wall, double startThickness,
                               double endThickness, bool openEnd, bool openStart, const TObjectParams* params) {
-  if (!isPositive(startWidth) || !isPositive(startHeight) || !isPositive(endWidth) || !isPositive(endHeight) ||
+  if (!IsPositive(startWidth) || !IsPositive(startHeight) || !IsPositive(endWidth) || !IsPositive(endHeight) ||
       startPoint.distanceTo(endPoint) < 1e-8)
     return {};
   const TSection start{startPoint, startNormal, startDirection, startCircular, startWidth, startHeight};
@@ -136,7 +128,7 @@ AcDbObjectId _ObjectSto3dLoft(TqorModul owner, AcApDocument* document, const AcG
   AcDbObjectId id = storeLoft(owner, document, startPoint, start, end, params, lofting);
   // Sections that make no region end the call without a redraw.
   if (!lofting) return {};
-  if (!id.isNull() && isPositive(wall)) {
+  if (!id.isNull() && IsPositive(wall)) {
     // The inner body between the plates, its sizes following the taper of the
     // outer one. The plates are measured in height; a channel without a
     // height difference measures them along its axis.
@@ -148,8 +140,7 @@ AcDbObjectId _ObjectSto3dLoft(TqorModul owner, AcApDocument* document, const AcG
     double innerStartWidth = startWidth - wall, innerStartHeight = startHeight - wall;
     double innerEndWidth = endWidth - wall, innerEndHeight = endHeight - wall;
     const AcGeVector3d endShift = d * (openEnd ? 0.1 : -(endThickness / r));
-    if (!_ValIsEqual(innerStartWidth, innerEndWidth))
-      innerEndWidth += shift(endShift) * (endWidth - startWidth) / r;
+    if (!_ValIsEqual(innerStartWidth, innerEndWidth)) innerEndWidth += shift(endShift) * (endWidth - startWidth) / r;
     if (!_ValIsEqual(innerStartHeight, innerEndHeight))
       innerEndHeight += shift(endShift) * (endHeight - startHeight) / r;
     const AcGeVector3d startShift = d * (openStart ? -0.1 : startThickness / r);
@@ -157,14 +148,11 @@ AcDbObjectId _ObjectSto3dLoft(TqorModul owner, AcApDocument* document, const AcG
       innerStartWidth += shift(startShift) * (endWidth - startWidth) / r;
     if (!_ValIsEqual(innerStartHeight, innerEndHeight))
       innerStartHeight += shift(startShift) * (endHeight - startHeight) / r;
-    const AcDbObjectId inner = _ObjectSto3dLoft(
-        owner, document, startPoint + startShift, startNormal, startDirection, startCircular, innerStartWidth,
-        innerStartHeight, endPoint + endShift, endNormal, endDirection, endCircular, innerEndWidth, innerEndHeight, 0,
-        0, 0, false, false, nullptr);
-    if (!inner.isNull()) {
-      const AcDbObjectId hollow = _ObjectSto3dSubtract(owner, document, id, inner, params);
-      if (!hollow.isNull()) id = hollow;
-    }
+    const AcDbObjectId inner =
+        _ObjectSto3dLoft(owner, document, startPoint + startShift, startNormal, startDirection, startCircular,
+                         innerStartWidth, innerStartHeight, endPoint + endShift, endNormal, endDirection, endCircular,
+                         innerEndWidth, innerEndHeight, 0, 0, 0, false, false, nullptr);
+    id = _ObjectHollowOut(owner, document, id, inner, params);
   }
   _ObjectRedraw(document, id);
   return id;
@@ -175,7 +163,7 @@ AcDbObjectId _ObjectSto3dLoftCircular(TqorModul owner, AcApDocument* document, c
                                       const AcGePoint3d& endPoint, const AcGeVector3d& endNormal, double endDiameter,
                                       double wall, double startThickness, double endThickness, bool openEnd,
                                       bool openStart, const TObjectParams* params) {
-  if (!isPositive(startDiameter) || !isPositive(endDiameter) || startPoint.distanceTo(endPoint) < 1e-8) return {};
+  if (!IsPositive(startDiameter) || !IsPositive(endDiameter) || startPoint.distanceTo(endPoint) < 1e-8) return {};
   return _ObjectSto3dLoft(owner, document, startPoint, startNormal, AcGeVector3d::kXAxis, true, startDiameter,
                           startDiameter, endPoint, endNormal, AcGeVector3d::kXAxis, true, endDiameter, endDiameter,
                           wall, startThickness, endThickness, openEnd, openStart, params);
@@ -205,7 +193,7 @@ AcDbObjectId _ObjectSto3dLoftProfil(TqorModul owner, AcApDocument* document, AcD
                                     const TObjectParams* params) {
   AcDbDatabase* database = ElementFrame::DatabaseOf(document);
   AcDbObjectIdArray beginCurves;
-  if (startPoint.isEqualTo(endPoint) || !profileCurves(database, begin, beginCurves)) return {};
+  if (startPoint.isEqualTo(endPoint) || !_ProfileCurves(database, begin, beginCurves)) return {};
   AcDbObjectId id;
   {
     SolidFrame::TModelSpace modelSpace(document, kStoLoftProfil);
@@ -214,23 +202,20 @@ AcDbObjectId _ObjectSto3dLoftProfil(TqorModul owner, AcApDocument* document, AcD
                                                                kStoLoftProfil, L"createFromCurves Begin");
     std::unique_ptr<AcDbRegion> endRegion;
     AcDbObjectIdArray endCurves;
-    if (beginRegion && profileCurves(database, end, endCurves))
-      endRegion = _RegionOfProfile(owner, document, endCurves, params, L"ContourEnd", kStoLoftProfil,
-                                   L"createFromCurves End");
+    if (beginRegion && _ProfileCurves(database, end, endCurves))
+      endRegion =
+          _RegionOfProfile(owner, document, endCurves, params, L"ContourEnd", kStoLoftProfil, L"createFromCurves End");
     if (beginRegion && endRegion) {
       SolidFrame::Place(beginRegion.get(), AcGeMatrix3d::translation(startPoint.asVector()), kStoLoftProfil,
                         L"transform1");
-      SolidFrame::Place(endRegion.get(), AcGeMatrix3d::translation(endPoint.asVector()), kStoLoftProfil,
-                        L"transform2");
+      SolidFrame::Place(endRegion.get(), AcGeMatrix3d::translation(endPoint.asVector()), kStoLoftProfil, L"transform2");
       const AcGeVector3d direction = endPoint - startPoint;
       SolidFrame::TurnAcross(beginRegion.get(), direction, startPoint, kStoLoftProfil, L"transform3");
       SolidFrame::TurnAcross(endRegion.get(), direction, endPoint, kStoLoftProfil, L"transform4");
       if (auto solid = loft(modelSpace.Database(), {beginRegion.get(), endRegion.get()}, kStoLoftProfil))
         id = modelSpace.Append(owner, std::move(solid), params);
     }
-    // The profiles are used up, their curves with them.
-    _ObjectDelete(database, begin, true);
-    if (!end.isNull()) _ObjectDelete(database, end, true);
+    _UseUpProfiles(database, begin, end);
   }
   if (!id.isNull()) _ObjectRedraw(document, id);
   return id;

@@ -8,6 +8,7 @@
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/Line.h"
+#include "elements/ObjectGroup.h"
 #include "elements/ObjectTransform.h"
 #include "elements/SolidFrame.h"
 #include "platform/acad/DbRegion.h"
@@ -56,6 +57,15 @@ AcDbObjectId _ObjectSto3dRegion(TqorModul owner, AcApDocument* document, const A
   if (!region) return {};
   SolidFrame::TModelSpace modelSpace(document, kStoRegion);
   return modelSpace.Append(owner, std::move(region), params);
+}
+
+bool _ProfileCurves(AcDbDatabase* database, AcDbObjectId profile, AcDbObjectIdArray& curves) {
+  return !profile.isNull() && _ObjectGetGroup(database, profile, curves) && !curves.isEmpty();
+}
+
+void _UseUpProfiles(AcDbDatabase* database, AcDbObjectId first, AcDbObjectId second) {
+  for (AcDbObjectId profile : {first, second})
+    if (!profile.isNull()) _ObjectDelete(database, profile, true);
 }
 
 std::unique_ptr<AcDbRegion> _RegionOfProfile(TqorModul owner, AcApDocument* document, AcDbObjectIdArray ids,

@@ -8,6 +8,7 @@
 #include "platform/acad/DbSolid.h"
 
 using namespace acad;
+using SolidFrame::IsPositive;
 using SolidFrame::Place;
 using SolidFrame::ReportUnable;
 
@@ -18,9 +19,6 @@ const wchar_t kStoSphere[] = L"_ObjectSto3dSphere";
 const wchar_t kSubtract[] = L"_ObjectSto3dSubtract";
 const wchar_t kCombine[] = L"_ObjectSto3dCombine";
 const double kLeast = 0.01;
-
-// Positive: greater than 0 and not zero.
-bool isPositive(double length) { return length > 0 && !_ValIsZero(length); }
 
 // What a plate takes off the inner body: nothing where that end is open.
 double plate(double thickness, bool open) { return open ? 0.0 : thickness; }
@@ -73,7 +71,7 @@ AcDbObjectId _ObjectSto3dBox(TqorModul owner, AcApDocument* document, const AcGe
                              double height, double wall, double bottom, double top, bool openTop, bool openBottom,
                              const TObjectParams* params) {
   for (double* size : {&length, &width, &height}) {
-    if (isPositive(*size)) continue;
+    if (IsPositive(*size)) continue;
     *size = kLeast;
     wall = bottom = top = 0;
   }
@@ -95,17 +93,13 @@ AcDbObjectId _ObjectSto3dBox(TqorModul owner, AcApDocument* document, const AcGe
             L"transform3");
     return box;
   });
-  if (!id.isNull() && isPositive(wall)) {
+  if (!id.isNull() && IsPositive(wall)) {
     const double innerHeight = height - plate(top, openTop) - plate(bottom, openBottom);
     AcGePoint3d innerBase = base;
     if (!openBottom && !normal.isZeroLength()) innerBase += normal * (bottom / normal.length());
-    const AcDbObjectId inner =
-        _ObjectSto3dBox(owner, document, innerBase, normal, direction, length - 2 * wall, width - 2 * wall,
-                        innerHeight, 0, 0, 0, false, false, params);
-    if (!inner.isNull()) {
-      const AcDbObjectId hollow = _ObjectSto3dSubtract(owner, document, id, inner, params);
-      if (!hollow.isNull()) id = hollow;
-    }
+    const AcDbObjectId inner = _ObjectSto3dBox(owner, document, innerBase, normal, direction, length - 2 * wall,
+                                               width - 2 * wall, innerHeight, 0, 0, 0, false, false, params);
+    id = _ObjectHollowOut(owner, document, id, inner, params);
   }
   _ObjectRedraw(document, id);
   return id;
@@ -114,7 +108,7 @@ AcDbObjectId _ObjectSto3dBox(TqorModul owner, AcApDocument* document, const AcGe
 AcDbObjectId _ObjectSto3dFrustum(TqorModul owner, AcApDocument* document, const AcGePoint3d& base, double height,
                                  double bottomRadius, double topRadius, double wall, double bottom, double top,
                                  bool openTop, bool openBottom, const TObjectParams* params) {
-  if (!isPositive(height) || !isPositive(bottomRadius) || (topRadius < 0 && !_ValIsZero(topRadius))) return {};
+  if (!IsPositive(height) || !IsPositive(bottomRadius) || (topRadius < 0 && !_ValIsZero(topRadius))) return {};
   if (topRadius < 0) topRadius = 0;
   AcDbObjectId id = SolidFrame::Create(owner, document, params, kStoFrustum, [&](AcDbDatabase* database) {
     std::unique_ptr<AcDb3dSolid> frustum = SolidFrame::NewSolid(database);
@@ -127,7 +121,7 @@ AcDbObjectId _ObjectSto3dFrustum(TqorModul owner, AcApDocument* document, const 
           L"transform");
     return frustum;
   });
-  if (!id.isNull() && isPositive(wall)) {
+  if (!id.isNull() && IsPositive(wall)) {
     // The inner radii follow the slope of the wall to where the plates end.
     double rb = bottomRadius - wall, rt = topRadius - wall, h = height, z = base.z;
     if (!openTop) {
@@ -139,12 +133,9 @@ AcDbObjectId _ObjectSto3dFrustum(TqorModul owner, AcApDocument* document, const 
       z += bottom;
       if (!_ValIsEqual(rb, rt)) rb += bottom / height * (rt - rb);
     }
-    const AcDbObjectId inner = _ObjectSto3dFrustum(owner, document, AcGePoint3d(base.x, base.y, z), h, rb, rt, 0, 0,
-                                                   0, false, false, params);
-    if (!inner.isNull()) {
-      const AcDbObjectId hollow = _ObjectSto3dSubtract(owner, document, id, inner, params);
-      if (!hollow.isNull()) id = hollow;
-    }
+    const AcDbObjectId inner =
+        _ObjectSto3dFrustum(owner, document, AcGePoint3d(base.x, base.y, z), h, rb, rt, 0, 0, 0, false, false, params);
+    id = _ObjectHollowOut(owner, document, id, inner, params);
   }
   _ObjectRedraw(document, id);
   return id;
@@ -152,7 +143,7 @@ AcDbObjectId _ObjectSto3dFrustum(TqorModul owner, AcApDocument* document, const 
 
 AcDbObjectId _ObjectSto3dSphere(TqorModul owner, AcApDocument* document, const AcGePoint3d& centre, double radius,
                                 const TObjectParams* params) {
-  if (!isPositive(radius)) radius = kLeast;
+  if (!IsPositive(radius)) radius = kLeast;
   bool created = false;
   const AcDbObjectId id = SolidFrame::Create(owner, document, params, kStoSphere, [&](AcDbDatabase* database) {
     std::unique_ptr<AcDb3dSolid> sphere = SolidFrame::NewSolid(database);
@@ -178,4 +169,11 @@ AcDbObjectId _ObjectSto3dSubtract(TqorModul owner, AcApDocument* document, AcDbO
 AcDbObjectId _ObjectSto3dCombine(TqorModul owner, AcApDocument* document, AcDbObjectId solid, AcDbObjectId second,
                                  const TObjectParams* params) {
   return combine(owner, document, solid, second, params, kBoolUnite, kCombine);
+}
+
+AcDbObjectId _ObjectHollowOut(TqorModul owner, AcApDocument* document, AcDbObjectId outer, AcDbObjectId inner,
+                              const TObjectParams* params) {
+  if (outer.isNull() || inner.isNull()) return outer;
+  const AcDbObjectId hollow = _ObjectSto3dSubtract(owner, document, outer, inner, params);
+  return hollow.isNull() ? outer : hollow;
 }

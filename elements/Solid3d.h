@@ -20,16 +20,15 @@ class AcApDocument;
 // along the direction and its height along the normal. Sizes that are not
 // positive become 0.01, and the box is then solid.
 acad::AcDbObjectId _ObjectSto3dBox(TqorModul owner, acad::AcApDocument* document, const acad::AcGePoint3d& base,
-                                   const acad::AcGeVector3d& normal, const acad::AcGeVector3d& direction,
-                                   double length, double width, double height, double wall, double bottom,
-                                   double top, bool openTop, bool openBottom, const TObjectParams* params);
+                                   const acad::AcGeVector3d& normal, const acad::AcGeVector3d& direction, double length,
+                                   double width, double height, double wall, double bottom, double top, bool openTop,
+                                   bool openBottom, const TObjectParams* params);
 // An upright frustum on the base point (the centre of its bottom); a top radius
 // of 0 makes a cone. Refused without a word for a height or bottom radius that
 // is not positive and a negative top radius.
 acad::AcDbObjectId _ObjectSto3dFrustum(TqorModul owner, acad::AcApDocument* document, const acad::AcGePoint3d& base,
-                                       double height, double bottomRadius, double topRadius, double wall,
-                                       double bottom, double top, bool openTop, bool openBottom,
-                                       const TObjectParams* params);
+                                       double height, double bottomRadius, double topRadius, double wall, double bottom,
+                                       double top, bool openTop, bool openBottom, const TObjectParams* params);
 // A radius that is not positive becomes 0.01.
 acad::AcDbObjectId _ObjectSto3dSphere(TqorModul owner, acad::AcApDocument* document, const acad::AcGePoint3d& centre,
                                       double radius, const TObjectParams* params);
@@ -41,3 +40,8 @@ acad::AcDbObjectId _ObjectSto3dSubtract(TqorModul owner, acad::AcApDocument* doc
                                         acad::AcDbObjectId tool, const TObjectParams* params);
 acad::AcDbObjectId _ObjectSto3dCombine(TqorModul owner, acad::AcApDocument* document, acad::AcDbObjectId solid,
                                        acad::AcDbObjectId second, const TObjectParams* params);
+
+// A hollow body: the outer solid minus the inner one when both exist (the
+// difference replaces them); otherwise the outer solid, which stays solid.
+acad::AcDbObjectId _ObjectHollowOut(TqorModul owner, acad::AcApDocument* document, acad::AcDbObjectId outer,
+                                    acad::AcDbObjectId inner, const TObjectParams* params);

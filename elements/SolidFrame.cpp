@@ -20,6 +20,8 @@ using namespace acad;
 
 namespace SolidFrame {
 
+bool IsPositive(double length) { return length > 0 && !_ValIsZero(length); }
+
 AcDbObjectId StoClosedPolygon3d(TqorModul owner, AcApDocument* document, const AcGePoint3dArray& points,
                                 const TObjectParams* params) {
   CDocData* data = qorDataManager::GetDocData(document);

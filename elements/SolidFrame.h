@@ -36,6 +36,9 @@ struct TObjectParams;
 
 namespace SolidFrame {
 
+// A length is positive when it is greater than 0 and not zero (1e-8).
+bool IsPositive(double length);
+
 // "<caller>: unable to <operation> (<status text>)", the frame's form of a
 // refused host call.
 void ReportUnable(const qorString& caller, const wchar_t* operation, acad::ErrorStatus status);
@@ -45,8 +48,7 @@ std::unique_ptr<acad::AcDb3dSolid> NewSolid(acad::AcDbDatabase* database);
 
 // The transformation applied to a region or solid; a refusal is reported under
 // the operation's name ("transform", "transform2", ...) and leaves it as it was.
-bool Place(acad::AcDbEntity* body, const acad::AcGeMatrix3d& matrix, const qorString& caller,
-           const wchar_t* operation);
+bool Place(acad::AcDbEntity* body, const acad::AcGeMatrix3d& matrix, const qorString& caller, const wchar_t* operation);
 
 // Entities the caller made and owns, deleted with the list: temporary curves
 // and the regions the host makes of them.

@@ -6,7 +6,6 @@
 #include "datamodel/ObjectDelete.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
-#include "elements/ObjectGroup.h"
 #include "elements/ObjectRedraw.h"
 #include "elements/Region.h"
 #include "elements/SolidFrame.h"
@@ -16,6 +15,7 @@
 #include "platform/acad/DbVertexPolylines.h"
 
 using namespace acad;
+using SolidFrame::IsPositive;
 using SolidFrame::ReportUnable;
 
 namespace {
@@ -36,18 +36,12 @@ std::unique_ptr<AcDb3dSolid> sweep(AcDbDatabase* database, std::unique_ptr<AcDbR
   return nullptr;
 }
 
-// The curves a profile object lists (a group's members, a block's entities,
-// an area's boundary objects); false when it lists none.
-bool profileCurves(AcDbDatabase* database, AcDbObjectId profile, AcDbObjectIdArray& curves) {
-  return !profile.isNull() && _ObjectGetGroup(database, profile, curves) && !curves.isEmpty();
-}
-
 }  // namespace
 
 AcDbObjectId _ObjectSto3dSweep(TqorModul owner, AcApDocument* document, const AcGePoint3dArray& path, double radius,
                                double wall, const TObjectParams* params) {
   if (path.length() < 2) return {};
-  if (radius <= 0 || _ValIsZero(radius)) {
+  if (!IsPositive(radius)) {
     radius = 0.01;
     wall = 0;
   }
@@ -64,7 +58,7 @@ AcDbObjectId _ObjectSto3dSweep(TqorModul owner, AcApDocument* document, const Ac
     std::unique_ptr<AcDbRegion> section = SolidFrame::RegionOfCurves(curves, kStoSweep, L"createFromCurves");
     if (!section) return std::unique_ptr<AcDb3dSolid>();
     const double innerRadius = radius - wall;
-    if (wall > 0 && !_ValIsZero(wall) && innerRadius > 0 && !_ValIsZero(innerRadius)) {
+    if (IsPositive(wall) && IsPositive(innerRadius)) {
       const std::unique_ptr<AcDbCircle> inner = circle(innerRadius);
       curves[0] = inner.get();
       if (std::unique_ptr<AcDbRegion> hole = SolidFrame::RegionOfCurves(curves, kStoSweep, L"createFromCurvesIn"))
@@ -76,8 +70,8 @@ AcDbObjectId _ObjectSto3dSweep(TqorModul owner, AcApDocument* document, const Ac
   return id;
 }
 
-AcDbObjectId _ObjectSto3dPipe(TqorModul owner, AcApDocument* document, const AcGePoint3d& start,
-                              const AcGePoint3d& end, double radius, double wall, const TObjectParams* params) {
+AcDbObjectId _ObjectSto3dPipe(TqorModul owner, AcApDocument* document, const AcGePoint3d& start, const AcGePoint3d& end,
+                              double radius, double wall, const TObjectParams* params) {
   AcGePoint3dArray path;
   path.append(start);
   path.append(end);
@@ -88,7 +82,7 @@ AcDbObjectId _ObjectSto3dSweepProfil(TqorModul owner, AcApDocument* document, Ac
                                      const AcGePoint3dArray& path, const TObjectParams* params) {
   AcDbDatabase* database = ElementFrame::DatabaseOf(document);
   AcDbObjectIdArray outerCurves;
-  if (path.length() < 2 || !profileCurves(database, outer, outerCurves)) return {};
+  if (path.length() < 2 || !_ProfileCurves(database, outer, outerCurves)) return {};
   AcDbObjectId id;
   {
     SolidFrame::TModelSpace modelSpace(document, kStoSweepProfil);
@@ -97,7 +91,7 @@ AcDbObjectId _ObjectSto3dSweepProfil(TqorModul owner, AcApDocument* document, Ac
                                                            kStoSweepProfil, L"createFromCurves outer");
     if (section) {
       AcDbObjectIdArray innerCurves;
-      if (profileCurves(database, inner, innerCurves))
+      if (_ProfileCurves(database, inner, innerCurves))
         if (std::unique_ptr<AcDbRegion> hole = _RegionOfProfile(owner, document, innerCurves, params, L"ContourInner",
                                                                 kStoSweepProfil, L"createFromCurves inner"))
           SolidFrame::CutHole(*section, *hole, kStoSweepProfil);
@@ -108,9 +102,7 @@ AcDbObjectId _ObjectSto3dSweepProfil(TqorModul owner, AcApDocument* document, Ac
       if (auto solid = sweep(database, std::move(section), path, kStoSweepProfil))
         id = modelSpace.Append(owner, std::move(solid), params);
     }
-    // The profiles are used up, their curves with them.
-    _ObjectDelete(database, outer, true);
-    if (!inner.isNull()) _ObjectDelete(database, inner, true);
+    _UseUpProfiles(database, outer, inner);
   }
   if (!id.isNull()) _ObjectRedraw(document, id);
   return id;

@@ -18,9 +18,8 @@ class AcApDocument;
 // swept along the open path through the points; the first segment sets the
 // plane of the section. A radius that is not positive becomes 0.01 without a
 // wall. Fewer than two points make nothing.
-acad::AcDbObjectId _ObjectSto3dSweep(TqorModul owner, acad::AcApDocument* document,
-                                     const acad::AcGePoint3dArray& path, double radius, double wall,
-                                     const TObjectParams* params);
+acad::AcDbObjectId _ObjectSto3dSweep(TqorModul owner, acad::AcApDocument* document, const acad::AcGePoint3dArray& path,
+                                     double radius, double wall, const TObjectParams* params);
 // The same from the start point to the end point.
 acad::AcDbObjectId _ObjectSto3dPipe(TqorModul owner, acad::AcApDocument* document, const acad::AcGePoint3d& start,
                                     const acad::AcGePoint3d& end, double radius, double wall,
