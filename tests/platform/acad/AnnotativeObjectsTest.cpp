@@ -1,7 +1,8 @@
 // Annotative objects: the protocol-extension look-up, the annotative protocol
 // and the object contexts of texts, multi-line texts, attributes, attribute
-// definitions, leaders and block references; their state filed with the drawing and written to
-// DXF as extended data and extension dictionaries that ezdxf audits clean.
+// definitions, leaders and block references; their state filed with the
+// drawing and written to DXF as extended data and extension dictionaries that
+// ezdxf audits clean.
 #include "platform/acad/AnnotativeObjects.h"
 
 #include <gtest/gtest.h>
