@@ -26,9 +26,8 @@ void _ObjectStoGroup(acad::AcDbObjectId& id, TqorModul owner, acad::AcDbDatabase
 void _ObjectStoNamedGroup(acad::AcDbObjectId& id, TqorModul owner, acad::AcDbDatabase* database, qorString name,
                           acad::AcDbObjectIdArray members, bool selectable);
 // Both of the above: "*" for an unnamed group; messages start with the caller.
-void __ObjectStoNamedGroup(acad::AcDbObjectId& id, TqorModul owner, acad::AcDbDatabase* database,
-                           const qorString& name, const acad::AcDbObjectIdArray& members, bool selectable,
-                           const qorString& caller);
+void __ObjectStoNamedGroup(acad::AcDbObjectId& id, TqorModul owner, acad::AcDbDatabase* database, const qorString& name,
+                           const acad::AcDbObjectIdArray& members, bool selectable, const qorString& caller);
 void _NamedGroupGetByName(acad::AcDbObjectId& id, acad::AcDbDatabase* database, qorString name);
 
 // Appended to the ids: an area's boundary objects of all loops, a group's

@@ -125,8 +125,8 @@ AcGePoint3d _SymbolGetExplodeCenter(AcDbVoidPtrArray pieces, const AcGePoint3d& 
     auto* piece = AcDbEntity::cast(static_cast<AcRxObject*>(each));
     AcGePoint3d point;
     if (!piece || AcDbAttributeDefinition::cast(piece) || !_ObjectGetRatPointEnt(piece, 0.5, point)) continue;
-    centre = any ? AcGePoint3d((centre.x + point.x) * 0.5, (centre.y + point.y) * 0.5, (centre.z + point.z) * 0.5)
-                 : point;
+    centre =
+        any ? AcGePoint3d((centre.x + point.x) * 0.5, (centre.y + point.y) * 0.5, (centre.z + point.z) * 0.5) : point;
     any = true;
   }
   return centre;
@@ -134,8 +134,7 @@ AcGePoint3d _SymbolGetExplodeCenter(AcDbVoidPtrArray pieces, const AcGePoint3d& 
 
 void _ObjectExpandSymbolEx(AcDbObjectId& group, AcApDocument* document, AcDbObjectId reference, bool recursive,
                            bool keepAttributeDefinitions) {
-  _ObjectExpandSymbolEx2(group, document, reference, recursive, keepAttributeDefinitions, false, AcGeVector3d(),
-                         false);
+  _ObjectExpandSymbolEx2(group, document, reference, recursive, keepAttributeDefinitions, false, AcGeVector3d(), false);
 }
 
 void _ObjectExpandSymbolEx2(AcDbObjectId& group, AcApDocument* document, AcDbObjectId referenceId, bool recursive,

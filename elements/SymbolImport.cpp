@@ -123,8 +123,7 @@ void setByBlock(AcApDocument* document, const AcDbObjectIdArray& moved) {
 
 qorString _SybBlockNameOfPath(const qorString& path) {
   std::wstring part = path.GetWideText();
-  if (const size_t separator = part.find_last_of(L"\\/"); separator != std::wstring::npos)
-    part.erase(0, separator + 1);
+  if (const size_t separator = part.find_last_of(L"\\/"); separator != std::wstring::npos) part.erase(0, separator + 1);
   if (const size_t dot = part.rfind(L'.'); dot != std::wstring::npos && dot != 0) part.erase(dot);
   return qorString(part.c_str());
 }

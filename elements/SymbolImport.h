@@ -28,8 +28,8 @@ bool _SybImportFile(acad::AcApDocument* document, qorString path, bool replace);
 // members, each element once, children with them, invisible ones staying);
 // their colour 0, line width 0 and missing line style become by block. A name
 // that exists gives that definition unchanged. The null id on failure.
-void _SybCreateSymbolDirectly(acad::AcDbObjectId& id, acad::AcApDocument* document, qorString kategorie,
-                              qorString name, acad::AcDbObjectIdArray ids, const acad::AcGePoint3d& basePoint);
+void _SybCreateSymbolDirectly(acad::AcDbObjectId& id, acad::AcApDocument* document, qorString kategorie, qorString name,
+                              acad::AcDbObjectIdArray ids, const acad::AcGePoint3d& basePoint);
 
 // The elements of ids, groups expanded, that can move into the target: open
 // for write, of its drawing, entities owned by another block record; with

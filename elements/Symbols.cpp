@@ -45,8 +45,8 @@ constexpr double kDegreesPerRadian = 180 / 3.141592653589793;
 
 // The replacements of _SybMakeValidName, in the order they are made.
 const wchar_t* const kInvalidCharacters[][2] = {
-    {L"|", L""}, {L"*", L""}, {L"\\", L"_"}, {L":", L"-"}, {L";", L""}, {L">", L""}, {L"<", L""},
-    {L"?", L""}, {L"\"", L"-"}, {L",", L"_"}, {L"=", L"_"}, {L"`", L""}, {L"/", L"-"},
+    {L"|", L""}, {L"*", L""},   {L"\\", L"_"}, {L":", L"-"}, {L";", L""}, {L">", L""},  {L"<", L""},
+    {L"?", L""}, {L"\"", L"-"}, {L",", L"_"},  {L"=", L"_"}, {L"`", L""}, {L"/", L"-"},
 };
 
 // The definition's record name, reported under the caller's name and left
@@ -193,10 +193,11 @@ bool _SybSetScaleUniformly(AcDbDatabase* database, AcDbObjectId block, int scali
   TAcadOpenObj* record = _OpenAcDbObject(database, block, kForRead, kSetScale);
   if (!record) return false;
   bool changed = false;
-  if (AcDbBlockTableRecord* definition = record->GetBlockRecord(); definition && definition->blockScaling() != scaling) {
+  if (AcDbBlockTableRecord* definition = record->GetBlockRecord();
+      definition && definition->blockScaling() != scaling) {
     TAcadWriteSwitch write(definition, kSetScale, kSetScale);
-    changed = write.Ok() &&
-              definition->setBlockScaling(static_cast<AcDbBlockTableRecord::BlockScaling>(scaling)) == eOk;
+    changed =
+        write.Ok() && definition->setBlockScaling(static_cast<AcDbBlockTableRecord::BlockScaling>(scaling)) == eOk;
   }
   _CloseAcDbObject(&record, changed, kSetScale);
   return changed;
@@ -297,8 +298,8 @@ bool _ObjectGetSymbol(AcApDocument* document, AcDbObjectId id, AcGePoint3d& posi
   });
 }
 
-bool _ObjectGetSymbolEnt(const AcDbEntity* entity, AcGePoint3d& position, AcGeScale3d& scale,
-                         AcGeVector3d& rotation, AcDbObjectId& block) {
+bool _ObjectGetSymbolEnt(const AcDbEntity* entity, AcGePoint3d& position, AcGeScale3d& scale, AcGeVector3d& rotation,
+                         AcDbObjectId& block) {
   return ElementFrame::ReadEnt<AcDbBlockReference>(entity, [&](const AcDbBlockReference& reference) {
     position = reference.position();
     scale = reference.scaleFactors();

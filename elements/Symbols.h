@@ -11,9 +11,9 @@
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbObjectId.h"
+#include "platform/acad/Geometry.h"
 #include "platform/acad/ge/GeArrays.h"
 #include "platform/acad/ge/GePoint3d.h"
-#include "platform/acad/Geometry.h"
 
 namespace acad {
 class AcApDocument;
@@ -65,8 +65,8 @@ bool _SybIterateEnt(acad::AcDbObject* object, TSybIterateCallback callback, void
 acad::AcDbBlockReference* _ObjectCreateSymbol(acad::AcApDocument* document, acad::AcDbObjectId block,
                                               const acad::AcGePoint3d& position, const acad::AcGeScale3d& scale,
                                               const acad::AcGeVector3d& rotation, const TObjectParams* params);
-void _ObjectStoSymbol(acad::AcDbObjectId& id, TqorModul owner, acad::AcApDocument* document,
-                      acad::AcDbObjectId block, const acad::AcGePoint3d& position, const acad::AcGeScale3d& scale,
+void _ObjectStoSymbol(acad::AcDbObjectId& id, TqorModul owner, acad::AcApDocument* document, acad::AcDbObjectId block,
+                      const acad::AcGePoint3d& position, const acad::AcGeScale3d& scale,
                       const acad::AcGeVector3d& rotation, const TObjectParams* params);
 
 // An annotative reference at the current annotation scale reads its factors

@@ -37,9 +37,8 @@ class SymbolExpand : public qortest::SymbolTest {
   std::string kinds(const std::vector<AcDbObjectId>& ids) {
     std::string names;
     for (const AcDbObjectId& id : ids)
-      read<AcDbObject>(id, [&](const AcDbObject& object) {
-        names += (names.empty() ? "" : " ") + toUtf8(object.isA()->name());
-      });
+      read<AcDbObject>(
+          id, [&](const AcDbObject& object) { names += (names.empty() ? "" : " ") + toUtf8(object.isA()->name()); });
     return names;
   }
   AcDbObjectId expand(AcDbObjectId reference, bool recursive, bool keep, bool oneText = false,
@@ -90,8 +89,7 @@ TEST_F(SymbolExpand, OneTextPerAttributeInASelectableGroup) {
     const wchar_t* dn;
     std::vector<std::wstring> texts;
   } cases[] = {
-      {L"300", {L"SCHACHT: S12", L"DN: 300"}},
-      {L"", {L"SCHACHT: S12"}},  // an empty value gives nothing
+      {L"300", {L"SCHACHT: S12", L"DN: 300"}}, {L"", {L"SCHACHT: S12"}},  // an empty value gives nothing
   };
   for (const auto& c : cases) {
     const AcDbObjectId reference = schacht({{L"SCHACHT", L"S12"}, {L"DN", c.dn}});
@@ -121,8 +119,8 @@ TEST_F(SymbolExpand, OneTextPerAttributeInASelectableGroup) {
       AcGePoint3d at, attributeAt;
       AcGeVector3d direction, normal, alignment;
       ASSERT_TRUE(_ObjectGetTextPos(document, texts[i], at, direction, normal, alignment));
-      ASSERT_TRUE(_ObjectGetTextPos(document, attributes[static_cast<int>(i)], attributeAt, direction, normal,
-                                    alignment));
+      ASSERT_TRUE(
+          _ObjectGetTextPos(document, attributes[static_cast<int>(i)], attributeAt, direction, normal, alignment));
       EXPECT_NEAR(at.distanceTo(attributeAt), 0, 1e-9) << "where the attribute stood";
     }
   }

@@ -29,9 +29,9 @@ TEST(SymbolFileNames, BlockNameOfAPath) {
     const wchar_t* path;
     const wchar_t* block;
   } cases[] = {
-      {L"/home/lib/pump.dwg", L"pump"},         {L"C:\\Symbole\\Pumpe.alt.dwg", L"Pumpe.alt"},
-      {L"C:/lib/pump.dwg", L"pump"},            {L"Schacht.dwg", L"Schacht"},
-      {L"/lib/.hidden", L".hidden"},            {L"/lib/ohne", L"ohne"},
+      {L"/home/lib/pump.dwg", L"pump"},  {L"C:\\Symbole\\Pumpe.alt.dwg", L"Pumpe.alt"},
+      {L"C:/lib/pump.dwg", L"pump"},     {L"Schacht.dwg", L"Schacht"},
+      {L"/lib/.hidden", L".hidden"},     {L"/lib/ohne", L"ohne"},
       {L"C:\\a/b\\mixed.dwg", L"mixed"},
   };
   for (const auto& c : cases) EXPECT_EQ(_SybBlockNameOfPath(c.path), qorString(c.block)) << toUtf8(c.path);

@@ -149,9 +149,10 @@ TEST_F(SymbolsDxf, ReferencesAttributesGroupsAndExpansionsAsEzdxfReadsThem) {
     ASSERT_TRUE(_ObjectGetSymbol(document, id, position, scale, rotation, block));
     char factors[160];
     std::snprintf(factors, sizeof factors, "%.12f %.12f %.12f %.12f", scale.sx, scale.sy, scale.sz, rotation.z);
-    expected += "insert " + handleOf(id) + " " + toUtf8(_SybGetName(db, block).GetWide()) + " " + fixed(position) + " " +
-                factors + " Symbole\n";
-    if (id == references[0]) expected += "attrib " + handleOf(id) + " SCHACHT S12\nattrib " + handleOf(id) + " DN 300\n";
+    expected += "insert " + handleOf(id) + " " + toUtf8(_SybGetName(db, block).GetWide()) + " " + fixed(position) +
+                " " + factors + " Symbole\n";
+    if (id == references[0])
+      expected += "attrib " + handleOf(id) + " SCHACHT S12\nattrib " + handleOf(id) + " DN 300\n";
     AcDbObjectId result;
     _ObjectExpandSymbolEx(result, document, id, false, false);
     ASSERT_FALSE(result.isNull());
@@ -178,8 +179,7 @@ TEST_F(SymbolsDxf, ReferencesAttributesGroupsAndExpansionsAsEzdxfReadsThem) {
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   std::string inserts, groups;
   std::istringstream lines(result.output);
-  for (std::string line; std::getline(lines, line);)
-    (line.rfind("group ", 0) == 0 ? groups : inserts) += line + "\n";
+  for (std::string line; std::getline(lines, line);) (line.rfind("group ", 0) == 0 ? groups : inserts) += line + "\n";
   // The nested reference that Pumpe's expansion placed is an INSERT of its
   // own: only the lines of the placed references are compared.
   std::string ours;
@@ -202,7 +202,10 @@ TEST_F(SymbolsDxf, ReferencesAttributesGroupsAndExpansionsAsEzdxfReadsThem) {
     for (const std::string& handle : sorted) handles += (handles.empty() ? "" : " ") + handle;
     return handles;
   };
-  EXPECT_NE(groups.find("group Sch\xc3\xa4" "chte_Nord Sch\xc3\xa4" "chte_Nord 0 " + membersOf(named) + "\n"),
+  EXPECT_NE(groups.find("group Sch\xc3\xa4"
+                        "chte_Nord Sch\xc3\xa4"
+                        "chte_Nord 0 " +
+                        membersOf(named) + "\n"),
             std::string::npos)
       << groups;
   for (const AcDbObjectId& group : {unnamed, results[0], results[3]}) {

@@ -1,9 +1,9 @@
 // Symbols: definitions found by category and name, their names, scaling rule,
 // listing and counts, walking them, and block references created, read and
 // changed, with their attributes and spatial clip.
-#include <memory>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "elements/ObjectAnnotative.h"
@@ -24,8 +24,14 @@ TEST(SymbolNames, MakeValidNameReplacesInOrder) {
     const wchar_t* given;
     const wchar_t* valid;
   } cases[] = {
-      {L"x/y:z", L"x-y-z"},        {L"a|b*c", L"abc"},     {L"a\\b", L"a_b"},       {L"a;b>c<d?e", L"abcde"},
-      {L"\"q\"", L"-q-"},          {L"a,b=c`d", L"a_b_cd"}, {L"[K] Na-me.1", L"[K] Na-me.1"}, {L"", L""},
+      {L"x/y:z", L"x-y-z"},
+      {L"a|b*c", L"abc"},
+      {L"a\\b", L"a_b"},
+      {L"a;b>c<d?e", L"abcde"},
+      {L"\"q\"", L"-q-"},
+      {L"a,b=c`d", L"a_b_cd"},
+      {L"[K] Na-me.1", L"[K] Na-me.1"},
+      {L"", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(_SybMakeValidName(c.given), qorString(c.valid)) << toUtf8(c.given);
 }
@@ -135,8 +141,8 @@ bool collect(AcApDocument* document, AcDbObjectId, TCADObjectKind kind, void* da
 }
 
 TEST_F(Symbols, IterateWalksTheDefinitionAndAnswersFalse) {
-  const AcDbObjectId block = addBlock(L"Drei", {new AcDbLine({0, 0, 0}, {1, 0, 0}), new AcDbCircle({0, 0, 0}, 1),
-                                                new AcDbText({0, 0, 0}, L"T")});
+  const AcDbObjectId block = addBlock(
+      L"Drei", {new AcDbLine({0, 0, 0}, {1, 0, 0}), new AcDbCircle({0, 0, 0}, 1), new AcDbText({0, 0, 0}, L"T")});
   const AcDbObjectId reference = addReference(block, {1, 1, 0});
   const AcDbObjectId line = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
   const struct {
@@ -168,8 +174,8 @@ TEST_F(Symbols, StoredReferenceReadsBackAndSetsTheScalingRule) {
       {{1, 2, 1}, 0},  // any scaling first
   };
   for (const auto& c : cases) {
-    const AcDbObjectId block = addBlock(c.scale.sy == 2 && c.scale.sx == 2 ? L"Gleich" : L"Ungleich",
-                                        {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+    const AcDbObjectId block =
+        addBlock(c.scale.sy == 2 && c.scale.sx == 2 ? L"Gleich" : L"Ungleich", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
     ASSERT_TRUE(_SybSetScaleUniformly(db, block, 1));
     AcDbObjectId id;
     _ObjectStoSymbol(id, kOwner, document, block, {10, 20, 0}, c.scale, {0, 0, 30}, nullptr);

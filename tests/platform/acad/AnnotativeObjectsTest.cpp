@@ -13,8 +13,8 @@
 
 #include "EntitySamples.h"
 #include "ModelerTestSupport.h"
-#include "platform/acad/DbAttributes.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbLeader.h"
@@ -222,8 +222,7 @@ std::vector<std::wstring> annotativeState(AcDbDatabase& db, const std::vector<Ac
 
 TEST(AnnotativeProtocol, FiledWithTheDrawing) {
   AnnotativeDrawing drawing;
-  ASSERT_EQ(drawing.annotative.size(), 6u)
-      << "text, MText, attribute definition, block reference, attribute, leader";
+  ASSERT_EQ(drawing.annotative.size(), 6u) << "text, MText, attribute definition, block reference, attribute, leader";
   const auto state = annotativeState(drawing.db, drawing.annotative);
   EXPECT_EQ(state.front(), L"AcDbText annotative 1:1 1:500");
   AcDbDatabase read(false);

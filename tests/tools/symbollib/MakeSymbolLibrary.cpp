@@ -65,15 +65,14 @@ AcDbHatch* square(double size) {
 }
 
 void makeA(AcDbDatabase& database) {
-  const AcDbObjectId schacht =
-      addBlock(database, L"Schacht",
-               {new AcDbCircle({0, 0, 0}, 1), new AcDbLine({-1, 0, 0}, {1, 0, 0}),
-                new AcDbAttributeDefinition({1.5, 0.5, 0}, L"S0", L"SCHACHT", L"Schacht"),
-                new AcDbAttributeDefinition({1.5, -0.5, 0}, L"0", L"DN", L"Nennweite")});
+  const AcDbObjectId schacht = addBlock(database, L"Schacht",
+                                        {new AcDbCircle({0, 0, 0}, 1), new AcDbLine({-1, 0, 0}, {1, 0, 0}),
+                                         new AcDbAttributeDefinition({1.5, 0.5, 0}, L"S0", L"SCHACHT", L"Schacht"),
+                                         new AcDbAttributeDefinition({1.5, -0.5, 0}, L"0", L"DN", L"Nennweite")});
   addBlock(database, L"Fl\u00e4che", {square(2), new AcDbLine({0, 0, 0}, {2, 2, 0})});
-  addBlock(database, L"Pumpe",
-           {new AcDbLine({0, 0, 0}, {3, 0, 0}), new AcDbCircle({0, 0, 0}, 0.5),
-            new AcDbBlockReference({3, 0, 0}, schacht)});
+  addBlock(
+      database, L"Pumpe",
+      {new AcDbLine({0, 0, 0}, {3, 0, 0}), new AcDbCircle({0, 0, 0}, 0.5), new AcDbBlockReference({3, 0, 0}, schacht)});
   addBlock(database, L"*U1", {new AcDbLine({0, 0, 0}, {1, 1, 0})});
   addBlock(database, L"Nur-Attribut", {new AcDbAttributeDefinition({0, 0, 0}, L"1", L"NR", L"Nummer")});
   addToModelSpace(database, {new AcDbLine({0, 0, 0}, {10, 0, 0}), new AcDbCircle({5, 5, 0}, 2)});
