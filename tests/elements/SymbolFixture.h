@@ -54,6 +54,21 @@ class SymbolTest : public ElementTest {
     return id;
   }
 
+  // Appended to the model space of another drawing; its id.
+  static acad::AcDbObjectId addTo(acad::AcDbDatabase& database, acad::AcDbEntity* entity) {
+    acad::AcDbBlockTable* table = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(table, database.blockTableId(), acad::kForRead), acad::eOk);
+    acad::AcDbObjectId model, id;
+    table->getAt(acad::ACDB_MODEL_SPACE, model);
+    table->close();
+    acad::AcDbBlockTableRecord* record = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(record, model, acad::kForWrite), acad::eOk);
+    EXPECT_EQ(record->appendAcDbEntity(id, entity), acad::eOk);
+    entity->close();
+    record->close();
+    return id;
+  }
+
   acad::AcDbObjectId blockNamed(const wchar_t* name) const {
     acad::AcDbBlockTable* table = nullptr;
     EXPECT_EQ(acad::acdbOpenObject(table, db->blockTableId(), acad::kForRead), acad::eOk);

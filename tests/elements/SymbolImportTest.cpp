@@ -84,17 +84,7 @@ TEST_F(SymbolImport, DrawingFileBecomesOneDefinition) {
   {
     AcDbDatabase other(false, true);
     ASSERT_EQ(other.readDwgFile(fromUtf8(library("B")).c_str()), eOk);
-    AcDbBlockTableRecord* model = nullptr;
-    AcDbBlockTable* table = nullptr;
-    ASSERT_EQ(acdbOpenObject(table, other.blockTableId(), kForRead), eOk);
-    AcDbObjectId modelId;
-    table->getAt(ACDB_MODEL_SPACE, modelId);
-    table->close();
-    ASSERT_EQ(acdbOpenObject(model, modelId, kForWrite), eOk);
-    auto* circle = new AcDbCircle({0, 0, 0}, 3);
-    model->appendAcDbEntity(circle);
-    circle->close();
-    model->close();
+    addTo(other, new AcDbCircle({0, 0, 0}, 3));
     ASSERT_EQ(other.saveAs(fromUtf8(copy).c_str()), eOk);
   }
   ASSERT_TRUE(_SybImportFile(document, fromUtf8(copy).c_str(), true));
@@ -134,17 +124,7 @@ TEST_F(SymbolImport, FailedReplacementLeavesTheSymbol) {
   const std::string full = dxfFolder.file("Pumpe2.dwg");
   {
     AcDbDatabase source;
-    AcDbBlockTable* table = nullptr;
-    ASSERT_EQ(acdbOpenObject(table, source.blockTableId(), kForRead), eOk);
-    AcDbObjectId modelId;
-    table->getAt(ACDB_MODEL_SPACE, modelId);
-    table->close();
-    AcDbBlockTableRecord* model = nullptr;
-    ASSERT_EQ(acdbOpenObject(model, modelId, kForWrite), eOk);
-    auto* circle = new AcDbCircle({0, 0, 0}, 3);
-    model->appendAcDbEntity(circle);
-    circle->close();
-    model->close();
+    addTo(source, new AcDbCircle({0, 0, 0}, 3));
     ASSERT_EQ(source.saveAs(fromUtf8(full).c_str()), eOk);
   }
   CloneRefusal refusal;
@@ -178,20 +158,7 @@ TEST_F(SymbolImport, CreatedDirectlyFromElements) {
   AcDbObjectIdArray attributes;
   ASSERT_TRUE(_ObjectGetSymbolAttributs(document, reference, attributes));
   AcDbDatabase other;
-  AcDbObjectId foreign;
-  {
-    AcDbBlockTable* table = nullptr;
-    acdbOpenObject(table, other.blockTableId(), kForRead);
-    AcDbObjectId modelId;
-    table->getAt(ACDB_MODEL_SPACE, modelId);
-    table->close();
-    AcDbBlockTableRecord* model = nullptr;
-    acdbOpenObject(model, modelId, kForWrite);
-    auto* line = new AcDbLine({0, 0, 0}, {1, 1, 0});
-    model->appendAcDbEntity(foreign, line);
-    line->close();
-    model->close();
-  }
+  const AcDbObjectId foreign = addTo(other, new AcDbLine({0, 0, 0}, {1, 1, 0}));
   // Colour 0 and line width 0: by block after the move; b keeps its layer colour.
   TObjectParams params;
   ASSERT_TRUE(_ObjectGetParams(document, a, &params));
