@@ -27,18 +27,14 @@ using namespace acad;
 // The texts of the expansion reach the drawing's project record, a class of
 // the object module, which this program does not load: its class is
 // registered here, as the module would, so that the drawing can be written.
+// It stays registered, as the module's classes do, since the kernel keeps
+// the class it found.
 class SymbolsDxf : public qortest::SymbolTest {
  protected:
   void SetUp() override {
-    registered = acrxFindClass(qorDbData::className()) == nullptr;
-    if (registered) qorDbData::rxInit();
+    if (!acrxFindClass(qorDbData::className())) qorDbData::rxInit();
     SymbolTest::SetUp();
   }
-  void TearDown() override {
-    SymbolTest::TearDown();
-    if (registered) deleteAcRxClass(qorDbData::desc());
-  }
-  bool registered = false;
 };
 
 const char kScript[] = R"(
