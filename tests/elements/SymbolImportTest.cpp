@@ -131,13 +131,17 @@ TEST_F(SymbolImport, FailedReplacementLeavesTheSymbol) {
   ASSERT_EQ(AcRxOverrule::addOverrule(AcDbCircle::desc(), &refusal), eOk);
   AcRxOverrule::setIsOverruling(true);
   const int definitions = _SybGetSymbolDefCount(document);
-  for (const bool throws : {false, true}) {
-    refusal.throws = throws;
+  const struct {
+    bool throws;
+    std::wstring reason;
+  } cases[] = {{false, acadErrorStatusText(eNotApplicable)}, {true, L"disk full"}};
+  for (const auto& c : cases) {
+    refusal.throws = c.throws;
     clearPrinted();
     _NoticeListClear(document);
     EXPECT_FALSE(_SybImportFile(document, fromUtf8(full).c_str(), true));
-    EXPECT_NE(printed().find(L"_SybImportFile: could not block clone objects ("), std::wstring::npos);
-    if (throws) EXPECT_NE(printed().find(L"disk full"), std::wstring::npos);
+    EXPECT_NE(printed().find(L"_SybImportFile: could not block clone objects (" + c.reason + L")"), std::wstring::npos)
+        << toUtf8(printed());
     EXPECT_EQ(_NoticeListGet(document).Find(L"erstellt"), -1);
     EXPECT_EQ(blockNamed(L"Pumpe"), old);
     EXPECT_EQ(contents(old), "AcDbLine");
