@@ -300,6 +300,9 @@ TEST_F(Meshes, BadInput) {
     EXPECT_EQ(mesh.getVolumeBelow(10), 0) << c.what;
   }
 
+  // A face with a corner without coordinates gives no triangle.
+  drawFaces({{AcGePoint3d(std::nan(""), 0, 1), AcGePoint3d(40, 0, 2), AcGePoint3d(40, 10, 3)}});
+
   // A face that does not open is skipped with the reader's name.
   const std::vector<AcDbObjectId> ids = drawFaces({{AcGePoint3d(20, 0, 1), AcGePoint3d(30, 0, 2), AcGePoint3d(20, 10, 3)}});
   acad::AcDbFace* held = nullptr;

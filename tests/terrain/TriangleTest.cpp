@@ -71,6 +71,15 @@ TEST(Triangle, CornerOrderAndOwnership) {
   EXPECT_EQ(a.x(), 0);
 }
 
+TEST(Triangle, NasGeometryFactoryMadeOnce) {
+  ensureNasGeometryFactory();
+  GEOSContextHandle_t factory = nasGeometryFactory();
+  ASSERT_NE(factory, nullptr);
+  ensureNasGeometryFactory();
+  EXPECT_EQ(nasGeometryFactory(), factory);
+  EXPECT_NE(factory, terrainGeosHandle()) << "a factory of its own";
+}
+
 class TriangleNeighbours : public qortest::MeshTest {
  protected:
   // Two triangles across the diagonal of the square (0,0)-(10,10), a third
