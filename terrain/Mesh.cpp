@@ -37,7 +37,7 @@ TMesh::TMesh(acad::AcApDocument* document, acad::AcDbObjectId id)
   TAcadOpenObj* record = _OpenAcDbObject(database, id, acad::kForRead, L"TMesh::TMesh");
   if (!record) return;
   acad::AcDbObjectId ownerId;
-  if (record->GetLayerRecord()) {
+  if (acad::AcRxObject::cast<acad::AcDbLayerTableRecord>(record->Object)) {
     if (TAcadOpenLayer* layer = _LayerGetById(document, id)) layerName_ = layer->GetNameWithoutXref().GetWide();
   } else if (const auto* entity = acad::AcRxObject::cast<acad::AcDbEntity>(record->Object)) {
     layerName_ = entity->layer().c_str();
@@ -356,12 +356,16 @@ bool TMesh::getTriangleKeyAt(const acad::AcGePoint3d& point, std::int64_t& key) 
 }
 
 bool TMesh::collectTrianglesNear(const acad::AcGePoint3d& point, qorArray<TTriangle*>& triangles) {
+  return collectInQuery(point.x - kNearHalfSide, point.y - kNearHalfSide, point.x + kNearHalfSide,
+                        point.y + kNearHalfSide, triangles);
+}
+
+bool TMesh::collectInQuery(double x1, double y1, double x2, double y2, qorArray<TTriangle*>& triangles) {
   triangles.RemoveAll();
   if (!canLook()) return false;
   init();
   if (triangles_.IsEmpty()) return true;
-  GEOSGeometry* query = makeQueryGeometry(point.x - kNearHalfSide, point.y - kNearHalfSide,
-                                          point.x + kNearHalfSide, point.y + kNearHalfSide);
+  GEOSGeometry* query = makeQueryGeometry(x1, y1, x2, y2);
   collectTouching(query, triangles);
   if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
   return true;
@@ -392,14 +396,7 @@ bool TMesh::getTriangleKeysAt(const TVertex& vertex, qorArray<std::int64_t>& key
 
 bool TMesh::getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                                   qorArray<TTriangle*>& triangles) {
-  triangles.RemoveAll();
-  if (!canLook()) return false;
-  init();
-  if (triangles_.IsEmpty()) return true;
-  GEOSGeometry* query = makeQueryGeometry(p1.x, p1.y, p2.x, p2.y);
-  collectTouching(query, triangles);
-  if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
-  return true;
+  return collectInQuery(p1.x, p1.y, p2.x, p2.y, triangles);
 }
 
 bool TMesh::getTriangleKeysOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,

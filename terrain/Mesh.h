@@ -114,6 +114,9 @@ class TMesh {
   bool canLook() const { return document_ && !layerName_.IsEmpty(); }
   void readFaces();
   void copyFrom(const TMesh& other);
+  // Output emptied; false when the mesh cannot look; else every triangle the
+  // query geometry of the two positions touches.
+  bool collectInQuery(double x1, double y1, double x2, double y2, qorArray<TTriangle*>& triangles);
   // Every triangle the geometry touches, in the order of the triangle list.
   void collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& triangles);
   void dropIndex();

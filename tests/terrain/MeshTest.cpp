@@ -266,7 +266,9 @@ TEST_F(Meshes, NamesFromALayerOrAnEntity) {
   ASSERT_EQ(block->appendAcDbEntity(faceId, face), acad::eOk);
   face->close();
   block->close();
+  clearPrinted();
   TMesh byEntity(document, faceId);
+  EXPECT_EQ(printed(), L"");
   EXPECT_EQ(byEntity.getLayerName(), qorString(L"DGM"));
   EXPECT_EQ(byEntity.getBlockName(), qorString(L"Gelaende"));
   TTriangle* found = nullptr;
