@@ -104,6 +104,16 @@ class TVertexArray2d : public qorSortedArray<TVertex> {
   explicit TVertexArray2d(const qorArray<TVertex*>& vertices);
   // Sorted, then coincident neighbours dropped (removeDuplicates).
   TVertexArray2d(const qorArray<TVertex*>& vertices, bool removeCoincident);
+  // Inserted anew, so that the copy sorts by the plan comparison (the base's
+  // copy would sort by its own).
+  TVertexArray2d(const TVertexArray2d& other) : qorSortedArray<TVertex>() { append(other.view()); }
+  TVertexArray2d& operator=(const TVertexArray2d& other) {
+    if (this != &other) {
+      RemoveAll();
+      append(other.view());
+    }
+    return *this;
+  }
 
   int compare(const TVertex* key, const TVertex* element) const override;
   // Drops every element whose x and y equal those of the element before it

@@ -88,12 +88,7 @@ TEST_F(LevelClipping, PiecesBelowAndAbove) {
     EXPECT_EQ(triangle.clipAtLevel(&water, 5, c.upper), c.answer) << c.z1 << c.z2 << c.z3;
     EXPECT_EQ(water.getTriangles().GetCount(), c.pieces) << c.z1 << c.z2 << c.z3;
     EXPECT_NEAR(planArea(water.getTriangles()), c.area, 1e-9) << c.z1 << c.z2 << c.z3;
-    for (double z : heights(water)) {
-      if (c.upper)
-        EXPECT_GE(z, 5 - 1e-6);
-      else
-        EXPECT_LE(z, 5 + 1e-6);
-    }
+    for (double z : heights(water)) EXPECT_LE(c.upper ? 5 - z : z - 5, 1e-6) << "the piece's side of the level";
   }
   EXPECT_FALSE(TTriangle().clipAtLevel(nullptr, 5, false));
 }

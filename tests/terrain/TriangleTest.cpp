@@ -33,9 +33,13 @@ TEST(Triangle, CornersAgainstALevel) {
     TVertex *above = nullptr, *below = nullptr, *single = nullptr;
     EXPECT_EQ(triangle.crossesLevel(5), c.crosses) << c.z1 << c.z2 << c.z3;
     EXPECT_EQ(triangle.hasSingleCornerAbove(5, single), c.singleAbove) << c.z1 << c.z2 << c.z3;
-    if (c.singleAbove) EXPECT_EQ(single, &a);
+    if (c.singleAbove) {
+      EXPECT_EQ(single, &a);
+    }
     EXPECT_EQ(triangle.hasSingleCornerBelow(5, single), c.singleBelow) << c.z1 << c.z2 << c.z3;
-    if (c.singleBelow) EXPECT_EQ(single, &a);
+    if (c.singleBelow) {
+      EXPECT_EQ(single, &a);
+    }
     EXPECT_EQ(triangle.hasCornerOnLevelBetween(5, above, below), c.onBetween) << c.z1 << c.z2 << c.z3;
     if (c.onBetween) {
       EXPECT_EQ(above, &b);

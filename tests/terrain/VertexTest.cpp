@@ -170,6 +170,10 @@ TEST(SortedVertexList, RemoveDuplicates) {
   EXPECT_EQ(list[2], &b);
   const TVertexArray2d deduplicated(input, true);
   EXPECT_EQ(deduplicated.GetCount(), 3);
+  const TVertexArray2d copy(list);
+  ASSERT_EQ(copy.GetCount(), 3);
+  EXPECT_EQ(copy[1], &a7) << "in plan order";
+  EXPECT_EQ(copy[2], &b);
 }
 
 TEST(VertexLists, HeightsAndIndices) {
