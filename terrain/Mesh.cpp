@@ -200,9 +200,11 @@ int TMesh::appendTriangle(const TTriangle* triangle) {
   const int index = triangles_.GetCount();
   triangles_.Add(added);
   for (int i = 0; i < 3; ++i) {
+    // A corner found missing above is new unless an earlier corner of this
+    // triangle made it.
     if (!found[i]) {
       const TVertex* corner = triangle->getCorner(i);
-      found[i] = findOrCreateVertex(corner->x(), corner->y(), corner->z());
+      found[i] = i > 0 ? findOrCreateVertex(corner->x(), corner->y(), corner->z()) : insertVertex(*corner);
     }
     found[i]->addTriangle(added);
   }
@@ -215,7 +217,11 @@ TVertex* TMesh::findOrCreateVertex(double x, double y, double z) {
   const TVertex key(x, y, z);
   if (!key.isSet()) return nullptr;
   if (TVertex* vertex = findVertex(key)) return vertex;
-  auto* vertex = new TVertex(x, y, z);
+  return insertVertex(key);
+}
+
+TVertex* TMesh::insertVertex(const TVertex& position) {
+  auto* vertex = new TVertex(position);
   vertices_.insert(vertex);
   return vertex;
 }

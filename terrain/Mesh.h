@@ -112,6 +112,8 @@ class TMesh {
 
  private:
   bool canLook() const { return document_ && !layerName_.IsEmpty(); }
+  // A new vertex at the position, which no vertex holds yet.
+  TVertex* insertVertex(const TVertex& position);
   void readFaces();
   void copyFrom(const TMesh& other);
   // Output emptied; false when the mesh cannot look; else every triangle the

@@ -46,10 +46,10 @@ int TVertex::comparePlan(const TVertex& key, const TVertex& element) {
   // A position with NaN equals nothing and ranks after every other.
   if (std::isnan(key.x_) || std::isnan(key.y_)) return 1;
   if (std::isnan(element.x_) || std::isnan(element.y_)) return -1;
-  if (_ValIsLessTol(key.x_, element.x_, cTerrainTolerance)) return -1;
-  if (_ValIsGreaterTol(key.x_, element.x_, cTerrainTolerance)) return 1;
-  if (_ValIsLessTol(key.y_, element.y_, cTerrainTolerance)) return -1;
-  if (_ValIsGreaterTol(key.y_, element.y_, cTerrainTolerance)) return 1;
+  // The tolerant tests of the kernel, written out: this runs some twenty
+  // times for every corner a mesh reads.
+  if (std::fabs(key.x_ - element.x_) >= cTerrainTolerance) return key.x_ < element.x_ ? -1 : 1;
+  if (std::fabs(key.y_ - element.y_) >= cTerrainTolerance) return key.y_ < element.y_ ? -1 : 1;
   return 0;
 }
 
