@@ -17,15 +17,18 @@ struct Segment {
   acad::AcGePoint2d start, end;
 };
 
-// The area test of the crossings accepts a point on an edge's line outside
-// the edge when the triangle's plan area times the nearer end's distance from
-// the level, over the edge's height difference, lies below this bound.
+// The bound of the crossings' inside test (the sub-areas' sum less the
+// triangle's area). A point on an edge's line beyond its nearer end exceeds
+// the area by twice the triangle's plan area times that end's distance from
+// the level over the edge's height difference, and is taken when that lies
+// below the bound.
 constexpr double kInsideBound = 4e-3;
 
 // True when the level cannot give the triangle a piece: every corner lies on
 // one side of it beyond the terrain tolerance and no edge line meets the
-// level close enough to the triangle for the area test to take the point.
-// Twice the bound covers the rounding of the area test.
+// level close enough to the triangle for the inside test to take the point
+// (with a margin of four, for the rounding of the test's areas). Triangles
+// near the level take the full crossing search.
 bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double level) {
   const double da = a.z() - level, db = b.z() - level, dc = c.z() - level;
   const bool above = da >= cTerrainTolerance && db >= cTerrainTolerance && dc >= cTerrainTolerance;
