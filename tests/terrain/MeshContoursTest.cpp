@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "terrain/Mesh.h"
 #include "terrain/MeshFixture.h"
+#include "terrain/Triangle.h"
 
 namespace {
 
@@ -88,6 +90,31 @@ TEST(MeshContours, CornerOnTheLevelBetweenTheOthers) {
     EXPECT_TRUE((a.isEqualTo(corner) && b.isEqualTo(crossing)) || (a.isEqualTo(crossing) && b.isEqualTo(corner)))
         << a.x << " " << a.y << " / " << b.x << " " << b.y;
   }
+}
+
+// The contour skips triangles that lie clear of the level without the
+// crossing search; it gives a piece exactly where that search finds one, also
+// for small triangles whose extended edges pass the inside test.
+TEST(MeshContours, PiecesWhereTheCrossingSearchFindsThem) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> size(0.01, 20), offset(-3, 3), near(-0.02, 0.02);
+  int pieces = 0, beyondEdges = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const double s = size(random);
+    const TVertex a(0, 0, 5 + near(random)), b(s, offset(random) * 0.1, 5 + offset(random)),
+        c(offset(random) * s, s * size(random) / 20, 5 + near(random) * 50);
+    TMesh mesh = inMemory();
+    if (!mesh.addTriangle(1, a.toPoint(), b.toPoint(), c.toPoint())) continue;
+    qorArray<acad::AcGePoint2dArray> lines;
+    mesh.getContourLines(5, lines);
+    TVertex p, q;
+    const bool found = getLevelCrossings(a, b, c, 5, p, q);
+    ASSERT_EQ(lines.GetCount(), found ? 1 : 0) << i;
+    pieces += found;
+    if (found && !crossesLevel(a, b, c, 5)) ++beyondEdges;
+  }
+  EXPECT_GT(pieces, 1000);
+  EXPECT_GT(beyondEdges, 0) << "some pieces come from points beyond the edges";
 }
 
 }  // namespace
