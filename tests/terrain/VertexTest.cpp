@@ -124,6 +124,12 @@ TEST(SortedVertexList, SearchPositions) {
   EXPECT_EQ(list[0], &a);
   EXPECT_EQ(list[1], &b);
   EXPECT_EQ(list[2], &c);
+  // Moved in place, then sorted anew.
+  a.set(5, 0, 0);
+  list.sort();
+  EXPECT_EQ(list[0], &b);
+  EXPECT_EQ(list[2], &a);
+  EXPECT_EQ(list.indexOf(&a), 2);
 }
 
 // Many vertices inserted in random order come out in plan order, and each is
