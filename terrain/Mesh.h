@@ -1,0 +1,140 @@
+// The kernel's own triangulated terrain surface. A horizon is stored in the
+// drawing as the 3D faces of one layer inside one block; the mesh reads them
+// once, joins their corners into shared vertices (corners within 1e-6 in plan
+// are one vertex, with the height read first), files every triangle under a
+// 64-bit key and answers which triangles lie under a point, a box, a segment
+// or a polygon, their corners and neighbours, the extents, the water volume
+// below a level and the contour lines of a level. Meshes built in memory (from
+// a Civil 3D surface, or the water bodies of the sink analysis) use the same
+// class without reading a drawing.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
+#include "platform/acad/ge/GeArrays.h"
+#include "terrain/TerrainGeos.h"
+#include "terrain/Triangle.h"
+#include "terrain/Vertex.h"
+
+namespace acad {
+class AcApDocument;
+}
+
+class TMesh {
+ public:
+  // A mesh in memory (the document may be null).
+  explicit TMesh(acad::AcApDocument* document = nullptr);
+  // A horizon of the drawing, read by init.
+  TMesh(acad::AcApDocument* document, const qorString& layerName, const qorString& blockName);
+  // The horizon of a layer, or of the layer and block of an entity.
+  TMesh(acad::AcApDocument* document, acad::AcDbObjectId id);
+  // Document, names, flags, extents and last key, then every triangle of the
+  // other inserted in order: own vertices, the same keys. Null: empty.
+  explicit TMesh(const TMesh* other);
+  TMesh(const TMesh& other) : TMesh(&other) {}
+  TMesh& operator=(const TMesh& other);
+  virtual ~TMesh();
+
+  acad::AcApDocument* getDocument() const { return document_; }
+  const qorString& getLayerName() const { return layerName_; }
+  void setLayerName(const qorString& name) { layerName_ = name; }
+  const qorString& getBlockName() const { return blockName_; }
+  bool isInitialized() const { return initialized_; }
+  // Marks a mesh filled in memory complete: init never reads the drawing.
+  void setInitialized() { initialized_ = true; }
+  bool getExtents(acad::AcGePoint3d& minimum, acad::AcGePoint3d& maximum);
+  void setExtents(const TVertex& minimum, const TVertex& maximum);
+  const qorArray<TTriangle*>& getTriangles() const { return triangles_; }
+  const TVertexArray2d& getVertices() const { return vertices_; }
+  int getKeyCount() const { return static_cast<int>(keys_.size()); }
+
+  // Reads the faces once.
+  void init();
+  // A triangle through the points in this order under the key (0: the key
+  // map's size plus one).
+  TTriangle* addTriangle(std::int64_t key, const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                         const acad::AcGePoint3d& p3);
+  // A copy of the triangle's corner positions under its key; null when the
+  // key is taken or the corners are refused. Corners of an existing triangle
+  // give it the key as a further one.
+  TTriangle* insertTriangle(const TTriangle* triangle);
+  // The index of the triangle with the triangle's corners, -1 when refused
+  // (a corner without coordinates).
+  int appendTriangle(const TTriangle* triangle);
+  // Null for a position without coordinates.
+  TVertex* findOrCreateVertex(double x, double y, double z);
+  // Triangles and vertices go; key map, names, corners and flags stay.
+  void clear();
+  // The next key the key map does not hold, counted on from the last one.
+  std::int64_t nextFreshKey();
+
+  void removeTriangle(TTriangle* triangle);
+  void removeVertex(TVertex* vertex);
+  bool removeUnusedVertex(const TVertex* vertex);
+  bool moveVertex(const TVertex* vertex, const TVertex& position);
+
+  TVertex* findVertex(const acad::AcGePoint3d& point) const;
+  TVertex* findVertex(const TVertex& vertex) const;
+  bool hasVertexAt(const acad::AcGePoint3d& point) const { return findVertex(point) != nullptr; }
+  TTriangle* findTriangleByKey(std::int64_t key) const;
+  bool getTriangleCorners(std::int64_t key, acad::AcGePoint3d& p1, acad::AcGePoint3d& p2, acad::AcGePoint3d& p3);
+  bool getTriangleCorners(const TTriangle* triangle, acad::AcGePoint3d& p1, acad::AcGePoint3d& p2,
+                          acad::AcGePoint3d& p3);
+
+  // The triangle under the point in plan.
+  bool findTriangleAt(const acad::AcGePoint3d& point, TTriangle*& triangle);
+  bool findTriangleAt(const TVertex& vertex, TTriangle*& triangle);
+  bool getTriangleKeyAt(const acad::AcGePoint3d& point, std::int64_t& key);
+  // The triangles that touch the box of 0.02 by 0.02 around the point.
+  bool collectTrianglesNear(const acad::AcGePoint3d& point, qorArray<TTriangle*>& triangles);
+  bool getTrianglesAt(const acad::AcGePoint3d& point, qorArray<TTriangle*>& triangles);
+  bool getTrianglesAt(const TVertex& vertex, qorArray<TTriangle*>& triangles);
+  // Empties the keys first; true when a triangle was found.
+  bool getTriangleKeysAt(const acad::AcGePoint3d& point, qorArray<std::int64_t>& keys);
+  // Appends; true whenever collectTrianglesNear is.
+  bool getTriangleKeysAt(const TVertex& vertex, qorArray<std::int64_t>& keys);
+  // The triangles the query geometry of the two points touches.
+  bool getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                             qorArray<TTriangle*>& triangles);
+  bool getTriangleKeysOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                                qorArray<std::int64_t>& keys);
+  // The triangles that have a corner inside the polygon.
+  bool getTrianglesInPolygon(const acad::AcGePoint2dArray& polygon, qorArray<TTriangle*>& triangles) const;
+
+  double getVolumeBelow(double level) const;
+  // Appends the contour polylines of the level; always true.
+  bool getContourLines(double level, qorArray<acad::AcGePoint2dArray>& polylines);
+  void drawTriangles(acad::AcApDocument* document, int colour) const;
+
+ private:
+  bool canLook() const { return document_ && !layerName_.IsEmpty(); }
+  // A new vertex at the position, which no vertex holds yet.
+  TVertex* insertVertex(const TVertex& position);
+  void readFaces();
+  void copyFrom(const TMesh& other);
+  // Output emptied; false when the mesh cannot look; else every triangle the
+  // query geometry of the two positions touches.
+  bool collectInQuery(double x1, double y1, double x2, double y2, qorArray<TTriangle*>& triangles);
+  // Every triangle the geometry touches, in the order of the triangle list.
+  void collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& triangles);
+  void dropIndex();
+  void ensureIndex();
+
+  acad::AcApDocument* document_;
+  qorString layerName_;
+  qorString blockName_;
+  qorArray<TTriangle*> triangles_;
+  std::unordered_map<std::int64_t, int> keys_;
+  TVertexArray2d vertices_;
+  TVertex minimum_;
+  TVertex maximum_;
+  bool initialized_ = false;
+  std::int64_t lastKey_ = 0;
+  // Over the cached outlines, item = index in the triangle list; made on the
+  // first look-up after a change of the list.
+  GEOSSTRtree* index_ = nullptr;
+};

@@ -1,0 +1,170 @@
+// The contour lines of one level: one level-line piece per triangle the level
+// cuts, chained end to end into plan polylines.
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <unordered_map>
+#include <vector>
+
+#include "elements/GeometryMath.h"
+#include "platform/acad/ge/GeTol.h"
+#include "terrain/Mesh.h"
+
+namespace {
+
+struct Segment {
+  acad::AcGePoint2d start, end;
+};
+
+// The bound of the crossings' inside test (the sub-areas' sum less the
+// triangle's area). A point on an edge's line beyond its nearer end exceeds
+// the area by twice the triangle's plan area times that end's distance from
+// the level over the edge's height difference, and is taken when that lies
+// below the bound.
+constexpr double kInsideBound = 4e-3;
+
+// True when the level cannot give the triangle a piece: every corner lies on
+// one side of it beyond the terrain tolerance and no edge line meets the
+// level close enough to the triangle for the inside test to take the point
+// (with a margin of four, for the rounding of the test's areas). Triangles
+// near the level take the full crossing search.
+bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double level) {
+  const double da = a.z() - level, db = b.z() - level, dc = c.z() - level;
+  const bool above = da >= cTerrainTolerance && db >= cTerrainTolerance && dc >= cTerrainTolerance;
+  const bool below = da <= -cTerrainTolerance && db <= -cTerrainTolerance && dc <= -cTerrainTolerance;
+  if (!above && !below) return false;
+  const double area =
+      0.5 * std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
+  const double distances[3] = {std::fabs(da), std::fabs(db), std::fabs(dc)};
+  for (int i = 0; i < 3; ++i) {
+    const int j = (i + 1) % 3;
+    const double rise = std::fabs(distances[i] - distances[j]);
+    // A horizontal edge has no crossing at all.
+    if (rise == 0) continue;
+    if (area * std::fmin(distances[i], distances[j]) < 2 * kInsideBound * rise) return false;
+  }
+  return true;
+}
+
+// The level-line piece of the triangle; false for none. A triangle whose first
+// corner lies on the level while the other two lie on either side of it gets
+// the piece from that corner to the crossing of the opposite edge, not the
+// corner alone that the edge order would give.
+bool levelPiece(const TTriangle& triangle, double level, Segment& piece) {
+  const TVertex& c1 = *triangle.getCorner(0);
+  const TVertex& c2 = *triangle.getCorner(1);
+  const TVertex& c3 = *triangle.getCorner(2);
+  if (levelMisses(c1, c2, c3, level)) return false;
+  TVertex a, b;
+  if (!c1.getLevelCrossings(c2, c3, level, a, b)) return false;
+  const bool firstOnLevel = _ValIsEqualTol(c1.z(), level, cTerrainTolerance);
+  const bool othersApart = (_ValIsGreaterTol(c2.z(), level, cTerrainTolerance) &&
+                            _ValIsLessTol(c3.z(), level, cTerrainTolerance)) ||
+                           (_ValIsLessTol(c2.z(), level, cTerrainTolerance) &&
+                            _ValIsGreaterTol(c3.z(), level, cTerrainTolerance));
+  if (firstOnLevel && othersApart) {
+    TVertex beside;
+    if (c1.getLevelCrossingBeside(c2, c3, c1, beside)) {
+      a = c1;
+      b = beside;
+    }
+  }
+  piece.start.set(a.x(), a.y());
+  piece.end.set(b.x(), b.y());
+  return true;
+}
+
+// The pieces by the cells of their ends, so that the chaining finds the
+// pieces at a polyline's end without scanning them all. Ends that are equal
+// within the tolerance lie in the same or in neighbouring cells.
+class PieceEnds {
+ public:
+  PieceEnds(const std::vector<Segment>& pieces, double tolerance)
+      : cell_(tolerance > 0 ? tolerance : 1e-10) {
+    cells_.reserve(pieces.size() * 2);
+    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+      cells_[keyOf(pieces[i].start)].push_back(i);
+      if (keyOf(pieces[i].end) != keyOf(pieces[i].start)) cells_[keyOf(pieces[i].end)].push_back(i);
+    }
+  }
+
+  // Calls back with every piece that has an end in a cell next to the point.
+  template <class Visit>
+  void forEachNear(const acad::AcGePoint2d& point, const Visit& visit) const {
+    const std::int64_t cx = cellOf(point.x), cy = cellOf(point.y);
+    for (std::int64_t dx = -1; dx <= 1; ++dx) {
+      for (std::int64_t dy = -1; dy <= 1; ++dy) {
+        const auto it = cells_.find(combine(cx + dx, cy + dy));
+        if (it == cells_.end()) continue;
+        for (int index : it->second) visit(index);
+      }
+    }
+  }
+
+ private:
+  std::int64_t cellOf(double value) const { return static_cast<std::int64_t>(std::floor(value / cell_)); }
+  static std::uint64_t combine(std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+  }
+  std::uint64_t keyOf(const acad::AcGePoint2d& point) const { return combine(cellOf(point.x), cellOf(point.y)); }
+
+  double cell_;
+  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+};
+
+}  // namespace
+
+// The chaining takes, again and again, the first remaining piece (in the
+// order of the triangle list) that meets the polyline's first or last point,
+// and ends the polyline when none does; the cells only spare the scan.
+bool TMesh::getContourLines(double level, qorArray<acad::AcGePoint2dArray>& polylines) {
+  init();
+  std::vector<Segment> pieces;
+  for (const TTriangle* triangle : triangles_) {
+    Segment piece;
+    if (levelPiece(*triangle, level, piece)) pieces.push_back(piece);
+  }
+  if (pieces.empty()) return true;
+
+  const acad::AcGeTol& tolerance = acad::AcGeContext::gTol;
+  const PieceEnds ends(pieces, tolerance.equalPoint());
+  std::vector<bool> taken(pieces.size(), false);
+  const int count = static_cast<int>(pieces.size());
+  int first = 0;
+  while (true) {
+    while (first < count && taken[first]) ++first;
+    if (first == count) break;
+    std::deque<acad::AcGePoint2d> line{pieces[first].start, pieces[first].end};
+    taken[first] = true;
+    while (true) {
+      const acad::AcGePoint2d front = line.front();
+      const acad::AcGePoint2d back = line.back();
+      auto meets = [&](const Segment& piece) {
+        return front.isEqualTo(piece.start, tolerance) || front.isEqualTo(piece.end, tolerance) ||
+               back.isEqualTo(piece.start, tolerance) || back.isEqualTo(piece.end, tolerance);
+      };
+      int next = count;
+      auto consider = [&](int index) {
+        if (index < next && !taken[index] && meets(pieces[index])) next = index;
+      };
+      ends.forEachNear(front, consider);
+      ends.forEachNear(back, consider);
+      if (next == count) break;
+      const Segment& piece = pieces[next];
+      if (front.isEqualTo(piece.start, tolerance))
+        line.push_front(piece.end);
+      else if (front.isEqualTo(piece.end, tolerance))
+        line.push_front(piece.start);
+      else if (back.isEqualTo(piece.start, tolerance))
+        line.push_back(piece.end);
+      else
+        line.push_back(piece.start);
+      taken[next] = true;
+    }
+    acad::AcGePoint2dArray polyline;
+    for (const acad::AcGePoint2d& point : line) polyline.append(point);
+    polylines.Add(polyline);
+  }
+  return true;
+}

@@ -1,0 +1,180 @@
+// A list of element pointers kept in the order of a comparison that subclasses
+// replace, with tolerant look-ups: an element is found when the comparison
+// calls it equal to the key, not only when it is the key itself.
+//
+// The elements live in an order-statistic tree, so that insertion and removal
+// cost a logarithm, not a shift of the tail (a mesh of a million triangles
+// inserts half a million vertices one by one). Positions are still answered,
+// and callers that read the list by index get a contiguous view, made when
+// they first ask after a change.
+#pragma once
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+#include "foundation/qorArray.h"
+
+template <class T>
+class qorSortedArray {
+ public:
+  qorSortedArray() : tree_(Less{this}) {}
+  qorSortedArray(const qorSortedArray& other) : tree_(Less{this}) {
+    for (T* element : other.tree_) tree_.insert(element);
+  }
+  qorSortedArray& operator=(const qorSortedArray& other) {
+    if (this != &other) {
+      tree_.clear();
+      for (T* element : other.tree_) tree_.insert(element);
+      dirty_ = true;
+    }
+    return *this;
+  }
+  // Frees the list, not the elements.
+  virtual ~qorSortedArray() = default;
+
+  // Key against element: negative, 0 or positive. The base orders by address.
+  virtual int compare(const T* key, const T* element) const {
+    return std::less<const T*>()(key, element) ? -1 : std::less<const T*>()(element, key) ? 1 : 0;
+  }
+
+  int GetCount() const { return static_cast<int>(tree_.size()); }
+  bool IsEmpty() const { return tree_.empty(); }
+  // The element at the position, 0 .. count - 1.
+  T* operator[](int index) const { return view()[index]; }
+  T* const* begin() const { return view().GetData(); }
+  T* const* end() const { return view().GetData() + GetCount(); }
+  // The elements in order, as one array; valid until the next change.
+  const qorArray<T*>& view() const {
+    if (dirty_) {
+      view_.RemoveAll();
+      view_.SetSize(GetCount());
+      for (T* element : tree_) view_.Add(element);
+      dirty_ = false;
+    }
+    return view_;
+  }
+
+  // The position of the key: true with the position of an element that ranks
+  // equal, or with the position the key would be inserted at; false with 0
+  // for an empty list.
+  bool findPosition(const T* key, int& position) const {
+    position = 0;
+    if (tree_.empty()) return false;
+    if (compare(key, *tree_.begin()) < 0) return true;
+    if (compare(key, *std::prev(tree_.end())) > 0) {
+      position = GetCount();
+      return true;
+    }
+    const T* equal = search(key, position);
+    if (equal) position = static_cast<int>(tree_.order_of_key(const_cast<T*>(equal)));
+    return true;
+  }
+
+  // Inserts in order and answers the position. Equal elements are not
+  // rejected; callers look up first.
+  int insert(T* element) {
+    tree_.insert(element);
+    dirty_ = true;
+    return static_cast<int>(tree_.order_of_key(element));
+  }
+
+  // The position of an element equal to the key, -1 when there is none at or
+  // after start.
+  int indexOf(const T* key, int start = 0) const {
+    if (tree_.empty() || start < 0 || start >= GetCount()) return -1;
+    if (compare(key, *tree_.find_by_order(start)) < 0 || compare(key, *std::prev(tree_.end())) > 0) return -1;
+    int position = 0;
+    const T* equal = search(key, position);
+    if (!equal) return -1;
+    position = static_cast<int>(tree_.order_of_key(const_cast<T*>(equal)));
+    return position >= start ? position : -1;
+  }
+
+  // The element equal to the key, null when none (no position is computed).
+  T* find(const T* key) const {
+    if (tree_.empty()) return nullptr;
+    if (compare(key, *tree_.begin()) < 0 || compare(key, *std::prev(tree_.end())) > 0) return nullptr;
+    int position = 0;
+    return const_cast<T*>(search(key, position));
+  }
+
+  // The element at the key's search position.
+  T* findAt(const T* key) const {
+    int position = 0;
+    if (!findPosition(key, position) || position >= GetCount()) throw std::out_of_range("index out of range");
+    return *tree_.find_by_order(position);
+  }
+
+  T* removeAt(int index) {
+    if (index < 0 || index >= GetCount()) throw std::out_of_range("index out of range");
+    auto it = tree_.find_by_order(index);
+    T* element = *it;
+    tree_.erase(it);
+    dirty_ = true;
+    return element;
+  }
+  // Takes this very element out; false when it is not listed (or was moved
+  // since it was inserted).
+  bool remove(T* element) {
+    if (!tree_.erase(element)) return false;
+    dirty_ = true;
+    return true;
+  }
+  void RemoveAll() {
+    tree_.clear();
+    dirty_ = true;
+  }
+
+  // Appends the other's elements and sorts.
+  void append(const qorArray<T*>& other) {
+    for (T* element : other) tree_.insert(element);
+    dirty_ = true;
+  }
+  // Orders the list anew, for elements whose keys changed in place.
+  void sort() {
+    std::vector<T*> elements(tree_.begin(), tree_.end());
+    tree_.clear();
+    for (T* element : elements) tree_.insert(element);
+    dirty_ = true;
+  }
+
+ private:
+  // Strict order: the comparison, then the address, so that elements the
+  // comparison calls equal can stand side by side.
+  struct Less {
+    const qorSortedArray* owner;
+    bool operator()(const T* a, const T* b) const {
+      const int order = owner->compare(a, b);
+      return order != 0 ? order < 0 : std::less<const T*>()(a, b);
+    }
+  };
+  using Tree = __gnu_pbds::tree<T*, __gnu_pbds::null_type, Less, __gnu_pbds::rb_tree_tag,
+                                __gnu_pbds::tree_order_statistics_node_update>;
+
+  // The binary search down the tree: the element that ranks equal, or null
+  // and the position the key would take.
+  const T* search(const T* key, int& position) const {
+    auto node = tree_.node_begin();
+    const T* last = nullptr;
+    int lastOrder = 0;
+    while (node != tree_.node_end()) {
+      const T* element = **node;
+      const int order = compare(key, element);
+      if (order == 0) return element;
+      last = element;
+      lastOrder = order;
+      node = order < 0 ? node.get_l_child() : node.get_r_child();
+    }
+    position = last ? static_cast<int>(tree_.order_of_key(const_cast<T*>(last))) + (lastOrder > 0 ? 1 : 0) : 0;
+    return nullptr;
+  }
+
+  Tree tree_;
+  mutable qorArray<T*> view_;
+  mutable bool dirty_ = true;
+};

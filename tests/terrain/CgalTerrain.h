@@ -1,0 +1,76 @@
+// CGAL as the peer of the terrain meshes: a Delaunay triangulation in plan of
+// random points with heights over a square, and its finite faces as corner
+// triples in CGAL's own corner order, for drawing as 3D faces.
+//
+// The points lie jittered about a grid, with the square's border drawn as
+// points on its four sides, so that no face is a sliver: the meshes' inside
+// test is an absolute area bound, which a sliver's extended edges can pass.
+// Heights are smooth hills rounded to centimetres, so that a level between two
+// centimetres lies at least 5 mm from every corner and a whole centimetre runs
+// through vertices.
+#pragma once
+
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Projection_traits_xy_3.h>
+
+#include <array>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "platform/acad/ge/GePoint3d.h"
+
+namespace qortest {
+
+using CgalKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CgalPlanTraits = CGAL::Projection_traits_xy_3<CgalKernel>;
+using CgalDelaunay = CGAL::Delaunay_triangulation_2<CgalPlanTraits>;
+using CgalPoint = CgalKernel::Point_3;
+
+inline double terrainHeight(double x, double y) {
+  const double z = 20 + 3 * std::sin(x / 150) * std::cos(y / 190) + 2 * std::sin((x - y) / 110);
+  return std::round(z * 100) / 100;
+}
+
+// About count points over the square [0, side]^2.
+inline std::vector<CgalPoint> terrainPoints(int count, double side, unsigned seed) {
+  std::mt19937 random(seed);
+  const int perSide = static_cast<int>(std::sqrt(static_cast<double>(count)));
+  const double step = side / perSide;
+  std::uniform_real_distribution<double> jitter(-0.3 * step, 0.3 * step);
+  std::uniform_real_distribution<double> along(0, side);
+  std::vector<CgalPoint> points;
+  points.reserve(static_cast<size_t>(perSide) * perSide + 4 * perSide);
+  for (int i = 0; i < perSide; ++i) {
+    for (int j = 0; j < perSide; ++j) {
+      const double x = (i + 0.5) * step + jitter(random), y = (j + 0.5) * step + jitter(random);
+      points.emplace_back(x, y, terrainHeight(x, y));
+    }
+  }
+  for (int k = 0; k < perSide; ++k) {
+    const double t = (k + 0.5) * step;
+    for (const auto& [x, y] : {std::pair{t, 0.0}, std::pair{t, side}, std::pair{0.0, t}, std::pair{side, t}})
+      points.emplace_back(x, y, terrainHeight(x, y));
+  }
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, std::pair{side, 0.0}, std::pair{side, side}, std::pair{0.0, side}})
+    points.emplace_back(x, y, terrainHeight(x, y));
+  return points;
+}
+
+inline acad::AcGePoint3d toPoint(const CgalPoint& p) { return {p.x(), p.y(), p.z()}; }
+
+// The finite faces in CGAL's order, each as its three corners.
+inline std::vector<std::array<acad::AcGePoint3d, 3>> faceCorners(const CgalDelaunay& triangulation,
+                                                                 std::vector<CgalDelaunay::Face_handle>* faces) {
+  std::vector<std::array<acad::AcGePoint3d, 3>> corners;
+  corners.reserve(triangulation.number_of_faces());
+  for (auto face = triangulation.finite_faces_begin(); face != triangulation.finite_faces_end(); ++face) {
+    corners.push_back(
+        {toPoint(face->vertex(0)->point()), toPoint(face->vertex(1)->point()), toPoint(face->vertex(2)->point())});
+    if (faces) faces->push_back(face);
+  }
+  return corners;
+}
+
+}  // namespace qortest
