@@ -1,5 +1,7 @@
 #include "app/DeferredChanges.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "app/CommandHandlers.h"
@@ -16,29 +18,77 @@
 
 using namespace acad;
 
+size_t qorDeferredList::hashOf(const Entry& entry) {
+  // The ids of one drawing are close together: a full mix spreads them over
+  // the low bits the mask keeps.
+  std::uint64_t x = static_cast<std::uint64_t>(entry.second.asOldId()) ^
+                    (reinterpret_cast<std::uintptr_t>(entry.first) * 0x9E3779B97F4A7C15ull);
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return static_cast<size_t>(x ^ (x >> 31));
+}
+
+size_t qorDeferredList::slotOf(const Entry& entry) const {
+  const size_t mask = slots_.size() - 1;
+  size_t slot = hashOf(entry) & mask;
+  while (slots_[slot].entry.first && slots_[slot].entry != entry) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void qorDeferredList::eraseSlot(size_t hole) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t next = (hole + 1) & mask; slots_[next].entry.first; next = (next + 1) & mask) {
+    // An entry may fill the hole when the hole lies between its home slot and
+    // where it stands; otherwise a lookup from its home would stop at the hole.
+    const size_t home = hashOf(slots_[next].entry) & mask;
+    if (((next - home) & mask) >= ((next - hole) & mask)) {
+      slots_[hole] = slots_[next];
+      hole = next;
+    }
+  }
+  slots_[hole] = Slot{};
+}
+
+void qorDeferredList::grow() {
+  std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
+  old.swap(slots_);
+  for (const Slot& slot : old)
+    if (slot.entry.first) slots_[slotOf(slot.entry)] = slot;
+}
+
 bool qorDeferredList::Add(AcDbDatabase* database, AcDbObjectId id) {
-  if (!index_.emplace(Entry{database, id}, entries_.size()).second) return false;
-  entries_.emplace_back(database, id);
+  if (!database) return false;
+  if (2 * (count_ + 1) > slots_.size()) grow();
+  const Entry entry{database, id};
+  Slot& slot = slots_[slotOf(entry)];
+  if (slot.entry.first) return false;
+  slot = Slot{entry, entries_.size()};
+  entries_.push_back(entry);
+  ++count_;
   return true;
 }
 
 bool qorDeferredList::Remove(AcDbDatabase* database, AcDbObjectId id) {
-  const auto found = index_.find(Entry{database, id});
-  if (found == index_.end()) return false;
-  entries_[found->second] = Entry{nullptr, AcDbObjectId()};
-  index_.erase(found);
-  if (entries_.size() > 2 * index_.size() + 16) Compact();
+  if (!database || count_ == 0) return false;
+  const size_t slot = slotOf(Entry{database, id});
+  if (!slots_[slot].entry.first) return false;
+  entries_[slots_[slot].position] = Entry{nullptr, AcDbObjectId()};
+  eraseSlot(slot);
+  --count_;
+  if (entries_.size() > 2 * count_ + 16) Compact();
   return true;
 }
 
 bool qorDeferredList::Contains(AcDbDatabase* database, AcDbObjectId id) const {
-  return index_.count(Entry{database, id}) > 0;
+  return database && count_ > 0 && slots_[slotOf(Entry{database, id})].entry.first;
 }
 
 void qorDeferredList::RemoveDatabase(const AcDbDatabase* database) {
+  if (!database) return;
   for (Entry& entry : entries_)
-    if (entry.first && entry.first == database) {
-      index_.erase(entry);
+    if (entry.first == database) {
+      eraseSlot(slotOf(entry));
+      --count_;
       entry = Entry{nullptr, AcDbObjectId()};
     }
   Compact();
@@ -46,7 +96,8 @@ void qorDeferredList::RemoveDatabase(const AcDbDatabase* database) {
 
 void qorDeferredList::Clear() {
   entries_.clear();
-  index_.clear();
+  slots_.clear();
+  count_ = 0;
 }
 
 AcDbObjectIdArray qorDeferredList::Ids(const AcDbDatabase* database) const {
@@ -60,7 +111,7 @@ void qorDeferredList::Compact() {
   size_t kept = 0;
   for (const Entry& entry : entries_) {
     if (!entry.first) continue;
-    index_[entry] = kept;
+    slots_[slotOf(entry)].position = kept;
     entries_[kept++] = entry;
   }
   entries_.resize(kept);
@@ -120,8 +171,7 @@ void _ModelFlushChangesListe(AcDbDatabase* database, qorDeferredList& list, bool
 }
 
 void _ModelFlushChangesExternal(AcDbDatabase* database, bool report) {
-  _ModelFlushChangesListe(database, _ModelExternalChanges(), report,
-                          L"Es wurden <%d> externe Entites neu gezeichnet!");
+  _ModelFlushChangesListe(database, _ModelExternalChanges(), report, L"Es wurden <%d> externe Entites neu gezeichnet!");
 }
 
 void _ModelFlushChangesJig(AcDbDatabase* database, bool report) {
@@ -186,8 +236,7 @@ void _ModelDropDeferredChanges(const AcDbDatabase* database) {
 }
 
 void cmdFlushChanges() {
-  if (AcApDocument* document = acDocManagerPtr()->curDocument())
-    _ModelFlushChangesExternal(document->database(), true);
+  if (AcApDocument* document = acDocManagerPtr()->curDocument()) _ModelFlushChangesExternal(document->database(), true);
 }
 
 void cmdRegen() {

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,35 +18,44 @@ class AcDbDatabase;
 // (database, object id) pairs in the order they were noted, each held once.
 // A hash index beside the entries keeps the at-most-once rule and the removal
 // of one entry constant-time, so a command that moves 10^5 listed objects
-// does not scan the list for every notification.
+// does not scan the list for every notification. The database is never null.
 class qorDeferredList {
  public:
   using Entry = std::pair<acad::AcDbDatabase*, acad::AcDbObjectId>;
 
-  // False when the pair is listed already.
+  // False when the pair is listed already, and for a null database.
   bool Add(acad::AcDbDatabase* database, acad::AcDbObjectId id);
   bool Remove(acad::AcDbDatabase* database, acad::AcDbObjectId id);
   bool Contains(acad::AcDbDatabase* database, acad::AcDbObjectId id) const;
   // Every entry of the database, so that no id of a closed drawing stays.
   void RemoveDatabase(const acad::AcDbDatabase* database);
   void Clear();
-  int Count() const { return static_cast<int>(index_.size()); }
-  bool IsEmpty() const { return index_.empty(); }
+  int Count() const { return static_cast<int>(count_); }
+  bool IsEmpty() const { return count_ == 0; }
   // The ids of the database, in list order.
   acad::AcDbObjectIdArray Ids(const acad::AcDbDatabase* database) const;
 
  private:
-  struct EntryHash {
-    size_t operator()(const Entry& entry) const {
-      return std::hash<const void*>()(entry.first) ^ (std::hash<acad::AcDbObjectId>()(entry.second) * 31);
-    }
+  // The index: open addressing with linear probing in one array, at most half
+  // full, so that a lookup among 10^6 entries reads one or two cache lines
+  // instead of a bucket and a chain of nodes. A slot with a null database is
+  // free; removal shifts the slots behind it back, so no marker is left.
+  struct Slot {
+    Entry entry{nullptr, acad::AcDbObjectId()};
+    size_t position = 0;  // in entries_
   };
+  static size_t hashOf(const Entry& entry);
+  // The slot holding the entry, or the free slot where it would go.
+  size_t slotOf(const Entry& entry) const;
+  void eraseSlot(size_t slot);
+  void grow();
   void Compact();
 
   // Removed entries leave a hole (null database) until the holes outnumber
   // the entries; the order of the others is kept.
   std::vector<Entry> entries_;
-  std::unordered_map<Entry, size_t, EntryHash> index_;
+  std::vector<Slot> slots_;  // a power of two in size, or empty
+  size_t count_ = 0;
 };
 
 // The three entity lists: changed in a drawing that was not the current one,
