@@ -92,8 +92,8 @@ ErrorStatus cloneOwned(const AcDbObject* source, AcDbObject* copy, AcDbIdMapping
     ErrorStatus status = acdbOpenAcDbObject(object, id, kForRead);
     if (status != eOk) return status;
     AcDbObject* ownedCopy = nullptr;
-    status = wblock ? object->wblockClone(copy, ownedCopy, idMap, false)
-                    : object->deepClone(copy, ownedCopy, idMap, false);
+    status =
+        wblock ? object->wblockClone(copy, ownedCopy, idMap, false) : object->deepClone(copy, ownedCopy, idMap, false);
     object->close();
     if (ownedCopy) ownedCopy->close();
     if (status != eOk) return status;
@@ -133,8 +133,7 @@ void translate(AcDbDatabase* source, AcDbDatabase* target, const AcDbIdMapping& 
 // One source of another database copied into the owner in the target,
 // returned open for write (null when the mapping has it already or an
 // existing record stands in for it).
-ErrorStatus cloneAcross(AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMap, bool primary,
-                        AcDbObject*& copy) {
+ErrorStatus cloneAcross(AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMap, bool primary, AcDbObject*& copy) {
   copy = nullptr;
   AcDbIdPair known(id, AcDbObjectId::kNull, false);
   if (idMap.compute(known)) return eOk;
@@ -313,8 +312,7 @@ ErrorStatus AcDbObject::subWblockClone(AcRxObject* ownerObject, AcDbObject*& clo
 
 // The database's operations
 
-void AcDbDatabase::finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies,
-                                bool failed) {
+void AcDbDatabase::finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies, bool failed) {
   if (failed) {
     for (const AcDbIdPair& pair : idMap.pairs()) {
       AcDbObject* copy = pair.isCloned() ? detail::objectOf(pair.value()) : nullptr;
@@ -347,6 +345,10 @@ ErrorStatus AcDbDatabase::deepCloneObjects(const std::vector<AcDbObjectId>& ids,
     if (copy) copies.push_back(copy);
   }
   if (record) record->close();
+  // The copies are closed before the reactors hear of the translation, as the
+  // host does: a reactor opens them there.
+  for (AcDbObject* copy : copies) copy->close();
+  copies.clear();
   if (status == eOk) editor->beginDeepCloneXlation(idMap, &status);
   if (status == eOk) translate(this, this, idMap);
   finishClones(idMap, copies, status != eOk);
