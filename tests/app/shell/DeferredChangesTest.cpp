@@ -192,6 +192,20 @@ TEST_F(DeferredChanges, EntityWhoseGraphicsAreMarkedAlreadyIsNotCountedButLeaves
   EXPECT_EQ(openCount(), 0);
 }
 
+// No drag runs here, so the reactor lists nothing for the jig; what a drag
+// listed is redrawn by the jig's flush with its own count.
+TEST_F(DeferredChanges, JigListFillsOnlyDuringADragAndReportsItsRedraws) {
+  const AcDbObjectId entity = line();
+  change<AcDbLine>(entity, [](AcDbLine& l) { l.setEndPoint({3, 3, 0}); });
+  EXPECT_TRUE(_ModelJigChanges().IsEmpty());
+  _ModelJigChanges().Add(db, entity);
+  clearPrinted();
+  _ModelFlushChangesJig(db, true);
+  EXPECT_NE(printed().find(L"Es wurden <1> Entites nach dem Tippen neu gezeichnet!"), std::wstring::npos) << printed();
+  EXPECT_TRUE(_ModelJigChanges().IsEmpty());
+  EXPECT_EQ(openCount(), 0);
+}
+
 TEST_F(DeferredChanges, UnloadedDrawingLeavesNoEntryBehind) {
   const AcDbObjectId entity = line();
   AcApDocument* second = acDocManagerPtr()->newDocument();
