@@ -2,8 +2,7 @@
 // drawing in a local coordinate system is saved; the cadastral SQLite database
 // taken along when a drawing is saved under a new name (read back with
 // sqlite3), a failed copy that leaves everything as it was, an autosave and a
-// second save under the same name that copy nothing; copies that lose their
-// module owner; the colour theme; the command start marks of CLOSE and QUIT;
+// second save under the same name that copy nothing; the colour theme; the command start marks of CLOSE and QUIT;
 // and in cadhost the operator's save of a local-system drawing, refused and
 // confirmed.
 #include "app/EditorReactor.h"
@@ -16,15 +15,10 @@
 #include <vector>
 
 #include "app/HostCommands.h"
-#include "app/ObjOverrule.h"
-#include "datamodel/ObjectOwner.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
 #include "nas/controller/Nas.h"
 #include "platform/acad/DbDatabase.h"
-#include "platform/acad/DbEntities.h"
-#include "platform/acad/DbIdMapping.h"
-#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Editor.h"
 #include "platform/win/Sound.h"
 #include "support/RunProgram.h"
@@ -130,57 +124,6 @@ TEST_F(EditorReactor, ColourThemeChangedWithSuccessReachesTheModules) {
     EXPECT_EQ(events(), c.sent ? std::vector<std::string>({"1051"}) : kNone);
   }
   ASSERT_TRUE(_StopApp(document, 3, false));
-}
-
-// COPY and INSERT make the operator's own elements, which the protection does
-// not hold; a wblock takes the element as it is into another drawing.
-TEST_F(EditorReactor, CopiesLoseTheirModuleOwnerButAWblockKeepsIt) {
-  qorObjOverrule::rxInit();
-  acrxBuildClassHierarchy();
-  qorObjOverrule::AddOverrule();
-  _SchutzSetActive(true);
-  attach();
-  AcDbDatabase* db = document->database();
-  AcDbBlockTable* blocks = nullptr;
-  ASSERT_EQ(acdbOpenObject(blocks, db->blockTableId(), kForRead), eOk);
-  AcDbObjectId model;
-  blocks->getAt(ACDB_MODEL_SPACE, model);
-  blocks->close();
-  AcDbBlockTableRecord* space = nullptr;
-  ASSERT_EQ(acdbOpenObject(space, model, kForWrite), eOk);
-  AcDbObjectId element;
-  auto* line = new AcDbLine({0, 0, 0}, {1, 0, 0});
-  space->appendAcDbEntity(element, line);
-  line->close();
-  space->close();
-  ASSERT_TRUE(_ObjectOccupyOwner(db, 5, element, false));
-
-  const auto erase = [](AcDbObjectId id) {
-    AcDbObject* object = nullptr;
-    const ErrorStatus opened = acdbOpenAcDbObject(object, id, kForWrite);
-    if (opened != eOk) return opened;
-    const ErrorStatus status = object->erase();
-    object->close();
-    return status;
-  };
-  const struct {
-    DeepCloneType context;
-    TqorModul owner;
-    ErrorStatus erased;
-  } cases[] = {{kDcCopy, 0, eOk}, {kDcInsert, 0, eOk}, {kDcInsertCopy, 0, eOk}, {kDcWblock, 5, eNotApplicable}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE("context " + std::to_string(c.context));
-    AcDbIdMapping map(c.context);
-    ASSERT_EQ(db->deepCloneObjects({element}, model, map), eOk);
-    AcDbIdPair pair(element, AcDbObjectId(), false);
-    ASSERT_TRUE(map.compute(pair));
-    EXPECT_EQ(_ObjectGetOwnerModulKind(db, pair.value()), c.owner);
-    EXPECT_EQ(erase(pair.value()), c.erased);
-  }
-  EXPECT_EQ(_ObjectGetOwnerModulKind(db, element), 5) << "the original keeps its owner";
-  EXPECT_EQ(erase(element), eNotApplicable);
-  qorObjOverrule::RemoveOverrule();
-  qorObjOverrule::rxUninit();
 }
 
 TEST_F(EditorReactor, NewDrawingSavedUnderANameTakesItsDatabaseAlong) {

@@ -28,14 +28,6 @@ class LongTrans : public qortest::ElementTest {
     AcDbObjectId element;
     ErrorStatus status = eNotApplicable;
   };
-  static ErrorStatus erase(AcDbObjectId id) {
-    AcDbObject* object = nullptr;
-    const ErrorStatus opened = acdbOpenAcDbObject(object, id, kForWrite);
-    if (opened != eOk) return opened;
-    const ErrorStatus status = object->erase();
-    object->close();
-    return status;
-  }
   void SetUp() override {
     ElementTest::SetUp();
     qorObjOverrule::rxInit();
