@@ -74,8 +74,15 @@ bool qorDeferredList::Remove(AcDbDatabase* database, AcDbObjectId id) {
   if (!slots_[slot].entry.first) return false;
   entries_[slots_[slot].position] = Entry{nullptr, AcDbObjectId()};
   eraseSlot(slot);
-  --count_;
-  if (entries_.size() > 2 * count_ + 16) Compact();
+  if (--count_ == 0) {
+    entries_.clear();
+    head_ = 0;
+    return true;
+  }
+  // A flush takes the entries off in list order: the holes at the front are
+  // passed over instead of compacted away.
+  while (!entries_[head_].first) ++head_;
+  if (entries_.size() - head_ > 2 * count_ + 16) Compact();
   return true;
 }
 
@@ -85,8 +92,8 @@ bool qorDeferredList::Contains(AcDbDatabase* database, AcDbObjectId id) const {
 
 void qorDeferredList::RemoveDatabase(const AcDbDatabase* database) {
   if (!database) return;
-  for (Entry& entry : entries_)
-    if (entry.first == database) {
+  for (size_t at = head_; at < entries_.size(); ++at)
+    if (Entry& entry = entries_[at]; entry.first == database) {
       eraseSlot(slotOf(entry));
       --count_;
       entry = Entry{nullptr, AcDbObjectId()};
@@ -98,23 +105,26 @@ void qorDeferredList::Clear() {
   entries_.clear();
   slots_.clear();
   count_ = 0;
+  head_ = 0;
 }
 
 AcDbObjectIdArray qorDeferredList::Ids(const AcDbDatabase* database) const {
   AcDbObjectIdArray ids;
-  for (const Entry& entry : entries_)
-    if (entry.first && entry.first == database) ids.append(entry.second);
+  for (size_t at = head_; at < entries_.size(); ++at)
+    if (entries_[at].first && entries_[at].first == database) ids.append(entries_[at].second);
   return ids;
 }
 
 void qorDeferredList::Compact() {
   size_t kept = 0;
-  for (const Entry& entry : entries_) {
+  for (size_t at = head_; at < entries_.size(); ++at) {
+    const Entry entry = entries_[at];
     if (!entry.first) continue;
     slots_[slotOf(entry)].position = kept;
     entries_[kept++] = entry;
   }
   entries_.resize(kept);
+  head_ = 0;
 }
 
 qorDeferredList& _ModelExternalChanges() {

@@ -51,9 +51,10 @@ class qorDeferredList {
   void grow();
   void Compact();
 
-  // Removed entries leave a hole (null database) until the holes outnumber
-  // the entries; the order of the others is kept.
+  // Removed entries leave a hole (null database) until the holes after the
+  // first entry outnumber the entries; the order of the others is kept.
   std::vector<Entry> entries_;
+  size_t head_ = 0;          // the first entry; only holes before it
   std::vector<Slot> slots_;  // a power of two in size, or empty
   size_t count_ = 0;
 };
