@@ -18,29 +18,30 @@
 
 using namespace acad;
 
-size_t qorDeferredList::hashOf(const Entry& entry) {
+std::uint32_t qorDeferredList::hashOf(const Entry& entry) {
   // The ids of one drawing are close together: a full mix spreads them over
   // the low bits the mask keeps.
   std::uint64_t x = static_cast<std::uint64_t>(entry.second.asOldId()) ^
                     (reinterpret_cast<std::uintptr_t>(entry.first) * 0x9E3779B97F4A7C15ull);
   x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
   x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return static_cast<size_t>(x ^ (x >> 31));
+  return static_cast<std::uint32_t>(x ^ (x >> 31));
 }
 
-size_t qorDeferredList::slotOf(const Entry& entry) const {
+size_t qorDeferredList::slotOf(const Entry& entry, std::uint32_t hash) const {
   const size_t mask = slots_.size() - 1;
-  size_t slot = hashOf(entry) & mask;
-  while (slots_[slot].entry.first && slots_[slot].entry != entry) slot = (slot + 1) & mask;
+  size_t slot = hash & mask;
+  for (; slots_[slot].position != kFree; slot = (slot + 1) & mask)
+    if (slots_[slot].hash == hash && entries_[slots_[slot].position] == entry) break;
   return slot;
 }
 
 void qorDeferredList::eraseSlot(size_t hole) {
   const size_t mask = slots_.size() - 1;
-  for (size_t next = (hole + 1) & mask; slots_[next].entry.first; next = (next + 1) & mask) {
+  for (size_t next = (hole + 1) & mask; slots_[next].position != kFree; next = (next + 1) & mask) {
     // An entry may fill the hole when the hole lies between its home slot and
     // where it stands; otherwise a lookup from its home would stop at the hole.
-    const size_t home = hashOf(slots_[next].entry) & mask;
+    const size_t home = slots_[next].hash & mask;
     if (((next - home) & mask) >= ((next - hole) & mask)) {
       slots_[hole] = slots_[next];
       hole = next;
@@ -52,17 +53,23 @@ void qorDeferredList::eraseSlot(size_t hole) {
 void qorDeferredList::grow() {
   std::vector<Slot> old(std::max<size_t>(16, 2 * slots_.size()));
   old.swap(slots_);
-  for (const Slot& slot : old)
-    if (slot.entry.first) slots_[slotOf(slot.entry)] = slot;
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.position == kFree) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].position != kFree) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
 }
 
 bool qorDeferredList::Add(AcDbDatabase* database, AcDbObjectId id) {
   if (!database) return false;
   if (2 * (count_ + 1) > slots_.size()) grow();
   const Entry entry{database, id};
-  Slot& slot = slots_[slotOf(entry)];
-  if (slot.entry.first) return false;
-  slot = Slot{entry, entries_.size()};
+  const std::uint32_t hash = hashOf(entry);
+  Slot& slot = slots_[slotOf(entry, hash)];
+  if (slot.position != kFree) return false;
+  slot = Slot{static_cast<std::uint32_t>(entries_.size()), hash};
   entries_.push_back(entry);
   ++count_;
   return true;
@@ -71,7 +78,7 @@ bool qorDeferredList::Add(AcDbDatabase* database, AcDbObjectId id) {
 bool qorDeferredList::Remove(AcDbDatabase* database, AcDbObjectId id) {
   if (!database || count_ == 0) return false;
   const size_t slot = slotOf(Entry{database, id});
-  if (!slots_[slot].entry.first) return false;
+  if (slots_[slot].position == kFree) return false;
   entries_[slots_[slot].position] = Entry{nullptr, AcDbObjectId()};
   eraseSlot(slot);
   if (--count_ == 0) {
@@ -87,7 +94,7 @@ bool qorDeferredList::Remove(AcDbDatabase* database, AcDbObjectId id) {
 }
 
 bool qorDeferredList::Contains(AcDbDatabase* database, AcDbObjectId id) const {
-  return database && count_ > 0 && slots_[slotOf(Entry{database, id})].entry.first;
+  return database && count_ > 0 && slots_[slotOf(Entry{database, id})].position != kFree;
 }
 
 void qorDeferredList::RemoveDatabase(const AcDbDatabase* database) {
@@ -116,15 +123,18 @@ AcDbObjectIdArray qorDeferredList::Ids(const AcDbDatabase* database) const {
 }
 
 void qorDeferredList::Compact() {
+  // The entries move first, then every slot takes its entry's new place.
+  std::vector<std::uint32_t> moved(entries_.size(), kFree);
   size_t kept = 0;
   for (size_t at = head_; at < entries_.size(); ++at) {
-    const Entry entry = entries_[at];
-    if (!entry.first) continue;
-    slots_[slotOf(entry)].position = kept;
-    entries_[kept++] = entry;
+    if (!entries_[at].first) continue;
+    moved[at] = static_cast<std::uint32_t>(kept);
+    entries_[kept++] = entries_[at];
   }
   entries_.resize(kept);
   head_ = 0;
+  for (Slot& slot : slots_)
+    if (slot.position != kFree) slot.position = moved[slot.position];
 }
 
 qorDeferredList& _ModelExternalChanges() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -37,16 +38,19 @@ class qorDeferredList {
 
  private:
   // The index: open addressing with linear probing in one array, at most half
-  // full, so that a lookup among 10^6 entries reads one or two cache lines
-  // instead of a bucket and a chain of nodes. A slot with a null database is
-  // free; removal shifts the slots behind it back, so no marker is left.
+  // full. A slot holds the entry's position and its hash, 8 bytes, so that the
+  // index of 10^6 entries stays within a processor's cache; the entry itself
+  // is compared only when the hashes agree. Removal shifts the slots behind it
+  // back, so no marker is left. Fewer than 2^32 - 1 entries are held.
+  static constexpr std::uint32_t kFree = UINT32_MAX;
   struct Slot {
-    Entry entry{nullptr, acad::AcDbObjectId()};
-    size_t position = 0;  // in entries_
+    std::uint32_t position = kFree;  // in entries_
+    std::uint32_t hash = 0;
   };
-  static size_t hashOf(const Entry& entry);
+  static std::uint32_t hashOf(const Entry& entry);
   // The slot holding the entry, or the free slot where it would go.
-  size_t slotOf(const Entry& entry) const;
+  size_t slotOf(const Entry& entry, std::uint32_t hash) const;
+  size_t slotOf(const Entry& entry) const { return slotOf(entry, hashOf(entry)); }
   void eraseSlot(size_t slot);
   void grow();
   void Compact();
