@@ -9,12 +9,14 @@
 
 #include <sys/stat.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/HostCommands.h"
+#include "app/shell/ProjSettingsInstall.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
 #include "nas/controller/Nas.h"
@@ -106,22 +108,32 @@ TEST_F(EditorReactor, SavesTellTheModulesAndALocalSystemDrawingAsksFirst) {
   ASSERT_TRUE(_StopApp(document, 3, false));
 }
 
-TEST_F(EditorReactor, ColourThemeChangedWithSuccessReachesTheModules) {
+TEST_F(EditorReactor, ColourThemeChangedWithSuccessReachesTheModulesAndTheProjectSettings) {
   ASSERT_TRUE(_StartApp(document, 3, L""));
+  const qortest::ProjSettingsInstall install;
+  ASSERT_TRUE(install.loaded());
+  data()->ProjSettingsOpen(true);
+  const std::wstring opened = install.journal();
+  wchar_t model[32];
+  std::swprintf(model, 32, L"%p", _ModelFind(document, kModulHost, true));
+  const std::wstring themeNote = std::wstring(L"CADEvent ") + model + L" 1051\n";
   const std::vector<std::string> kNone;
   const struct {
     const wchar_t* name;
     bool success;
     bool sent;
-  } cases[] = {{L"COLORTHEME", true, true},
-               {L"colortheme", true, true},
-               {L"COLORTHEME", false, false},
-               {L"LWDISPLAY", true, false}};
+  } cases[] = {{L"COLORTHEME", false, false},
+               {L"LWDISPLAY", true, false},
+               {L"COLORTHEME", true, true},
+               {L"colortheme", true, true}};
+  std::wstring notes = opened;
   for (const auto& c : cases) {
     SCOPED_TRACE(win::Utf8FromWide(c.name) + (c.success ? " succeeded" : " failed"));
     modjournal::calls().clear();
     reactor.sysVarChanged(c.name, c.success);
     EXPECT_EQ(events(), c.sent ? std::vector<std::string>({"1051"}) : kNone);
+    if (c.sent) notes += themeNote;
+    EXPECT_EQ(install.journal(), notes);
   }
   ASSERT_TRUE(_StopApp(document, 3, false));
 }
