@@ -92,8 +92,8 @@ ErrorStatus cloneOwned(const AcDbObject* source, AcDbObject* copy, AcDbIdMapping
     ErrorStatus status = acdbOpenAcDbObject(object, id, kForRead);
     if (status != eOk) return status;
     AcDbObject* ownedCopy = nullptr;
-    status =
-        wblock ? object->wblockClone(copy, ownedCopy, idMap, false) : object->deepClone(copy, ownedCopy, idMap, false);
+    status = wblock ? object->wblockClone(copy, ownedCopy, idMap, false)
+                    : object->deepClone(copy, ownedCopy, idMap, false);
     object->close();
     if (ownedCopy) ownedCopy->close();
     if (status != eOk) return status;
@@ -133,7 +133,8 @@ void translate(AcDbDatabase* source, AcDbDatabase* target, const AcDbIdMapping& 
 // One source of another database copied into the owner in the target,
 // returned open for write (null when the mapping has it already or an
 // existing record stands in for it).
-ErrorStatus cloneAcross(AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMap, bool primary, AcDbObject*& copy) {
+ErrorStatus cloneAcross(AcDbObjectId id, AcDbObjectId owner, AcDbIdMapping& idMap, bool primary,
+                        AcDbObject*& copy) {
   copy = nullptr;
   AcDbIdPair known(id, AcDbObjectId::kNull, false);
   if (idMap.compute(known)) return eOk;
@@ -312,7 +313,8 @@ ErrorStatus AcDbObject::subWblockClone(AcRxObject* ownerObject, AcDbObject*& clo
 
 // The database's operations
 
-void AcDbDatabase::finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies, bool failed) {
+void AcDbDatabase::finishClones(const AcDbIdMapping& idMap, const std::vector<AcDbObject*>& openCopies,
+                                bool failed) {
   if (failed) {
     for (const AcDbIdPair& pair : idMap.pairs()) {
       AcDbObject* copy = pair.isCloned() ? detail::objectOf(pair.value()) : nullptr;
