@@ -10,18 +10,19 @@
 #include "app/HostCommands.h"
 #include "app/Models.h"
 #include "app/SaveDatabaseCopy.h"
+#include "civil/IfcExport.h"
+#include "commands/ContextMenus.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/Views.h"
 #include "elements/XData.h"
 #include "foundation/qorTimers.h"
-#include "commands/ContextMenus.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "nas/controller/NasEvents.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbIdMapping.h"
-#include "platform/acad/Documents.h"
 #include "platform/acad/DbLimits.h"
+#include "platform/acad/Documents.h"
 #include "platform/win/Sound.h"
 
 using namespace acad;
@@ -53,9 +54,9 @@ void qorEditorReactor::beginSave(AcDbDatabase* database, const wchar_t* saveName
   for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
   const bool autosave = lower.find(L"sv$") != std::wstring::npos;
   if (!autosave && _ModelIsLocalCrs(database)) {
-    const int answer = win::MessageBoxW(_GetAppFrameWindow(),
-                                        L"DWG ist im Local CRS-Format. Soll wirklich gespeichert werden?",
-                                        L"Daten im Local CRS", win::MB_YESNO | win::MB_TASKMODAL);
+    const int answer =
+        win::MessageBoxW(_GetAppFrameWindow(), L"DWG ist im Local CRS-Format. Soll wirklich gespeichert werden?",
+                         L"Daten im Local CRS", win::MB_YESNO | win::MB_TASKMODAL);
     // A veto the host refuses lets the save go on.
     if (answer == win::IDNO && veto() == eOk) return;
   }
@@ -100,7 +101,10 @@ void qorEditorReactor::commandWillStart(const wchar_t* command) {
 void qorEditorReactor::commandEnded(const wchar_t* command) {
   AcApDocument* document = currentWithData();
   if (!document) return;
-  if (is(command, L"U") || is(command, L"REDO")) _NasOnUndoRedo(document, false);
+  if (is(command, L"U") || is(command, L"REDO"))
+    _NasOnUndoRedo(document, false);
+  else if (is(command, L"AECIFCEXPORT") || is(command, L"IFCINFRAEXPORTSELECTED") || is(command, L"CPIXMLEXPORT"))
+    _BimCleanupExport(document);
   // Every command ends with the leaders and hatches it moved brought up to date.
   _ModelFlushChangesTextLeader(document->database(), true);
   _ModelFlushChangesHatch(document->database(), true);

@@ -347,6 +347,10 @@ ErrorStatus AcDbDatabase::deepCloneObjects(const std::vector<AcDbObjectId>& ids,
     if (copy) copies.push_back(copy);
   }
   if (record) record->close();
+  // The copies are closed before the reactors hear of the translation, as the
+  // host does: a reactor opens them there.
+  for (AcDbObject* copy : copies) copy->close();
+  copies.clear();
   if (status == eOk) editor->beginDeepCloneXlation(idMap, &status);
   if (status == eOk) translate(this, this, idMap);
   finishClones(idMap, copies, status != eOk);

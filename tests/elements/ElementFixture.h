@@ -128,6 +128,16 @@ class ElementTest : public KernelShell {
     object->close();
   }
 
+  // Erases (un-erases) past the kernel, so that the overrules decide.
+  static acad::ErrorStatus erase(acad::AcDbObjectId id, bool erasing = true) {
+    acad::AcDbObject* object = nullptr;
+    const acad::ErrorStatus opened = acad::acdbOpenAcDbObject(object, id, acad::kForWrite, true);
+    if (opened != acad::eOk) return opened;
+    const acad::ErrorStatus status = object->erase(erasing);
+    object->close();
+    return status;
+  }
+
   TqorModul ownerOf(acad::AcDbObjectId id) const {
     TqorModul owner = 0;
     read<acad::AcDbObject>(id, [&](const acad::AcDbObject& object) { owner = GetXDataOwner(&object); });

@@ -3,6 +3,9 @@
 // drawing outlive the flush of another but not the unload of their own.
 #include "app/DeferredChanges.h"
 
+#include <algorithm>
+#include <random>
+
 #include "app/DatabaseReactor.h"
 #include "app/EditorReactor.h"
 #include "app/PendingHatches.h"
@@ -85,17 +88,20 @@ TEST_F(DeferredChanges, TextsThatNeedNoLeaderUpdateAreNotListed) {
     const char* why;
     std::function<AcDbObjectId()> make;
   } cases[] = {
-      {"invisible", [&] {
+      {"invisible",
+       [&] {
          const AcDbObjectId text = bannerText();
          change<AcDbMText>(text, [](AcDbMText& t) { t.setVisibility(kInvisible); });
          return text;
        }},
-      {"no qor data", [&] {
+      {"no qor data",
+       [&] {
          auto* text = new AcDbMText;
          text->setContents(L"plain");
          return add(text);
        }},
-      {"leader system 0", [&] {
+      {"leader system 0",
+       [&] {
          const AcDbObjectId text = bannerText();
          data()->SetLeaderSys(0, false);
          return text;
@@ -186,6 +192,20 @@ TEST_F(DeferredChanges, EntityWhoseGraphicsAreMarkedAlreadyIsNotCountedButLeaves
   EXPECT_EQ(openCount(), 0);
 }
 
+// No drag runs here, so the reactor lists nothing for the jig; what a drag
+// listed is redrawn by the jig's flush with its own count.
+TEST_F(DeferredChanges, JigListFillsOnlyDuringADragAndReportsItsRedraws) {
+  const AcDbObjectId entity = line();
+  change<AcDbLine>(entity, [](AcDbLine& l) { l.setEndPoint({3, 3, 0}); });
+  EXPECT_TRUE(_ModelJigChanges().IsEmpty());
+  _ModelJigChanges().Add(db, entity);
+  clearPrinted();
+  _ModelFlushChangesJig(db, true);
+  EXPECT_NE(printed().find(L"Es wurden <1> Entites nach dem Tippen neu gezeichnet!"), std::wstring::npos) << printed();
+  EXPECT_TRUE(_ModelJigChanges().IsEmpty());
+  EXPECT_EQ(openCount(), 0);
+}
+
 TEST_F(DeferredChanges, UnloadedDrawingLeavesNoEntryBehind) {
   const AcDbObjectId entity = line();
   AcApDocument* second = acDocManagerPtr()->newDocument();
@@ -219,6 +239,42 @@ TEST(DeferredList, KeepsOrderAndOneEntryPerPairThroughRemovals) {
   expected.append(ids[0]);
   EXPECT_EQ(list.Ids(a), expected);
   EXPECT_EQ(list.Count(), 52);
+}
+
+// Many adds and removes in two drawings against a plain model of the list:
+// the index must find every entry again after the slots before it were
+// removed and the entries were compacted.
+TEST(DeferredList, AgreesWithAPlainListThroughRandomAddsAndRemoves) {
+  qorDeferredList list;
+  AcDbDatabase* const databases[] = {reinterpret_cast<AcDbDatabase*>(0x10), reinterpret_cast<AcDbDatabase*>(0x20)};
+  std::vector<std::pair<AcDbDatabase*, AcDbObjectId>> model;
+  std::mt19937 random(37);
+  for (int step = 0; step < 20000; ++step) {
+    AcDbDatabase* database = databases[random() % 2];
+    const AcDbObjectId id = AcDbObjectId::fromOldId(1 + random() % 500);
+    const auto at = std::find(model.begin(), model.end(), std::make_pair(database, id));
+    const bool listed = at != model.end();
+    ASSERT_EQ(list.Contains(database, id), listed) << "step " << step;
+    if (random() % 3 == 0) {
+      ASSERT_EQ(list.Remove(database, id), listed) << "step " << step;
+      if (listed) model.erase(at);
+    } else {
+      ASSERT_EQ(list.Add(database, id), !listed) << "step " << step;
+      if (!listed) model.emplace_back(database, id);
+    }
+    if (step % 1000 == 999) {
+      list.RemoveDatabase(databases[1]);
+      std::erase_if(model, [&](const auto& entry) { return entry.first == databases[1]; });
+    }
+  }
+  ASSERT_EQ(list.Count(), static_cast<int>(model.size()));
+  for (AcDbDatabase* database : databases) {
+    AcDbObjectIdArray expected;
+    for (const auto& [owner, id] : model)
+      if (owner == database) expected.append(id);
+    EXPECT_EQ(list.Ids(database), expected);
+  }
+  EXPECT_FALSE(list.Add(nullptr, AcDbObjectId::fromOldId(1))) << "a null database is no entry";
 }
 
 }  // namespace

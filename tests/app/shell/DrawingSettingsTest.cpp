@@ -24,6 +24,7 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/win/CodePage.h"
 #include "support/KernelShell.h"
+#include "app/shell/ProjSettingsInstall.h"
 
 namespace {
 
@@ -226,28 +227,15 @@ TEST_F(DrawingSettings, DrawOrderWaitsForTheTransactionsEnd) {
 }
 
 TEST_F(DrawingSettings, ProjectSettingsHearTheirEventsOnceOpened) {
-  qortest::TempFolder install;
-  std::filesystem::create_directories(install.file("Base"));
-  std::filesystem::copy_file(PROJSET_LIBRARY, install.file("Base/qorProjSet_64.dll"));
-  qorRegSettings machine;
-  machine.Init(L"SOFTWARE\\WOW6432Node\\eVOL", L"", 1);
-  machine.SetString(L"qorInstallPath", win::WideFromUtf8(install.path()).c_str());
-
-  // The library is loaded once per process: its notes start empty here.
-  win::HMODULE library = win::LoadLibraryW(_ProjSetLibPath());
-  ASSERT_NE(library, nullptr);
-  reinterpret_cast<void (*)()>(win::GetProcAddress(library, "ProjSettings_ClearJournal"))();
+  const qortest::ProjSettingsInstall install;
+  ASSERT_TRUE(install.loaded());
 
   data()->ProjSettingsDocActivated();
   data()->ProjSettingsOpen(true);
   data()->ProjSettingsDocActivated();
   data()->ProjSettingsDocDeactivated();
   data()->ProjSettingsThemeChanged();
-  using Journal = const wchar_t* (*)();
-  const auto journal = reinterpret_cast<Journal>(win::GetProcAddress(library, "ProjSettings_Journal"));
-  ASSERT_NE(journal, nullptr);
-  const std::wstring notes = journal();
-  win::FreeLibrary(library);
+  const std::wstring notes = install.journal();
   wchar_t model[32], window[32];
   std::swprintf(model, 32, L"%p", _ModelFind(document, kModulHost, true));
   std::swprintf(window, 32, L"%p", static_cast<void*>(_GetMainWindowHandle()));

@@ -19,11 +19,21 @@ class LongTrans : public qortest::ElementTest {
     void beginCheckIn(AcDbLongTransaction&) override { protectionDuringCheckIn = _SchutzIsActive(); }
     bool protectionDuringCheckIn = true;
   };
+  // Erases an element as the host's check-in does: after the edit stopped
+  // being the current one, before the kernel hears that the check-in ended.
+  struct CheckInEraser : AcApLongTransactionReactor {
+    void endCheckIn(AcDbLongTransaction&) override {
+      if (!element.isNull()) status = erase(element);
+    }
+    AcDbObjectId element;
+    ErrorStatus status = eNotApplicable;
+  };
   void SetUp() override {
     ElementTest::SetUp();
     qorObjOverrule::rxInit();
     acrxBuildClassHierarchy();
     qorObjOverrule::AddOverrule();
+    acapLongTransactionManagerPtr()->addReactor(&eraser);
     acapLongTransactionManagerPtr()->addReactor(&reactor);
     acapLongTransactionManagerPtr()->addReactor(&watch);
     _SetLongTransCheckedOutQuery(_LongTransIsCheckedOutOfModelSpace);
@@ -32,6 +42,7 @@ class LongTrans : public qortest::ElementTest {
     _SetLongTransCheckedOutQuery(nullptr);
     acapLongTransactionManagerPtr()->removeReactor(&watch);
     acapLongTransactionManagerPtr()->removeReactor(&reactor);
+    acapLongTransactionManagerPtr()->removeReactor(&eraser);
     _LongTransCheckedOut(modelSpaceId()).setLogicalLength(0);
     qorObjOverrule::RemoveOverrule();
     qorObjOverrule::rxUninit();
@@ -43,6 +54,7 @@ class LongTrans : public qortest::ElementTest {
     return transaction;
   }
 
+  CheckInEraser eraser;
   qorLongTransReactor reactor;
   Watch watch;
 };
@@ -65,6 +77,19 @@ TEST_F(LongTrans, CheckOutListsTheWorkSetUntilCheckIn) {
     EXPECT_EQ(_SchutzIsActive(), protection) << "as it was before the edit";
     EXPECT_FALSE(_LongTransIsCheckedOut(db, a));
   }
+}
+
+TEST_F(LongTrans, ProtectedElementIsErasedDuringTheCheckInOnly) {
+  const AcDbObjectId inEdit = add(new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  const AcDbObjectId element = add(new AcDbLine({0, 0, 0}, {0, 1, 0}));
+  const AcDbObjectId afterwards = add(new AcDbLine({0, 0, 0}, {1, 1, 0}));
+  for (AcDbObjectId id : {element, afterwards}) ASSERT_TRUE(_ObjectOccupyOwner(db, 5, id, false));
+  _SchutzSetActive(true);
+  eraser.element = element;
+  ASSERT_EQ(acapLongTransactionManagerPtr()->checkIn(checkOut({inEdit})), eOk);
+  EXPECT_EQ(eraser.status, eOk);
+  EXPECT_TRUE(element.isErased());
+  EXPECT_EQ(erase(afterwards), eNotApplicable) << "protected again after the check-in";
 }
 
 TEST_F(LongTrans, AbortedEditKeepsItsListUntilTheNextCheckIn) {

@@ -1,7 +1,8 @@
 // The object overrule: the element protection of elements that application
 // modules own, the overrule on the host's classes and on the Civil 3D classes
 // found later, the link to the user object kept out of copies of Civil 3D
-// elements, and the overrule's removal when classes have gone.
+// elements, the copies of module elements that the protection does not hold,
+// and the overrule's removal when classes have gone.
 #include "app/ObjOverrule.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "app/EditorReactor.h"
 #include "datamodel/ObjectOwner.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbIdMapping.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Editor.h"
 #include "platform/acad/LongTransactions.h"
 #include "platform/win/Journal.h"
 #include "support/KernelShell.h"
@@ -191,6 +195,33 @@ TEST_F(ObjOverrule, ErasedElementsStayErasedAndReferenceEditsMayErase) {
   ASSERT_EQ(acapLongTransactionManagerPtr()->checkOut(transaction, {edited}, modelSpace()), eOk);
   EXPECT_EQ(erase(edited), eOk) << "inside a reference edit";
   EXPECT_EQ(acapLongTransactionManagerPtr()->abortLongTransaction(transaction), eOk);
+}
+
+// COPY and INSERT make the operator's own elements, which the protection does
+// not hold (the editor reactor releases their owner); a wblock takes the
+// element as it is into another drawing.
+TEST_F(ObjOverrule, CopiesOfModuleElementsAreNotProtectedButAWblockKeepsTheOwner) {
+  qorEditorReactor reactor;
+  acedEditor()->addReactor(&reactor);
+  _SchutzSetActive(true);
+  const AcDbObjectId element = ownedBy(append(new AcDbLine({0, 0, 0}, {1, 0, 0})), 5);
+  const struct {
+    DeepCloneType context;
+    TqorModul owner;
+    ErrorStatus erased;
+  } cases[] = {{kDcCopy, 0, eOk}, {kDcInsert, 0, eOk}, {kDcInsertCopy, 0, eOk}, {kDcWblock, 5, eNotApplicable}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("context " + std::to_string(c.context));
+    AcDbIdMapping map(c.context);
+    ASSERT_EQ(database->deepCloneObjects({element}, modelSpace(), map), eOk);
+    AcDbIdPair pair(element, AcDbObjectId(), false);
+    ASSERT_TRUE(map.compute(pair));
+    EXPECT_EQ(_ObjectGetOwnerModulKind(database, pair.value()), c.owner);
+    EXPECT_EQ(erase(pair.value()), c.erased);
+  }
+  EXPECT_EQ(_ObjectGetOwnerModulKind(database, element), 5) << "the original keeps its owner";
+  EXPECT_EQ(erase(element), eNotApplicable);
+  acedEditor()->removeReactor(&reactor);
 }
 
 TEST_F(ObjOverrule, TheSwitchNeedsTheInstance) {

@@ -1,0 +1,3 @@
+#include "civil/IfcExport.h"
+
+void _BimCleanupExport(acad::AcApDocument*) {}
