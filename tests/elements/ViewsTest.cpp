@@ -8,6 +8,7 @@
 #include "elements/ElementFixture.h"
 #include "elements/GeometryMath.h"
 #include "elements/Layouts.h"
+#include "elements/PaperLayout.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/DbViewport.h"
@@ -175,24 +176,14 @@ class PaperViews : public Views {
  protected:
   void SetUp() override {
     Views::SetUp();
-    ASSERT_EQ(acad::acdbHostApplicationServices()->layoutManager()->setCurrentLayout(L"Layout1", db), acad::eOk);
+    ASSERT_FALSE(qortest::showLayout1(db).isNull());
     ASSERT_FALSE(acad::acdbTilemode(db));
-    auto* viewport = new acad::AcDbViewport;
-    viewport->setCenterPoint(AcGePoint3d(150, 100, 0));
-    viewport->setWidth(100);
-    viewport->setHeight(50);
+    floating = qortest::addFloatingViewport(db, AcGePoint3d(150, 100, 0), 100, 50);
+    acad::AcDbViewport* viewport = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(viewport, floating, acad::kForWrite), acad::eOk);
     viewport->setViewCenter(acad::AcGePoint2d(7, 8));
     viewport->setViewHeight(40);
-    acad::AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead), acad::eOk);
-    acad::AcDbObjectId paper;
-    blocks->getAt(acad::ACDB_PAPER_SPACE, paper);
-    blocks->close();
-    acad::AcDbBlockTableRecord* block = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(block, paper, acad::kForWrite), acad::eOk);
-    ASSERT_EQ(block->appendAcDbEntity(floating, viewport), acad::eOk);
     viewport->close();
-    block->close();
     _ViewCurrent(active, db);
     ASSERT_FALSE(active.isNull());
   }
