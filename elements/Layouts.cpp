@@ -13,6 +13,7 @@
 #include "elements/GeometryMath.h"
 #include "elements/ObjectParams.h"
 #include "elements/Polygon.h"
+#include "elements/TitleBlockFields.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbAttributes.h"
@@ -436,6 +437,13 @@ bool _LayoutSetScale(AcDbDatabase* database, AcDbObjectId layoutId, double scale
   _DowngradeOpen(viewport, kSetScale);
   _CloseAcDbObject(&opened, status == acad::eOk, kSetScale);
   return status == acad::eOk;
+}
+
+void _LayoutShowLayout(AcDbDatabase* database, AcDbObjectId layout, bool updateFields) {
+  if (layoutManager()->setCurrentLayoutId(layout) != acad::eOk) return;
+  const acad::ErrorStatus status = acad::acdbSetTilemode(database, false);
+  if (status != acad::eOk) report(L"%s: error set Tilemode (%s)", L"_LayoutShowLayout", status);
+  if (updateFields) _LayoutUpdateField(database, layout);
 }
 
 acad::AcDbEntity* _ObjectCreateLine(acad::AcApDocument* document, const AcGePoint3d& start, const AcGePoint3d& end,

@@ -80,6 +80,10 @@ bool _ViewportSetModelCenter(acad::AcDbViewport* viewport, const acad::AcGePoint
 // False for the scale 0, the scale it has, and when nothing could be set.
 bool _LayoutSetScale(acad::AcDbDatabase* database, acad::AcDbObjectId layout, double scale);
 
+// Makes the layout current in paper space (TILEMODE 0) and, when asked,
+// re-evaluates its fields; nothing when the host refuses the layout.
+void _LayoutShowLayout(acad::AcDbDatabase* database, acad::AcDbObjectId layout, bool updateFields);
+
 // A line in no database with the drawing's CELTSCALE and the parameters; the
 // caller owns it.
 acad::AcDbEntity* _ObjectCreateLine(acad::AcApDocument* document, const acad::AcGePoint3d& start,
