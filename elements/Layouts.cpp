@@ -71,6 +71,17 @@ TAcadOpenObj* openRightViewport(AcDbDatabase* database, AcDbObjectId layoutId, c
   return viewport;
 }
 
+// Runs `act` on the opened object as a viewport (null when it is none) and
+// releases it, as changed when `changes` and the act succeeded; false when
+// nothing was opened.
+template <class Act>
+bool onViewport(TAcadOpenObj* opened, const wchar_t* caller, bool changes, Act act) {
+  if (!opened) return false;
+  const bool done = act(AcDbViewport::cast(opened->Object));
+  _CloseAcDbObject(&opened, changes && done, caller);
+  return done;
+}
+
 // The viewports of the layout's block in block order, deleted entities
 // skipped; the walk stops once `enough` of them are found (0: all).
 AcDbObjectIdArray viewportsOf(AcDbDatabase* database, const AcDbLayout* layout, int enough, const wchar_t* caller) {
@@ -312,11 +323,8 @@ bool _LayoutGetPara(AcDbDatabase* database, AcDbObjectId layoutId, AcGePoint3d& 
 
 bool _LayoutIsLocked(AcDbDatabase* database, AcDbObjectId layout) {
   const wchar_t caller[] = L"_LayoutIsLocked";
-  TAcadOpenObj* viewport = openRightViewport(database, layout, caller);
-  if (!viewport) return false;
-  const bool locked = AcDbViewport::cast(viewport->Object)->isLocked();
-  _CloseAcDbObject(&viewport, false, caller);
-  return locked;
+  return onViewport(openRightViewport(database, layout, caller), caller, false,
+                    [](AcDbViewport* viewport) { return viewport->isLocked(); });
 }
 
 bool _ViewportGetModelCenterEnt(const AcDbViewport* viewport, AcGePoint2d& center) {
@@ -327,56 +335,38 @@ bool _ViewportGetModelCenterEnt(const AcDbViewport* viewport, AcGePoint2d& cente
 
 bool _ViewportGetModelCenter(AcDbDatabase* database, AcDbObjectId viewportId, AcGePoint2d& center) {
   const wchar_t caller[] = L"_ViewportGetModelCenter";
-  TAcadOpenObj* opened = _OpenAcDbObject(database, viewportId, acad::kForRead, caller);
-  if (!opened) return false;
-  const bool read = _ViewportGetModelCenterEnt(AcDbViewport::cast(opened->Object), center);
-  _CloseAcDbObject(&opened, false, caller);
-  return read;
+  return onViewport(_OpenAcDbObject(database, viewportId, acad::kForRead, caller), caller, false,
+                    [&](AcDbViewport* viewport) { return _ViewportGetModelCenterEnt(viewport, center); });
 }
 
 bool _LayoutGetModelCenterEnt(const AcDbLayout* layout, AcGePoint2d& center) {
   const wchar_t caller[] = L"_LayoutGetModelCenter";
-  TAcadOpenObj* viewport = openRightViewportOf(layout ? layout->database() : nullptr, layout, caller);
-  if (!viewport) return false;
-  const bool read = _ViewportGetModelCenterEnt(AcDbViewport::cast(viewport->Object), center);
-  _CloseAcDbObject(&viewport, false, caller);
-  return read;
+  return onViewport(openRightViewportOf(layout ? layout->database() : nullptr, layout, caller), caller, false,
+                    [&](AcDbViewport* viewport) { return _ViewportGetModelCenterEnt(viewport, center); });
 }
 
 bool _LayoutGetModelCenter(AcDbDatabase* database, AcDbObjectId layoutId, AcGePoint2d& center) {
   const wchar_t caller[] = L"_LayoutGetModelCenter";
-  TAcadOpenObj* viewport = openRightViewport(database, layoutId, caller);
-  if (!viewport) return false;
-  const bool read = _ViewportGetModelCenterEnt(AcDbViewport::cast(viewport->Object), center);
-  _CloseAcDbObject(&viewport, false, caller);
-  return read;
+  return onViewport(openRightViewport(database, layoutId, caller), caller, false,
+                    [&](AcDbViewport* viewport) { return _ViewportGetModelCenterEnt(viewport, center); });
 }
 
 bool _LayoutSetModelCenter(AcDbDatabase* database, AcDbObjectId layout, const AcGePoint2d& center) {
   const wchar_t caller[] = L"_LayoutSetModelCenter";
-  TAcadOpenObj* viewport = openRightViewport(database, layout, caller);
-  if (!viewport) return false;
-  const bool set = _ViewportSetModelCenter(AcDbViewport::cast(viewport->Object), center);
-  _CloseAcDbObject(&viewport, set, caller);
-  return set;
+  return onViewport(openRightViewport(database, layout, caller), caller, true,
+                    [&](AcDbViewport* viewport) { return _ViewportSetModelCenter(viewport, center); });
 }
 
 bool _LayoutSetModelCenterEnt(const AcDbLayout* layout, const AcGePoint2d& center) {
   const wchar_t caller[] = L"_LayoutSetModelCenter";
-  TAcadOpenObj* viewport = openRightViewportOf(layout ? layout->database() : nullptr, layout, caller);
-  if (!viewport) return false;
-  const bool set = _ViewportSetModelCenter(AcDbViewport::cast(viewport->Object), center);
-  _CloseAcDbObject(&viewport, set, caller);
-  return set;
+  return onViewport(openRightViewportOf(layout ? layout->database() : nullptr, layout, caller), caller, true,
+                    [&](AcDbViewport* viewport) { return _ViewportSetModelCenter(viewport, center); });
 }
 
 bool _ViewportSetModelCenterById(AcDbDatabase* database, AcDbObjectId viewportId, const AcGePoint2d& center) {
   const wchar_t caller[] = L"_ViewportSetModelCenterById";
-  TAcadOpenObj* viewport = _OpenAcDbObject(database, viewportId, acad::kForRead, caller);
-  if (!viewport) return false;
-  const bool set = _ViewportSetModelCenter(AcDbViewport::cast(viewport->Object), center);
-  _CloseAcDbObject(&viewport, set, caller);
-  return set;
+  return onViewport(_OpenAcDbObject(database, viewportId, acad::kForRead, caller), caller, true,
+                    [&](AcDbViewport* viewport) { return _ViewportSetModelCenter(viewport, center); });
 }
 
 bool _ViewportSetModelCenter(AcDbViewport* viewport, const AcGePoint2d& center) {
