@@ -10,6 +10,7 @@
 #include "elements/AcadOpenLayer.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
+#include "elements/Symbols.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -45,13 +46,8 @@ TMesh::TMesh(acad::AcApDocument* document, acad::AcDbObjectId id)
   }
   _CloseAcDbObject(&record, false, L"TMesh::TMesh");
   if (ownerId.isNull()) return;
-  // The owner's name through the host's block table record (the block-name
-  // service of the element properties will take its place).
-  acad::AcDbBlockTableRecord* owner = nullptr;
-  if (acad::acdbOpenObject(owner, ownerId, acad::kForRead) != acad::eOk) return;
-  std::wstring name;
-  if (owner->getName(name) == acad::eOk) blockName_ = name.c_str();
-  owner->close();
+  const qorString owner = _SybGetName(database, ownerId);
+  if (!owner.IsEmpty()) blockName_ = owner;
 }
 
 TMesh::TMesh(const TMesh* other) : document_(nullptr), minimum_(0, 0, 0), maximum_(0, 0, 0) {
