@@ -281,6 +281,28 @@ bool addParent(qorObject* referenced, AcDbObjectId parent) {
   return write.Ok() && referenced->add_ParentObj(parent) == acad::eOk;
 }
 
+AcDbDatabase* databaseOf(ModelHandle model) {
+  AcApDocument* document = _ModelGetDocument(model);
+  return document ? document->database() : nullptr;
+}
+
+// The valid references held by the user object's attributes that the test
+// accepts, in attribute order.
+AcDbObjectIdArray referencesOfObject(AcDbDatabase* database, AcDbObjectId self,
+                                     const std::function<bool(const TAcadOpenClassAttr&)>& accepts) {
+  AcDbObjectIdArray referenced;
+  TAcadOpenObj* object = _UsrObjectLoad(database, self);
+  TAcadOpenClass* item = object ? object->GetClass() : nullptr;
+  for (int i = 0; item && i < item->GetAttrCount(); ++i) {
+    const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(i);
+    if (!attribute || !accepts(*attribute)) continue;
+    const AcDbObjectIdArray ids = referencesOf(database, object, attribute->Name);
+    for (int k = 0; k < ids.length(); ++k) referenced.append(ids[k]);
+  }
+  if (object) _UsrObjectFree(database, &object);
+  return referenced;
+}
+
 }  // namespace
 
 bool IsIndexCorrect(AcApDocument* document, AcDbObjectId classId) {
@@ -387,26 +409,13 @@ int _SetObjectNames(AcApDocument* document, const qorString& shortCode, const qo
 }
 
 bool DBCheckBackRefs(ModelHandle model, TUsrClassHandle, TObjectHandle handle, void* counter) {
-  AcApDocument* document = _ModelGetDocument(model);
-  AcDbDatabase* database = document ? document->database() : nullptr;
+  AcDbDatabase* database = databaseOf(model);
   if (!database) return true;
   const qorString label = L"DBCheckBackRefs";
   const AcDbObjectId self = _HandleObjectId(handle);
-  TAcadOpenObj* object = _UsrObjectLoad(database, self);
-  TAcadOpenClass* item = object ? object->GetClass() : nullptr;
-  if (!item) {
-    if (object) _UsrObjectFree(database, &object);
-    return true;
-  }
-  AcDbObjectIdArray referenced;
-  for (int i = 0; i < item->GetAttrCount(); ++i) {
-    const TAcadOpenClassAttr* attribute = item->GetAttrByIndex(i);
-    if (attribute && (attribute->AttrType == kReference || attribute->AttrType == kReferenceList)) {
-      const AcDbObjectIdArray ids = referencesOf(database, object, attribute->Name);
-      for (int k = 0; k < ids.length(); ++k) referenced.append(ids[k]);
-    }
-  }
-  _UsrObjectFree(database, &object);
+  const AcDbObjectIdArray referenced = referencesOfObject(database, self, [](const TAcadOpenClassAttr& attribute) {
+    return attribute.AttrType == kReference || attribute.AttrType == kReferenceList;
+  });
   int repaired = 0;
   for (int i = 0; i < referenced.length(); ++i) {
     TAcadOpenObj* open = _OpenAcDbObject(database, referenced[i], acad::kForRead, label);
@@ -429,17 +438,13 @@ bool DBCheckBackRefs(ModelHandle model, TUsrClassHandle, TObjectHandle handle, v
 }
 
 bool DBCheckTBGraficParent(ModelHandle model, TUsrClassHandle, TObjectHandle handle, void* counter) {
-  AcApDocument* document = _ModelGetDocument(model);
-  AcDbDatabase* database = document ? document->database() : nullptr;
+  AcDbDatabase* database = databaseOf(model);
   if (!database) return true;
   const qorString label = L"DBCheckTBGraficParent";
   const AcDbObjectId self = _HandleObjectId(handle);
-  TAcadOpenObj* object = _UsrObjectLoad(database, self);
-  TAcadOpenClass* item = object ? object->GetClass() : nullptr;
-  const TAcadOpenClassAttr* graphics = item ? item->FindAttr(L"Grafikelemente") : nullptr;
-  AcDbObjectIdArray ids;
-  if (graphics && graphics->AttrType == kReference) ids = referencesOf(database, object, graphics->Name);
-  if (object) _UsrObjectFree(database, &object);
+  const AcDbObjectIdArray ids = referencesOfObject(database, self, [](const TAcadOpenClassAttr& attribute) {
+    return attribute.Name == L"Grafikelemente" && attribute.AttrType == kReference;
+  });
   if (ids.isEmpty()) return true;
   TAcadOpenObj* open = _OpenAcDbObject(database, ids[0], acad::kForRead, label);
   if (!open) return true;

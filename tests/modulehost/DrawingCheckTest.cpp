@@ -43,6 +43,15 @@ class DrawingCheck : public qortest::MaintenanceTest {
     _UsrObjectFree(db, &loaded);
     return name;
   }
+  // A line on a program layer that a module owns, with no user object.
+  AcDbObjectId ownedLine() {
+    const AcDbObjectId line = lineOn(programLayer(L"Schacht"));
+    AcDbEntity* entity = nullptr;
+    EXPECT_EQ(acdbOpenObject(entity, line, kForWrite), eOk);
+    SetXDataOwner(entity, kOwner);
+    entity->close();
+    return line;
+  }
   // Counts the log's lines that hold the text.
   int times(const wchar_t* text) {
     const std::wstring log = notices();
@@ -107,11 +116,7 @@ TEST_F(DrawingCheck, DisplayObjectsWithoutParentAreErased) {
 }
 
 TEST_F(DrawingCheck, AnElementWithoutItsUserObjectLosesItsOwner) {
-  const AcDbObjectId line = lineOn(programLayer(L"Schacht"));
-  AcDbEntity* entity = nullptr;
-  ASSERT_EQ(acdbOpenObject(entity, line, kForWrite), eOk);
-  SetXDataOwner(entity, kOwner);
-  entity->close();
+  const AcDbObjectId line = ownedLine();
   qorDBCheck(document);
   EXPECT_EQ(ownerOf(line), 0);
   EXPECT_NE(notices().find(L" bei 1 Grafikelementen den qorSchutz entfernt."), std::wstring::npos)
@@ -152,11 +157,7 @@ TEST_F(DrawingCheck, ASecondRunFindsNothingMore) {
   const AcDbObjectId classId = qortest::addUserClass(db, L"CLS_Test", {{L"Name", 11, 0, true}});
   named(classId, "A");
   named(classId, "A");
-  const AcDbObjectId line = lineOn(programLayer(L"Schacht"));
-  AcDbEntity* entity = nullptr;
-  ASSERT_EQ(acdbOpenObject(entity, line, kForWrite), eOk);
-  SetXDataOwner(entity, kOwner);
-  entity->close();
+  const AcDbObjectId line = ownedLine();
   qorDBCheck(document);
   _NoticeListClear(document);
   qorDBCheck(document);
