@@ -248,8 +248,7 @@ bool NasReaderIF::holdsReleased() const { return fileTransaction && connection &
 void NasReaderIF::releaseQueue() {
   for (qorString& statement : sqlQueue) releasedQueue.AddMoved(std::move(statement));
   sqlQueue.RemoveAll();
-  // The bound keeps memory flat across table changes too.
-  if (!holdsReleased() || releasedQueue.GetCount() >= queueFlushCount) runReleasedStatements();
+  if (!holdsReleased() || releasedQueue.GetCount() >= heldStatementCount) runReleasedStatements();
 }
 
 void NasReaderIF::runReleasedStatements() {

@@ -51,9 +51,11 @@ class NasReaderIF {
   using CounterMap = std::map<qorString, TableCounters>;
 
   // The queue runs (and is emptied) whenever a record operation brings it to
-  // this many statements, so that a file of one table does not pile up in
-  // memory; released statements that are held run at as many.
+  // this many statements, so that a file of one table does not pile up in memory.
   static constexpr int queueFlushCount = 5000;
+  // Released statements that are held (holdsReleased) run when they reach this
+  // many: enough for several calls of a series' largest size, in little memory.
+  static constexpr int heldStatementCount = 1000;
 
   explicit NasReaderIF(TNas* owner);
   virtual ~NasReaderIF();

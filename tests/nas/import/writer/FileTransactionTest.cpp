@@ -170,14 +170,14 @@ TEST_P(FileTransaction, StatementsRunInTheirOrderAcrossTables) {
   EXPECT_EQ(query("SELECT what FROM log ORDER BY n;"), expected);
 }
 
-// Held statements run when they reach the queue's bound, so that a file whose
+// Held statements run when they reach their bound, so that a file whose
 // objects alternate between two tables does not pile up in memory: of twice
 // the bound, at most the bound waits.
-TEST_P(FileTransaction, HeldStatementsRunAtTheQueueBound) {
-  const int count = 2 * NAS::NasReaderIF::queueFlushCount;
+TEST_P(FileTransaction, HeldStatementsRunAtTheirBound) {
+  const int count = 2 * NAS::NasReaderIF::heldStatementCount;
   ASSERT_TRUE(writer->beginFileTransaction());
   for (int i = 0; i < count; ++i) insert(i % 2 ? L"AX_B" : L"AX_A", (L"K" + std::to_wstring(i)).c_str(), L"n");
-  EXPECT_GE(rows(L"ax_a") + rows(L"ax_b"), count - NAS::NasReaderIF::queueFlushCount);
+  EXPECT_GE(rows(L"ax_a") + rows(L"ax_b"), count - NAS::NasReaderIF::heldStatementCount);
   writer->flushQueue();
   EXPECT_EQ(rows(L"ax_a") + rows(L"ax_b"), count);
   EXPECT_TRUE(writer->endFileTransaction(true));
