@@ -364,8 +364,7 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
 int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report) {
   if (from >= to) return to;
   if (!pushSeriesStatement()) return from;
-  // SQLite's driver takes one statement a call: its texts are not joined.
-  const bool joins = !isFileDatabase();
+  const bool joins = joinsSeries();
   std::vector<int> batch;
   std::wstring joined;
   int failed = to;

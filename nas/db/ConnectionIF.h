@@ -57,6 +57,9 @@ class ConnectionIF {
   // same periodic commits, until one fails; answers the index of that one, or
   // `to`. Several statements may travel to the server in one call.
   int executeSeries(const qorArray<qorString>& statements, int from, int to, bool report);
+  // Whether executeSeries sends several statements in one call (not SQLite's
+  // driver, which takes one a call).
+  bool joinsSeries() const { return !isFileDatabase(); }
 
   bool startTransaction();
   // While a hold is on, statements neither count towards the periodic commit

@@ -238,6 +238,7 @@ bool NasReader::NasBdaHandler::runTrigger(Trigger* trigger, bool objectTrigger, 
     qorString message;
     message.Format(L"%s: Trigger %s nicht ausführbar!", endElementName,
                    static_cast<const wchar_t*>(trigger->describe()));
+    reader->writer->runReleasedStatements();
     _PrintMessage(message);
     return false;
   }
@@ -301,12 +302,14 @@ void NasReader::NasBdaHandler::carryOutUpdate() {
   qorString message;
   message.Format(L"%s: UPDATE-Parameter/Werte ungültig!", endElementName);
   if (transactionType.IsEmpty() || featureId.IsEmpty() || propertyName.IsEmpty()) {
+    r.writer->runReleasedStatements();
     _PrintMessage(message);
   } else {
     qorArray<qorString> propertyPath;
     propertyPath.Add(transactionType);
     for (const qorString& piece : qorArray<qorString>::Split(propertyName, L"/")) propertyPath.Add(localNameOf(piece));
     if (propertyPath.GetCount() < 2) {
+      r.writer->runReleasedStatements();
       _PrintMessage(message);
     } else if (triggerTree) {
       auto found = triggerTree->find(transactionType.ToLowerCopy());

@@ -106,6 +106,7 @@ bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, dou
   if (crs.IsEmpty()) {
     qorString message;
     message.Format(L"%s: CmdWkb: kein CRS gesetzt!", L"NAS::Trigger::doExec");
+    writer->runReleasedStatements();
     _PrintMessage(message);
     return passes;
   }

@@ -38,6 +38,7 @@ NasReaderIF::NasReaderIF(TNas* owner) : owner(owner) { insertedKeys().clear(); }
 // A registered connection takes the writer that opened it down with it; one
 // that is not registered is this writer's own.
 NasReaderIF::~NasReaderIF() {
+  runReleasedStatements();
   releaseConnection(connection);
   insertedKeys().clear();
   delete connection;
@@ -51,6 +52,7 @@ void NasReaderIF::releaseOwnConnection() {
 
 bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   if (connection && connection == newConnection) return true;
+  runReleasedStatements();
   if (connection) releaseOwnConnection();
   resetRecord();
   forgetConnectionFacts();
@@ -71,6 +73,7 @@ bool NasReaderIF::takeConnection(ConnectionIF* newConnection, bool ofDialect) {
 
 bool NasReaderIF::updateExtents(const qorString& table, acad::AcDbExtents2d& extents, int enabled) {
   if (enabled == 0 || !connection) return false;
+  runReleasedStatements();
   SqlStmntBuilder builder(connection);
   std::unique_ptr<SqlSelect> select(builder.createSelect());
   if (!select || !select->setFrom(table)) return false;
@@ -108,7 +111,11 @@ const NasReaderIF::ColumnInfo& NasReaderIF::mappingType(const qorString& typeTex
 }
 
 bool NasReaderIF::connectionHasGis() {
-  if (gisState < 0) gisState = connection && connection->hasGis() ? 1 : 0;
+  if (gisState < 0) {
+    // The question reads the catalogue and may create the extension.
+    runReleasedStatements();
+    gisState = connection && connection->hasGis() ? 1 : 0;
+  }
   return gisState == 1;
 }
 
@@ -143,7 +150,10 @@ void NasReaderIF::defineTable(const qorString& table, const qorArray<qorArray<qo
     const ColumnInfo& type = mappingType(definition[1]);
     if (creating) created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
     if (columns.emplace(name, type).second) {
-      if (type.isArray && !meta->hasNativeArrays()) meta->registerArrayColumn(connection, table, name);
+      if (type.isArray && !meta->hasNativeArrays()) {
+        runReleasedStatements();
+        meta->registerArrayColumn(connection, table, name);
+      }
       // The PostGIS twin of the stored geometry, once both of its sources are declared.
       if ((name == L"geom" || name == L"crs") && !columns.count(L"geomgis") && columns.count(L"geom") &&
           columns.count(L"crs") && connectionHasGis()) {
@@ -155,12 +165,10 @@ void NasReaderIF::defineTable(const qorString& table, const qorArray<qorArray<qo
   }
 
   if (sameTable) return;
-  if (sqlQueue.GetCount() > 0) {
-    runQueue();
-    sqlQueue.RemoveAll();
-  }
+  if (sqlQueue.GetCount() > 0) releaseQueue();
   if (lastUnusable) return;
   if (creating) {
+    runReleasedStatements();
     SqlStmntBuilder builder(connection);
     std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
     // A failed file transaction runs nothing more: it is rolled back at its end.
@@ -221,21 +229,44 @@ int32_t NasReaderIF::getRefusedCount(const qorString& table) const {
   return found == refusedCounters.end() ? 0 : found->second;
 }
 
-void NasReaderIF::clearQueue() { sqlQueue.RemoveAll(); }
+void NasReaderIF::clearQueue() {
+  runReleasedStatements();
+  sqlQueue.RemoveAll();
+}
 
 void NasReaderIF::flushQueue() {
-  if (connection) runQueue();
+  if (!connection) return;
+  runReleasedStatements();
+  runStatements(sqlQueue);
+}
+
+// The held statements keep their order and run as one series, in calls of
+// up to a commit interval each; a failure is found and reported statement by
+// statement as in a series of one table (ConnectionIF::executeSeries).
+bool NasReaderIF::holdsReleased() const { return fileTransaction && connection && connection->joinsSeries(); }
+
+void NasReaderIF::releaseQueue() {
+  for (qorString& statement : sqlQueue) releasedQueue.AddMoved(std::move(statement));
+  sqlQueue.RemoveAll();
+  if (!holdsReleased() || releasedQueue.GetCount() >= heldStatementCount) runReleasedStatements();
+}
+
+void NasReaderIF::runReleasedStatements() {
+  if (releasedQueue.IsEmpty()) return;
+  if (connection) runStatements(releasedQueue);
+  releasedQueue.RemoveAll();
 }
 
 // Outside a file transaction each run is a transaction of its own; inside one
 // the statements join it, and after the first failure nothing more is run.
-void NasReaderIF::runQueue() {
+void NasReaderIF::runStatements(const qorArray<qorString>& statements) {
   if (!fileTransaction) {
-    connection->executeInTransaction(qorString(tableName), sqlQueue);
+    connection->executeInTransaction(qorString(tableName), statements);
     return;
   }
   if (!fileFailure.IsEmpty()) return;
-  if (connection->executeSeries(sqlQueue, 0, sqlQueue.GetCount(), true) != sqlQueue.GetCount()) noteFileFailure();
+  if (connection->executeSeries(statements, 0, statements.GetCount(), true) != statements.GetCount())
+    noteFileFailure();
 }
 
 void NasReaderIF::noteFileFailure() {
@@ -256,6 +287,7 @@ bool NasReaderIF::beginFileTransaction() {
 
 bool NasReaderIF::endFileTransaction(bool commit) {
   if (!fileTransaction) return false;
+  runReleasedStatements();
   fileTransaction = false;
   connection->releasePeriodicCommit();
   const bool committed = commit && fileFailure.IsEmpty() && connection->commit();

@@ -53,6 +53,9 @@ class NasReaderIF {
   // The queue runs (and is emptied) whenever a record operation brings it to
   // this many statements, so that a file of one table does not pile up in memory.
   static constexpr int queueFlushCount = 5000;
+  // Released statements that are held (holdsReleased) run when they reach this
+  // many: enough for several calls of a series' largest size, in little memory.
+  static constexpr int heldStatementCount = 1000;
 
   explicit NasReaderIF(TNas* owner);
   virtual ~NasReaderIF();
@@ -83,6 +86,10 @@ class NasReaderIF {
   virtual void clearQueue();
   // Runs what is queued in one transaction; the queue keeps its statements.
   virtual void flushQueue();
+  // Runs the statements that table changes released and that are still held
+  // (see releaseQueue). Whatever could show that they have not run yet calls
+  // it first: a direct statement, a read, a message, the transaction's end.
+  void runReleasedStatements();
   // The dialect's SQL type of a mapping type ("varchar", "integer array", ...);
   // empty for an unknown word or without metadata.
   virtual qorString columnTypeCode(const qorString& typeText, bool& isArray);
@@ -166,7 +173,14 @@ class NasReaderIF {
   // The statement of the current record, its buffers kept from record to record.
   SqlRecordText& recordText(NAS::Dialect sql, SqlRecordText::Kind kind);
   void queueStatement(qorString sql);
-  void runQueue();
+  // A table change releases the statements queued for the last table: they
+  // run at once, or are held with those of the next changes (holdsReleased).
+  void releaseQueue();
+  // Inside a file transaction on a connection that sends a series in few
+  // calls: a file whose objects change table at nearly every object would
+  // otherwise send nearly every statement alone.
+  bool holdsReleased() const;
+  void runStatements(const qorArray<qorString>& statements);
   void noteFileFailure();
   void releaseOwnConnection();
 
@@ -176,6 +190,7 @@ class NasReaderIF {
     std::map<qorString, int32_t> refusedCounters;
     std::map<qorString, bool> arrayColumns;
   };
+  qorArray<qorString> releasedQueue{0, 8};
   bool fileTransaction = false;
   qorString fileFailure;
   FileStart fileStart;

@@ -92,9 +92,7 @@ NasReaderIF::ValueKind NasReaderIF::valueKind(const Dialect& dialect, const qorS
 void NasReaderIF::queueStatement(qorString sql) {
   sqlQueue.Add(qorString());
   sqlQueue[sqlQueue.GetCount() - 1] = std::move(sql);
-  if (sqlQueue.GetCount() < queueFlushCount || !connection) return;
-  runQueue();
-  sqlQueue.RemoveAll();
+  if (sqlQueue.GetCount() >= queueFlushCount && connection) releaseQueue();
 }
 
 // For the metadata of both dialects the answers depend on the type text alone
@@ -204,6 +202,7 @@ bool NasReaderIF::droppedRecord(const wchar_t* operation, const BoundRecord& rec
   qorString message;
   message.Format(L"%s: Datensatz %s in %s ohne Geometrie verworfen", operation, static_cast<const wchar_t*>(record.key),
                  static_cast<const wchar_t*>(tableName));
+  runReleasedStatements();
   printMessage(message);
   refuse(tableName);
   return true;
@@ -286,6 +285,7 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
   if (!field) {
     qorString message;
     message.Format(L"%s: Feldtyp %s nicht unterstützt!", dialect.updateName, static_cast<const wchar_t*>(columnType));
+    runReleasedStatements();
     printMessage(message);
     return;
   }

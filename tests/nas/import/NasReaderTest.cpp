@@ -231,6 +231,50 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
   EXPECT_EQ(query("SELECT COUNT(*) FROM ax_flurstueck;"), "41\n");
 }
 
+// A row the database holds from before, under a key of the file: the server
+// refuses the file's INSERT between statements of another table. The statement
+// is reported with the server's message, then the file; the file is rolled
+// back, and once the row is gone the same writer takes the file whole.
+TEST_P(NasReaderTest, AStatementTheServerRefusesEndsTheFile) {
+  writeFile(folder.file("ndt2/ax_flurstueck.xml"), mapping);
+  writeFile(folder.file("ndt2/ax_gebaeude.xml"),
+            R"(<NDT><nas:AX_Gebaeude><CREATETABLE name="ax_gebaeude"><COL name="gmlid" type="varchar" key="true"/>
+<COL name="name" type="varchar"/></CREATETABLE><WRITE col="gmlid" attr="id"/>
+<nas:name><WRITE col="name"/></nas:name></nas:AX_Gebaeude></NDT>)");
+  NAS::NasReader::releaseTriggerTree(&tree);
+  tree = reader->ndtReader->readNdts(wide(folder.file("ndt2")).c_str());
+  ASSERT_NE(tree, nullptr);
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0))));
+  query("INSERT INTO ax_flurstueck (gmlid, zae_zaehler) VALUES ('DENW000000000005', 99);");
+  const std::string before = dumpTables();
+
+  std::string members;
+  for (int i = 2; i < 9; ++i) {
+    const std::string n = std::to_string(i);
+    members += parcel("DENW00000000000" + n, i, nullptr, i * 20.0) + "<gml:featureMember><AX_Gebaeude gml:id=\"DENW0000000000G" +
+               n + "\"><name>Haus " + n + "</name></AX_Gebaeude></gml:featureMember>";
+  }
+  const std::string file = bda(members);
+  EXPECT_FALSE(read(file, 1, "clash.xml"));
+  const std::wstring printed = lastTranscript;
+  const std::size_t statement = printed.find(L"ERR: Durch das Statement\n<INSERT INTO \"ax_flurstueck\"");
+  ASSERT_NE(statement, std::wstring::npos) << win::Utf8FromWide(printed);
+  EXPECT_TRUE(contains(printed.substr(statement, printed.find(L">\n", statement) - statement), L"DENW000000000005"))
+      << win::Utf8FromWide(printed);
+  EXPECT_EQ(printed.find(L"ERR:", statement + 1), std::wstring::npos) << "one statement is reported";
+  const std::size_t trace = printed.find(wide(folder.file("clash.xml")) + L": ");
+  ASSERT_NE(trace, std::wstring::npos) << win::Utf8FromWide(printed);
+  EXPECT_LT(statement, trace);
+  const std::wstring report = printed.substr(statement, trace - statement);
+  EXPECT_TRUE(contains(report, L"23505") || contains(report, L"UNIQUE")) << win::Utf8FromWide(printed);
+  EXPECT_EQ(dumpTables(), before);
+
+  query("DELETE FROM ax_flurstueck WHERE gmlid = 'DENW000000000005';");
+  ASSERT_TRUE(read(file, 1, "clash.xml")) << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(query("SELECT COUNT(*) FROM ax_flurstueck;"), "8\n");
+  EXPECT_EQ(query("SELECT name FROM ax_gebaeude ORDER BY gmlid;"), "Haus 2\nHaus 3\nHaus 4\nHaus 5\nHaus 6\nHaus 7\nHaus 8\n");
+}
+
 TEST_P(NasReaderTest, FailedFirstFileTakesItsTableAlong) {
   const std::string whole = bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 20));
   EXPECT_FALSE(read(whole.substr(0, whole.size() - 60), 1, "cut.xml"));
