@@ -26,9 +26,7 @@
 
 namespace {
 
-// 10^5 objects unless QOR_BENCH_OBJECTS says otherwise: every indexed write
-// files the whole index once for the host's undo image, so the fill grows
-// with the square of the count.
+// 10^5 objects unless QOR_BENCH_OBJECTS says otherwise.
 const int kObjects = std::getenv("QOR_BENCH_OBJECTS") ? std::atoi(std::getenv("QOR_BENCH_OBJECTS")) : 100000;
 constexpr double kValueRange = 10000.0;
 constexpr double kRangeWidth = kValueRange / 100;  // 1 % of the objects
