@@ -228,16 +228,21 @@ AcDbObjectId qorAttrDef::IndexNext(double& value) const { return Walk(false, nul
 AcDbObjectId qorAttrDef::IndexFirst(qorString& key) const { return Walk(true, &key, nullptr); }
 AcDbObjectId qorAttrDef::IndexNext(qorString& key) const { return Walk(false, &key, nullptr); }
 
-std::vector<std::pair<double, AcDbObjectId>> qorAttrDef::IndexNumRange(double lower, double upper) const {
+std::span<const qorAttrDef::NumEntry> qorAttrDef::IndexNumRange(double lower, double upper) const {
   assertReadEnabled();
   if (!byValueValid_) {
     byValue_.clear();
-    for (const auto& [key, entry] : index_) byValue_.emplace(entry.value, entry.id);
+    byValue_.reserve(index_.size());
+    for (const auto& [key, entry] : index_) byValue_.emplace_back(entry.value, entry.id);
+    std::stable_sort(byValue_.begin(), byValue_.end(),
+                     [](const NumEntry& a, const NumEntry& b) { return a.first < b.first; });
     byValueValid_ = true;
   }
-  std::vector<std::pair<double, AcDbObjectId>> found;
-  for (auto it = byValue_.lower_bound(lower); it != byValue_.end() && it->first <= upper; ++it) found.emplace_back(*it);
-  return found;
+  const auto from = std::lower_bound(byValue_.begin(), byValue_.end(), lower,
+                                     [](const NumEntry& entry, double value) { return entry.first < value; });
+  auto to = from;
+  while (to != byValue_.end() && to->first <= upper) ++to;
+  return {from, to};
 }
 
 int qorAttrDef::IndexCount() const {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -57,9 +58,11 @@ class qorAttrDef : public acad::AcDbObject {
   acad::AcDbObjectId IndexNext(qorString& key) const;
   int IndexCount() const;
   // The entries whose number lies in lower .. upper, by value and, for equal
-  // values, in key order. Kept beside the index and renewed after a change,
-  // so that a range costs its entries, not a pass over the whole index.
-  std::vector<std::pair<double, acad::AcDbObjectId>> IndexNumRange(double lower, double upper) const;
+  // values, in key order; valid until the index changes. Kept beside the
+  // index in one block and renewed after a change, so that a range costs its
+  // entries, not a pass over the whole index.
+  using NumEntry = std::pair<double, acad::AcDbObjectId>;
+  std::span<const NumEntry> IndexNumRange(double lower, double upper) const;
 
   acad::ErrorStatus applyPartialUndo(acad::AcDbDwgFiler* undoFiler, acad::AcRxClass* classObj) override;
 
@@ -91,7 +94,7 @@ class qorAttrDef : public acad::AcDbObject {
   // Each object's entries, so that its entry is found without a pass.
   std::unordered_map<std::int64_t, std::vector<Index::iterator>> byId_;
   mutable Index::const_iterator position_ = index_.end();
-  mutable std::multimap<double, acad::AcDbObjectId> byValue_;
+  mutable std::vector<NumEntry> byValue_;
   mutable bool byValueValid_ = false;
   TCADUsrAttrType attrType_ = 11;
   std::int16_t structIndex_ = -1;
