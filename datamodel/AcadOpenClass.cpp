@@ -51,6 +51,7 @@ bool TAcadOpenClass::ReadData() {
   if (!record) return true;
   if (TAcadOpenObj* owner = _OpenDictionary(database, record->Object->ownerId(), kForRead, L"qorClass")) {
     _nameAtDictionary(AcDbDictionary::cast(owner->Object), classId_, name_);
+    nameKind_ = kCivilKindUnknown;
     _CloseAcDbObject(&owner, false, label);
   }
   version_ = record->GetQorClass()->get_Version();
@@ -194,7 +195,10 @@ bool TAcadOpenClass::SetName(const qorString& name) {
     _CloseAcDbObject(&owner, result, label);
   }
   _CloseAcDbObject(&record, false, label);
-  if (result) name_ = name;
+  if (result) {
+    name_ = name;
+    nameKind_ = kCivilKindUnknown;
+  }
   return result;
 }
 
@@ -251,9 +255,14 @@ bool TAcadOpenClass::RenameAttr(const qorString& oldName, const qorString& newNa
   return ReadData();
 }
 
+std::uint8_t TAcadOpenClass::NameKind() {
+  if (nameKind_ == kCivilKindUnknown) nameKind_ = kindOfName(name_);
+  return nameKind_;
+}
+
 std::uint8_t TAcadOpenClass::GetCivilKind(TAcadOpenObj* object) {
   if (civilKind_ != kCivilKindUnknown && !(object && civilKind_ == kCivilKindNone)) return civilKind_;
-  std::uint8_t kind = kindOfName(name_);
+  std::uint8_t kind = NameKind();
   if (kind == kCivilKindNone && object) {
     const qorObject* user = object->Object ? qorObject::cast(object->Object) : nullptr;
     if (name_.Find(L"CMP_") >= 0 && user) {

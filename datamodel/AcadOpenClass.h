@@ -111,6 +111,10 @@ class TAcadOpenClass {
   std::map<qorString, TAcadOpenClassAttr*> attributes_;
   acad::AcDbObjectId classId_;
   std::uint8_t civilKind_ = kCivilKindUnknown;
+  // The kind the name alone gives, found once per name: every object's open
+  // and read asks it.
+  std::uint8_t NameKind();
+  std::uint8_t nameKind_ = kCivilKindUnknown;
 };
 
 TAcadOpenClassAttr* _ClassFindAttr(const TAcadOpenClass* openClass, const qorString& name);

@@ -34,7 +34,8 @@ TAcadOpenClass* TAcadOpenClassList::OpenItem(AcDbObjectId classId) {
   if (classId.isNull()) return nullptr;
   const auto found = byId_.find(classId);
   if (found != byId_.end()) {
-    if (_ObjectValid(classId.database(), classId)) return found->second;
+    // A cached class needs no open to be known live.
+    if (_ObjectIdLive(classId.database(), classId)) return found->second;
     AcDbObjectId stale = classId;
     Delete(stale);
   }
@@ -46,7 +47,7 @@ TAcadOpenClass* TAcadOpenClassList::OpenItemByName(AcDbDatabase* database, const
   const auto found = byName_.find(name);
   if (found != byName_.end()) {
     AcDbObjectId cached = found->second->GetClassId();
-    if (_ObjectValid(cached.database(), cached)) return found->second;
+    if (_ObjectIdLive(cached.database(), cached)) return found->second;
     if (!cached.isNull()) DropStale(cached);
   }
   AcDbObjectId classes, id;
@@ -58,7 +59,7 @@ TAcadOpenClass* TAcadOpenClassList::OpenItemByName(AcDbDatabase* database, const
   if (id.isNull()) return nullptr;
   // A class cached under another name is the same class: no second picture.
   const auto known = byId_.find(id);
-  if (known != byId_.end() && _ObjectValid(id.database(), id)) {
+  if (known != byId_.end() && _ObjectIdLive(id.database(), id)) {
     byName_.emplace(name, known->second);
     return known->second;
   }
@@ -193,11 +194,21 @@ TAcadOpenObj* Get2OwnerOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
 }
 
 AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
+  // Objects are read class by class: the class found through the last
+  // object dictionary is that dictionary's as long as both live (neither
+  // ever moves to another owner).
+  static AcDbObjectId lastDictionary, lastClass;
+  const AcDbObjectId dictionary = object && object->Object ? object->Object->ownerId() : AcDbObjectId::kNull;
+  if (!dictionary.isNull() && dictionary == lastDictionary && _ObjectIdLive(database, dictionary) &&
+      _ObjectIdLive(database, lastClass))
+    return lastClass;
   AcDbObjectId classId;
   TAcadOpenObj* second = Get2OwnerOfqorObj(database, object);
   if (!second) return classId;
   if (AcDbDictionary::cast(second->Object)) {
     classId = second->Object->ownerId();
+    lastDictionary = dictionary;
+    lastClass = classId;
   } else if (TKanal* kanal = _GetDbKanal(database)) {
     const qorString name = classNameOfPartKind(kanal->GetPartKind(second->Object));
     TAcadOpenClassList* classes = _GetDbOpenClassList(database);
@@ -245,6 +256,10 @@ bool _ObjectValid(AcDbDatabase* database, AcDbObjectId object) {
   }
   _CloseAcDbObject(&record, false, label);
   return valid;
+}
+
+bool _ObjectIdLive(AcDbDatabase* database, AcDbObjectId object) {
+  return database && object.isValid() && !object.isErased() && object.database() == database;
 }
 
 bool _CivilIsCivilClass(AcApDocument* document, AcDbObjectId classId) {

@@ -72,6 +72,10 @@ acad::AcDbObjectId _UsrObjectGetClass(acad::AcDbDatabase* database, acad::AcDbOb
 // Valid, not erased, of the database; a user object besides needs its class,
 // and one of a pipe-network class its Civil 3D part.
 bool _ObjectValid(acad::AcDbDatabase* database, acad::AcDbObjectId object);
+// Valid, not erased and of the database, asked of the id alone without
+// opening the object: what _ObjectValid asks of an object that is no user
+// object, or of a user object whose class is known and no pipe-network class.
+bool _ObjectIdLive(acad::AcDbDatabase* database, acad::AcDbObjectId object);
 
 bool _CivilIsCivilClass(acad::AcApDocument* document, acad::AcDbObjectId classId);
 bool _CivilIsCivilObj(acad::AcApDocument* document, acad::AcDbObjectId object);

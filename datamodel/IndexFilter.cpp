@@ -117,10 +117,17 @@ void TIndexFilter::SetNumFilter(AcApDocument* document, double lower, double upp
   }
   AcDbDatabase* database = Database(document);
   ids_.setLogicalLength(0);
+  // The index holds objects of the filter's class: the class is asked once,
+  // then each object by its id alone; a pipe-network class asks its bridge
+  // object by object.
+  TAcadOpenClass* item = _GetDbOpenClass(database, classId_);
+  const bool civil = item && item->IsCivilClass();
   // The numeric index is keyed by object first: the objects in range come in
   // the order of their values, equal values in index order.
-  for (const auto& [value, id] : definition->IndexNumRange(lower_, upper_))
-    if (_ObjectValid(database, id)) ids_.append(id);
+  if (item) {
+    for (const auto& [value, id] : definition->IndexNumRange(lower_, upper_))
+      if (civil ? _ObjectValid(database, id) : _ObjectIdLive(database, id)) ids_.append(id);
+  }
   built_ = true;
   cursor_ = -1;
   CloseAttrDef(&record);

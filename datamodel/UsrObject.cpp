@@ -3,6 +3,8 @@
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <iterator>
 #include <exception>
 #include <stdexcept>
 
@@ -66,6 +68,17 @@ qorString bytesAsText(const void* data, int limit) {
 }
 
 qorString key(const TAcadOpenClassAttr* attribute) { return _AttrValueKey(attribute->StructIndex); }
+
+// The attribute's value record in the object's extension dictionary. Its key
+// is the structure index in digits, which symbol encoding leaves as they are:
+// looked up without building a text, as every read and write does.
+ErrorStatus valueEntry(const TAcadOpenObj* extDictionary, const TAcadOpenClassAttr* attribute, AcDbObjectId& id) {
+  const AcDbDictionary* dictionary = AcDbDictionary::cast(extDictionary->Object);
+  if (!dictionary) return eNullObjectPointer;
+  wchar_t text[8];
+  std::swprintf(text, std::size(text), L"%d", static_cast<int>(attribute->StructIndex));
+  return dictionary->getAt(text, id);
+}
 
 // The object's extension dictionary, made when missing, opened for read.
 TAcadOpenObj* openExtension(AcDbDatabase* database, TAcadOpenObj* object, const wchar_t* label) {
@@ -244,7 +257,7 @@ int _ReadAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, const TA
     return 0;
   }
   AcDbObjectId id;
-  if (_getAtDictionary(AcDbDictionary::cast(extDictionary->Object), key(attribute), id, true) == eOk) {
+  if (valueEntry(extDictionary, attribute, id) == eOk) {
     TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
     if (!record) return 0;
     const int count = copyOut(record->GetQorAttrValue(), buffer);
@@ -270,7 +283,7 @@ bool _WriteAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, AcDbOb
   const TCADUsrAttrType type = attribute->AttrType;
   AcDbObjectId id;
   bool written = false;
-  if (_getAtDictionary(dictionary, key(attribute), id, true) == eOk) {
+  if (valueEntry(extDictionary, attribute, id) == eOk) {
     TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
     if (!record) return false;
     qorAttrValue* value = record->GetQorAttrValue();

@@ -1,5 +1,6 @@
 #include "objects/qorAttrDef.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
 
@@ -18,10 +19,7 @@ bool qorAttrDef::get_bIndexed() const {
 }
 ErrorStatus qorAttrDef::put_bIndexed(bool indexed) {
   assertWriteEnabled();
-  if (indexed != indexed_) {
-    index_.clear();
-    IndexChanged();
-  }
+  if (indexed != indexed_) ClearIndex();
   indexed_ = indexed;
   return eOk;
 }
@@ -70,8 +68,7 @@ qorString qorAttrDef::GetKey(AcDbObjectId id, double value) {
   return key;
 }
 
-// Read for every entry whenever the definition is filed (each write open
-// files it for its undo image): parsed in place, without formatting or copies.
+// The number a numeric key holds; read once, when the entry comes.
 double qorAttrDef::GetValueFromKey(const qorString& key, AcDbObjectId id) {
   if (id.isNull()) return 0.0;
   const std::wstring prefix = std::to_wstring(id.asOldId()) + L'-';
@@ -91,49 +88,123 @@ double qorAttrDef::GetValueFromKey(const qorString& key, AcDbObjectId id) {
   return end == rest ? 0.0 : value;
 }
 
+void qorAttrDef::ClearIndex() {
+  index_.clear();
+  byId_.clear();
+  IndexChanged();
+}
+
+void qorAttrDef::RecordEntry(bool added, Index::const_iterator entry) {
+  AcDbDwgFiler* filer = undoFiler();
+  if (!filer) return;
+  // A going entry comes back at its place among those of the same key.
+  std::int32_t place = 0;
+  if (!added)
+    for (auto it = index_.lower_bound(entry->first); it != entry; ++it) ++place;
+  filer->writeAddress(desc());
+  filer->writeBool(added);
+  _QorWriteString(filer, entry->first);
+  filer->writeSoftPointerId(entry->second.id);
+  filer->writeDouble(entry->second.value);
+  filer->writeInt32(place);
+}
+
+void qorAttrDef::EraseEntry(Index::iterator entry) {
+  RecordEntry(false, entry);
+  const std::int64_t id = entry->second.id.asOldId();
+  auto& entries = byId_[id];
+  entries.erase(std::find(entries.begin(), entries.end(), entry));
+  if (entries.empty()) byId_.erase(id);
+  index_.erase(entry);
+  IndexChanged();
+}
+
+void qorAttrDef::InsertEntry(const qorString& key, Entry entry, std::int32_t place) {
+  auto [at, end] = index_.equal_range(key);
+  for (; place > 0 && at != end; --place) ++at;
+  byId_[entry.id.asOldId()].push_back(index_.emplace_hint(at, key, entry));
+  IndexChanged();
+}
+
+bool qorAttrDef::AddEntry(AcDbObjectId id, qorString key, double value, bool keepOld) {
+  if (id.isNull()) return false;
+  if (!keepOld) IndexDeleteKey(id);
+  // The same object under the same key once only.
+  const auto held = byId_.find(id.asOldId());
+  if (held != byId_.end())
+    for (const auto& entry : held->second)
+      if (entry->first == key) return true;
+  const auto added = index_.emplace_hint(index_.upper_bound(key), std::move(key), Entry{id, value});
+  byId_[id.asOldId()].push_back(added);
+  IndexChanged();
+  RecordEntry(true, added);
+  return true;
+}
+
 bool qorAttrDef::IndexClear() {
   assertWriteEnabled();
-  index_.clear();
-  IndexChanged();
+  ClearIndex();
   return true;
 }
 
 bool qorAttrDef::IndexDeleteKey(AcDbObjectId id) {
-  assertWriteEnabled();
+  assertWriteEnabled(false);
   if (id.isNull()) return false;
-  for (auto it = index_.begin(); it != index_.end(); ++it) {
-    if (it->second == id) {
-      index_.erase(it);
-      IndexChanged();
-      return true;
-    }
-  }
-  return false;
-}
-
-bool qorAttrDef::IndexAddStrValue(AcDbObjectId id, qorString key, bool keepOld) {
-  assertWriteEnabled();
-  if (id.isNull()) return false;
-  if (!keepOld) IndexDeleteKey(id);
-  // The same object under the same key once only.
-  const auto [from, to] = index_.equal_range(key);
-  for (auto it = from; it != to; ++it)
-    if (it->second == id) return true;
-  index_.emplace_hint(to, std::move(key), id);
-  IndexChanged();
+  const auto held = byId_.find(id.asOldId());
+  if (held == byId_.end()) return false;
+  // Its first entry in key order.
+  Index::iterator first = held->second.front();
+  for (const auto& entry : held->second)
+    if (entry->first < first->first) first = entry;
+  EraseEntry(first);
   return true;
 }
 
-bool qorAttrDef::IndexAddNumValue(AcDbObjectId id, double value, bool keepOld) {
-  assertWriteEnabled();
+bool qorAttrDef::IndexAddStrValue(AcDbObjectId id, qorString key, bool keepOld) {
+  assertWriteEnabled(false);
   if (id.isNull()) return false;
-  return IndexAddStrValue(id, GetKey(id, value), keepOld);
+  const double value = GetValueFromKey(key, id);
+  return AddEntry(id, std::move(key), value, keepOld);
+}
+
+bool qorAttrDef::IndexAddNumValue(AcDbObjectId id, double value, bool keepOld) {
+  assertWriteEnabled(false);
+  if (id.isNull()) return false;
+  return AddEntry(id, GetKey(id, value), value, keepOld);
+}
+
+ErrorStatus qorAttrDef::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+  if (classObj != desc()) return AcDbObject::applyPartialUndo(filer, classObj);
+  bool added = false;
+  qorString key;
+  AcDbObjectId id;
+  double value = 0.0;
+  std::int32_t place = 0;
+  filer->readBool(&added);
+  _QorReadString(filer, key);
+  filer->readSoftPointerId(&id);
+  filer->readDouble(&value);
+  filer->readInt32(&place);
+  if (filer->filerStatus() != eOk) return filer->filerStatus();
+  if (!added) {
+    InsertEntry(key, Entry{id, value}, place);
+    return eOk;
+  }
+  const auto held = byId_.find(id.asOldId());
+  if (held == byId_.end()) return eOk;
+  for (const auto& entry : held->second) {
+    if (entry->first == key) {
+      EraseEntry(entry);
+      break;
+    }
+  }
+  return eOk;
 }
 
 AcDbObjectId qorAttrDef::IndexFindStrValue(qorString key) const {
   assertReadEnabled();
   const auto found = index_.lower_bound(key);
-  return found == index_.end() || found->first != key ? AcDbObjectId::kNull : found->second;
+  return found == index_.end() || found->first != key ? AcDbObjectId::kNull : found->second.id;
 }
 
 AcDbObjectId qorAttrDef::Walk(bool first, qorString* key, double* value) const {
@@ -148,8 +219,8 @@ AcDbObjectId qorAttrDef::Walk(bool first, qorString* key, double* value) const {
     if (++position_ == index_.end()) return AcDbObjectId::kNull;
   }
   if (key) *key = position_->first;
-  if (value) *value = GetValueFromKey(position_->first, position_->second);
-  return position_->second;
+  if (value) *value = position_->second.value;
+  return position_->second.id;
 }
 
 AcDbObjectId qorAttrDef::IndexFirst(double& value) const { return Walk(true, nullptr, &value); }
@@ -157,16 +228,21 @@ AcDbObjectId qorAttrDef::IndexNext(double& value) const { return Walk(false, nul
 AcDbObjectId qorAttrDef::IndexFirst(qorString& key) const { return Walk(true, &key, nullptr); }
 AcDbObjectId qorAttrDef::IndexNext(qorString& key) const { return Walk(false, &key, nullptr); }
 
-std::vector<std::pair<double, AcDbObjectId>> qorAttrDef::IndexNumRange(double lower, double upper) const {
+std::span<const qorAttrDef::NumEntry> qorAttrDef::IndexNumRange(double lower, double upper) const {
   assertReadEnabled();
   if (!byValueValid_) {
     byValue_.clear();
-    for (const auto& [key, id] : index_) byValue_.emplace_hint(byValue_.end(), GetValueFromKey(key, id), id);
+    byValue_.reserve(index_.size());
+    for (const auto& [key, entry] : index_) byValue_.emplace_back(entry.value, entry.id);
+    std::stable_sort(byValue_.begin(), byValue_.end(),
+                     [](const NumEntry& a, const NumEntry& b) { return a.first < b.first; });
     byValueValid_ = true;
   }
-  std::vector<std::pair<double, AcDbObjectId>> found;
-  for (auto it = byValue_.lower_bound(lower); it != byValue_.end() && it->first <= upper; ++it) found.emplace_back(*it);
-  return found;
+  const auto from = std::lower_bound(byValue_.begin(), byValue_.end(), lower,
+                                     [](const NumEntry& entry, double value) { return entry.first < value; });
+  auto to = from;
+  while (to != byValue_.end() && to->first <= upper) ++to;
+  return {from, to};
 }
 
 int qorAttrDef::IndexCount() const {
@@ -185,12 +261,12 @@ ErrorStatus qorAttrDef::dwgOutFields(AcDbDwgFiler* filer) const {
   _QorWriteString(filer, values_);
   if (indexed_) {
     filer->writeInt32(static_cast<int32_t>(index_.size()));
-    for (const auto& [key, id] : index_) {
-      const AcDbObjectId written = _QorLiveId(this, id);
+    for (const auto& [key, entry] : index_) {
+      const AcDbObjectId written = _QorLiveId(this, entry.id);
       if (attrType_ == kText) {
         _QorWriteString(filer, key);
       } else {
-        filer->writeDouble(written.isNull() ? 0.0 : GetValueFromKey(key, id));
+        filer->writeDouble(written.isNull() ? 0.0 : entry.value);
       }
       filer->writeSoftPointerId(written);
     }
@@ -210,8 +286,7 @@ ErrorStatus qorAttrDef::dwgInFields(AcDbDwgFiler* filer) {
   filer->readInt32(&status_);
   _QorReadString(filer, values_);
   if (indexed_) {
-    index_.clear();
-    IndexChanged();
+    ClearIndex();
     int32_t count = 0;
     if (version >= 2) filer->readInt32(&count);
     for (int32_t i = 0; i < count && filer->filerStatus() == eOk; ++i) {

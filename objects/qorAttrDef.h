@@ -3,10 +3,15 @@
 // the values the class's objects hold for it: an ordered map from a key text to
 // the holding object's id, stored with the record. A text held by several
 // objects has one entry for each of them, in the order they claimed it.
+//
+// A change of one entry records only that entry for undo (the index of a
+// large class is too big to file at every write open).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -53,12 +58,20 @@ class qorAttrDef : public acad::AcDbObject {
   acad::AcDbObjectId IndexNext(qorString& key) const;
   int IndexCount() const;
   // The entries whose number lies in lower .. upper, by value and, for equal
-  // values, in key order. Kept beside the index and renewed after a change,
-  // so that a range costs its entries, not a pass over the whole index.
-  std::vector<std::pair<double, acad::AcDbObjectId>> IndexNumRange(double lower, double upper) const;
+  // values, in key order; valid until the index changes. Kept beside the
+  // index in one block and renewed after a change, so that a range costs its
+  // entries, not a pass over the whole index.
+  using NumEntry = std::pair<double, acad::AcDbObjectId>;
+  std::span<const NumEntry> IndexNumRange(double lower, double upper) const;
+
+  acad::ErrorStatus applyPartialUndo(acad::AcDbDwgFiler* undoFiler, acad::AcRxClass* classObj) override;
 
  private:
-  using Index = std::multimap<qorString, acad::AcDbObjectId>;
+  struct Entry {
+    acad::AcDbObjectId id;
+    double value;  // the number a numeric key holds, read once
+  };
+  using Index = std::multimap<qorString, Entry>;
   // Numeric keys begin with the object's id, so each object has one:
   // "%Id-%.17lg", with every digit a double needs to come back unchanged.
   static qorString GetKey(acad::AcDbObjectId id, double value);
@@ -68,11 +81,20 @@ class qorAttrDef : public acad::AcDbObject {
     position_ = index_.end();
     byValueValid_ = false;
   }
+  void ClearIndex();
+  // The entry's coming or going, recorded for undo with its place among
+  // entries of the same key; then the change.
+  bool AddEntry(acad::AcDbObjectId id, qorString key, double value, bool keepOld);
+  void EraseEntry(Index::iterator entry);
+  void InsertEntry(const qorString& key, Entry entry, std::int32_t place);
+  void RecordEntry(bool added, Index::const_iterator entry);
 
   bool indexed_ = false;
   Index index_;
+  // Each object's entries, so that its entry is found without a pass.
+  std::unordered_map<std::int64_t, std::vector<Index::iterator>> byId_;
   mutable Index::const_iterator position_ = index_.end();
-  mutable std::multimap<double, acad::AcDbObjectId> byValue_;
+  mutable std::vector<NumEntry> byValue_;
   mutable bool byValueValid_ = false;
   TCADUsrAttrType attrType_ = 11;
   std::int16_t structIndex_ = -1;

@@ -4,6 +4,8 @@
 //   Next, against SELECT id ... WHERE v BETWEEN ? AND ? ORDER BY v;
 // - the two-call UsrObjectGetData read of every object's value, against
 //   SELECT v ... WHERE id = ? for every id.
+// The module runs as from its command: the host holds the document locked, so
+// the kernel's lock of each call is its count alone.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -26,9 +28,7 @@
 
 namespace {
 
-// 10^5 objects unless QOR_BENCH_OBJECTS says otherwise: every indexed write
-// files the whole index once for the host's undo image, so the fill grows
-// with the square of the count.
+// 10^5 objects unless QOR_BENCH_OBJECTS says otherwise.
 const int kObjects = std::getenv("QOR_BENCH_OBJECTS") ? std::atoi(std::getenv("QOR_BENCH_OBJECTS")) : 100000;
 constexpr double kValueRange = 10000.0;
 constexpr double kRangeWidth = kValueRange / 100;  // 1 % of the objects
@@ -40,7 +40,9 @@ struct Drawing {
     _ObjectCacheCreate();
     manager = std::make_unique<qorDataManager>();
     reactor = std::make_unique<qorDocManReactor>();
-    model = GetBaseModelHandle(acad::acDocManagerPtr()->newDocument());
+    acad::AcApDocument* document = acad::acDocManagerPtr()->newDocument();
+    acad::acDocManagerPtr()->lockDocument(document, acad::kWrite, L"BENCH", L"BENCH");
+    model = GetBaseModelHandle(document);
     const TCADUsrAttrDesc value = {"V", 8, 1};
     usrClass = UsrClassCreate(model, "Werte", &value, 1);
 

@@ -65,6 +65,42 @@ std::wstring AcDbDictionary::anonymousKey() const {
   }
 }
 
+void AcDbDictionary::recordEntry(bool added, const std::wstring& key, AcDbObjectId id) {
+  assertWriteEnabled(false);
+  if (AcDbDwgFiler* filer = undoFiler()) {
+    filer->writeAddress(desc());
+    filer->writeBool(added);
+    filer->writeString(key);
+    filer->writeHardOwnershipId(id);
+  }
+}
+
+void AcDbDictionary::addEntry(const std::wstring& key, AcDbObjectId id) {
+  recordEntry(true, key, id);
+  entries_.emplace(key, id);
+}
+
+void AcDbDictionary::eraseEntry(Entries::const_iterator entry) {
+  recordEntry(false, entry->first, entry->second);
+  entries_.erase(entry);
+}
+
+ErrorStatus AcDbDictionary::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+  if (classObj != desc()) return AcDbObject::applyPartialUndo(filer, classObj);
+  bool added = false;
+  std::wstring key;
+  AcDbObjectId id;
+  filer->readBool(&added);
+  filer->readString(&key);
+  filer->readHardOwnershipId(&id);
+  if (filer->filerStatus() != eOk) return filer->filerStatus();
+  if (added)
+    entries_.erase(key);
+  else
+    entries_.emplace(key, id);
+  return eOk;
+}
+
 ErrorStatus AcDbDictionary::setAt(const wchar_t* key, AcDbObject* object, AcDbObjectId& id) {
   if (!writer_) return eNotOpenForWrite;
   if (!key || !*key) return eInvalidInput;
@@ -86,7 +122,8 @@ ErrorStatus AcDbDictionary::setAt(const wchar_t* key, AcDbObject* object, AcDbOb
     id = object->objectId();
     // An object moves: its old entry here goes.
     auto old = findLive(id);
-    if (old != entries_.end()) entries_.erase(old);
+    if (old != entries_.end()) eraseEntry(old);
+    object->recordUndo();
   }
   object->owner_ = objectId();
   if (existing != entries_.end()) {
@@ -98,9 +135,9 @@ ErrorStatus AcDbDictionary::setAt(const wchar_t* key, AcDbObject* object, AcDbOb
       replaced->erase();
       replaced->writer_ = wasWriter;
     }
-    entries_.erase(existing);
+    eraseEntry(existing);
   }
-  entries_.emplace(name, id);
+  addEntry(name, id);
   modified_ = true;
   return eOk;
 }
@@ -115,8 +152,11 @@ ErrorStatus AcDbDictionary::remove(const wchar_t* key, AcDbObjectId& id) {
   auto it = findLive(key);
   if (it == entries_.end()) return eKeyNotFound;
   id = it->second;
-  if (AcDbObject* object = detail::objectOf(id)) object->owner_ = AcDbObjectId::kNull;
-  entries_.erase(it);
+  if (AcDbObject* object = detail::objectOf(id)) {
+    object->recordUndo();
+    object->owner_ = AcDbObjectId::kNull;
+  }
+  eraseEntry(it);
   modified_ = true;
   return eOk;
 }
@@ -125,8 +165,11 @@ ErrorStatus AcDbDictionary::remove(AcDbObjectId id) {
   if (!writer_) return eNotOpenForWrite;
   auto it = findLive(id);
   if (it == entries_.end()) return eKeyNotFound;
-  if (AcDbObject* object = detail::objectOf(id)) object->owner_ = AcDbObjectId::kNull;
-  entries_.erase(it);
+  if (AcDbObject* object = detail::objectOf(id)) {
+    object->recordUndo();
+    object->owner_ = AcDbObjectId::kNull;
+  }
+  eraseEntry(it);
   modified_ = true;
   return eOk;
 }
@@ -136,13 +179,14 @@ ErrorStatus AcDbDictionary::setName(const wchar_t* oldKey, const wchar_t* newKey
   if (!newKey || !*newKey) return eInvalidInput;
   auto it = findLive(oldKey);
   if (it == entries_.end()) return eKeyNotFound;
-  auto clash = entries_.find(newKey);
-  if (clash != entries_.end() && clash != it && !clash->second.isErased()) return eDuplicateKey;
+  const auto clash = entries_.find(newKey);
+  const bool clashes = clash != entries_.end() && clash != it;
+  if (clashes && !clash->second.isErased()) return eDuplicateKey;
   const AcDbObjectId id = it->second;
-  entries_.erase(it);
+  eraseEntry(it);
   // An erased entry under the new name makes room.
-  entries_.erase(newKey);
-  entries_.emplace(newKey, id);
+  if (clashes) eraseEntry(clash);
+  addEntry(newKey, id);
   modified_ = true;
   return eOk;
 }

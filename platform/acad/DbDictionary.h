@@ -41,6 +41,9 @@ class AcDbDictionary : public AcDbObject {
 
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
+  // A change of entries records for undo the one entry that came or went,
+  // not the whole dictionary.
+  ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
   // The entries as pairs of key (3) and owned object (350); entries whose
   // object is erased are left out.
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -55,6 +58,10 @@ class AcDbDictionary : public AcDbObject {
   Entries::const_iterator findLive(const wchar_t* key) const;
   Entries::const_iterator findLive(AcDbObjectId id) const;
   std::wstring anonymousKey() const;
+  // The entry's coming (added) or going, for undo; then the change.
+  void recordEntry(bool added, const std::wstring& key, AcDbObjectId id);
+  void addEntry(const std::wstring& key, AcDbObjectId id);
+  void eraseEntry(Entries::const_iterator entry);
 
   Entries entries_;
 };

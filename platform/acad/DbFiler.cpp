@@ -134,6 +134,9 @@ ErrorStatus MemoryFiler::writePoint3d(const double xyz[3]) {
   return eOk;
 }
 
+ErrorStatus MemoryFiler::readAddress(void** address) { return readValue(kAddress, address); }
+ErrorStatus MemoryFiler::writeAddress(const void* address) { return writeValue(kAddress, address); }
+
 ErrorStatus MemoryFiler::readId(Tag tag, AcDbObjectId* id) {
   *id = AcDbObjectId::kNull;
   uint64_t handle = 0;

@@ -62,6 +62,13 @@ class AcDbDwgFiler {
   // Three doubles (points and vectors of entities).
   virtual ErrorStatus readPoint3d(double xyz[3]) = 0;
   virtual ErrorStatus writePoint3d(const double xyz[3]) = 0;
+  // An address within this process (what a partial undo record begins with:
+  // the class that wrote it); only filers that stay in memory carry one.
+  virtual ErrorStatus readAddress(void** address) {
+    *address = nullptr;
+    return eNotApplicable;
+  }
+  virtual ErrorStatus writeAddress(const void* /*address*/) { return eNotApplicable; }
 };
 
 // The stand-in's filer over a byte block. Every item carries a type tag, so a
@@ -122,6 +129,8 @@ class MemoryFiler : public AcDbDwgFiler {
   ErrorStatus writeHardOwnershipId(const AcDbObjectId& id) override { return writeId(kHardOwnership, id); }
   ErrorStatus readPoint3d(double xyz[3]) override;
   ErrorStatus writePoint3d(const double xyz[3]) override;
+  ErrorStatus readAddress(void** address) override;
+  ErrorStatus writeAddress(const void* address) override;
 
  private:
   enum Tag : uint8_t {
@@ -138,6 +147,7 @@ class MemoryFiler : public AcDbDwgFiler {
     kSoftOwnership,
     kHardOwnership,
     kPoint3d,
+    kAddress,
   };
   bool beginRead(Tag tag, size_t payload);
   void beginWrite(Tag tag);

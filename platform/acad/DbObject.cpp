@@ -67,26 +67,73 @@ void AcDbObject::assertReadEnabled() const {
   if (!isReadEnabled()) acrx_abort(L"%ls: not open for read", isA() ? isA()->name().c_str() : L"AcDbObject");
 }
 
-void AcDbObject::assertWriteEnabled(bool /*autoUndo*/, bool recordModified) {
+void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
   if (!writer_) acrx_abort(L"%ls: not open for write", isA() ? isA()->name().c_str() : L"AcDbObject");
+  if (autoUndo) recordUndo();
   if (recordModified) modified_ = modifiedGraphics_ = true;
 }
 
-void AcDbObject::takeUndoImage() {
-  MemoryFiler image(database(), kUndoFiler);
-  dwgOutFields(&image);
-  undoImage_ = image.takeBytes();
-  hasUndoImage_ = true;
-  erasedAtOpen_ = isErased();
+namespace {
+
+// The host files an object for undo at its first change. Classes of modules
+// and the dictionary assert before every change, as the host requires; the
+// stand-in's other classes do not all, so theirs is filed at the open.
+bool imageAtFirstChange(const AcDbObject* object) {
+  const AcRxClass* rxClass = object->isA();
+  return rxClass && (!rxClass->appName().empty() || rxClass == AcDbDictionary::desc());
 }
 
-// Ends a write open. keep false brings back the image taken when it began.
+}  // namespace
+
+void AcDbObject::beginUndo() {
+  undo_.clear();
+  hasUndoImage_ = false;
+  recordsUndo_ = true;
+  erasedAtOpen_ = isErased();
+  if (!imageAtFirstChange(this)) takeUndoImage();
+}
+
+void AcDbObject::recordUndo() {
+  if (recordsUndo_ && !hasUndoImage_ && !undoing_) takeUndoImage();
+}
+
+void AcDbObject::takeUndoImage() {
+  auto image = std::make_unique<MemoryFiler>(database(), kUndoFiler);
+  dwgOutFields(image.get());
+  undo_.push_back(UndoRecord{std::move(image), true});
+  hasUndoImage_ = true;
+}
+
+AcDbDwgFiler* AcDbObject::undoFiler() {
+  if (!writer_ || !recordsUndo_ || undoing_) return nullptr;
+  // After the image a partial record would restore nothing the image does
+  // not: the last one is written over.
+  if (hasUndoImage_ && !undo_.back().image) undo_.pop_back();
+  undo_.push_back(UndoRecord{std::make_unique<MemoryFiler>(database(), kUndoFiler), false});
+  return undo_.back().filer.get();
+}
+
+ErrorStatus AcDbObject::applyPartialUndo(AcDbDwgFiler* /*undoFiler*/, AcRxClass* /*classObj*/) {
+  return eWrongObjectType;
+}
+
+// Ends a write open. keep false takes back what the open recorded.
 void AcDbObject::endWrite(bool keep) {
   writer_ = false;
-  if (!keep && hasUndoImage_) {
-    writer_ = true;  // reading the image back is a write
-    MemoryFiler image(database(), std::move(undoImage_), kUndoFiler);
-    dwgInFields(&image);
+  if (!keep && recordsUndo_) {
+    writer_ = true;  // reading the records back is a write
+    undoing_ = true;
+    for (auto record = undo_.rbegin(); record != undo_.rend(); ++record) {
+      MemoryFiler reader(database(), record->filer->takeBytes(), kUndoFiler);
+      if (record->image) {
+        dwgInFields(&reader);
+      } else {
+        void* classObj = nullptr;
+        reader.readAddress(&classObj);
+        applyPartialUndo(&reader, static_cast<AcRxClass*>(classObj));
+      }
+    }
+    undoing_ = false;
     if (stub_) stub_->erased = erasedAtOpen_;
     writer_ = false;
   } else if (keep && modified_ && database()) {
@@ -95,8 +142,8 @@ void AcDbObject::endWrite(bool keep) {
     database()->notifyModified(this);
     --readers_;
   }
-  undoImage_.clear();
-  hasUndoImage_ = false;
+  undo_.clear();
+  recordsUndo_ = hasUndoImage_ = false;
   modified_ = modifiedGraphics_ = false;
 }
 
@@ -119,7 +166,7 @@ ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mo
       if (refused != eOk) return refused;
       target->writer_ = true;
       target->modified_ = target->modifiedGraphics_ = false;
-      target->takeUndoImage();
+      target->beginUndo();
       break;
     }
     case kForNotify:
@@ -141,7 +188,7 @@ ErrorStatus AcDbObject::upgradeOpen() {
   readers_ = 0;
   writer_ = true;
   modified_ = false;
-  takeUndoImage();
+  beginUndo();
   return eOk;
 }
 
@@ -175,6 +222,7 @@ ErrorStatus AcDbObject::eraseObject(bool erasing) {
   if (!writer_) return eNotOpenForWrite;
   if (!stub_ || !stub_->database) return eNotInDatabase;
   if (stub_->erased == erasing) return erasing ? eWasErased : eOk;
+  recordUndo();
   const ErrorStatus refused = subErase(erasing);
   if (refused != eOk) return refused;
   stub_->erased = erasing;
@@ -190,6 +238,7 @@ ErrorStatus AcDbObject::createExtensionDictionary() {
   AcDbDatabase* db = database();
   if (!db) return eNoDatabase;
   if (!extensionDictionary_.isNull() && !extensionDictionary_.isErased()) return eAlreadyHasExtensionDictionary;
+  recordUndo();
   auto* dictionary = new AcDbDictionary;
   AcDbObjectId id;
   const ErrorStatus status = db->addAcDbObject(id, dictionary);
@@ -207,6 +256,7 @@ ErrorStatus AcDbObject::createExtensionDictionary() {
 ErrorStatus AcDbObject::releaseExtensionDictionary() {
   if (!writer_) return eNotOpenForWrite;
   if (extensionDictionary_.isNull()) return eOk;
+  recordUndo();
   AcDbDictionary* dictionary = nullptr;
   ErrorStatus status = acdbOpenObject(dictionary, extensionDictionary_, kForWrite);
   if (status == eWasErased) {
@@ -306,6 +356,7 @@ ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   size_t total = 0;
   for (const auto& [application, size] : sizes) total += kXdAppNameSize + size;
   if (total > kXdataSizeLimit) return eXdataSizeExceeded;
+  recordUndo();
 
   for (const resbuf* item = xdata; item;) {
     const std::wstring application = item->resval.rstring;
@@ -345,6 +396,7 @@ ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
 ErrorStatus AcDbObject::addPersistentReactor(AcDbObjectId reactor) {
   if (!writer_) return eNotOpenForWrite;
   if (reactor.isNull()) return eNullObjectId;
+  recordUndo();
   if (std::find(reactors_.begin(), reactors_.end(), reactor) == reactors_.end()) reactors_.push_back(reactor);
   modified_ = true;
   return eOk;
@@ -354,6 +406,7 @@ ErrorStatus AcDbObject::removePersistentReactor(AcDbObjectId reactor) {
   if (!writer_) return eNotOpenForWrite;
   auto it = std::find(reactors_.begin(), reactors_.end(), reactor);
   if (it == reactors_.end()) return eKeyNotFound;
+  recordUndo();
   reactors_.erase(it);
   modified_ = true;
   return eOk;
@@ -562,8 +615,8 @@ ErrorStatus AcDbObject::handOverTo(AcDbObject* newObject, bool keepXData, bool k
   writer_ = false;
   readers_ = 0;
   modified_ = false;
-  undoImage_.clear();
-  hasUndoImage_ = false;
+  undo_.clear();
+  recordsUndo_ = hasUndoImage_ = false;
   newObject->becameResident();
   return eObjectToBeDeleted;
 }
@@ -592,6 +645,7 @@ namespace acad::detail {
 
 void linkReactor(AcDbObject* subject, AcDbObjectId reactor, bool link) {
   if (!subject || reactor.isNull()) return;
+  subject->recordUndo();
   auto& reactors = subject->reactors_;
   const auto it = std::find(reactors.begin(), reactors.end(), reactor);
   if (link && it == reactors.end()) reactors.push_back(reactor);

@@ -2,12 +2,13 @@
 // extension dictionary, extended data, persistent reactors and filing.
 //
 // Open state as on the host: any number of readers or one writer; a new object
-// is open for write until it is closed. Opening for write takes an image of the
-// object through its own filing, so that cancel() brings it back as it was.
+// is open for write until it is closed. A write open records undo, so that
+// cancel() brings the object back as it was (see undoFiler).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/acad/DbDxfFiler.h"
@@ -77,9 +78,23 @@ class AcDbObject : public AcGiDrawable {
   virtual bool isAProxy() const { return false; }
 
   // The host's assertions: an object that is not open as required stops the host,
-  // as a fault of the caller.
+  // as a fault of the caller. The first assertWriteEnabled with autoUndo of a
+  // write open files the whole object for undo (its image).
   void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+
+  // Partial undo, the host's way for an object whose change touches a small
+  // part of a large state: it asserts with autoUndo false and files into
+  // undoFiler() what takes the change back, the address of its class first.
+  // Each call begins one record; null outside a write open that records undo.
+  // A cancel takes the records back newest first: the image through
+  // dwgInFields, a partial record through applyPartialUndo with the class
+  // read from it. A class reads its own records and hands others to its
+  // parent; the base has none.
+  AcDbDwgFiler* undoFiler();
+  virtual ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj);
+  // While a cancel reads undo records back.
+  bool isUndoing() const { return undoing_; }
 
   ErrorStatus upgradeOpen();
   ErrorStatus downgradeOpen();
@@ -175,6 +190,10 @@ class AcDbObject : public AcGiDrawable {
   friend int detail::replaceObjectsOfCode(const std::function<bool(const AcDbObject*)>& inLeavingImage);
   // The host's own erase, past the overrules.
   ErrorStatus eraseObject(bool erasing);
+  // A write open begins: nothing recorded yet.
+  void beginUndo();
+  // Before a change: the image, unless this write open has one already.
+  void recordUndo();
   void takeUndoImage();
   void endWrite(bool keep);
   // Ends one open of any mode; a write open keeps or discards its changes.
@@ -196,8 +215,15 @@ class AcDbObject : public AcGiDrawable {
   bool modified_ = false;
   // The entity's graphics changed since it was opened (AcDbEntity).
   bool modifiedGraphics_ = false;
-  std::vector<uint8_t> undoImage_;
+  // This write open's undo records, oldest first.
+  struct UndoRecord {
+    std::unique_ptr<MemoryFiler> filer;
+    bool image = false;
+  };
+  std::vector<UndoRecord> undo_;
+  bool recordsUndo_ = false;  // opened (or upgraded) for write
   bool hasUndoImage_ = false;
+  bool undoing_ = false;
   bool erasedAtOpen_ = false;
 };
 

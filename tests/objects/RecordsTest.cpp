@@ -1,7 +1,10 @@
 // The records: their fields, accessors and the filing of every stored version.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "ObjectModuleFixture.h"
 #include "datamodel/Dictionaries.h"
@@ -358,6 +361,102 @@ TEST_F(Records, AttributeDefinitionIndex) {
   blocks.put_bIndexed(false);
   blocks.put_bIndexed(true);
   EXPECT_EQ(blocks.IndexCount(), 0);
+}
+
+// What a walk of the index gives: each entry's key, holder and number, in order.
+std::vector<std::tuple<std::wstring, AcDbObjectId, double>> indexEntries(const qorAttrDef* definition) {
+  std::vector<std::tuple<std::wstring, AcDbObjectId, double>> entries;
+  qorString key;
+  for (AcDbObjectId id = definition->IndexFirst(key); !id.isNull(); id = definition->IndexNext(key)) {
+    double value = 0;
+    entries.emplace_back(key.GetWideText(), id, value);
+  }
+  // The numbers through the numeric walk of the same order.
+  std::size_t i = 0;
+  double value = 0;
+  for (AcDbObjectId id = definition->IndexFirst(value); !id.isNull(); id = definition->IndexNext(value))
+    std::get<2>(entries.at(i++)) = value;
+  return entries;
+}
+
+TEST_F(Records, CancelTakesBackEveryIndexChange) {
+  AcDbDatabase database;
+  std::vector<AcDbObjectId> holders;
+  for (int i = 0; i < 4; ++i) holders.push_back(add(database, new qorObject));
+  const AcDbObjectId a = holders[0], b = holders[1], c = holders[2], d = holders[3];
+  auto* definition = new qorAttrDef;
+  definition->put_bIndexed(true);
+  // Three holders of one text, in the order of their claims, and one more.
+  definition->IndexAddStrValue(c, L"gleich", false);
+  definition->IndexAddStrValue(a, L"gleich", false);
+  definition->IndexAddStrValue(b, L"gleich", false);
+  definition->IndexAddStrValue(b, L"zweite", true);
+  definition->IndexAddStrValue(d, L"eigen", false);
+  const AcDbObjectId id = add(database, definition);
+  auto* numbers = new qorAttrDef;
+  numbers->put_AttrType(8);
+  numbers->put_bIndexed(true);
+  for (int i = 0; i < 4; ++i) numbers->IndexAddNumValue(holders[i], 0.1 * i, false);
+  const AcDbObjectId numbersId = add(database, numbers);
+
+  const std::vector<std::pair<const char*, std::function<void(qorAttrDef*, qorAttrDef*)>>> edits = {
+      {"a new key", [&](qorAttrDef* t, qorAttrDef*) { t->IndexAddStrValue(d, L"neu", true); }},
+      {"the middle holder of a shared text leaves",
+       [&](qorAttrDef* t, qorAttrDef*) { t->IndexDeleteKey(a); }},
+      {"the first holder moves to a key of its own",
+       [&](qorAttrDef* t, qorAttrDef*) { t->IndexAddStrValue(c, L"anders", false); }},
+      {"the first of two keys of one holder goes", [&](qorAttrDef* t, qorAttrDef*) { t->IndexDeleteKey(b); }},
+      {"a holder leaves and claims its text again",
+       [&](qorAttrDef* t, qorAttrDef*) {
+         t->IndexDeleteKey(c);
+         t->IndexAddStrValue(c, L"gleich", true);
+       }},
+      {"numbers move, one twice",
+       [&](qorAttrDef*, qorAttrDef* n) {
+         n->IndexAddNumValue(a, 7.5, false);
+         n->IndexAddNumValue(c, -1e300, false);
+         n->IndexAddNumValue(a, 0.3, false);
+         n->IndexDeleteKey(d);
+       }},
+      {"entry changes around a change of the whole record",
+       [&](qorAttrDef* t, qorAttrDef* n) {
+         t->IndexDeleteKey(a);
+         t->put_Status(5);
+         t->IndexAddStrValue(a, L"danach", true);
+         n->IndexAddNumValue(b, 9, false);
+         n->put_Values(L"x");
+         n->IndexClear();
+       }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    qorAttrDef* text = nullptr;
+    qorAttrDef* numeric = nullptr;
+    ASSERT_EQ(acdbOpenObject(text, id, kForRead), eOk);
+    ASSERT_EQ(acdbOpenObject(numeric, numbersId, kForRead), eOk);
+    const auto textBefore = indexEntries(text);
+    const auto numbersBefore = indexEntries(numeric);
+    ASSERT_EQ(text->upgradeOpen(), eOk);
+    ASSERT_EQ(numeric->upgradeOpen(), eOk);
+    edit(text, numeric);
+    EXPECT_TRUE(indexEntries(text) != textBefore || indexEntries(numeric) != numbersBefore);
+    EXPECT_EQ(text->cancel(), eOk);
+    EXPECT_EQ(numeric->cancel(), eOk);
+    ASSERT_EQ(acdbOpenObject(text, id, kForRead), eOk);
+    ASSERT_EQ(acdbOpenObject(numeric, numbersId, kForRead), eOk);
+    EXPECT_EQ(indexEntries(text), textBefore);
+    EXPECT_EQ(indexEntries(numeric), numbersBefore);
+    EXPECT_EQ(text->get_Status(), 0);
+    EXPECT_EQ(numeric->get_Values().GetWideText(), L"");
+    EXPECT_EQ(text->IndexFindStrValue(L"gleich"), c);
+    // The index works on after the cancel: the holders' entries are found.
+    ASSERT_EQ(text->upgradeOpen(), eOk);
+    EXPECT_TRUE(text->IndexDeleteKey(b));
+    EXPECT_TRUE(text->IndexDeleteKey(b));
+    EXPECT_FALSE(text->IndexDeleteKey(b));
+    text->cancel();
+    numeric->close();
+  }
 }
 
 TEST_F(Records, EveryStoredVersionOfTheAttributeRecordsReads) {

@@ -1,6 +1,11 @@
 // Dictionary keys: case, order, anonymous keys, rename, removal and iteration.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 
@@ -124,6 +129,68 @@ TEST_F(Dictionary, IteratorSurvivesRemovalOfTheCurrentEntry) {
   }
   EXPECT_EQ(walked, (std::vector<std::wstring>{L"a", L"b", L"c"}));
   EXPECT_EQ(dictionary->numEntries(), 0u);
+}
+
+// Entry changes are recorded one by one for undo; a cancel takes them back,
+// also around a change that files the whole dictionary.
+TEST_F(Dictionary, CancelTakesBackEveryEntryChange) {
+  for (const wchar_t* key : {L"a", L"b", L"Mixed"}) add(key);
+  const AcDbObjectId gone = add(L"gone");
+  AcDbObject* erased = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(erased, gone, kForWrite), eOk);
+  erased->erase();
+  erased->close();
+  const AcDbObjectId owner = dictionary->ownerId();
+  auto entries = [&] {
+    std::vector<std::pair<std::wstring, AcDbObjectId>> out;
+    for (auto it = dictionary->newIterator(); !it->done(); it->next()) out.emplace_back(it->name(), it->objectId());
+    return out;
+  };
+  const auto before = entries();
+  dictionary->close();
+
+  const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+      {"added", [&] { add(L"c"); }},
+      {"anonymous", [&] { add(L"*"); }},
+      {"removed by key and by id",
+       [&] {
+         dictionary->remove(L"a");
+         AcDbObjectId b;
+         dictionary->getAt(L"b", b);
+         dictionary->remove(b);
+       }},
+      {"renamed", [&] { dictionary->setName(L"a", L"z"); }},
+      {"letter case only", [&] { dictionary->setName(L"Mixed", L"MIXED"); }},
+      {"over an erased entry's key", [&] { dictionary->setName(L"b", L"gone"); }},
+      {"moved within", [&] {
+         AcDbObjectId a;
+         dictionary->getAt(L"a", a);
+         AcDbObject* object = nullptr;
+         acdbOpenAcDbObject(object, a, kForRead);
+         object->close();
+         acdbOpenAcDbObject(object, a, kForWrite);
+         dictionary->setAt(L"y", object, a);
+         object->close();
+       }},
+      {"around a whole change", [&] {
+         add(L"c");
+         dictionary->setOwnerId(AcDbObjectId::kNull);
+         dictionary->remove(L"b");
+         dictionary->setName(L"c", L"d");
+       }},
+  };
+  for (const auto& [what, edit] : edits) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, kForWrite), eOk);
+    edit();
+    EXPECT_NE(entries(), before);
+    EXPECT_EQ(dictionary->cancel(), eOk);
+    ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, kForRead), eOk);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(dictionary->ownerId(), owner);
+    dictionary->close();
+  }
+  ASSERT_EQ(acdbOpenObject(dictionary, dictionaryId, kForWrite), eOk);
 }
 
 }  // namespace
