@@ -296,26 +296,23 @@ bool _LayoutGetPara(AcDbDatabase* database, AcDbObjectId layoutId, AcGePoint3d& 
   twist = viewport->twistAngle() * 180.0 / kPi;
 
   const AcDbObjectId clip = viewport->nonRectClipEntityId();
-  AcGePoint3d low, high;
+  // A box's outline: its corners from the low one round.
+  auto appendCorners = [&outline](const AcGePoint3d& low, const AcGePoint3d& high) {
+    outline.append(low);
+    outline.append(AcGePoint3d(high.x, low.y, low.z));
+    outline.append(high);
+    outline.append(AcGePoint3d(low.x, high.y, high.z));
+  };
   if (!clip.isNull() && _ObjectGetKind(database, clip) == kPolygonKind) {
     std::uint8_t type = 0;
     bool closed = false;
     _ObjectGetPolygon(database, clip, type, outline, closed);
   } else if (!clip.isNull()) {
-    if (_ObjectGetBox(database, clip, low, high)) {
-      outline.append(low);
-      outline.append(AcGePoint3d(high.x, low.y, low.z));
-      outline.append(high);
-      outline.append(AcGePoint3d(low.x, high.y, high.z));
-    }
+    AcGePoint3d low, high;
+    if (_ObjectGetBox(database, clip, low, high)) appendCorners(low, high);
   } else {
     const acad::AcGeVector3d half(viewport->width() / 2, viewport->height() / 2, 0);
-    low = viewport->centerPoint() - half;
-    high = viewport->centerPoint() + half;
-    outline.append(low);
-    outline.append(AcGePoint3d(high.x, low.y, low.z));
-    outline.append(high);
-    outline.append(AcGePoint3d(low.x, high.y, high.z));
+    appendCorners(viewport->centerPoint() - half, viewport->centerPoint() + half);
   }
   _CloseAcDbObject(&opened, false, caller);
   return true;

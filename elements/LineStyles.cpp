@@ -7,6 +7,7 @@
 #include "datamodel/ObjectCopy.h"
 #include "datamodel/ShellServices.h"
 #include "elements/CategoryNames.h"
+#include "elements/LibraryImport.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/DbDatabase.h"
@@ -280,43 +281,9 @@ bool _LineStyleSelect(AcDbDatabase* database, AcDbObjectId& id) {
 }
 
 bool _LineStyleImportLibOpt(AcApDocument* document, const qorString& libraryPath, bool replace) {
-  const wchar_t* const label = L"_LineStyleImportLibOpt";
-  AcDbDatabase* target = document ? document->database() : nullptr;
-  if (!target) return false;
-  AcDbDatabase library(false, true);
-  if (const ErrorStatus status = library.readDwgFile(libraryPath.GetWide(), AcDbDatabase::kForReadAndReadShare);
-      status != eOk) {
-    qorString message;
-    message.Format(L"%s: error opening dwg (%s)", label, acadErrorStatusText(status));
-    _PrintMessage(message);
-    return false;
-  }
-  bool walked = false;
-  if (TAcadOpenObj* open = _OpenAcDbObject(&library, library.linetypeTableId(), kForRead, label)) {
-    if (const AcDbLinetypeTable* table = open->GetLinetypeTable()) {
-      const int mode = replace ? AcDbDatabase::kDrcReplace : AcDbDatabase::kDrcIgnore;
-      for (auto it = table->newIterator(); !it->done(); it->step()) {
-        const AcDbObjectId id = it->getRecordId();
-        TAcadOpenObj* record = _OpenAcDbObject(&library, id, kForRead, label);
-        const auto* linetype = record ? AcDbLinetypeTableRecord::cast(record->Object) : nullptr;
-        wchar_t* name = nullptr;
-        const bool named = linetype && _SymbolTableRecordGetName(linetype, name) == eOk;
-        _CloseAcDbObject(&record, false, label);
-        if (named && _ObjectCopyObject(target, id, &library, mode).isNull()) {
-          qorString message;
-          message.Format(L"%s: could not copy linetype (%s)", label, name);
-          _PrintMessage(message);
-        }
-        acutDelString(name);
-      }
-      walked = true;
-    }
-    _CloseAcDbObject(&open, false, label);
-  }
-  qorString notice;
-  notice.Format(L"Linienarten aus <%s> importiert.", libraryPath.GetWide());
-  _NoticeOut(document, notice, true);
-  return walked;
+  return _ImportLibraryTable(document, libraryPath, replace,
+                             {L"_LineStyleImportLibOpt", &AcDbDatabase::linetypeTableId, L"linetype",
+                              L"Linienarten aus <%s> importiert."});
 }
 
 ErrorStatus _SymbolTableRecordGetName(const AcDbSymbolTableRecord* record, wchar_t*& name) {

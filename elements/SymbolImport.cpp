@@ -16,6 +16,7 @@
 #include "elements/ElementFrame.h"
 #include "elements/ElementReports.h"
 #include "elements/GeometryMath.h"
+#include "elements/LibraryImport.h"
 #include "elements/LineStyles.h"
 #include "elements/ObjectGroup.h"
 #include "elements/ObjectParams.h"
@@ -40,15 +41,6 @@ constexpr int16_t kMetres = 6;
 
 void appendUnique(AcDbObjectIdArray& ids, AcDbObjectId id) {
   if (!ids.contains(id)) ids.append(id);
-}
-
-// Reads the drawing into the side database; a read error is reported under
-// the caller's name.
-bool readSideDatabase(AcDbDatabase& side, const qorString& path, const wchar_t* caller) {
-  const ErrorStatus status = side.readDwgFile(path.GetWide(), AcDbDatabase::kForReadAndReadShare, false, nullptr);
-  if (status == eOk) return true;
-  ElementReports::Report(L"%s: error opening dwg (%s)", caller, status);
-  return false;
 }
 
 // The ids of the entities of the side database's model space; false when it
@@ -129,38 +121,9 @@ qorString _SybBlockNameOfPath(const qorString& path) {
 }
 
 bool _SybImportLibOpt(AcApDocument* document, qorString libraryPath, bool replace) {
-  AcDbDatabase* target = ElementFrame::DatabaseOf(document);
-  if (!target) return false;
-  AcDbDatabase library(false, true);
-  if (!readSideDatabase(library, libraryPath, kImportLib)) return false;
-  bool walked = false;
-  if (TAcadOpenObj* open = _OpenAcDbObject(&library, library.blockTableId(), kForRead, kImportLib)) {
-    if (const auto* table = AcDbBlockTable::cast(open->Object)) {
-      const int mode = replace ? AcDbDatabase::kDrcReplace : AcDbDatabase::kDrcIgnore;
-      for (auto it = table->newIterator(); !it->done(); it->step()) {
-        const AcDbObjectId id = it->getRecordId();
-        TAcadOpenObj* record = _OpenAcDbObject(&library, id, kForRead, kImportLib);
-        const AcDbBlockTableRecord* block = record ? record->GetBlockRecord() : nullptr;
-        wchar_t* name = nullptr;
-        const bool named = block && _SymbolTableRecordGetName(block, name) == eOk;
-        _CloseAcDbObject(&record, false, kImportLib);
-        const bool layoutBlock =
-            named && (std::wstring_view(name) == ACDB_MODEL_SPACE || std::wstring_view(name) == ACDB_PAPER_SPACE);
-        if (named && !layoutBlock && _ObjectCopyObject(target, id, &library, mode).isNull()) {
-          qorString message;
-          message.Format(L"%s: could not copy block (%s)", kImportLib, name);
-          _PrintMessage(message);
-        }
-        acutDelString(name);
-      }
-      walked = true;
-    }
-    _CloseAcDbObject(&open, false, kImportLib);
-  }
-  qorString notice;
-  notice.Format(L"Bl\u00f6cke aus <%s> importiert.", libraryPath.GetWide());
-  _NoticeOut(document, notice, true);
-  return walked;
+  return _ImportLibraryTable(document, libraryPath, replace,
+                             {kImportLib, &AcDbDatabase::blockTableId, L"block", L"Bl\u00f6cke aus <%s> importiert.",
+                              [](std::wstring_view name) { return name == ACDB_MODEL_SPACE || name == ACDB_PAPER_SPACE; }});
 }
 
 bool _SybImportFile(AcApDocument* document, qorString path, bool replace) {
@@ -174,7 +137,7 @@ bool _SybImportFile(AcApDocument* document, qorString path, bool replace) {
   // Read and copied before the existing definition is touched: it goes only
   // once its replacement is whole.
   AcDbDatabase side(false, true);
-  if (!readSideDatabase(side, path, kImportFile)) return false;
+  if (!_ReadLibraryDrawing(side, path, kImportFile)) return false;
   std::vector<AcDbObjectId> ids;
   if (!modelSpaceEntities(side, ids)) return false;
   AcDbObjectId copy;

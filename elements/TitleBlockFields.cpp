@@ -5,6 +5,7 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/Dictionaries.h"
+#include "elements/Symbols.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDictionary.h"
@@ -156,12 +157,11 @@ void _LayoutUpdateField(AcDbDatabase* database, AcDbObjectId layoutId) {
   const AcDbObjectId block = layoutBlock(database, layoutId, function);
   if (block.isNull()) return;
   forEachEntity(database, block, function, function, [&](acad::AcDbEntity& entity) {
-    if (const auto* reference = acad::AcDbBlockReference::cast(&entity)) {
-      // The attributes of the reference, read from the host directly.
-      acad::AcDbObjectIdArray attributes;
-      for (auto it = reference->attributeIterator(); !it->done(); it->step()) attributes.append(it->objectId());
+    // The references' own attributes, not their definitions' (another entity
+    // has none and adds nothing).
+    acad::AcDbObjectIdArray attributes;
+    if (_ObjectGetSymbolAttributsEnt(&entity, attributes))
       _UpdateFieldObjList(database, attributes, AcDbField::kDemand);
-    }
     _UpdateFieldObj(database, entity.objectId(), AcDbField::kDemand);
   });
 }

@@ -1,5 +1,11 @@
 #include "platform/acad/DbProxy.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
 namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbProxyObject, L"AcDbProxyObject")
@@ -34,10 +40,34 @@ ErrorStatus AcDbProxyObject::subErase(bool erasing) {
 }
 
 std::wstring detail::dxfTypeOf(const AcDbObject* object) {
+  const FiledClass filed = filedClassOf(object);
+  return filed.dxfName.empty() ? filed.name : filed.dxfName;
+}
+
+detail::FiledClass detail::filedClassOf(const AcDbObject* object) {
   if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object)))
-    return proxy->originalDxfName().empty() ? proxy->originalClassName() : proxy->originalDxfName();
-  const AcRxClass* rxClass = object->isA();
-  return rxClass->dxfName().empty() ? rxClass->name() : rxClass->dxfName();
+    return {proxy->originalClassName(), proxy->originalDxfName(), proxy->applicationDescription(),
+            proxy->proxyFlags(), false};
+  if (const AcRxClass* rxClass = object->isA())
+    return {rxClass->name(), rxClass->dxfName(), rxClass->appName(), rxClass->proxyFlags(), true};
+  // The classes are named after their C++ classes, without the namespace.
+  int status = 0;
+  const std::unique_ptr<char, void (*)(void*)> demangled(
+      abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status), std::free);
+  std::string name = status == 0 && demangled ? demangled.get() : typeid(*object).name();
+  if (const size_t colons = name.rfind("::"); colons != std::string::npos) name.erase(0, colons + 2);
+  return {std::wstring(name.begin(), name.end()), L"", L"", 0, false};
+}
+
+std::vector<uint8_t> detail::proxyDataOf(const AcDbObject* object) {
+  if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object))) return proxy->data();
+  MemoryFiler base(object->database(), kFileFiler);
+  object->AcDbObject::dwgOutFields(&base);
+  MemoryFiler whole(object->database(), kFileFiler);
+  object->dwgOutFields(&whole);
+  std::vector<uint8_t> bytes = whole.takeBytes();
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(base.bytes().size(), bytes.size())));
+  return bytes;
 }
 
 }  // namespace acad

@@ -45,6 +45,21 @@ namespace detail {
 // The type an object goes by in DXF: its class's DXF name (else its class
 // name); a proxy's the one of the class it stands for.
 std::wstring dxfTypeOf(const AcDbObject* object);
+
+// The class a file names for an object: a proxy's the one it stands for, any
+// other object's its registered class. An object whose class is not
+// registered (its code is in the program, which did not register it) goes by
+// its C++ name, without DXF name, application or proxy flags; reading the
+// file back makes it a proxy unless the class is registered by then.
+struct FiledClass {
+  std::wstring name, dxfName, appName;
+  int proxyFlags = 0;
+  bool known = true;  // false for a proxy or an unregistered class
+};
+FiledClass filedClassOf(const AcDbObject* object);
+
+// What a proxy of the object keeps: the bytes it files after its base data.
+std::vector<uint8_t> proxyDataOf(const AcDbObject* object);
 }  // namespace detail
 
 }  // namespace acad

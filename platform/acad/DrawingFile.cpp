@@ -146,14 +146,8 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
   std::map<std::wstring, uint32_t> classIndex;
   std::vector<ObjectEntry> entries;
   for (const auto& [handle, object] : objects) {
-    ClassEntry entry;
-    if (auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object))) {
-      entry = {proxy->originalClassName(), proxy->originalDxfName(), proxy->applicationDescription(),
-               static_cast<uint32_t>(proxy->proxyFlags())};
-    } else {
-      const AcRxClass* rxClass = object->isA();
-      entry = {rxClass->name(), rxClass->dxfName(), rxClass->appName(), static_cast<uint32_t>(rxClass->proxyFlags())};
-    }
+    const detail::FiledClass filed = detail::filedClassOf(object);
+    const ClassEntry entry{filed.name, filed.dxfName, filed.appName, static_cast<uint32_t>(filed.proxyFlags)};
     auto [it, added] = classIndex.emplace(entry.name, static_cast<uint32_t>(classes.size()));
     if (added) classes.push_back(entry);
     MemoryFiler filer(const_cast<AcDbDatabase*>(this), kFileFiler);

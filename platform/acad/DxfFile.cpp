@@ -19,6 +19,10 @@
 // others (vertices, attributes) is followed by them and a SEQEND. What the
 // file needs beyond the database (BLOCK, ENDBLK, SEQEND, the other tables)
 // takes handles from the database's seed on; the reader passes over it again.
+// An object of a class the program does not know (a proxy kept from a drawing
+// file, or one whose class is not registered) is written as the host writes
+// proxies, ACAD_PROXY_OBJECT with its filed data; an entity of an
+// unregistered class is left out.
 //
 // Reading takes objects of the classes the host knows (CLASSES names a module's
 // classes), resolves every handle of the file first, reads each object through
@@ -95,8 +99,13 @@ class DxfFileWriter {
   }
   void endSection() { out_.writeString(0, L"ENDSEC"); }
 
+  // The number CLASSES gives the class of a proxy (500 on).
+  void numberProxyClass(const std::wstring& name, int number) { proxyClasses_[name] = number; }
+
   // One object: type, fields, extended data.
   ErrorStatus writeObject(const AcDbObject* object) {
+    const detail::FiledClass filed = detail::filedClassOf(object);
+    if (!filed.known) return writeProxy(object, filed);
     out_.writeString(0, detail::dxfTypeOf(object));
     ErrorStatus status = object->dxfOutFields(&out_);
     if (status == eOk) writeXData(*object);
@@ -128,10 +137,35 @@ class DxfFileWriter {
   AcDbObjectId failed() const { return failed_; }
 
  private:
+  ErrorStatus writeProxy(const AcDbObject* object, const detail::FiledClass& filed);
+
   uint64_t next_;
   DxfTextWriter out_;
   AcDbObjectId failed_;
+  std::map<std::wstring, int> proxyClasses_;
 };
+
+// An object of a class the program does not know, as the host writes one it
+// keeps as a proxy: its base groups, the number of its class in CLASSES and
+// its filed data in the drawing file's form (70: 0), which no DXF reader
+// interprets and a program knowing the class reads back from the drawing.
+ErrorStatus DxfFileWriter::writeProxy(const AcDbObject* object, const detail::FiledClass& filed) {
+  out_.writeString(0, L"ACAD_PROXY_OBJECT");
+  object->AcDbObject::dxfOutFields(&out_);
+  out_.writeSubclassMarker(L"AcDbProxyObject");
+  out_.writeInt32(90, 499);  // the proxy object's own class number
+  out_.writeInt32(91, proxyClasses_[filed.name]);
+  const std::vector<uint8_t> data = detail::proxyDataOf(object);
+  out_.writeInt32(93, static_cast<int32_t>(data.size() * 8));
+  if (!data.empty()) out_.writeBytes(310, data);
+  out_.writeInt32(94, 0);                       // no separate ids: they lie in the data
+  out_.writeInt32(95, (6 << 16) | kDHL_1024);  // the file's version and maintenance release
+  out_.writeInt16(70, 0);
+  writeXData(*object);
+  const ErrorStatus status = out_.filerStatus();
+  if (status != eOk && failed_.isNull()) failed_ = object->objectId();
+  return status;
+}
 
 void DxfFileWriter::writeXData(const AcDbObject& object) {
   resbuf* chain = detail::dxfXDataOf(object);
@@ -190,8 +224,9 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
   };
   auto isOther = [this](const AcDbObject* object) {
     auto* any = const_cast<AcDbObject*>(object);
-    return object->objectId() != namedObjects_ && !AcDbEntity::cast(any) && !AcDbSymbolTable::cast(any) &&
-           !AcDbSymbolTableRecord::cast(any);
+    // By C++ type: an object of an unregistered class has no class to ask.
+    return object->objectId() != namedObjects_ && !dynamic_cast<AcDbEntity*>(any) &&
+           !dynamic_cast<AcDbSymbolTable*>(any) && !dynamic_cast<AcDbSymbolTableRecord*>(any);
   };
 
   // What the file holds: the five tables with their records, the entities of
@@ -229,25 +264,27 @@ ErrorStatus AcDbDatabase::writeDxf(std::string& text) {
     if (status == eOk) status = file.writeObject(object);
   };
 
-  // Classes.
+  // Classes, numbered from 500 on in their order here; the classes of
+  // proxies are marked as not loaded (280).
   file.beginSection(L"CLASSES");
   std::set<std::wstring> listed;
   std::map<std::wstring, int> instances;
-  for (const AcDbObject* object : written) ++instances[object->isA()->name()];
+  for (const AcDbObject* object : written) ++instances[detail::filedClassOf(object).name];
+  int number = 500;
   for (const AcDbObject* object : written) {
-    const AcRxClass* rxClass = object->isA();
-    const std::wstring type = detail::dxfTypeOf(object);
-    if (AcDbProxyObject::cast(const_cast<AcDbObject*>(object)) || isBuiltInType(type) ||
-        !listed.insert(rxClass->name()).second)
-      continue;
+    const detail::FiledClass filed = detail::filedClassOf(object);
+    const std::wstring type = filed.dxfName.empty() ? filed.name : filed.dxfName;
+    if ((filed.known && isBuiltInType(type)) || !listed.insert(filed.name).second) continue;
+    if (!filed.known) file.numberProxyClass(filed.name, number);
+    ++number;
     out.writeString(0, L"CLASS");
     out.writeString(1, type);
-    out.writeString(2, rxClass->name());
-    out.writeString(3, rxClass->appName().empty() ? L"ObjectDBX Classes" : rxClass->appName());
-    out.writeInt32(90, rxClass->proxyFlags());
-    out.writeInt32(91, instances[rxClass->name()]);
-    out.writeInt16(280, 0);
-    out.writeInt16(281, AcDbEntity::cast(const_cast<AcDbObject*>(object)) ? 1 : 0);
+    out.writeString(2, filed.name);
+    out.writeString(3, filed.appName.empty() ? L"ObjectDBX Classes" : filed.appName);
+    out.writeInt32(90, filed.proxyFlags);
+    out.writeInt32(91, instances[filed.name]);
+    out.writeInt16(280, filed.known ? 0 : 1);
+    out.writeInt16(281, filed.known && AcDbEntity::cast(const_cast<AcDbObject*>(object)) ? 1 : 0);
   }
   file.endSection();
 

@@ -1,8 +1,7 @@
 // The element tests of regions and solids: what a creation leaves outside the
 // drawing is counted (the document's data, which holds objects of its own, is
-// made first), the drawing's program variables can be saved (their class is
-// registered as the object module registers it), the measures of a solid, and
-// solids saved, opened again and audited as DXF by ezdxf.
+// made first), the measures of a solid, and solids saved, opened again and
+// audited as DXF by ezdxf.
 #pragma once
 
 #include <algorithm>
@@ -12,7 +11,6 @@
 #include <vector>
 
 #include "elements/ElementFixture.h"
-#include "objects/qorVar.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSolid.h"
@@ -24,7 +22,6 @@ class SolidTest : public ElementTest {
  protected:
   void SetUp() override {
     ElementTest::SetUp();
-    qorVar::rxInit();
     data();
   }
 

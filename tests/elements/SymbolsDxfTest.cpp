@@ -17,25 +17,13 @@
 #include "elements/SymbolFixture.h"
 #include "elements/SymbolImport.h"
 #include "elements/Symbols.h"
-#include "objects/qorDbData.h"
 #include "platform/acad/DbHatch.h"
 
 namespace {
 
 using namespace acad;
 
-// The texts of the expansion reach the drawing's project record, a class of
-// the object module, which this program does not load: its class is
-// registered here, as the module would, so that the drawing can be written.
-// It stays registered, as the module's classes do, since the kernel keeps
-// the class it found.
-class SymbolsDxf : public qortest::SymbolTest {
- protected:
-  void SetUp() override {
-    if (!acrxFindClass(qorDbData::className())) qorDbData::rxInit();
-    SymbolTest::SetUp();
-  }
-};
+using SymbolsDxf = qortest::SymbolTest;
 
 const char kScript[] = R"(
 import sys, ezdxf

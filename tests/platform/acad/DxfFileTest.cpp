@@ -244,6 +244,65 @@ TEST(DxfFile, TablesExtendedDataAndDictionariesAreReadBack) {
 }
 
 // A coordinate that is no number has no DXF form: nothing is written.
+// A record of a module's class that this program has the code of but never
+// registered, as a kernel record is when the object module is not loaded.
+class UnregisteredRecord : public AcDbObject {
+ public:
+  ACAD_DECLARE_MEMBERS(UnregisteredRecord)
+  ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override {
+    AcDbObject::dwgOutFields(filer);
+    filer->writeInt32(0x01020304);
+    filer->writeString(L"Straße");
+    return filer->filerStatus();
+  }
+};
+ACAD_DEFINE_MEMBERS(UnregisteredRecord, L"UnregisteredRecord")
+
+// The record and its proxy (the record's drawing read back without the class)
+// are written as the host writes proxies: an ACAD_PROXY_OBJECT under the
+// record's key, the number of its class, marked as not loaded, and the
+// record's filed data; ezdxf audits both clean and reads the same from both,
+// and the reader passes over the proxy.
+TEST(DxfFile, ObjectsOfClassesNotRegisteredAreWrittenAsProxies) {
+  ASSERT_EQ(acrxFindClass(L"UnregisteredRecord"), nullptr);
+  AcDbDatabase db;
+  AcDbDictionary* named = nullptr;
+  ASSERT_EQ(acdbOpenObject(named, db.namedObjectsDictionaryId(), kForWrite), eOk);
+  auto* record = new UnregisteredRecord;
+  AcDbObjectId id;
+  ASSERT_EQ(named->setAt(L"record", record, id), eOk);
+  record->close();
+  named->close();
+  AcDbDatabase proxies(false);
+  ASSERT_EQ(proxies.readDrawing(db.writeDrawing()), eOk) << toUtf8(proxies.lastError());
+
+  const std::string script =
+      "p = d.rootdict['record']; s = p.xtags.get_subclass('AcDbProxyObject'); "
+      "c = [c for c in d.classes if c.dxf.cpp_class_name == 'UnregisteredRecord'][0]; "
+      "print(p.dxftype(), s.get_first_value(91) - 500 == list(d.classes).index(c), "
+      "c.dxf.name, c.dxf.was_a_proxy, c.dxf.instance_count, "
+      "s.get_first_value(93), b''.join(t.value for t in s if t.code == 310).hex())";
+  // The data as the drawing file files it: the int32 and the string (type
+  // tag, then the little-endian value; the length, then the UTF-8 bytes).
+  const std::string expected =
+      "0\nACAD_PROXY_OBJECT True UnregisteredRecord 1 1 136 0404030201070700000053747261c39f65\n";
+  qortest::TempFolder folder;
+  struct Case {
+    const char* what;
+    AcDbDatabase* database;
+  };
+  for (const Case& c : {Case{"the record", &db}, Case{"its proxy", &proxies}}) {
+    SCOPED_TRACE(c.what);
+    const std::string path = folder.file(std::string(c.what) + ".dxf");
+    ASSERT_EQ(c.database->dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(c.database->lastError());
+    const auto result = audit(path, script);
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_EQ(result.output, expected);
+    AcDbDatabase read(false);
+    EXPECT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
+  }
+}
+
 TEST(DxfFile, NotANumberIsRefused) {
   qortest::TempFolder folder;
   AcDbDatabase db;
