@@ -1,0 +1,329 @@
+// The drawing walk of a run over a drawing with every geometric kind: the
+// defining points against cs2cs on their originals (a Gauss-Krüger zone
+// change), the counters and traces of the walk, and the way back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "../elements/ElementFixture.h"
+#include "ProjPeers.h"
+#include "crs/plane/CrsLtkSa.h"
+#include "geotrans/GeoTrans.h"
+#include "platform/acad/DbCurves.h"
+#include "platform/acad/DbLimits.h"
+#include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbSpline.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbVertexPolylines.h"
+
+namespace {
+
+using namespace gttest;
+
+constexpr double kPi = 3.141592653589793;
+const char* const kGk2 = "+proj=tmerc +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel +units=m";
+const char* const kGk3 = "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m";
+// Near 6.8° E, 50° N.
+constexpr double kX = 2557000, kY = 5538000;
+
+acad::AcGePoint3d at(double dx, double dy, double z = 0) { return {kX + dx, kY + dy, z}; }
+
+// Moves every point by (1000, 2000) and refuses points east of x = 1e6.
+class ShiftEngine : public CRS::CrsLtkSa {
+ public:
+  CRS::DoubleArray doTrans(double x, double y) const override { return answer(x, y, 1.0); }
+  CRS::DoubleArray doTransInv(double x, double y) const override { return answer(x, y, -1.0); }
+
+ private:
+  static CRS::DoubleArray answer(double x, double y, double sign) {
+    CRS::DoubleArray result;
+    if (x > 1e6) return result;
+    result.Add(x + sign * 1000.0);
+    result.Add(y + sign * 2000.0);
+    return result;
+  }
+};
+
+class DrawingWalk : public qortest::ElementTest {
+ protected:
+  std::unique_ptr<TGeoTrans> shift() {
+    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
+    delete run->ltkSaEngine;
+    run->ltkSaEngine = new ShiftEngine();
+    return run;
+  }
+  std::unique_ptr<TGeoTrans> zoneChange() {
+    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
+    EXPECT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
+    return run;
+  }
+  template <class T>
+  T* open(acad::AcDbObjectId id) {
+    T* object = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(object, id, acad::kForRead), acad::eOk);
+    return object;
+  }
+  // The points the test expects, in order, and their cs2cs images.
+  std::vector<XY> originals;
+  size_t expect(const acad::AcGePoint3d& p) {
+    originals.push_back({p.x, p.y});
+    return originals.size() - 1;
+  }
+};
+
+void expectAt(const acad::AcGePoint3d& got, const XY& want, double z, const char* what) {
+  EXPECT_LT(std::hypot(got.x - want.x, got.y - want.y), 0.001) << what;
+  EXPECT_EQ(got.z, z) << what;
+}
+
+acad::AcGePoint3d arcPoint(const acad::AcDbArc* arc, double angle) {
+  const acad::AcGePoint3d c = arc->center();
+  return {c.x + arc->radius() * std::cos(angle), c.y + arc->radius() * std::sin(angle), c.z};
+}
+
+TEST_F(DrawingWalk, EveryDefiningPointLandsOnItsImageAndComesBack) {
+  const acad::AcGePoint3d a = at(0, 0, 12.5), b = at(850, 420, 14.0);
+  const auto line = add(new acad::AcDbLine(a, b));
+  const auto point = add(new acad::AcDbPoint(at(-300, 700, 3)));
+  struct ArcCase {
+    double sweep;
+    acad::AcDbObjectId id;
+    size_t start, middle, end;
+  } arcs[] = {{30, {}, 0, 0, 0}, {180, {}, 0, 0, 0}, {270, {}, 0, 0, 0}};
+  for (int i = 0; i < 3; ++i) {
+    ArcCase& c = arcs[i];
+    const acad::AcGePoint3d centre = at(1000.0 * i, -2000, 7);
+    const double start = 0.4, end = start + c.sweep * kPi / 180.0;
+    auto* arc = new acad::AcDbArc(centre, 250.0, start, end);
+    c.start = expect(arcPoint(arc, start));
+    c.middle = expect(arcPoint(arc, (start + end) / 2));
+    c.end = expect(arcPoint(arc, end));
+    c.id = add(arc);
+  }
+  const acad::AcGePoint3d circleCentre = at(-1500, 300, 2);
+  const auto circle = add(new acad::AcDbCircle(circleCentre, 120.0));
+  const size_t circleStart = expect(circleCentre + acad::AcGeVector3d(120, 0, 0));
+  const size_t circleOpposite = expect(circleCentre - acad::AcGeVector3d(120, 0, 0));
+  const acad::AcGePoint3d ellipseCentre = at(2500, 2500, 1);
+  const acad::AcGeVector3d ellipseAxis(300, 100, 0);
+  const auto ellipse =
+      add(new acad::AcDbEllipse(ellipseCentre, acad::AcGeVector3d(0, 0, 1), ellipseAxis, 0.5, 0.25, 4.0));
+  const size_t ellipseC = expect(ellipseCentre), ellipseEnd = expect(ellipseCentre + ellipseAxis);
+
+  auto* light = new acad::AcDbPolyline();
+  const double bulges[] = {0.3, 0.0, -0.7, 0.0};
+  std::vector<size_t> lightAt;
+  for (unsigned i = 0; i < 4; ++i) {
+    const acad::AcGePoint3d p = at(100.0 * i, 50.0 * (i % 2) + 4000);
+    light->addVertexAt(i, acad::AcGePoint2d(p.x, p.y), bulges[i]);
+    lightAt.push_back(expect(p));
+  }
+  light->setElevation(9.0);
+  const auto lightId = add(light);
+  acad::AcGePoint3dArray vertices3d;
+  for (int i = 0; i < 5; ++i) vertices3d.append(at(-60.0 * i, 3000 + 40.0 * i * i, 1.5 * i));
+  const auto poly3d = add(new acad::AcDb3dPolyline(acad::k3dSimplePoly, vertices3d));
+  std::vector<size_t> poly3dAt;
+  for (const auto& p : vertices3d) poly3dAt.push_back(expect(p));
+
+  acad::AcGePoint3dArray fit;
+  for (int i = 0; i < 5; ++i) fit.append(at(5000 + 200.0 * i, 100.0 * std::sin(i), 2));
+  const auto fitSpline = add(new acad::AcDbSpline(fit));
+  std::vector<size_t> fitAt;
+  for (const auto& p : fit) fitAt.push_back(expect(p));
+  acad::AcGePoint3dArray control;
+  for (int i = 0; i < 4; ++i) control.append(at(-5000 + 300.0 * i, 500.0 * (i % 2), 4));
+  acad::AcGeDoubleArray knots, weights;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  for (double w : {1.0, 0.5, 2.0, 1.0}) weights.append(w);
+  const auto controlSpline = add(new acad::AcDbSpline(3, true, false, false, control, knots, weights));
+  std::vector<size_t> controlAt;
+  for (const auto& p : control) controlAt.push_back(expect(p));
+
+  auto* ray = new acad::AcDbRay();
+  ray->setBasePoint(at(-800, -800));
+  ray->setUnitDir(acad::AcGeVector3d(0.6, 0.8, 0));
+  const auto rayId = add(ray);
+  // Directions go over one metre.
+  const size_t rayBase = expect(at(-800, -800)), rayNext = expect(at(-800 + 0.6, -800 + 0.8));
+  auto* xline = new acad::AcDbXline();
+  xline->setBasePoint(at(900, -900));
+  xline->setUnitDir(acad::AcGeVector3d(1, 0, 0));
+  const auto xlineId = add(xline);
+  const size_t xlineBase = expect(at(900, -900)), xlineNext = expect(at(901, -900));
+  const size_t lineA = expect(a), lineB = expect(b), pointAt = expect(at(-300, 700, 3));
+
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), originals.size());
+
+  auto run = zoneChange();
+  clearPrinted();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L"_GTExportModel"));
+  EXPECT_EQ(run->elementCount, 13);
+  EXPECT_EQ(run->GetCount(), 13);
+  EXPECT_NE(printed().find(L"13 von 13 Elementen transformiert."), std::wstring::npos) << printed();
+  EXPECT_EQ(openCount(), 0);
+
+  {
+    auto* l = open<acad::AcDbLine>(line);
+    expectAt(l->startPoint(), image[lineA], 12.5, "line start");
+    expectAt(l->endPoint(), image[lineB], 14.0, "line end");
+    l->close();
+    auto* p = open<acad::AcDbPoint>(point);
+    expectAt(p->position(), image[pointAt], 3, "point");
+    p->close();
+  }
+  for (const ArcCase& c : arcs) {
+    SCOPED_TRACE(c.sweep);
+    auto* arc = open<acad::AcDbArc>(c.id);
+    const double start = arc->startAngle();
+    double end = arc->endAngle();
+    if (end <= start) end += 2 * kPi;
+    EXPECT_NEAR((end - start) * 180 / kPi, c.sweep, 0.01);
+    expectAt(arcPoint(arc, start), image[c.start], 7, "arc start");
+    expectAt(arcPoint(arc, (start + end) / 2), image[c.middle], 7, "arc middle");
+    expectAt(arcPoint(arc, end), image[c.end], 7, "arc end");
+    arc->close();
+  }
+  {
+    auto* c = open<acad::AcDbCircle>(circle);
+    const XY s = image[circleStart], o = image[circleOpposite];
+    expectAt(c->center(), {(s.x + o.x) / 2, (s.y + o.y) / 2}, 2, "circle centre");
+    EXPECT_NEAR(c->radius(), std::hypot(s.x - o.x, s.y - o.y) / 2, 1e-6);
+    c->close();
+    auto* e = open<acad::AcDbEllipse>(ellipse);
+    expectAt(e->center(), image[ellipseC], 1, "ellipse centre");
+    expectAt(e->center() + e->majorAxis(), image[ellipseEnd], 1, "ellipse axis end");
+    EXPECT_DOUBLE_EQ(e->startAngle(), 0.25);
+    EXPECT_DOUBLE_EQ(e->endAngle(), 4.0);
+    e->close();
+  }
+  {
+    auto* l = open<acad::AcDbPolyline>(lightId);
+    ASSERT_EQ(l->numVerts(), 4u);
+    for (unsigned i = 0; i < 4; ++i) {
+      acad::AcGePoint3d p;
+      l->getPointAt(i, p);
+      expectAt(p, image[lightAt[i]], 9.0, "light-weight vertex");
+      double bulge = 0;
+      l->getBulgeAt(i, bulge);
+      EXPECT_EQ(bulge, bulges[i]);
+    }
+    l->close();
+  }
+  {
+    auto* s = open<acad::AcDbSpline>(fitSpline);
+    ASSERT_EQ(s->numFitPoints(), 5);
+    for (int i = 0; i < 5; ++i) {
+      acad::AcGePoint3d p;
+      s->getFitPointAt(i, p);
+      expectAt(p, image[fitAt[i]], 2, "fit point");
+    }
+    s->close();
+    auto* k = open<acad::AcDbSpline>(controlSpline);
+    ASSERT_EQ(k->numControlPoints(), 4);
+    for (int i = 0; i < 4; ++i) {
+      acad::AcGePoint3d p;
+      k->getControlPointAt(i, p);
+      expectAt(p, image[controlAt[i]], 4, "control point");
+    }
+    k->close();
+  }
+  auto expectLine = [&](acad::AcDbObjectId id, size_t base, size_t next, const char* what) {
+    auto* r = open<acad::AcDbEntity>(id);
+    acad::AcGePoint3d p;
+    acad::AcGeVector3d d;
+    auto* asRay = acad::AcDbRay::cast(r);
+    auto* asXline = acad::AcDbXline::cast(r);
+    p = asRay ? asRay->basePoint() : asXline->basePoint();
+    d = asRay ? asRay->unitDir() : asXline->unitDir();
+    expectAt(p, image[base], 0, what);
+    const double dx = image[next].x - image[base].x, dy = image[next].y - image[base].y, n = std::hypot(dx, dy);
+    EXPECT_NEAR(d.x, dx / n, 1e-6) << what;
+    EXPECT_NEAR(d.y, dy / n, 1e-6) << what;
+    r->close();
+  };
+  expectLine(rayId, rayBase, rayNext, "ray");
+  expectLine(xlineId, xlineBase, xlineNext, "construction line");
+  {
+    auto* p = open<acad::AcDb3dPolyline>(poly3d);
+    auto it = p->vertexIterator();
+    for (size_t i = 0; !it->done(); it->step(), ++i) {
+      acad::AcDb3dPolylineVertex* v = nullptr;
+      ASSERT_EQ(acad::acdbOpenObject(v, it->objectId(), acad::kForRead), acad::eOk);
+      expectAt(v->position(), image[poly3dAt[i]], 1.5 * i, "3D vertex");
+      v->close();
+    }
+    p->close();
+  }
+
+  ASSERT_TRUE(run->DoTransModelSpace(document, true, L"_GTImportModel"));
+  auto* l = open<acad::AcDbLine>(line);
+  expectAt(l->startPoint(), {a.x, a.y}, 12.5, "line start back");
+  expectAt(l->endPoint(), {b.x, b.y}, 14.0, "line end back");
+  l->close();
+  auto* arc = open<acad::AcDbArc>(arcs[2].id);
+  expectAt(arc->center(), {kX + 2000, kY - 2000}, 7, "arc centre back");
+  EXPECT_NEAR(arc->radius(), 250.0, 0.001);
+  arc->close();
+}
+
+TEST_F(DrawingWalk, EmptyModelSpaceAnswersTrueAndKeepsAttmode) {
+  acad::acdbSetAttmode(db, 2);
+  auto run = zoneChange();
+  clearPrinted();
+  EXPECT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(printed(), L"");
+  EXPECT_EQ(acad::acdbAttmode(db), 2);
+  std::unique_ptr<TGeoTrans> alone(CreateGeoTrans(nullptr, gtProjConv, qorString()));
+  EXPECT_FALSE(alone->DoTransModelSpace(nullptr, false, L""));
+}
+
+TEST_F(DrawingWalk, CountsLockedFaultyAndModuleOwnedElements) {
+  acad::acdbSetAttmode(db, 1);
+  auto run = shift();
+  const auto good = add(new acad::AcDbLine({0, 0, 0}, {10, 10, 0}));
+  const auto faulty = add(new acad::AcDbLine({0, 0, 0}, {2e6, 0, 0}));
+  acad::AcDbLayerTableRecord* layer = new acad::AcDbLayerTableRecord();
+  layer->setName(L"Gesperrt");
+  layer->setIsLocked(true);
+  acad::AcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite), acad::eOk);
+  acad::AcDbObjectId layerId;
+  layers->add(layerId, layer);
+  layer->close();
+  layers->close();
+  const auto locked = add(new acad::AcDbLine({0, 0, 0}, {5, 5, 0}), layerId);
+  struct Owned {
+    TqorModul owner;
+    bool moved;
+    acad::AcDbObjectId id;
+  } owned[] = {{1, false, {}}, {23, true, {}}, {25, true, {}}};
+  for (Owned& o : owned) {
+    o.id = add(new acad::AcDbLine({20, 20, 0}, {30, 30, 0}));
+    ASSERT_TRUE(_ObjectOccupyOwner(db, o.owner, o.id, false));
+  }
+  clearPrinted();
+  EXPECT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->elementCount, 6);
+  EXPECT_EQ(run->lockedCount, 1);
+  EXPECT_EQ(run->faultyCount, 1);
+  EXPECT_EQ(run->GetCount(), 5);
+  EXPECT_NE(printed().find(L"Fehlerhaft:"), std::wstring::npos);
+  EXPECT_NE(printed().find(L"  AcDbLine: 1"), std::wstring::npos) << printed();
+  EXPECT_EQ(acad::acdbAttmode(db), 1);
+  auto startX = [&](acad::AcDbObjectId id) {
+    auto* l = open<acad::AcDbLine>(id);
+    const double x = l->startPoint().x;
+    l->close();
+    return x;
+  };
+  EXPECT_EQ(startX(good), 1000.0);
+  EXPECT_EQ(startX(faulty), 0.0);
+  EXPECT_EQ(startX(locked), 0.0);
+  for (const Owned& o : owned) EXPECT_EQ(startX(o.id), o.moved ? 1020.0 : 20.0) << int(o.owner);
+}
+
+}  // namespace
