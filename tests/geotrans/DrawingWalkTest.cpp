@@ -5,9 +5,13 @@
 
 #include <cmath>
 #include <memory>
+#include <sstream>
 #include <vector>
 
 #include "../elements/ElementFixture.h"
+#include "../elements/PaperLayout.h"
+#include "app/Notices.h"
+#include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
 #include "crs/plane/CrsLtkSa.h"
 #include "geotrans/GeoTrans.h"
@@ -324,6 +328,147 @@ TEST_F(DrawingWalk, CountsLockedFaultyAndModuleOwnedElements) {
   EXPECT_EQ(startX(faulty), 0.0);
   EXPECT_EQ(startX(locked), 0.0);
   for (const Owned& o : owned) EXPECT_EQ(startX(o.id), o.moved ? 1020.0 : 20.0) << int(o.owner);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace gttest;
+
+// x' = tx + cos(30°)·x − sin(30°)·y, y' = ty + sin(30°)·x + cos(30°)·y.
+std::unique_ptr<TGeoTrans> turn30(acad::AcApDocument* document) {
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
+  EXPECT_TRUE(SetSixParams(run.get(), 1000, -500, 1, 1, 30, 30));
+  return run;
+}
+
+acad::AcGePoint3d image(TGeoTrans& run, acad::AcGePoint3d p) {
+  EXPECT_TRUE(run.TransformPoint(p, false));
+  return p;
+}
+
+class DrawingWalkParts : public qortest::ElementTest {
+ protected:
+  acad::AcDbRegion* regionOf(const std::vector<acad::AcGePoint3d>& corners) {
+    std::vector<std::unique_ptr<acad::AcDbLine>> lines;
+    acad::AcDbVoidPtrArray curves, regions;
+    for (size_t i = 0; i < corners.size(); ++i) {
+      lines.push_back(std::make_unique<acad::AcDbLine>(corners[i], corners[(i + 1) % corners.size()]));
+      curves.append(lines.back().get());
+    }
+    EXPECT_EQ(acad::AcDbRegion::createFromCurves(curves, regions), acad::eOk);
+    return regions.length() == 1 ? static_cast<acad::AcDbRegion*>(regions[0]) : nullptr;
+  }
+  acad::AcDbObjectId addBlockAt(const wchar_t* name, const acad::AcGePoint3d& origin,
+                                std::initializer_list<acad::AcDbEntity*> entities) {
+    const acad::AcDbObjectId block = qortest::addBlock(db, name, entities);
+    acad::AcDbBlockTableRecord* record = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(record, block, acad::kForWrite), acad::eOk);
+    record->setOrigin(origin);
+    record->close();
+    return block;
+  }
+  acad::AcGePoint3d lineStart(acad::AcDbObjectId id) {
+    acad::AcDbLine* line = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(line, id, acad::kForRead), acad::eOk);
+    const acad::AcGePoint3d p = line->startPoint();
+    line->close();
+    return p;
+  }
+};
+
+TEST_F(DrawingWalkParts, ARegionTurnsWithTheTransformationOntoTheImagesOfItsVertices) {
+  const std::vector<acad::AcGePoint3d> corners = {{100, 50, 0}, {140, 50, 0}, {140, 60, 0}, {100, 60, 0}};
+  const acad::AcDbObjectId id = add(regionOf(corners));
+  auto run = turn30(document);
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->GetCount(), 1);
+  // The moved region and the region of the vertices' images (cct) cover each
+  // other: their intersection has the whole area.
+  std::vector<XY> source;
+  for (const auto& c : corners) source.push_back({c.x, c.y});
+  const double r = 30 * kPi / 180;
+  std::ostringstream pipeline;
+  pipeline.precision(17);
+  pipeline << "+proj=affine +xoff=1000 +yoff=-500 +s11=" << std::cos(r) << " +s12=" << -std::sin(r)
+           << " +s21=" << std::sin(r) << " +s22=" << std::cos(r);
+  const std::vector<XY> target = cct(pipeline.str(), source);
+  ASSERT_EQ(target.size(), 4u);
+  std::vector<acad::AcGePoint3d> images;
+  for (const XY& t : target) images.push_back({t.x, t.y, 0});
+  std::unique_ptr<acad::AcDbRegion> expected(regionOf(images));
+  acad::AcDbRegion* moved = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(moved, id, acad::kForWrite), acad::eOk);
+  acad::AcDbExtents box;
+  ASSERT_EQ(moved->getGeomExtents(box), acad::eOk);
+  const acad::AcGePoint3d centre = image(*run, {120, 55, 0});
+  EXPECT_NEAR((box.minPoint().x + box.maxPoint().x) / 2, centre.x, 1e-6);
+  EXPECT_NEAR((box.minPoint().y + box.maxPoint().y) / 2, centre.y, 1e-6);
+  ASSERT_EQ(moved->booleanOper(acad::kBoolIntersect, expected.get()), acad::eOk);
+  double area = 0;
+  moved->getArea(area);
+  EXPECT_NEAR(area, 400.0, 1e-4);
+  moved->close();
+}
+
+TEST_F(DrawingWalkParts, AnEllipseWiderThanLongAfterTheTransformationSwapsItsAxes) {
+  const acad::AcDbObjectId id =
+      add(new acad::AcDbEllipse({10, 20, 0}, {0, 0, 1}, {50, 0, 0}, 0.8, 2.0, 5.0));
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
+  ASSERT_TRUE(SetSixParams(run.get(), 0, 0, 1, 2, 0, 0));
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  acad::AcDbEllipse* ellipse = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(ellipse, id, acad::kForRead), acad::eOk);
+  EXPECT_NEAR(ellipse->center().y, 40, 1e-9);
+  EXPECT_NEAR(std::fabs(ellipse->majorAxis().y), 80, 1e-9);
+  EXPECT_NEAR(ellipse->majorAxis().x, 0, 1e-9);
+  EXPECT_NEAR(ellipse->radiusRatio(), 50.0 / 80.0, 1e-12);
+  EXPECT_NEAR(ellipse->startAngle(), 2.0 - kPi / 2, 1e-9);
+  EXPECT_NEAR(ellipse->endAngle(), 5.0 - kPi / 2, 1e-9);
+  ellipse->close();
+}
+
+// Each entity of a single-use definition lands on the image of its drawing
+// position when the reference goes to T(p), or stays at p = (0, 0).
+TEST_F(DrawingWalkParts, SingleUseBlocksLandOnTheImagesOfTheirDrawingPositions) {
+  struct Case {
+    acad::AcGePoint3d insertion, origin;
+  } cases[] = {{{100, 0, 0}, {0, 0, 0}},     {{0, 250, 0}, {0, 0, 0}},    {{0, 0, 0}, {0, 0, 0}},
+               {{110, 210, 0}, {10, 10, 0}}, {{300, 400, 0}, {300, 400, 0}}};
+  auto run = turn30(document);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.insertion.x << "," << c.insertion.y);
+    const acad::AcGePoint3d local(c.origin.x + 5, c.origin.y + 7, 3);
+    auto* line = new acad::AcDbLine(local, {c.origin.x + 20, c.origin.y, 3});
+    const std::wstring name = L"B" + std::to_wstring(++n);
+    const acad::AcDbObjectId block = addBlockAt(name.c_str(), c.origin, {line});
+    const acad::AcDbObjectId lineId = line->objectId();
+    ASSERT_TRUE(run->DoTransBlockTableRecord(document, block, c.insertion, false));
+    const bool atOrigin = c.insertion.x == 0 && c.insertion.y == 0;
+    const acad::AcGePoint3d landed = atOrigin ? c.insertion : image(*run, c.insertion);
+    const acad::AcGePoint3d want = image(*run, local - c.origin.asVector() + c.insertion.asVector());
+    const acad::AcGePoint3d got = lineStart(lineId) - c.origin.asVector() + landed.asVector();
+    EXPECT_NEAR(got.x, want.x, 1e-6);
+    EXPECT_NEAR(got.y, want.y, 1e-6);
+    EXPECT_EQ(got.z, 3);
+    EXPECT_FALSE(run->offsetInX || run->offsetInY || run->offsetOutX || run->offsetOutY);
+  }
+}
+
+TEST_F(DrawingWalkParts, ABlockOfFiftyEntitiesIsAnnouncedAndOneOfFortyNineIsNot) {
+  auto run = turn30(document);
+  for (int count : {49, 50}) {
+    const std::wstring name = L"Menge" + std::to_wstring(count);
+    const acad::AcDbObjectId block = addBlockAt(name.c_str(), {0, 0, 0}, {});
+    for (int i = 0; i < count; ++i) acadtest::appendTo(block, new acad::AcDbPoint({1.0 * i, 2, 0}));
+    _NoticeListClear(document);
+    ASSERT_TRUE(run->DoTransBlockTableRecord(document, block, {10, 10, 0}, false));
+    const bool announced =
+        _NoticeListGet(document).GetWideText().find(L"  " + name + L": wird transformiert..") != std::wstring::npos;
+    EXPECT_EQ(announced, count >= 50) << count;
+  }
 }
 
 }  // namespace
