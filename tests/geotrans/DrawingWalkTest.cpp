@@ -21,6 +21,9 @@
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbViewTables.h"
+#include "elements/Layouts.h"
+#include "elements/Views.h"
 
 namespace {
 
@@ -469,6 +472,94 @@ TEST_F(DrawingWalkParts, ABlockOfFiftyEntitiesIsAnnouncedAndOneOfFortyNineIsNot)
         _NoticeListGet(document).GetWideText().find(L"  " + name + L": wird transformiert..") != std::wstring::npos;
     EXPECT_EQ(announced, count >= 50) << count;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class DrawingWalkViews : public DrawingWalk {
+ protected:
+  acad::AcDbObjectId addView(const wchar_t* name) {
+    acad::AcDbViewTable* table = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(table, db->viewTableId(), acad::kForWrite), acad::eOk);
+    auto* view = new acad::AcDbViewTableRecord;
+    view->setName(name);
+    acad::AcDbObjectId id;
+    EXPECT_EQ(table->add(id, view), acad::eOk);
+    view->close();
+    table->close();
+    return id;
+  }
+  std::pair<acad::AcGePoint3d, acad::AcGePoint3d> windowOf(acad::AcDbObjectId id) {
+    acad::AcGePoint3d low, high;
+    double tilt = 0, direction = 0, twist = 0;
+    _ViewWind(db, id, low, high, tilt, direction, twist);
+    return {low, high};
+  }
+};
+
+TEST_F(DrawingWalkViews, NamedViewsTheCurrentViewAndTheLimitsMoveAndAFailingCurrentViewAnswersFalse) {
+  struct Case {
+    double activeX;  // the shift refuses points east of 1e6
+    acad::AcGePoint2d limmin;
+    bool current, limitsMoved;
+  } cases[] = {{0, {5, 5}, true, true}, {2e6, {5, 5}, false, true}, {0, {0, 0}, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.activeX);
+    const acad::AcDbObjectId view = addView(c.current ? L"Lageplan" : L"Detail");
+    _ViewSetWind(db, view, {10, 20, 0}, {40, 50, 0}, 0, 0, 0);
+    acad::AcDbObjectId active;
+    _ViewCurrent(active, db);
+    _ViewSetWind(db, active, {c.activeX, 0, 0}, {c.activeX + 100, 80, 0}, 0, 0, 0);
+    acad::acdbSetLimmin(db, c.limmin);
+    acad::acdbSetLimmax(db, {400, 300});
+    auto run = shift();
+    clearPrinted();
+    EXPECT_EQ(run->DoTransViews(document, false, L"_GTExportModel"), c.current);
+    EXPECT_NE(printed().find(L"  1 von 1 benannte Ansichten transformiert."), std::wstring::npos) << printed();
+    // A window keeps its record's aspect ratio: its centre is compared.
+    const auto centreX = [&](acad::AcDbObjectId id) {
+      const auto window = windowOf(id);
+      return (window.first.x + window.second.x) / 2;
+    };
+    EXPECT_NEAR(centreX(view), 1025, 1e-6);
+    EXPECT_NEAR(centreX(active), c.activeX + 50 + (c.current ? 1000 : 0), 1e-6);
+    EXPECT_EQ(acad::acdbLimmin(db).x, c.limmin.x + (c.limitsMoved ? 1000 : 0));
+    EXPECT_EQ(acad::acdbLimmax(db).y, 300 + (c.limitsMoved ? 2000 : 0));
+    _ViewSetWind(db, view, {0, 0, 0}, {1, 1, 0}, 0, 0, 0);
+    acad::AcDbViewTableRecord* record = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(record, view, acad::kForWrite), acad::eOk);
+    record->erase();
+    record->close();
+  }
+}
+
+TEST_F(DrawingWalkViews, LayoutViewportsShowTheImageOfTheirCentre) {
+  qortest::showLayout1(db);
+  const acad::AcDbObjectId viewport = qortest::addFloatingViewport(db, {100, 100, 0}, 80, 60);
+  ASSERT_TRUE(_ViewportSetModelCenterById(db, viewport, {250, 300}));
+  acad::AcDbLayerTableRecord* layer = new acad::AcDbLayerTableRecord();
+  layer->setName(L"Gesperrt");
+  layer->setIsLocked(true);
+  acad::AcDbObjectId layerId = acadtest::addRecord(db->layerTableId(), layer, L"Gesperrt");
+  const acad::AcDbObjectId lockedViewport = qortest::addFloatingViewport(db, {300, 100, 0}, 80, 60);
+  ASSERT_TRUE(_ViewportSetModelCenterById(db, lockedViewport, {50, 60}));
+  acad::AcDbViewport* entity = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(entity, lockedViewport, acad::kForWrite), acad::eOk);
+  entity->setLayer(layerId);
+  entity->close();
+  auto run = shift();
+  EXPECT_TRUE(run->DoTransLayouts(document, false, L""));
+  acad::AcGePoint2d centre;
+  ASSERT_TRUE(_ViewportGetModelCenter(db, viewport, centre));
+  EXPECT_NEAR(centre.x, 1250, 1e-6);
+  EXPECT_NEAR(centre.y, 2300, 1e-6);
+  ASSERT_TRUE(_ViewportGetModelCenter(db, lockedViewport, centre));
+  EXPECT_NEAR(centre.x, 50, 1e-6);
+  EXPECT_EQ(run->lockedCount, 1);
+  EXPECT_EQ(run->elementCount, 0);
+  EXPECT_FALSE(run->DoTransLayouts(nullptr, false, L""));
 }
 
 }  // namespace
