@@ -24,6 +24,7 @@
 #include "foundation/qorMessage.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbFaces.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/ge/GeMatrix3d.h"
@@ -234,9 +235,35 @@ bool TGeoTrans::DoTransViewport(acad::AcApDocument*, acad::AcDbEntity* entity, b
   return true;
 }
 
-// The host's classes for 2D solids, shapes and underlays are not part of the
-// stand-in yet: their elements never reach these handlers.
-bool TGeoTrans::DoTransSolid(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
+// All four corners or none: a solid with a corner outside the transformation's
+// domain stays as it was and is counted once.
+bool TGeoTrans::DoTransSolid(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+  auto* solid = acad::AcDbSolid::cast(entity);
+  if (!solid) return false;
+  acad::AcGePoint3d corners[4];
+  for (std::uint16_t i = 0; i < 4; ++i)
+    if (solid->getPointAt(i, corners[i]) != acad::eOk) return false;
+  for (acad::AcGePoint3d& corner : corners)
+    if (!TransformPoint(corner, inverse)) {
+      MarkFaulty(entity);
+      return false;
+    }
+  const qorString label = L"TGeoTrans::DoTransSolid";
+  TAcadWriteSwitch write(solid, label, label);
+  if (!write.Ok()) return false;
+  bool set = true;
+  for (std::uint16_t i = 0; i < 4 && set; ++i) {
+    const acad::ErrorStatus status = solid->setPointAt(i, corners[i]);
+    if (status != acad::eOk) {
+      _PrintAcadError(L"AcDbSolid: error setting point", solid, status);
+      set = false;
+    }
+  }
+  return set;
+}
+
+// The host's classes for shapes and underlays are not part of the stand-in
+// yet: their elements never reach these handlers.
 bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 

@@ -16,6 +16,7 @@
 #include "crs/plane/CrsLtkSa.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
+#include "platform/acad/DbFaces.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSpline.h"
@@ -560,6 +561,48 @@ TEST_F(DrawingWalkViews, LayoutViewportsShowTheImageOfTheirCentre) {
   EXPECT_EQ(run->lockedCount, 1);
   EXPECT_EQ(run->elementCount, 0);
   EXPECT_FALSE(run->DoTransLayouts(nullptr, false, L""));
+}
+
+}  // namespace
+
+namespace {
+
+// All four corners move, or none: one corner outside the domain leaves the
+// solid as it was, counted once. The drawing as DXF keeps the moved corners
+// and ATTMODE.
+TEST_F(DrawingWalk, ASolidMovesAllFourCornersOrNone) {
+  const acad::AcDbObjectId inside = add(new acad::AcDbSolid({0, 0, 2}, {10, 0, 2}, {0, 10, 2}, {10, 10, 2}));
+  const acad::AcDbObjectId across = add(new acad::AcDbSolid({0, 0, 0}, {10, 0, 0}, {0, 10, 0}, {2e6, 10, 0}));
+  acad::acdbSetAttmode(db, 2);
+  auto run = shift();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 1);
+  EXPECT_EQ(run->faultyClasses[L"AcDbSolid"], 1);
+  auto corner = [&](acad::AcDbObjectId id, std::uint16_t index) {
+    auto* solid = open<acad::AcDbSolid>(id);
+    acad::AcGePoint3d p;
+    EXPECT_EQ(solid->getPointAt(index, p), acad::eOk);
+    solid->close();
+    return p;
+  };
+  for (std::uint16_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(corner(inside, i).x, (i % 2 ? 10 : 0) + 1000.0) << i;
+    EXPECT_EQ(corner(inside, i).y, (i / 2 ? 10 : 0) + 2000.0) << i;
+    EXPECT_EQ(corner(inside, i).z, 2) << i;
+  }
+  EXPECT_EQ(corner(across, 0).x, 0);
+  EXPECT_EQ(corner(across, 3).x, 2e6);
+  const qortest::ProgramResult result = ezdxf(R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+print('attmode', doc.header['$ATTMODE'])
+for solid in doc.modelspace().query('SOLID'):
+    print(' '.join('%g,%g' % (v[0], v[1]) for v in solid.vertices()))
+)");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "audit 0\nattmode 2\n1000,2000 1010,2000 1010,2010 1000,2010\n"
+                           "0,0 10,0 2e+06,10 0,10\n");
 }
 
 }  // namespace
