@@ -17,6 +17,7 @@
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbSolid.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSpline.h"
@@ -603,6 +604,39 @@ for solid in doc.modelspace().query('SOLID'):
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.output, "audit 0\nattmode 2\n1000,2000 1010,2000 1010,2010 1000,2010\n"
                            "0,0 10,0 2e+06,10 0,10\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A module's 3D solid is the kernel's to move; texts wait for their handler
+// and are listed as unknown, an empty one not counted at all.
+TEST_F(DrawingWalk, AModulesSolidMovesAndTextsAreListedAsUnknown) {
+  auto* box = new acad::AcDb3dSolid();
+  ASSERT_EQ(box->createBox(10, 20, 30), acad::eOk);
+  const acad::AcDbObjectId solid = add(box);
+  ASSERT_TRUE(_ObjectOccupyOwner(db, 1, solid, false));
+  add(new acad::AcDbText({5, 5, 0}, L"Flur 3"));
+  add(new acad::AcDbText({7, 5, 0}, L"Flurstück 12"));
+  add(new acad::AcDbText({9, 5, 0}, L""));
+  auto run = shift();
+  clearPrinted();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->elementCount, 3);
+  EXPECT_EQ(run->GetUnhandledCount(), 2);
+  EXPECT_EQ(run->GetCount(), 1);
+  const std::wstring trace = printed();
+  EXPECT_NE(trace.find(L"1 von 3 Elementen transformiert."), std::wstring::npos) << trace;
+  EXPECT_NE(trace.find(L"Unbekannt:"), std::wstring::npos) << trace;
+  EXPECT_NE(trace.find(L"  AcDbText: 2"), std::wstring::npos) << trace;
+  auto* moved = open<acad::AcDb3dSolid>(solid);
+  acad::AcDbExtents box2;
+  ASSERT_EQ(moved->getGeomExtents(box2), acad::eOk);
+  EXPECT_NEAR((box2.minPoint().x + box2.maxPoint().x) / 2, 1000, 1e-6);
+  EXPECT_NEAR((box2.minPoint().y + box2.maxPoint().y) / 2, 2000, 1e-6);
+  EXPECT_NEAR(box2.maxPoint().x - box2.minPoint().x, 10, 1e-6);
+  moved->close();
 }
 
 }  // namespace
