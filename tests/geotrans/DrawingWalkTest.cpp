@@ -11,6 +11,7 @@
 #include "../elements/ElementFixture.h"
 #include "../elements/PaperLayout.h"
 #include "app/Notices.h"
+#include "platform/acad/HostText.h"
 #include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
 #include "crs/plane/CrsLtkSa.h"
@@ -637,6 +638,68 @@ TEST_F(DrawingWalk, AModulesSolidMovesAndTextsAreListedAsUnknown) {
   EXPECT_NEAR((box2.minPoint().y + box2.maxPoint().y) / 2, 2000, 1e-6);
   EXPECT_NEAR(box2.maxPoint().x - box2.minPoint().x, 10, 1e-6);
   moved->close();
+}
+
+}  // namespace
+
+namespace {
+
+// The operator's road: cadhost opens a drawing in zone 2, the probe module
+// exports the model into zone 3, cadhost saves it as DXF, and ezdxf audits it
+// and reads coordinates that agree with cs2cs.
+TEST_F(DrawingWalk, TheProbeExportsTheModelAndEzdxfReadsItsImage) {
+  add(new acad::AcDbLine(at(0, 0, 4), at(500, 300, 4)));
+  auto* light = new acad::AcDbPolyline();
+  light->addVertexAt(0, {kX + 1000, kY + 1000}, 0.4);
+  light->addVertexAt(1, {kX + 1200, kY + 1100}, 0.0);
+  light->addVertexAt(2, {kX + 1300, kY + 900}, 0.0);
+  add(light);
+  add(new acad::AcDbSolid(at(-100, -100), at(-50, -100), at(-100, -50), at(-50, -50)));
+  qortest::TempFolder folder;
+  const std::string plan = folder.file("mixed-gk2.dwg"), out = folder.file("mixed-gk3.dxf");
+  ASSERT_EQ(db->saveAs(acad::fromUtf8(plan).c_str()), acad::eOk);
+  const std::string script = std::string("load ") + KERNEL_PATH + "\nopen " + plan + "\nload " + GTPROBE_PATH +
+                             "\n"
+                             "gtProbe init 5 \"\"\nexpect GeoTransInit ok\n"
+                             "gtProbe projumf 31466 31467\nexpect GTSetProjUmfParams 1\n"
+                             "gtProbe exportmodel\nexpect GTExportModel 1\n"
+                             "gtProbe done\nexpect GeoTransDone ok\n"
+                             "save " + out + "\n";
+  const qortest::ProgramResult run = runCadhost(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+  EXPECT_NE(run.output.find("3 von 3 Elementen transformiert."), std::string::npos) << run.output;
+
+  const std::vector<XY> source = {{kX, kY},           {kX + 500, kY + 300},  {kX + 1000, kY + 1000},
+                                  {kX + 1200, kY + 1100}, {kX + 1300, kY + 900}, {kX - 100, kY - 100}};
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, source);
+  ASSERT_EQ(image.size(), source.size());
+  const qortest::ProgramResult read = qortest::runProgram("/usr/bin/python3 - '" + out + "'", R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+msp = doc.modelspace()
+for line in msp.query('LINE'):
+    print('%.4f %.4f %.4f' % (line.dxf.start.x, line.dxf.start.y, line.dxf.start.z))
+    print('%.4f %.4f %.4f' % (line.dxf.end.x, line.dxf.end.y, line.dxf.end.z))
+for polyline in msp.query('LWPOLYLINE'):
+    for x, y, s, e, b in polyline.get_points():
+        print('%.4f %.4f %.4f' % (x, y, b))
+for solid in msp.query('SOLID'):
+    print('%.4f %.4f 0' % (solid.dxf.vtx0.x, solid.dxf.vtx0.y))
+)");
+  ASSERT_EQ(read.exitCode, 0) << read.errors;
+  std::istringstream lines(read.output);
+  std::string audit;
+  int errors = -1;
+  lines >> audit >> errors;
+  EXPECT_EQ(errors, 0) << read.output;
+  const double third[] = {4, 4, 0.4, 0, 0, 0};
+  for (size_t i = 0; i < image.size(); ++i) {
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(lines >> x >> y >> z) << read.output;
+    EXPECT_LT(std::hypot(x - image[i].x, y - image[i].y), 0.001) << i << "\n" << read.output;
+    EXPECT_EQ(z, third[i]) << i;
+  }
 }
 
 }  // namespace

@@ -12,8 +12,16 @@
 
 #include "geotrans/GeoTrans.h"
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace gttest {
+
+// cadhost on the script, with a registry of its own.
+inline qortest::ProgramResult runCadhost(const std::string& script) {
+  qortest::TempFolder folder;
+  return qortest::runProgram("QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+                             script);
+}
 
 struct XY {
   double x, y;
