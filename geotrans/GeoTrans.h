@@ -280,6 +280,8 @@ class TGeoTrans final {
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
   bool Step(double x, double y, double& outX, double& outY, bool inverse);
+  template <class Get, class Set>
+  bool TransformBaseAndDirection(acad::AcDbEntity* entity, bool inverse, Get get, Set set);
   qorString Caption(bool target) const;
   bool StepWithOffsets(double& x, double& y, bool inverse);
 

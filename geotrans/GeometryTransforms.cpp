@@ -184,26 +184,26 @@ bool TGeoTrans::DoTransEllipse(acad::AcApDocument*, acad::AcDbEntity* ellipse, b
   return true;
 }
 
-bool TGeoTrans::DoTransRay(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+// Rays and construction lines: the direction at the untransformed base point
+// first, then the base point.
+template <class Get, class Set>
+bool TGeoTrans::TransformBaseAndDirection(acad::AcDbEntity* entity, bool inverse, Get get, Set set) {
   acad::AcGePoint3d base;
   acad::AcGeVector3d direction;
-  if (!_ObjectGetRayEnt(entity, base, direction)) return false;
+  if (!get(entity, base, direction)) return false;
   if (!TransformVector(base, direction, inverse) || !TransformPoint(base, inverse)) {
     MarkFaulty(entity);
     return false;
   }
-  return _ObjectSetRayEnt(entity, base, direction);
+  return set(entity, base, direction);
+}
+
+bool TGeoTrans::DoTransRay(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+  return TransformBaseAndDirection(entity, inverse, _ObjectGetRayEnt, _ObjectSetRayEnt);
 }
 
 bool TGeoTrans::DoTransXline(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
-  acad::AcGePoint3d base;
-  acad::AcGeVector3d direction;
-  if (!_ObjectGetStraightEnt(entity, base, direction)) return false;
-  if (!TransformVector(base, direction, inverse) || !TransformPoint(base, inverse)) {
-    MarkFaulty(entity);
-    return false;
-  }
-  return _ObjectSetStraightEnt(entity, base, direction);
+  return TransformBaseAndDirection(entity, inverse, _ObjectGetStraightEnt, _ObjectSetStraightEnt);
 }
 
 bool TGeoTrans::DoTransRasterImage(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {

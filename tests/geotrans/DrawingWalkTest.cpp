@@ -14,7 +14,6 @@
 #include "platform/acad/HostText.h"
 #include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
-#include "crs/plane/CrsLtkSa.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
@@ -40,21 +39,7 @@ constexpr double kX = 2557000, kY = 5538000;
 
 acad::AcGePoint3d at(double dx, double dy, double z = 0) { return {kX + dx, kY + dy, z}; }
 
-// Moves every point by (1000, 2000) and refuses points east of x = 1e6.
-class ShiftEngine : public CRS::CrsLtkSa {
- public:
-  CRS::DoubleArray doTrans(double x, double y) const override { return answer(x, y, 1.0); }
-  CRS::DoubleArray doTransInv(double x, double y) const override { return answer(x, y, -1.0); }
-
- private:
-  static CRS::DoubleArray answer(double x, double y, double sign) {
-    CRS::DoubleArray result;
-    if (x > 1e6) return result;
-    result.Add(x + sign * 1000.0);
-    result.Add(y + sign * 2000.0);
-    return result;
-  }
-};
+using gttest::ShiftEngine;
 
 class DrawingWalk : public qortest::ElementTest {
  protected:
@@ -484,15 +469,7 @@ namespace {
 class DrawingWalkViews : public DrawingWalk {
  protected:
   acad::AcDbObjectId addView(const wchar_t* name) {
-    acad::AcDbViewTable* table = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(table, db->viewTableId(), acad::kForWrite), acad::eOk);
-    auto* view = new acad::AcDbViewTableRecord;
-    view->setName(name);
-    acad::AcDbObjectId id;
-    EXPECT_EQ(table->add(id, view), acad::eOk);
-    view->close();
-    table->close();
-    return id;
+    return acadtest::addRecord(db->viewTableId(), new acad::AcDbViewTableRecord, name);
   }
   std::pair<acad::AcGePoint3d, acad::AcGePoint3d> windowOf(acad::AcDbObjectId id) {
     acad::AcGePoint3d low, high;

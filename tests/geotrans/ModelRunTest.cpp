@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "../modulehost/ModulHostFixture.h"
+#include "ProjPeers.h"
 #include "api/GeoTransInterface.h"
-#include "crs/plane/CrsLtkSa.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
@@ -22,21 +22,7 @@
 
 namespace {
 
-// Moves every point by (1000, 2000) and refuses points east of x = 1e6.
-class ShiftEngine : public CRS::CrsLtkSa {
- public:
-  CRS::DoubleArray doTrans(double x, double y) const override { return answer(x, y, 1.0); }
-  CRS::DoubleArray doTransInv(double x, double y) const override { return answer(x, y, -1.0); }
-
- private:
-  static CRS::DoubleArray answer(double x, double y, double sign) {
-    CRS::DoubleArray result;
-    if (x > 1e6) return result;
-    result.Add(x + sign * 1000.0);
-    result.Add(y + sign * 2000.0);
-    return result;
-  }
-};
+using gttest::ShiftEngine;
 
 bool transformPoint(void* run, double* xy) {
   return CTFTransformPoint(static_cast<TGeoTrans*>(run), reinterpret_cast<TCADVec2*>(xy));
