@@ -35,6 +35,12 @@ QOR_INTERFACE bool GTImportCoord(TGeoTransHandle run, const TCADVec2* input, TCA
 // before the first one); unchanged on failure.
 QOR_INTERFACE bool CTFTransformPoint(TGeoTransHandle run, TCADVec2* point);
 
+// --- The whole drawing -------------------------------------------------------------
+// The modules' own data, model space, then views and layouts, forward (export)
+// or back (import); the walk's result, false for no run or a run without drawing.
+QOR_INTERFACE bool GTExportModel(TGeoTransHandle run);
+QOR_INTERFACE bool GTImportModel(TGeoTransHandle run);
+
 // --- Texts -------------------------------------------------------------------------
 QOR_INTERFACE bool GTShortCaption(TGeoTransHandle run, shortstring* caption, bool target);
 // The run's last error, emptied by the call.

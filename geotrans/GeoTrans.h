@@ -22,6 +22,7 @@
 
 namespace acad {
 class AcApDocument;
+class AcDbDatabase;
 class AcDbObject;
 class AcDbEntity;
 class AcGeCurve2d;
@@ -147,6 +148,53 @@ class TGeoTrans final {
   // part "07_RP"); the steps and captions choose their engine by it.
   bool IsNTv2StateGrid() const;
 
+  // Elements the kernel moves itself: no owner module, an owner of kind 23 or
+  // 25, or a 3D solid; the others are their modules' (false for null).
+  static bool IsKernelTransformable(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+
+  // --- The drawing walk ---------------------------------------------------------
+  // Every element of model space, counted for the report; true when one counts
+  // as transformed or model space is empty. The caller name is not used.
+  bool DoTransModelSpace(acad::AcApDocument* document, bool inverse, const qorString& caller);
+  // Named views, the current view and the limits; true only when the current
+  // view was moved.
+  bool DoTransViews(acad::AcApDocument* document, bool inverse, const qorString& caller);
+  // The viewports of every layout; false only without a document.
+  bool DoTransLayouts(acad::AcApDocument* document, bool inverse, const qorString& caller);
+  // The entities of a single-use block definition whose reference sits at
+  // insertion point p: each lands on the image of its drawing position, the
+  // reference going to T(p) (p itself when p is (0, 0)). Nested calls add
+  // their offsets to the outer pair, which is restored at the end.
+  bool DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDbObjectId block,
+                               const acad::AcGePoint3d& insertion, bool inverse);
+  // One element by id: opened for read, dispatched, closed as changed; a null
+  // id answers true, one that cannot be opened false.
+  bool DoTransObject(acad::AcApDocument* document, acad::AcDbObjectId id, bool inverse);
+  // The type dispatch of one opened element.
+  bool DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  // The associative hatches after the walk.
+  bool DoTransAssociativeElements(acad::AcApDocument* document, bool inverse);
+
+  // --- Element handlers, each on an element opened for read ---------------------
+  bool DoTransPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransPolygon(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransFillPolygon(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransSpline(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransSolid(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransShape(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransUnderlayReference(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransViewport(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransRegion(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  // Translation, turn about z and a uniform scale fitted to the transformation
+  // near the element; for what has no point-wise handler.
+  bool DoTransByExtents(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransRay(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransXline(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransRasterImage(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransSolid3d(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+
   // --- The NTv2 catalogue -------------------------------------------------------
   // Two roots with one layout, COUNTRY/PART/GRID.gsb (state grid: GRID.txt),
   // with info files COUNTRY.dir, PART.dir and GRID.gsi: the installation's
@@ -232,6 +280,8 @@ class TGeoTrans final {
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
   bool Step(double x, double y, double& outX, double& outY, bool inverse);
+  template <class Get, class Set>
+  bool TransformBaseAndDirection(acad::AcDbEntity* entity, bool inverse, Get get, Set set);
   qorString Caption(bool target) const;
   bool StepWithOffsets(double& x, double& y, bool inverse);
 
@@ -292,6 +342,15 @@ bool ExportCoord(TGeoTrans* run, const TCADVec2& input, TCADVec2& output);
 bool ImportCoord(TGeoTrans* run, const TCADVec2& input, TCADVec2& output);
 // The target caption when target is set, else the source caption.
 qorString GetCaption(const TGeoTrans* run, bool target);
+
+// The model run: the modules' own data, model space, the report, then views,
+// layouts and a regeneration; the result is the walk's, false for a null run
+// or one without drawing.
+bool _GTExportModel(TGeoTrans* run);
+bool _GTImportModel(TGeoTrans* run);
+// The modules of kinds 4, 10 and 13 that keep data in the drawing transform it;
+// true when none asked to stop.
+bool TransformModuleData(TGeoTrans* run, bool exportRun);
 
 // The CRS queries; a null run gives 0, an empty text or false ("EPSG: %d" for
 // the CRS name).

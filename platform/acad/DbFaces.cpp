@@ -9,6 +9,7 @@ namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbFace, L"AcDbFace")
 ACAD_DEFINE_MEMBERS(AcDbTrace, L"AcDbTrace")
+ACAD_DEFINE_MEMBERS(AcDbSolid, L"AcDbSolid")
 
 using detail::readField;
 using detail::setField;
@@ -140,43 +141,40 @@ ErrorStatus AcDbFace::dxfInFields(AcDbDxfFiler* filer) {
   return filer->filerStatus();
 }
 
-// AcDbTrace
+// The trace and the 2D solid
 
-AcDbTrace::AcDbTrace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3)
-    : corners_{p0, p1, p2, p3} {}
-
-ErrorStatus AcDbTrace::getPointAt(uint16_t index, AcGePoint3d& point) const {
+ErrorStatus detail::PlaneQuad::getPointAt(uint16_t index, AcGePoint3d& point) const {
   assertReadEnabled();
   if (!corner(index)) return eInvalidIndex;
   point = corners_[index];
   return eOk;
 }
 
-ErrorStatus AcDbTrace::setPointAt(uint16_t index, const AcGePoint3d& point) {
+ErrorStatus detail::PlaneQuad::setPointAt(uint16_t index, const AcGePoint3d& point) {
   return corner(index) ? setField(this, corners_[index], point) : eInvalidIndex;
 }
 
-double AcDbTrace::thickness() const { return readField(this, thickness_); }
-ErrorStatus AcDbTrace::setThickness(double thickness) { return setField(this, thickness_, thickness); }
-AcGeVector3d AcDbTrace::normal() const { return readField(this, normal_); }
-ErrorStatus AcDbTrace::setNormal(const AcGeVector3d& normal) {
+double detail::PlaneQuad::thickness() const { return readField(this, thickness_); }
+ErrorStatus detail::PlaneQuad::setThickness(double thickness) { return setField(this, thickness_, thickness); }
+AcGeVector3d detail::PlaneQuad::normal() const { return readField(this, normal_); }
+ErrorStatus detail::PlaneQuad::setNormal(const AcGeVector3d& normal) {
   return normal.isZeroLength() ? eInvalidInput : setField(this, normal_, normal.normal());
 }
 
-ErrorStatus AcDbTrace::getPlane(AcGePlane& plane, Planarity& type) const {
+ErrorStatus detail::PlaneQuad::getPlane(AcGePlane& plane, Planarity& type) const {
   assertReadEnabled();
   type = detail::planeOfCorners(corners_, plane);
   return eOk;
 }
 
-ErrorStatus AcDbTrace::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus detail::PlaneQuad::getGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   addCorners(extents, corners_);
   return eOk;
 }
 
-ErrorStatus AcDbTrace::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus detail::PlaneQuad::transformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   for (AcGePoint3d& p : corners_) p = transform * p;
@@ -184,7 +182,7 @@ ErrorStatus AcDbTrace::transformBy(const AcGeMatrix3d& transform) {
   return eOk;
 }
 
-ErrorStatus AcDbTrace::dwgOutFields(AcDbDwgFiler* filer) const {
+ErrorStatus detail::PlaneQuad::dwgOutFields(AcDbDwgFiler* filer) const {
   const ErrorStatus status = AcDbEntity::dwgOutFields(filer);
   if (status != eOk) return status;
   for (const AcGePoint3d& p : corners_) detail::writePoint(filer, p);
@@ -193,7 +191,7 @@ ErrorStatus AcDbTrace::dwgOutFields(AcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-ErrorStatus AcDbTrace::dwgInFields(AcDbDwgFiler* filer) {
+ErrorStatus detail::PlaneQuad::dwgInFields(AcDbDwgFiler* filer) {
   const ErrorStatus status = AcDbEntity::dwgInFields(filer);
   if (status != eOk) return status;
   for (AcGePoint3d& p : corners_) p = detail::readPoint(filer);
@@ -202,10 +200,10 @@ ErrorStatus AcDbTrace::dwgInFields(AcDbDwgFiler* filer) {
   return filer->filerStatus();
 }
 
-ErrorStatus AcDbTrace::dxfOutFields(AcDbDxfFiler* filer) const {
+ErrorStatus detail::PlaneQuad::dxfOutFields(AcDbDxfFiler* filer) const {
   const ErrorStatus status = AcDbEntity::dxfOutFields(filer);
   if (status != eOk) return status;
-  filer->writeSubclassMarker(L"AcDbTrace");
+  filer->writeSubclassMarker(marker_);
   const detail::Ocs ocs(normal_);
   for (int i = 0; i < 4; ++i) filer->writePoint3d(10 + i, ocs.fromWorld(corners_[i]));
   if (thickness_ != 0) filer->writeDouble(39, thickness_);
@@ -213,9 +211,9 @@ ErrorStatus AcDbTrace::dxfOutFields(AcDbDxfFiler* filer) const {
   return filer->filerStatus();
 }
 
-ErrorStatus AcDbTrace::dxfInFields(AcDbDxfFiler* filer) {
+ErrorStatus detail::PlaneQuad::dxfInFields(AcDbDxfFiler* filer) {
   const ErrorStatus status = AcDbEntity::dxfInFields(filer);
-  if (status != eOk || !filer->atSubclassData(L"AcDbTrace")) return filer->filerStatus();
+  if (status != eOk || !filer->atSubclassData(marker_)) return filer->filerStatus();
   AcGePoint3d corners[4];
   DxfGroup item;
   while (filer->readItem(item) == eOk) {

@@ -1,5 +1,5 @@
 // The 3D face (three or four corners in space, each edge visible or not) and
-// the trace (four corners in the plane of its normal).
+// the trace and the 2D solid (four corners in the plane of their normal).
 #pragma once
 
 #include "platform/acad/DbEntity.h"
@@ -36,14 +36,12 @@ class AcDbFace : public AcDbEntity {
   uint8_t invisibleEdges_ = 0;  // bit i: edge i hidden
 };
 
-// Corners are kept in world coordinates; the file holds them in the
-// coordinates of the normal.
-class AcDbTrace : public AcDbEntity {
+namespace detail {
+// What the trace and the 2D solid share (not a class of the host's tree):
+// four corners in the plane of the normal, kept in world coordinates; the
+// file holds them in the coordinates of the normal under the class's marker.
+class PlaneQuad : public AcDbEntity {
  public:
-  ACAD_DECLARE_MEMBERS(AcDbTrace)
-  AcDbTrace() = default;
-  AcDbTrace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3);
-
   ErrorStatus getPointAt(uint16_t index, AcGePoint3d& point) const;
   ErrorStatus setPointAt(uint16_t index, const AcGePoint3d& point);
   double thickness() const;
@@ -59,10 +57,34 @@ class AcDbTrace : public AcDbEntity {
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 
+ protected:
+  PlaneQuad(const wchar_t* marker, const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2,
+            const AcGePoint3d& p3)
+      : marker_(marker), corners_{p0, p1, p2, p3} {}
+
  private:
+  const wchar_t* marker_;
   AcGePoint3d corners_[4];
   AcGeVector3d normal_ = AcGeVector3d::kZAxis;
   double thickness_ = 0;
+};
+}  // namespace detail
+
+class AcDbTrace : public detail::PlaneQuad {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbTrace)
+  AcDbTrace() : AcDbTrace({}, {}, {}, {}) {}
+  AcDbTrace(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3)
+      : PlaneQuad(L"AcDbTrace", p0, p1, p2, p3) {}
+};
+
+// The 2D solid: a filled quadrilateral (a triangle repeats its third corner).
+class AcDbSolid : public detail::PlaneQuad {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbSolid)
+  AcDbSolid() : AcDbSolid({}, {}, {}, {}) {}
+  AcDbSolid(const AcGePoint3d& p0, const AcGePoint3d& p1, const AcGePoint3d& p2, const AcGePoint3d& p3)
+      : PlaneQuad(L"AcDbSolid", p0, p1, p2, p3) {}
 };
 
 namespace detail {

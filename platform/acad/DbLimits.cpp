@@ -20,7 +20,7 @@ struct Settings {
   AcGePoint3d extmin{1e20, 1e20, 1e20};
   AcGePoint3d extmax{-1e20, -1e20, -1e20};
   bool tilemode = true, fillmode = true, lwdisplay = false;
-  int16_t aunits = 0, angdir = 0, updateThumbnail = 15, cvport = 2;
+  int16_t aunits = 0, angdir = 0, updateThumbnail = 15, cvport = 2, attmode = 1;
 };
 
 std::map<const AcDbDatabase*, Settings>& table() {
@@ -46,7 +46,8 @@ ErrorStatus storeIn(AcDbDatabase* database, Value Settings::*field, Value value,
   return store(database, field, value);
 }
 
-constexpr uint8_t kSettingsVersion = 1;
+// Version 2 added ATTMODE; a version-1 section reads with the default.
+constexpr uint8_t kSettingsVersion = 2;
 
 void writePoint(MemoryFiler& filer, const AcGePoint3d& point) {
   filer.writeDouble(point.x);
@@ -101,6 +102,10 @@ ErrorStatus acdbSetUpdateThumbnail(AcDbDatabase* database, int16_t flags) {
   return storeIn<int16_t>(database, &Settings::updateThumbnail, flags, 0, 15);
 }
 int16_t acdbCvport(const AcDbDatabase* database) { return of(database).cvport; }
+int16_t acdbAttmode(const AcDbDatabase* database) { return of(database).attmode; }
+ErrorStatus acdbSetAttmode(AcDbDatabase* database, int16_t mode) {
+  return storeIn<int16_t>(database, &Settings::attmode, mode, 0, 2);
+}
 ErrorStatus acdbSetCvport(AcDbDatabase* database, int16_t number) {
   return storeIn<int16_t>(database, &Settings::cvport, number, 1, 32767);
 }
@@ -133,6 +138,7 @@ void AcDbDatabase::writeDisplaySettings(MemoryFiler& filer) const {
   filer.writeInt16(settings.angdir);
   filer.writeInt16(settings.updateThumbnail);
   filer.writeInt16(settings.cvport);
+  filer.writeInt16(settings.attmode);
   filer.writeHardPointerId(viewportTable_);
   filer.writeHardPointerId(viewTable_);
   const std::vector<uint8_t> live = detail::liveViewBytes(this);
@@ -143,7 +149,7 @@ void AcDbDatabase::writeDisplaySettings(MemoryFiler& filer) const {
 ErrorStatus AcDbDatabase::readDisplaySettings(MemoryFiler& filer) {
   uint8_t version = 0;
   filer.readUInt8(&version);
-  if (filer.filerStatus() != eOk || version != kSettingsVersion) return eInvalidDwgFile;
+  if (filer.filerStatus() != eOk || (version != 1 && version != kSettingsVersion)) return eInvalidDwgFile;
   Settings read;
   const AcGePoint3d limmin = readPoint(filer), limmax = readPoint(filer);
   read.limmin = {limmin.x, limmin.y};
@@ -157,6 +163,7 @@ ErrorStatus AcDbDatabase::readDisplaySettings(MemoryFiler& filer) {
   filer.readInt16(&read.angdir);
   filer.readInt16(&read.updateThumbnail);
   filer.readInt16(&read.cvport);
+  if (version >= 2) filer.readInt16(&read.attmode);
   AcDbObjectId viewports, views;
   filer.readHardPointerId(&viewports);
   filer.readHardPointerId(&views);
@@ -173,7 +180,7 @@ ErrorStatus AcDbDatabase::readDisplaySettings(MemoryFiler& filer) {
     if (!std::isfinite(value)) return eInvalidDwgFile;
   // Values outside their ranges are damage, as the setters would refuse them.
   if (read.aunits < 0 || read.aunits > 4 || read.angdir < 0 || read.angdir > 1 || read.updateThumbnail < 0 ||
-      read.updateThumbnail > 15 || read.cvport < 1)
+      read.updateThumbnail > 15 || read.cvport < 1 || read.attmode < 0 || read.attmode > 2)
     return eInvalidDwgFile;
   if (const ErrorStatus status = detail::restoreLiveView(this, std::move(live)); status != eOk) return eInvalidDwgFile;
   viewportTable_ = viewports;

@@ -47,6 +47,9 @@ int16_t acdbUpdateThumbnail(const AcDbDatabase* database);
 ErrorStatus acdbSetUpdateThumbnail(AcDbDatabase* database, int16_t flags);
 // The number of the current viewport: 1 paper space, 2 and up a viewport.
 int16_t acdbCvport(const AcDbDatabase* database);
+// ATTMODE: 0 attributes hidden, 1 as each says, 2 all shown.
+int16_t acdbAttmode(const AcDbDatabase* database);
+ErrorStatus acdbSetAttmode(AcDbDatabase* database, int16_t mode);
 ErrorStatus acdbSetCvport(AcDbDatabase* database, int16_t number);
 
 namespace detail {

@@ -20,6 +20,8 @@ void writeDisplayVariablesDxf(const AcDbDatabase& database, DxfTextWriter& heade
   header.writePoint2d(10, acdbLimmax(&database));
   variable(L"$TILEMODE");
   header.writeInt16(70, acdbTilemode(&database) ? 1 : 0);
+  variable(L"$ATTMODE");
+  header.writeInt16(70, acdbAttmode(&database));
   variable(L"$FILLMODE");
   header.writeInt16(70, acdbFillmode(&database) ? 1 : 0);
   variable(L"$LWDISPLAY");
@@ -51,6 +53,7 @@ void readDisplayVariableDxf(AcDbDatabase* database, const std::wstring& name, co
   if (name == L"$FILLMODE" && flag) acdbSetFillmode(database, group.integer == 1);
   if (name == L"$LWDISPLAY" && flag) acdbSetLineWeightDisplay(database, group.integer == 1);
   if (name == L"$AUNITS") acdbSetAunits(database, number);
+  if (name == L"$ATTMODE") acdbSetAttmode(database, number);
   if (name == L"$ANGDIR") acdbSetAngdir(database, number);
 }
 

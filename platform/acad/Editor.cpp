@@ -60,6 +60,7 @@ struct SystemVariable {
 // The variables the system reads or writes, with the defaults of a new session.
 const SystemVariable kSystemVariables[] = {
     {L"ANGDIR", short{0}, false},
+    {L"ATTMODE", short{1}, false},
     {L"AUNITS", short{0}, false},
     {L"CANNOSCALE", std::wstring(L"1:1"), false},
     {L"CANNOSCALEVALUE", 1.0, true},
@@ -172,6 +173,7 @@ void readViewVariable(std::wstring_view name, const AcDbDatabase& database, Valu
   if (name == L"FILLMODE") value = static_cast<short>(acdbFillmode(&database) ? 1 : 0);
   if (name == L"LWDISPLAY") value = static_cast<short>(acdbLineWeightDisplay(&database) ? 1 : 0);
   if (name == L"AUNITS") value = acdbAunits(&database);
+  if (name == L"ATTMODE") value = acdbAttmode(&database);
   if (name == L"ANGDIR") value = acdbAngdir(&database);
   if (name == L"UPDATETHUMBNAIL") value = acdbUpdateThumbnail(&database);
   if (name == L"CVPORT") value = acdbCvport(&database);
@@ -203,6 +205,7 @@ bool writeViewVariable(std::wstring_view name, AcDbDatabase& database, const Val
   if (name == L"FILLMODE") return onOff && acdbSetFillmode(&database, *flag == 1) == eOk;
   if (name == L"LWDISPLAY") return onOff && acdbSetLineWeightDisplay(&database, *flag == 1) == eOk;
   if (name == L"AUNITS") return flag && acdbSetAunits(&database, *flag) == eOk;
+  if (name == L"ATTMODE") return flag && acdbSetAttmode(&database, *flag) == eOk;
   if (name == L"ANGDIR") return flag && acdbSetAngdir(&database, *flag) == eOk;
   if (name == L"UPDATETHUMBNAIL") return flag && acdbSetUpdateThumbnail(&database, *flag) == eOk;
   if (name == L"CVPORT") return flag && acdbSetCvport(&database, *flag) == eOk;

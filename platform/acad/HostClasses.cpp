@@ -102,6 +102,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbMline", L"AcDbEntity", L"MLINE", construct<AcDbMline>},
     {L"AcDbFace", L"AcDbEntity", L"3DFACE", construct<AcDbFace>},
     {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
+    {L"AcDbSolid", L"AcDbEntity", L"SOLID", construct<AcDbSolid>},
     {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},

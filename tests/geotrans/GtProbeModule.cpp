@@ -10,6 +10,7 @@
 //   caption <0|1>            GTShortCaption, source or target
 //   ntv2countries            GTGetNTv2CountryCount, then every GTGetNTv2CountryItem
 //   ntv2set <country> <part> <table> <from> <to>   GTSetNTv2Table
+//   exportmodel, importmodel GTExportModel, GTImportModel
 //   error                    GTGetLastError
 //   done                     GeoTransDone
 #include <cstdio>
@@ -105,6 +106,10 @@ void probe() {
     say("GTSetNTv2Table " + std::to_string(KERNEL(GTSetNTv2Table)(run, p[0], p[1], p[2], p[3], p[4])));
   } else if (verb == "export" || verb == "import") {
     coordinate(verb == "export");
+  } else if (verb == "exportmodel") {
+    say("GTExportModel " + std::to_string(KERNEL(GTExportModel)(run)));
+  } else if (verb == "importmodel") {
+    say("GTImportModel " + std::to_string(KERNEL(GTImportModel)(run)));
   } else if (verb == "caption") {
     shortstring caption;
     const bool target = ask() == "1";

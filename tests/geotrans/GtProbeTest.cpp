@@ -4,16 +4,11 @@
 
 #include <string>
 
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
+#include "ProjPeers.h"
 
 namespace {
 
-qortest::ProgramResult runCadhost(const std::string& script) {
-  qortest::TempFolder folder;
-  return qortest::runProgram("QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
-                             script);
-}
+using gttest::runCadhost;
 
 // Commands run in a drawing: the script opens one before the probe runs.
 TEST(GtProbe, ProjectionConversionAndARunWithoutEngine) {

@@ -10,10 +10,35 @@
 #include <string>
 #include <vector>
 
+#include "crs/plane/CrsLtkSa.h"
 #include "geotrans/GeoTrans.h"
 #include "support/RunProgram.h"
+#include "support/TempFolder.h"
 
 namespace gttest {
+
+// Moves every point by (1000, 2000) and refuses points east of x = 1e6.
+class ShiftEngine : public CRS::CrsLtkSa {
+ public:
+  CRS::DoubleArray doTrans(double x, double y) const override { return answer(x, y, 1.0); }
+  CRS::DoubleArray doTransInv(double x, double y) const override { return answer(x, y, -1.0); }
+
+ private:
+  static CRS::DoubleArray answer(double x, double y, double sign) {
+    CRS::DoubleArray result;
+    if (x > 1e6) return result;
+    result.Add(x + sign * 1000.0);
+    result.Add(y + sign * 2000.0);
+    return result;
+  }
+};
+
+// cadhost on the script, with a registry of its own.
+inline qortest::ProgramResult runCadhost(const std::string& script) {
+  qortest::TempFolder folder;
+  return qortest::runProgram("QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+                             script);
+}
 
 struct XY {
   double x, y;

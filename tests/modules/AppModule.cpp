@@ -8,6 +8,7 @@
 //   QOR_WRONG_SIZES    4 for TStyleIgnoreMask (109) and 88 for TCADMessage (1004)
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "modules/ModuleJournal.h"
 
@@ -87,12 +88,21 @@ QOR_MODULE_ENTRY bool ModulTranslateMsg(void* model, void* /*message*/) {
 
 QOR_MODULE_ENTRY bool ModulCanTransform() {
   note("ModulCanTransform", nullptr);
-  return modjournal::behaviour().canTransform;
+  const modjournal::Behaviour& answers = modjournal::behaviour();
+  for (const std::string& name : answers.refuseTransform)
+    if (name == QOR_TEST_MODULE) return false;
+  return answers.canTransform;
 }
 
+// Moves the module's own coordinates, as a module keeping data of its own
+// does, then answers the stop flag.
 QOR_MODULE_ENTRY void ModulTransform(void* model, void* run, std::uint8_t* stop) {
   note("ModulTransform", model).run = run;
-  if (stop) *stop = modjournal::behaviour().stopByte;
+  modjournal::Behaviour& answers = modjournal::behaviour();
+  auto own = answers.coordinates.find(QOR_TEST_MODULE);
+  if (own != answers.coordinates.end() && answers.transformPoint)
+    for (std::size_t i = 0; i + 1 < own->second.size(); i += 2) answers.transformPoint(run, &own->second[i]);
+  if (stop) *stop = answers.stopModule == QOR_TEST_MODULE ? 1 : answers.stopByte;
 }
 
 #ifndef QOR_NO_CHECK

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,15 @@ struct Behaviour {
   bool canTransform = false;
   std::uint8_t stopByte = 0;
   bool translateResult = false;
+  // The modules (by name) that answer ModulCanTransform false, and the one
+  // that sets the stop flag in its ModulTransform.
+  std::vector<std::string> refuseTransform;
+  std::string stopModule;
+  // Each module's own coordinates (x, y pairs), which its ModulTransform moves
+  // through the point transformation the test hands in (the kernel's
+  // CTFTransformPoint on a point of two doubles).
+  std::map<std::string, std::vector<double>> coordinates;
+  bool (*transformPoint)(void* run, double* xy) = nullptr;
 };
 
 QOR_JOURNAL_API std::vector<Call>& calls();
