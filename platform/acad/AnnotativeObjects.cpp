@@ -24,6 +24,7 @@ ACAD_DEFINE_MEMBERS(AcDbAnnotScaleObjectContextData, L"AcDbAnnotScaleObjectConte
 ACAD_DEFINE_MEMBERS(AcDbTextObjectContextData, L"AcDbTextObjectContextData")
 ACAD_DEFINE_MEMBERS(AcDbMTextObjectContextData, L"AcDbMTextObjectContextData")
 ACAD_DEFINE_MEMBERS(AcDbLeaderObjectContextData, L"AcDbLeaderObjectContextData")
+ACAD_DEFINE_MEMBERS(AcDbBlkRefObjectContextData, L"AcDbBlkRefObjectContextData")
 
 namespace {
 
@@ -88,13 +89,14 @@ ErrorStatus writeFlags(AcDbObject* object, const AnnotativeFlags& flags) {
 
 bool isAnnotativeKind(const AcDbObject* object) {
   auto* any = const_cast<AcDbObject*>(object);
-  return AcDbText::cast(any) || AcDbMText::cast(any) || AcDbLeader::cast(any);
+  return AcDbText::cast(any) || AcDbMText::cast(any) || AcDbLeader::cast(any) || AcDbBlockReference::cast(any);
 }
 
 AcDbAnnotScaleObjectContextData* newContextData(const AcDbObject* object) {
   auto* any = const_cast<AcDbObject*>(object);
   if (AcDbMText::cast(any)) return new AcDbMTextObjectContextData;
   if (AcDbLeader::cast(any)) return new AcDbLeaderObjectContextData;
+  if (AcDbBlockReference::cast(any)) return new AcDbBlkRefObjectContextData;
   return new AcDbTextObjectContextData;
 }
 
@@ -345,7 +347,7 @@ ErrorStatus AcDbAnnotScaleObjectContextData::dxfInFields(AcDbDxfFiler* filer) {
 }
 
 void detail::registerAnnotativeProtocol() {
-  for (const wchar_t* name : {L"AcDbText", L"AcDbMText", L"AcDbLeader"})
+  for (const wchar_t* name : {L"AcDbText", L"AcDbMText", L"AcDbLeader", L"AcDbBlockReference"})
     if (AcRxClass* rxClass = acrxFindClass(name)) {
       rxClass->addX(AcDbAnnotativeObjectPE::desc(), &annotativePE());
       // Asked for by the interface or by the host's class of it.

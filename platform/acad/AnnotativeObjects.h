@@ -96,6 +96,10 @@ class AcDbLeaderObjectContextData : public AcDbAnnotScaleObjectContextData {
  public:
   ACAD_DECLARE_MEMBERS(AcDbLeaderObjectContextData)
 };
+class AcDbBlkRefObjectContextData : public AcDbAnnotScaleObjectContextData {
+ public:
+  ACAD_DECLARE_MEMBERS(AcDbBlkRefObjectContextData)
+};
 
 namespace detail {
 // Puts the two protocol extensions on the host's annotative classes; run once

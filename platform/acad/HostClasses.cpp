@@ -122,6 +122,8 @@ const HostClass kHostClasses[] = {
      construct<AcDbMTextObjectContextData>},
     {L"AcDbLeaderObjectContextData", L"AcDbAnnotScaleObjectContextData", L"ACDB_LEADEROBJECTCONTEXTDATA_CLASS",
      construct<AcDbLeaderObjectContextData>},
+    {L"AcDbBlkRefObjectContextData", L"AcDbAnnotScaleObjectContextData", L"ACDB_BLKREFOBJECTCONTEXTDATA_CLASS",
+     construct<AcDbBlkRefObjectContextData>},
     {L"AcDbSortentsTable", L"AcDbObject", L"SORTENTSTABLE", construct<AcDbSortentsTable>},
     {L"AcDbLeader", L"AcDbCurve", L"LEADER", construct<AcDbLeader>},
     {L"AcDbHatch", L"AcDbEntity", L"HATCH", construct<AcDbHatch>},

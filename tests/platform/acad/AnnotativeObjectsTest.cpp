@@ -1,7 +1,8 @@
 // Annotative objects: the protocol-extension look-up, the annotative protocol
 // and the object contexts of texts, multi-line texts, attributes, attribute
-// definitions and leaders; their state filed with the drawing and written to
-// DXF as extended data and extension dictionaries that ezdxf audits clean.
+// definitions, leaders and block references; their state filed with the
+// drawing and written to DXF as extended data and extension dictionaries that
+// ezdxf audits clean.
 #include "platform/acad/AnnotativeObjects.h"
 
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 
 #include "EntitySamples.h"
 #include "ModelerTestSupport.h"
-#include "platform/acad/DbAttributes.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbLeader.h"
@@ -88,13 +89,15 @@ TEST(ProtocolExtension, FoundOnTheClassOrItsNearestParent) {
   EXPECT_EQ(entity->getX(protocol), nullptr) << "a deleted protocol takes its extensions along";
 }
 
-TEST(AnnotativeProtocol, OfferedByTextsMTextsAttributesAndLeadersOnly) {
+TEST(AnnotativeProtocol, OfferedByTextsMTextsAttributesLeadersAndReferencesOnly) {
   AcDbText text;
   AcDbMText mtext;
   AcDbAttribute attribute;
   AcDbAttributeDefinition definition;
   AcDbLeader leader;
-  for (const AcDbObject* object : std::vector<const AcDbObject*>{&text, &mtext, &attribute, &definition, &leader}) {
+  AcDbBlockReference reference;
+  for (const AcDbObject* object :
+       std::vector<const AcDbObject*>{&text, &mtext, &attribute, &definition, &leader, &reference}) {
     EXPECT_NE(annotativePE(object), nullptr) << toUtf8(object->isA()->name());
     ASSERT_NE(contextInterface(object), nullptr) << toUtf8(object->isA()->name());
     EXPECT_TRUE(contextInterface(object)->supportsCollection(object, ACDB_ANNOTATIONSCALES_COLLECTION));
@@ -219,7 +222,7 @@ std::vector<std::wstring> annotativeState(AcDbDatabase& db, const std::vector<Ac
 
 TEST(AnnotativeProtocol, FiledWithTheDrawing) {
   AnnotativeDrawing drawing;
-  ASSERT_EQ(drawing.annotative.size(), 5u) << "text, MText, attribute definition, attribute, leader";
+  ASSERT_EQ(drawing.annotative.size(), 6u) << "text, MText, attribute definition, block reference, attribute, leader";
   const auto state = annotativeState(drawing.db, drawing.annotative);
   EXPECT_EQ(state.front(), L"AcDbText annotative 1:1 1:500");
   AcDbDatabase read(false);

@@ -1,0 +1,103 @@
+// Makes a symbol library drawing for the symbol tests, in the host's drawing
+// format.
+//
+//   make_symbol_library A|B <library.dwg>
+//
+// A: "Schacht" (a circle, a line, the attribute definitions SCHACHT and DN),
+// "Fläche" (a hatch, then a line), "Pumpe" (a line, a circle and a reference
+// to "Schacht"), the anonymous "*U1" (a line) and "Nur-Attribut" (one
+// attribute definition); a line and a circle in model space.
+// B: "Schacht" as one vertical line, and "Ventil" (a line).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbHatch.h"
+#include "platform/acad/DbSymbolTables.h"
+
+using namespace acad;
+
+namespace {
+
+AcDbObjectId addBlock(AcDbDatabase& database, const wchar_t* name, std::initializer_list<AcDbEntity*> entities) {
+  AcDbBlockTable* table = nullptr;
+  acdbOpenObject(table, database.blockTableId(), kForWrite);
+  auto* block = new AcDbBlockTableRecord;
+  block->setName(name);
+  AcDbObjectId id;
+  table->add(id, block);
+  for (AcDbEntity* entity : entities) {
+    block->appendAcDbEntity(entity);
+    entity->close();
+  }
+  block->close();
+  table->close();
+  return id;
+}
+
+void addToModelSpace(AcDbDatabase& database, std::initializer_list<AcDbEntity*> entities) {
+  AcDbBlockTable* table = nullptr;
+  acdbOpenObject(table, database.blockTableId(), kForRead);
+  AcDbObjectId model;
+  table->getAt(ACDB_MODEL_SPACE, model);
+  table->close();
+  AcDbBlockTableRecord* block = nullptr;
+  acdbOpenObject(block, model, kForWrite);
+  for (AcDbEntity* entity : entities) {
+    block->appendAcDbEntity(entity);
+    entity->close();
+  }
+  block->close();
+}
+
+AcDbHatch* square(double size) {
+  auto* hatch = new AcDbHatch;
+  hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+  AcGePoint2dArray corners;
+  for (const AcGePoint2d& p : {AcGePoint2d(0, 0), AcGePoint2d(size, 0), AcGePoint2d(size, size), AcGePoint2d(0, size)})
+    corners.append(p);
+  hatch->appendLoop(AcDbHatch::kExternal, corners, {});
+  return hatch;
+}
+
+void makeA(AcDbDatabase& database) {
+  const AcDbObjectId schacht = addBlock(database, L"Schacht",
+                                        {new AcDbCircle({0, 0, 0}, 1), new AcDbLine({-1, 0, 0}, {1, 0, 0}),
+                                         new AcDbAttributeDefinition({1.5, 0.5, 0}, L"S0", L"SCHACHT", L"Schacht"),
+                                         new AcDbAttributeDefinition({1.5, -0.5, 0}, L"0", L"DN", L"Nennweite")});
+  addBlock(database, L"Fl\u00e4che", {square(2), new AcDbLine({0, 0, 0}, {2, 2, 0})});
+  addBlock(
+      database, L"Pumpe",
+      {new AcDbLine({0, 0, 0}, {3, 0, 0}), new AcDbCircle({0, 0, 0}, 0.5), new AcDbBlockReference({3, 0, 0}, schacht)});
+  addBlock(database, L"*U1", {new AcDbLine({0, 0, 0}, {1, 1, 0})});
+  addBlock(database, L"Nur-Attribut", {new AcDbAttributeDefinition({0, 0, 0}, L"1", L"NR", L"Nummer")});
+  addToModelSpace(database, {new AcDbLine({0, 0, 0}, {10, 0, 0}), new AcDbCircle({5, 5, 0}, 2)});
+}
+
+void makeB(AcDbDatabase& database) {
+  addBlock(database, L"Schacht", {new AcDbLine({0, 0, 0}, {0, 5, 0})});
+  addBlock(database, L"Ventil", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3 || (std::strcmp(argv[1], "A") != 0 && std::strcmp(argv[1], "B") != 0)) {
+    std::fprintf(stderr, "usage: %s A|B <library.dwg>\n", argv[0]);
+    return 2;
+  }
+  AcDbDatabase database;
+  if (argv[1][0] == 'A')
+    makeA(database);
+  else
+    makeB(database);
+  if (database.saveAs(fromUtf8(argv[2]).c_str()) != eOk) {
+    std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
+    return 1;
+  }
+  return 0;
+}
