@@ -12,7 +12,13 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbViewTables.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
 #include "platform/acad/ErrorStatus.h"
+#include "platform/acad/Geometry.h"
+#include "platform/acad/HostServices.h"
+#include "platform/acad/HostViewWindow.h"
+#include "platform/acad/ResBuf.h"
 
 using acad::AcDbAbstractViewTableRecord;
 using acad::AcDbDatabase;
@@ -73,6 +79,38 @@ void _ViewCurrent(AcDbObjectId& id, AcDbDatabase* database) {
   _CloseAcDbObject(&table, false, label);
 }
 
+qorString _ViewGetName(AcDbDatabase* database, AcDbObjectId id) {
+  const qorString label = L"_ViewGetName";
+  qorString name;
+  TAcadOpenObj* opened = _OpenAcDbObject(database, id, acad::kForRead, label);
+  if (!opened) return name;
+  if (const auto* record = AcDbAbstractViewTableRecord::cast(opened->Object)) {
+    std::wstring text;
+    const acad::ErrorStatus status = record->getName(text);
+    if (status == acad::eOk) {
+      name = text.c_str();
+    } else {
+      qorString message;
+      message.Format(L"%s: unable to get name (%s)", label.GetWide(), acad::acadErrorStatusText(status));
+      _PrintMessage(message);
+    }
+  }
+  _CloseAcDbObject(&opened, false, label);
+  return name;
+}
+
+void _ViewRecordGetPara(const AcDbAbstractViewTableRecord* record, AcGePoint3d& target, acad::AcGePoint2d& center,
+                        double& width, double& height, AcGeVector3d& direction, double& twist) {
+  if (!record) return;
+  target = record->target();
+  center = record->centerPoint();
+  width = record->width();
+  height = record->height();
+  direction = cleanDirection(record->viewDirection());
+  twist = _AngleNorm(record->viewTwist() * 180.0 / kPi);
+  if (_ValIsZero(twist)) twist = 0;
+}
+
 void _ViewWind(AcDbDatabase* database, AcDbObjectId id, AcGePoint3d& lowerLeft, AcGePoint3d& upperRight, double& tilt,
                double& direction, double& twist) {
   const qorString label = L"_ViewWind";
@@ -87,12 +125,11 @@ void _ViewWind(AcDbDatabase* database, AcDbObjectId id, AcGePoint3d& lowerLeft, 
   TAcadOpenObj* opened = _OpenAcDbObject(database, id, acad::kForRead, label);
   if (!opened) return;
   if (const auto* record = AcDbAbstractViewTableRecord::cast(opened->Object)) {
-    const AcGePoint3d target = record->target();
-    const acad::AcGePoint2d centre = record->centerPoint();
-    const double width = record->width(), height = record->height();
-    const AcGeVector3d view = cleanDirection(record->viewDirection());
-    double twistDegrees = _AngleNorm(record->viewTwist() * 180.0 / kPi);
-    if (_ValIsZero(twistDegrees)) twistDegrees = 0;
+    AcGePoint3d target;
+    acad::AcGePoint2d centre;
+    double width = 0, height = 0, twistDegrees = 0;
+    AcGeVector3d view;
+    _ViewRecordGetPara(record, target, centre, width, height, view, twistDegrees);
 
     tilt = angleBetween(view, AcGeVector3d::kZAxis);
     if (_ValIsZero(tilt)) tilt = 0;
@@ -251,4 +288,65 @@ void _ViewSetWind(AcDbDatabase* database, AcDbObjectId id, const AcGePoint3d& co
   }
   status = acad::acedVports2VportTableRecords();
   if (status != acad::eOk) report(L"%s: error setting VportTableRecord (%s)", status);
+}
+
+void _ViewGetScreenExtents(AcDbDatabase*, acad::AcDbExtents2d& extents) {
+  acad::resbuf value{};
+  const double halfHeight = acad::acedGetVar(L"VIEWSIZE", &value) == acad::RTNORM && value.restype == acad::RTREAL
+                                ? value.resval.rreal / 2
+                                : 0;
+  double halfWidth = 0;
+  if (acad::acedGetVar(L"SCREENSIZE", &value) == acad::RTNORM && value.restype == acad::RTPOINT &&
+      value.resval.rpoint[1] != 0)
+    halfWidth = value.resval.rpoint[0] * halfHeight / value.resval.rpoint[1];
+  acad::AcGePoint2d centre(0, 0);
+  if (acad::acedGetVar(L"VIEWCTR", &value) == acad::RTNORM && value.restype == acad::RT3DPOINT)
+    centre.set(value.resval.rpoint[0], value.resval.rpoint[1]);
+  extents.set(acad::AcGePoint2d(centre.x - halfWidth, centre.y - halfHeight),
+              acad::AcGePoint2d(centre.x + halfWidth, centre.y + halfHeight));
+}
+
+void _ViewGetExtents(AcDbDatabase* database, AcDbObjectId id, acad::AcDbExtents2d& extents) {
+  const qorString label = L"_ViewGetExtents";
+  TAcadOpenObj* opened = _OpenAcDbObject(database, id, acad::kForRead, label);
+  if (!opened) return;
+  if (AcDbAbstractViewTableRecord::cast(opened->Object)) _ViewGetScreenExtents(database, extents);
+  _CloseAcDbObject(&opened, false, label);
+}
+
+void _ViewGetOptions(AcDbDatabase* database, AcDbObjectId id, bool& fill, bool& second, bool& lineWeights,
+                     std::uint32_t& background) {
+  const qorString label = L"_ViewGetOptions";
+  if (TAcadOpenObj* opened = _OpenAcDbObject(database, id, acad::kForRead, label)) {
+    if (AcDbAbstractViewTableRecord::cast(opened->Object)) {
+      fill = acad::acdbFillmode(database);
+      second = false;
+      lineWeights = acad::acdbLineWeightDisplay(database);
+    }
+    _CloseAcDbObject(&opened, false, label);
+  }
+  acad::AcColorSettings colors;
+  background = acad::acedGetCurrentColors(&colors) ? colors.dwGfxModelBkColor : 0;
+}
+
+void _ViewSetOptions(AcDbDatabase* database, AcDbObjectId id, bool fill, bool, bool lineWeights, std::uint32_t) {
+  const qorString label = L"_ViewSetOptions";
+  TAcadOpenObj* opened = _OpenAcDbObject(database, id, acad::kForWrite, label);
+  if (!opened) return;
+  if (AcDbAbstractViewTableRecord::cast(opened->Object)) {
+    acad::acdbSetFillmode(database, fill);
+    acad::acdbSetLineWeightDisplay(database, lineWeights);
+  }
+  _CloseAcDbObject(&opened, false, label);
+  acad::acedVportTableRecords2Vports();
+}
+
+bool _ViewSetCaption(acad::AcApDocument* document, AcDbObjectId id, qorString caption) {
+  const qorString label = L"_ViewSetCaption";
+  TAcadOpenObj* opened = _OpenAcDbObject(document ? document->database() : nullptr, id, acad::kForRead, label);
+  if (!opened) return false;
+  const bool record = AcDbAbstractViewTableRecord::cast(opened->Object) != nullptr;
+  if (record) acad::acadSetWindowCaption(document, caption);
+  _CloseAcDbObject(&opened, false, label);
+  return record;
 }

@@ -2,16 +2,23 @@
 // written from one, and shown in the active viewport.
 #include "elements/Views.h"
 
+#include <Eigen/Geometry>
+
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "elements/ElementFixture.h"
 #include "elements/GeometryMath.h"
 #include "elements/Layouts.h"
+#include "elements/PaperLayout.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/DbViewport.h"
+#include "platform/acad/Geometry.h"
 #include "platform/acad/HostApplicationServices.h"
+#include "platform/acad/HostServices.h"
+#include "platform/acad/HostViewWindow.h"
 
 namespace {
 
@@ -170,29 +177,126 @@ TEST_F(Views, TheActiveViewportShowsTheBox) {
   EXPECT_EQ(openCount(), 0);
 }
 
+// Written boxes checked with Eigen: the record keeps its aspect, and the box
+// seen along the written direction, turned by the written twist, lies within
+// the written width and height around the written target.
+TEST_F(Views, RandomBoxesFitTheWrittenWindow) {
+  std::mt19937_64 random(47);
+  std::uniform_real_distribution<double> coordinate(-1e4, 1e4), size(1e-3, 1e3), angle(-720, 720);
+  for (int run = 0; run < 10000; ++run) {
+    acad::AcDbViewTableRecord record;
+    const double formerWidth = size(random), formerHeight = size(random);
+    record.setWidth(formerWidth);
+    record.setHeight(formerHeight);
+    const AcGePoint3d corner1(coordinate(random), coordinate(random), coordinate(random));
+    const AcGePoint3d corner2(corner1.x + size(random), corner1.y - size(random), corner1.z + size(random));
+    _ViewSetWindRecord(&record, corner1, corner2, angle(random), angle(random), angle(random));
+
+    const double width = record.width(), height = record.height();
+    ASSERT_NEAR(width / height, formerWidth / formerHeight, 1e-8 * formerWidth / formerHeight) << run;
+    const Eigen::Vector3d d(record.viewDirection().x, record.viewDirection().y, record.viewDirection().z);
+    ASSERT_NEAR(d.norm(), 1, 1e-12);
+    Eigen::Vector3d up = Eigen::Vector3d::UnitY() - Eigen::Vector3d::UnitY().dot(d) * d;
+    if (up.norm() < 1e-12) up = Eigen::Vector3d::UnitX() - Eigen::Vector3d::UnitX().dot(d) * d;
+    const Eigen::Vector3d y = (Eigen::AngleAxisd(record.viewTwist(), d) * up.normalized()).normalized();
+    const Eigen::Vector3d x = y.cross(d).normalized();
+    const Eigen::Vector3d middle(record.target().x, record.target().y, record.target().z);
+    const double reach = 1e-9 * (width + height + middle.norm());
+    for (const double cx : {corner1.x, corner2.x})
+      for (const double cy : {corner1.y, corner2.y})
+        for (const double cz : {corner1.z, corner2.z}) {
+          const Eigen::Vector3d offset = Eigen::Vector3d(cx, cy, cz) - middle;
+          ASSERT_LE(std::fabs(offset.dot(x)), width / 2 + reach) << run;
+          ASSERT_LE(std::fabs(offset.dot(y)), height / 2 + reach) << run;
+        }
+  }
+}
+
+// A plan view of a flat box, turned by any twist, reads back a window whose
+// x and y ranges hold the box.
+TEST_F(Views, PlanViewsReadBackAroundTheirBox) {
+  const acad::AcDbObjectId id = addView([](acad::AcDbViewTableRecord& view) {
+    view.setWidth(16);
+    view.setHeight(9);
+  });
+  std::mt19937_64 random(8141);
+  std::uniform_real_distribution<double> coordinate(-1e4, 1e4), size(1e-2, 1e3), angle(0, 360);
+  for (int run = 0; run < 2000; ++run) {
+    const double z = coordinate(random);
+    const AcGePoint3d low(coordinate(random), coordinate(random), z);
+    const AcGePoint3d high(low.x + size(random), low.y + size(random), z);
+    _ViewSetWind(db, id, high, low, 0, 0, angle(random));
+    const Window window = windowOf(id);
+    const double reach = 1e-9 * (std::fabs(low.x) + std::fabs(low.y) + 1e3);
+    ASSERT_LE(window.lowerLeft.x, low.x + reach) << run;
+    ASSERT_LE(window.lowerLeft.y, low.y + reach) << run;
+    ASSERT_GE(window.upperRight.x, high.x - reach) << run;
+    ASSERT_GE(window.upperRight.y, high.y - reach) << run;
+    ASSERT_EQ(window.tilt, 0);
+  }
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Views, NamesOptionsCaptionAndScreen) {
+  const acad::AcDbObjectId id = addView([](acad::AcDbViewTableRecord&) {});
+  acad::AcDbObjectId active;
+  _ViewCurrent(active, db);
+  EXPECT_EQ(_ViewGetName(db, id), L"V1");
+  EXPECT_EQ(_ViewGetName(db, active), L"*Active");
+  EXPECT_EQ(_ViewGetName(db, modelSpaceId()), L"") << "no view record";
+
+  acad::AcColorSettings colors;
+  colors.dwGfxModelBkColor = 0x00123456;
+  acad::acadSetCurrentColors(colors);
+  _ViewSetOptions(db, id, false, true, true, 0xFF);
+  EXPECT_FALSE(acad::acdbFillmode(db));
+  EXPECT_TRUE(acad::acdbLineWeightDisplay(db));
+  bool fill = true, second = true, lineWeights = false;
+  std::uint32_t background = 0;
+  _ViewGetOptions(db, id, fill, second, lineWeights, background);
+  EXPECT_FALSE(fill);
+  EXPECT_FALSE(second) << "always false";
+  EXPECT_TRUE(lineWeights);
+  EXPECT_EQ(background, 0x00123456u);
+  // No view record: only the colour.
+  fill = true, second = true, lineWeights = false, background = 0;
+  _ViewSetOptions(db, modelSpaceId(), true, false, false, 0);
+  _ViewGetOptions(db, modelSpaceId(), fill, second, lineWeights, background);
+  EXPECT_FALSE(acad::acdbFillmode(db));
+  EXPECT_TRUE(fill && second && !lineWeights);
+  EXPECT_EQ(background, 0x00123456u);
+
+  EXPECT_TRUE(_ViewSetCaption(document, id, L"Lageplan"));
+  EXPECT_EQ(acad::acadWindowCaption(document), L"Lageplan");
+  EXPECT_FALSE(_ViewSetCaption(document, modelSpaceId(), L"Nein"));
+  EXPECT_EQ(acad::acadWindowCaption(document), L"Lageplan");
+
+  // The live view of the 1600 x 900 window: its middle and height.
+  _ViewSetWind(db, active, AcGePoint3d(0, 0, 0), AcGePoint3d(160, 90, 0), 0, 0, 0);
+  acad::AcDbExtents2d extents, screen;
+  _ViewGetExtents(db, id, extents);
+  _ViewGetScreenExtents(db, screen);
+  EXPECT_NEAR(extents.minPoint().x, 0, 1e-9);
+  EXPECT_NEAR(extents.minPoint().y, 0, 1e-9);
+  EXPECT_NEAR(extents.maxPoint().x, 160, 1e-9);
+  EXPECT_NEAR(extents.maxPoint().y, 90, 1e-9);
+  EXPECT_EQ(screen.maxPoint(), extents.maxPoint());
+  EXPECT_EQ(openCount(), 0);
+}
+
 // Paper space: "Layout1" current with one floating viewport of a 2:1 frame.
 class PaperViews : public Views {
  protected:
   void SetUp() override {
     Views::SetUp();
-    ASSERT_EQ(acad::acdbHostApplicationServices()->layoutManager()->setCurrentLayout(L"Layout1", db), acad::eOk);
+    ASSERT_FALSE(qortest::showLayout1(db).isNull());
     ASSERT_FALSE(acad::acdbTilemode(db));
-    auto* viewport = new acad::AcDbViewport;
-    viewport->setCenterPoint(AcGePoint3d(150, 100, 0));
-    viewport->setWidth(100);
-    viewport->setHeight(50);
+    floating = qortest::addFloatingViewport(db, AcGePoint3d(150, 100, 0), 100, 50);
+    acad::AcDbViewport* viewport = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(viewport, floating, acad::kForWrite), acad::eOk);
     viewport->setViewCenter(acad::AcGePoint2d(7, 8));
     viewport->setViewHeight(40);
-    acad::AcDbBlockTable* blocks = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead), acad::eOk);
-    acad::AcDbObjectId paper;
-    blocks->getAt(acad::ACDB_PAPER_SPACE, paper);
-    blocks->close();
-    acad::AcDbBlockTableRecord* block = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(block, paper, acad::kForWrite), acad::eOk);
-    ASSERT_EQ(block->appendAcDbEntity(floating, viewport), acad::eOk);
     viewport->close();
-    block->close();
     _ViewCurrent(active, db);
     ASSERT_FALSE(active.isNull());
   }

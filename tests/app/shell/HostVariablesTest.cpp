@@ -139,7 +139,7 @@ TEST_F(HostVariables, TheDrawingServesItsProjectNameAndAnnotationScale) {
   EXPECT_EQ(printed(), L"");
 }
 
-TEST_F(HostVariables, AnnotationScaleIsSetOnlyToAScaleOfTheDrawing) {
+TEST_F(HostVariables, AnnotationScaleIsSetToAScaleOfTheFactor) {
   addScale(db(), L"1:500", 1, 0.5);
   ASSERT_EQ(acadGetVarAsDouble(db(), L"CANNOSCALEVALUE"), 1);
 
@@ -147,12 +147,13 @@ TEST_F(HostVariables, AnnotationScaleIsSetOnlyToAScaleOfTheDrawing) {
   EXPECT_TRUE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 1 + 0.5e-8));
   // The new scale is an object (DBMOD 1); the settings stay unchanged.
   EXPECT_EQ(db()->dbmod() & acad::AcDbDatabase::kDbmodVariables, 0);
-  // A factor without a scale: refused, and nothing changes.
-  EXPECT_FALSE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 4));
-  EXPECT_EQ(currentScale(db()), L"1:1");
-  EXPECT_EQ(db()->dbmod() & acad::AcDbDatabase::kDbmodVariables, 0);
-  EXPECT_FALSE(db()->objectContextManager()->contextCollection(acad::ACDB_ANNOTATIONSCALES_COLLECTION)->hasContext(
-      L"1:250 (m)"));
+  EXPECT_TRUE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 2));
+  EXPECT_EQ(currentScale(db()), L"1:500");
+  // A factor without a scale gets one of its own; the factor 0 none.
+  EXPECT_TRUE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 4));
+  EXPECT_EQ(currentScale(db()), L"1:250 (m)");
+  EXPECT_FALSE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 0));
+  EXPECT_EQ(currentScale(db()), L"1:250 (m)");
   EXPECT_TRUE(acadSetVarAsDouble(db(), L"CANNOSCALEVALUE", 2));
   EXPECT_EQ(currentScale(db()), L"1:500");
 
