@@ -29,12 +29,13 @@ using Corners = std::vector<AcGePoint2d>;
 class Regions : public qortest::SolidTest {
  protected:
 
-  // The closed loop of lines through the corners, in no database.
-  void addLoop(const Corners& corners, AcDbVoidPtrArray& curves) {
+  // The closed loop of lines through the corners at the height, in no
+  // database.
+  void addLoop(const Corners& corners, AcDbVoidPtrArray& curves, double z = 0) {
     for (size_t i = 0; i < corners.size(); ++i) {
       const AcGePoint2d& a = corners[i];
       const AcGePoint2d& b = corners[(i + 1) % corners.size()];
-      curves.append(temporaries.Add(new AcDbLine({a.x, a.y, 0}, {b.x, b.y, 0})));
+      curves.append(temporaries.Add(new AcDbLine({a.x, a.y, z}, {b.x, b.y, z})));
     }
   }
   double areaOf(const AcDbRegion& region) const {
@@ -60,21 +61,24 @@ TEST_F(Regions, ContoursMakeOneRegion) {
     const char* what;
     std::vector<Corners> outer, inner;
     bool innerOpen;
+    double innerHeight;
     double area;
     const wchar_t* message;
   } cases[] = {
-      {"square", {kSquare}, {}, false, 100, L""},
-      {"two outer loops: the first", {kSquare, {{20, 0}, {23, 0}, {23, 3}, {20, 3}}}, {}, false, 100, L""},
-      {"square with a hole", {kSquare}, {inner}, false, 96, L""},
-      {"inner curves that close no loop", {kSquare}, {inner}, true, 100,
+      {"square", {kSquare}, {}, false, 0, 100, L""},
+      {"two outer loops: the first", {kSquare, {{20, 0}, {23, 0}, {23, 3}, {20, 3}}}, {}, false, 0, 100, L""},
+      {"square with a hole", {kSquare}, {inner}, false, 0, 96, L""},
+      {"inner curves that close no loop", {kSquare}, {inner}, true, 0, 100,
        L"_CreateRegionOfContours-Caller: unable to createFromCurves inner (eInvalidInput)"},
+      {"a hole in another plane", {kSquare}, {inner}, false, 1, 100,
+       L"_CreateRegionOfContours-Caller: unable to booleanOper (eNonCoplanarGeometry)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     clearPrinted();
     AcDbVoidPtrArray outerCurves, innerCurves;
     for (const Corners& loop : c.outer) addLoop(loop, outerCurves);
-    for (const Corners& loop : c.inner) addLoop(loop, innerCurves);
+    for (const Corners& loop : c.inner) addLoop(loop, innerCurves, c.innerHeight);
     if (c.innerOpen) {
       delete static_cast<AcDbEntity*>(innerCurves.last());
       temporaries.Items().removeLast();
