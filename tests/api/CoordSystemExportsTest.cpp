@@ -11,6 +11,10 @@
 #include "api/qorInterface.h"
 #include "app/HostVariables.h"
 #include "crs/catalogue/CrsDef.h"
+#include "modulehost/ModulHostFixture.h"
+#include "modulehost/ModulStart.h"
+#include "modules/ModuleJournal.h"
+#include "platform/acad/Documents.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbDatabase.h"
 #include "support/GeoLocation.h"
@@ -106,6 +110,40 @@ TEST_F(CoordSystemExports, AGridChoiceThatDoesNotFitTheNewCodeIsCleared) {
   int unknown = 0;
   EXPECT_FALSE(ModelSetCoordSystem(&unknown, 25832));
   EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
+using CoordSystemModules = qortest::ModulHostShell;
+
+// Each running module of the drawing hears of a new code once; the modules of
+// another drawing hear nothing, and the same code tells no one.
+TEST_F(CoordSystemModules, ANewCodeTellsTheRunningModulesOfTheDrawing) {
+  acad::AcApDocument* other = acad::acDocManagerPtr()->newDocument();
+  ASSERT_TRUE(_StartApp(document, 8, L""));
+  ASSERT_TRUE(_StartApp(document, 3, L""));
+  ASSERT_TRUE(_StartApp(other, 3, L""));
+  const ModelHandle model = GetBaseModelHandle(document);
+  const auto heard = [] {
+    std::vector<std::pair<std::string, void*>> events;
+    for (const modjournal::Call& call : modjournal::calls())
+      if (call.entry == "ModulEvent" && call.message.size() >= 4 && *reinterpret_cast<const int32_t*>(call.message.data()) == 1050)
+        events.emplace_back(call.module, call.model);
+    return events;
+  };
+  modjournal::calls().clear();
+  ASSERT_TRUE(ModelSetCoordSystem(model, 25832));
+  const auto events = heard();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0], std::make_pair(std::string("qorMod03"), _ModelFind(document, 3, false)));
+  EXPECT_EQ(events[1], std::make_pair(std::string("qorMod08"), _ModelFind(document, 8, false)));
+  modjournal::calls().clear();
+  ASSERT_TRUE(ModelSetCoordSystem(model, 25832));
+  ASSERT_TRUE(ModelSetWindParams(model, 0, 25832, 2, 0, false));
+  EXPECT_TRUE(heard().empty());
+  ASSERT_TRUE(ModelSetWindParams(model, 0, 31467, 2, 0, false));
+  EXPECT_EQ(heard().size(), 2u) << "the units' call tells them as well";
+  _StopApp(document, 3, false);
+  _StopApp(document, 8, false);
+  _StopApp(other, 3, false);
 }
 
 using UnitsExports = CoordSystemExports;
