@@ -9,7 +9,10 @@
 #include "foundation/qorSound.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/HostViewWindow.h"
+#include "platform/acad/StatusBar.h"
 #include "platform/acad/Transactions.h"
 #include "support/KernelShell.h"
 #include "support/RecordedSounds.h"
@@ -26,6 +29,19 @@ class TransactionExports : public qortest::KernelShell {
   void SetUp() override {
     KernelShell::SetUp();
     model = GetBaseModelHandle(document);
+  }
+  acad::AcDbObjectId addLine() {
+    acad::AcDbBlockTable* table = nullptr;
+    acad::acdbOpenObject(table, document->database()->blockTableId(), acad::kForRead);
+    acad::AcDbSymbolTableRecord* record = nullptr;
+    table->getAt(acad::ACDB_MODEL_SPACE, record, acad::kForWrite);
+    table->close();
+    auto* line = new acad::AcDbLine({0, 0, 0}, {1, 0, 0});
+    acad::AcDbObjectId id;
+    acad::AcDbBlockTableRecord::cast(record)->appendAcDbEntity(id, line);
+    line->close();
+    record->close();
+    return id;
   }
   int hostTransactions() const { return document->transactionManager()->numActiveTransactions(); }
   ModelHandle model = nullptr;
@@ -45,6 +61,21 @@ TEST_F(TransactionExports, NestedBracketsLockAndTransactOnceAndEndAtTheOutermost
   EXPECT_EQ(hostTransactions(), 0);
   EXPECT_EQ(document->lockDepth(), hostLocks);
   EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
+TEST_F(TransactionExports, DrawOrderRequestsInsideWaitForTheOutermostEnd) {
+  const acad::AcDbObjectId below = addLine(), above = addLine();
+  acad::ProgressMeter::clear();
+  StartTransaction(model, "Order", false);
+  StartTransaction(model, "Order", false);
+  acad::AcDbObjectIdArray ids;
+  ids.append(below);
+  ASSERT_TRUE(data()->CacheDrawOrderAbove(ids, above));
+  EndTransaction(model);
+  EXPECT_EQ(data()->GetDrawOrderRequests().GetCount(), 1);
+  EXPECT_TRUE(acad::ProgressMeter::events().empty()) << "nothing applied at the inner end";
+  EndTransaction(model);
+  EXPECT_FALSE(acad::ProgressMeter::events().empty()) << "the requests are applied at the outermost end";
 }
 
 TEST_F(TransactionExports, TheTransactModeDecidesTransactionAndNotices) {
