@@ -3,7 +3,7 @@
 // described in four forms, and the grid-file choice stored as given.
 #include "api/CoordSystemExports.h"
 
-#include "api/ExportFrame.h"
+#include "api/DrawingExport.h"
 #include "api/qorInterface.h"
 #include "app/Models.h"
 #include "modulehost/ModelFunctions.h"
@@ -15,33 +15,20 @@ using acad::AcDbDatabase;
 
 namespace {
 
-// Runs work(database) under the lock of the model's document.
-template <class Result, class Work>
-Result onDrawing(TExportName name, ModelHandle model, Result failure, Work&& work) {
-  return _ExportRun(name, failure, [&](Result& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    if (!document) return;
-    TDocumentLock lock(document);
-    result = work(document);
-  });
-}
-
 int describe(TExportName name, ModelHandle model, std::int32_t code, char* dst,
              qorString (*description)(AcDbDatabase*, std::int32_t)) {
-  return onDrawing(name, model, 0, [&](AcApDocument* document) {
+  return _ExportOnDrawing(name, model, 0, [&](AcApDocument* document) {
     return _ExportString(TExportResultKey(name.name, document).Add(model).Add(code),
                          description(document->database(), code), dst);
   });
 }
 
 int gridText(TExportName name, ModelHandle model, char* dst, qorString (*read)(AcDbDatabase*)) {
-  return onDrawing(name, model, 0, [&](AcApDocument* document) {
-    return _ExportString(TExportResultKey(name.name, document).Add(model), read(document->database()), dst);
-  });
+  return _ExportDrawingText(name, model, dst, [&](AcApDocument* document) { return read(document->database()); });
 }
 
 bool setGridText(TExportName name, ModelHandle model, const char* text, bool (*write)(AcDbDatabase*, qorString)) {
-  return onDrawing(name, model, false, [&](AcApDocument* document) {
+  return _ExportOnDrawing(name, model, false, [&](AcApDocument* document) {
     return write(document->database(), qorString(text ? text : ""));
   });
 }
@@ -55,12 +42,12 @@ bool _ChangeDrawingCoordSystem(AcApDocument* document, std::int32_t code) {
 }
 
 int32_t ModelGetCoordSystem(ModelHandle model) {
-  return onDrawing("ModelGetCoordSystem", model, std::int32_t{0},
+  return _ExportOnDrawing("ModelGetCoordSystem", model, std::int32_t{0},
                    [](AcApDocument* document) { return _ModelGetCoordSystem(document->database()); });
 }
 
 bool ModelSetCoordSystem(ModelHandle model, int32_t code) {
-  return onDrawing("ModelSetCoordSystem", model, false, [&](AcApDocument* document) {
+  return _ExportOnDrawing("ModelSetCoordSystem", model, false, [&](AcApDocument* document) {
     return code == _ModelGetCoordSystem(document->database()) || _ChangeDrawingCoordSystem(document, code);
   });
 }

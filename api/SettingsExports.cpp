@@ -4,7 +4,7 @@
 // for polygons, leaders and 3D redraw, and the program-wide erase protection.
 #include <array>
 
-#include "api/ExportFrame.h"
+#include "api/DrawingExport.h"
 #include "api/qorInterface.h"
 #include "app/CustomInfo.h"
 #include "app/DataManager.h"
@@ -73,25 +73,14 @@ void withDocument(ModelHandle model, Work&& work) {
 
 template <class Result, class Read>
 Result readDocData(TExportName name, ModelHandle model, Result failure, Read&& read) {
-  return _ExportRun(name, failure, [&](Result& result) {
-    withDocument(model, [&](AcApDocument* document) { result = read(qorDataManager::GetDocData(document)); });
-  });
+  return _ExportOnDrawing(name, model, failure,
+                          [&](AcApDocument* document) { return read(qorDataManager::GetDocData(document)); });
 }
 
 template <class Write>
 void writeDocData(TExportName name, ModelHandle model, Write&& write) {
   _ExportRunVoid(name, [&] {
     withDocument(model, [&](AcApDocument* document) { write(qorDataManager::GetDocData(document)); });
-  });
-}
-
-// A text of the model's drawing as a string result.
-template <class Read>
-int drawingText(TExportName name, ModelHandle model, char* dst, Read&& read) {
-  return _ExportRun(name, 0, [&](int& size) {
-    withDocument(model, [&](AcApDocument* document) {
-      size = _ExportString(TExportResultKey(name.name, document).Add(model), read(document), dst);
-    });
   });
 }
 
@@ -173,12 +162,12 @@ void ModelSetInfoValue(ModelHandle model, const char* key, const char* value) {
 }
 
 int ModelGetInfoKeys(ModelHandle model, char* dst) {
-  return drawingText("ModelGetInfoKeys", model, dst,
+  return _ExportDrawingText("ModelGetInfoKeys", model, dst,
                      [](AcApDocument* document) { return _GetAllCustomInfoKeys(document->database()); });
 }
 
 int ModelGetInitiator(ModelHandle model, char* dst) {
-  return drawingText("ModelGetInitiator", model, dst,
+  return _ExportDrawingText("ModelGetInitiator", model, dst,
                      [](AcApDocument* document) { return joinedProjectData(document->database(), kClientKeys); });
 }
 
@@ -191,7 +180,7 @@ void ModelSetInitiator(ModelHandle model, const char* joined) {
 }
 
 int ModelGetCompany(ModelHandle model, char* dst) {
-  return drawingText("ModelGetCompany", model, dst,
+  return _ExportDrawingText("ModelGetCompany", model, dst,
                      [](AcApDocument* document) { return joinedProjectData(document->database(), kCompanyKeys); });
 }
 
@@ -204,29 +193,26 @@ void ModelSetCompany(ModelHandle model, const char* joined) {
 }
 
 int ModelGetProjNr(ModelHandle model, char* dst) {
-  return drawingText("ModelGetProjNr", model, dst, [](AcApDocument* document) {
+  return _ExportDrawingText("ModelGetProjNr", model, dst, [](AcApDocument* document) {
     return _ReadCustomInfoValue(document->database(), kClientKeys[6]);
   });
 }
 
 bool ModelSetProjNr(ModelHandle model, const char* number) {
-  return _ExportRun("ModelSetProjNr", false, [&](bool& written) {
-    withDocument(model, [&](AcApDocument* document) {
-      written = _WriteCustomInfoValue(document->database(), kClientKeys[6], text(number));
-    });
+  return _ExportOnDrawing("ModelSetProjNr", model, false, [&](AcApDocument* document) {
+    return _WriteCustomInfoValue(document->database(), kClientKeys[6], text(number));
   });
 }
 
 int ModelGetProjNote(ModelHandle model, char* dst) {
-  return drawingText("ModelGetProjNote", model, dst,
+  return _ExportDrawingText("ModelGetProjNote", model, dst,
                      [](AcApDocument* document) { return _GetProjNote(document->database()); });
 }
 
 // The modules rely on the inverted sense: false means stored.
 bool ModelSetProjNote(ModelHandle model, const char* note) {
-  return _ExportRun("ModelSetProjNote", false, [&](bool& failed) {
-    withDocument(model, [&](AcApDocument* document) { failed = !_SetProjNote(document->database(), text(note)); });
-  });
+  return _ExportOnDrawing("ModelSetProjNote", model, false,
+                          [&](AcApDocument* document) { return !_SetProjNote(document->database(), text(note)); });
 }
 
 int ModelGetProjSchema(ModelHandle, char* dst) {
@@ -270,7 +256,7 @@ bool ModelSetProjTempDir(ModelHandle model, const char* name, const char* path) 
 }
 
 int ModelGetProjScales(ModelHandle model, char* dst) {
-  return drawingText("ModelGetProjScales", model, dst, [](AcApDocument* document) {
+  return _ExportDrawingText("ModelGetProjScales", model, dst, [](AcApDocument* document) {
     qorString scales;
     qorDataManager::GetDocData(document)->GetScaleList(scales);
     return scales;

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "api/CoordSystemExports.h"
-#include "api/ExportFrame.h"
+#include "api/DrawingExport.h"
 #include "api/qorInterface.h"
 #include "app/HostVariables.h"
 #include "app/Models.h"
@@ -51,16 +51,6 @@ int aUnitsOf(std::uint8_t mode) { return mode == kAngleRadians ? 3 : mode == kAn
 
 std::uint8_t modeOfAUnits(int aUnits) { return aUnits == 3 ? kAngleRadians : aUnits == 2 ? kAngleGon : kAngleDegrees; }
 
-template <class Result, class Work>
-Result onDrawing(TExportName name, ModelHandle model, Result failure, Work&& work) {
-  return _ExportRun(name, failure, [&](Result& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    if (!document) return;
-    TDocumentLock lock(document);
-    result = work(document);
-  });
-}
-
 acad::AcGePoint3d pointOf(const TCADVec3& v) { return {v.x, v.y, v.z}; }
 acad::AcGeVector3d vectorOf(const TCADVec3& v) { return {v.x, v.y, v.z}; }
 TCADVec3 vecOf(double x, double y, double z) { return TCADVec3{x, y, z}; }
@@ -75,7 +65,7 @@ void reportUcs(const wchar_t* format, const wchar_t* caller, acad::ErrorStatus s
 
 bool ModelSetWindParams(ModelHandle model, double scale, int32_t code, uint8_t unit, uint8_t angleMode,
                         bool clockwise) {
-  return onDrawing("ModelSetWindParams", model, false, [&](AcApDocument* document) {
+  return _ExportOnDrawing("ModelSetWindParams", model, false, [&](AcApDocument* document) {
     AcDbDatabase* database = document->database();
     if (std::fabs(scale) >= 1e-8) _ModelSetScale(database, scale);
     if (code != _ModelGetCoordSystem(database)) _ChangeDrawingCoordSystem(document, code);
@@ -86,19 +76,19 @@ bool ModelSetWindParams(ModelHandle model, double scale, int32_t code, uint8_t u
 }
 
 uint8_t ModelGetConstructionUnits(ModelHandle model) {
-  return onDrawing("ModelGetConstructionUnits", model, std::uint8_t{kUnitMetre}, [](AcApDocument* document) {
+  return _ExportOnDrawing("ModelGetConstructionUnits", model, std::uint8_t{kUnitMetre}, [](AcApDocument* document) {
     return unitOfInsUnits(acadGetVarAsInt(document->database(), L"INSUNITS"));
   });
 }
 
 uint8_t ModelGetAngleMode(ModelHandle model) {
-  return onDrawing("ModelGetAngleMode", model, std::uint8_t{kAngleDegrees}, [](AcApDocument* document) {
+  return _ExportOnDrawing("ModelGetAngleMode", model, std::uint8_t{kAngleDegrees}, [](AcApDocument* document) {
     return modeOfAUnits(acadGetVarAsInt(document->database(), L"AUNITS"));
   });
 }
 
 bool ModelGetAngleClockwise(ModelHandle model) {
-  return onDrawing("ModelGetAngleClockwise", model, false,
+  return _ExportOnDrawing("ModelGetAngleClockwise", model, false,
                    [](AcApDocument* document) { return acadGetVarAsInt(document->database(), L"ANGDIR") != 0; });
 }
 
@@ -143,7 +133,7 @@ double AngleDisplayToGradAbs(ModelHandle model, double angle) {
 }
 
 bool ModelGetADKS(ModelHandle model, TCADVec3* origin, TCADVec3* xAxis, TCADVec3* yAxis) {
-  return onDrawing("ModelGetADKS", model, false, [&](AcApDocument* document) {
+  return _ExportOnDrawing("ModelGetADKS", model, false, [&](AcApDocument* document) {
     const qorString caller = L"ModelGetADKS";
     acad::AcDbObjectId id;
     _ViewCurrent(id, document->database());
@@ -170,7 +160,7 @@ bool ModelGetADKS(ModelHandle model, TCADVec3* origin, TCADVec3* xAxis, TCADVec3
 }
 
 bool ModelSetADKS(ModelHandle model, const TCADVec3* origin, const TCADVec3* xAxis, const TCADVec3* yAxis) {
-  return onDrawing("ModelSetADKS", model, false, [&](AcApDocument* document) {
+  return _ExportOnDrawing("ModelSetADKS", model, false, [&](AcApDocument* document) {
     const qorString caller = L"ModelSetADKS";
     if (!origin || !xAxis || !yAxis) return false;
     acad::AcDbObjectId id;
