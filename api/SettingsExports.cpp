@@ -90,6 +90,11 @@ void writeDocData(TExportName name, ModelHandle model, Write&& write) {
 // document ends or anything modifies a project settings record.
 class TTempDirCache : public acad::AcDbDatabaseReactor, public acad::AcApDocManagerReactor {
  public:
+  TTempDirCache() = default;
+  // The kernel may be unloaded before the host ends: no reactor stays behind.
+  ~TTempDirCache() override { Clear(); }
+  TTempDirCache(const TTempDirCache&) = delete;
+  TTempDirCache& operator=(const TTempDirCache&) = delete;
   bool Answers(ModelHandle model, const qorString& name, qorString& value) const {
     if (!model_ || model != model_ || _ModelGetSerial(model) != serial_ || _ModelGetDocument(model) != document_ ||
         name.Compare(name_) != 0)
