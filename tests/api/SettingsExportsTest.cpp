@@ -9,10 +9,17 @@
 #include "api/qorInterface.h"
 #include "app/CustomInfo.h"
 #include "app/ObjOverrule.h"
+#include "datamodel/ObjectOwner.h"
 #include "datamodel/ProjectSettings.h"
+#include "elements/ObjectAnnotative.h"
+#include "modulehost/ModulHostFixture.h"
 #include "objects/ObjectModuleFixture.h"
+#include "platform/acad/AnnotationScale.h"
+#include "platform/acad/DbMText.h"
+#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
 #include "support/KernelShell.h"
+#include "support/ScaleContexts.h"
 
 namespace {
 
@@ -202,6 +209,55 @@ TEST_F(SettingsExports, TheEraseProtectionIsOneForTheProgram) {
   EXPECT_TRUE(_SchutzIsActive());
   qorObjOverrule::RemoveOverrule();
   EXPECT_FALSE(ModelGetQorSchutzActive(model)) << "without overrule";
+}
+
+class ProjectScales : public qortest::ModulHostShell {
+ protected:
+  void SetUp() override {
+    ModulHostShell::SetUp();
+    scales = document->database()->objectContextManager()->contextCollection(acad::ACDB_ANNOTATIONSCALES_COLLECTION);
+    ASSERT_NE(scales, nullptr);
+    qortest::addAnnotationScales(scales, {{L"1:10", 10.0}, {L"1:100", 100.0}});
+  }
+  // An annotative text in 1:10, with the kernel's data when asked.
+  acad::AcDbObjectId addText(bool kernels) {
+    auto* text = new acad::AcDbMText;
+    text->setContents(L"Text");
+    if (kernels) EXPECT_TRUE(SetXDataOwner(text, kModulTool));
+    acad::AcDbBlockTable* blocks = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(blocks, document->database()->blockTableId(), acad::kForRead), acad::eOk);
+    acad::AcDbObjectId modelId, id;
+    blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
+    blocks->close();
+    acad::AcDbBlockTableRecord* model = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(model, modelId, acad::kForWrite), acad::eOk);
+    EXPECT_EQ(model->appendAcDbEntity(id, text), acad::eOk);
+    text->close();
+    model->close();
+    EXPECT_TRUE(_ObjectSetScaleableById(document, id, true));
+    EXPECT_TRUE(_ObjectSetScalesById(document, id, L"1:10", L""));
+    return id;
+  }
+  bool carries(acad::AcDbObjectId id, const wchar_t* name) { return qortest::carriesScale(scales, id, name); }
+  acad::AcDbObjectContextCollection* scales = nullptr;
+};
+
+TEST_F(ProjectScales, ANewListMovesTheKernelsTextsAndTheSameListWalksNothing) {
+  ModelHandle model = GetBaseModelHandle(document);
+  const acad::AcDbObjectId kernels = addText(true), foreign = addText(false);
+  ASSERT_TRUE(ModelSetProjScales(model, "1:10"));
+  ASSERT_TRUE(ModelSetProjScales(model, "1:100"));
+  EXPECT_TRUE(carries(kernels, L"1:100"));
+  EXPECT_FALSE(carries(kernels, L"1:10"));
+  EXPECT_TRUE(carries(foreign, L"1:10")) << "a text without the kernel's data stays";
+  EXPECT_FALSE(carries(foreign, L"1:100"));
+
+  // The same list again: a walk would take the scale it adds off again.
+  ASSERT_TRUE(_ObjectSetScalesById(document, kernels, L"1:10", L""));
+  ASSERT_TRUE(ModelSetProjScales(model, "1:100"));
+  EXPECT_TRUE(carries(kernels, L"1:10")) << "nothing was walked";
+  EXPECT_TRUE(carries(kernels, L"1:100"));
+  EXPECT_EQ(data()->GetLockCount(), 0);
 }
 
 }  // namespace
