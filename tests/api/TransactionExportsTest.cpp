@@ -198,6 +198,14 @@ TEST_F(TransactionExports, CaptionAndOptionsGoThroughTheViewsDocument) {
   EXPECT_FALSE(second) << "the second flag is always false";
   EXPECT_TRUE(weights);
   EXPECT_EQ(ViewCurrent(nullptr), nullptr);
+
+  // A handle of another object: zeros for the box, the angles as they were.
+  const TViewHandle line = reinterpret_cast<TViewHandle>(static_cast<std::intptr_t>(addLine().asOldId()));
+  double x = 1, y = 1, z = 1, dx = 1, dy = 1, dz = 1, tilt = 5, direction = 6, twist = 7;
+  ViewWind(line, &x, &y, &z, &dx, &dy, &dz, &tilt, &direction, &twist);
+  EXPECT_EQ(x + y + z + dx + dy + dz, 0);
+  EXPECT_EQ(tilt + direction + twist, 18);
+  EXPECT_FALSE(ViewSetCaption(line, "Linie"));
   ViewTileHorizontal();
   ViewTileVertical();
   EXPECT_EQ(data()->GetLockCount(), 0);
