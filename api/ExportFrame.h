@@ -35,6 +35,8 @@ enum class TExportFrameKind : std::uint8_t {
   kUnguarded,
   // Neither: the export forwards directly.
   kDirect,
+  // The five handlers without the module-state switch.
+  kStateless,
 };
 
 struct TExportDeviation {
@@ -129,6 +131,27 @@ inline constexpr TExportDeviation kExportDeviations[] = {
     {"TransMatLoadIdentity", TExportFrameKind::kUnguarded},
     {"TransMatMultVec", TExportFrameKind::kUnguarded},
     {"TransMatRotateZ", TExportFrameKind::kUnguarded},
+    // Drawing settings and project data.
+    {"ModelGetQorSchutzActive", TExportFrameKind::kUnguarded},
+    {"ModelSetQorSchutzActive", TExportFrameKind::kUnguarded},
+    {"ModelSetInitiator", TExportFrameKind::kUnguarded},
+    {"ModelSetCompany", TExportFrameKind::kUnguarded},
+    {"ModelGetProjNr", TExportFrameKind::kStateless},
+    {"ModelGetProjNote", TExportFrameKind::kStateless},
+    {"ModelGetProjSchema", TExportFrameKind::kStateless},
+    // The drawing's coordinate system.
+    {"ModelGetCoordSystem", TExportFrameKind::kUnguarded},
+    {"ModelSetCoordSystem", TExportFrameKind::kUnguarded},
+    {"ModelSetCoordGridFile", TExportFrameKind::kUnguarded},
+    // Units and angles; the angle conversions lock nothing themselves.
+    {"ModelSetWindParams", TExportFrameKind::kUnguarded},
+    {"ModelGetConstructionUnits", TExportFrameKind::kUnguarded},
+    {"ModelGetAngleMode", TExportFrameKind::kUnguarded},
+    {"ModelGetAngleClockwise", TExportFrameKind::kUnguarded},
+    {"AngleDisplayToGradRel", TExportFrameKind::kUnguarded},
+    {"AngleGradToDisplayRel", TExportFrameKind::kUnguarded},
+    {"AngleGradToDisplayAbs", TExportFrameKind::kUnguarded},
+    {"AngleDisplayToGradAbs", TExportFrameKind::kUnguarded},
 };
 
 consteval TExportFrameKind _ExportFrameKindOf(std::string_view name) {
@@ -153,6 +176,10 @@ Result _ExportRun(TExportName name, Result failure, Work&& work) {
   Result result = failure;
   if (name.kind == TExportFrameKind::kDirect) {
     work(result);
+    return result;
+  }
+  if (name.kind == TExportFrameKind::kStateless) {
+    _RunGuarded(name.name, [&] { work(result); });
     return result;
   }
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());

@@ -300,3 +300,117 @@ QOR_INTERFACE bool ObjectDeleteAll(ModelHandle model);
 
 /* --- The kernel's own model of a host document --------------------------------- */
 QOR_INTERFACE ModelHandle GetBaseModelHandle(void* document);
+
+/* --- Transaction bracket and views --------------------------------------------- */
+/* The object id of a view record (the active viewport or a named view). */
+typedef void* TViewHandle;
+/* Brackets nest; the outermost start of a drawing locks it under the name
+ * ("qorCommand" for none) and opens one host transaction (QORTRANSACT not 0),
+ * with stopUndo switching undo recording off inside; the outermost end
+ * commits, applies the deferred draw-order changes and unlocks. While sounds
+ * are on a bracket is also a busy phase. */
+QOR_INTERFACE void StartTransaction(ModelHandle model, const char* name, bool stopUndo);
+QOR_INTERFACE void EndTransaction(ModelHandle model);
+QOR_INTERFACE TViewHandle ViewCurrent(ModelHandle model);
+/* The window as a world box (lower-left corner and size) with tilt, direction
+ * angle and twist in degrees; zeros and the angles untouched for a record that
+ * is no view record. */
+QOR_INTERFACE void ViewWind(TViewHandle view, double* x, double* y, double* z, double* dx, double* dy, double* dz,
+                            double* tilt, double* direction, double* twist);
+QOR_INTERFACE void ViewSetWind(TViewHandle view, double x, double y, double z, double dx, double dy, double dz,
+                               double tilt, double direction, double twist);
+/* Fill mode, a flag always false, line-weight display and the background. The
+ * second flag and the colour are not set. */
+QOR_INTERFACE void ViewGetOptions(TViewHandle view, bool* fill, bool* second, bool* lineWeights, uint32_t* color);
+QOR_INTERFACE void ViewSetOptions(TViewHandle view, bool fill, bool second, bool lineWeights, uint32_t color);
+/* The title of the drawing's window; false for a handle that is no view. */
+QOR_INTERFACE bool ViewSetCaption(TViewHandle view, const char* caption);
+/* Do nothing. */
+QOR_INTERFACE void ViewTileHorizontal(void);
+QOR_INTERFACE void ViewTileVertical(void);
+
+/* --- Drawing settings and project data ----------------------------------------- */
+/* Custom properties of the drawing; a missing key reads as an empty text. */
+QOR_INTERFACE int ModelGetInfoValue(ModelHandle model, const char* key, char* dst);
+QOR_INTERFACE void ModelSetInfoValue(ModelHandle model, const char* key, const char* value);
+/* The keys joined by CR LF. */
+QOR_INTERFACE int ModelGetInfoKeys(ModelHandle model, char* dst);
+/* The 19 fields of the client ("AG-...") and of the contractor ("Firma-..."),
+ * each followed by CR LF. A set writes one field per piece between CR LFs,
+ * in that order; fields past the last piece keep their values. */
+QOR_INTERFACE int ModelGetInitiator(ModelHandle model, char* dst);
+QOR_INTERFACE void ModelSetInitiator(ModelHandle model, const char* text);
+QOR_INTERFACE int ModelGetCompany(ModelHandle model, char* dst);
+QOR_INTERFACE void ModelSetCompany(ModelHandle model, const char* text);
+/* "AG-Projektnummer". */
+QOR_INTERFACE int ModelGetProjNr(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelSetProjNr(ModelHandle model, const char* number);
+QOR_INTERFACE int ModelGetProjNote(ModelHandle model, char* dst);
+/* False when the note was stored, true when it could not be. */
+QOR_INTERFACE bool ModelSetProjNote(ModelHandle model, const char* note);
+/* Always the empty text. */
+QOR_INTERFACE int ModelGetProjSchema(ModelHandle model, char* dst);
+/* The folder registered under the name (case-sensitive); 0 for none. */
+QOR_INTERFACE int ModelGetProjTempDir(ModelHandle model, const char* name, char* dst);
+QOR_INTERFACE bool ModelSetProjTempDir(ModelHandle model, const char* name, const char* path);
+/* Annotation-scale names separated by ";". A new list moves the scales of the
+ * kernel's texts and their banner leaders from the old names to the new. */
+QOR_INTERFACE int ModelGetProjScales(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelSetProjScales(ModelHandle model, const char* scales);
+/* A change converts the drawing's polygons or adapts its text leaders. */
+QOR_INTERFACE int32_t ModelGetPolygonType(ModelHandle model);
+QOR_INTERFACE void ModelSetPolygonType(ModelHandle model, int32_t type);
+QOR_INTERFACE int32_t ModelGetLeaderType(ModelHandle model);
+QOR_INTERFACE void ModelSetLeaderType(ModelHandle model, int32_t kind);
+QOR_INTERFACE int32_t ModelGetLeaderPosType(ModelHandle model);
+QOR_INTERFACE void ModelSetLeaderPosType(ModelHandle model, int32_t attachment);
+QOR_INTERFACE bool ModelGet3DAutoRedrawActive(ModelHandle model);
+QOR_INTERFACE void ModelSet3DAutoRedrawActive(ModelHandle model, bool on);
+/* The erase protection of the kernel's objects, one for the whole program. */
+QOR_INTERFACE bool ModelGetQorSchutzActive(ModelHandle model);
+QOR_INTERFACE void ModelSetQorSchutzActive(ModelHandle model, bool on);
+/* Do nothing: 0 and false. */
+QOR_INTERFACE int32_t ModelGetAutoSaveTimer(ModelHandle model);
+QOR_INTERFACE bool ModelSetAutoSaveTimer(ModelHandle model, int32_t value);
+QOR_INTERFACE int32_t ModelGetMaxUsrObjLoad(ModelHandle model);
+QOR_INTERFACE bool ModelSetMaxUsrObjLoad(ModelHandle model, int32_t value);
+QOR_INTERFACE int32_t ModelGetFreeToUsrObjLoad(ModelHandle model);
+QOR_INTERFACE bool ModelSetFreeToUsrObjLoad(ModelHandle model, int32_t value);
+
+/* --- The drawing's coordinate system ------------------------------------------- */
+/* The EPSG code of "QORCRS", else of the drawing's geographic location. */
+QOR_INTERFACE int32_t ModelGetCoordSystem(ModelHandle model);
+/* A new code clears a grid-file choice that does not fit it and sends event
+ * 1050 to every running module of the drawing. */
+QOR_INTERFACE bool ModelSetCoordSystem(ModelHandle model, int32_t code);
+/* Of any code: "unbekannt" (the WKT forms: empty) for 0 and unknown codes. */
+QOR_INTERFACE int ModelGetCoordSystemDesc(ModelHandle model, int32_t code, char* dst);
+QOR_INTERFACE int ModelGetCoordSystemOGCWkt(ModelHandle model, int32_t code, char* dst);
+QOR_INTERFACE int ModelGetCoordSystemESRIWkt(ModelHandle model, int32_t code, char* dst);
+QOR_INTERFACE int ModelGetCoordSystemADVDesc(ModelHandle model, int32_t code, char* dst);
+/* The grid-file choice, stored as given. */
+QOR_INTERFACE int ModelGetCoordCountry(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelSetCoordCountry(ModelHandle model, const char* text);
+QOR_INTERFACE int ModelGetCoordRegion(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelSetCoordRegion(ModelHandle model, const char* text);
+QOR_INTERFACE int ModelGetCoordGridFile(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelSetCoordGridFile(ModelHandle model, const char* text);
+
+/* --- Units, angles and the user coordinate system ------------------------------ */
+/* Construction units: 0 mm, 1 cm, 2 m, 4 km (any other: unitless, read back
+ * as 2). Angle modes: 0 degrees, 1 radians, 2 gon. */
+QOR_INTERFACE bool ModelSetWindParams(ModelHandle model, double scale, int32_t code, uint8_t unit, uint8_t angleMode,
+                                      bool clockwise);
+QOR_INTERFACE uint8_t ModelGetConstructionUnits(ModelHandle model);
+QOR_INTERFACE uint8_t ModelGetAngleMode(ModelHandle model);
+QOR_INTERFACE bool ModelGetAngleClockwise(ModelHandle model);
+/* Angle differences, and directions (degrees counter-clockwise from X; in gon
+ * clockwise from north), between degrees and the drawing's angle unit. */
+QOR_INTERFACE double AngleDisplayToGradRel(ModelHandle model, double angle);
+QOR_INTERFACE double AngleGradToDisplayRel(ModelHandle model, double degrees);
+QOR_INTERFACE double AngleGradToDisplayAbs(ModelHandle model, double degrees);
+QOR_INTERFACE double AngleDisplayToGradAbs(ModelHandle model, double angle);
+/* The user coordinate system of the active viewport: origin, X and Y axis. */
+QOR_INTERFACE bool ModelGetADKS(ModelHandle model, TCADVec3* origin, TCADVec3* xAxis, TCADVec3* yAxis);
+QOR_INTERFACE bool ModelSetADKS(ModelHandle model, const TCADVec3* origin, const TCADVec3* xAxis,
+                                const TCADVec3* yAxis);

@@ -3,11 +3,13 @@
 #include <cwctype>
 
 #include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorXmlPath.h"
 #include "platform/acad/DbGeoData.h"
 #include "platform/acad/ErrorStatus.h"
+#include "platform/acad/GeoCoordinateSystems.h"
 
 using acad::AcDbDatabase;
 using acad::AcDbObjectId;
@@ -22,6 +24,12 @@ std::int32_t leadingInteger(const wchar_t* text) {
   std::int64_t value = 0;
   for (; *text >= L'0' && *text <= L'9'; ++text) value = value * 10 + (*text - L'0');
   return static_cast<std::int32_t>(negative ? -value : value);
+}
+
+void reportSetStatus(const wchar_t* format, acad::ErrorStatus status) {
+  qorString message;
+  message.Format(format, L"_acedSetCoordinateSystem", acad::acadErrorStatusText(status));
+  _PrintMessage(message);
 }
 
 }  // namespace
@@ -72,4 +80,66 @@ qorString _GetCoordinateSystemValue(AcDbDatabase* database, std::int32_t expecte
   std::int32_t aliasId = 0;
   qorString keyName;
   return _ParseCoordinateSystemDefinition(database, aliasId, keyName) && aliasId == expectedId ? keyName : qorString();
+}
+
+AcDbObjectId _acedSetCoordinateSystem(AcDbDatabase* database, const qorString& system) {
+  const qorString label = L"_acedSetCoordinateSystem";
+  auto* location = new acad::AcDbGeoData;
+  acad::ErrorStatus status = location->setCoordinateType(acad::AcDbGeoData::kCoordTypLocal);
+  if (status != acad::eOk) {
+    reportSetStatus(L"%s: error setting CoordinateType (%s)", status);
+    delete location;
+    return AcDbObjectId();
+  }
+  TAcadOpenObj* modelSpace = _OpenModelSpace(database, acad::kForWrite);
+  if (!modelSpace) {
+    delete location;
+    return AcDbObjectId();
+  }
+  status = location->setBlockTableRecordId(modelSpace->Object->objectId());
+  if (status != acad::eOk) {
+    reportSetStatus(L"%s: error setting BTR-Id of object (%s)", status);
+    delete location;
+    _CloseAcDbObject(&modelSpace, false, label);
+    return AcDbObjectId();
+  }
+  AcDbObjectId id;
+  status = location->postToDb(id);
+  if (status != acad::eOk) {
+    reportSetStatus(L"%s: can't write CoordinateSystem to database (%s)", status);
+    delete location;
+    _CloseAcDbObject(&modelSpace, false, label);
+    return AcDbObjectId();
+  }
+  status = location->setCoordinateSystem(system.GetWide());
+  if (status != acad::eOk) reportSetStatus(L"%s: error setting CoordinateSystem (%s)", status);
+  _CloseNewlyAcDbObject(database, &location, label);
+  _CloseAcDbObject(&modelSpace, true, label);
+  return id;
+}
+
+acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*> _GetGeoCoordinateSystemCategories() {
+  acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*> categories;
+  if (acad::AcDbGeoCoordinateSystemCategory::createAll(categories) != acad::eOk) {
+    for (int i = 0; i < categories.length(); ++i) delete categories[i];
+    categories.setLogicalLength(0);
+  }
+  return categories;
+}
+
+acad::AcArray<acad::AcDbGeoCoordinateSystem*> _GetGeoCoordinateSystems(
+    acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*>& categories) {
+  acad::AcArray<acad::AcDbGeoCoordinateSystem*> systems;
+  if (categories.isEmpty()) {
+    acad::AcDbGeoCoordinateSystem::createAll(systems);
+    return systems;
+  }
+  for (int i = 0; i < categories.length(); ++i) {
+    acad::AcArray<acad::AcDbGeoCoordinateSystem*> ofCategory;
+    acad::AcDbGeoCoordinateSystem::createAll(ofCategory, categories[i]);
+    for (int k = 0; k < ofCategory.length(); ++k) systems.append(ofCategory[k]);
+    delete categories[i];
+  }
+  categories.setLogicalLength(0);
+  return systems;
 }

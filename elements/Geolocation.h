@@ -6,9 +6,13 @@
 #include <cstdint>
 
 #include "foundation/qorString.h"
+#include "platform/acad/AcArray.h"
+#include "platform/acad/DbObjectId.h"
 
 namespace acad {
 class AcDbDatabase;
+class AcDbGeoCoordinateSystem;
+class AcDbGeoCoordinateSystemCategory;
 }  // namespace acad
 
 // False when the drawing has no geographic location; true otherwise, with the
@@ -21,3 +25,16 @@ bool _ParseCoordinateSystemDefinition(acad::AcDbDatabase* database, std::int32_t
 bool _GetCoordinateSystemId(acad::AcDbDatabase* database, std::int32_t& aliasId);
 // The key name when the drawing's alias id is the expected one; empty otherwise.
 qorString _GetCoordinateSystemValue(acad::AcDbDatabase* database, std::int32_t expectedId);
+
+// A new geographic location on model space with the coordinate-system text (a
+// definition or an id of the host's catalogue); its id, null when it could not
+// be made. A text the host refuses leaves the location without a system.
+acad::AcDbObjectId _acedSetCoordinateSystem(acad::AcDbDatabase* database, const qorString& system);
+
+// The host catalogue's categories; none when the host fails. The caller owns them.
+acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*> _GetGeoCoordinateSystemCategories();
+// The systems of the categories in their order, or of the whole catalogue
+// for none; the categories are deleted and the array emptied. The caller owns
+// the systems.
+acad::AcArray<acad::AcDbGeoCoordinateSystem*> _GetGeoCoordinateSystems(
+    acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*>& categories);

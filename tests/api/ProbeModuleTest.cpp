@@ -66,6 +66,28 @@ TEST_F(ProbeModule, ScriptedCallsReachEveryFamily) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The drawing settings road: a new code tells the running probe, its
+// authority text comes back, and the client record of the new drawing, whose
+// author is empty, holds 19 empty fields.
+TEST_F(ProbeModule, SettingsCommandSetsTheCodeAndReadsTheClientRecord) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"ModelSetCoordSystem model 25832; ModelGetCoordSystem model; "
+      "ModelGetCoordSystemADVDesc model 25832; ModelGetInitiator model; ModelSetCoordSystem model 25832; "
+      "ModelGetInfoValue model AG-Projektleiter\"\n"
+      "expect probe: event 1050 data 0x0\n"
+      "expect probe: ModelSetCoordSystem -> 1\n"
+      "expect probe: ModelGetCoordSystem -> 25832\n"
+      "expect \"probe: ModelGetCoordSystemADVDesc -> 13 | 'ETRS89_UTM32'\"\n"
+      "expect probe: ModelGetInitiator -> 39\n"
+      "expect probe: ModelGetInfoValue -> 1\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+  const std::string& out = result.output;
+  const auto first = out.find("event 1050");
+  ASSERT_NE(first, std::string::npos) << out;
+  EXPECT_EQ(out.find("event 1050", first + 1), std::string::npos) << "the same code again tells no module\n" << out;
+}
+
 // Fill numbers its records by slot; the handle of the last call, the names of
 // results and the answer byte of an event reach the calls after them.
 TEST_F(ProbeModule, FillNamesAndEventAnswers) {

@@ -4,6 +4,8 @@
 
 #include "elements/ElementFixture.h"
 #include "platform/acad/Alert.h"
+#include "platform/acad/DbGeoData.h"
+#include "platform/acad/GeoCoordinateSystems.h"
 #include "support/GeoLocation.h"
 
 namespace {
@@ -73,6 +75,58 @@ TEST_F(Geolocation, TheAliasElementIsReadAsTheHostWritesIt) {
     ASSERT_EQ(geo->eraseFromDb(), acad::eOk);
     geo->close();
   }
+}
+
+TEST_F(Geolocation, ANewLocationIsPostedIntoModelSpaceAndReadBack) {
+  const acad::AcDbObjectId id = _acedSetCoordinateSystem(db, L"ETRS89.UTM-32N");
+  ASSERT_FALSE(id.isNull());
+  acad::AcDbObjectId found;
+  ASSERT_EQ(acad::acdbGetGeoDataObjId(db, found), acad::eOk);
+  EXPECT_EQ(found, id);
+  acad::AcDbGeoData* geo = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(geo, id, acad::kForRead), acad::eOk);
+  EXPECT_EQ(geo->coordinateType(), acad::AcDbGeoData::kCoordTypLocal);
+  EXPECT_EQ(geo->blockTableRecordId(), modelSpaceId());
+  geo->close();
+  std::int32_t alias = 0;
+  ASSERT_TRUE(_GetCoordinateSystemId(db, alias));
+  EXPECT_EQ(alias, 25832);
+  EXPECT_EQ(openCount(), 0);
+
+  clearPrinted();
+  EXPECT_TRUE(_acedSetCoordinateSystem(db, L"ETRS89.UTM-33N").isNull()) << "one location per drawing";
+  EXPECT_NE(printed().find(L"_acedSetCoordinateSystem: can't write CoordinateSystem to database ("), std::wstring::npos)
+      << printed();
+  EXPECT_EQ(openCount(), 0);
+}
+
+TEST_F(Geolocation, AModelSpaceThatCannotBeOpenedForWriteGivesNoLocation) {
+  acad::AcDbBlockTableRecord* block = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(block, modelSpaceId(), acad::kForRead), acad::eOk);
+  EXPECT_TRUE(_acedSetCoordinateSystem(db, L"ETRS89.UTM-32N").isNull());
+  block->close();
+  acad::AcDbObjectId found;
+  EXPECT_NE(acad::acdbGetGeoDataObjId(db, found), acad::eOk);
+}
+
+TEST_F(Geolocation, TheCatalogueIsListedByCategoryOrWhole) {
+  acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*> categories = _GetGeoCoordinateSystemCategories();
+  ASSERT_EQ(categories.length(), 3);
+  acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*> first;
+  first.append(categories[0]);
+  for (int i = 1; i < categories.length(); ++i) delete categories[i];
+  acad::AcArray<acad::AcDbGeoCoordinateSystem*> ofFirst = _GetGeoCoordinateSystems(first);
+  EXPECT_TRUE(first.isEmpty()) << "the categories are released";
+  acad::AcArray<acad::AcDbGeoCoordinateSystemCategory*> none;
+  acad::AcArray<acad::AcDbGeoCoordinateSystem*> all = _GetGeoCoordinateSystems(none);
+  EXPECT_GT(ofFirst.length(), 0);
+  EXPECT_GT(all.length(), ofFirst.length());
+  for (int i = 0; i < ofFirst.length(); ++i) delete ofFirst[i];
+  for (int i = 0; i < all.length(); ++i) delete all[i];
+
+  acad::acadScriptGeoCatalogueStatus(acad::eInvalidInput);
+  EXPECT_TRUE(_GetGeoCoordinateSystemCategories().isEmpty()) << "a failing host leaves nothing";
+  acad::acadScriptGeoCatalogueStatus(acad::eOk);
 }
 
 }  // namespace

@@ -29,13 +29,7 @@ class ScaleSet : public qortest::ModulHostShell {
     db = document->database();
     scales = db->objectContextManager()->contextCollection(ACDB_ANNOTATIONSCALES_COLLECTION);
     ASSERT_NE(scales, nullptr);
-    for (const auto& [name, drawing] : {std::pair{L"1:10", 10.0}, {L"1:100", 100.0}}) {
-      AcDbAnnotationScale scale;
-      scale.setName(name);
-      scale.setPaperUnits(1);
-      scale.setDrawingUnits(drawing);
-      ASSERT_EQ(scales->addContext(&scale), eOk);
-    }
+    qortest::addAnnotationScales(scales, {{L"1:10", 10.0}, {L"1:100", 100.0}});
   }
 
   // Appended past the kernel; annotative in 1:10 when asked.

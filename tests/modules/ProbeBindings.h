@@ -77,3 +77,4 @@ void probeSay(const char* text);
 extern const ProbeBinding probeKernelBindings[]; /* ProbeKernel.c */
 extern const ProbeBinding probeServiceBindings[]; /* ProbeServices.c */
 extern const ProbeBinding probeUserClassBindings[]; /* ProbeUserClasses.c */
+extern const ProbeBinding probeSettingBindings[]; /* ProbeSettings.c */

@@ -43,6 +43,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeKernelBindings,
     probeServiceBindings,
     probeUserClassBindings,
+    probeSettingBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"
@@ -22,6 +24,18 @@ inline bool carriesScale(acad::AcDbObjectContextCollection* scales, acad::AcDbOb
   const bool has = contexts && scale && contexts->hasContext(object, *scale);
   object->close();
   return has;
+}
+
+// Adds scales "1:N" of one paper unit to N drawing units to the drawing's list.
+inline void addAnnotationScales(acad::AcDbObjectContextCollection* scales,
+                                std::initializer_list<std::pair<const wchar_t*, double>> named) {
+  for (const auto& [name, drawing] : named) {
+    acad::AcDbAnnotationScale scale;
+    scale.setName(name);
+    scale.setPaperUnits(1);
+    scale.setDrawingUnits(drawing);
+    ASSERT_EQ(scales->addContext(&scale), acad::eOk);
+  }
 }
 
 }  // namespace qortest
