@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <map>
+#include <mutex>
+#include <unordered_set>
 #include <utility>
 
 #include "platform/acad/CommandLine.h"
@@ -16,8 +18,37 @@ namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbObject, L"AcDbObject")
 
+namespace {
+struct LiveObjects {
+  std::mutex lock;
+  std::unordered_set<const AcDbObject*> objects;
+};
+LiveObjects& liveObjects() {
+  static LiveObjects* live = new LiveObjects;  // outlives every static object
+  return *live;
+}
+}  // namespace
+
+std::size_t detail::objectsOutsideDatabases() {
+  LiveObjects& live = liveObjects();
+  std::lock_guard<std::mutex> guard(live.lock);
+  std::size_t count = 0;
+  for (const AcDbObject* object : live.objects)
+    if (!object->database()) ++count;
+  return count;
+}
+
+AcDbObject::AcDbObject() {
+  LiveObjects& live = liveObjects();
+  std::lock_guard<std::mutex> guard(live.lock);
+  live.objects.insert(this);
+}
+
 AcDbObject::~AcDbObject() {
   for (XData& data : xdata_) acutRelRb(data.chain);
+  LiveObjects& live = liveObjects();
+  std::lock_guard<std::mutex> guard(live.lock);
+  live.objects.erase(this);
 }
 
 AcDbObjectId AcDbObject::objectId() const { return AcDbObjectId(stub_); }

@@ -38,6 +38,10 @@ resbuf* resbufOfDxfGroup(const DxfGroup& group);
 // owner taking the field's new text): one open for read elsewhere is written
 // in place; the change counts as a modification of the object.
 void hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
+// The objects in memory that no database holds: what a caller made and has
+// neither appended nor deleted yet. A debugging aid of the host's kind, for
+// finding objects a function leaves behind.
+std::size_t objectsOutsideDatabases();
 }  // namespace detail
 
 class AcDbIdMapping;
@@ -47,7 +51,7 @@ enum OpenMode { kForRead = 0, kForWrite = 1, kForNotify = 2 };
 class AcDbObject : public AcGiDrawable {
  public:
   ACAD_DECLARE_MEMBERS(AcDbObject)
-  AcDbObject() = default;
+  AcDbObject();
   ~AcDbObject() override;
   AcDbObject(const AcDbObject&) = delete;
   AcDbObject& operator=(const AcDbObject&) = delete;

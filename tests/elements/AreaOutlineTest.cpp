@@ -2,6 +2,7 @@
 // to a module's callback, loops of points written back, and the areas and
 // perimeters by kind, hatch areas beside GEOS.
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "elements/Area.h"
@@ -11,6 +12,7 @@
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbRegion.h"
 
 namespace {
 
@@ -138,6 +140,27 @@ TEST_F(AreaOutlines, MeasuresByKind) {
     EXPECT_LE(perimeter, c.perimeter + 1e-9) << "chords never exceed their arcs";
     EXPECT_EQ(point, AcGePoint3d(0, 0, 0));
   }
+  EXPECT_EQ(openCount(), 0);
+}
+
+// Loops that cross themselves make no region, so the hatch measures its own
+// area and its outline's length, the step from loop to loop included.
+TEST_F(AreaOutlines, HatchWithoutRegionMeasuresItsOutline) {
+  const std::vector<AcGePoint2d> bowTie = {{0, 0}, {4, 4}, {4, 0}, {0, 4}};
+  const std::vector<AcGePoint2d> secondBowTie = {{10, 0}, {14, 4}, {14, 0}, {10, 4}};
+  const AcDbObjectId id = hatchOf({bowTie, secondBowTie});
+  read<AcDbHatch>(id, [](const AcDbHatch& hatch) {
+    std::unique_ptr<AcDbRegion> region(hatch.getRegionArea());
+    EXPECT_EQ(region, nullptr);
+  });
+  double area = -1, perimeter = -1;
+  AcGePoint3d point;
+  EXPECT_TRUE(_ObjectGetAreaProperties(document, id, area, perimeter, point));
+  const double loop = 8 + 8 * std::sqrt(2.0);
+  EXPECT_NEAR(perimeter, loop + 10 + loop, 1e-9) << "loop 0, the step to loop 1, loop 1";
+  double hatchArea = -2;
+  read<AcDbHatch>(id, [&](const AcDbHatch& hatch) { EXPECT_EQ(hatch.getArea(hatchArea), eOk); });
+  EXPECT_EQ(area, hatchArea);
   EXPECT_EQ(openCount(), 0);
 }
 
