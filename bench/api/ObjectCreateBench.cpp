@@ -6,6 +6,7 @@
 // and the import of ezdxf are not counted.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -27,8 +28,10 @@
 
 namespace {
 
-constexpr int kLines = 100000;
-constexpr int kPolylines = 10000;
+// QOR_BENCH_DIVISOR divides both counts, for a quick look.
+const int kDivisor = std::getenv("QOR_BENCH_DIVISOR") ? std::max(1, std::atoi(std::getenv("QOR_BENCH_DIVISOR"))) : 1;
+const int kLines = 100000 / kDivisor;
+const int kPolylines = 10000 / kDivisor;
 constexpr int kVertices = 100;
 
 struct Kernel {
