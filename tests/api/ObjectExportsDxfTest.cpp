@@ -66,7 +66,7 @@ for e in doc.modelspace():
     else: print(head)
 for name, group in doc.groups:
     print('GROUP', '*' if name.startswith('*') else name, group.dxf.selectable,
-          ' '.join(m.dxf.handle for m in group))
+          ' '.join(sorted(m.dxf.handle for m in group)))
 )";
 
 class ObjectExportsDxf : public qortest::ObjectExports {
@@ -154,7 +154,10 @@ TEST_F(ObjectExportsDxf, EveryKindAuditedAndReadBackByEzdxf) {
   const TObjectHandle members[] = {square[0], square[1]};
   ASSERT_NE(ObjectStoGroup(model, members, 2), nullptr);
   ASSERT_NE(ObjectStoNamedGroup(model, "Haltung", members, 2), nullptr);
-  const std::string memberHandles = handleOf(square[0]) + " " + handleOf(square[1]);
+  // ezdxf hands the members in no fixed order: both sides sort them.
+  std::vector<std::string> handles{handleOf(square[0]), handleOf(square[1])};
+  std::sort(handles.begin(), handles.end());
+  const std::string memberHandles = handles[0] + " " + handles[1];
   expected.push_back("GROUP * 0 " + memberHandles);
   expected.push_back("GROUP Haltung 1 " + memberHandles);
 
