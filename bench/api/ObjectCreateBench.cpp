@@ -48,6 +48,15 @@ struct Kernel {
     document = acad::acDocManagerPtr()->newDocument();
     return _ModelFind(document, 16, true);
   }
+  // Everything gone before the statics of the host are.
+  void close() {
+    acad::acDocManagerPtr()->closeAll();
+    document = nullptr;
+    reactor.reset();
+    manager.reset();
+    _ObjectCacheFree();
+    _RegSettingsExit();
+  }
   std::unique_ptr<qorDataManager> manager;
   std::unique_ptr<qorDocManReactor> reactor;
   acad::AcApDocument* document = nullptr;
@@ -146,6 +155,7 @@ int main(int argc, char** argv) {
   kernel();
   benchsupport::RatioReporter reporter("creating elements against ezdxf (kernel rate / ezdxf's)", "kernel");
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  kernel().close();
   benchmark::Shutdown();
   return 0;
 }
