@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "api/TextParamsRecord.h"
 #include "foundation/qorShortString.h"
 #ifndef __cplusplus
 #include <stdbool.h>
@@ -141,3 +142,4 @@ static_assert(offsetof(TLayerData, LineWidth) == 16);
 static_assert(offsetof(TLayerData, LineStyle) == 24);
 static_assert(offsetof(TLayerData, Parent) == 32);
 #endif
+

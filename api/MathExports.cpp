@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "api/ExportFrame.h"
+#include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
 #include "elements/GeometryMath.h"
 
@@ -33,12 +34,14 @@ std::unordered_set<AcGeMatrix3d*>& liveMatrices() {
   return *matrices;
 }
 
-AcGeMatrix3d* matrixOf(TTransMatHandle handle) {
+AcGeMatrix3d* matrixOf(TTransMatHandle handle) { return _TransMatOfHandle(handle); }
+
+}  // namespace
+
+AcGeMatrix3d* _TransMatOfHandle(TTransMatHandle handle) {
   auto* matrix = reinterpret_cast<AcGeMatrix3d*>(handle);
   return matrix && liveMatrices().count(matrix) ? matrix : nullptr;
 }
-
-}  // namespace
 
 // --- Reals and angles -------------------------------------------------------
 

@@ -291,12 +291,157 @@ QOR_INTERFACE ModelHandle ModelGetHandleOfModul(ModelHandle model, const char* c
 QOR_INTERFACE bool ModelRunModul(ModelHandle model, const char* code);
 QOR_INTERFACE bool ModelModulIsRunning(ModelHandle model, const char* code);
 
-/* --- Drawing objects ---------------------------------------------------------- */
-/* Erases the object and nulls the caller's handle; flags are not read. */
+/* --- Creating drawing elements ------------------------------------------------- */
+/* Each makes one element in model space, owned by the model's module, and
+ * answers its handle (null when nothing was made). Points come as x, y, z;
+ * angles in degrees. A null TObjectParams keeps the drawing's current layer,
+ * colour, line style and line weight. */
+QOR_INTERFACE TObjectHandle ObjectStoPoint(ModelHandle model, double x, double y, double z,
+                                           const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoLine(ModelHandle model, double x1, double y1, double z1, double x2, double y2,
+                                          double z2, const TObjectParams* params);
+/* The arc from the start vector (its length the radius, its angle measured
+ * from the x axis of the arc's plane) by the sweep counter-clockwise about
+ * the normal; a negative sweep runs back from the start. A sweep of more than
+ * 359.99999 makes a circle. */
+QOR_INTERFACE TObjectHandle ObjectStoArc(ModelHandle model, double cx, double cy, double cz, double nx, double ny,
+                                         double nz, double sx, double sy, double sz, double sweep,
+                                         const TObjectParams* params);
+/* A minor radius longer than the major axis exchanges the axes. */
+QOR_INTERFACE TObjectHandle ObjectStoEllipse(ModelHandle model, double cx, double cy, double cz, double nx, double ny,
+                                             double nz, double ax, double ay, double az, double minorRadius,
+                                             double startAngle, double sweep, const TObjectParams* params);
+/* Type 1 straight segments, any other type fitted. Fewer than 2 points are
+ * reported and stored all the same. */
+QOR_INTERFACE TObjectHandle ObjectStoPolygon(ModelHandle model, int type, const TCADVec3* points, int count,
+                                             bool closed, const TObjectParams* params);
+/* At least three points; stored counter-clockwise. */
+QOR_INTERFACE TObjectHandle ObjectStoFillPolygon(ModelHandle model, const TCADVec3* points, int count, bool filled,
+                                                 const TObjectParams* params);
+/* A solid associative area bounded by the elements. */
+QOR_INTERFACE TObjectHandle ObjectStoArea(ModelHandle model, const TObjectHandle* boundary, int count,
+                                          const TObjectParams* params);
+/* The pattern of the kernel's list at the 1-based index (0: solid), its angle
+ * and scale the direction's, with the fill mode (0 masking, 1 solid, 2
+ * pattern, 3 solid and strongly transparent). */
+QOR_INTERFACE TObjectHandle ObjectStoHatchedArea(ModelHandle model, const TObjectHandle* boundary, int count,
+                                                 int hatchIndex, const TCADVec3* origin, const TCADVec3* direction,
+                                                 const TCADVec3* normal, uint8_t fillMode,
+                                                 const TObjectParams* params);
+/* A multi-line text at p reading towards q, in the plane of the normal, set
+ * off by the alignment vector. */
+QOR_INTERFACE TObjectHandle ObjectStoText(ModelHandle model, const char* text, double px, double py, double pz,
+                                          double qx, double qy, double qz, double nx, double ny, double nz, double ax,
+                                          double ay, double az, const TTextParams* textParams,
+                                          const TObjectParams* params);
+/* The picture file with its lower-left corner at the point, its bottom edge
+ * the width vector; null when the file does not exist. */
+QOR_INTERFACE TObjectHandle ObjectStoImage(ModelHandle model, const char* fileName, double x, double y, double z,
+                                           double nx, double ny, double nz, double ux, double uy, double uz,
+                                           double height, const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoRay(ModelHandle model, double x, double y, double z, double dx, double dy,
+                                         double dz, const TObjectParams* params);
+/* A construction line, infinite both ways. */
+QOR_INTERFACE TObjectHandle ObjectStoStraight(ModelHandle model, double x, double y, double z, double dx, double dy,
+                                              double dz, const TObjectParams* params);
+/* An unnamed group that cannot be selected as a whole; a named one that can.
+ * A name in use is refused. */
+QOR_INTERFACE TObjectHandle ObjectStoGroup(ModelHandle model, const TObjectHandle* members, int count);
+QOR_INTERFACE TObjectHandle ObjectStoNamedGroup(ModelHandle model, const char* name, const TObjectHandle* members,
+                                                int count);
+/* Makes nothing: null. */
+QOR_INTERFACE TObjectHandle ObjectStoClothoid(ModelHandle model);
+/* The same in the plane z = 0 with the normal (0, 0, 1); the arc's start and
+ * the text's direction as angles, the ellipse's axis turned by the rotation
+ * in radians. */
+QOR_INTERFACE TObjectHandle ObjectStoPointZ0(ModelHandle model, double x, double y, const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoLineZ0(ModelHandle model, double x1, double y1, double x2, double y2,
+                                            const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoArcZ0(ModelHandle model, double cx, double cy, double radius, double startAngle,
+                                           double sweep, const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoEllipseZ0(ModelHandle model, double cx, double cy, double majorRadius,
+                                               double minorRadius, double rotation, double startAngle, double sweep,
+                                               const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoTextZ0(ModelHandle model, const char* text, double x, double y, double angle,
+                                            double ax, double ay, const TTextParams* textParams,
+                                            const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoImageZ0(ModelHandle model, const char* fileName, double x, double y, double ux,
+                                             double uy, double height, const TObjectParams* params);
+
+/* --- Managing drawing objects ---------------------------------------------------- */
+/* The kind of a drawing object, 0 to 30 (0 unknown); ObjectGetKindDesc its
+ * German name. */
+typedef uint8_t TCADObjectKind;
+QOR_INTERFACE TCADObjectKind ObjectGetKind(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE int ObjectGetKindDesc(TCADObjectKind kind, char* dst);
+/* Valid, not erased and in the model's drawing. */
+QOR_INTERFACE bool ObjectValid(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool ObjectIsVisible(ModelHandle model, TObjectHandle object);
+/* Present in the drawing's current annotation scale. */
+QOR_INTERFACE bool ObjectIsScaled(ModelHandle model, TObjectHandle object);
+/* Can be opened for write and lies on no locked layer; with recursive every
+ * child too. */
+QOR_INTERFACE bool ObjectLockableWrite(ModelHandle model, TObjectHandle object, int recursive);
+/* Erases the object and nulls the caller's handle; flags set erase an area's
+ * boundary elements with it. An erased object counts as deleted. */
 QOR_INTERFACE bool ObjectDelete(ModelHandle model, TObjectHandle* object, int flags);
 /* Erases every entity of model space (stopping at the first failure), then
- * every layer that can go; answers the layer pass. */
+ * every layer that can go; answers the last pass. */
 QOR_INTERFACE bool ObjectDeleteAll(ModelHandle model);
+/* A copy in the model's drawing of the object of the source model's drawing
+ * (null: the same drawing). */
+QOR_INTERFACE TObjectHandle ObjectCopyObject(ModelHandle model, TObjectHandle object, ModelHandle source);
+/* Every item of the list replaced by its copy (null where the copy failed);
+ * answers the number of items. */
+QOR_INTERFACE int ObjectCopyObjList(ModelHandle model, TListHandle list, ModelHandle source);
+/* The record id of the module that owns the object; 0 for none. */
+QOR_INTERFACE int64_t ObjectGetOwner(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool ObjectOwnedBy(ModelHandle model, TObjectHandle object);
+/* The model of that module record in the model's drawing, made when missing. */
+QOR_INTERFACE ModelHandle ObjectSetOwner(ModelHandle model, int64_t modulId);
+/* The module's display name; empty for none. */
+QOR_INTERFACE int ObjectGetOwnerDesc(ModelHandle model, int64_t modulId, char* dst);
+QOR_INTERFACE bool ObjectOccupyOwner(ModelHandle model, TObjectHandle object, int recursive);
+QOR_INTERFACE bool ObjectReleaseOwner(ModelHandle model, TObjectHandle object, int recursive);
+/* The number of parents; with an array they are copied into it, each once. */
+QOR_INTERFACE int ObjectGetParents(ModelHandle model, TObjectHandle object, TObjectHandle* parents, int flags,
+                                   int unused);
+/* Append to lists of object handles; a parent already in the list is not
+ * added again. */
+QOR_INTERFACE bool ObjectGetParentList(ModelHandle model, TObjectHandle object, TListHandle list, int flags);
+QOR_INTERFACE bool ObjectGetChildList(ModelHandle model, TObjectHandle object, TListHandle list, uint8_t flags);
+QOR_INTERFACE bool ObjectGetBox(ModelHandle model, TObjectHandle object, TCADVec3* minimum, TCADVec3* maximum);
+/* A null handle redraws the whole view. */
+QOR_INTERFACE void ObjectRedraw(ModelHandle model, const TObjectHandle* objects, int count);
+QOR_INTERFACE bool ObjectTransform(ModelHandle model, TObjectHandle object, TTransMatHandle matrix);
+/* Every element is tried; true when all were transformed. */
+QOR_INTERFACE bool ObjectTransformEx(ModelHandle model, const TObjectHandle* objects, int count,
+                                     TTransMatHandle matrix, int flags);
+QOR_INTERFACE TObjectHandle NamedGroupGetByName(ModelHandle model, const char* name);
+/* The members of a group, the boundary elements of an area or the entities
+ * of a block definition: their number, and with an array the handles. */
+QOR_INTERFACE int ObjectGetGroup(ModelHandle model, TObjectHandle group, TObjectHandle* members);
+/* Replaces the members; null handles are skipped. */
+QOR_INTERFACE bool ObjectSetGroup(ModelHandle model, TObjectHandle group, const TObjectHandle* members, int count);
+QOR_INTERFACE bool ObjectGetGroupList(ModelHandle model, TObjectHandle group, TListHandle list);
+QOR_INTERFACE bool ObjectSetGroupList(ModelHandle model, TObjectHandle group, TListHandle list);
+/* An update bracket: the display is updated once at its outermost end. */
+QOR_INTERFACE void ObjectBeginUpdate(ModelHandle model);
+QOR_INTERFACE void ObjectEndUpdate(ModelHandle model);
+/* The drawing's current colour, layer, line style and line weight. */
+QOR_INTERFACE void ObjectCurrentGetValues(ModelHandle model, TObjectParams* params);
+QOR_INTERFACE void ObjectCurrentSetValues(ModelHandle model, const TObjectParams* params);
+/* The current text style's parameters; *unused becomes null. */
+QOR_INTERFACE void ObjectCurrentGetTextParams(ModelHandle model, TObjectHandle* unused, TTextParams* textParams);
+/* Sets the drawing's text size to the height. */
+QOR_INTERFACE void ObjectCurrentSetTextParams(ModelHandle model, TObjectHandle unused,
+                                              const TTextParams* textParams);
+/* The outline of an area point by point: status 4 with the area's normal,
+ * 5 (begin), 0 for each point or 1 for a point, not the first, equal to the
+ * last, 6 (end); points of the begin and end (0, 0, 0). */
+typedef void (*TObjectPolygonizeProc)(const TCADVec3* point, uint8_t status, void* user);
+QOR_INTERFACE void ObjectAreaPolygonize(ModelHandle model, TObjectHandle area, TObjectPolygonizeProc callback,
+                                        int unused, void* user);
 
 /* --- The kernel's own model of a host document --------------------------------- */
 QOR_INTERFACE ModelHandle GetBaseModelHandle(void* document);

@@ -36,7 +36,8 @@ qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp DIRECTORY ${Q
 add_custom_command(TARGET qorApp POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_MODULE_DIR}/include/api ${QOR_MODULE_DIR}/include/foundation
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h
-    ${PROJECT_SOURCE_DIR}/api/InterfaceRecords.h ${PROJECT_SOURCE_DIR}/api/GeoTransInterface.h
+    ${PROJECT_SOURCE_DIR}/api/InterfaceRecords.h ${PROJECT_SOURCE_DIR}/api/TextParamsRecord.h
+    ${PROJECT_SOURCE_DIR}/api/GeoTransInterface.h
     ${PROJECT_SOURCE_DIR}/api/UserDataInterface.h
     ${QOR_MODULE_DIR}/include/api/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/foundation/qorShortString.h

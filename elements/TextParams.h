@@ -1,53 +1,18 @@
 // Text parameters and text contents: the record TTextParams that modules and
-// the kernel exchange byte for byte, and the removal of the format codes the
-// kernel keeps in a multi-line text's contents.
+// the kernel exchange byte for byte (api/TextParamsRecord.h), and the removal
+// of the format codes the kernel keeps in a multi-line text's contents.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "api/TextParamsRecord.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 
 // A drawing object as it crosses the interface: the host object id carried in
 // the pointer; null is none.
 using TObjectHandle = void*;
-
-// Little-endian with natural alignment; the offsets are the interface's, so
-// every field keeps its place even where it is not used.
-struct TTextParams {
-  TObjectHandle style;  // the text style record
-  // Drawing units. A single-line text's height here is 1.333 times the host's;
-  // a multi-line text's is the host's own.
-  double height;
-  double charWidth;  // width factor x height x 0.667
-  double reserved1;  // written 0, scaled with the lengths
-  // The gap between two lines of a multi-line text; 0 for a single-line text.
-  double lineSpacing;
-  std::uint8_t reserved2;
-  std::uint8_t italic;  // 0 or 1
-  // A single-line text: the host's obliquing angle in radians; a multi-line
-  // text: the tangent of the angle of its slant code.
-  double slant;
-  std::uint8_t decoration;  // 0 none, 1 underlined, 2 framed, 3 overlined, 5 struck through
-  std::uint8_t horzAlign;   // 0 left, 1 right, 2 justified (fitted to a width), 3 centred
-  std::uint8_t vertAlign;   // 0 bottom, 1 middle, 2 top, 3 baseline
-  std::uint8_t fillMode;    // background: 0 none, 1 the drawing's background colour, 2 fillColor
-  std::uint32_t fillColor;  // packed RGB, red in the low byte
-  std::uint8_t reserved3;
-  std::uint16_t reserved4;
-};
-
-inline constexpr std::size_t kTextParamsSize = 72;
-static_assert(sizeof(TTextParams) == kTextParamsSize, "TTextParams is one of the interface's checked type sizes");
-static_assert(offsetof(TTextParams, style) == 0 && offsetof(TTextParams, height) == 8 &&
-              offsetof(TTextParams, charWidth) == 16 && offsetof(TTextParams, reserved1) == 24 &&
-              offsetof(TTextParams, lineSpacing) == 32 && offsetof(TTextParams, reserved2) == 40 &&
-              offsetof(TTextParams, italic) == 41 && offsetof(TTextParams, slant) == 48 &&
-              offsetof(TTextParams, decoration) == 56 && offsetof(TTextParams, horzAlign) == 57 &&
-              offsetof(TTextParams, vertAlign) == 58 && offsetof(TTextParams, fillMode) == 59 &&
-              offsetof(TTextParams, fillColor) == 60 && offsetof(TTextParams, reserved3) == 64 &&
-              offsetof(TTextParams, reserved4) == 66);
 
 // Deletes every occurrence of the code; with a terminator that follows an
 // occurrence, everything up to and including the terminator goes with it. The

@@ -136,4 +136,18 @@ TEST_F(ProbeModule, NoticesHelpAndASingularMatrix) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// A line drawn through the creating export has its box; a kind's name comes
+// in the code page and is printed as the operator reads it.
+TEST_F(ProbeModule, ALineDrawnThroughTheInterfaceHasItsBoxAndKindsTheirNames) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"ObjectStoLine model 0 0 0 3 4 0 null; ObjectGetBox model @; ObjectGetKind model @\"\n"
+      "expect probe: ObjectStoLine -> 0x\n"
+      "expect \"probe: ObjectGetBox -> 1 | (0,0,0) | (3,4,0)\"\n"
+      "expect \"probe: ObjectGetKind -> 6\"\n"
+      "qorMod16Cmd0 \"ObjectGetKindDesc 9\"\n"
+      "expect \"probe: ObjectGetKindDesc -> 7 | 'Fläche'\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

@@ -66,6 +66,8 @@ void probeOutputInteger(ProbeCall* call, int64_t value);
 void probeOutputReal(ProbeCall* call, double value);
 void probeOutputHandle(ProbeCall* call, const void* handle);
 void probeOutputText(ProbeCall* call, const char* text);
+/* " | (x,y,z)", each coordinate as %g. */
+void probeOutputVec3(ProbeCall* call, const TCADVec3* v);
 
 /* A binding that adds a record tells the probe, so that Fill counts its slot. */
 void probeNoteRecord(ModelHandle model, TCommandHandle record);
@@ -73,8 +75,25 @@ void probeNoteRecord(ModelHandle model, TCommandHandle record);
 /* One line "\nprobe: <text>" on the host's command line. */
 void probeSay(const char* text);
 
+/* A text export with the size protocol: the size as the result, then the
+ * text copied into a buffer of that size as output. GET takes its arguments
+ * and the buffer. */
+#define PROBE_SIZED_TEXT(call, GET, handle) PROBE_SIZED_TEXT_OF(call, GET, (handle))
+#define PROBE_SIZED_TEXT2(call, GET, a, b) PROBE_SIZED_TEXT_OF(call, GET, (a), (b))
+#define PROBE_SIZED_TEXT_OF(call, GET, ...)        \
+  do {                                             \
+    char text_[PROBE_TEXT_SIZE];                   \
+    const int size_ = GET(__VA_ARGS__, NULL);      \
+    probeResultInteger(call, size_);               \
+    if (size_ > 0 && size_ <= (int)sizeof text_) { \
+      GET(__VA_ARGS__, text_);                     \
+      probeOutputText(call, text_);                \
+    }                                              \
+  } while (0)
+
 /* The binding arrays, one per file. */
 extern const ProbeBinding probeKernelBindings[]; /* ProbeKernel.c */
 extern const ProbeBinding probeServiceBindings[]; /* ProbeServices.c */
 extern const ProbeBinding probeUserClassBindings[]; /* ProbeUserClasses.c */
 extern const ProbeBinding probeSettingBindings[]; /* ProbeSettings.c */
+extern const ProbeBinding probeObjectBindings[]; /* ProbeObjects.c */

@@ -1,22 +1,10 @@
 /* The probe's bindings of the colour, command, model, module and object
- * exports. A text with the size protocol answers its size and, when it has
+ * exports (drawing objects in ProbeObjects.c). A text with the size protocol answers its size and, when it has
  * one, the text as output. */
 #include <stdio.h>
 #include <string.h>
 
 #include "modules/ProbeBindings.h"
-
-/* Asks for the size, then copies into a buffer of that size. */
-#define PROBE_SIZED_TEXT(call, GET, handle)        \
-  do {                                             \
-    char text_[PROBE_TEXT_SIZE];                   \
-    const int size_ = GET(handle, NULL);           \
-    probeResultInteger(call, size_);               \
-    if (size_ > 0 && size_ <= (int)sizeof text_) { \
-      GET(handle, text_);                          \
-      probeOutputText(call, text_);                \
-    }                                              \
-  } while (0)
 
 #define ARG_MODEL(i) ((ModelHandle)probeHandle(call, i))
 #define ARG_COMMAND(i) ((TCommandHandle)probeHandle(call, i))
@@ -126,14 +114,8 @@ static void modelModulIsRunning(ProbeCall* call) {
   probeResultInteger(call, ModelModulIsRunning(ARG_MODEL(0), probeText(call, 1)));
 }
 
-/* --- Drawing objects --- */
+/* --- The kernel model --- */
 
-static void objectDelete(ProbeCall* call) {
-  TObjectHandle object = probeHandle(call, 1);
-  probeResultInteger(call, ObjectDelete(ARG_MODEL(0), &object, (int)probeInteger(call, 2)));
-  probeOutputHandle(call, object);
-}
-static void objectDeleteAll(ProbeCall* call) { probeResultInteger(call, ObjectDeleteAll(ARG_MODEL(0))); }
 static void getBaseModelHandle(ProbeCall* call) { probeResultHandle(call, GetBaseModelHandle(probeHandle(call, 0))); }
 
 const ProbeBinding probeKernelBindings[] = {
@@ -181,8 +163,6 @@ const ProbeBinding probeKernelBindings[] = {
     {"ModelGetHandleOfModul", modelGetHandleOfModul},
     {"ModelRunModul", modelRunModul},
     {"ModelModulIsRunning", modelModulIsRunning},
-    {"ObjectDelete", objectDelete},
-    {"ObjectDeleteAll", objectDeleteAll},
     {"GetBaseModelHandle", getBaseModelHandle},
     {NULL, NULL},
 };

@@ -44,6 +44,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeServiceBindings,
     probeUserClassBindings,
     probeSettingBindings,
+    probeObjectBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
@@ -206,6 +207,8 @@ static void output(ProbeCall* call, const char* format, ...) {
 void probeOutputInteger(ProbeCall* call, int64_t value) { output(call, " | %" PRId64, value); }
 void probeOutputReal(ProbeCall* call, double value) { output(call, " | %.6f", value); }
 void probeOutputText(ProbeCall* call, const char* text) { output(call, " | '%s'", text ? text : ""); }
+
+void probeOutputVec3(ProbeCall* call, const TCADVec3* v) { output(call, " | (%g,%g,%g)", v->x, v->y, v->z); }
 
 void probeOutputHandle(ProbeCall* call, const void* handle) {
   char text[32];
