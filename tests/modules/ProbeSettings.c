@@ -8,18 +8,6 @@
 
 #define ARG_MODEL(i) ((ModelHandle)probeHandle(call, i))
 
-/* Asks for the size, then copies into a buffer of that size. */
-#define PROBE_SIZED(call, GET, ...)                        \
-  do {                                                     \
-    char text_[PROBE_TEXT_SIZE];                           \
-    const int size_ = GET(__VA_ARGS__, NULL);              \
-    probeResultInteger(call, size_);                       \
-    if (size_ > 0 && size_ <= (int)sizeof text_) {         \
-      GET(__VA_ARGS__, text_);                             \
-      probeOutputText(call, text_);                        \
-    }                                                      \
-  } while (0)
-
 /* --- Transaction bracket and views --- */
 
 static void startTransaction(ProbeCall* call) {
@@ -43,7 +31,9 @@ static void viewSetCaption(ProbeCall* call) {
 
 /* --- Drawing settings and project data --- */
 
-static void modelGetInfoValue(ProbeCall* call) { PROBE_SIZED(call, ModelGetInfoValue, ARG_MODEL(0), probeText(call, 1)); }
+static void modelGetInfoValue(ProbeCall* call) {
+  PROBE_SIZED_TEXT_OF(call, ModelGetInfoValue, ARG_MODEL(0), probeText(call, 1));
+}
 static void modelSetInfoValue(ProbeCall* call) {
   ModelSetInfoValue(ARG_MODEL(0), probeText(call, 1), probeText(call, 2));
 }
@@ -52,26 +42,26 @@ static void modelGetInitiator(ProbeCall* call) { probeResultInteger(call, ModelG
 static void modelSetInitiator(ProbeCall* call) { ModelSetInitiator(ARG_MODEL(0), probeText(call, 1)); }
 static void modelGetCompany(ProbeCall* call) { probeResultInteger(call, ModelGetCompany(ARG_MODEL(0), NULL)); }
 static void modelSetCompany(ProbeCall* call) { ModelSetCompany(ARG_MODEL(0), probeText(call, 1)); }
-static void modelGetProjNr(ProbeCall* call) { PROBE_SIZED(call, ModelGetProjNr, ARG_MODEL(0)); }
-static void modelSetProjNr(ProbeCall* call) { probeResultInteger(call, ModelSetProjNr(ARG_MODEL(0), probeText(call, 1))); }
-static void modelGetProjNote(ProbeCall* call) { PROBE_SIZED(call, ModelGetProjNote, ARG_MODEL(0)); }
+static void modelGetProjNr(ProbeCall* call) { PROBE_SIZED_TEXT_OF(call, ModelGetProjNr, ARG_MODEL(0)); }
+static void modelSetProjNr(ProbeCall* call) {
+  probeResultInteger(call, ModelSetProjNr(ARG_MODEL(0), probeText(call, 1)));
+}
+static void modelGetProjNote(ProbeCall* call) { PROBE_SIZED_TEXT_OF(call, ModelGetProjNote, ARG_MODEL(0)); }
 static void modelSetProjNote(ProbeCall* call) {
   probeResultInteger(call, ModelSetProjNote(ARG_MODEL(0), probeText(call, 1)));
 }
 static void modelGetProjTempDir(ProbeCall* call) {
-  PROBE_SIZED(call, ModelGetProjTempDir, ARG_MODEL(0), probeText(call, 1));
+  PROBE_SIZED_TEXT_OF(call, ModelGetProjTempDir, ARG_MODEL(0), probeText(call, 1));
 }
 static void modelSetProjTempDir(ProbeCall* call) {
   probeResultInteger(call, ModelSetProjTempDir(ARG_MODEL(0), probeText(call, 1), probeText(call, 2)));
 }
-static void modelGetProjScales(ProbeCall* call) { PROBE_SIZED(call, ModelGetProjScales, ARG_MODEL(0)); }
+static void modelGetProjScales(ProbeCall* call) { PROBE_SIZED_TEXT_OF(call, ModelGetProjScales, ARG_MODEL(0)); }
 static void modelSetProjScales(ProbeCall* call) {
   probeResultInteger(call, ModelSetProjScales(ARG_MODEL(0), probeText(call, 1)));
 }
 static void modelGetPolygonType(ProbeCall* call) { probeResultInteger(call, ModelGetPolygonType(ARG_MODEL(0))); }
-static void modelSetPolygonType(ProbeCall* call) {
-  ModelSetPolygonType(ARG_MODEL(0), (int32_t)probeInteger(call, 1));
-}
+static void modelSetPolygonType(ProbeCall* call) { ModelSetPolygonType(ARG_MODEL(0), (int32_t)probeInteger(call, 1)); }
 static void modelGetLeaderType(ProbeCall* call) { probeResultInteger(call, ModelGetLeaderType(ARG_MODEL(0))); }
 static void modelSetLeaderType(ProbeCall* call) { ModelSetLeaderType(ARG_MODEL(0), (int32_t)probeInteger(call, 1)); }
 static void modelGetQorSchutzActive(ProbeCall* call) {
@@ -88,15 +78,15 @@ static void modelSetCoordSystem(ProbeCall* call) {
   probeResultInteger(call, ModelSetCoordSystem(ARG_MODEL(0), (int32_t)probeInteger(call, 1)));
 }
 static void modelGetCoordSystemDesc(ProbeCall* call) {
-  PROBE_SIZED(call, ModelGetCoordSystemDesc, ARG_MODEL(0), (int32_t)probeInteger(call, 1));
+  PROBE_SIZED_TEXT_OF(call, ModelGetCoordSystemDesc, ARG_MODEL(0), (int32_t)probeInteger(call, 1));
 }
 static void modelGetCoordSystemADVDesc(ProbeCall* call) {
-  PROBE_SIZED(call, ModelGetCoordSystemADVDesc, ARG_MODEL(0), (int32_t)probeInteger(call, 1));
+  PROBE_SIZED_TEXT_OF(call, ModelGetCoordSystemADVDesc, ARG_MODEL(0), (int32_t)probeInteger(call, 1));
 }
 static void modelGetCoordSystemOGCWkt(ProbeCall* call) {
   probeResultInteger(call, ModelGetCoordSystemOGCWkt(ARG_MODEL(0), (int32_t)probeInteger(call, 1), NULL));
 }
-static void modelGetCoordGridFile(ProbeCall* call) { PROBE_SIZED(call, ModelGetCoordGridFile, ARG_MODEL(0)); }
+static void modelGetCoordGridFile(ProbeCall* call) { PROBE_SIZED_TEXT_OF(call, ModelGetCoordGridFile, ARG_MODEL(0)); }
 static void modelSetCoordGridFile(ProbeCall* call) {
   probeResultInteger(call, ModelSetCoordGridFile(ARG_MODEL(0), probeText(call, 1)));
 }
