@@ -23,6 +23,7 @@
 #include "foundation/qorRegSettings.h"
 #include "foundation/qorTimers.h"
 #include "interaction/OPMExtension.h"
+#include "modulehost/DrawingUpgrade.h"
 #include "platform/acad/AppMessages.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"
@@ -180,6 +181,7 @@ int CqorApp::On_kLoadDwgMsg(void*) {
   qorDataManager::GetDocData(document);
   if (database && m_pDatabaseReactor) database->addReactor(m_pDatabaseReactor);
   _CheckDrawingCustomInfo(database);
+  _UpgradeDrawing(document);
   return kRetOK;
 }
 

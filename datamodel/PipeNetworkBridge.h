@@ -59,6 +59,12 @@ class TKanal {
                             acad::AcGePoint3d& /*minimum*/, acad::AcGePoint3d& /*maximum*/) {
     return false;
   }
+  // The drawing's pipe networks, the links between parts and their user
+  // objects corrected, and the program's data taken from the parts: counts,
+  // 0 while the bridge reaches no network.
+  virtual int NetworkCount() { return 0; }
+  virtual int CheckObjects(acad::AcApDocument* /*document*/) { return 0; }
+  virtual int RemoveObjects(acad::AcApDocument* /*document*/) { return 0; }
   // The number of parts of the kind.
   virtual int UsrObjectCount(acad::AcDbDatabase* /*database*/, std::uint8_t /*kind*/) { return 0; }
   virtual bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,

@@ -34,6 +34,11 @@ resbuf* fileInResbuf(AcDbDwgFiler* filer);
 // back from a group read (null for a code of no value kind).
 void dxfOutResbuf(AcDbDxfFiler* filer, const resbuf* item);
 resbuf* resbufOfDxfGroup(const DxfGroup& group);
+// A module's image is about to go: every closed object of a database whose
+// code the test says lies in it is replaced, under its own id, by one made by
+// its class's registered constructor, or by a proxy keeping its filed data
+// when that constructor lies in the image too. Answers how many were replaced.
+int replaceObjectsOfCode(const std::function<bool(const AcDbObject*)>& inLeavingImage);
 // The host's own change of an object whatever its open state (a field's
 // owner taking the field's new text): one open for read elsewhere is written
 // in place; the change counts as a modification of the object.
@@ -163,6 +168,7 @@ class AcDbObject : public AcGiDrawable {
   friend void detail::hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   friend class AcDbObjectOverrule;
+  friend int detail::replaceObjectsOfCode(const std::function<bool(const AcDbObject*)>& inLeavingImage);
   // The host's own erase, past the overrules.
   ErrorStatus eraseObject(bool erasing);
   void takeUndoImage();

@@ -41,6 +41,11 @@ IdStub* acquireStub() {
   return &stub;
 }
 
+void forEachStub(const std::function<void(IdStub&)>& visit) {
+  for (IdStub& stub : idTable().records)
+    if (stub.database) visit(stub);
+}
+
 void releaseStub(IdStub* stub) {
   const uint32_t index = stub->index, generation = stub->generation + 1;
   *stub = IdStub{};

@@ -54,6 +54,8 @@ struct IdStub {
 IdStub* acquireStub();
 // Gives the record back: the ids that name it become stale.
 void releaseStub(IdStub* stub);
+// Every record in use, of every database of the process.
+void forEachStub(const std::function<void(IdStub&)>& visit);
 // The record an id value names, or null for the null id, a stale id or a value
 // that is no id.
 IdStub* liveStub(uint64_t value);

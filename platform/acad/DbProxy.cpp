@@ -41,3 +41,52 @@ std::wstring detail::dxfTypeOf(const AcDbObject* object) {
 }
 
 }  // namespace acad
+
+namespace acad::detail {
+
+int replaceObjectsOfCode(const std::function<bool(const AcDbObject*)>& inLeavingImage) {
+  int replaced = 0;
+  forEachStub([&](IdStub& stub) {
+    AcDbObject* object = stub.object;
+    // An open object belongs to its holder; the host never swaps it under them.
+    if (!object || object->isReadEnabled() || object->isNotifyEnabled() || !inLeavingImage(object)) return;
+    AcRxClass* rxClass = object->isA();
+    AcDbObject* heir = rxClass ? AcDbObject::cast(rxClass->create()) : nullptr;
+    if (heir && inLeavingImage(heir)) {
+      delete heir;
+      heir = nullptr;
+    }
+    MemoryFiler out(stub.database, kFileFiler);
+    ++object->readers_;
+    object->dwgOutFields(&out);
+    --object->readers_;
+    std::vector<uint8_t> bytes = out.takeBytes();
+    auto readInto = [&](AcDbObject* candidate) {
+      stub.object = candidate;
+      candidate->stub_ = &stub;
+      MemoryFiler in(stub.database, bytes, kFileFiler);
+      if (candidate->dwgInFields(&in) == eOk) {
+        candidate->writer_ = false;
+        candidate->modified_ = false;
+        return true;
+      }
+      stub.object = nullptr;
+      candidate->stub_ = nullptr;
+      delete candidate;
+      return false;
+    };
+    if (!heir || !readInto(heir)) {
+      auto* proxy = rxClass ? new AcDbProxyObject(rxClass->name(), rxClass->dxfName(), rxClass->appName(),
+                                                  rxClass->proxyFlags())
+                            : new AcDbProxyObject();
+      readInto(proxy);
+    }
+    // Deleted while its code is still there.
+    object->stub_ = nullptr;
+    delete object;
+    ++replaced;
+  });
+  return replaced;
+}
+
+}  // namespace acad::detail

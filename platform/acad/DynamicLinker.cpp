@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbObject.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostServices.h"
 #include "platform/win/CodePage.h"
@@ -21,6 +22,23 @@ std::string canonicalPath(const std::string& path) {
   std::error_code error;
   std::filesystem::path canonical = std::filesystem::weakly_canonical(path, error);
   return error ? path : canonical.string();
+}
+
+// The load address of the image that holds the function.
+const void* imageOf(const void* code) {
+  Dl_info info{};
+  return dladdr(code, &info) ? info.dli_fbase : nullptr;
+}
+
+// The objects whose class code a leaving module carries (a module may carry a
+// copy of classes another module registered) would point into nothing once
+// the image is gone: the host gives them to the class's registered code, or
+// keeps them as proxies with their data, first.
+void releaseObjectsOf(const void* image) {
+  if (!image) return;
+  detail::replaceObjectsOfCode([image](const AcDbObject* object) {
+    return imageOf(*reinterpret_cast<void* const*>(object)) == image;
+  });
 }
 
 }  // namespace
@@ -97,6 +115,8 @@ bool DynamicLinker::unloadModule(const std::string& path, bool printIt, bool /*a
 bool DynamicLinker::unload(std::vector<Module>::iterator it) {
   Module module = *it;
   modules_.erase(it);
+  // Before the message, while the module's classes are still registered.
+  releaseObjectsOf(imageOf(reinterpret_cast<const void*>(module.entryPoint)));
   module.entryPoint(kUnloadAppMsg, module.handle);
   dlclose(module.handle);
   return true;

@@ -26,7 +26,9 @@ class DynamicLinker {
   bool loadModule(const std::string& path, bool printIt = false, bool asCmd = false);
 
   // Sends the unload message, then closes the module. Fails when it is not loaded
-  // or still locked: a module is locked until its init unlocks it.
+  // or still locked: a module is locked until its init unlocks it. Objects made
+  // by the module's code are first handed to their class's registered code, or
+  // kept as proxies (README).
   bool unloadModule(const std::string& path, bool printIt = false, bool asCmd = false);
 
   // Unloads every module, the last loaded first, locked or not (the host quits).

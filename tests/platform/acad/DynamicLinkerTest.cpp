@@ -1,6 +1,8 @@
 // The dynamic linker: a module's registration as MDI-aware lasts while it is
 // loaded; a module loaded while drawings are open hears of each of them; the
-// invoke-subroutine message carries its function code.
+// invoke-subroutine message carries its function code; objects made by the
+// code of a module that leaves are handed to their class's registered code,
+// or kept as proxies with their data when the class leaves with the module.
 #include "platform/acad/DynamicLinker.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +11,17 @@
 #include <filesystem>
 #include <string>
 
+#include <dlfcn.h>
+
+#include "modules/FiledNote.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbProxy.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/HostServices.h"
+#include "platform/win/CodePage.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -70,6 +80,82 @@ TEST(DynamicLinker, InvokedSubroutineAsksForItsFunctionCode) {
   EXPECT_EQ(CommandLine::instance().transcript(), L"\ntrace: invoke 7");
   EXPECT_EQ(acedGetFunCode(), -1);
   linker.unloadModule(tracePath());
+}
+
+// The module's classCopyAddNote, reached once it is loaded.
+using AddNote = AcDbObjectId (*)(AcDbDatabase*, const wchar_t*, int, const wchar_t*);
+AddNote addNoteOf(const std::string& path) {
+  void* image = dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (!image) return nullptr;
+  auto add = reinterpret_cast<AddNote>(dlsym(image, "classCopyAddNote"));
+  dlclose(image);
+  return add;
+}
+
+struct Note {
+  int value = 0;
+  std::wstring text;
+  bool hostCopy = false;  // made by this program's own code of the class
+  bool proxy = false;
+};
+
+Note readNote(AcDbDatabase* database, const wchar_t* key) {
+  Note note;
+  AcDbDictionary* named = nullptr;
+  if (acdbOpenObject(named, database->namedObjectsDictionaryId(), kForRead) != eOk) return note;
+  AcDbObject* object = nullptr;
+  if (named->getAt(key, object, kForRead) == eOk) {
+    if (auto* filed = dynamic_cast<FiledNote*>(object)) note = Note{filed->value, filed->text, true, false};
+    note.proxy = object->isAProxy();
+    object->close();
+  }
+  named->close();
+  return note;
+}
+
+TEST(DynamicLinker, ObjectsMadeByALeavingModulesCodeOutliveIt) {
+  const std::string path = std::filesystem::canonical(CLASS_COPY_MODULE_PATH).string();
+  DynamicLinker& linker = DynamicLinker::instance();
+  qortest::TempFolder folder;
+  const std::wstring drawing = win::WideFromUtf8(folder.file("notes.dwg"));
+  {
+    // The class leaves with the module that registered it: a proxy keeps the
+    // note's data, and a host that knows the class reads it back.
+    AcDbDatabase database(true, true);
+    ::setenv("CLASS_COPY_REGISTERS", "1", 1);
+    ASSERT_TRUE(linker.loadModule(path)) << linker.lastError();
+    ::unsetenv("CLASS_COPY_REGISTERS");
+    ASSERT_FALSE(addNoteOf(path)(&database, L"NOTE", 7, L"Schacht").isNull());
+    ASSERT_TRUE(linker.unloadModule(path));
+    EXPECT_EQ(acrxFindClass(L"FiledNote"), nullptr);
+    const Note kept = readNote(&database, L"NOTE");
+    EXPECT_TRUE(kept.proxy);
+    ASSERT_EQ(database.saveAs(drawing.c_str()), eOk);
+  }
+  FiledNote::rxInit();
+  {
+    AcDbDatabase reread(false, true);
+    ASSERT_EQ(reread.readDwgFile(drawing.c_str()), eOk);
+    const Note back = readNote(&reread, L"NOTE");
+    EXPECT_TRUE(back.hostCopy);
+    EXPECT_EQ(back.value, 7);
+    EXPECT_EQ(back.text, L"Schacht");
+  }
+  {
+    // The class stays registered by this program: the note goes over to the
+    // program's code with its data and lives on as a note.
+    AcDbDatabase database(true, true);
+    ASSERT_TRUE(linker.loadModule(path)) << linker.lastError();
+    ASSERT_FALSE(addNoteOf(path)(&database, L"NOTE", 3, L"Haltung").isNull());
+    EXPECT_FALSE(readNote(&database, L"NOTE").hostCopy) << "made by the module's copy of the class";
+    ASSERT_TRUE(linker.unloadModule(path));
+    const Note handed = readNote(&database, L"NOTE");
+    EXPECT_TRUE(handed.hostCopy);
+    EXPECT_FALSE(handed.proxy);
+    EXPECT_EQ(handed.value, 3);
+    EXPECT_EQ(handed.text, L"Haltung");
+  }  // deleting the database runs only code that is still there
+  deleteAcRxClass(FiledNote::desc());
 }
 
 }  // namespace
