@@ -3,12 +3,9 @@
 // moves to the file of its work when that comes.
 #include "app/CommandHandlers.h"
 
-void cmdDBremove() {}
 void cmdCloseModel() {}
 void cmdStartAppModel() {}
 void cmdStopAppModel() {}
-void cmdDBcheck() {}
-void cmdOO() {}
 void cmdCatReport() {}
 void cmdUpdateNow() {}
 void cmdUpdateCfg() {}
@@ -22,9 +19,6 @@ void cmdEbenwartStart() {}
 void cmdQuellImpStart() {}
 void cmdLotwerk() {}
 void cmdSHPExpStart() {}
-void cmdLwScale() {}
-void cmdSetDrawOrder() {}
-void cmdLayerHiddenCheck() {}
 void cmdUpdateField() {}
 void cmdProjSet() {}
 void cmdCrsHelp() {}

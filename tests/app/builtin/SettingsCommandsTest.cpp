@@ -3,29 +3,14 @@
 // change and print nothing.
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
-
-#include "modulehost/ModulHostFixture.h"
-#include "platform/win/Registry.h"
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
+#include "BuiltinScript.h"
 
 namespace {
 
-struct Case {
-  const char* name;
-  std::string script;                 // after the kernel's start in a new drawing
-  std::vector<std::string> absent;    // never on the command line
-};
-
-// Asks the command again with Enter, so that its prompt shows the stored value.
-std::string ask(const std::string& command, const std::string& answer) {
-  return "answer " + answer + "\n" + command + "\n";
-}
+using qortest::ask;
 
 TEST(SettingsCommands, PromptsRangesAndTraces) {
-  const Case cases[] = {
+  const qortest::ScriptCase cases[] = {
       {"sounds off, then shown",
        "qorSounds 0\n" + ask("qorSounds", "none") + "expect \"Brennik Sounds (0=aus, 1=an) <0>\"\n", {}},
       {"a 0/1 prompt refuses 5, Enter and cancel",
@@ -85,18 +70,7 @@ TEST(SettingsCommands, PromptsRangesAndTraces) {
            ask("qorColorTheme", "none") + "expect \"2=Helles Farbthema) <9>\"\n",
        {}},
   };
-  for (const Case& c : cases) {
-    qortest::TempFolder folder;
-    const std::string registry = folder.file("registry.txt");
-    win::RegistryStore::useFile(registry);
-    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-    win::RegistryStore::useFile(folder.file("gone/registry.txt"));
-    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\nnew\n" + c.script;
-    const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry + "' '" + CADHOST_PATH + "'", script);
-    EXPECT_EQ(result.exitCode, 0) << c.name << "\n" << result.errors << result.output;
-    for (const std::string& text : c.absent)
-      EXPECT_EQ(result.output.find(text), std::string::npos) << c.name << ": " << text << "\n" << result.output;
-  }
+  for (const auto& c : cases) qortest::runBuiltinScript(c);
 }
 
 }  // namespace
