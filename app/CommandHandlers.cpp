@@ -4,21 +4,8 @@
 #include "app/CommandHandlers.h"
 
 void cmdCloseModel() {}
-void cmdStartAppModel() {}
-void cmdStopAppModel() {}
 void cmdCatReport() {}
-void cmdUpdateNow() {}
-void cmdUpdateCfg() {}
-void cmdPcVisit() {}
-void cmdSupport() {}
 void cmdIFCExport() {}
-void cmdToolStop() {}
-void cmdToolEventStart() {}
-void cmdToolEventStop() {}
-void cmdEbenwartStart() {}
-void cmdQuellImpStart() {}
-void cmdLotwerk() {}
-void cmdSHPExpStart() {}
 void cmdUpdateField() {}
 void cmdProjSet() {}
 void cmdCrsHelp() {}
