@@ -4,15 +4,11 @@
 #include "app/CommandHandlers.h"
 
 void cmdCloseModel() {}
-void cmdCatReport() {}
 void cmdIFCExport() {}
 void cmdUpdateField() {}
 void cmdProjSet() {}
-void cmdCrsHelp() {}
 void cmdNasPrepareDB() {}
 void cmdNASList() {}
-void cmdConvertToLCRS() {}
-void cmdConvertFromLCRS() {}
 void cmdInfoDlg() {}
 void cmdAlkisInfoDlg() {}
 void cmdSybsCheck() {}

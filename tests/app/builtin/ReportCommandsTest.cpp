@@ -1,0 +1,82 @@
+// The report and help commands in-process, and the operator's check in
+// cadhost that each family of built-in commands answers from a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BuiltinScript.h"
+#include "app/CommandHandlers.h"
+#include "app/DocData.h"
+#include "app/HostPaths.h"
+#include "foundation/qorModulCodes.h"
+#include "foundation/qorPaths.h"
+#include "platform/acad/Alert.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Sound.h"
+#include "support/KernelShell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ReportCommands = qortest::KernelShell;
+
+std::vector<win::Recorded> recorded(win::Recorded::Kind kind) {
+  std::vector<win::Recorded> events;
+  for (const win::Recorded& event : win::Recorder::events())
+    if (event.kind == kind) events.push_back(event);
+  return events;
+}
+
+TEST_F(ReportCommands, TheCatalogueWithoutCivil3DHoldsItsHeadersOnly) {
+  const fs::path file = win::Utf8FromWide(_GetKernelDir().GetWide()) + "Komponenten.txt";
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "an older report, replaced";
+  cmdCatReport();
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "----- ROHR-Katalog -----\n----- SCHACHT-Katalog -----\n----- LEITUNG-Katalog -----\n"
+            "----- UNBEKANNT-Katalog -----\n");
+  EXPECT_NE(printed().find(L"qor: Katalogdaten exportiert."), std::wstring::npos);
+  fs::remove(file);
+}
+
+TEST_F(ReportCommands, TheHelpOpensOnlyInTheBrowserOfWebAddresses) {
+  cmdCrsHelp();
+  EXPECT_TRUE(recorded(win::Recorded::kShell).empty());
+  win::Recorder::associate(L"http", L"/usr/bin/browser");
+  cmdCrsHelp();
+  const auto shell = recorded(win::Recorded::kShell);
+  ASSERT_EQ(shell.size(), 1u);
+  EXPECT_EQ(shell[0].text, L"/usr/bin/browser");
+  EXPECT_EQ(shell[0].detail, _GetHelpUrl(_GetModulCode(kModulLCrs, true), 2, qorString()).GetWide());
+  win::Recorder::associate(L"http", L"");
+}
+
+TEST_F(ReportCommands, TheConversionsAnswerTheDrawingAlreadyThere) {
+  cmdConvertToLCRS();
+  EXPECT_TRUE(acad::AlertBox::shown().empty());
+  cmdConvertFromLCRS();
+  data()->SetLocalCrsFlag(true);
+  cmdConvertToLCRS();
+  cmdConvertFromLCRS();
+  EXPECT_EQ(acad::AlertBox::shown(), (std::vector<std::wstring>{L"qor: aktuelles Koordinatensystem ist KEIN Local CRS!",
+                                                                 L"qor: aktuelles Koordinatensystem ist schon Local CRS!"}));
+}
+
+TEST(BuiltinCommands, ReachableFromAScript) {
+  qortest::runBuiltinScript(
+      {"the operator's check",
+       "qorSounds 0\n" + qortest::ask("qorSounds", "none") + "expect \"Brennik Sounds (0=aus, 1=an) <0>\"\n"
+       "qorSupport\nexpect \"Base/SupportDialog.exe nicht gefunden!\"\n"
+       "qorcatreport\nexpect \"qor: Katalogdaten exportiert.\"\n"
+       "qorConvertFromLCRS\nalerts\nexpect \"alert: qor: aktuelles Koordinatensystem ist KEIN Local CRS!\"\n",
+       {}});
+}
+
+}  // namespace
