@@ -11,4 +11,3 @@ void cmdNasPrepareDB() {}
 void cmdNASList() {}
 void cmdInfoDlg() {}
 void cmdAlkisInfoDlg() {}
-void cmdSybsCheck() {}
