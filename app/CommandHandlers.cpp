@@ -6,7 +6,6 @@
 void cmdCloseModel() {}
 void cmdIFCExport() {}
 void cmdUpdateField() {}
-void cmdProjSet() {}
 void cmdNasPrepareDB() {}
 void cmdNASList() {}
 void cmdInfoDlg() {}

@@ -68,6 +68,13 @@ void cmdLayerHiddenCheck() {
   if (AcApDocument* document = acDocManagerPtr()->curDocument()) _ModelCheckLayerHiddenState(document, true);
 }
 
+// Opens the project settings of the drawing, when its library is there.
+void cmdProjSet() {
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (CDocData* data = document ? qorDataManager::GetDocData(document) : nullptr) data->ProjSettingsOpen(true);
+}
+
 void cmdOO() {
   if (AcApDocument* document = acDocManagerPtr()->curDocument()) _ReportOpenObjects(document);
 }
