@@ -8,5 +8,4 @@ void cmdIFCExport() {}
 void cmdUpdateField() {}
 void cmdNasPrepareDB() {}
 void cmdNASList() {}
-void cmdInfoDlg() {}
 void cmdAlkisInfoDlg() {}

@@ -5,6 +5,8 @@
 #include "api/ExportFrame.h"
 #include "app/CommandHandlers.h"
 #include "app/HostPaths.h"
+#include "app/qorApp.h"
+#include "api/qorInterface.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
@@ -12,6 +14,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/com/Com.h"
+#include "platform/mfc/Exceptions.h"
 #include "platform/mfc/ModuleState.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Sound.h"
@@ -72,4 +75,13 @@ void cmdConvertFromLCRS() {
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
   AcApDocument* document = acDocManagerPtr()->curDocument();
   if (document && !_ModelIsLocalCrs(document->database())) _Alert(L"aktuelles Koordinatensystem ist KEIN Local CRS!");
+}
+
+// The product and the build of the kernel module's file version.
+void cmdInfoDlg() {
+  int major = 0, minor = 0, build = 0, revision = 0;
+  ApplGetVersion(&major, &minor, &build, &revision);
+  qorString text;
+  text.Format(L"%s\nBuild: %d", kProductName, revision);
+  mfc::AfxMessageBox(text, win::MB_OK);
 }

@@ -11,6 +11,7 @@
 #include "app/CommandHandlers.h"
 #include "app/DocData.h"
 #include "app/HostPaths.h"
+#include "api/qorInterface.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/Alert.h"
@@ -67,6 +68,15 @@ TEST_F(ReportCommands, TheConversionsAnswerTheDrawingAlreadyThere) {
   cmdConvertFromLCRS();
   EXPECT_EQ(acad::AlertBox::shown(), (std::vector<std::wstring>{L"qor: aktuelles Koordinatensystem ist KEIN Local CRS!",
                                                                  L"qor: aktuelles Koordinatensystem ist schon Local CRS!"}));
+}
+
+TEST_F(ReportCommands, TheInformationNamesTheProductAndTheKernelsBuild) {
+  int major = 0, minor = 0, build = 0, revision = 0;
+  ApplGetVersion(&major, &minor, &build, &revision);
+  cmdInfoDlg();
+  const auto boxes = recorded(win::Recorded::kMessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"Brennik für Civil 3D\nBuild: " + std::to_wstring(revision));
 }
 
 TEST(BuiltinCommands, ReachableFromAScript) {
