@@ -13,6 +13,7 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Editor.h"
+#include "support/BlockEntities.h"
 #include "support/KernelShell.h"
 
 namespace {
@@ -30,25 +31,9 @@ class BlockColourCheck : public qortest::KernelShell {
   }
   // A line of the colour index (256 ByLayer, 0 ByBlock) in the named block.
   AcDbObjectId line(const wchar_t* blockName, std::uint16_t colour) {
-    AcDbBlockTable* blocks = nullptr;
-    EXPECT_EQ(acdbOpenObject(blocks, document->database()->blockTableId(), kForWrite), eOk);
-    AcDbObjectId blockId;
-    if (blocks->getAt(blockName, blockId) != eOk) {
-      auto* block = new AcDbBlockTableRecord;
-      block->setName(blockName);
-      blocks->add(blockId, block);
-      block->close();
-    }
-    blocks->close();
-    AcDbBlockTableRecord* block = nullptr;
-    EXPECT_EQ(acdbOpenObject(block, blockId, kForWrite), eOk);
     auto* entity = new AcDbLine({0, 0, 0}, {1, 0, 0});
     entity->setColorIndex(colour);
-    AcDbObjectId id;
-    EXPECT_EQ(block->appendAcDbEntity(id, entity), eOk);
-    entity->close();
-    block->close();
-    return id;
+    return qortest::appendToBlock(document->database(), blockName, entity);
   }
   static std::uint16_t colourOf(AcDbObjectId id) {
     AcDbEntity* entity = nullptr;
