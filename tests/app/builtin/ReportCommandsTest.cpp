@@ -34,6 +34,9 @@ std::vector<win::Recorded> recorded(win::Recorded::Kind kind) {
 
 TEST_F(ReportCommands, TheCatalogueWithoutCivil3DHoldsItsHeadersOnly) {
   const fs::path file = win::Utf8FromWide(_GetKernelDir().GetWide()) + "Komponenten.txt";
+  // The kernel's folder is made for the report and taken away again: other
+  // tests look for its absence.
+  const bool folderThere = fs::exists(file.parent_path());
   fs::create_directories(file.parent_path());
   std::ofstream(file) << "an older report, replaced";
   cmdCatReport();
@@ -45,6 +48,7 @@ TEST_F(ReportCommands, TheCatalogueWithoutCivil3DHoldsItsHeadersOnly) {
             "----- UNBEKANNT-Katalog -----\n");
   EXPECT_NE(printed().find(L"qor: Katalogdaten exportiert."), std::wstring::npos);
   fs::remove(file);
+  if (!folderThere) fs::remove(file.parent_path());
 }
 
 TEST_F(ReportCommands, TheHelpOpensOnlyInTheBrowserOfWebAddresses) {
