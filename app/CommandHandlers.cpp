@@ -6,6 +6,3 @@
 void cmdCloseModel() {}
 void cmdIFCExport() {}
 void cmdUpdateField() {}
-void cmdNasPrepareDB() {}
-void cmdNASList() {}
-void cmdAlkisInfoDlg() {}

@@ -15,6 +15,7 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/Alert.h"
+#include "platform/acad/Editor.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Sound.h"
 #include "support/KernelShell.h"
@@ -81,6 +82,39 @@ TEST_F(ReportCommands, TheInformationNamesTheProductAndTheKernelsBuild) {
   const auto boxes = recorded(win::Recorded::kMessageBox);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_EQ(boxes[0].text, L"Brennik für Civil 3D\nBuild: " + std::to_wstring(revision));
+}
+
+TEST_F(ReportCommands, TheDatabasePreparationAsksNothingMoreAfterNo) {
+  win::Recorder::answerMessageBox(win::IDNO);
+  cmdNasPrepareDB();
+  EXPECT_EQ(recorded(win::Recorded::kMessageBox).size(), 1u);
+  win::Recorder::clear();
+  win::Recorder::answerMessageBox(win::IDYES);
+  win::Recorder::answerMessageBox(win::IDYES);
+  win::Recorder::answerMessageBox(win::IDNO);
+  cmdNasPrepareDB();
+  const auto boxes = recorded(win::Recorded::kMessageBox);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text,
+            L"Die Datenbank-Indizes werden neu gebildet.\r\nDieser Vorgang kann einige Zeit in Anspruch nehmen.\r\n"
+            L"Jetzt ausführen?");
+  EXPECT_EQ(boxes[0].detail, L"Hinweis");
+  EXPECT_EQ(boxes[1].text, L"Lookup-Tabelle ebenfalls aktualisieren?.");
+  EXPECT_EQ(boxes[2].text, L"Min/Max-Werte ebenfalls neu ermitteln?.");
+  EXPECT_EQ(boxes[2].detail, L"Frage");
+  EXPECT_EQ(boxes[0].flags, static_cast<unsigned>(win::MB_YESNO | win::MB_ICONQUESTION | win::MB_TASKMODAL |
+                                                  win::MB_SETFOREGROUND));
+}
+
+// The drawing has no cadastral database open: no information, no list.
+TEST_F(ReportCommands, WithoutACadastralDatabaseNothingIsShownOrWritten) {
+  cmdAlkisInfoDlg();
+  EXPECT_TRUE(recorded(win::Recorded::kMessageBox).empty());
+  qortest::TempFolder folder;
+  const std::string list = folder.file("parcels.csv");
+  acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, win::WideFromUtf8(list));
+  cmdNASList();
+  EXPECT_FALSE(fs::exists(list));
 }
 
 TEST(BuiltinCommands, ReachableFromAScript) {
