@@ -4,5 +4,4 @@
 #include "app/CommandHandlers.h"
 
 void cmdCloseModel() {}
-void cmdIFCExport() {}
 void cmdUpdateField() {}

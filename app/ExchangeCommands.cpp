@@ -1,7 +1,8 @@
-// The cadastral exchange commands: the information on the drawing's cadastral
-// database, the parcel list and the rebuilding of the database's indexes.
+// The exchange commands: the information on the drawing's cadastral database,
+// the parcel list, the rebuilding of the database's indexes, the IFC export.
 #include "app/CommandHandlers.h"
 #include "app/HostCommands.h"
+#include "civil/IfcExport.h"
 #include "foundation/qorPaths.h"
 #include "nas/controller/NasQueries.h"
 #include "platform/acad/AdsResult.h"
@@ -56,4 +57,10 @@ void cmdNasPrepareDB() {
   const bool lookup = askYes(L"Lookup-Tabelle ebenfalls aktualisieren?.", L"Frage");
   const bool minMax = askYes(L"Min/Max-Werte ebenfalls neu ermitteln?.", L"Frage");
   _NasPrepareDb(document, lookup, minMax);
+}
+
+// The host's IFC export with the whole drawing, its own file dialog and options.
+void cmdIFCExport() {
+  if (AcApDocument* document = acDocManagerPtr()->curDocument())
+    _BimIfcExport(document, 99, AcDbObjectIdArray(), qorString(), qorString(), nullptr);
 }

@@ -123,8 +123,12 @@ TEST(BuiltinCommands, ReachableFromAScript) {
        "qorSounds 0\n" + qortest::ask("qorSounds", "none") + "expect \"Brennik Sounds (0=aus, 1=an) <0>\"\n"
        "qorSupport\nexpect \"Base/SupportDialog.exe nicht gefunden!\"\n"
        "qorcatreport\nexpect \"qor: Katalogdaten exportiert.\"\n"
-       "qorConvertFromLCRS\nalerts\nexpect \"alert: qor: aktuelles Koordinatensystem ist KEIN Local CRS!\"\n",
-       {}});
+       "qorConvertFromLCRS\nalerts\nexpect \"alert: qor: aktuelles Koordinatensystem ist KEIN Local CRS!\"\n"
+       // The rest answer a script as well, each ended or refused as an operator could.
+       "qorIFCExport\nqorProjSet\nqorAlkisInfoDlg\nqorInfoDlg\nanswer no\nqorNasPrepareDB\nanswer cancel\nqorNASList\n"
+       "crsHelp\nqorToolEventStart\nqorToolEventStop\nqorOO\nqorToolStop\nanswer 0\nqorStartAppModel\n"
+       "echo end\nexpect end\n",
+       {"error unknown hModel"}});
 }
 
 }  // namespace
