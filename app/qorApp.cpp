@@ -119,7 +119,7 @@ int CqorApp::On_kInitAppMsg(void* packet) {
   m_pLongTransReactor = new qorLongTransReactor;
   acapLongTransactionManagerPtr()->addReactor(m_pLongTransReactor);
   _SetLongTransCheckedOutQuery(_LongTransIsCheckedOutOfModelSpace);
-  _NoticeOut(document, L"Brennik für Civil 3D gestartet", true);
+  _NoticeOut(document, qorString(kProductName) + L" gestartet", true);
   // Menus of modules left from an earlier run of the host would call into
   // modules that are not started.
   for (int kind = 1; kind < kModulLCrs; ++kind)

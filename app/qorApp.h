@@ -6,6 +6,9 @@
 
 #include "platform/win/Types.h"
 
+// The product as the operator sees it named.
+inline constexpr wchar_t kProductName[] = L"Brennik für Civil 3D";
+
 class qorDocManReactor;
 class qorEditorReactor;
 class qorDatabaseReactor;

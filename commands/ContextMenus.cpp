@@ -26,6 +26,8 @@ bool _GetContextMenuSetting() {
   return *setting;
 }
 
+bool _SetContextMenuEnabled(bool on) { return _RegSetModulBool(kModulHost, qorString(), L"qorContextMenu", on); }
+
 void _InitContextMenus() { enabled = _GetContextMenuSetting(); }
 bool _ContextMenusEnabled() { return enabled; }
 

@@ -18,6 +18,8 @@ void* _GetContextMenuAppId();
 void _InitContextMenus();
 // The setting "qorContextMenu" of the kernel (module 0, no section; off).
 bool _GetContextMenuSetting();
+// Writes the setting; the menus and the value read follow it at the next start.
+bool _SetContextMenuEnabled(bool on);
 // Whether the context menus were enabled at the kernel's start.
 bool _ContextMenusEnabled();
 

@@ -8,3 +8,8 @@
 bool _OPMExtRegister();
 // True unless the host refused with a COM error.
 bool _OPMExtUnregister();
+
+// The setting "qoropmext" of the kernel (module 0, no section; on), read once:
+// the palette follows a change at the next start.
+bool _GetOPMExtEnabled();
+bool _SetOPMExtEnabled(bool on);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
@@ -102,6 +103,19 @@ void addDocumentCommands(ScriptRunner& runner) {
       input.push(ScriptedInput::Kind::kCancel);
     else
       input.push(ScriptedInput::Kind::kValue, acad::fromUtf8(args[1]));
+    return true;
+  });
+  // alerts: the alert boxes shown since the last "alerts", one a line as
+  // "alert: <text>" (line breaks as "\n"), for a following expect.
+  runner.addDirective("alerts", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+    static size_t seen = 0;
+    const auto& shown = acad::AlertBox::shown();
+    for (; seen < shown.size(); ++seen) {
+      std::wstring text = shown[seen];
+      for (size_t at = text.find(L'\n'); at != std::wstring::npos; at = text.find(L'\n', at + 2))
+        text.replace(at, 1, L"\\n");
+      acad::CommandLine::instance().print(L"\nalert: " + text);
+    }
     return true;
   });
   // cursor <x> <y> [<z>]: the cursor moves there in the current drawing.

@@ -7,6 +7,7 @@
 #include "elements/XData.h"
 #include "modulehost/MaintenanceFixture.h"
 #include "platform/acad/HostServices.h"
+#include "support/BlockEntities.h"
 
 namespace {
 
@@ -16,23 +17,7 @@ class ModelRewrites : public qortest::MaintenanceTest {
  protected:
   // The entity appended to the block of that name, made when missing.
   AcDbObjectId addTo(const wchar_t* blockName, AcDbEntity* entity) {
-    AcDbBlockTable* blocks = nullptr;
-    EXPECT_EQ(acdbOpenObject(blocks, db->blockTableId(), kForWrite), eOk);
-    AcDbObjectId blockId;
-    if (blocks->getAt(blockName, blockId) != eOk) {
-      auto* block = new AcDbBlockTableRecord;
-      block->setName(blockName);
-      blocks->add(blockId, block);
-      block->close();
-    }
-    blocks->close();
-    AcDbBlockTableRecord* block = nullptr;
-    EXPECT_EQ(acdbOpenObject(block, blockId, kForWrite), eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(block->appendAcDbEntity(id, entity), eOk);
-    entity->close();
-    block->close();
-    return id;
+    return qortest::appendToBlock(db, blockName, entity);
   }
   static AcDbLine* lineWeighing(LineWeight weight) {
     auto* line = new AcDbLine({0, 0, 0}, {2, 0, 0});

@@ -1,0 +1,97 @@
+// The commands that act on the current drawing: they prepare the call of the
+// maintenance operation that does the work and hold what it needs (the
+// document lock, the kernel's module state).
+#include "api/ExportFrame.h"
+#include "app/CommandHandlers.h"
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "elements/Views.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorRegSettings.h"
+#include "modulehost/DataRemoval.h"
+#include "modulehost/DrawingCheck.h"
+#include "modulehost/LayerHiddenCheck.h"
+#include "modulehost/ModelRewrites.h"
+#include "platform/acad/AdsResult.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
+#include "platform/acad/ge/GePoint3d.h"
+#include "platform/mfc/ModuleState.h"
+
+using namespace acad;
+
+void cmdLwScale() {
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (!document) return;
+  double factor = 0;
+  if (acedGetReal(L"Skalierungsfaktor für Linienstärke (Layer und Elemente im Model): ", &factor) != RTNORM) return;
+  _LockDocument(document);
+  _ModelLwScale(document->database(), factor);
+  _UnlockDocument(document);
+}
+
+// The mode "1" orders what the current view shows, "0" the whole model; Enter
+// repeats the mode chosen last.
+void cmdSetDrawOrder() {
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (!document) return;
+  AcDbObjectId view;
+  _ViewCurrent(view, document->database());
+  const int stored = _RegGetModulInt(kModulHost, qorString(), L"setdraworder", 0);
+  qorString prompt;
+  prompt.Format(L"Zeichenreihenfolge nach Rang setzen (0=Model, 1=View) <%d>", stored);
+  short answer = 0;
+  const int result = acedGetShort(prompt, &answer);
+  if (result != RTNORM && result != RTNONE) return;
+  const int mode = result == RTNORM ? answer : stored;
+  if (mode == 1) {
+    _RegSetModulInt(kModulHost, qorString(), L"setdraworder", 1);
+    AcGePoint3d low, high;
+    double tilt = 0, direction = 0, twist = 0;
+    _ViewWind(document->database(), view, low, high, tilt, direction, twist);
+    AcGePoint3dArray area;
+    area.append(AcGePoint3d(low.x, low.y, 0));
+    area.append(AcGePoint3d(high.x, low.y, 0));
+    area.append(AcGePoint3d(high.x, high.y, 0));
+    area.append(AcGePoint3d(low.x, high.y, 0));
+    _ModelSetDrawOrderArea(document, area, true);
+  } else if (mode == 0) {
+    _RegSetModulInt(kModulHost, qorString(), L"setdraworder", 0);
+    _ModelSetDrawOrder(document, true);
+  }
+}
+
+void cmdLayerHiddenCheck() {
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  if (AcApDocument* document = acDocManagerPtr()->curDocument()) _ModelCheckLayerHiddenState(document, true);
+}
+
+// Opens the project settings of the drawing, when its library is there.
+void cmdProjSet() {
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (CDocData* data = document ? qorDataManager::GetDocData(document) : nullptr) data->ProjSettingsOpen(true);
+}
+
+void cmdOO() {
+  if (AcApDocument* document = acDocManagerPtr()->curDocument()) _ReportOpenObjects(document);
+}
+
+void cmdDBcheck() {
+  if (AcApDocument* document = acDocManagerPtr()->curDocument()) qorDBCheck(document);
+}
+
+// Removing the kernel's data under a running module would pull its objects
+// away from it.
+void cmdDBremove() {
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  CDocData* data = document ? qorDataManager::GetDocData(document) : nullptr;
+  if (!data) return;
+  if (data->GetActiveModulCount() > 0) {
+    _Alert(L"Befehl nur ausführbar wenn kein Modul gestartet ist!\nBitte zuerst Module beenden.");
+    return;
+  }
+  _DBRemoveData(document);
+}

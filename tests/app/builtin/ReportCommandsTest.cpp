@@ -1,0 +1,134 @@
+// The report and help commands in-process, and the operator's check in
+// cadhost that each family of built-in commands answers from a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "BuiltinScript.h"
+#include "app/CommandHandlers.h"
+#include "app/DocData.h"
+#include "app/HostPaths.h"
+#include "api/qorInterface.h"
+#include "foundation/qorModulCodes.h"
+#include "foundation/qorPaths.h"
+#include "platform/acad/Alert.h"
+#include "platform/acad/Editor.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Sound.h"
+#include "support/KernelShell.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using ReportCommands = qortest::KernelShell;
+
+std::vector<win::Recorded> recorded(win::Recorded::Kind kind) {
+  std::vector<win::Recorded> events;
+  for (const win::Recorded& event : win::Recorder::events())
+    if (event.kind == kind) events.push_back(event);
+  return events;
+}
+
+TEST_F(ReportCommands, TheCatalogueWithoutCivil3DHoldsItsHeadersOnly) {
+  const fs::path file = win::Utf8FromWide(_GetKernelDir().GetWide()) + "Komponenten.txt";
+  // The kernel's folder is made for the report and taken away again: other
+  // tests look for its absence.
+  const bool folderThere = fs::exists(file.parent_path());
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "an older report, replaced";
+  cmdCatReport();
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "----- ROHR-Katalog -----\n----- SCHACHT-Katalog -----\n----- LEITUNG-Katalog -----\n"
+            "----- UNBEKANNT-Katalog -----\n");
+  EXPECT_NE(printed().find(L"qor: Katalogdaten exportiert."), std::wstring::npos);
+  fs::remove(file);
+  if (!folderThere) fs::remove(file.parent_path());
+}
+
+TEST_F(ReportCommands, TheHelpOpensOnlyInTheBrowserOfWebAddresses) {
+  cmdCrsHelp();
+  EXPECT_TRUE(recorded(win::Recorded::kShell).empty());
+  win::Recorder::associate(L"http", L"/usr/bin/browser");
+  cmdCrsHelp();
+  const auto shell = recorded(win::Recorded::kShell);
+  ASSERT_EQ(shell.size(), 1u);
+  EXPECT_EQ(shell[0].text, L"/usr/bin/browser");
+  EXPECT_EQ(shell[0].detail, _GetHelpUrl(_GetModulCode(kModulLCrs, true), 2, qorString()).GetWide());
+  win::Recorder::associate(L"http", L"");
+}
+
+TEST_F(ReportCommands, TheConversionsAnswerTheDrawingAlreadyThere) {
+  cmdConvertToLCRS();
+  EXPECT_TRUE(acad::AlertBox::shown().empty());
+  cmdConvertFromLCRS();
+  data()->SetLocalCrsFlag(true);
+  cmdConvertToLCRS();
+  cmdConvertFromLCRS();
+  EXPECT_EQ(acad::AlertBox::shown(), (std::vector<std::wstring>{L"qor: aktuelles Koordinatensystem ist KEIN Local CRS!",
+                                                                 L"qor: aktuelles Koordinatensystem ist schon Local CRS!"}));
+}
+
+TEST_F(ReportCommands, TheInformationNamesTheProductAndTheKernelsBuild) {
+  int major = 0, minor = 0, build = 0, revision = 0;
+  ApplGetVersion(&major, &minor, &build, &revision);
+  cmdInfoDlg();
+  const auto boxes = recorded(win::Recorded::kMessageBox);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, L"Brennik für Civil 3D\nBuild: " + std::to_wstring(revision));
+}
+
+TEST_F(ReportCommands, TheDatabasePreparationAsksNothingMoreAfterNo) {
+  win::Recorder::answerMessageBox(win::IDNO);
+  cmdNasPrepareDB();
+  EXPECT_EQ(recorded(win::Recorded::kMessageBox).size(), 1u);
+  win::Recorder::clear();
+  win::Recorder::answerMessageBox(win::IDYES);
+  win::Recorder::answerMessageBox(win::IDYES);
+  win::Recorder::answerMessageBox(win::IDNO);
+  cmdNasPrepareDB();
+  const auto boxes = recorded(win::Recorded::kMessageBox);
+  ASSERT_EQ(boxes.size(), 3u);
+  EXPECT_EQ(boxes[0].text,
+            L"Die Datenbank-Indizes werden neu gebildet.\r\nDieser Vorgang kann einige Zeit in Anspruch nehmen.\r\n"
+            L"Jetzt ausführen?");
+  EXPECT_EQ(boxes[0].detail, L"Hinweis");
+  EXPECT_EQ(boxes[1].text, L"Lookup-Tabelle ebenfalls aktualisieren?.");
+  EXPECT_EQ(boxes[2].text, L"Min/Max-Werte ebenfalls neu ermitteln?.");
+  EXPECT_EQ(boxes[2].detail, L"Frage");
+  EXPECT_EQ(boxes[0].flags, static_cast<unsigned>(win::MB_YESNO | win::MB_ICONQUESTION | win::MB_TASKMODAL |
+                                                  win::MB_SETFOREGROUND));
+}
+
+// The drawing has no cadastral database open: no information, no list.
+TEST_F(ReportCommands, WithoutACadastralDatabaseNothingIsShownOrWritten) {
+  cmdAlkisInfoDlg();
+  EXPECT_TRUE(recorded(win::Recorded::kMessageBox).empty());
+  qortest::TempFolder folder;
+  const std::string list = folder.file("parcels.csv");
+  acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, win::WideFromUtf8(list));
+  cmdNASList();
+  EXPECT_FALSE(fs::exists(list));
+}
+
+TEST(BuiltinCommands, ReachableFromAScript) {
+  qortest::runBuiltinScript(
+      {"the operator's check",
+       "qorSounds 0\n" + qortest::ask("qorSounds", "none") + "expect \"Brennik Sounds (0=aus, 1=an) <0>\"\n"
+       "qorSupport\nexpect \"Base/SupportDialog.exe nicht gefunden!\"\n"
+       "qorcatreport\nexpect \"qor: Katalogdaten exportiert.\"\n"
+       "qorConvertFromLCRS\nalerts\nexpect \"alert: qor: aktuelles Koordinatensystem ist KEIN Local CRS!\"\n"
+       // The rest answer a script as well, each ended or refused as an operator could.
+       "qorIFCExport\nqorProjSet\nqorAlkisInfoDlg\nqorInfoDlg\nanswer no\nqorNasPrepareDB\nanswer cancel\nqorNASList\n"
+       "crsHelp\nqorToolEventStart\nqorToolEventStop\nqorOO\nqorToolStop\nanswer 0\nqorStartAppModel\n"
+       "echo end\nexpect end\n",
+       {"error unknown hModel"}});
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// Test drawings: an entity appended to a block definition of the drawing,
+// made when missing.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbSymbolTables.h"
+
+namespace qortest {
+
+// The entity is closed afterwards; its id.
+inline acad::AcDbObjectId appendToBlock(acad::AcDbDatabase* database, const wchar_t* blockName,
+                                        acad::AcDbEntity* entity) {
+  using namespace acad;
+  AcDbBlockTable* blocks = nullptr;
+  EXPECT_EQ(acdbOpenObject(blocks, database->blockTableId(), kForWrite), eOk);
+  AcDbObjectId blockId;
+  if (blocks->getAt(blockName, blockId) != eOk) {
+    auto* block = new AcDbBlockTableRecord;
+    block->setName(blockName);
+    blocks->add(blockId, block);
+    block->close();
+  }
+  blocks->close();
+  AcDbBlockTableRecord* block = nullptr;
+  EXPECT_EQ(acdbOpenObject(block, blockId, kForWrite), eOk);
+  AcDbObjectId id;
+  EXPECT_EQ(block->appendAcDbEntity(id, entity), eOk);
+  entity->close();
+  block->close();
+  return id;
+}
+
+}  // namespace qortest
