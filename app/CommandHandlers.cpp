@@ -4,4 +4,3 @@
 #include "app/CommandHandlers.h"
 
 void cmdCloseModel() {}
-void cmdUpdateField() {}

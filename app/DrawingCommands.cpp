@@ -5,6 +5,11 @@
 #include "app/CommandHandlers.h"
 #include "app/DataManager.h"
 #include "app/DocData.h"
+#include "app/HostCommands.h"
+#include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/Dictionaries.h"
+#include "elements/TitleBlockFields.h"
 #include "elements/Views.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
@@ -13,6 +18,7 @@
 #include "modulehost/LayerHiddenCheck.h"
 #include "modulehost/ModelRewrites.h"
 #include "platform/acad/AdsResult.h"
+#include "platform/acad/DbDictionary.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/ge/GePoint3d.h"
@@ -94,4 +100,40 @@ void cmdDBremove() {
     return;
   }
   _DBRemoveData(document);
+}
+
+namespace {
+
+// The layout of the drawing whose id has the value typed; null for any other
+// number. Only the ids the layout dictionary holds are compared, so a number
+// that is no layout id of this drawing is never turned into an object.
+AcDbObjectId layoutWithIdValue(AcDbDatabase* database, std::int64_t value) {
+  AcDbObjectId dictionaryId;
+  AcDbObjectId found;
+  if (!_GetLayoutDict(database, dictionaryId)) return found;
+  const wchar_t caller[] = L"qorUpdateField";
+  TAcadOpenObj* dictionary = _OpenDictionary(database, dictionaryId, kForRead, caller);
+  if (!dictionary) return found;
+  if (AcDbDictionary* entries = dictionary->GetDictionary()) {
+    for (auto it = entries->newIterator(); !it->done() && found.isNull(); it->next())
+      if (it->objectId().asOldId() == value) found = it->objectId();
+  }
+  _CloseAcDbObject(&dictionary, false, caller);
+  return found;
+}
+
+}  // namespace
+
+// Sent by modules as "qorUpdateField <decimal id value>" after they changed a
+// property that title blocks show.
+void cmdUpdateField() {
+  mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
+  const std::int64_t value = _ReadIdFromCommandLine().asOldId();
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (!document || value == 0) return;
+  const AcDbObjectId layout = layoutWithIdValue(document->database(), value);
+  if (layout.isNull()) return;
+  _LockDocument(document);
+  _LayoutUpdateField(document->database(), layout);
+  _UnlockDocument(document);
 }

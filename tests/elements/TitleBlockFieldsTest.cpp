@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/CommandHandlers.h"
 #include "elements/ElementFixture.h"
 #include "elements/Layouts.h"
 #include "elements/PaperLayout.h"
 #include "platform/acad/DbField.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbMText.h"
+#include "platform/acad/Editor.h"
 #include "platform/acad/SummaryInfo.h"
 
 namespace {
@@ -132,6 +134,29 @@ TEST_F(TitleBlockFields, ALayoutWithoutReferencesStillUpdatesItsTexts) {
   EXPECT_EQ(textOf(text), L"Projekt Kanal Süd");
   _LayoutUpdateField(db, AcDbObjectId());
   EXPECT_EQ(printed(), L"");
+  EXPECT_EQ(openCount(), 0);
+}
+
+// "qorUpdateField <id value>" updates only when the number is the id of one
+// of the drawing's layouts; any other number (another object's id, a stale
+// or made-up value) is never used as an id.
+TEST_F(TitleBlockFields, TheUpdateCommandTakesOnlyALayoutsIdValue) {
+  auto* note = new acad::AcDbMText;
+  const AcDbObjectId text = acadtest::appendTo(paper, note);
+  withField(text, L"Projekt %<\\AcVar CustomDP.Projekt>%");
+  _LayoutUpdateField(db, layout);
+  setProperty(L"Projekt", L"Kanal Süd");
+  const std::wstring notLayouts[] = {std::to_wstring(text.asOldId()), std::to_wstring(paper.asOldId()),
+                                     std::to_wstring(layout.asOldId() + 1), L"0", L"kein"};
+  for (const std::wstring& input : notLayouts) {
+    acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, input);
+    cmdUpdateField();
+    EXPECT_EQ(textOf(text), L"Projekt Kanal Nord") << win::Utf8FromWide(input);
+  }
+  acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, std::to_wstring(layout.asOldId()));
+  cmdUpdateField();
+  EXPECT_EQ(textOf(text), L"Projekt Kanal Süd");
+  EXPECT_EQ(printed().find(L"qor:"), std::wstring::npos) << "the answers are echoed, nothing is reported";
   EXPECT_EQ(openCount(), 0);
 }
 
