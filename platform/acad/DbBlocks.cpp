@@ -86,7 +86,6 @@ ErrorStatus AcDbBlockTableRecord::assumeOwnershipOf(const AcDbObjectIdArray& ent
     if (!entity) return eNotThatKindOfClass;
     if (!AcDbBlockTableRecord::cast(detail::objectOf(entity->ownerId()))) return eWrongObjectType;
   }
-  assertWriteEnabled();
   bool ownedAlready = false;
   for (int i = 0; i < entitiesToMove.length(); ++i) {
     const AcDbObjectId id = entitiesToMove.at(i);
@@ -99,7 +98,7 @@ ErrorStatus AcDbBlockTableRecord::assumeOwnershipOf(const AcDbObjectIdArray& ent
     from->entities_.erase(std::remove(from->entities_.begin(), from->entities_.end(), id), from->entities_.end());
     db->notifyModified(from);
     static_cast<AcDbObject*>(entity)->owner_ = objectId();
-    entities_.push_back(id);
+    addEntity(id);
   }
   return ownedAlready ? eInvalidIndex : eOk;
 }

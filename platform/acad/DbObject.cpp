@@ -75,12 +75,14 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
 
 namespace {
 
-// The host files an object for undo at its first change. Classes of modules
-// and the dictionary assert before every change, as the host requires; the
-// stand-in's other classes do not all, so theirs is filed at the open.
+// The host files an object for undo at its first change. Classes of modules,
+// the dictionary and the block record assert before every change, as the host
+// requires; the stand-in's other classes do not all, so theirs is filed at the
+// open.
 bool imageAtFirstChange(const AcDbObject* object) {
   const AcRxClass* rxClass = object->isA();
-  return rxClass && (!rxClass->appName().empty() || rxClass == AcDbDictionary::desc());
+  return rxClass && (!rxClass->appName().empty() || rxClass == AcDbDictionary::desc() ||
+                     rxClass == AcDbBlockTableRecord::desc());
 }
 
 }  // namespace

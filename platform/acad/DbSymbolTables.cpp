@@ -1,6 +1,8 @@
 #include "platform/acad/DbSymbolTables.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 
 #include "platform/acad/AppendRefusal.h"
@@ -42,8 +44,8 @@ ErrorStatus AcDbSymbolTableRecord::setName(const wchar_t* name) {
     const AcDbObjectId other = table->findRecord(name, false);
     if (!other.isNull() && other != objectId()) return eDuplicateKey;
   }
-  name_ = name;
   assertWriteEnabled();
+  name_ = name;
   return eOk;
 }
 
@@ -194,8 +196,30 @@ ErrorStatus AcDbBlockTableRecord::appendAcDbEntity(AcDbObjectId& id, AcDbEntity*
   const ErrorStatus status = db->addAcDbObject(id, entity);
   if (status != eOk) return status;
   entity->owner_ = objectId();
+  addEntity(id);
+  return eOk;
+}
+
+// An entity's coming is recorded alone, so that appending to a large block
+// costs no copy of it.
+void AcDbBlockTableRecord::addEntity(AcDbObjectId id) {
+  assertWriteEnabled(false);
+  if (AcDbDwgFiler* filer = undoFiler()) {
+    filer->writeAddress(desc());
+    filer->writeHardOwnershipId(id);
+  }
   entities_.push_back(id);
-  modified_ = true;
+}
+
+ErrorStatus AcDbBlockTableRecord::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* classObj) {
+  if (classObj != desc()) return AcDbSymbolTableRecord::applyPartialUndo(filer, classObj);
+  AcDbObjectId id;
+  filer->readHardOwnershipId(&id);
+  if (filer->filerStatus() != eOk) return filer->filerStatus();
+  // Newest first, so the entity is the last one, unless an image taken
+  // since left it out (erased meanwhile).
+  const auto it = std::find(entities_.rbegin(), entities_.rend(), id);
+  if (it != entities_.rend()) entities_.erase(std::next(it).base());
   return eOk;
 }
 

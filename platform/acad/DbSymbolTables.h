@@ -163,6 +163,8 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   // record as its owner, after the BLOCK entity that carries the base point.
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
+  // Takes back one entity's coming (the others go to the whole image).
+  ErrorStatus applyPartialUndo(AcDbDwgFiler* undoFiler, AcRxClass* classObj) override;
 
  private:
   friend class AcDbDatabase;  // the DXF reader collects the entities by owner
@@ -172,6 +174,8 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   // has none and reads with the defaults.
   void dwgOutBlockFields(AcDbDwgFiler* filer) const;
   ErrorStatus dwgInBlockFields(AcDbDwgFiler* filer);
+  // Puts the entity at the end, recording for undo only that it came.
+  void addEntity(AcDbObjectId id);
   std::vector<AcDbObjectId> entities_;
   AcGePoint3d origin_;
   bool explodable_ = true;

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "BlockSupport.h"
 #include "ModelSpaceFixture.h"
@@ -13,6 +17,7 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Transactions.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
@@ -190,6 +195,108 @@ TEST_F(Blocks, AssumeOwnershipMovesEntitiesAndToleratesOwnOnes) {
   // Filed where it now lies.
   const auto read = reread(db);
   EXPECT_EQ(entitiesOf(sameHandle(*read, modelSpace)).size(), 1u);
+}
+
+// Appends are recorded one by one for undo, the whole record only at its
+// first other change; a cancel or an aborted transaction takes back what the
+// open did, and only that, however the appends and the other changes mix.
+TEST_F(Blocks, CancelAndAbortTakeBackAppendedEntities) {
+  const AcDbObjectId block = addBlock(L"Liste");
+  const AcDbObjectId source = addBlock(L"Quelle");
+  for (double x : {1.0, 2.0}) appendTo(block, new AcDbLine({0, 0, 0}, {x, 0, 0}));
+  auto stateOf = [](const AcDbBlockTableRecord* record) {
+    std::vector<AcDbObjectId> entities;
+    for (auto it = record->newIterator(); !it->done(); it->step()) entities.push_back(it->getEntityId());
+    return std::make_tuple(entities, record->origin().x, record->persistentReactors());
+  };
+  auto state = [&] {
+    AcDbBlockTableRecord* record = nullptr;
+    EXPECT_EQ(acdbOpenObject(record, block, kForRead), eOk);
+    const auto result = stateOf(record);
+    record->close();
+    return result;
+  };
+  auto add = [](AcDbBlockTableRecord* record) {
+    auto* line = new AcDbLine({0, 0, 0}, {0, 1, 0});
+    AcDbObjectId id;
+    EXPECT_EQ(record->appendAcDbEntity(id, line), eOk);
+    line->close();
+    return id;
+  };
+  auto wholeChange = [](AcDbBlockTableRecord* record) {
+    EXPECT_EQ(record->setOrigin({7, 0, 0}), eOk);
+    EXPECT_EQ(record->addPersistentReactor(record->ownerId()), eOk);
+  };
+
+  const std::vector<std::pair<const char*, std::function<void(AcDbBlockTableRecord*)>>> edits = {
+      {"one appended", [&](AcDbBlockTableRecord* record) { add(record); }},
+      {"several appended",
+       [&](AcDbBlockTableRecord* record) {
+         for (int i = 0; i < 3; ++i) add(record);
+       }},
+      {"appended around a whole change",
+       [&](AcDbBlockTableRecord* record) {
+         add(record);
+         wholeChange(record);
+         add(record);
+       }},
+      {"a whole change first",
+       [&](AcDbBlockTableRecord* record) {
+         wholeChange(record);
+         add(record);
+       }},
+      {"appended and erased before a whole change",
+       [&](AcDbBlockTableRecord* record) {
+         const AcDbObjectId id = add(record);
+         AcDbEntity* entity = nullptr;
+         ASSERT_EQ(acdbOpenObject(entity, id, kForWrite), eOk);
+         entity->erase();
+         entity->close();
+         add(record);
+         wholeChange(record);
+       }},
+      {"moved in from another block",
+       [&](AcDbBlockTableRecord* record) {
+         const AcDbObjectId moved = appendTo(source, new AcDbCircle({0, 0, 0}, 1));
+         EXPECT_EQ(record->assumeOwnershipOf(AcDbObjectIdArray{moved}), eOk);
+       }},
+  };
+  AcTransactionManager manager;
+  for (const bool abort : {false, true})
+    for (const auto& [what, edit] : edits) {
+      SCOPED_TRACE(std::string(what) + (abort ? ", aborted" : ", cancelled"));
+      const auto before = state();
+      AcDbBlockTableRecord* record = nullptr;
+      if (abort) {
+        manager.startTransaction();
+        AcDbObject* object = nullptr;
+        ASSERT_EQ(manager.getObject(object, block, kForWrite), eOk);
+        record = AcDbBlockTableRecord::cast(object);
+      } else {
+        ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+      }
+      edit(record);
+      EXPECT_NE(stateOf(record), before) << "the edit changed the block";
+      if (abort)
+        ASSERT_EQ(manager.abortTransaction(), eOk);
+      else
+        ASSERT_EQ(record->cancel(), eOk);
+      EXPECT_EQ(state(), before);
+    }
+
+  // What an earlier open kept stays when a later one is cancelled.
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  const AcDbObjectId kept = add(record);
+  record->close();
+  const auto before = state();
+  EXPECT_EQ(std::get<0>(before).back(), kept);
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  add(record);
+  add(record);
+  record->cancel();
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(entitiesOf(sameHandle(*reread(db), block)).size(), std::get<0>(before).size()) << "filed as kept";
 }
 
 TEST_F(Blocks, ReferenceTransformStartsAtTheBasePointAndExplodes) {
