@@ -6,6 +6,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "civil/Land.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "elements/Arc.h"
@@ -267,10 +270,55 @@ bool TGeoTrans::DoTransSolid(acad::AcApDocument*, acad::AcDbEntity* entity, bool
 bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 
-// The survey points and feature lines of the Civil 3D bridge are not reached
-// yet: they cannot be read, which answers false without counting.
-bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
-bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
+// Survey points and feature lines move through the document's Civil 3D
+// bridge; what it cannot read answers false without counting.
+static TLand* landOf(acad::AcApDocument* document) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data ? data->GetLand() : nullptr;
+}
+
+// Civil 3D opens its object itself to write it: the walk's read open is let
+// go meanwhile and taken again after, on the same object.
+template <class Write>
+static bool withoutReadOpen(acad::AcDbEntity* entity, Write write) {
+  const acad::AcDbObjectId id = entity->objectId();
+  entity->close();
+  const bool written = write(id);
+  acad::AcDbObject* again = nullptr;
+  acad::acdbOpenObject(again, id, acad::kForRead);
+  return written;
+}
+
+// Every point is tried, so that all refusals are seen; one is enough to keep
+// the line as it was.
+bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
+  TLand* land = landOf(document);
+  acad::AcGePoint3dArray points;
+  if (!land || !land->FeatureLineGetPoints(entity->objectId(), points)) return false;
+  bool moved = true;
+  for (acad::AcGePoint3d& point : points) moved = TransformPoint(point, inverse) && moved;
+  if (!moved) {
+    MarkFaulty(entity);
+    return false;
+  }
+  return withoutReadOpen(entity, [&](const acad::AcDbObjectId& id) { return land->FeatureLineSetPoints(id, points); });
+}
+
+bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
+  TLand* land = landOf(document);
+  if (!land) return false;
+  TSVObjPointData record;
+  SVobjPointInitData(&record);
+  bool result = land->PointGetData(entity->objectId(), &record);
+  if (result && !TransformPoint(record.x, record.y, inverse)) {
+    MarkFaulty(entity);
+    result = false;
+  } else if (result) {
+    result = withoutReadOpen(entity, [&](const acad::AcDbObjectId& id) { return land->PointSetData(id, record); });
+  }
+  SVobjPointDoneData(&record);
+  return result;
+}
 
 bool TGeoTrans::DoTransByExtents(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
   acad::AcGePoint3d low, high;

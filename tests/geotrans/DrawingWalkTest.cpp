@@ -24,6 +24,8 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DbViewTables.h"
+#include "platform/civil/Civil.h"
+#include "platform/civil/CivilObjects.h"
 #include "elements/Layouts.h"
 #include "elements/Views.h"
 
@@ -677,6 +679,94 @@ for solid in msp.query('SOLID'):
     EXPECT_LT(std::hypot(x - image[i].x, y - image[i].y), 0.001) << i << "\n" << read.output;
     EXPECT_EQ(z, third[i]) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Civil 3D's survey points and feature lines move through the document's land
+// bridge: x and y on their images, elevations, names and descriptions kept.
+class DrawingWalkCivil : public DrawingWalk {
+ protected:
+  void SetUp() override {
+    DrawingWalk::SetUp();
+    civil::setRunning(true);
+    site = civil::addSite(db, L"Gelände");
+  }
+  void TearDown() override {
+    civil::setRunning(false);
+    DrawingWalk::TearDown();
+  }
+  acad::AcDbObjectId cogo(const acad::AcGePoint3d& p, double elevation) {
+    civil::CogoPoint point;
+    point.number = 17;
+    point.easting = p.x;
+    point.northing = p.y;
+    point.elevation = elevation;
+    point.rawDescription = L"BAUM";
+    point.style = L"Standard";
+    return civil::addCogoPoint(db, point);
+  }
+  template <class T>
+  static auto stored(acad::AcDbObjectId id) {
+    std::decay_t<decltype(std::declval<T>().data())> data;
+    civil::withObject<T>(id, acad::kForRead, [&](auto& object) { data = object.data(); });
+    return data;
+  }
+  acad::AcDbObjectId site;
+};
+
+TEST_F(DrawingWalkCivil, SurveyPointsAndFeatureLinesLandOnTheirImages) {
+  const acad::AcDbObjectId withElevation = cogo(at(120, -340), 103.5);
+  const acad::AcDbObjectId without = cogo(at(-900, 610), civil::kNoElevation);
+  const std::vector<acad::AcGePoint3d> vertices = {at(0, 0, 1), at(400, 30, 2), at(650, 900, 3)};
+  const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", vertices);
+  for (const auto& p : {at(120, -340), at(-900, 610)}) expect(p);
+  for (const auto& p : vertices) expect(p);
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), originals.size());
+
+  auto run = zoneChange();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  EXPECT_EQ(openCount(), 0);
+  const struct {
+    acad::AcDbObjectId id;
+    double elevation;
+    size_t image;
+  } points[] = {{withElevation, 103.5, 0}, {without, civil::kNoElevation, 1}};
+  for (const auto& p : points) {
+    const civil::CogoPointData data = stored<civil::AeccDbCogoPoint>(p.id);
+    expectAt({data.easting, data.northing, data.elevation}, image[p.image], p.elevation, "survey point");
+    EXPECT_EQ(data.rawDescription, L"BAUM");
+    EXPECT_EQ(data.number, 17);
+  }
+  const civil::FeatureLineData moved = stored<civil::AeccDbFeatureLine>(line);
+  ASSERT_EQ(moved.points.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) expectAt(moved.points[i], image[2 + i], vertices[i].z, "feature line");
+
+  ASSERT_TRUE(run->DoTransModelSpace(document, true, L""));
+  const civil::CogoPointData back = stored<civil::AeccDbCogoPoint>(withElevation);
+  expectAt({back.easting, back.northing, back.elevation}, originals[0], 103.5, "survey point back");
+  const civil::FeatureLineData lineBack = stored<civil::AeccDbFeatureLine>(line);
+  for (size_t i = 0; i < 3; ++i) expectAt(lineBack.points[i], originals[2 + i], vertices[i].z, "feature line back");
+}
+
+TEST_F(DrawingWalkCivil, OnePointOutsideTheDomainKeepsTheWholeElementAndCountsItOnce) {
+  const acad::AcDbObjectId point = cogo({2e6, 10, 0}, 5.0);
+  const std::vector<acad::AcGePoint3d> vertices = {{0, 0, 1}, {2e6, 0, 2}, {3e6, 5, 3}};
+  const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", vertices);
+  const acad::AcDbObjectId inside = civil::addFeatureLine(site, L"Innen", {{0, 0, 1}, {10, 0, 2}});
+  auto run = shift();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 2);
+  EXPECT_EQ(run->faultyClasses[L"AeccDbCogoPoint"], 1);
+  EXPECT_EQ(run->faultyClasses[L"AeccDbFeatureLine"], 1);
+  EXPECT_EQ(stored<civil::AeccDbCogoPoint>(point).easting, 2e6);
+  EXPECT_EQ(stored<civil::AeccDbFeatureLine>(line).points, vertices);
+  const std::vector<acad::AcGePoint3d> shifted = {{1000, 2000, 1}, {1010, 2000, 2}};
+  EXPECT_EQ(stored<civil::AeccDbFeatureLine>(inside).points, shifted);
 }
 
 }  // namespace
