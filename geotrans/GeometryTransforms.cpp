@@ -28,6 +28,7 @@
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/ge/GeMatrix3d.h"
@@ -265,9 +266,38 @@ bool TGeoTrans::DoTransSolid(acad::AcApDocument*, acad::AcDbEntity* entity, bool
   return set;
 }
 
-// The host's classes for shapes and underlays are not part of the stand-in
-// yet: their elements never reach these handlers.
-bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
+// The rotation follows the image of the shape's x direction at its position.
+bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+  auto* shape = acad::AcDbShape::cast(entity);
+  if (!shape) return false;
+  acad::AcGePoint3d position = shape->position();
+  const double rotation = shape->rotation();
+  acad::AcGeVector3d direction(std::cos(rotation), std::sin(rotation), 0.0);
+  if (!TransformVector(position, direction, inverse)) {
+    MarkFaulty(entity);
+    return false;
+  }
+  const double gamma = _SweepAngle3(acad::AcGeVector3d(1.0, 0.0, 0.0), direction);
+  const double turned = direction.y > 0.0 ? gamma : -gamma;
+  if (!TransformPoint(position, inverse)) {
+    MarkFaulty(entity);
+    return false;
+  }
+  const qorString label = L"TGeoTrans::DoTransShape";
+  TAcadWriteSwitch write(shape, label, label);
+  if (!write.Ok()) return false;
+  acad::ErrorStatus status = shape->setPosition(position);
+  if (status != acad::eOk) {
+    _PrintAcadError(L"AcDbShape: error setting point", shape, status);
+    return false;
+  }
+  status = shape->setRotation(turned * kPi / 180.0);
+  if (status != acad::eOk) _PrintAcadError(L"AcDbShape: error setting rotation", shape, status);
+  return true;
+}
+
+// The host's underlay class is not part of the stand-in yet: no element
+// reaches this handler.
 bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
 
 // Survey points and feature lines move through the document's Civil 3D

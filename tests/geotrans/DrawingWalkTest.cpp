@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbPolyline.h"
@@ -684,6 +686,51 @@ for solid in msp.query('SOLID'):
 }  // namespace
 
 namespace {
+
+// A shape turns with the image of its x direction; one turned into the lower
+// half-plane gets a negative rotation. ezdxf reads both from the saved drawing.
+TEST_F(DrawingWalk, ShapesMoveAndTurnWithTheirImages) {
+  const struct {
+    acad::AcGePoint3d position;
+    double degrees;
+  } cases[] = {{at(300, -200, 4), 100.0}, {at(-700, 900, 0), -170.0}};
+  std::vector<acad::AcDbObjectId> shapes;
+  for (const auto& c : cases) {
+    const double r = c.degrees * kPi / 180.0;
+    shapes.push_back(add(new acad::AcDbShape(c.position, 2.5, L"BAUM", r)));
+    expect(c.position);
+    expect(c.position + acad::AcGeVector3d(std::cos(r), std::sin(r), 0));
+  }
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), originals.size());
+  auto run = zoneChange();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  std::ostringstream want;
+  want << "audit 0\n";
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    auto* shape = open<acad::AcDbShape>(shapes[i]);
+    expectAt(shape->position(), image[2 * i], cases[i].position.z, "shape position");
+    const XY &p = image[2 * i], &q = image[2 * i + 1];
+    const double turned = std::atan2(q.y - p.y, q.x - p.x);
+    EXPECT_NEAR(shape->rotation(), turned, 1e-6);
+    EXPECT_EQ(shape->rotation() < 0, cases[i].degrees < 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "BAUM %.3f %.3f %.6f\n", shape->position().x, shape->position().y,
+                  shape->rotation() * 180 / kPi);
+    want << line;
+    shape->close();
+  }
+  const qortest::ProgramResult result = ezdxf(R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+for shape in doc.modelspace().query('SHAPE'):
+    print('%s %.3f %.3f %.6f' % (shape.dxf.name, shape.dxf.insert.x, shape.dxf.insert.y, shape.dxf.rotation))
+)");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, want.str());
+}
 
 // Civil 3D's survey points and feature lines move through the document's land
 // bridge: x and y on their images, elevations, names and descriptions kept.

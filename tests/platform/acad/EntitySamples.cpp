@@ -14,6 +14,7 @@
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbRegion.h"
+#include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -341,6 +342,16 @@ const std::vector<EntitySample> kSamples = {
        return n;
      },
      "[c for p in (e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3) for c in p]"},
+    {"AcDbShape", [](AcDbDatabase& db) { return append(db, new AcDbShape({5, -2, 1.5}, 2.5, L"BAUM", 0.5)); },
+     [](const AcDbObject& e) {
+       const auto& shape = as<AcDbShape>(e);
+       std::vector<double> n;
+       add(n, shape.position());
+       n.push_back(shape.size());
+       n.push_back(shape.rotation() * 180 / 3.141592653589793);
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.size, e.dxf.rotation]"},
     {"AcDbViewport",
      [](AcDbDatabase& db) {
        auto* viewport = new AcDbViewport;
