@@ -30,6 +30,7 @@
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/acad/DbUnderlay.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/ge/GeMatrix3d.h"
 
@@ -296,9 +297,22 @@ bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity* entity, bool
   return true;
 }
 
-// The host's underlay class is not part of the stand-in yet: no element
-// reaches this handler.
-bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
+bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+  auto* underlay = acad::AcDbUnderlayReference::cast(entity);
+  if (!underlay) return false;
+  acad::AcGePoint3d position = underlay->position();
+  if (!TransformPoint(position, inverse)) {
+    MarkFaulty(entity);
+    return false;
+  }
+  const qorString label = L"TGeoTrans::DoTransUnderlayReference";
+  TAcadWriteSwitch write(underlay, label, label);
+  if (!write.Ok()) return false;
+  const acad::ErrorStatus status = underlay->setPosition(position);
+  if (status == acad::eOk) return true;
+  _PrintAcadError(L"AcDbUnderlayReference: error setting Position", underlay, status);
+  return false;
+}
 
 // Survey points and feature lines move through the document's Civil 3D
 // bridge; what it cannot read answers false without counting.

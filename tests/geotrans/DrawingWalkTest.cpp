@@ -20,6 +20,8 @@
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/acad/DbUnderlay.h"
+#include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSpline.h"
@@ -730,6 +732,53 @@ for shape in doc.modelspace().query('SHAPE'):
 )");
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.output, want.str());
+}
+
+// An underlay moves by its position; its definition, filed in the drawing's
+// PDF definitions, stays. ezdxf reads the moved position.
+TEST_F(DrawingWalk, UnderlaysMoveByTheirPosition) {
+  acad::AcDbDictionary* named = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(named, db->namedObjectsDictionaryId(), acad::kForWrite), acad::eOk);
+  auto* definitions = new acad::AcDbDictionary;
+  acad::AcDbObjectId definitionsId, definitionId;
+  ASSERT_EQ(named->setAt(acad::AcDbPdfDefinition::dictionaryKey(), definitions, definitionsId), acad::eOk);
+  named->close();
+  auto* definition = new acad::AcDbPdfDefinition;
+  definition->setSourceFileName(L"lageplan.pdf");
+  definition->setItemName(L"1");
+  ASSERT_EQ(definitions->setAt(L"lageplan - 1", definition, definitionId), acad::eOk);
+  definition->close();
+  definitions->close();
+  const acad::AcGePoint3d where = at(-250, 1300, 0.5);
+  auto* underlay = new acad::AcDbPdfReference;
+  underlay->setPosition(where);
+  underlay->setDefinitionId(definitionId);
+  underlay->setRotation(0.3);
+  const acad::AcDbObjectId id = add(underlay);
+  expect(where);
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), 1u);
+
+  auto run = zoneChange();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  auto* moved = open<acad::AcDbUnderlayReference>(id);
+  expectAt(moved->position(), image[0], 0.5, "underlay position");
+  EXPECT_EQ(moved->rotation(), 0.3);
+  EXPECT_EQ(moved->definitionId(), definitionId);
+  char line[160];
+  std::snprintf(line, sizeof line, "audit 0\n%.3f %.3f lageplan.pdf\n", moved->position().x, moved->position().y);
+  moved->close();
+  const qortest::ProgramResult result = ezdxf(R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+for underlay in doc.modelspace().query('PDFUNDERLAY'):
+    definition = doc.entitydb[underlay.dxf.underlay_def_handle]
+    print('%.3f %.3f %s' % (underlay.dxf.insert.x, underlay.dxf.insert.y, definition.dxf.filename))
+)");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, line);
 }
 
 // Civil 3D's survey points and feature lines move through the document's land

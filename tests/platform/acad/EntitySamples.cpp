@@ -16,6 +16,7 @@
 #include "platform/acad/DbRegion.h"
 #include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/acad/DbUnderlay.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
@@ -352,6 +353,29 @@ const std::vector<EntitySample> kSamples = {
        return n;
      },
      "[*e.dxf.insert, e.dxf.size, e.dxf.rotation]"},
+    {"AcDbPdfReference",
+     [](AcDbDatabase& db) {
+       const AcDbObjectId definitions =
+           addEntry(db.namedObjectsDictionaryId(), AcDbPdfDefinition::dictionaryKey(), new AcDbDictionary);
+       auto* definition = new AcDbPdfDefinition;
+       definition->setSourceFileName(L"C:/Pläne/Lageplan.pdf");
+       definition->setItemName(L"1");
+       auto* underlay = new AcDbPdfReference;
+       underlay->setDefinitionId(addEntry(definitions, L"Lageplan - 1", definition));
+       underlay->setPosition({7, 8, 0.5});
+       underlay->setScale(2);
+       underlay->setRotation(0.25);
+       return append(db, underlay);
+     },
+     [](const AcDbObject& e) {
+       const auto& underlay = as<AcDbUnderlayReference>(e);
+       std::vector<double> n;
+       add(n, underlay.position());
+       n.push_back(underlay.scale());
+       n.push_back(underlay.rotation() * 180 / 3.141592653589793);
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.scale_x, e.dxf.rotation]"},
     {"AcDbViewport",
      [](AcDbDatabase& db) {
        auto* viewport = new AcDbViewport;
