@@ -2,10 +2,40 @@
 // document, made and deleted with the document's data.
 #pragma once
 
+#include <cstdint>
+
+#include "foundation/qorString.h"
+#include "platform/acad/ge/GeArrays.h"
+
 namespace acad {
 class AcDbObject;
 class AcDbObjectId;
 }  // namespace acad
+
+namespace civil {
+struct IAeccPoint;
+struct IAeccLandFeatureLine;
+}  // namespace civil
+
+template <class Flavour>
+class TCivilAutomation;
+namespace civil {
+struct LandFlavour;
+}
+
+// A survey point as application modules see it. The strings belong to the
+// record between SVobjPointInitData and SVobjPointDoneData.
+struct TSVObjPointData {
+  double x;
+  double y;
+  double z;  // 0 for a point without elevation
+  qorString* nameText;         // the name, or the number when the name is empty
+  qorString* descriptionText;  // "Beschreibung: " and the raw description
+  std::int32_t reserved;
+};
+
+void SVobjPointInitData(TSVObjPointData* data);
+void SVobjPointDoneData(TSVObjPointData* data);
 
 class TLand {
  public:
@@ -21,4 +51,24 @@ class TLand {
   // Area and perimeter of a surface face; false while no land access is
   // attached to the document.
   bool GetAreaProperties(const acad::AcDbObjectId& id, double& area, double& perimeter) const;
+
+  // The COGO point of the id into the record (initialised by the caller);
+  // false when it is no COGO point or Civil 3D cannot be reached.
+  bool PointGetData(const acad::AcDbObjectId& id, TSVObjPointData* data);
+  // Position, number or name and raw description back to the COGO point; a
+  // point without elevation keeps none while z is 0.
+  bool PointSetData(const acad::AcDbObjectId& id, const TSVObjPointData& data);
+  // The feature line's points (of the first kind), appended to points.
+  bool FeatureLineGetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3dArray& points);
+  // Replaces the feature line's points of the first kind by the given ones.
+  bool FeatureLineSetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3dArray points);
+
+ private:
+  TCivilAutomation<civil::LandFlavour>* Access();
+  bool PointOpen(const acad::AcDbObjectId& id);
+  bool FeatureLineOpen(const acad::AcDbObjectId& id);
+
+  TCivilAutomation<civil::LandFlavour>* landAccess_ = nullptr;
+  civil::IAeccPoint* point_ = nullptr;
+  civil::IAeccLandFeatureLine* featureLine_ = nullptr;
 };

@@ -6,6 +6,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "civil/Land.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "elements/Arc.h"
@@ -25,7 +28,9 @@
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/acad/DbUnderlay.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/ge/GeMatrix3d.h"
 
@@ -262,15 +267,102 @@ bool TGeoTrans::DoTransSolid(acad::AcApDocument*, acad::AcDbEntity* entity, bool
   return set;
 }
 
-// The host's classes for shapes and underlays are not part of the stand-in
-// yet: their elements never reach these handlers.
-bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
-bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
+// The rotation follows the image of the shape's x direction at its position.
+bool TGeoTrans::DoTransShape(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+  auto* shape = acad::AcDbShape::cast(entity);
+  if (!shape) return false;
+  acad::AcGePoint3d position = shape->position();
+  const double rotation = shape->rotation();
+  acad::AcGeVector3d direction(std::cos(rotation), std::sin(rotation), 0.0);
+  if (!TransformVector(position, direction, inverse)) {
+    MarkFaulty(entity);
+    return false;
+  }
+  const double gamma = _SweepAngle3(acad::AcGeVector3d(1.0, 0.0, 0.0), direction);
+  const double turned = direction.y > 0.0 ? gamma : -gamma;
+  if (!TransformPoint(position, inverse)) {
+    MarkFaulty(entity);
+    return false;
+  }
+  const qorString label = L"TGeoTrans::DoTransShape";
+  TAcadWriteSwitch write(shape, label, label);
+  if (!write.Ok()) return false;
+  acad::ErrorStatus status = shape->setPosition(position);
+  if (status != acad::eOk) {
+    _PrintAcadError(L"AcDbShape: error setting point", shape, status);
+    return false;
+  }
+  status = shape->setRotation(turned * kPi / 180.0);
+  if (status != acad::eOk) _PrintAcadError(L"AcDbShape: error setting rotation", shape, status);
+  return true;
+}
 
-// The survey points and feature lines of the Civil 3D bridge are not reached
-// yet: they cannot be read, which answers false without counting.
-bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
-bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument*, acad::AcDbEntity*, bool) { return false; }
+bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
+  auto* underlay = acad::AcDbUnderlayReference::cast(entity);
+  if (!underlay) return false;
+  acad::AcGePoint3d position = underlay->position();
+  if (!TransformPoint(position, inverse)) {
+    MarkFaulty(entity);
+    return false;
+  }
+  const qorString label = L"TGeoTrans::DoTransUnderlayReference";
+  TAcadWriteSwitch write(underlay, label, label);
+  if (!write.Ok()) return false;
+  const acad::ErrorStatus status = underlay->setPosition(position);
+  if (status == acad::eOk) return true;
+  _PrintAcadError(L"AcDbUnderlayReference: error setting Position", underlay, status);
+  return false;
+}
+
+// Survey points and feature lines move through the document's Civil 3D
+// bridge; what it cannot read answers false without counting.
+static TLand* landOf(acad::AcApDocument* document) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data ? data->GetLand() : nullptr;
+}
+
+// Civil 3D opens its object itself to write it: the walk's read open is let
+// go meanwhile and taken again after, on the same object.
+template <class Write>
+static bool withoutReadOpen(acad::AcDbEntity* entity, Write write) {
+  const acad::AcDbObjectId id = entity->objectId();
+  entity->close();
+  const bool written = write(id);
+  acad::AcDbObject* again = nullptr;
+  acad::acdbOpenObject(again, id, acad::kForRead);
+  return written;
+}
+
+// Every point is tried, so that all refusals are seen; one is enough to keep
+// the line as it was.
+bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
+  TLand* land = landOf(document);
+  acad::AcGePoint3dArray points;
+  if (!land || !land->FeatureLineGetPoints(entity->objectId(), points)) return false;
+  bool moved = true;
+  for (acad::AcGePoint3d& point : points) moved = TransformPoint(point, inverse) && moved;
+  if (!moved) {
+    MarkFaulty(entity);
+    return false;
+  }
+  return withoutReadOpen(entity, [&](const acad::AcDbObjectId& id) { return land->FeatureLineSetPoints(id, points); });
+}
+
+bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
+  TLand* land = landOf(document);
+  if (!land) return false;
+  TSVObjPointData record;
+  SVobjPointInitData(&record);
+  bool result = land->PointGetData(entity->objectId(), &record);
+  if (result && !TransformPoint(record.x, record.y, inverse)) {
+    MarkFaulty(entity);
+    result = false;
+  } else if (result) {
+    result = withoutReadOpen(entity, [&](const acad::AcDbObjectId& id) { return land->PointSetData(id, record); });
+  }
+  SVobjPointDoneData(&record);
+  return result;
+}
 
 bool TGeoTrans::DoTransByExtents(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
   acad::AcGePoint3d low, high;

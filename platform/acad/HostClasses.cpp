@@ -25,6 +25,8 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/DbShape.h"
+#include "platform/acad/DbUnderlay.h"
 #include "platform/acad/DbXrecord.h"
 #include "platform/acad/DbViewport.h"
 #include "platform/acad/DbVisualStyle.h"
@@ -103,6 +105,11 @@ const HostClass kHostClasses[] = {
     {L"AcDbFace", L"AcDbEntity", L"3DFACE", construct<AcDbFace>},
     {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
     {L"AcDbSolid", L"AcDbEntity", L"SOLID", construct<AcDbSolid>},
+    {L"AcDbShape", L"AcDbEntity", L"SHAPE", construct<AcDbShape>},
+    {L"AcDbUnderlayReference", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDbPdfReference", L"AcDbUnderlayReference", L"PDFUNDERLAY", construct<AcDbPdfReference>},
+    {L"AcDbUnderlayDefinition", L"AcDbObject", nullptr, nullptr},
+    {L"AcDbPdfDefinition", L"AcDbUnderlayDefinition", L"PDFDEFINITION", construct<AcDbPdfDefinition>},
     {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},

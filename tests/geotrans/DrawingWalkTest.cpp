@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -17,13 +18,18 @@
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
+#include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/acad/DbUnderlay.h"
+#include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DbViewTables.h"
+#include "platform/civil/Civil.h"
+#include "platform/civil/CivilObjects.h"
 #include "elements/Layouts.h"
 #include "elements/Views.h"
 
@@ -677,6 +683,186 @@ for solid in msp.query('SOLID'):
     EXPECT_LT(std::hypot(x - image[i].x, y - image[i].y), 0.001) << i << "\n" << read.output;
     EXPECT_EQ(z, third[i]) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A shape turns with the image of its x direction; one turned into the lower
+// half-plane gets a negative rotation. ezdxf reads both from the saved drawing.
+TEST_F(DrawingWalk, ShapesMoveAndTurnWithTheirImages) {
+  const struct {
+    acad::AcGePoint3d position;
+    double degrees;
+  } cases[] = {{at(300, -200, 4), 100.0}, {at(-700, 900, 0), -170.0}};
+  std::vector<acad::AcDbObjectId> shapes;
+  for (const auto& c : cases) {
+    const double r = c.degrees * kPi / 180.0;
+    shapes.push_back(add(new acad::AcDbShape(c.position, 2.5, L"BAUM", r)));
+    expect(c.position);
+    expect(c.position + acad::AcGeVector3d(std::cos(r), std::sin(r), 0));
+  }
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), originals.size());
+  auto run = zoneChange();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  std::ostringstream want;
+  want << "audit 0\n";
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    auto* shape = open<acad::AcDbShape>(shapes[i]);
+    expectAt(shape->position(), image[2 * i], cases[i].position.z, "shape position");
+    const XY &p = image[2 * i], &q = image[2 * i + 1];
+    const double turned = std::atan2(q.y - p.y, q.x - p.x);
+    EXPECT_NEAR(shape->rotation(), turned, 1e-6);
+    EXPECT_EQ(shape->rotation() < 0, cases[i].degrees < 0);
+    char line[160];
+    std::snprintf(line, sizeof line, "BAUM %.3f %.3f %.6f\n", shape->position().x, shape->position().y,
+                  shape->rotation() * 180 / kPi);
+    want << line;
+    shape->close();
+  }
+  const qortest::ProgramResult result = ezdxf(R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+for shape in doc.modelspace().query('SHAPE'):
+    print('%s %.3f %.3f %.6f' % (shape.dxf.name, shape.dxf.insert.x, shape.dxf.insert.y, shape.dxf.rotation))
+)");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, want.str());
+}
+
+// An underlay moves by its position; its definition, filed in the drawing's
+// PDF definitions, stays. ezdxf reads the moved position.
+TEST_F(DrawingWalk, UnderlaysMoveByTheirPosition) {
+  acad::AcDbDictionary* named = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(named, db->namedObjectsDictionaryId(), acad::kForWrite), acad::eOk);
+  auto* definitions = new acad::AcDbDictionary;
+  acad::AcDbObjectId definitionsId, definitionId;
+  ASSERT_EQ(named->setAt(acad::AcDbPdfDefinition::dictionaryKey(), definitions, definitionsId), acad::eOk);
+  named->close();
+  auto* definition = new acad::AcDbPdfDefinition;
+  definition->setSourceFileName(L"lageplan.pdf");
+  definition->setItemName(L"1");
+  ASSERT_EQ(definitions->setAt(L"lageplan - 1", definition, definitionId), acad::eOk);
+  definition->close();
+  definitions->close();
+  const acad::AcGePoint3d where = at(-250, 1300, 0.5);
+  auto* underlay = new acad::AcDbPdfReference;
+  underlay->setPosition(where);
+  underlay->setDefinitionId(definitionId);
+  underlay->setRotation(0.3);
+  const acad::AcDbObjectId id = add(underlay);
+  expect(where);
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), 1u);
+
+  auto run = zoneChange();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  auto* moved = open<acad::AcDbUnderlayReference>(id);
+  expectAt(moved->position(), image[0], 0.5, "underlay position");
+  EXPECT_EQ(moved->rotation(), 0.3);
+  EXPECT_EQ(moved->definitionId(), definitionId);
+  char line[160];
+  std::snprintf(line, sizeof line, "audit 0\n%.3f %.3f lageplan.pdf\n", moved->position().x, moved->position().y);
+  moved->close();
+  const qortest::ProgramResult result = ezdxf(R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+for underlay in doc.modelspace().query('PDFUNDERLAY'):
+    definition = doc.entitydb[underlay.dxf.underlay_def_handle]
+    print('%.3f %.3f %s' % (underlay.dxf.insert.x, underlay.dxf.insert.y, definition.dxf.filename))
+)");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, line);
+}
+
+// Civil 3D's survey points and feature lines move through the document's land
+// bridge: x and y on their images, elevations, names and descriptions kept.
+class DrawingWalkCivil : public DrawingWalk {
+ protected:
+  void SetUp() override {
+    DrawingWalk::SetUp();
+    civil::setRunning(true);
+    site = civil::addSite(db, L"Gelände");
+  }
+  void TearDown() override {
+    civil::setRunning(false);
+    DrawingWalk::TearDown();
+  }
+  acad::AcDbObjectId cogo(const acad::AcGePoint3d& p, double elevation) {
+    civil::CogoPoint point;
+    point.number = 17;
+    point.easting = p.x;
+    point.northing = p.y;
+    point.elevation = elevation;
+    point.rawDescription = L"BAUM";
+    point.style = L"Standard";
+    return civil::addCogoPoint(db, point);
+  }
+  template <class T>
+  static auto stored(acad::AcDbObjectId id) {
+    std::decay_t<decltype(std::declval<T>().data())> data;
+    civil::withObject<T>(id, acad::kForRead, [&](auto& object) { data = object.data(); });
+    return data;
+  }
+  acad::AcDbObjectId site;
+};
+
+TEST_F(DrawingWalkCivil, SurveyPointsAndFeatureLinesLandOnTheirImages) {
+  const acad::AcDbObjectId withElevation = cogo(at(120, -340), 103.5);
+  const acad::AcDbObjectId without = cogo(at(-900, 610), civil::kNoElevation);
+  const std::vector<acad::AcGePoint3d> vertices = {at(0, 0, 1), at(400, 30, 2), at(650, 900, 3)};
+  const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", vertices);
+  for (const auto& p : {at(120, -340), at(-900, 610)}) expect(p);
+  for (const auto& p : vertices) expect(p);
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, originals);
+  ASSERT_EQ(image.size(), originals.size());
+
+  auto run = zoneChange();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  EXPECT_EQ(openCount(), 0);
+  const struct {
+    acad::AcDbObjectId id;
+    double elevation;
+    size_t image;
+  } points[] = {{withElevation, 103.5, 0}, {without, civil::kNoElevation, 1}};
+  for (const auto& p : points) {
+    const civil::CogoPointData data = stored<civil::AeccDbCogoPoint>(p.id);
+    expectAt({data.easting, data.northing, data.elevation}, image[p.image], p.elevation, "survey point");
+    EXPECT_EQ(data.rawDescription, L"BAUM");
+    EXPECT_EQ(data.number, 17);
+  }
+  const civil::FeatureLineData moved = stored<civil::AeccDbFeatureLine>(line);
+  ASSERT_EQ(moved.points.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) expectAt(moved.points[i], image[2 + i], vertices[i].z, "feature line");
+
+  ASSERT_TRUE(run->DoTransModelSpace(document, true, L""));
+  const civil::CogoPointData back = stored<civil::AeccDbCogoPoint>(withElevation);
+  expectAt({back.easting, back.northing, back.elevation}, originals[0], 103.5, "survey point back");
+  const civil::FeatureLineData lineBack = stored<civil::AeccDbFeatureLine>(line);
+  for (size_t i = 0; i < 3; ++i) expectAt(lineBack.points[i], originals[2 + i], vertices[i].z, "feature line back");
+}
+
+TEST_F(DrawingWalkCivil, OnePointOutsideTheDomainKeepsTheWholeElementAndCountsItOnce) {
+  const acad::AcDbObjectId point = cogo({2e6, 10, 0}, 5.0);
+  const std::vector<acad::AcGePoint3d> vertices = {{0, 0, 1}, {2e6, 0, 2}, {3e6, 5, 3}};
+  const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", vertices);
+  const acad::AcDbObjectId inside = civil::addFeatureLine(site, L"Innen", {{0, 0, 1}, {10, 0, 2}});
+  auto run = shift();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 2);
+  EXPECT_EQ(run->faultyClasses[L"AeccDbCogoPoint"], 1);
+  EXPECT_EQ(run->faultyClasses[L"AeccDbFeatureLine"], 1);
+  EXPECT_EQ(stored<civil::AeccDbCogoPoint>(point).easting, 2e6);
+  EXPECT_EQ(stored<civil::AeccDbFeatureLine>(line).points, vertices);
+  const std::vector<acad::AcGePoint3d> shifted = {{1000, 2000, 1}, {1010, 2000, 2}};
+  EXPECT_EQ(stored<civil::AeccDbFeatureLine>(inside).points, shifted);
 }
 
 }  // namespace

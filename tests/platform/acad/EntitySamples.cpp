@@ -14,7 +14,9 @@
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbRasterImage.h"
 #include "platform/acad/DbRegion.h"
+#include "platform/acad/DbShape.h"
 #include "platform/acad/DbSolid.h"
+#include "platform/acad/DbUnderlay.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbVertexPolylines.h"
@@ -341,6 +343,39 @@ const std::vector<EntitySample> kSamples = {
        return n;
      },
      "[c for p in (e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3) for c in p]"},
+    {"AcDbShape", [](AcDbDatabase& db) { return append(db, new AcDbShape({5, -2, 1.5}, 2.5, L"BAUM", 0.5)); },
+     [](const AcDbObject& e) {
+       const auto& shape = as<AcDbShape>(e);
+       std::vector<double> n;
+       add(n, shape.position());
+       n.push_back(shape.size());
+       n.push_back(shape.rotation() * 180 / 3.141592653589793);
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.size, e.dxf.rotation]"},
+    {"AcDbPdfReference",
+     [](AcDbDatabase& db) {
+       const AcDbObjectId definitions =
+           addEntry(db.namedObjectsDictionaryId(), AcDbPdfDefinition::dictionaryKey(), new AcDbDictionary);
+       auto* definition = new AcDbPdfDefinition;
+       definition->setSourceFileName(L"C:/Pläne/Lageplan.pdf");
+       definition->setItemName(L"1");
+       auto* underlay = new AcDbPdfReference;
+       underlay->setDefinitionId(addEntry(definitions, L"Lageplan - 1", definition));
+       underlay->setPosition({7, 8, 0.5});
+       underlay->setScale(2);
+       underlay->setRotation(0.25);
+       return append(db, underlay);
+     },
+     [](const AcDbObject& e) {
+       const auto& underlay = as<AcDbUnderlayReference>(e);
+       std::vector<double> n;
+       add(n, underlay.position());
+       n.push_back(underlay.scale());
+       n.push_back(underlay.rotation() * 180 / 3.141592653589793);
+       return n;
+     },
+     "[*e.dxf.insert, e.dxf.scale_x, e.dxf.rotation]"},
     {"AcDbViewport",
      [](AcDbDatabase& db) {
        auto* viewport = new AcDbViewport;
