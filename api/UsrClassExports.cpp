@@ -47,7 +47,7 @@ qorString textOf(const char* text) { return qorString(text ? text : ""); }
 // as a class without name).
 TAcadOpenClass* classOf(AcDbDatabase* database, TUsrClassHandle usrClass) {
   const AcDbObjectId id = _HandleObjectId(usrClass);
-  if (id.isNull() || !id.isValid() || id.isErased() || id.database() != database) return nullptr;
+  if (!_ObjectIdLive(database, id)) return nullptr;
   TAcadOpenClass* item = _GetDbOpenClass(database, id);
   return item && !item->GetName().IsEmpty() ? item : nullptr;
 }

@@ -240,7 +240,7 @@ AcDbObjectId _UsrObjectGetClass(AcDbDatabase* database, AcDbObjectId object) {
 
 bool _ObjectValid(AcDbDatabase* database, AcDbObjectId object) {
   const qorString label = L"_ObjectValid";
-  if (!database || !object.isValid() || object.isErased() || object.database() != database) return false;
+  if (!_ObjectIdLive(database, object)) return false;
   TAcadOpenObj* record = _OpenAcDbObject(database, object, kForRead, label);
   // An object that cannot be opened is no usable id.
   if (!record) return false;

@@ -451,8 +451,7 @@ bool DBCheckTBGraficParent(ModelHandle model, TUsrClassHandle, TObjectHandle han
   bool changed = false;
   if (auto* user = qorObject::cast(open->Object)) {
     AcDbObjectId first = user->get_ParentCount() > 0 ? user->get_ParentObj(0) : AcDbObjectId::kNull;
-    if (!first.isNull() && (!first.isValid() || first.isErased() || first.database() != database))
-      first = AcDbObjectId::kNull;
+    if (!_ObjectIdLive(database, first)) first = AcDbObjectId::kNull;
     changed = first != self && addParent(user, self);
   }
   if (changed && counter) ++*static_cast<int*>(counter);
