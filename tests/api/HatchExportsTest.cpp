@@ -15,6 +15,7 @@
 #include <string>
 
 #include "ObjectExportsFixture.h"
+#include "elements/patterns/DashedLineStyle.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostServices.h"
@@ -65,25 +66,8 @@ class HatchExports : public qortest::ObjectExports {
   // Two levels down, so that a file climbing out would still be found below
   // the temporary folder.
   std::string patternFolder() const { return patterns->path() + "/a/b/muster"; }
-  // A line type of those dashes, as the handle modules pass.
-  TLineStyleHandle lineStyle(const wchar_t* styleName, std::initializer_list<double> dashes) {
-    AcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(acdbOpenObject(table, db->linetypeTableId(), kForWrite), eOk);
-    auto* record = new AcDbLinetypeTableRecord;
-    record->setName(styleName);
-    record->setNumDashes(static_cast<int>(dashes.size()));
-    double length = 0;
-    int i = 0;
-    for (double dash : dashes) {
-      record->setDashLengthAt(i++, dash);
-      length += std::fabs(dash);
-    }
-    record->setPatternLength(length);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), eOk);
-    record->close();
-    table->close();
-    return _LineStyleHandleGet(document, id, true);
+  TLineStyleHandle lineStyle(const wchar_t* name, std::initializer_list<double> dashes) {
+    return qortest::dashedLineStyle(document, name, dashes);
   }
   // The files of the pattern folder and everything beside it.
   std::string filesBelowTheTemporaryFolder() const {
