@@ -48,9 +48,8 @@ int HatchGetHatchDef(ModelHandle model, int position) {
 int HatchGetHatchByName(ModelHandle model, const char* category, const char* name, int* unused) {
   // Without the module's int there is nothing to answer into.
   if (unused) *unused = 0;
-  return _ModelExport("HatchGetHatchByName", model, unused != nullptr, 0, [&](int& index, AcApDocument*) {
-    index = _HatchGetHatchByName(category, name);
-  });
+  return _ModelExport("HatchGetHatchByName", model, unused != nullptr, 0,
+                      [&](int& index, AcApDocument*) { index = _HatchGetHatchByName(category, name); });
 }
 
 int HatchGetName(ModelHandle model, int index, char* dst) {
@@ -73,9 +72,9 @@ int HatchSelectHatch(ModelHandle model) {
   return hatchExport("HatchSelectHatch", model, 0, [] { return _HatchSelectHatch(); });
 }
 
-int HatchCreateWithLineStyle(ModelHandle model, TLineStyleHandle style1, double spacing1, double angle,
-                             double unused1, TLineStyleHandle style2, double spacing2, double unused2,
-                             double unused3, bool parallel, const char* name, const char* category) {
+int HatchCreateWithLineStyle(ModelHandle model, TLineStyleHandle style1, double spacing1, double angle, double unused1,
+                             TLineStyleHandle style2, double spacing2, double unused2, double unused3, bool parallel,
+                             const char* name, const char* category) {
   return _ModelExport("HatchCreateWithLineStyle", model, true, 0, [&](int& index, AcApDocument* document) {
     index = _HatchCreateWithLineStyle(document, style1, spacing1, angle, unused1, style2, spacing2, unused2, unused3,
                                       parallel, name, category);

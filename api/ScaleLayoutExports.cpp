@@ -47,8 +47,7 @@ const AcDbObjectIdArray& refillScaleList(ModelHandle model, AcDbDatabase* databa
 
 const AcDbObjectIdArray& scaleListOf(ModelHandle model, AcDbDatabase* database) {
   const TScaleListCache& cache = scaleListCache();
-  if (cache.model == model && cache.serial == _ModelGetSerial(model) && cache.database == database)
-    return cache.scales;
+  if (cache.model == model && cache.serial == _ModelGetSerial(model) && cache.database == database) return cache.scales;
   return refillScaleList(model, database);
 }
 
@@ -60,8 +59,9 @@ Result databaseExport(TExportName name, ModelHandle model, bool argumentsGiven, 
 
 template <class Work>
 TObjectHandle idExport(TExportName name, ModelHandle model, bool argumentsGiven, Work&& work) {
-  return databaseExport(name, model, argumentsGiven, TObjectHandle{nullptr},
-                        [&](TObjectHandle& handle, AcDbDatabase* database) { handle = _ObjectIdHandle(work(database)); });
+  return databaseExport(
+      name, model, argumentsGiven, TObjectHandle{nullptr},
+      [&](TObjectHandle& handle, AcDbDatabase* database) { handle = _ObjectIdHandle(work(database)); });
 }
 
 TObjectHandle itemOf(const AcDbObjectIdArray& ids, int index) {
@@ -82,16 +82,14 @@ qorString joinedLines(const qorArray<qorString>& entries) {
 // --- Annotation scales -----------------------------------------------------------
 
 int ScaleGetScaleCount(ModelHandle model) {
-  return databaseExport("ScaleGetScaleCount", model, true, 0, [&](int& count, AcDbDatabase* database) {
-    count = refillScaleList(model, database).length();
-  });
+  return databaseExport("ScaleGetScaleCount", model, true, 0,
+                        [&](int& count, AcDbDatabase* database) { count = refillScaleList(model, database).length(); });
 }
 
 TObjectHandle ScaleGetScale(ModelHandle model, int index) {
-  return databaseExport("ScaleGetScale", model, true, TObjectHandle{nullptr},
-                        [&](TObjectHandle& handle, AcDbDatabase* database) {
-                          handle = itemOf(scaleListOf(model, database), index);
-                        });
+  return databaseExport(
+      "ScaleGetScale", model, true, TObjectHandle{nullptr},
+      [&](TObjectHandle& handle, AcDbDatabase* database) { handle = itemOf(scaleListOf(model, database), index); });
 }
 
 int ScaleGetName(ModelHandle model, TObjectHandle scale, char* dst) {
@@ -125,16 +123,14 @@ TObjectHandle ScaleFindScaleByCustomScale(ModelHandle model, double factor) {
 // --- Layouts ----------------------------------------------------------------------
 
 int LayoutGetLayoutCount(ModelHandle model) {
-  return databaseExport("LayoutGetLayoutCount", model, true, 0, [&](int& count, AcDbDatabase* database) {
-    count = _LayoutGetLayoutList(database).length();
-  });
+  return databaseExport("LayoutGetLayoutCount", model, true, 0,
+                        [&](int& count, AcDbDatabase* database) { count = _LayoutGetLayoutList(database).length(); });
 }
 
 TObjectHandle LayoutGetLayout(ModelHandle model, int index) {
-  return databaseExport("LayoutGetLayout", model, true, TObjectHandle{nullptr},
-                        [&](TObjectHandle& handle, AcDbDatabase* database) {
-                          handle = itemOf(_LayoutGetLayoutList(database), index);
-                        });
+  return databaseExport(
+      "LayoutGetLayout", model, true, TObjectHandle{nullptr},
+      [&](TObjectHandle& handle, AcDbDatabase* database) { handle = itemOf(_LayoutGetLayoutList(database), index); });
 }
 
 TObjectHandle LayoutGetCurrentLayout(ModelHandle model) {
@@ -143,10 +139,9 @@ TObjectHandle LayoutGetCurrentLayout(ModelHandle model) {
 }
 
 bool LayoutSetCurrentLayout(ModelHandle model, TObjectHandle layout) {
-  return databaseExport("LayoutSetCurrentLayout", model, layout != nullptr, false,
-                        [&](bool& set, AcDbDatabase* database) {
-                          set = _LayoutSetCurrentLayout(database, _HandleObjectId(layout));
-                        });
+  return databaseExport(
+      "LayoutSetCurrentLayout", model, layout != nullptr, false,
+      [&](bool& set, AcDbDatabase* database) { set = _LayoutSetCurrentLayout(database, _HandleObjectId(layout)); });
 }
 
 TObjectHandle LayoutGetLayoutByName(ModelHandle model, const char* name) {
@@ -182,18 +177,16 @@ int LayoutGetPara(ModelHandle model, TObjectHandle layout, TCADVec3* center, TCA
 }
 
 bool LayoutSetModelCenter(ModelHandle model, TObjectHandle layout, const TCADVec2* center) {
-  return databaseExport("LayoutSetModelCenter", model, layout && center, false,
-                        [&](bool& set, AcDbDatabase* database) {
-                          const acad::AcGePoint2d point(center->x, center->y);
-                          set = _LayoutSetModelCenter(database, _HandleObjectId(layout), point);
-                        });
+  return databaseExport("LayoutSetModelCenter", model, layout && center, false, [&](bool& set, AcDbDatabase* database) {
+    const acad::AcGePoint2d point(center->x, center->y);
+    set = _LayoutSetModelCenter(database, _HandleObjectId(layout), point);
+  });
 }
 
 bool LayoutSetScale(ModelHandle model, TObjectHandle layout, double factor) {
-  return databaseExport("LayoutSetScale", model, layout && factor != 0.0, false,
-                        [&](bool& set, AcDbDatabase* database) {
-                          set = _LayoutSetScale(database, _HandleObjectId(layout), factor);
-                        });
+  return databaseExport(
+      "LayoutSetScale", model, layout && factor != 0.0, false,
+      [&](bool& set, AcDbDatabase* database) { set = _LayoutSetScale(database, _HandleObjectId(layout), factor); });
 }
 
 void LayoutShowLayout(ModelHandle model, TObjectHandle layout) {
@@ -203,11 +196,8 @@ void LayoutShowLayout(ModelHandle model, TObjectHandle layout) {
 }
 
 int LayoutGetCustomInfoValues(ModelHandle model, TObjectHandle layout, char* dst) {
-  return _ModelExport("LayoutGetCustomInfoValues", model, layout != nullptr, 0,
-                      [&](int& size, AcApDocument* document) {
-                        const qorString text =
-                            joinedLines(_LayoutGetCustomInfoValues(document->database(), _HandleObjectId(layout)));
-                        size = _ExportString(TExportResultKey("LayoutGetCustomInfoValues", document).Add(layout),
-                                             text, dst);
-                      });
+  return _ModelExport("LayoutGetCustomInfoValues", model, layout != nullptr, 0, [&](int& size, AcApDocument* document) {
+    const qorString text = joinedLines(_LayoutGetCustomInfoValues(document->database(), _HandleObjectId(layout)));
+    size = _ExportString(TExportResultKey("LayoutGetCustomInfoValues", document).Add(layout), text, dst);
+  });
 }

@@ -24,9 +24,8 @@ constexpr TByteRange kWrittenTextParams[] = {
     {offsetof(TTextParams, slant), offsetof(TTextParams, reserved3) + 1},
     {offsetof(TTextParams, reserved4), offsetof(TTextParams, reserved4) + sizeof(uint16_t)},
 };
-static_assert(kWrittenTextParams[0].end == 42 && kWrittenTextParams[1].begin == 48 &&
-              kWrittenTextParams[1].end == 65 && kWrittenTextParams[2].begin == 66 &&
-              kWrittenTextParams[2].end == 68);
+static_assert(kWrittenTextParams[0].end == 42 && kWrittenTextParams[1].begin == 48 && kWrittenTextParams[1].end == 65 &&
+              kWrittenTextParams[2].begin == 66 && kWrittenTextParams[2].end == 68);
 
 void copyWrittenFields(const TTextParams& read, TTextParams* target) {
   const auto* from = reinterpret_cast<const unsigned char*>(&read);
@@ -50,8 +49,7 @@ TObjectHandle findByName(TExportName name, ModelHandle model, const char* catego
 template <class Read>
 int styleText(TExportName name, ModelHandle model, TObjectHandle style, char* dst, Read read) {
   return _ModelExport(name, model, true, 0, [&](int& size, AcApDocument* document) {
-    size = _ExportString(TExportResultKey(name.name, document).Add(style), read(document, _HandleObjectId(style)),
-                         dst);
+    size = _ExportString(TExportResultKey(name.name, document).Add(style), read(document, _HandleObjectId(style)), dst);
   });
 }
 
@@ -78,17 +76,15 @@ int FontGetKategorie(ModelHandle model, TObjectHandle style, char* dst) {
 }
 
 TObjectHandle FontGetDefault(ModelHandle model) {
-  return _ModelExport("FontGetDefault", model, true, TObjectHandle{nullptr},
-                      [&](TObjectHandle& handle, AcApDocument* document) {
-                        handle = _ObjectIdHandle(_FontGetDefault(document));
-                      });
+  return _ModelExport(
+      "FontGetDefault", model, true, TObjectHandle{nullptr},
+      [&](TObjectHandle& handle, AcApDocument* document) { handle = _ObjectIdHandle(_FontGetDefault(document)); });
 }
 
 TObjectHandle FontSelectFont(ModelHandle model) {
-  return _ModelExport("FontSelectFont", model, true, TObjectHandle{nullptr},
-                      [&](TObjectHandle& handle, AcApDocument* document) {
-                        handle = _ObjectIdHandle(_FontSelectFont(document));
-                      });
+  return _ModelExport(
+      "FontSelectFont", model, true, TObjectHandle{nullptr},
+      [&](TObjectHandle& handle, AcApDocument* document) { handle = _ObjectIdHandle(_FontSelectFont(document)); });
 }
 
 bool FontIsTrueTypeFont(ModelHandle model, TObjectHandle style) {

@@ -29,8 +29,7 @@ namespace {
 using namespace acad;
 namespace fs = std::filesystem;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 com::HostApplication::Preferences& preferences() { return com::HostApplication::instance().preferences(); }
 
@@ -89,8 +88,9 @@ TEST_F(HatchExports, IndicesNamesCategoriesAndSystemStyles) {
   EXPECT_EQ(HatchGetHatchDef(nullptr, 0), 0) << "unknown model";
   EXPECT_EQ(kategorie(1), "System");
 
-  const char* const styles[] = {"Diagonal negativ geneigt", "Diagonal positiv geneigt", "Horizontal",
-                                "Vertikal", "Gekreuzt", "Diagonal gekreuzt"};
+  const char* const styles[] = {
+      "Diagonal negativ geneigt", "Diagonal positiv geneigt", "Horizontal", "Vertikal", "Gekreuzt",
+      "Diagonal gekreuzt"};
   for (int style = 1; style <= 6; ++style) {
     SCOPED_TRACE(style);
     int unused = -1;
@@ -106,7 +106,8 @@ TEST_F(HatchExports, IndicesNamesCategoriesAndSystemStyles) {
     int index;
     const char *name, *kategorie;
     int style;
-  } outside[] = {{0, "SOLID", "vordefiniert", 10}, {count + 1, "SOLID", "vordefiniert", 10}, {-3, "SOLID", "vordefiniert", 10}};
+  } outside[] = {
+      {0, "SOLID", "vordefiniert", 10}, {count + 1, "SOLID", "vordefiniert", 10}, {-3, "SOLID", "vordefiniert", 10}};
   for (const auto& c : outside) {
     SCOPED_TRACE(c.index);
     EXPECT_EQ(HatchGetName(model, c.index, nullptr), 6);
@@ -163,8 +164,8 @@ TEST_F(HatchExports, TheDefinitionReadersAnswerFalse) {
 
   handle = &handle;
   for (double& value : d) value = 5;
-  EXPECT_FALSE(HatchGetDefinitionWithLineStyle(model, 1, &handle, &d[0], &d[1], &d[2], &second, &d[3], &d[4], &d[5],
-                                               &parallel));
+  EXPECT_FALSE(
+      HatchGetDefinitionWithLineStyle(model, 1, &handle, &d[0], &d[1], &d[2], &second, &d[3], &d[4], &d[5], &parallel));
   EXPECT_EQ(handle, nullptr);
   EXPECT_EQ(second, nullptr);
   for (double value : d) EXPECT_EQ(value, 0.0);
@@ -201,8 +202,7 @@ TEST_F(HatchExports, ThePatternOfTwoLineStylesParsedByEzdxf) {
   const TLineStyleHandle dashed = lineStyle(L"strich", {0.75, -0.25, 0.125, -0.25});
   const TLineStyleHandle long_ = lineStyle(L"lang", {1, -0.5, 2, -0.5, 3, -0.5, 4, -0.5});
   const int count = HatchGetHatchDefCount(model);
-  const int index =
-      HatchCreateWithLineStyle(model, dashed, 0.3, 30, 0, long_, 0.7, 0, 0, false, "50%/a,b", "Kat");
+  const int index = HatchCreateWithLineStyle(model, dashed, 0.3, 30, 0, long_, 0.7, 0, 0, false, "50%/a,b", "Kat");
   EXPECT_EQ(index, count + 1);
   EXPECT_EQ(HatchCreateWithLineStyle(model, long_, 1, 0, 0, dashed, 1, 0, 0, true, "50%/a,b", "Kat"), index);
   EXPECT_EQ(HatchGetHatchDefCount(model), count + 1) << "registered once";

@@ -25,8 +25,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr double kPi = 3.141592653589793;
 
@@ -181,8 +180,7 @@ TEST_F(ScaleLayoutExports, OnlyLayoutsWithAFloatingViewportAreListed) {
 // through LayoutGetPara and by ezdxf from the VIEWPORT entity; then turned.
 TEST_F(ScaleLayoutExports, TheViewportSetAndReadAsEzdxfReadsIt) {
   const TObjectHandle layout = _ObjectIdHandle(qortest::showLayout1(db));
-  const TObjectHandle viewport =
-      _ObjectIdHandle(qortest::addFloatingViewport(db, AcGePoint3d(150, 100, 0), 100, 50));
+  const TObjectHandle viewport = _ObjectIdHandle(qortest::addFloatingViewport(db, AcGePoint3d(150, 100, 0), 100, 50));
   write<AcDbViewport>(viewport, [](AcDbViewport& v) { v.setViewHeight(40); });
   EXPECT_FALSE(LayoutSetScale(model, layout, 0));
   ASSERT_TRUE(LayoutSetScale(model, layout, 0.5));

@@ -17,8 +17,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class TextStyleExports : public qortest::ObjectExports {
  protected:
@@ -177,9 +176,8 @@ TEST_F(TextStyleExports, TheRecordIsReadAndWrittenAtItsOffsets) {
     for (int at : {42, 43, 44, 45, 46, 47, 65, 68, 69, 70, 71}) EXPECT_EQ(bytes[at], 0x5A) << "byte " << at;
   }
   // Height 0 set the text size 0 and kept the width factor of 2 / 2.5.
-  read<AcDbTextStyleTableRecord>(style, [](const AcDbTextStyleTableRecord& record) {
-    EXPECT_NEAR(record.xScale(), 0.5, 1e-12);
-  });
+  read<AcDbTextStyleTableRecord>(
+      style, [](const AcDbTextStyleTableRecord& record) { EXPECT_NEAR(record.xScale(), 0.5, 1e-12); });
 
   // Nothing is written for what is no text style, nor read without a record.
   TTextParams untouched;

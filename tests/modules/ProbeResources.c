@@ -78,12 +78,8 @@ static void textStyleGetKategorie(ProbeCall* call) {
   PROBE_SIZED_TEXT2(call, TextStyleGetKategorie, ARG_MODEL(0), probeHandle(call, 1));
 }
 static void textStyleGetDef(ProbeCall* call) { TextStyleGetDef(ARG_MODEL(0), (TListHandle)probeHandle(call, 1)); }
-static void textStyleGetLineWidth(ProbeCall* call) {
-  probeResultInteger(call, TextStyleGetLineWidth(ARG_MODEL(0)));
-}
-static void textStyleGetLineStyle(ProbeCall* call) {
-  probeResultHandle(call, TextStyleGetLineStyle(ARG_MODEL(0)));
-}
+static void textStyleGetLineWidth(ProbeCall* call) { probeResultInteger(call, TextStyleGetLineWidth(ARG_MODEL(0))); }
+static void textStyleGetLineStyle(ProbeCall* call) { probeResultHandle(call, TextStyleGetLineStyle(ARG_MODEL(0))); }
 static void textStyleBeginUpdate(ProbeCall* call) { TextStyleBeginUpdate(ARG_MODEL(0)); }
 static void textStyleEndUpdate(ProbeCall* call) { TextStyleEndUpdate(ARG_MODEL(0)); }
 
@@ -97,9 +93,7 @@ static void hatchGetHatchByName(ProbeCall* call) {
   probeOutputInteger(call, unused);
 }
 static void hatchGetName(ProbeCall* call) { PROBE_SIZED_TEXT2(call, HatchGetName, ARG_MODEL(0), ARG_INT(1)); }
-static void hatchGetKategorie(ProbeCall* call) {
-  PROBE_SIZED_TEXT2(call, HatchGetKategorie, ARG_MODEL(0), ARG_INT(1));
-}
+static void hatchGetKategorie(ProbeCall* call) { PROBE_SIZED_TEXT2(call, HatchGetKategorie, ARG_MODEL(0), ARG_INT(1)); }
 static void hatchGetSysStyle(ProbeCall* call) { probeResultInteger(call, HatchGetSysStyle(ARG_MODEL(0), ARG_INT(1))); }
 static void hatchStyleGetDefault(ProbeCall* call) {
   probeResultInteger(call, HatchStyleGetDefault(ARG_MODEL(0), (uint8_t)ARG_INT(1)));
@@ -133,8 +127,8 @@ static void hatchGetDefinitionWithSyb(ProbeCall* call) {
   TObjectHandle symbol = &symbol;
   TCADVec3 scale = {-1, -1, -1}, vector = {-1, -1, -1};
   double values[2] = {-1, -1};
-  probeResultInteger(call, HatchGetDefinitionWithSyb(ARG_MODEL(0), ARG_INT(1), &symbol, &scale, &vector, &values[0],
-                                                     &values[1]));
+  probeResultInteger(
+      call, HatchGetDefinitionWithSyb(ARG_MODEL(0), ARG_INT(1), &symbol, &scale, &vector, &values[0], &values[1]));
   probeOutputHandle(call, symbol);
   probeOutputVec3(call, &scale);
   probeOutputVec3(call, &vector);
@@ -144,9 +138,9 @@ static void hatchGetDefinitionWithLineStyle(ProbeCall* call) {
   TLineStyleHandle styles[2] = {&styles[0], &styles[1]};
   double values[6] = {-1, -1, -1, -1, -1, -1};
   bool parallel = true;
-  probeResultInteger(call, HatchGetDefinitionWithLineStyle(ARG_MODEL(0), ARG_INT(1), &styles[0], &values[0],
-                                                           &values[1], &values[2], &styles[1], &values[3],
-                                                           &values[4], &values[5], &parallel));
+  probeResultInteger(
+      call, HatchGetDefinitionWithLineStyle(ARG_MODEL(0), ARG_INT(1), &styles[0], &values[0], &values[1], &values[2],
+                                            &styles[1], &values[3], &values[4], &values[5], &parallel));
   probeOutputHandle(call, styles[0]);
   probeOutputHandle(call, styles[1]);
   for (int i = 0; i < 6; ++i) probeOutputReal(call, values[i]);
@@ -175,9 +169,7 @@ static void scaleFindScaleByCustomScale(ProbeCall* call) {
 }
 static void layoutGetLayoutCount(ProbeCall* call) { probeResultInteger(call, LayoutGetLayoutCount(ARG_MODEL(0))); }
 static void layoutGetLayout(ProbeCall* call) { probeResultHandle(call, LayoutGetLayout(ARG_MODEL(0), ARG_INT(1))); }
-static void layoutGetCurrentLayout(ProbeCall* call) {
-  probeResultHandle(call, LayoutGetCurrentLayout(ARG_MODEL(0)));
-}
+static void layoutGetCurrentLayout(ProbeCall* call) { probeResultHandle(call, LayoutGetCurrentLayout(ARG_MODEL(0))); }
 static void layoutSetCurrentLayout(ProbeCall* call) {
   probeResultInteger(call, LayoutSetCurrentLayout(ARG_MODEL(0), probeHandle(call, 1)));
 }
@@ -191,8 +183,8 @@ static void layoutGetPara(ProbeCall* call) {
   TCADVec3 center = {0, 0, 0};
   TCADVec2 modelCenter = {0, 0};
   double scale = 0, twist = 0;
-  probeResultInteger(call, LayoutGetPara(ARG_MODEL(0), probeHandle(call, 1), &center, &modelCenter, &scale, &twist,
-                                         NULL));
+  probeResultInteger(call,
+                     LayoutGetPara(ARG_MODEL(0), probeHandle(call, 1), &center, &modelCenter, &scale, &twist, NULL));
   const TCADVec3 model3 = {modelCenter.x, modelCenter.y, 0};
   probeOutputVec3(call, &center);
   probeOutputVec3(call, &model3);
