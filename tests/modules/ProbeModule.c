@@ -45,6 +45,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeUserClassBindings,
     probeSettingBindings,
     probeObjectBindings,
+    probeSolidBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
