@@ -62,6 +62,16 @@ TObjectHandle solidExport(TExportName name, ModelHandle model, const TSolidArgum
   });
 }
 
+// Union and difference: two solids of the drawing, no points to read.
+using TBooleanService = AcDbObjectId (*)(TqorModul, AcApDocument*, AcDbObjectId, AcDbObjectId,
+                                         const TObjectParams*);
+TObjectHandle booleanExport(TExportName name, ModelHandle model, TObjectHandle first, TObjectHandle second,
+                            const TObjectParams* params, TObjectHandle material, TBooleanService service) {
+  return solidExport(name, model, TSolidArguments(), material, [&](AcApDocument* document, TqorModul kind) {
+    return service(kind, document, _HandleObjectId(first), _HandleObjectId(second), params);
+  });
+}
+
 }  // namespace
 
 TObjectHandle ObjectSto3dBox(ModelHandle model, const TCADVec3* base, const TCADVec3* normal,
@@ -167,20 +177,12 @@ TObjectHandle ObjectSto3dSphere(ModelHandle model, const TCADVec3* centre, doubl
 
 TObjectHandle ObjectSto3dCombine(ModelHandle model, TObjectHandle solid1, TObjectHandle solid2,
                                  const TObjectParams* params, TObjectHandle material) {
-  return solidExport("ObjectSto3dCombine", model, TSolidArguments(), material,
-                     [&](AcApDocument* document, TqorModul kind) {
-                       return _ObjectSto3dCombine(kind, document, _HandleObjectId(solid1), _HandleObjectId(solid2),
-                                                  params);
-                     });
+  return booleanExport("ObjectSto3dCombine", model, solid1, solid2, params, material, _ObjectSto3dCombine);
 }
 
 TObjectHandle ObjectSto3dSubtract(ModelHandle model, TObjectHandle solid, TObjectHandle cutAway,
                                   const TObjectParams* params, TObjectHandle material) {
-  return solidExport("ObjectSto3dSubtract", model, TSolidArguments(), material,
-                     [&](AcApDocument* document, TqorModul kind) {
-                       return _ObjectSto3dSubtract(kind, document, _HandleObjectId(solid), _HandleObjectId(cutAway),
-                                                   params);
-                     });
+  return booleanExport("ObjectSto3dSubtract", model, solid, cutAway, params, material, _ObjectSto3dSubtract);
 }
 
 TObjectHandle ObjectSto3dExtrudArea(ModelHandle model, const TCADVec3* outline, int count, double height,

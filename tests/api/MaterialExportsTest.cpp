@@ -115,7 +115,10 @@ TEST_F(MaterialExports, TexturesFoundMissingAndRefused) {
     EXPECT_EQ(text(MaterialGetTextur, created), c.found);
     EXPECT_EQ(MaterialGetTextur(model, created, nullptr), static_cast<int>(std::strlen(c.found)) + 1);
     EXPECT_EQ(text(MaterialGetDescript, created), "") << "no description";
-    if (!*c.found) EXPECT_EQ(mapOf(created).mapper().projection(), AcGiMapper::kPlanar) << "no mapper set";
+    if (!*c.found) {
+      EXPECT_STREQ(mapOf(created).sourceFileName(), L"");
+      EXPECT_EQ(mapOf(created).mapper().projection(), AcGiMapper::kPlanar) << "no mapper set";
+    }
 
     const TObjectHandle changed = MaterialCreate(model, (name + "b").c_str(), nullptr, "Stahl", 0, 0);
     EXPECT_TRUE(MaterialSetTextur(model, changed, c.texture));
