@@ -46,9 +46,11 @@ qorString texturePath(const char* texture) {
 }
 
 // Runs work(material) on the material the handle names, opened for read under
-// the export's name; false without running it for anything else.
+// the export's name; false without running it for anything else. The null
+// handle is no object and is not looked up.
 template <class Work>
 bool withMaterial(AcApDocument* document, TObjectHandle handle, const wchar_t* exportName, Work&& work) {
+  if (!handle) return false;
   AcDbDatabase* database = document->database();
   TAcadOpenObj* record = _OpenAcDbObject(database, _HandleObjectId(handle), kForRead, exportName);
   if (!record) return false;
@@ -72,10 +74,11 @@ bool changeMaterial(AcApDocument* document, TObjectHandle handle, const wchar_t*
   return changed;
 }
 
-// A text of the material for a string export; empty for anything else.
+// A text of the material for a string export; empty for anything else, the
+// null handle too.
 template <class Read>
 int materialText(TExportName name, ModelHandle model, TObjectHandle handle, char* dst, Read&& read) {
-  return _ModelExport(name, model, handle != nullptr, 0, [&](int& size, AcApDocument* document) {
+  return _ModelExport(name, model, true, 0, [&](int& size, AcApDocument* document) {
     qorString text;
     withMaterial(document, handle, qorString(name.name).GetWide(), [&](AcDbMaterial* material) {
       text = read(*material);
@@ -184,16 +187,15 @@ int MaterialGetDescript(ModelHandle model, TObjectHandle material, char* dst) {
 
 bool MaterialSetDescript(ModelHandle model, TObjectHandle material, const char* description) {
   static const wchar_t* const caller = L"MaterialSetDescript";
-  return _ModelExport("MaterialSetDescript", model, material != nullptr, false,
-                      [&](bool& done, AcApDocument* document) {
-                        done = changeMaterial(document, material, caller, [&](AcDbMaterial* m) {
-                          const ErrorStatus status =
-                              m->setDescription(qorString(description ? description : "").GetWide());
-                          if (status == eOk) return true;
-                          reportStatus(L"%s: error mat->setDescription (%s)", caller, status);
-                          return false;
-                        });
-                      });
+  return _ModelExport(
+      "MaterialSetDescript", model, material != nullptr, false, [&](bool& done, AcApDocument* document) {
+        done = changeMaterial(document, material, caller, [&](AcDbMaterial* m) {
+          const ErrorStatus status = m->setDescription(qorString(description ? description : "").GetWide());
+          if (status == eOk) return true;
+          reportStatus(L"%s: error mat->setDescription (%s)", caller, status);
+          return false;
+        });
+      });
 }
 
 int MaterialGetTextur(ModelHandle model, TObjectHandle material, char* dst) {
@@ -208,16 +210,14 @@ int MaterialGetTextur(ModelHandle model, TObjectHandle material, char* dst) {
 // The mapper stays as it is: a material made without a picture keeps its
 // projection when it gets one later.
 bool MaterialSetTextur(ModelHandle model, TObjectHandle material, const char* texture) {
-  return _ModelExport("MaterialSetTextur", model, material != nullptr, false,
-                      [&](bool& done, AcApDocument* document) {
-                        done = changeMaterial(document, material, L"MaterialSetTextur", [&](AcDbMaterial* m) {
-                          AcGiMaterialColor color;
-                          AcGiMaterialMap map;
-                          m->diffuse(color, map);
-                          if (const qorString path = texturePath(texture); !path.IsEmpty())
-                            map.setSourceFileName(path.GetWide());
-                          m->setDiffuse(color, map);
-                          return true;
-                        });
-                      });
+  return _ModelExport("MaterialSetTextur", model, material != nullptr, false, [&](bool& done, AcApDocument* document) {
+    done = changeMaterial(document, material, L"MaterialSetTextur", [&](AcDbMaterial* m) {
+      AcGiMaterialColor color;
+      AcGiMaterialMap map;
+      m->diffuse(color, map);
+      if (const qorString path = texturePath(texture); !path.IsEmpty()) map.setSourceFileName(path.GetWide());
+      m->setDiffuse(color, map);
+      return true;
+    });
+  });
 }

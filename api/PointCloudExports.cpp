@@ -7,26 +7,25 @@
 using acad::AcApDocument;
 using acad::AcDbObjectId;
 
-TObjectHandle ObjectStoPointCloud(ModelHandle model, const char* name, const char* fileName,
-                                  const TCADVec3* position, double scale, const TObjectParams* params) {
+TObjectHandle ObjectStoPointCloud(ModelHandle model, const char* name, const char* fileName, const TCADVec3* position,
+                                  double scale, const TObjectParams* params) {
   return _ObjectStoExport("ObjectStoPointCloud", model, position != nullptr,
                           [&](AcApDocument* document, TqorModul kind) {
                             AcDbObjectId id;
                             return _ObjectStoPointCloud(id, kind, document, qorString(name ? name : ""),
-                                                        qorString(fileName ? fileName : ""), position->x,
-                                                        position->y, position->z, scale, params);
+                                                        qorString(fileName ? fileName : ""), position->x, position->y,
+                                                        position->z, scale, params);
                           });
 }
 
 bool ObjectGetPointCloud(ModelHandle model, TObjectHandle cloud, TCADVec3* position, double* scale) {
-  return _ModelExport("ObjectGetPointCloud", model, cloud && position && scale, false,
-                      [&](bool& found, AcApDocument* document) {
-                        // The service writes only for a definition: what it is
-                        // given back is the caller's own when it writes nothing.
-                        const AcDbObjectId id = _HandleObjectId(cloud);
-                        found = _ObjectGetPointCloud(document->database(), &id, position->x, position->y,
-                                                     position->z, *scale);
-                      });
+  return _ModelExport(
+      "ObjectGetPointCloud", model, cloud && position && scale, false, [&](bool& found, AcApDocument* document) {
+        // The service writes only for a definition: what it is
+        // given back is the caller's own when it writes nothing.
+        const AcDbObjectId id = _HandleObjectId(cloud);
+        found = _ObjectGetPointCloud(document->database(), &id, position->x, position->y, position->z, *scale);
+      });
 }
 
 // The string exports give the empty text for the null handle too, without

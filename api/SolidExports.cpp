@@ -53,8 +53,8 @@ class TSolidArguments {
 // The frame of every solid export: build(document, kind) gives the new
 // solid's id, which then gets the material (null: none).
 template <class Build>
-TObjectHandle solidExport(TExportName name, ModelHandle model, const TSolidArguments& arguments,
-                          TObjectHandle material, Build&& build) {
+TObjectHandle solidExport(TExportName name, ModelHandle model, const TSolidArguments& arguments, TObjectHandle material,
+                          Build&& build) {
   return _ObjectStoExport(name, model, arguments.Given(), [&](AcApDocument* document, TqorModul kind) {
     const AcDbObjectId id = build(document, kind);
     if (!id.isNull()) _ObjectSetMaterial(document, id, _HandleObjectId(material));
@@ -63,8 +63,7 @@ TObjectHandle solidExport(TExportName name, ModelHandle model, const TSolidArgum
 }
 
 // Union and difference: two solids of the drawing, no points to read.
-using TBooleanService = AcDbObjectId (*)(TqorModul, AcApDocument*, AcDbObjectId, AcDbObjectId,
-                                         const TObjectParams*);
+using TBooleanService = AcDbObjectId (*)(TqorModul, AcApDocument*, AcDbObjectId, AcDbObjectId, const TObjectParams*);
 TObjectHandle booleanExport(TExportName name, ModelHandle model, TObjectHandle first, TObjectHandle second,
                             const TObjectParams* params, TObjectHandle material, TBooleanService service) {
   return solidExport(name, model, TSolidArguments(), material, [&](AcApDocument* document, TqorModul kind) {
@@ -83,8 +82,8 @@ TObjectHandle ObjectSto3dBox(ModelHandle model, const TCADVec3* base, const TCAD
   const AcGeVector3d up = in.Vector(normal);
   const AcGeVector3d along = in.Vector(xDirection);
   return solidExport("ObjectSto3dBox", model, in, material, [&](AcApDocument* document, TqorModul kind) {
-    return _ObjectSto3dBox(kind, document, basePoint, up, along, length, width, height, wall, bottom, top,
-                           openTop != 0, openBottom != 0, params);
+    return _ObjectSto3dBox(kind, document, basePoint, up, along, length, width, height, wall, bottom, top, openTop != 0,
+                           openBottom != 0, params);
   });
 }
 
@@ -104,8 +103,7 @@ TObjectHandle ObjectSto3dLoft(ModelHandle model, const TCADVec3* point1, const T
                               const TCADVec3* xDirection1, uint8_t circle1, double sizeX1, double sizeY1,
                               const TCADVec3* point2, const TCADVec3* normal2, const TCADVec3* xDirection2,
                               uint8_t circle2, double sizeX2, double sizeY2, const TObjectParams* params, double wall,
-                              double bottom, double top, uint8_t openTop, uint8_t openBottom,
-                              TObjectHandle material) {
+                              double bottom, double top, uint8_t openTop, uint8_t openBottom, TObjectHandle material) {
   TSolidArguments in;
   const AcGePoint3d start = in.Point(point1), end = in.Point(point2);
   const AcGeVector3d startNormal = in.Vector(normal1), endNormal = in.Vector(normal2);
@@ -161,13 +159,13 @@ TObjectHandle ObjectSto3dSweepProfil(ModelHandle model, TObjectHandle outerConto
   TSolidArguments in;
   const AcGePoint3dArray points = in.Points(path, count);
   return solidExport("ObjectSto3dSweepProfil", model, in, material, [&](AcApDocument* document, TqorModul kind) {
-    return _ObjectSto3dSweepProfil(kind, document, _HandleObjectId(outerContour), _HandleObjectId(innerContour),
-                                   points, params);
+    return _ObjectSto3dSweepProfil(kind, document, _HandleObjectId(outerContour), _HandleObjectId(innerContour), points,
+                                   params);
   });
 }
 
-TObjectHandle ObjectSto3dSphere(ModelHandle model, const TCADVec3* centre, double radius,
-                                const TObjectParams* params, TObjectHandle material) {
+TObjectHandle ObjectSto3dSphere(ModelHandle model, const TCADVec3* centre, double radius, const TObjectParams* params,
+                                TObjectHandle material) {
   TSolidArguments in;
   const AcGePoint3d at = in.Point(centre);
   return solidExport("ObjectSto3dSphere", model, in, material, [&](AcApDocument* document, TqorModul kind) {

@@ -20,8 +20,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class MaterialExports : public qortest::ObjectExports {
  protected:
@@ -103,8 +102,8 @@ TEST_F(MaterialExports, TexturesFoundMissingAndRefused) {
     const char* texture;
     const char* found;
   } cases[] = {
-      {"Holz.Eiche", "Holz"}, {"Beton", "Beton"},    {"Stahl", ""},    {"../Fremd", ""},
-      {"..\\Fremd", ""},      {"sub/Beton", ""},    {"C:Beton", ""},  {"..", ""},
+      {"Holz.Eiche", "Holz"}, {"Beton", "Beton"}, {"Stahl", ""},   {"../Fremd", ""},
+      {"..\\Fremd", ""},      {"sub/Beton", ""},  {"C:Beton", ""}, {"..", ""},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -139,6 +138,10 @@ TEST_F(MaterialExports, OtherObjectsAreNoMaterials) {
   EXPECT_EQ(MaterialGetName(model, line, nullptr), 1);
   EXPECT_EQ(MaterialGetDescript(model, line, nullptr), 1);
   EXPECT_EQ(MaterialGetTextur(model, line, nullptr), 1);
+  for (const auto get : {MaterialGetName, MaterialGetDescript, MaterialGetTextur})
+    EXPECT_EQ(get(model, nullptr, nullptr), 1);
+  EXPECT_FALSE(MaterialSetDescript(model, nullptr, "x"));
+  EXPECT_FALSE(MaterialSetTextur(model, nullptr, "Beton"));
   EXPECT_EQ(printed(), L"");
   EXPECT_EQ(data()->GetLockCount(), 0);
 
@@ -169,9 +172,7 @@ for e in doc.modelspace().query('3DSOLID'):
     print('3DSOLID', e.dxf.get('material_handle', '-'))
 )");
   ASSERT_EQ(result.exitCode, 0) << result.errors;
-  const auto handle = [](TObjectHandle h) {
-    return toUtf8(_HandleObjectId(h).handle().getIntoAsciiBuffer());
-  };
+  const auto handle = [](TObjectHandle h) { return toUtf8(_HandleObjectId(h).handle().getIntoAsciiBuffer()); };
   EXPECT_EQ(result.output, "audit 0\n" + handle(red) + " Beton_ grau Schacht 1 ff0000 Beton.jpg 0.25 1\n" +
                                handle(blue) + " Kunststoff  1 0000ff - 0.0 1\n3DSOLID " + handle(blue) +
                                "\n3DSOLID -\n");

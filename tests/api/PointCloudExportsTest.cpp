@@ -11,8 +11,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class PointCloudExports : public qortest::ObjectExports {
  protected:

@@ -20,8 +20,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr double kPi = std::numbers::pi;
 const TCADVec3 kOrigin{0, 0, 0}, kX{1, 0, 0}, kZ{0, 0, 1};
@@ -91,43 +90,96 @@ TEST_F(SolidExports, VolumesAndExtentsOfEveryShape) {
     TCADVec3 min, max;
     double tolerance;
   } cases[] = {
-      {"box", [&] { return ObjectSto3dBox(model, &kOrigin, &kZ, &kX, 4, 3, 2, nullptr, 0, 0, 0, 0, 0, nullptr); },
-       24, {-2, -1.5, 0}, {2, 1.5, 2}, 1e-6},
+      {"box",
+       [&] { return ObjectSto3dBox(model, &kOrigin, &kZ, &kX, 4, 3, 2, nullptr, 0, 0, 0, 0, 0, nullptr); },
+       24,
+       {-2, -1.5, 0},
+       {2, 1.5, 2},
+       1e-6},
       {"box open at the top",
        [&] { return ObjectSto3dBox(model, &kOrigin, &kZ, &kX, 4, 3, 2, nullptr, 0.1, 0.2, 0, 1, 0, nullptr); },
-       24 - 3.8 * 2.8 * 1.8, {-2, -1.5, 0}, {2, 1.5, 2}, 1e-6},
+       24 - 3.8 * 2.8 * 1.8,
+       {-2, -1.5, 0},
+       {2, 1.5, 2},
+       1e-6},
       {"box of length 0 is never hollow",
        [&] { return ObjectSto3dBox(model, &kOrigin, &kZ, &kX, 0, 3, 2, nullptr, 0.5, 0.2, 0.2, 0, 0, nullptr); },
-       0.01 * 3 * 2, {-0.005, -1.5, 0}, {0.005, 1.5, 2}, 1e-6},
+       0.01 * 3 * 2,
+       {-0.005, -1.5, 0},
+       {0.005, 1.5, 2},
+       1e-6},
       {"box turned back along x",
        [&] { return ObjectSto3dBox(model, &kOrigin, &kZ, &backwards, 4, 3, 2, nullptr, 0, 0, 0, 0, 0, nullptr); },
-       24, {-2, -1.5, 0}, {2, 1.5, 2}, 1e-6},
+       24,
+       {-2, -1.5, 0},
+       {2, 1.5, 2},
+       1e-6},
       {"box hanging down",
        [&] { return ObjectSto3dBox(model, &kOrigin, &down, &kX, 4, 3, 2, nullptr, 0, 0, 0, 0, 0, nullptr); },
-       24, {-2, -1.5, -2}, {2, 1.5, 0}, 1e-6},
-      {"frustum", [&] { return ObjectSto3dFrustum(model, &kOrigin, 3, 2, 1, nullptr, 0, 0, 0, 0, 0, nullptr); },
-       kPi * 3 / 3 * (4 + 2 + 1), {-2, -2, 0}, {2, 2, 3}, 1e-6},
-      {"sphere", [&] { return ObjectSto3dSphere(model, &kOrigin, 1.5, nullptr, nullptr); },
-       4.0 / 3 * kPi * 1.5 * 1.5 * 1.5, {-1.5, -1.5, -1.5}, {1.5, 1.5, 1.5}, 1e-6},
-      {"pipe", [&] { return ObjectSto3dPipe(model, &kOrigin, &along, 0.5, nullptr, 0, nullptr); },
-       kPi * 0.25 * 10, {0, -0.5, -0.5}, {10, 0.5, 0.5}, 1e-6},
-      {"tube", [&] { return ObjectSto3dPipe(model, &kOrigin, &along, 0.5, nullptr, 0.1, nullptr); },
-       kPi * (0.25 - 0.16) * 10, {0, -0.5, -0.5}, {10, 0.5, 0.5}, 1e-6},
+       24,
+       {-2, -1.5, -2},
+       {2, 1.5, 0},
+       1e-6},
+      {"frustum",
+       [&] { return ObjectSto3dFrustum(model, &kOrigin, 3, 2, 1, nullptr, 0, 0, 0, 0, 0, nullptr); },
+       kPi * 3 / 3 * (4 + 2 + 1),
+       {-2, -2, 0},
+       {2, 2, 3},
+       1e-6},
+      {"sphere",
+       [&] { return ObjectSto3dSphere(model, &kOrigin, 1.5, nullptr, nullptr); },
+       4.0 / 3 * kPi * 1.5 * 1.5 * 1.5,
+       {-1.5, -1.5, -1.5},
+       {1.5, 1.5, 1.5},
+       1e-6},
+      {"pipe",
+       [&] { return ObjectSto3dPipe(model, &kOrigin, &along, 0.5, nullptr, 0, nullptr); },
+       kPi * 0.25 * 10,
+       {0, -0.5, -0.5},
+       {10, 0.5, 0.5},
+       1e-6},
+      {"tube",
+       [&] { return ObjectSto3dPipe(model, &kOrigin, &along, 0.5, nullptr, 0.1, nullptr); },
+       kPi * (0.25 - 0.16) * 10,
+       {0, -0.5, -0.5},
+       {10, 0.5, 0.5},
+       1e-6},
       {"loft of circles",
-       [&] { return ObjectSto3dLoft(model, &kOrigin, &kZ, &kX, 1, 2, 2, &top3, &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0,
-                                    0, nullptr); },
-       kPi * 3 / 3 * (1 + 0.5 + 0.25), {-1, -1, 0}, {1, 1, 3}, 1e-6},
+       [&] {
+         return ObjectSto3dLoft(model, &kOrigin, &kZ, &kX, 1, 2, 2, &top3, &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0, 0,
+                                nullptr);
+       },
+       kPi * 3 / 3 * (1 + 0.5 + 0.25),
+       {-1, -1, 0},
+       {1, 1, 3},
+       1e-6},
       {"loft of rectangles",
-       [&] { return ObjectSto3dLoft(model, &kOrigin, &kZ, &kX, 0, 2, 1, &top2, &kZ, &kX, 0, 1, 0.5, nullptr, 0, 0, 0,
-                                    0, 0, nullptr); },
-       2.0 / 6 * (2 + 4 * 1.5 * 0.75 + 0.5), {-1, -0.5, 0}, {1, 0.5, 2}, 1e-6},
-      {"loft of outlines", [&] { return ObjectSto3dLoftPoly(model, rect1, 4, rect2, 4, nullptr, nullptr); },
-       2.0 / 6 * (2 + 4 * 1.5 * 0.75 + 0.5), {-1, -0.5, 0}, {1, 0.5, 2}, 1e-6},
+       [&] {
+         return ObjectSto3dLoft(model, &kOrigin, &kZ, &kX, 0, 2, 1, &top2, &kZ, &kX, 0, 1, 0.5, nullptr, 0, 0, 0, 0, 0,
+                                nullptr);
+       },
+       2.0 / 6 * (2 + 4 * 1.5 * 0.75 + 0.5),
+       {-1, -0.5, 0},
+       {1, 0.5, 2},
+       1e-6},
+      {"loft of outlines",
+       [&] { return ObjectSto3dLoftPoly(model, rect1, 4, rect2, 4, nullptr, nullptr); },
+       2.0 / 6 * (2 + 4 * 1.5 * 0.75 + 0.5),
+       {-1, -0.5, 0},
+       {1, 0.5, 2},
+       1e-6},
       {"lattice of four straight rails",
-       [&] { return ObjectSto3d4Kantengitter(model, railA, railB, railC, railD, 3, nullptr, nullptr); }, 2 * 1 * 5,
-       {0, 0, 0}, {2, 1, 5}, 1e-6},
-      {"sweep along two segments", [&] { return ObjectSto3dSweep(model, bend, 3, 0.5, nullptr, 0, nullptr); },
-       kPi * 0.25 * 20, {0, -0.5, -0.5}, {10.5, 10, 0.5}, 0.02},
+       [&] { return ObjectSto3d4Kantengitter(model, railA, railB, railC, railD, 3, nullptr, nullptr); },
+       2 * 1 * 5,
+       {0, 0, 0},
+       {2, 1, 5},
+       1e-6},
+      {"sweep along two segments",
+       [&] { return ObjectSto3dSweep(model, bend, 3, 0.5, nullptr, 0, nullptr); },
+       kPi * 0.25 * 20,
+       {0, -0.5, -0.5},
+       {10.5, 10, 0.5},
+       0.02},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -160,7 +212,8 @@ TEST_F(SolidExports, UnionAndDifferenceReplaceTheirInputs) {
     TObjectHandle (*operation)(ModelHandle, TObjectHandle, TObjectHandle, const TObjectParams*, TObjectHandle);
     double volume;
     TCADVec3 max;
-  } cases[] = {{"union", ObjectSto3dCombine, 8 + 8 - 1, {2, 2, 3}}, {"difference", ObjectSto3dSubtract, 8 - 1, {1, 1, 2}}};
+  } cases[] = {{"union", ObjectSto3dCombine, 8 + 8 - 1, {2, 2, 3}},
+               {"difference", ObjectSto3dSubtract, 8 - 1, {1, 1, 2}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const TObjectHandle first = box(&kOrigin), second = box(&shifted);
@@ -195,8 +248,7 @@ TEST_F(SolidExports, ContourGroupsUsedUpByAMadeSolid) {
   expectKept(false);
 
   outer = contour(square(0.5), outerCurves);
-  expectBody(ObjectSto3dSweepProfil(model, outer, nullptr, up, 2, nullptr, nullptr), 5, {-0.5, -0.5, 0},
-             {0.5, 0.5, 5});
+  expectBody(ObjectSto3dSweepProfil(model, outer, nullptr, up, 2, nullptr, nullptr), 5, {-0.5, -0.5, 0}, {0.5, 0.5, 5});
   EXPECT_FALSE(names(outer));
 
   outer = contour(square(1), outerCurves);
@@ -205,8 +257,8 @@ TEST_F(SolidExports, ContourGroupsUsedUpByAMadeSolid) {
   EXPECT_EQ(ObjectSto3dLoftProfil(model, outer, inner, &kOrigin, &kOrigin, nullptr, nullptr), nullptr);
   expectKept(true);
   // A frustum of a pyramid: h / 3 · (A1 + A2 + √(A1·A2)).
-  expectBody(ObjectSto3dLoftProfil(model, outer, inner, &kOrigin, &top, nullptr, nullptr), 4 + 1 + 2,
-             {-1, -1, 0}, {1, 1, 3});
+  expectBody(ObjectSto3dLoftProfil(model, outer, inner, &kOrigin, &top, nullptr, nullptr), 4 + 1 + 2, {-1, -1, 0},
+             {1, 1, 3});
   expectKept(false);
 }
 
@@ -272,28 +324,41 @@ TEST_F(SolidExports, BadInputMakesNothingAndSaysNothing) {
     const char* name;
     std::function<TObjectHandle()> call;
   } cases[] = {
-      {"box without base", [&] { return ObjectSto3dBox(model, nullptr, &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
-      {"box without normal", [&] { return ObjectSto3dBox(model, &kOrigin, nullptr, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
-      {"frustum without base", [&] { return ObjectSto3dFrustum(model, nullptr, 3, 2, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
-      {"frustum of height 0", [&] { return ObjectSto3dFrustum(model, &kOrigin, 0, 2, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
+      {"box without base",
+       [&] { return ObjectSto3dBox(model, nullptr, &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
+      {"box without normal",
+       [&] { return ObjectSto3dBox(model, &kOrigin, nullptr, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
+      {"frustum without base",
+       [&] { return ObjectSto3dFrustum(model, nullptr, 3, 2, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
+      {"frustum of height 0",
+       [&] { return ObjectSto3dFrustum(model, &kOrigin, 0, 2, 1, nullptr, 0, 0, 0, 0, 0, nullptr); }},
       {"loft without direction",
-       [&] { return ObjectSto3dLoft(model, &kOrigin, &kZ, nullptr, 1, 2, 2, &two[1], &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0,
-                                    0, 0, nullptr); }},
+       [&] {
+         return ObjectSto3dLoft(model, &kOrigin, &kZ, nullptr, 1, 2, 2, &two[1], &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0,
+                                0, nullptr);
+       }},
       {"loft of two equal points",
-       [&] { return ObjectSto3dLoft(model, &kOrigin, &kZ, &kX, 1, 2, 2, &kOrigin, &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0,
-                                    0, 0, nullptr); }},
-      {"loft of outlines without the second", [&] { return ObjectSto3dLoftPoly(model, two, 2, nullptr, 2, nullptr, nullptr); }},
-      {"loft of profiles without a point", [&] { return ObjectSto3dLoftProfil(model, nullptr, nullptr, &kOrigin, nullptr, nullptr, nullptr); }},
+       [&] {
+         return ObjectSto3dLoft(model, &kOrigin, &kZ, &kX, 1, 2, 2, &kOrigin, &kZ, &kX, 1, 1, 1, nullptr, 0, 0, 0, 0, 0,
+                                nullptr);
+       }},
+      {"loft of outlines without the second",
+       [&] { return ObjectSto3dLoftPoly(model, two, 2, nullptr, 2, nullptr, nullptr); }},
+      {"loft of profiles without a point",
+       [&] { return ObjectSto3dLoftProfil(model, nullptr, nullptr, &kOrigin, nullptr, nullptr, nullptr); }},
       {"pipe without end", [&] { return ObjectSto3dPipe(model, &kOrigin, nullptr, 1, nullptr, 0, nullptr); }},
       {"sweep without path", [&] { return ObjectSto3dSweep(model, nullptr, 2, 1, nullptr, 0, nullptr); }},
       {"sweep of one point", [&] { return ObjectSto3dSweep(model, two, 1, 1, nullptr, 0, nullptr); }},
       {"sweep of two equal points", [&] { return ObjectSto3dSweep(model, same, 2, 1, nullptr, 0, nullptr); }},
-      {"sweep of a profile without path", [&] { return ObjectSto3dSweepProfil(model, nullptr, nullptr, nullptr, 3, nullptr, nullptr); }},
+      {"sweep of a profile without path",
+       [&] { return ObjectSto3dSweepProfil(model, nullptr, nullptr, nullptr, 3, nullptr, nullptr); }},
       {"sphere without centre", [&] { return ObjectSto3dSphere(model, nullptr, 1, nullptr, nullptr); }},
       {"extrusion without outline", [&] { return ObjectSto3dExtrudArea(model, nullptr, 3, 1, nullptr, nullptr); }},
       {"extrusion of one point", [&] { return ObjectSto3dExtrudArea(model, two, 1, 1, nullptr, nullptr); }},
-      {"lattice without its third rail", [&] { return ObjectSto3d4Kantengitter(model, two, two, nullptr, two, 2, nullptr, nullptr); }},
-      {"lattice of one section", [&] { return ObjectSto3d4Kantengitter(model, two, two, two, two, 1, nullptr, nullptr); }},
+      {"lattice without its third rail",
+       [&] { return ObjectSto3d4Kantengitter(model, two, two, nullptr, two, 2, nullptr, nullptr); }},
+      {"lattice of one section",
+       [&] { return ObjectSto3d4Kantengitter(model, two, two, two, two, 1, nullptr, nullptr); }},
       {"union without solids", [&] { return ObjectSto3dCombine(model, nullptr, nullptr, nullptr, nullptr); }},
   };
   for (const Case& c : cases) {

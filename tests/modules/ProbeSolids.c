@@ -120,8 +120,8 @@ static void sto3dBox(ProbeCall* call) {
   numbersOf(call, 4, size, 3);
   const ProbeHollow h = hollowOf(call, 5);
   probeResultHandle(call, ObjectSto3dBox(ARG_MODEL(0), vec3Of(call, 1, &base), vec3Of(call, 2, &normal),
-                                         vec3Of(call, 3, &direction), size[0], size[1], size[2], NULL, h.wall,
-                                         h.bottom, h.top, h.openTop, h.openBottom, probeHandle(call, 6)));
+                                         vec3Of(call, 3, &direction), size[0], size[1], size[2], NULL, h.wall, h.bottom,
+                                         h.top, h.openTop, h.openBottom, probeHandle(call, 6)));
 }
 /* model, base, "height,base radius,top radius", hollow, material */
 static void sto3dFrustum(ProbeCall* call) {
@@ -140,25 +140,24 @@ static void sto3dLoft(ProbeCall* call) {
   numbersOf(call, 4, s1, 3);
   numbersOf(call, 8, s2, 3);
   const ProbeHollow h = hollowOf(call, 9);
-  probeResultHandle(call, ObjectSto3dLoft(ARG_MODEL(0), vec3Of(call, 1, &p1), vec3Of(call, 2, &n1),
-                                          vec3Of(call, 3, &d1), (uint8_t)(s1[0] != 0), s1[1], s1[2],
-                                          vec3Of(call, 5, &p2), vec3Of(call, 6, &n2), vec3Of(call, 7, &d2),
-                                          (uint8_t)(s2[0] != 0), s2[1], s2[2], NULL, h.wall, h.bottom, h.top,
-                                          h.openTop, h.openBottom, probeHandle(call, 10)));
+  probeResultHandle(
+      call, ObjectSto3dLoft(ARG_MODEL(0), vec3Of(call, 1, &p1), vec3Of(call, 2, &n1), vec3Of(call, 3, &d1),
+                            (uint8_t)(s1[0] != 0), s1[1], s1[2], vec3Of(call, 5, &p2), vec3Of(call, 6, &n2),
+                            vec3Of(call, 7, &d2), (uint8_t)(s2[0] != 0), s2[1], s2[2], NULL, h.wall, h.bottom, h.top,
+                            h.openTop, h.openBottom, probeHandle(call, 10)));
 }
 /* model, outline, outline, material */
 static void sto3dLoftPoly(ProbeCall* call) {
   TCADVec3 first[PROBE_MAX_LIST], second[PROBE_MAX_LIST];
   const int count1 = pointsOf(call, 1, first), count2 = pointsOf(call, 2, second);
-  probeResultHandle(call,
-                    ObjectSto3dLoftPoly(ARG_MODEL(0), first, count1, second, count2, NULL, probeHandle(call, 3)));
+  probeResultHandle(call, ObjectSto3dLoftPoly(ARG_MODEL(0), first, count1, second, count2, NULL, probeHandle(call, 3)));
 }
 /* model, begin contour, end contour, point, point, material */
 static void sto3dLoftProfil(ProbeCall* call) {
   TCADVec3 p1, p2;
-  probeResultHandle(call, ObjectSto3dLoftProfil(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2),
-                                                vec3Of(call, 3, &p1), vec3Of(call, 4, &p2), NULL,
-                                                probeHandle(call, 5)));
+  probeResultHandle(
+      call, ObjectSto3dLoftProfil(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), vec3Of(call, 3, &p1),
+                                  vec3Of(call, 4, &p2), NULL, probeHandle(call, 5)));
 }
 /* model, start, end, radius, wall, material */
 static void sto3dPipe(ProbeCall* call) {
@@ -177,8 +176,8 @@ static void sto3dSweep(ProbeCall* call) {
 static void sto3dSweepProfil(ProbeCall* call) {
   TCADVec3 path[PROBE_MAX_LIST];
   const int count = pointsOf(call, 3, path);
-  probeResultHandle(call, ObjectSto3dSweepProfil(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), path,
-                                                 count, NULL, probeHandle(call, 4)));
+  probeResultHandle(call, ObjectSto3dSweepProfil(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), path, count,
+                                                 NULL, probeHandle(call, 4)));
 }
 /* model, centre, radius, params (null), material */
 static void sto3dSphere(ProbeCall* call) {
@@ -187,14 +186,12 @@ static void sto3dSphere(ProbeCall* call) {
                     ObjectSto3dSphere(ARG_MODEL(0), vec3Of(call, 1, &centre), ARG_REAL(2), NULL, probeHandle(call, 4)));
 }
 static void sto3dCombine(ProbeCall* call) {
-  probeResultHandle(call,
-                    ObjectSto3dCombine(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), NULL,
-                                       probeHandle(call, 3)));
+  probeResultHandle(
+      call, ObjectSto3dCombine(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), NULL, probeHandle(call, 3)));
 }
 static void sto3dSubtract(ProbeCall* call) {
-  probeResultHandle(call,
-                    ObjectSto3dSubtract(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), NULL,
-                                        probeHandle(call, 3)));
+  probeResultHandle(
+      call, ObjectSto3dSubtract(ARG_MODEL(0), probeHandle(call, 1), probeHandle(call, 2), NULL, probeHandle(call, 3)));
 }
 /* model, outline, height, material */
 static void sto3dExtrudArea(ProbeCall* call) {
