@@ -688,3 +688,89 @@ QOR_INTERFACE void LayoutShowLayout(ModelHandle model, TObjectHandle layout);
 /* "<property>=<value>" of every drawing-property field of the title blocks
  * the layout inserts, joined by CR LF. */
 QOR_INTERFACE int LayoutGetCustomInfoValues(ModelHandle model, TObjectHandle layout, char* dst);
+/* --- Render materials ---------------------------------------------------------- */
+/* Names have every "," replaced by "_", on creating and on finding; a module
+ * may pass either form. Textures are named without folder and extension: the
+ * picture "<name>.jpg" in the installation's common files. */
+/* The material of that name: the existing one unchanged, else a new one with
+ * the description (null: none), the texture when its picture exists, the
+ * diffuse colour and the translucence (0 opaque to 1). Null for an empty name. */
+QOR_INTERFACE TObjectHandle MaterialCreate(ModelHandle model, const char* name, const char* description,
+                                           const char* texture, TColor diffuse, double translucence);
+QOR_INTERFACE TObjectHandle MaterialGetByName(ModelHandle model, const char* name);
+/* Empty texts for an object that is no material. */
+QOR_INTERFACE int MaterialGetName(ModelHandle model, TObjectHandle material, char* dst);
+QOR_INTERFACE int MaterialGetDescript(ModelHandle model, TObjectHandle material, char* dst);
+QOR_INTERFACE bool MaterialSetDescript(ModelHandle model, TObjectHandle material, const char* description);
+/* The picture's name up to its first "."; empty without a picture. */
+QOR_INTERFACE int MaterialGetTextur(ModelHandle model, TObjectHandle material, char* dst);
+/* True for a material that could be changed, whether or not the picture exists. */
+QOR_INTERFACE bool MaterialSetTextur(ModelHandle model, TObjectHandle material, const char* texture);
+
+/* --- Point clouds ---------------------------------------------------------------- */
+/* Registers the file with the drawing, also when it cannot be loaded; the name,
+ * position and scale are not kept. Null for a null position. */
+QOR_INTERFACE TObjectHandle ObjectStoPointCloud(ModelHandle model, const char* name, const char* fileName,
+                                                const TCADVec3* position, double scale, const TObjectParams* params);
+/* Always false; a registered cloud writes (0,0,0) and 1.0, anything else
+ * leaves the outputs as they are. */
+QOR_INTERFACE bool ObjectGetPointCloud(ModelHandle model, TObjectHandle cloud, TCADVec3* position, double* scale);
+/* Always the empty text. */
+QOR_INTERFACE int ObjectGetPointCloudName(ModelHandle model, TObjectHandle cloud, char* dst);
+/* The file the cloud was registered with; empty for any other object. */
+QOR_INTERFACE int ObjectGetPointCloudFileName(ModelHandle model, TObjectHandle cloud, char* dst);
+
+/* --- 3D solids ------------------------------------------------------------------ */
+/* In model space, each given the material last named (null: none). Points and
+ * vectors are read, point lists copied, before anything is made; a null one
+ * (a list: with a positive count) makes nothing. Hollow bodies take the wall,
+ * bottom and top thickness and whether the top and the bottom are open; a
+ * wall of 0 makes a full body. Contour groups are groups of the curves of one
+ * closed outline drawn around the origin in the XY plane; a made solid uses
+ * them up. */
+QOR_INTERFACE TObjectHandle ObjectSto3dBox(ModelHandle model, const TCADVec3* base, const TCADVec3* normal,
+                                           const TCADVec3* xDirection, double length, double width, double height,
+                                           const TObjectParams* params, double wall, double bottom, double top,
+                                           uint8_t openTop, uint8_t openBottom, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dFrustum(ModelHandle model, const TCADVec3* base, double height,
+                                               double baseRadius, double topRadius, const TObjectParams* params,
+                                               double wall, double bottom, double top, uint8_t openTop,
+                                               uint8_t openBottom, TObjectHandle material);
+/* A section is a circle of diameter sizeX or a rectangle sizeX × sizeY. */
+QOR_INTERFACE TObjectHandle ObjectSto3dLoft(ModelHandle model, const TCADVec3* point1, const TCADVec3* normal1,
+                                            const TCADVec3* xDirection1, uint8_t circle1, double sizeX1,
+                                            double sizeY1, const TCADVec3* point2, const TCADVec3* normal2,
+                                            const TCADVec3* xDirection2, uint8_t circle2, double sizeX2,
+                                            double sizeY2, const TObjectParams* params, double wall, double bottom,
+                                            double top, uint8_t openTop, uint8_t openBottom, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dLoftPoly(ModelHandle model, const TCADVec3* outline1, int count1,
+                                                const TCADVec3* outline2, int count2, const TObjectParams* params,
+                                                TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dLoftProfil(ModelHandle model, TObjectHandle beginContour,
+                                                  TObjectHandle endContour, const TCADVec3* point1,
+                                                  const TCADVec3* point2, const TObjectParams* params,
+                                                  TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dPipe(ModelHandle model, const TCADVec3* start, const TCADVec3* end,
+                                            double radius, const TObjectParams* params, double wall,
+                                            TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dSweep(ModelHandle model, const TCADVec3* path, int count, double radius,
+                                             const TObjectParams* params, double wall, TObjectHandle material);
+/* A null inner contour sweeps the full outer outline. */
+QOR_INTERFACE TObjectHandle ObjectSto3dSweepProfil(ModelHandle model, TObjectHandle outerContour,
+                                                   TObjectHandle innerContour, const TCADVec3* path, int count,
+                                                   const TObjectParams* params, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dSphere(ModelHandle model, const TCADVec3* centre, double radius,
+                                              const TObjectParams* params, TObjectHandle material);
+/* The new solid replaces both. */
+QOR_INTERFACE TObjectHandle ObjectSto3dCombine(ModelHandle model, TObjectHandle solid1, TObjectHandle solid2,
+                                               const TObjectParams* params, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dSubtract(ModelHandle model, TObjectHandle solid, TObjectHandle cutAway,
+                                                const TObjectParams* params, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dExtrudArea(ModelHandle model, const TCADVec3* outline, int count,
+                                                  double height, const TObjectParams* params,
+                                                  TObjectHandle material);
+/* Section i is the quadrilateral of the i-th point of each list. */
+QOR_INTERFACE TObjectHandle ObjectSto3d4Kantengitter(ModelHandle model, const TCADVec3* edge1,
+                                                     const TCADVec3* edge2, const TCADVec3* edge3,
+                                                     const TCADVec3* edge4, int count, const TObjectParams* params,
+                                                     TObjectHandle material);

@@ -176,4 +176,25 @@ TEST_F(ProbeModule, FontsHatchesScalesAndLayoutsThroughTheInterface) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// A material and a solid that carries it, made through the probe; a point
+// cloud registered from a file that does not load.
+TEST_F(ProbeModule, AMaterialASolidCarryingItAndAPointCloud) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"1 = MaterialCreate model Beton,grau Beschreibung Beton 8421504 0.2; MaterialGetName model $1; "
+      "2 = ObjectSto3dSphere model 0,0,0 2 null $1; ObjectGetKind model $2; ObjectGetBox model $2; "
+      "ObjectSto3dBox model 0,0,0 0,0,1 1,0,0 4,3,2 0.1,0.2,0,1,0 $1; ObjectGetKind model @; "
+      "ObjectSto3dSweep model 0,0,0 1 0 null; ObjectStoPointCloud model Scan /fehlt/scan.rcp 0,0,0 1; "
+      "ObjectGetPointCloudFileName model @; ObjectGetPointCloud model @\"\n"
+      "expect \"probe: MaterialGetName -> 11 | 'Beton_grau'\"\n"
+      "expect probe: ObjectGetKind -> 22\n"
+      "expect \"probe: ObjectGetBox -> 1 | (-2,-2,-2) | (2,2,2)\"\n"
+      "expect probe: ObjectGetKind -> 22\n"
+      "expect probe: ObjectSto3dSweep -> null\n"
+      "expect \"_ObjectStoPointCloud: could not load\"\n"
+      "expect \"probe: ObjectGetPointCloudFileName -> 16 | '/fehlt/scan.rcp'\"\n"
+      "expect \"probe: ObjectGetPointCloud -> 0 | (0,0,0) | 1.000000\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

@@ -46,6 +46,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeSettingBindings,
     probeObjectBindings,
     probeResourceBindings,
+    probeSolidBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
