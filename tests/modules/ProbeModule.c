@@ -45,6 +45,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeUserClassBindings,
     probeSettingBindings,
     probeObjectBindings,
+    probeLayerBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
