@@ -57,8 +57,9 @@ TLineStyleHandle LineStyleCreate(ModelHandle model, const char* kategorie, const
 }
 
 TLineStyleHandle LineStyleFindByName(ModelHandle model, const char* kategorie, const char* name, int* reserved) {
+  // Cleared whatever the call finds, an unknown model included.
+  if (reserved) *reserved = 0;
   return lineStyleOfModel("LineStyleFindByName", model, true, [&](AcDbDatabase* database) {
-    if (reserved) *reserved = 0;
     return _LineStyleFindByName(database, qorString(kategorie), qorString(name));
   });
 }

@@ -91,6 +91,9 @@ TEST_F(LineStyleExports, FindingABuiltInMakesItAndClearsTheInteger) {
   reserved = 7;
   EXPECT_EQ(LineStyleFindByName(model, "Keine", "solche", &reserved), nullptr);
   EXPECT_EQ(reserved, 0);
+  reserved = 7;
+  EXPECT_EQ(LineStyleFindByName(nullptr, "System", "durchgezogen", &reserved), nullptr);
+  EXPECT_EQ(reserved, 0);
 }
 
 TEST_F(LineStyleExports, CountingMakesTheSevenBuiltInsAndGetWalksTheTable) {
