@@ -156,6 +156,28 @@ inline constexpr TExportDeviation kExportDeviations[] = {
     {"TextStyleBeginUpdate", TExportFrameKind::kUnguarded},
     {"TextStyleEndUpdate", TExportFrameKind::kUnguarded},
     {"ScaleGetCustomScale", TExportFrameKind::kUnguarded},
+    // Switches and layer tables that are not kept: nothing to guard.
+    {"LineStyleGetOptimized", TExportFrameKind::kUnguarded},
+    {"LineStyleSetOptimized", TExportFrameKind::kUnguarded},
+    {"LineStyleGetLineWidthISMM", TExportFrameKind::kUnguarded},
+    {"LineStyleSetLineWidthISMM", TExportFrameKind::kUnguarded},
+    {"LayerTablesGet", TExportFrameKind::kUnguarded},
+    {"LayerTableGetCurrent", TExportFrameKind::kUnguarded},
+    {"LayerTableSetCurrent", TExportFrameKind::kUnguarded},
+    {"LayerTableGetDescr", TExportFrameKind::kUnguarded},
+    {"LayerTableGetScale", TExportFrameKind::kUnguarded},
+    {"LayerTableGetVisible", TExportFrameKind::kUnguarded},
+    {"LayerTableGetActive", TExportFrameKind::kUnguarded},
+    {"LayerTableGetGrayed", TExportFrameKind::kUnguarded},
+    {"LayerTableGetReadOnly", TExportFrameKind::kUnguarded},
+    {"LayerTableGetScalable", TExportFrameKind::kUnguarded},
+    {"LayerTableGetTresholdByLayer", TExportFrameKind::kUnguarded},
+    {"LayerTableGetOrder", TExportFrameKind::kUnguarded},
+    {"LayerTableGetColor", TExportFrameKind::kUnguarded},
+    {"LayerTableGetLineWidth", TExportFrameKind::kUnguarded},
+    {"LayerTableGetTreshold", TExportFrameKind::kUnguarded},
+    {"LayerTableGetTresholdOff", TExportFrameKind::kUnguarded},
+    {"LayerTableGetLineStyleID", TExportFrameKind::kUnguarded},
 };
 
 consteval TExportFrameKind _ExportFrameKindOf(std::string_view name) {

@@ -774,3 +774,210 @@ QOR_INTERFACE TObjectHandle ObjectSto3d4Kantengitter(ModelHandle model, const TC
                                                      const TCADVec3* edge2, const TCADVec3* edge3,
                                                      const TCADVec3* edge4, int count, const TObjectParams* params,
                                                      TObjectHandle material);
+/* --- Line-style definition lists -------------------------------------------------- */
+/* A list lives outside any drawing, from Create to Free; reserved arguments
+ * are never read and only keep the later ones at their places. */
+#include "api/LineStyleDefList.h"
+/* Null when no memory was obtained. */
+QOR_INTERFACE TLineStyleDefList LineStyleDefListCreate(void);
+/* Frees the list *list holds and sets *list to null. */
+QOR_INTERFACE void LineStyleDefListFree(TLineStyleDefList* list);
+/* Count 0; the slots keep their bytes. */
+QOR_INTERFACE void LineStyleDefListClear(TLineStyleDefList list);
+/* The later elements move down one slot; the last slot keeps its bytes. */
+QOR_INTERFACE void LineStyleDefListDelete(TLineStyleDefList list, int index);
+QOR_INTERFACE int LineStyleDefListCount(TLineStyleDefList list);
+/* Each Add appends one element; false for a full list (12) or a missing
+ * argument. */
+QOR_INTERFACE bool LineStyleDefListAddLine(TLineStyleDefList list, void* reserved1, void* reserved2, void* reserved3,
+                                           void* reserved4, void* reserved5, const TCADVec2* start,
+                                           const TCADVec2* end);
+QOR_INTERFACE bool LineStyleDefListAddPoint(TLineStyleDefList list, void* reserved1, void* reserved2,
+                                            void* reserved3, void* reserved4, void* reserved5, const TCADVec2* point);
+QOR_INTERFACE bool LineStyleDefListAddArc(TLineStyleDefList list, void* reserved1, void* reserved2, void* reserved3,
+                                          void* reserved4, void* reserved5, const TCADVec2* point, double value1,
+                                          double value2, double value3);
+QOR_INTERFACE bool LineStyleDefListAddEllipse(TLineStyleDefList list, void* reserved1, void* reserved2,
+                                              void* reserved3, void* reserved4, void* reserved5,
+                                              const TCADVec2* point, double value1, double value2, double value3,
+                                              double value4, double value5);
+QOR_INTERFACE bool LineStyleDefListAddSymbol(TLineStyleDefList list, void* reserved1, void* reserved2,
+                                             void* reserved3, void* reserved4, void* reserved5, const TCADVec2* point,
+                                             double value1, double value2, void* symbol);
+/* The first 20 characters of the text are kept. */
+QOR_INTERFACE bool LineStyleDefListAddText(TLineStyleDefList list, void* reserved1, void* reserved2, void* reserved3,
+                                           void* reserved4, void* reserved5, const TCADVec2* position,
+                                           const char* text, double rotation, double scale, void* reserved6,
+                                           void* reserved7, void* reserved8, void* reserved9, void* reserved10,
+                                           void* reserved11, TObjectHandle textStyle);
+QOR_INTERFACE bool LineStyleDefListAddPolyline(TLineStyleDefList list);
+QOR_INTERFACE bool LineStyleDefListAddFillPolygon(TLineStyleDefList list);
+/* Lists are not read back from line styles: the readers answer nothing. */
+QOR_INTERFACE TLineStyleDefList LineStyleDefListGet(TLineStyleHandle lineStyle);
+QOR_INTERFACE bool LineStyleDefListGetKind(TLineStyleDefList list, int index, uint8_t* kind);
+QOR_INTERFACE bool LineStyleDefListGetLine(TLineStyleDefList list, int index, TCADVec2* start, TCADVec2* end);
+QOR_INTERFACE bool LineStyleDefListGetPoint(TLineStyleDefList list, int index, TCADVec2* point);
+QOR_INTERFACE bool LineStyleDefListGetArc(TLineStyleDefList list, int index, TCADVec2* point, double* value1,
+                                          double* value2, double* value3);
+QOR_INTERFACE bool LineStyleDefListGetEllipse(TLineStyleDefList list, int index, TCADVec2* point, double* value1,
+                                              double* value2, double* value3, double* value4, double* value5);
+QOR_INTERFACE bool LineStyleDefListGetPolyline(TLineStyleDefList list, int index);
+QOR_INTERFACE bool LineStyleDefListGetFillPolygon(TLineStyleDefList list, int index);
+QOR_INTERFACE bool LineStyleDefListGetSymbol(TLineStyleDefList list, int index, TCADVec2* point, double* value1,
+                                             double* value2, void** symbol);
+QOR_INTERFACE int LineStyleDefListGetSymbolKategorie(TLineStyleDefList list, int index, char* dst);
+QOR_INTERFACE int LineStyleDefListGetSymbolName(TLineStyleDefList list, int index, char* dst);
+/* Zeroes the position and the eight number and flag outputs; answers 0. */
+QOR_INTERFACE int LineStyleDefListGetText(TLineStyleDefList list, int index, TCADVec2* position, char* text,
+                                          double* rotation, double* scale, double* offsetX, double* offsetY,
+                                          TObjectHandle* textStyle, bool* flag1, bool* flag2, bool* flag3);
+
+/* --- Line styles ---------------------------------------------------------------- */
+/* A line style is a line type of the drawing named "[category]name" (the
+ * plain name for an empty category); the category "System" holds the
+ * kernel's seven built-in ones, made on demand. Equal line types give equal
+ * handles as long as the kernel is loaded. */
+/* The existing line style, else a new one; null for an empty name. */
+QOR_INTERFACE TLineStyleHandle LineStyleCreate(ModelHandle model, const char* kategorie, const char* name);
+/* Loads it from the line-style file or makes a built-in when the drawing lacks
+ * it; writes 0 into *reserved. */
+QOR_INTERFACE TLineStyleHandle LineStyleFindByName(ModelHandle model, const char* kategorie, const char* name,
+                                                   int* reserved);
+QOR_INTERFACE int LineStyleGetName(TLineStyleHandle lineStyle, char* dst);
+QOR_INTERFACE int LineStyleGetKategorie(TLineStyleHandle lineStyle, char* dst);
+/* Every line type of the drawing, after the built-ins are made. */
+QOR_INTERFACE int LineStyleCount(ModelHandle model);
+QOR_INTERFACE TLineStyleHandle LineStyleGet(ModelHandle model, int index);
+/* The host's line-type dialog with *lineStyle preselected (null: the
+ * drawing's current one); afterwards *lineStyle is the choice, or the
+ * preselection after a cancel. 1 when the operator chose. */
+QOR_INTERFACE int LineStyleSelect(ModelHandle model, TLineStyleHandle* lineStyle);
+QOR_INTERFACE TLineStyleHandle LineStyleByID(ModelHandle model, TObjectHandle linetype);
+QOR_INTERFACE TObjectHandle LineStyleGetID(TLineStyleHandle lineStyle);
+/* Copies the line types of a library drawing; replace overwrites namesakes. */
+QOR_INTERFACE bool LineStyleImportLibOpt(ModelHandle model, const char* libraryPath, bool replace);
+/* Makes the dashes of the line style from the list: true when the list gave
+ * at least one segment (a single one leaves the line style as it was). The
+ * flags are taken and mean nothing. */
+QOR_INTERFACE bool LineStyleSetDefList(TLineStyleHandle lineStyle, TLineStyleDefList list, double patternLength,
+                                       bool flag1, bool flag2, bool flag3);
+/* Writes pattern length 1.0 and three false; the list stays as it is. */
+QOR_INTERFACE bool LineStyleGetDefList(TLineStyleHandle lineStyle, TLineStyleDefList list, double* patternLength,
+                                       bool* flag1, bool* flag2, bool* flag3);
+/* Switches without effect: the getters answer false, the setters true. */
+QOR_INTERFACE bool LineStyleGetOptimized(ModelHandle model);
+QOR_INTERFACE bool LineStyleSetOptimized(ModelHandle model, bool optimized);
+QOR_INTERFACE bool LineStyleGetLineWidthISMM(ModelHandle model);
+QOR_INTERFACE bool LineStyleSetLineWidthISMM(ModelHandle model, bool isMM);
+
+/* --- Layers --------------------------------------------------------------------- */
+/* The layers of a drawing as a tree: the root ("Default") stands for the
+ * layer table, a layer named "[[A]-B]-C" is C below B below A. Handles die
+ * at the outermost LayerBeginUpdate of their drawing; a dead one is refused
+ * like any unknown handle. Colours are packed RGB, line widths millimetres. */
+QOR_INTERFACE void LayerBeginUpdate(ModelHandle model);
+/* The outermost end applies the layer changes made meanwhile at once. */
+QOR_INTERFACE void LayerEndUpdate(ModelHandle model);
+/* The layer of that name under the parent, made when missing. */
+QOR_INTERFACE TLayerHandle LayerCreate(ModelHandle model, const char* name, TColor color, bool visible, bool pickable,
+                                       bool grayed, bool readOnly, int order, double lineWidth,
+                                       TLineStyleHandle lineStyle, TLayerHandle parent);
+QOR_INTERFACE TLayerHandle LayerCreateIndirect(ModelHandle model, const char* name, const TLayerData* data);
+QOR_INTERFACE TLayerHandle LayerRoot(ModelHandle model);
+/* Every layer of the drawing, hidden ones included. */
+QOR_INTERFACE int LayerCount(ModelHandle model);
+/* Table order, hidden layers included: the root's next is the first layer,
+ * the last one's null. */
+QOR_INTERFACE TLayerHandle LayerGetNext(TLayerHandle layer);
+/* Layer "0". */
+QOR_INTERFACE TLayerHandle LayerGetHelpLayer(ModelHandle model);
+QOR_INTERFACE TObjectHandle LayerGetID(TLayerHandle layer);
+QOR_INTERFACE TLayerHandle LayerByID(ModelHandle model, TObjectHandle layerRecord);
+QOR_INTERFACE TColor LayerGetColor(TLayerHandle layer);
+QOR_INTERFACE void LayerSetColor(TLayerHandle layer, TColor color);
+/* Neither frozen nor off. Hiding a layer freezes it and switches it off with
+ * its subtree; the drawing's current layer is only switched off. */
+QOR_INTERFACE bool LayerGetVisible(TLayerHandle layer);
+QOR_INTERFACE void LayerSetVisible(TLayerHandle layer, bool visible);
+/* Neither frozen nor off nor locked; the setter changes nothing. */
+QOR_INTERFACE bool LayerGetPickable(TLayerHandle layer);
+QOR_INTERFACE void LayerSetPickable(TLayerHandle layer, bool pickable);
+/* Always false; the setter changes nothing. */
+QOR_INTERFACE bool LayerGetGrayed(TLayerHandle layer);
+QOR_INTERFACE void LayerSetGrayed(TLayerHandle layer, bool grayed);
+/* Locked. */
+QOR_INTERFACE bool LayerGetReadOnly(TLayerHandle layer);
+QOR_INTERFACE void LayerSetReadOnly(TLayerHandle layer, bool readOnly);
+QOR_INTERFACE int LayerGetOrder(TLayerHandle layer);
+QOR_INTERFACE void LayerSetOrder(TLayerHandle layer, int order);
+/* Always false; the setter changes nothing. */
+QOR_INTERFACE bool LayerGetScaleable(TLayerHandle layer);
+QOR_INTERFACE void LayerSetScaleable(TLayerHandle layer, bool scaleable);
+QOR_INTERFACE TLineStyleHandle LayerGetLineStyle(TLayerHandle layer);
+/* A null or unknown line style gives the drawing's continuous line type. */
+QOR_INTERFACE void LayerSetLineStyle(TLayerHandle layer, TLineStyleHandle lineStyle);
+/* Set to the closest line weight. */
+QOR_INTERFACE double LayerGetLineWidth(TLayerHandle layer);
+QOR_INTERFACE void LayerSetLineWidth(TLayerHandle layer, double lineWidth);
+/* The own name below the parent; a null layer answers 0. */
+QOR_INTERFACE int LayerGetName(TLayerHandle layer, char* dst);
+/* Renames under the same parent, the layers below following; layers of
+ * external references keep their names. */
+QOR_INTERFACE void LayerSetName(TLayerHandle layer, const char* name);
+/* The layer of that own name directly below the parent (null: the root). */
+QOR_INTERFACE TLayerHandle LayerFindByName(ModelHandle model, const char* name, void* reserved, TLayerHandle parent);
+/* The reserved bytes are written as zero. */
+QOR_INTERFACE void LayerGetData(TLayerHandle layer, TLayerData* data);
+/* Applies every field (visibility last); answers false. */
+QOR_INTERFACE bool LayerSetData(TLayerHandle layer, const TLayerData* data);
+QOR_INTERFACE TLayerHandle LayerGetParent(TLayerHandle layer);
+/* Moves the layer and its subtree below the parent, renaming them. */
+QOR_INTERFACE void LayerSetParent(TLayerHandle layer, TLayerHandle parent);
+QOR_INTERFACE TLayerHandle LayerGetFirstChild(TLayerHandle layer);
+QOR_INTERFACE TLayerHandle LayerGetNextChild(TLayerHandle layer);
+QOR_INTERFACE bool LayerIsXrefLayer(TLayerHandle layer);
+/* Hidden from the host's layer manager. */
+QOR_INTERFACE bool LayerGetHidden(TLayerHandle layer);
+QOR_INTERFACE void LayerSetHidden(TLayerHandle layer, bool hidden);
+/* Takes stock of which layers are in use, for LayerHasEntries. */
+QOR_INTERFACE void LayerSetEntriesData(ModelHandle model);
+QOR_INTERFACE bool LayerHasEntries(TLayerHandle layer);
+
+/* --- Layer tables, filters and states ---------------------------------------------- */
+/* Layer tables are not kept: every call answers its fixed value and the
+ * getters write false, 0 or null into their output. */
+QOR_INTERFACE bool LayerTablesGet(ModelHandle model, void* reserved1, void* reserved2, void* reserved3);
+QOR_INTERFACE int LayerTableGetCurrent(ModelHandle model);
+QOR_INTERFACE bool LayerTableSetCurrent(ModelHandle model, int table);
+QOR_INTERFACE int LayerTableGetDescr(ModelHandle model, int table, char* dst);
+QOR_INTERFACE double LayerTableGetScale(ModelHandle model, int table);
+QOR_INTERFACE bool LayerTableGetVisible(ModelHandle model, int table, TLayerHandle layer, bool* visible);
+QOR_INTERFACE bool LayerTableGetActive(ModelHandle model, int table, TLayerHandle layer, bool* active);
+QOR_INTERFACE bool LayerTableGetGrayed(ModelHandle model, int table, TLayerHandle layer, bool* grayed);
+QOR_INTERFACE bool LayerTableGetReadOnly(ModelHandle model, int table, TLayerHandle layer, bool* readOnly);
+QOR_INTERFACE bool LayerTableGetScalable(ModelHandle model, int table, TLayerHandle layer, bool* scalable);
+QOR_INTERFACE bool LayerTableGetTresholdByLayer(ModelHandle model, int table, TLayerHandle layer, bool* byLayer);
+QOR_INTERFACE bool LayerTableGetOrder(ModelHandle model, int table, TLayerHandle layer, int32_t* order);
+QOR_INTERFACE bool LayerTableGetColor(ModelHandle model, int table, TLayerHandle layer, TColor* color);
+QOR_INTERFACE bool LayerTableGetLineWidth(ModelHandle model, int table, TLayerHandle layer, double* lineWidth);
+QOR_INTERFACE bool LayerTableGetTreshold(ModelHandle model, int table, TLayerHandle layer, double* threshold);
+QOR_INTERFACE bool LayerTableGetTresholdOff(ModelHandle model, int table, TLayerHandle layer, double* threshold);
+QOR_INTERFACE bool LayerTableGetLineStyleID(ModelHandle model, int table, TLayerHandle layer,
+                                            TObjectHandle* lineStyle);
+/* The host's layer filters, two levels deep: a filter directly below the
+ * root (empty parent) or directly inside the named top-level filter. Names
+ * are compared exactly. */
+QOR_INTERFACE bool LayerFilterExist(ModelHandle model, const char* name, const char* parent);
+QOR_INTERFACE bool LayerFilterCreate(ModelHandle model, const char* name, const char* expression, const char* parent);
+/* An empty expression keeps the filter's one. */
+QOR_INTERFACE bool LayerFilterRename(ModelHandle model, const char* oldName, const char* newName,
+                                     const char* expression, const char* parent);
+/* Named layer states of the drawing. Names are made valid as layer names
+ * ("a/b:c" is kept as "a-b.c"), so the raw name reaches the state again. */
+QOR_INTERFACE bool LayerStatusSave(ModelHandle model, const char* name);
+QOR_INTERFACE bool LayerStatusDelete(ModelHandle model, const char* name);
+QOR_INTERFACE bool LayerStatusExist(ModelHandle model, const char* name);
+QOR_INTERFACE bool LayerStatusRestore(ModelHandle model, const char* name);
+QOR_INTERFACE bool LayerStatusRename(ModelHandle model, const char* oldName, const char* newName);
+/* The names joined by "\r\n"; 0 for a drawing without states. */
+QOR_INTERFACE int LayerStatusGetList(ModelHandle model, char* dst);

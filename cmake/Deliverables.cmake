@@ -32,14 +32,18 @@ qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp DIRECTORY ${Q
 
 # The headers of the exported interface lie beside the kernel below include/,
 # in the folders they include each other by, for the application modules built
-# against them (-I <kernel folder>/include).
-add_custom_command(TARGET qorApp POST_BUILD
+# against them (-I <kernel folder>/include). Copied before the kernel is
+# compiled, so that a module compiled beside the kernel's link never reads a
+# copy older than the sources.
+add_custom_target(qor_interface_headers
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_MODULE_DIR}/include/api ${QOR_MODULE_DIR}/include/foundation
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h
     ${PROJECT_SOURCE_DIR}/api/InterfaceRecords.h ${PROJECT_SOURCE_DIR}/api/TextParamsRecord.h
     ${PROJECT_SOURCE_DIR}/api/GeoTransInterface.h
     ${PROJECT_SOURCE_DIR}/api/UserDataInterface.h
+    ${PROJECT_SOURCE_DIR}/api/LineStyleDefList.h
     ${QOR_MODULE_DIR}/include/api/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/foundation/qorShortString.h
     ${QOR_MODULE_DIR}/include/foundation/
   VERBATIM)
+add_dependencies(qorApp qor_interface_headers)

@@ -61,17 +61,23 @@ void _LayerSetChangesPending(bool pending) { changesPending = pending; }
 
 TAcadOpenLayer::TAcadOpenLayer(TAcadOpenLayerList* list, AcDbObjectId parentId, AcDbObjectId id)
     : list_(list), id_(id), parentId_(parentId) {
+  list_->live_.insert(this);
   GetParent();
 }
 
 TAcadOpenLayer::TAcadOpenLayer(TAcadOpenLayerList* list, TAcadOpenLayer* parent, AcDbObjectId id)
     : list_(list), id_(id), parentId_(parent ? parent->GetId() : AcDbObjectId::kNull), parent_(parent) {
+  list_->live_.insert(this);
   if (parent_) parent_->AddChild(this);
 }
 
-TAcadOpenLayer::~TAcadOpenLayer() {
+TAcadOpenLayer::~TAcadOpenLayer() { Detach(); }
+
+void TAcadOpenLayer::Detach() {
   if (parent_) parent_->RemoveChild(this);
+  parent_ = nullptr;
   for (TAcadOpenLayer* child : children_) child->ClearParent();
+  children_.clear();
 }
 
 AcDbDatabase* TAcadOpenLayer::Db() const {
@@ -272,19 +278,31 @@ void TAcadOpenLayer::UpdateChildVisibility() {
 
 TAcadOpenLayerList::TAcadOpenLayerList(AcApDocument* document) : document_(document) { layers_.reserve(8); }
 
-TAcadOpenLayerList::~TAcadOpenLayerList() { Clear(); }
+TAcadOpenLayerList::~TAcadOpenLayerList() {
+  Clear();
+  for (TAcadOpenLayer* layer : dead_) delete layer;
+}
 
 void TAcadOpenLayerList::Clear() {
-  while (!layers_.empty()) {
-    TAcadOpenLayer* first = layers_.front();
-    layers_.erase(layers_.begin());
-    delete first;
-  }
+  for (TAcadOpenLayer* layer : layers_) Retire(layer);
+  layers_.clear();
+  live_.clear();
   scanned_ = false;
 }
 
+void TAcadOpenLayerList::Retire(TAcadOpenLayer* layer) {
+  layer->Detach();
+  live_.erase(layer);
+  dead_.push_back(layer);
+}
+
 bool TAcadOpenLayerList::BeginUpdate() {
-  if (updateCount_ == 0) Clear();
+  // Changes made before the bracket were shown already: only those made
+  // inside it decide whether its end regenerates.
+  if (updateCount_ == 0) {
+    Clear();
+    regen_ = false;
+  }
   return ++updateCount_ == 1;
 }
 
@@ -443,15 +461,17 @@ bool TAcadOpenLayerList::DeleteLayer(AcDbObjectId& id) {
 void TAcadOpenLayerList::RemoveLayer(TAcadOpenLayer** slot) {
   if (!slot || !*slot) return;
   const auto at = std::find(layers_.begin(), layers_.end(), *slot);
-  if (at != layers_.end()) layers_.erase(at);
-  delete *slot;
+  if (at != layers_.end()) {
+    layers_.erase(at);
+    Retire(*slot);
+  }
   *slot = nullptr;
 }
 
 TAcadOpenLayer* TAcadOpenLayerList::Find(const void* handle) const {
-  if (!handle) return nullptr;
-  const auto at = std::find(layers_.begin(), layers_.end(), handle);
-  return at == layers_.end() ? nullptr : *at;
+  // Only an address found among the live ones is ever turned into an object.
+  if (!handle || !live_.count(handle)) return nullptr;
+  return static_cast<TAcadOpenLayer*>(const_cast<void*>(handle));
 }
 
 // --- Document-level functions ---------------------------------------------------

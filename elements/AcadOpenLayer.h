@@ -9,8 +9,10 @@
 // dies there. A handle that comes back from a module is therefore only ever
 // resolved by looking its address up among the live objects of a list
 // (_LayerFromHandle), never by a cast: an unknown or stale handle gives null.
-// An address that a new layer object happens to reuse passes that look-up; it
-// then names the wrong layer, but no freed memory is read.
+// Dead objects are not freed but kept, cut off from the tree, until the list
+// itself goes with the document's data: a module may still hold their
+// addresses, and a new object must never reuse one and so answer to a handle
+// of a layer that died.
 //
 // Parents stand before their children in a list. A visible child is inserted
 // in front of its parent's children, a hidden one appended, so that a scan in
@@ -18,6 +20,7 @@
 #pragma once
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "api/InterfaceRecords.h"
@@ -38,7 +41,6 @@ class TAcadOpenLayer {
   TAcadOpenLayer(TAcadOpenLayerList* list, acad::AcDbObjectId parentId, acad::AcDbObjectId id);
   // The parent gets this object as a child.
   TAcadOpenLayer(TAcadOpenLayerList* list, TAcadOpenLayer* parent, acad::AcDbObjectId id);
-  // Leaves the parent's children; the children lose their parent link.
   ~TAcadOpenLayer();
   TAcadOpenLayer(const TAcadOpenLayer&) = delete;
   TAcadOpenLayer& operator=(const TAcadOpenLayer&) = delete;
@@ -80,6 +82,8 @@ class TAcadOpenLayer {
   bool IsXrefLayer() const;
   // Carries a change of this layer's effective visibility down its subtree.
   void UpdateChildVisibility();
+  // Leaves the parent's children; the children lose their parent link.
+  void Detach();
 
  private:
   TAcadOpenLayerList* list_;
@@ -132,9 +136,20 @@ class TAcadOpenLayerList {
   TAcadOpenLayer* Find(const void* handle) const;
   int GetCount() const { return static_cast<int>(layers_.size()); }
   TAcadOpenLayer* GetAt(int index) const { return layers_[index]; }
+  // Objects that died and are kept until the list goes.
+  int GetDeadCount() const { return static_cast<int>(dead_.size()); }
 
  private:
+  friend class TAcadOpenLayer;
+  // Cuts the object off from the tree and keeps it among the dead.
+  void Retire(TAcadOpenLayer* layer);
+
+  // In table-look-up order, parents before their children.
   std::vector<TAcadOpenLayer*> layers_;
+  // The addresses handles are checked against. An object enters while it is
+  // being made, before it is filed under its parent.
+  std::unordered_set<const void*> live_;
+  std::vector<TAcadOpenLayer*> dead_;
   int updateCount_ = 0;
   bool regen_ = false;
   bool scanned_ = false;

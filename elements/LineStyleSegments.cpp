@@ -179,7 +179,7 @@ int _LineStyleSetDefList(AcDbDatabase* database, AcDbObjectId id, const TLineSty
 
   // The count comes from the module: only the record's 12 slots are read.
   DefListWalk walk(record);
-  const int count = std::clamp(list->Count, 0, kLineStyleDefMaxElements);
+  const int count = std::clamp<int>(list->Count, 0, kLineStyleDefMaxElements);
   bool going = true;
   for (int i = 0; i < count && going; ++i) {
     const TLineStyleDefElem& element = list->Elements[i];

@@ -197,4 +197,37 @@ TEST_F(ProbeModule, AMaterialASolidCarryingItAndAPointCloud) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// Layers and their states through the C interface: a layer below another
+// answers its own name and its parent, a state name comes back cleaned, and a
+// line style made from a definition list takes the dashes.
+TEST_F(ProbeModule, LayersStatesAndLineStylesThroughTheInterface) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"1 = LayerCreate model A 255 1 1 0 0 0 0.25 null null; "
+      "2 = LayerCreate model B 65280 1 1 0 0 0 0 null $1; LayerGetName $2; LayerGetParent $2; LayerGetName @; "
+      "LayerGetVisible $2; LayerSetVisible $2 0; LayerGetVisible $2; LayerGetData $1\"\n"
+      "expect probe: LayerCreate -> 0x\n"
+      "expect \"probe: LayerGetName -> 2 | 'B'\"\n"
+      "expect probe: LayerGetParent -> 0x\n"
+      "expect \"probe: LayerGetName -> 2 | 'A'\"\n"
+      "expect probe: LayerGetVisible -> 1\n"
+      "expect probe: LayerGetVisible -> 0\n"
+      "expect probe: LayerGetData -> - | 1 | 1 | 0 | 255 | 0 | 0.250000 | 0x\n"
+      "qorMod16Cmd0 \"LayerStatusSave model a/b:c; LayerStatusGetList model; LayerStatusExist model a/b:c; "
+      "LayerTableGetScale model 0; LayerTableGetColor model 0\"\n"
+      "expect probe: LayerStatusSave -> 1\n"
+      "expect \"probe: LayerStatusGetList -> 6 | 'a-b.c'\"\n"
+      "expect probe: LayerStatusExist -> 1\n"
+      "expect probe: LayerTableGetScale -> 1.000000\n"
+      "expect probe: LayerTableGetColor -> 0 | 0\n"
+      "qorMod16Cmd0 \"1 = LineStyleDefListCreate; LineStyleDefListAddLine $1 0 0 5 0; 2 = LineStyleCreate model A b; "
+      "LineStyleSetDefList $2 $1 10; LineStyleGetName $2; LineStyleGetKategorie $2; LineStyleDefListFree $1\"\n"
+      "expect probe: LineStyleDefListAddLine -> 1\n"
+      "expect probe: LineStyleSetDefList -> 1\n"
+      "expect \"probe: LineStyleGetName -> 2 | 'b'\"\n"
+      "expect \"probe: LineStyleGetKategorie -> 2 | 'A'\"\n"
+      "expect probe: LineStyleDefListFree -> - | null\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

@@ -99,3 +99,4 @@ extern const ProbeBinding probeSettingBindings[]; /* ProbeSettings.c */
 extern const ProbeBinding probeObjectBindings[]; /* ProbeObjects.c */
 extern const ProbeBinding probeResourceBindings[]; /* ProbeResources.c */
 extern const ProbeBinding probeSolidBindings[]; /* ProbeSolids.c */
+extern const ProbeBinding probeLayerBindings[]; /* ProbeLayers.c */

@@ -47,6 +47,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeObjectBindings,
     probeResourceBindings,
     probeSolidBindings,
+    probeLayerBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
