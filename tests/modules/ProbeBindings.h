@@ -97,3 +97,4 @@ extern const ProbeBinding probeServiceBindings[]; /* ProbeServices.c */
 extern const ProbeBinding probeUserClassBindings[]; /* ProbeUserClasses.c */
 extern const ProbeBinding probeSettingBindings[]; /* ProbeSettings.c */
 extern const ProbeBinding probeObjectBindings[]; /* ProbeObjects.c */
+extern const ProbeBinding probeDrawingBindings[]; /* ProbeDrawing.c */

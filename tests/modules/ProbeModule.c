@@ -45,6 +45,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeUserClassBindings,
     probeSettingBindings,
     probeObjectBindings,
+    probeDrawingBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
