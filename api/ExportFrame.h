@@ -178,6 +178,29 @@ inline constexpr TExportDeviation kExportDeviations[] = {
     {"LayerTableGetTreshold", TExportFrameKind::kUnguarded},
     {"LayerTableGetTresholdOff", TExportFrameKind::kUnguarded},
     {"LayerTableGetLineStyleID", TExportFrameKind::kUnguarded},
+    // The window and the drawing's state: the lock deviations are the
+    // exports' own.
+    {"ModelSet3DView", TExportFrameKind::kUnguarded},
+    {"ModelLockObjNotifications", TExportFrameKind::kUnguarded},
+    {"ModelUnlockObjNotifications", TExportFrameKind::kUnguarded},
+    {"ModelLockRead", TExportFrameKind::kUnguarded},
+    {"ModelUnLockRead", TExportFrameKind::kUnguarded},
+    {"ModelIsReadOnly", TExportFrameKind::kUnguarded},
+    {"ModelSetSaveLocked", TExportFrameKind::kUnguarded},
+    {"ModelClose", TExportFrameKind::kUnguarded},
+    {"ModelIsExclusive", TExportFrameKind::kUnguarded},
+    {"ModelGetLoginParams", TExportFrameKind::kStateless},
+    {"ModelBackup", TExportFrameKind::kStateless},
+    {"ModelProvide", TExportFrameKind::kStateless},
+    {"ModelGetLoginStatus", TExportFrameKind::kDirect},
+    {"ModelGetDataTarget", TExportFrameKind::kDirect},
+    // Display updates.
+    {"ModelWaitEndOfDrawing", TExportFrameKind::kUnguarded},
+    {"ModelUpdateDrawing", TExportFrameKind::kUnguarded},
+    {"ModelUpdateDisplay", TExportFrameKind::kUnguarded},
+    // The filter exports without behaviour.
+    {"FilterSetAll", TExportFrameKind::kUnguarded},
+    {"FilterSetKindEnabled", TExportFrameKind::kUnguarded},
 };
 
 consteval TExportFrameKind _ExportFrameKindOf(std::string_view name) {

@@ -54,7 +54,12 @@ typedef struct TTransMat* TTransMatHandle;
  * carried in the pointer. */
 typedef struct TMenu* TMenuHandle;
 
+/* A set of object kinds: bit n stands for kind n. */
+typedef uint32_t TCADObjKindSet;
+
 #ifdef __cplusplus
+inline constexpr size_t kObjKindSetSize = 4;
+static_assert(sizeof(TCADObjKindSet) == kObjKindSetSize);
 inline constexpr size_t kColorSize = 4;
 inline constexpr size_t kCADVec2Size = 16;
 inline constexpr size_t kCADVec3Size = 24;

@@ -981,3 +981,120 @@ QOR_INTERFACE bool LayerStatusRestore(ModelHandle model, const char* name);
 QOR_INTERFACE bool LayerStatusRename(ModelHandle model, const char* oldName, const char* newName);
 /* The names joined by "\r\n"; 0 for a drawing without states. */
 QOR_INTERFACE int LayerStatusGetList(ModelHandle model, char* dst);
+/* --- The drawing's window, views and object flashing ---------------------------- */
+/* The window of the limits: lower-left corner (z 0), width and height, depth
+ * 1, and the three view angles 0; a window set by ModelSetWind reads back with
+ * its position and size only. */
+QOR_INTERFACE void ModelWind(ModelHandle model, double* x, double* y, double* z, double* dx, double* dy, double* dz,
+                             double* tilt, double* direction, double* twist);
+/* Extents and limits become the box in plan; the active viewport shows the box
+ * with the tilt, direction angle and twist in degrees. */
+QOR_INTERFACE void ModelSetWind(ModelHandle model, double x, double y, double z, double dx, double dy, double dz,
+                                double tilt, double direction, double twist);
+/* Zoom to the extents, the visual style "_g" and the south-west isometric view. */
+QOR_INTERFACE void ModelSet3DView(ModelHandle model);
+/* The box of model space's visible elements, from the limits (z 0 to 1) on;
+ * the points are written only when model space could be walked. */
+QOR_INTERFACE bool ModelCalcBounds(ModelHandle model, TCADVec3* minimum, TCADVec3* maximum);
+/* Ends a running flash, then highlights the first count objects (zoomed to
+ * their box with zoom) for two seconds; at the end every running module of
+ * the drawing gets event 1039. Count 0 only ends the running flash. */
+QOR_INTERFACE void FlashObject(ModelHandle model, const TObjectHandle* objects, int32_t count, bool zoom);
+
+/* --- The drawing's state, its lock and its closing ------------------------------ */
+QOR_INTERFACE int ModelGetName(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelIsReadOnly(ModelHandle model);
+/* A pair around a series of calls: the drawing stays locked between them, and
+ * the calls inside only count. */
+QOR_INTERFACE void ModelLockRead(ModelHandle model);
+QOR_INTERFACE void ModelUnLockRead(ModelHandle model);
+/* Take and release the drawing's lock; nothing else. */
+QOR_INTERFACE void ModelLockObjNotifications(ModelHandle model);
+QOR_INTERFACE void ModelUnlockObjNotifications(ModelHandle model);
+/* While set, closing the drawing drops its changes without asking. Answers true. */
+QOR_INTERFACE bool ModelSetSaveLocked(ModelHandle model, bool locked);
+/* Closes the drawing at once; the handle is invalid afterwards. */
+QOR_INTERFACE void ModelClose(ModelHandle model);
+/* Cancels the drawing's running command and closes the drawing once the host
+ * is idle again: the close of a drawing a module runs in. */
+QOR_INTERFACE void ModelPostClose(ModelHandle model);
+/* Fixed answers: true, true, the empty text, false, false, true. */
+QOR_INTERFACE bool ModelIsExclusive(ModelHandle model);
+QOR_INTERFACE bool ModelGetLoginStatus(ModelHandle model);
+QOR_INTERFACE int ModelGetLoginParams(ModelHandle model, char* dst);
+QOR_INTERFACE bool ModelBackup(ModelHandle model);
+QOR_INTERFACE bool ModelProvide(ModelHandle model);
+QOR_INTERFACE bool ModelGetDataTarget(ModelHandle model);
+
+/* --- Display updates, the walk of model space and maintenance ------------------- */
+/* Bring the display up to date; with regenerate, inside an update bracket
+ * the drawing is regenerated at the bracket's outermost end. */
+QOR_INTERFACE void ModelWaitEndOfDrawing(ModelHandle model);
+QOR_INTERFACE void ModelUpdateDrawing(ModelHandle model);
+QOR_INTERFACE void ModelUpdateDisplay(ModelHandle model, bool regenerate);
+/* The elements of model space; 0 when it cannot be read. */
+QOR_INTERFACE int32_t ModelObjCount(ModelHandle model);
+/* Called for every element of model space the kernel classifies (kind never
+ * 0), in model-space order, with the drawing locked; false ends the walk. */
+typedef bool (*TModelIterateProc)(ModelHandle model, TObjectHandle object, TCADObjectKind kind, void* user);
+/* False without a callback (nothing is locked then), when model space cannot
+ * be walked or when the callback ended the walk. */
+QOR_INTERFACE bool ModelIterate(ModelHandle model, TModelIterateProc callback, void* user);
+/* Takes and releases the drawing's lock; nothing else. */
+QOR_INTERFACE void ModelDrawPreview(ModelHandle model);
+/* A 24-bit BMP of the drawing, seen from the base point along the two
+ * vectors; nothing when a vector is shorter than 1e-8. */
+QOR_INTERFACE void ModelGetPreviewBmp(ModelHandle model, const char* fileName, const TCADVec3* base,
+                                      const TCADVec3* xVector, const TCADVec3* yVector, int32_t size, bool frame,
+                                      bool background);
+/* The kernel's maintenance passes over the whole drawing: the data check,
+ * the line weights scaled by the factor, the draw order applied again. */
+QOR_INTERFACE void ModelDBCheck(ModelHandle model);
+QOR_INTERFACE void ModelLwScale(ModelHandle model, double factor);
+QOR_INTERFACE void ModelSetDrawOrder(ModelHandle model);
+
+/* --- Input-event filters and the program selection ------------------------------ */
+/* Do nothing; FilterGetKindEnabled answers true. */
+QOR_INTERFACE void FilterSetAll(ModelHandle model);
+QOR_INTERFACE bool FilterGetKindEnabled(ModelHandle model);
+QOR_INTERFACE void FilterSetKindEnabled(ModelHandle model);
+/* The filters of the current input event of every running module of the
+ * drawing; a class or kind stands in its set once. */
+QOR_INTERFACE void FilterEventClear(ModelHandle model);
+QOR_INTERFACE void FilterEventAddUsrClass(ModelHandle model, TUsrClassHandle usrClass);
+QOR_INTERFACE void FilterEventDelUsrClass(ModelHandle model, TUsrClassHandle usrClass);
+QOR_INTERFACE void FilterEventClrUsrClasses(ModelHandle model);
+QOR_INTERFACE void FilterEventAddObjKind(ModelHandle model, int kind);
+QOR_INTERFACE void FilterEventDelObjKind(ModelHandle model, int kind);
+QOR_INTERFACE void FilterEventClrObjKinds(ModelHandle model);
+/* The input mode of the current input event of every module of the drawing,
+ * running or not. */
+QOR_INTERFACE void EventEnablePointEvents(ModelHandle model);
+QOR_INTERFACE void EventEnableSelectionEvents(ModelHandle model);
+/* The program's selection set, one for all drawings. */
+QOR_INTERFACE void SelectionClearAll(ModelHandle model);
+/* The number of selected objects; with an array, their handles in set order.
+ * A call with an array copies no more than the call without one answered
+ * (when there was one) and answers the number it copied. */
+QOR_INTERFACE int SelectionListGet(ModelHandle model, TObjectHandle* objects);
+QOR_INTERFACE void SelectionAddObj(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE void SelectionRemoveObj(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool SelectionHasObj(ModelHandle model, TObjectHandle object);
+/* An update bracket: the outermost end hands a changed set to the host. */
+QOR_INTERFACE void SelectionBeginUpdate(ModelHandle model);
+QOR_INTERFACE void SelectionEndUpdate(ModelHandle model);
+/* The objects the current input events offer at the point, those of the
+ * lowest module kind that offers any: without an array the number (and the
+ * objects are kept), then with an array at the same point the kept handles.
+ * No snapping: *snapped false, *snapPoint the point. */
+QOR_INTERFACE int SelectionSnapObjects(ModelHandle model, const TCADVec3* point, bool* snapped,
+                                       TObjectHandle* objects, TCADVec3* snapPoint);
+/* Mode bits: 1 inside the polygon (three points at least), 8 crossing its
+ * boundary but not inside (a line of two points will do), 8 with 4 all inside
+ * or crossing; 2 (outside) is not supported. A kind set that is not 0 limits
+ * the pick to its kinds. The result list (8-byte object ids) is replaced, or
+ * for crossing alone appended to; answers its number of items. The ids and the
+ * flag are not used. */
+QOR_INTERFACE int SelectionPickSection(ModelHandle model, const TCADVec3* points, int count, uint8_t mode,
+                                       TListHandle result, TCADObjKindSet kinds, const TObjectHandle* ids,
+                                       int idCount, bool flag);

@@ -1,6 +1,5 @@
 // The handlers of the kernel's built-in commands, one per command, named after
-// it. Each does its command's work; those whose work is not there yet return
-// at once.
+// it, each in the file of its command family.
 #pragma once
 
 void cmdDBremove();

@@ -2,10 +2,12 @@
 // maintenance operation that does the work and hold what it needs (the
 // document lock, the kernel's module state).
 #include "api/ExportFrame.h"
+#include "api/qorInterface.h"
 #include "app/CommandHandlers.h"
 #include "app/DataManager.h"
 #include "app/DocData.h"
 #include "app/HostCommands.h"
+#include "app/Models.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/Dictionaries.h"
@@ -25,6 +27,12 @@
 #include "platform/mfc/ModuleState.h"
 
 using namespace acad;
+
+// Queued by ModelPostClose: the current document is then the model's.
+void cmdCloseModel() {
+  AcApDocument* document = acDocManagerPtr()->curDocument();
+  if (document) ModelClose(_ModelFind(document, kModulHost, true));
+}
 
 void cmdLwScale() {
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());

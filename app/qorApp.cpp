@@ -1,5 +1,6 @@
 #include "app/qorApp.h"
 
+#include "api/WindowExports.h"
 #include "app/Commands.h"
 #include "app/CustomInfo.h"
 #include "app/DataManager.h"
@@ -85,6 +86,7 @@ int CqorApp::On_kInitAppMsg(void* packet) {
   makeDataManager();
   _RegSettingsInit();
   _ObjectCacheCreate();
+  _SetFlashEndProc(_FlashObjectEnd);
   _GetAppFrameWindow();
   AcApDocument* document = acDocManagerPtr()->curDocument();
   if (!loadObjectModule()) {
@@ -143,6 +145,7 @@ int CqorApp::FrameworkInit(void* packet) {
 int CqorApp::On_kUnloadAppMsg(void*) {
   _OPMExtUnregister();
   _FlashObjectStop();
+  _SetFlashEndProc(nullptr);
   _TimerKillAll();
   _SetLongTransCheckedOutQuery(nullptr);
   acapLongTransactionManagerPtr()->removeReactor(m_pLongTransReactor);

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "datamodel/AcadOpenClassList.h"
+#include "datamodel/ObjectKind.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/Geometry.h"
+#include "platform/acad/SelectionSets.h"
 
 TEvent* TEventList::RegEventHandler(std::int64_t userValue) {
   if (current_) current_->paused = true;
@@ -35,18 +39,105 @@ bool TEventList::Contains(const void* event) const {
 void TEventList::Start() {}
 void TEventList::BreakCurrent() {}
 bool TEventList::HasRunningEvent() const { return current_ && current_->running; }
-void TEventList::EnablePointEvents() {}
-void TEventList::EnableSelectionEvents() {}
+// No event runs a selection jig yet, so a new mode has no jig to tell.
+void TEventList::EnablePointEvents() {
+  if (current_) current_->selectionInput = false;
+}
+void TEventList::EnableSelectionEvents() {
+  if (current_) current_->selectionInput = true;
+}
 void TEventList::PutInputPoint(double, double, double) {}
-acad::AcDbObjectIdArray TEventList::GetObjectsAtPoint(const acad::AcGePoint3d&) const { return {}; }
+acad::AcDbObjectIdArray TEventList::GetObjectsAtPoint(const acad::AcGePoint3d& point) const {
+  return current_ ? current_->GetObjectsAtPoint(point) : acad::AcDbObjectIdArray();
+}
 
-void TEventList::AddUsrClass(std::int64_t) {}
-void TEventList::DelUsrClass(std::int64_t) {}
-void TEventList::ClrUsrClasses() {}
-void TEventList::AddObjKind(std::uint8_t) {}
-void TEventList::DelObjKind(std::uint8_t) {}
-void TEventList::ClrObjKinds() {}
-void TEventList::ClearFilter() {}
+void TEventList::AddUsrClass(std::int64_t classHandle) {
+  if (current_) current_->AddUsrClass(classHandle);
+}
+void TEventList::DelUsrClass(std::int64_t classHandle) {
+  if (current_) current_->DelUsrClass(classHandle);
+}
+void TEventList::ClrUsrClasses() {
+  if (current_) current_->usrClasses.clear();
+}
+void TEventList::AddObjKind(std::uint8_t kind) {
+  if (current_) current_->AddObjKind(kind);
+}
+void TEventList::DelObjKind(std::uint8_t kind) {
+  if (current_) current_->DelObjKind(kind);
+}
+void TEventList::ClrObjKinds() {
+  if (current_) current_->objKinds.clear();
+}
+void TEventList::ClearFilter() {
+  if (!current_) return;
+  current_->usrClasses.clear();
+  current_->objKinds.clear();
+}
+
+namespace {
+
+template <class T>
+void addOnce(std::vector<T>& items, T value) {
+  if (std::find(items.begin(), items.end(), value) == items.end()) items.push_back(value);
+}
+
+template <class T>
+void removeFirst(std::vector<T>& items, T value) {
+  const auto it = std::find(items.begin(), items.end(), value);
+  if (it != items.end()) items.erase(it);
+}
+
+// The Civil kind codes that stand in the class list beside the user classes.
+bool isCivilCode(std::int64_t classHandle) { return classHandle >= 150 && classHandle <= 153; }
+
+// The kinds of the drawing elements that user objects of the kernel are drawn
+// with: Block, Text, Polygon, Bogen, Fläche, Volumenkörper, Linie.
+constexpr std::uint8_t kUserObjectDrawingKinds[] = {8, 11, 18, 7, 9, 22, 6};
+
+}  // namespace
+
+void TEvent::AddUsrClass(std::int64_t classHandle) { addOnce(usrClasses, classHandle); }
+void TEvent::DelUsrClass(std::int64_t classHandle) { removeFirst(usrClasses, classHandle); }
+void TEvent::AddObjKind(std::uint8_t kind) { addOnce(objKinds, kind); }
+void TEvent::DelObjKind(std::uint8_t kind) { removeFirst(objKinds, kind); }
+
+std::vector<std::uint8_t> TEvent::GetEffectiveObjKinds() const {
+  if (!objKinds.empty()) return objKinds;
+  for (const std::int64_t handle : usrClasses)
+    if (!isCivilCode(handle)) return {std::begin(kUserObjectDrawingKinds), std::end(kUserObjectDrawingKinds)};
+  return {};
+}
+
+bool TEvent::IsObjectValid(acad::AcDbObjectId id) const {
+  acad::AcDbDatabase* database = document ? document->database() : nullptr;
+  const TCADObjectKind kind = _ObjectGetKind(database, id);
+  if (kind != kUserObjectKind) {
+    const std::vector<std::uint8_t> kinds = GetEffectiveObjKinds();
+    if (!kinds.empty() && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) return false;
+  }
+  if (usrClasses.empty()) return true;
+  if (kind != kUserObjectKind) return false;
+  const auto classHandle = static_cast<std::int64_t>(_UsrObjectGetClass(database, id).asOldId());
+  return std::find(usrClasses.begin(), usrClasses.end(), classHandle) != usrClasses.end();
+}
+
+acad::AcDbObjectIdArray TEvent::GetObjectsAtPoint(const acad::AcGePoint3d& point) const {
+  acad::AcDbObjectIdArray taken;
+  const acad::ads_point at = {point.x, point.y, point.z};
+  acad::ads_name set{};
+  if (acad::acedSSGet(L":E", at, nullptr, nullptr, set) != acad::RTNORM) return taken;
+  std::int32_t length = 0;
+  acad::acedSSLength(set, &length);
+  for (std::int32_t i = 0; i < length; ++i) {
+    acad::ads_name entity{};
+    acad::AcDbObjectId id;
+    if (acad::acedSSName(set, i, entity) != acad::RTNORM || acad::acdbGetObjectId(id, entity) != acad::eOk) continue;
+    if (IsObjectValid(id)) taken.append(id);
+  }
+  acad::acedSSFree(set);
+  return taken;
+}
 
 TEvent::~TEvent() {
   for (TStatusBlockField* field : options) delete field;

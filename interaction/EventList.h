@@ -4,8 +4,10 @@
 // A module registers an event (its TEventProcHandle) and unregisters it again;
 // the events form a stack whose top is the current one, and a new event tells
 // the one it covers to pause. Their passes of host input and the module events
-// they send are not here yet: no event ever runs an input, and the input, filter
-// and field operations answer as they do without a running event.
+// they send are not here yet: no event ever runs an input, and the input and
+// field operations answer as they do without a running event. The filters and
+// the input mode of the current event are kept, and the objects at a point are
+// those of a host selection there that pass the kind and user-class filters.
 #pragma once
 
 #include <vector>
@@ -62,6 +64,25 @@ struct TEvent {
   bool stopRequested = false;
   // The prompt options in the order of creation.
   std::vector<TStatusBlockField*> options;
+
+  // The filter: user-class handles (or Civil kind codes) and element kinds,
+  // each without duplicates, and the input mode.
+  std::vector<std::int64_t> usrClasses;
+  std::vector<std::uint8_t> objKinds;
+  bool selectionInput = false;
+
+  void AddUsrClass(std::int64_t classHandle);
+  void DelUsrClass(std::int64_t classHandle);
+  void AddObjKind(std::uint8_t kind);
+  void DelObjKind(std::uint8_t kind);
+  // The kinds the event takes: its kinds; without any, while it filters by a
+  // user class of the kernel, the kinds such objects are drawn with.
+  std::vector<std::uint8_t> GetEffectiveObjKinds() const;
+  // Whether the event takes the object: its kind among the effective kinds,
+  // and, with user classes set, a user object of one of them.
+  bool IsObjectValid(acad::AcDbObjectId id) const;
+  // The objects under the aperture at the point that the event takes.
+  acad::AcDbObjectIdArray GetObjectsAtPoint(const acad::AcGePoint3d& point) const;
 };
 
 class TEventList {

@@ -1,27 +1,61 @@
-// The kernel's program selection set of a drawing: the objects that modules
-// and the kernel's selections picked, which the host takes up as its pick-first
-// set. Only its reading is here yet: no selection adds to it, so it is empty.
+// The kernel's program selection set: one working copy of the host's
+// pick-first set for the whole process, read and changed by the modules and
+// the kernel inside counted update brackets. The outermost bracket loads the
+// copy from the pick-first set of the document current then; when it closes,
+// a changed copy becomes the pick-first set, so many changes redraw once.
+//
+// Also the polygon pick behind SelectionPickSection.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/acad/AcArray.h"
+#include "platform/acad/AdsTypes.h"
 #include "platform/acad/ge/GeArrays.h"
 
 namespace acad {
 class AcApDocument;
 class AcDbDatabase;
-}
+}  // namespace acad
 
-// The ids of the drawing's program selection set; the array is emptied first.
+// Every service opens its own bracket around its work, so a caller without a
+// bracket still works on the current pick-first set. Brackets must balance: an
+// end without a begin makes the counter negative.
+bool _SelectionBeginUpdate(acad::AcDbDatabase* database);
+bool _SelectionEndUpdate(acad::AcDbDatabase* database);
+// The ids of the members in the set's order; the array is emptied first.
 void _SelectionListGet(acad::AcDbObjectIdArray& ids, acad::AcDbDatabase* database);
+// The number of members; 0 when the host cannot tell.
+int _SelectionCount();
+// Empties the host's pick-first set, the working copy and the pick list of the
+// database's document.
+void _SelectionClearAll(acad::AcDbDatabase* database);
+// The entity joins the set unless it is a member / leaves it when it is one.
+void _SelectionAddObj(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+void _SelectionRemoveObj(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+bool _SelectionHasObj(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+// The host's entity name of the id; false (reported unless the id is null)
+// when the host has none.
+bool _Get_ads_name(acad::ads_name& name, acad::AcDbObjectId id);
 
-// The pick of a polygon's section with the drawing.
-inline constexpr int kPickSectionCrossing = 13;
+// Pick-mode bits of the polygon pick.
+enum : std::uint8_t {
+  optInside = 1,
+  optOutside = 2,
+  optAll = 4,
+  optCrossing = 8,
+};
 
-// Appends the entities of model space that the polygon (three corners at
-// least) crosses or encloses, in the host's selection order, to result. Only
-// the crossing pick (kPickSectionCrossing) is known; the kind mask is not
-// applied yet. False for another pick, too few corners or nothing found.
-bool _SelectionPickSection(acad::AcApDocument* document, const acad::AcGePoint3dArray& polygon, int flags,
-                           std::uint32_t kindMask, acad::AcDbObjectIdArray& result);
+// The pick of everything a polygon encloses or crosses.
+inline constexpr std::uint8_t kPickSectionCrossing = optInside | optAll | optCrossing;
+
+// The polygon pick: with optInside alone the entities wholly inside the
+// polygon (three corners at least) replace the result; with optCrossing the
+// entities crossing the polygon's boundary (a line of two points will do) that
+// are not inside are appended behind what the result held; with optAll as well
+// everything inside or crossing replaces the result. A kind set that is not
+// 0 limits the pick to the host classes of its kinds (bit n: kind n). Leaders
+// and dynamic objects never enter the result. The number of ids in the result;
+// 0, and the result untouched, when the pick is refused.
+int _SelectionPickSection(acad::AcApDocument* document, const acad::AcGePoint3dArray& points, std::uint8_t mode,
+                          acad::AcDbObjectIdArray& result, std::uint32_t kinds);

@@ -155,7 +155,7 @@ void _ModelSetDrawOrder(AcApDocument* document, bool report) {
 
 int _SelectObjectsInArea(AcApDocument* document, const acad::AcGePoint3dArray& polygon, AcDbObjectIdArray& ids) {
   ids.setLogicalLength(0);
-  _SelectionPickSection(document, polygon, kPickSectionCrossing, 0, ids);
+  _SelectionPickSection(document, polygon, kPickSectionCrossing, ids, 0);
   return ids.length();
 }
 

@@ -62,10 +62,9 @@ struct TRect {
 };
 static_assert(sizeof(TRect) == 16);
 
-// Sets of the interface: 16 ignore flags of a style, and one bit per element kind.
+// The 16 ignore flags of a style (the kind set is the interface's).
 using TStyleIgnoreMask = std::uint16_t;
-using TCADObjKindSet = std::uint32_t;
-static_assert(sizeof(TStyleIgnoreMask) == 2 && sizeof(TCADObjKindSet) == 4);
+static_assert(sizeof(TStyleIgnoreMask) == 2);
 static_assert(sizeof(TCADObjectKind) == 1 && sizeof(TCADUsrAttrDesc) == 258);
 
 // The entry points of a module library, looked up by these names.

@@ -156,6 +156,7 @@ ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
       if (own != locks.rend()) locks.erase(std::next(own).base());
     }
     --document->commandDepth_;
+    if (document->isQuiescent() && document->closePending_) manager.closeDocument(document);
   }
   if (running_.empty()) {
     detail::dropPostedCancel();

@@ -173,7 +173,13 @@ AcApDocument* AcApDocManager::openDocument(const wchar_t* fileName, bool readOnl
 
 ErrorStatus AcApDocManager::closeDocument(AcApDocument* document) {
   if (!holds(document)) return eNoDocument;
-  if (!document->isQuiescent()) return eLockViolation;
+  if (!document->isQuiescent()) {
+    // The one command running in the current document closes it: the close
+    // waits until that command has returned.
+    if (document != current_ || document->commandDepth_ != 1) return eLockViolation;
+    document->closePending_ = true;
+    return eOk;
+  }
   tell([&](AcApDocManagerReactor* r) { r->documentToBeDestroyed(document); });
   AcApDocument* previous = current_;
   current_ = document;

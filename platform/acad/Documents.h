@@ -82,6 +82,8 @@ class AcApDocument {
   AcTransactionManager transactions_;
   int commandDepth_ = 0;
   int promptDepth_ = 0;
+  // Its own command asked to close it: it closes once that command returned.
+  bool closePending_ = false;
   std::shared_ptr<AcApStatusBar> statusBar_;
   std::shared_ptr<AcEdInputPointManager> inputPoints_;
   std::vector<AcDbObjectId> pickFirst_;

@@ -10,6 +10,7 @@
 #include "platform/acad/InputPoints.h"
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/win/Sound.h"
+#include "platform/win/Timers.h"
 
 namespace cadhost {
 
@@ -116,6 +117,12 @@ void addDocumentCommands(ScriptRunner& runner) {
         text.replace(at, 1, L"\\n");
       acad::CommandLine::instance().print(L"\nalert: " + text);
     }
+    return true;
+  });
+  // timers: one pass of the message loop after every timer's interval has
+  // passed; each running timer fires once.
+  runner.addDirective("timers", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+    win::TimerQueue::pump();
     return true;
   });
   // cursor <x> <y> [<z>]: the cursor moves there in the current drawing.

@@ -48,6 +48,7 @@ struct IAeccAlignment;
 struct IAeccCorridor;
 struct IAeccBaseline;
 struct IAeccPipeNetwork;
+struct IAeccPartsList;
 struct IAeccPartFamily;
 struct IAeccPartSize;
 struct IAeccPipe;
@@ -73,6 +74,7 @@ using IAeccCorridors = IAeccCollection<IAeccCorridor, 0x07>;
 using IAeccBaselines = IAeccCollection<IAeccBaseline, 0x08>;
 using IAeccPartsListFamilies = IAeccCollection<IAeccPartFamily, 0x09>;
 using IAeccPartSizes = IAeccCollection<IAeccPartSize, 0x0A>;
+using IAeccPartsLists = IAeccCollection<IAeccPartsList, 0x0B>;
 
 // Land
 
@@ -230,6 +232,12 @@ struct IAeccPartDataField : IDispatch {
   virtual HRESULT get_Context(LONG* context) = 0;
   // VT_R8, millimetres.
   virtual HRESULT get_Value(VARIANT* value) = 0;
+  // The field's identifying texts in the catalogue: its short symbol, its
+  // description and the name of its context; empty for a context the
+  // catalogue does not describe.
+  virtual HRESULT get_Name(BSTR* name) = 0;
+  virtual HRESULT get_Description(BSTR* description) = 0;
+  virtual HRESULT get_ContextString(BSTR* context) = 0;
 };
 
 struct IAeccPartDataRecord : IDispatch {
@@ -237,6 +245,9 @@ struct IAeccPartDataRecord : IDispatch {
   // The field of the context (an integer variant); E_INVALIDARG when the
   // record has none.
   virtual HRESULT GetDataFieldBy(VARIANT context, IAeccPartDataField** field) = 0;
+  // The fields by position from 0, in the order of their contexts.
+  virtual HRESULT get_Count(LONG* count) = 0;
+  virtual HRESULT Item(VARIANT index, IAeccPartDataField** field) = 0;
 };
 
 struct IAeccPartSize : IDispatch {
@@ -425,6 +436,8 @@ struct IAeccPipeDocument : IDispatch {
   virtual HRESULT get_Settings(IDispatch** settings) = 0;
   virtual HRESULT ObjectIdToObject(LONG_PTR id, IDispatch** object) = 0;
   virtual HRESULT get_EventViewer(IAeccEventViewer** viewer) = 0;
+  // The drawing's parts lists.
+  virtual HRESULT get_PartsLists(IAeccPartsLists** lists) = 0;
 };
 
 struct IAeccPipeApplication : IDispatch {

@@ -1,6 +1,7 @@
-// The pipe application: networks with their parts lists, pipes and
-// structures, and the document's event list.
+// The pipe application: the drawing's parts lists, networks with their parts
+// lists, pipes and structures, and the document's event list.
 #include <cmath>
+#include <iterator>
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
@@ -57,9 +58,28 @@ class PipeObject;
 class StructureObject;
 class Network;
 
+// The catalogue's texts of the data-field contexts the stand-in knows.
+struct FieldTexts {
+  LONG context;
+  const wchar_t* name;
+  const wchar_t* description;
+  const wchar_t* contextString;
+};
+constexpr FieldTexts kFieldTexts[] = {
+    {kPipeInnerDiameter, L"DI", L"Inner Pipe Diameter", L"PipeInnerDiameter"},
+    {kPipeInnerWidth, L"WI", L"Inner Pipe Width", L"PipeInnerWidth"},
+    {kPipeInnerHeight, L"HI", L"Inner Pipe Height", L"PipeInnerHeight"},
+    {kStructureInnerDiameter, L"DI", L"Inner Structure Diameter", L"StructInnerDiameter"},
+    {kStructureInnerLength, L"LI", L"Inner Structure Length", L"StructInnerLength"},
+    {kStructureInnerWidth, L"WI", L"Inner Structure Width", L"StructInnerWidth"},
+};
+
 class DataField final : public com::Object<IAeccPartDataField> {
  public:
-  DataField(LONG context, double value) : context_(context), value_(value) {}
+  DataField(LONG context, double value) : context_(context), value_(value) {
+    for (const FieldTexts& entry : kFieldTexts)
+      if (entry.context == context) texts_ = &entry;
+  }
   HRESULT get_Context(LONG* context) override {
     if (!context) return E_POINTER;
     CIVIL_MEMBER(L"IAeccPartDataField::get_Context")
@@ -74,10 +94,26 @@ class DataField final : public com::Object<IAeccPartDataField> {
     value->dblVal = value_;
     return S_OK;
   }
+  HRESULT get_Name(BSTR* name) override {
+    if (!name) return E_POINTER;
+    CIVIL_MEMBER(L"IAeccPartDataField::get_Name")
+    return putText(texts_ ? texts_->name : L"", name);
+  }
+  HRESULT get_Description(BSTR* description) override {
+    if (!description) return E_POINTER;
+    CIVIL_MEMBER(L"IAeccPartDataField::get_Description")
+    return putText(texts_ ? texts_->description : L"", description);
+  }
+  HRESULT get_ContextString(BSTR* context) override {
+    if (!context) return E_POINTER;
+    CIVIL_MEMBER(L"IAeccPartDataField::get_ContextString")
+    return putText(texts_ ? texts_->contextString : L"", context);
+  }
 
  private:
   LONG context_;
   double value_;
+  const FieldTexts* texts_ = nullptr;
 };
 
 class DataRecord final : public com::Object<IAeccPartDataRecord> {
@@ -90,6 +126,25 @@ class DataRecord final : public com::Object<IAeccPartDataRecord> {
     return reading<AeccDbPartSize>(size_, [&](const PartSizeData& d) {
       auto it = d.fields.find(static_cast<std::int32_t>(key));
       if (it == d.fields.end()) return E_INVALIDARG;
+      *field = new DataField(it->first, it->second);
+      return S_OK;
+    });
+  }
+  HRESULT get_Count(LONG* count) override {
+    if (!count) return E_POINTER;
+    CIVIL_MEMBER(L"IAeccPartDataRecord::get_Count")
+    return reading<AeccDbPartSize>(size_, [&](const PartSizeData& d) {
+      *count = static_cast<LONG>(d.fields.size());
+      return S_OK;
+    });
+  }
+  HRESULT Item(VARIANT index, IAeccPartDataField** field) override {
+    CIVIL_MEMBER_OUT(L"IAeccPartDataRecord::Item", field)
+    long long position = 0;
+    if (!indexOf(index, position)) return com::DISP_E_TYPEMISMATCH;
+    return reading<AeccDbPartSize>(size_, [&](const PartSizeData& d) {
+      if (position < 0 || position >= static_cast<long long>(d.fields.size())) return com::DISP_E_BADINDEX;
+      auto it = std::next(d.fields.begin(), static_cast<std::ptrdiff_t>(position));
       *field = new DataField(it->first, it->second);
       return S_OK;
     });
@@ -814,6 +869,15 @@ std::vector<AcDbObjectId> rootNetworks(acad::AcDbDatabase* database) {
   return ids;
 }
 
+std::vector<AcDbObjectId> rootPartsLists(acad::AcDbDatabase* database) {
+  std::vector<AcDbObjectId> ids;
+  if (AeccDbCivilRoot* root = openRoot(database, kForRead, false)) {
+    ids = root->data().partsLists;
+    root->close();
+  }
+  return ids;
+}
+
 class Networks final : public IdCollection<IAeccPipeNetworks, IAeccPipeNetwork> {
  public:
   explicit Networks(acad::AcDbDatabase* database)
@@ -896,6 +960,15 @@ class PipeDocument final : public Handed<IAeccPipeDocument> {
     CIVIL_MEMBER_OUT(L"IAeccPipeDocument::get_EventViewer", viewer)
     if (!isOpen(document_)) return E_FAIL;
     *viewer = new EventViewer(document_);
+    return S_OK;
+  }
+  HRESULT get_PartsLists(IAeccPartsLists** lists) override {
+    CIVIL_MEMBER_OUT(L"IAeccPipeDocument::get_PartsLists", lists)
+    if (!isOpen(document_)) return E_FAIL;
+    acad::AcDbDatabase* database = document_->database();
+    *lists = new IdCollection<IAeccPartsLists, IAeccPartsList>(
+        L"IAeccPartsLists", [database] { return rootPartsLists(database); },
+        [](AcDbObjectId id) -> IAeccPartsList* { return PartsList::of(id); });
     return S_OK;
   }
 

@@ -228,6 +228,52 @@ TEST_F(ProbeModule, LayersStatesAndLineStylesThroughTheInterface) {
       "expect \"probe: LineStyleGetKategorie -> 2 | 'A'\"\n"
       "expect probe: LineStyleDefListFree -> - | null\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+// The operator's check of the drawing family: a fixture drawing opened, the
+// probe walks model space (the fixture holds only elements the kernel
+// classifies, so the walk visits as many as the drawing counts), flashes two
+// of them, and the timers' pass ends the flash with event 1039.
+TEST_F(ProbeModule, AFlashOfTwoObjectsEndsWithTheTimersAndTheWalkVisitsTheDrawing) {
+  const std::string fixture = folder.file("fixture.dxf");
+  const auto made = qortest::runProgram("/usr/bin/python3 - '" + fixture + "'", R"(
+import sys, ezdxf
+doc = ezdxf.new()
+msp = doc.modelspace()
+msp.add_line((10, 10), (50, 20))
+msp.add_line((60, 10), (90, 40))
+msp.add_circle((40, 60), 8)
+msp.add_lwpolyline([(20, 70), (30, 90), (45, 75)])
+doc.saveas(sys.argv[1])
+)");
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  const auto result = run("open " + fixture + "\n"
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"ModelIterate model; FlashObject model 2 1; ModelObjCount model\"\n"
+      "expect probe: ModelIterate -> 1 | 4\n"
+      "expect probe: ModelObjCount -> 4\n"
+      "timers\n"
+      "expect probe: event 1039 data 0x0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+// A module closes the drawing it runs in: its command is cancelled, and the
+// queued close runs once the host is idle; the save-locked drawing goes
+// without a question.
+TEST_F(ProbeModule, APostedCloseClosesTheDrawingOnceTheModuleHasReturned) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"ModelSetSaveLocked model 1; ModelPostClose model; ModelGetName model\"\n"
+      "expect probe: ModelPostClose -> -\n"
+      "expect probe: ModelGetName -> \n"
+      "documents\n"
+      "echo after\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+  const std::string& out = result.output;
+  const auto after = out.find("probe: ModelGetName");
+  ASSERT_NE(after, std::string::npos) << out;
+  EXPECT_EQ(out.find(".dwg", out.find('\n', after)), std::string::npos) << "no drawing is left open\n" << out;
 }
 
 }  // namespace

@@ -100,3 +100,4 @@ extern const ProbeBinding probeObjectBindings[]; /* ProbeObjects.c */
 extern const ProbeBinding probeResourceBindings[]; /* ProbeResources.c */
 extern const ProbeBinding probeSolidBindings[]; /* ProbeSolids.c */
 extern const ProbeBinding probeLayerBindings[]; /* ProbeLayers.c */
+extern const ProbeBinding probeDrawingBindings[]; /* ProbeDrawing.c */

@@ -48,6 +48,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeResourceBindings,
     probeSolidBindings,
     probeLayerBindings,
+    probeDrawingBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */

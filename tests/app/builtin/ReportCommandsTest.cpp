@@ -2,6 +2,7 @@
 // cadhost that each family of built-in commands answers from a script.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -15,7 +16,9 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/Alert.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
+#include "platform/civil/Civil.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Sound.h"
 #include "support/KernelShell.h"
@@ -47,6 +50,55 @@ TEST_F(ReportCommands, TheCatalogueWithoutCivil3DHoldsItsHeadersOnly) {
   EXPECT_EQ(text.str(),
             "----- ROHR-Katalog -----\n----- SCHACHT-Katalog -----\n----- LEITUNG-Katalog -----\n"
             "----- UNBEKANNT-Katalog -----\n");
+  EXPECT_NE(printed().find(L"qor: Katalogdaten exportiert."), std::wstring::npos);
+  fs::remove(file);
+  if (!folderThere) fs::remove(file.parent_path());
+}
+
+// The report's lines of one size field, as the catalogue gives them.
+std::string fieldLine(const char* value, const char* name, const char* description, const char* context) {
+  char line[160];
+  std::snprintf(line, sizeof line, "%15s %10s %-30s %s\n", value, name, description, context);
+  return line;
+}
+
+// With the pipe application running, the drawing's parts list fills the pipe
+// and structure sections; the third domain has no family, and no family is of
+// another domain.
+TEST_F(ReportCommands, TheCatalogueListsTheFamiliesSizesAndFieldsOfTheDrawingsPartsLists) {
+  const fs::path file = win::Utf8FromWide(_GetKernelDir().GetWide()) + "Komponenten.txt";
+  const bool folderThere = fs::exists(file.parent_path());
+  fs::create_directories(file.parent_path());
+  acad::acDocManagerPtr()->setCurDocument(document);
+  ASSERT_FALSE(civil::loadPartsList(document->database(), std::string(QOR_TEST_DATA_DIR) + "/civil/parts.txt").isNull());
+  civil::setRunning(true);
+  cmdCatReport();
+  civil::setRunning(false);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string structures = "Kanal Standard: TeileListe 1/1 Sch\xE4" "chte: ";
+  const std::string expected =
+      "----- ROHR-Katalog -----\n"
+      "Kanal Standard: TeileListe 1/1 Rohre: 4/5 Betonrohr Kreis\n"
+      "   Gr\xF6\xDF" "e 1/3 DN 300\n" + fieldLine("300", "DI", "Inner Pipe Diameter", "PipeInnerDiameter") + "\n" +
+      "   Gr\xF6\xDF" "e 2/3 DN 200\n" + fieldLine("200", "DI", "Inner Pipe Diameter", "PipeInnerDiameter") + "\n" +
+      "   Gr\xF6\xDF" "e 3/3 DN 250\n" + fieldLine("250", "DI", "Inner Pipe Diameter", "PipeInnerDiameter") + "\n" +
+      "Kanal Standard: TeileListe 1/1 Rohre: 5/5 Rechteckrohr\n"
+      "   Gr\xF6\xDF" "e 1/1 800 x 1200\n" + fieldLine("800", "WI", "Inner Pipe Width", "PipeInnerWidth") +
+      fieldLine("1200", "HI", "Inner Pipe Height", "PipeInnerHeight") + "\n" +
+      "----- SCHACHT-Katalog -----\n" +
+      structures + "1/5 Nullschacht\n" +
+      "   Gr\xF6\xDF" "e 1/1 Null\n" + fieldLine("0", "DI", "Inner Structure Diameter", "StructInnerDiameter") + "\n" +
+      structures + "2/5 Schacht rund\n" +
+      "   Gr\xF6\xDF" "e 1/2 DN 1000\n" + fieldLine("1000", "DI", "Inner Structure Diameter", "StructInnerDiameter") +
+      "\n" + "   Gr\xF6\xDF" "e 2/2 DN 1200\n" +
+      fieldLine("1200", "DI", "Inner Structure Diameter", "StructInnerDiameter") + "\n" +
+      structures + "3/5 Schacht eckig\n" +
+      "   Gr\xF6\xDF" "e 1/1 1200 x 800\n" + fieldLine("1200", "LI", "Inner Structure Length", "StructInnerLength") +
+      fieldLine("800", "WI", "Inner Structure Width", "StructInnerWidth") + "\n" +
+      "----- LEITUNG-Katalog -----\n----- UNBEKANNT-Katalog -----\n";
+  EXPECT_EQ(text.str(), expected);
   EXPECT_NE(printed().find(L"qor: Katalogdaten exportiert."), std::wstring::npos);
   fs::remove(file);
   if (!folderThere) fs::remove(file.parent_path());

@@ -150,18 +150,22 @@ TEST_F(Documents, SavingTellsTheEditorAndMayBeVetoed) {
 struct InsideCommand {
   static inline ErrorStatus lock = eOk, close = eOk;
   static inline DocLockMode mode = kNone;
+  static inline bool closeOwn = false;
+  static inline int openWhileRunning = 0;
   static void run() {
     AcApDocManager& manager = AcApDocManager::instance();
     AcApDocument* document = manager.curDocument();
     mode = document->lockMode(false);
     lock = manager.lockDocument(document, kWrite, L"qorCommand", L"qorCommand");
     if (lock == eOk) manager.unlockDocument(document);
-    close = manager.closeDocument(document);
+    if (closeOwn) close = manager.closeDocument(document);
+    openWhileRunning = manager.documentCount();
   }
 };
 
-// While a command runs its document is busy and cannot be closed; an exclusive
-// command lock refuses the application's lock as well, an ordinary one admits it.
+// While a command runs its document is busy: an exclusive command lock
+// refuses the application's lock as well, an ordinary one admits it; the
+// command that closes its own document has it closed once it returned.
 TEST_F(Documents, CommandLocksRefuseClosingAndExclusiveOnesLocking) {
   struct Case {
     const wchar_t* command;
@@ -174,17 +178,25 @@ TEST_F(Documents, CommandLocksRefuseClosingAndExclusiveOnesLocking) {
       {L"QOREXCLUSIVE", ACRX_CMD_DOCEXCLUSIVELOCK, kXWrite, eLockConflict},
   };
   AcApDocument* document = manager.newDocument();
+  InsideCommand::closeOwn = false;
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::wstring(c.command)));
     ASSERT_EQ(acedRegCmds()->addCommand(L"QOR_TEST", c.command, c.command, c.flags, &InsideCommand::run), eOk);
     ASSERT_EQ(acedRegCmds()->runCommand(c.command), eOk);
     EXPECT_EQ(InsideCommand::mode, c.mode);
     EXPECT_EQ(InsideCommand::lock, c.lock);
-    EXPECT_EQ(InsideCommand::close, eLockViolation);
     EXPECT_EQ(manager.documentCount(), 1);
     EXPECT_EQ(document->lockMode(true), kNotLocked) << "the command's lock ends with it";
   }
+  // A command that closes its own document: the close waits for its return.
+  InsideCommand::closeOwn = true;
+  ASSERT_EQ(acedRegCmds()->runCommand(L"QORWRITE"), eOk);
+  EXPECT_EQ(InsideCommand::close, eOk);
+  EXPECT_EQ(InsideCommand::openWhileRunning, 1) << "the close waits for the command";
+  EXPECT_EQ(manager.documentCount(), 0);
+  InsideCommand::closeOwn = false;
   acedRegCmds()->removeGroup(L"QOR_TEST");
+  document = manager.newDocument();
   ASSERT_EQ(manager.lockDocument(document, kXWrite), eOk);
   EXPECT_EQ(manager.lockDocument(document, kWrite), eOk) << "the application's own exclusive lock admits it";
   manager.unlockDocument(document);
