@@ -401,6 +401,28 @@ bool _SymbolGetClipEnt(const AcDbEntity* entity, AcGePoint2dArray& boundary, AcG
   return read;
 }
 
+// Writes into the filter the reference has; a reference without one is
+// refused rather than given a new clip.
+bool _ObjectSetSymbolClip(const AcDbEntity* entity, const AcGePoint2dArray& boundary, const AcGeVector3d& normal,
+                          double elevation, double frontClip, double backClip, bool enabled) {
+  TAcadOpenObj* filters = openFilterDictionary(entity);
+  if (!filters) return false;
+  bool written = false;
+  AcDbObjectId spatial;
+  if (filters->GetDictionary()->getAt(L"SPATIAL", spatial) == eOk) {
+    if (TAcadOpenObj* filter = _OpenAcDbObject(entity->database(), spatial, kForWrite, L"FIELD")) {
+      if (auto* clip = AcRxObject::cast<AcDbSpatialFilter>(filter->Object)) {
+        const ErrorStatus status = clip->setDefinition(boundary, normal, elevation, frontClip, backClip, enabled);
+        if (status != eOk) _PrintAcadError(L"_ObjectSetSymbolClip: error setDefinition", clip, status);
+        written = status == eOk;
+      }
+      _CloseAcDbObject(&filter, written, L"FIELD");
+    }
+  }
+  _CloseAcDbObject(&filters, false, L"ACAD_FILTER");
+  return written;
+}
+
 bool _SymbolRemoveClipEnt(const AcDbEntity* entity) {
   TAcadOpenObj* filters = openFilterDictionary(entity);
   if (!filters) return false;
