@@ -58,6 +58,9 @@ bool TGeoTrans::IsKernelTransformable(acad::AcDbDatabase* database, acad::AcDbOb
 
 bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, const qorString&) {
   ResetCounters();
+  // The leaders moved belong to one walk: a second walk of the same run (the
+  // import after an export) moves them again.
+  handledIds.RemoveAll();
   acad::AcDbDatabase* database = databaseOf(document);
   if (!database) return false;
   const int n = _ModelObjCount(database);

@@ -143,14 +143,16 @@ ErrorStatus AcDbDimension::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeInt16(70, static_cast<int16_t>(dxfType() | 32));
   filer->writeString(1, text_);
   filer->writeString(3, L"Standard");
-  for (const wchar_t* marker : kind.markers)
-    if (marker) filer->writeSubclassMarker(marker);
+  // The points and the number belong to the first marker; a second one (the
+  // rotated kind's) follows them.
+  if (kind.markers[0]) filer->writeSubclassMarker(kind.markers[0]);
   for (int i = 1; i < kSlots; ++i)
     if (kind.codes[i] != 0) filer->writePoint3d(kind.codes[i], points_[i]);
   if (kind.numberCode == 50)
     filer->writeAngle(50, number_);
   else if (kind.numberCode != 0)
     filer->writeDouble(kind.numberCode, number_);
+  if (kind.markers[1]) filer->writeSubclassMarker(kind.markers[1]);
   return filer->filerStatus();
 }
 
@@ -162,19 +164,23 @@ ErrorStatus AcDbDimension::dxfInFields(AcDbDxfFiler* filer) {
   while (filer->readItem(item) == eOk) {
     if (item.code == 2) {
       if (AcDbDatabase* db = filer->database()) block_ = detail::findRecord(db->blockTableId(), item.text);
+    } else if (item.code == 10) {
+      points_[0] = item.point;
     } else if (item.code == 11) {
       textPosition_ = item.point;
     } else if (item.code == 1) {
       text_ = item.text;
-    } else if (item.code == 70) {
-      if (isA() == AcDbOrdinateDimension::desc()) number_ = (item.integer & 64) ? 1 : 0;  // the axis
-    } else if (kind.numberCode != 0 && item.code == kind.numberCode) {
-      number_ = kind.numberCode == 50 ? dxfAngle(item) : item.real;
-    } else {
-      for (int i = 0; i < kSlots; ++i)
-        if (kind.codes[i] == item.code && item.code >= 10 && item.code < 20) points_[i] = item.point;
+    } else if (item.code == 70 && isA() == AcDbOrdinateDimension::desc()) {
+      number_ = (item.integer & 64) ? 1 : 0;  // the axis
     }
   }
+  if (!kind.markers[0] || !filer->atSubclassData(kind.markers[0])) return filer->filerStatus();
+  while (filer->readItem(item) == eOk) {
+    if (kind.numberCode != 0 && item.code == kind.numberCode) number_ = kind.numberCode == 50 ? dxfAngle(item) : item.real;
+    for (int i = 1; i < kSlots; ++i)
+      if (kind.codes[i] == item.code) points_[i] = item.point;
+  }
+  if (kind.markers[1]) filer->atSubclassData(kind.markers[1]);
   return filer->filerStatus();
 }
 

@@ -263,4 +263,37 @@ TEST_F(SymbolWalk, TheClipBoundaryMovesOrStaysWithOneMessage) {
   EXPECT_EQ(text.find(message, at + 1), std::wstring::npos) << text;
 }
 
+// A failing attribute counts for itself: the reference (its block used once)
+// still gets its place and its clip moves with it.
+TEST_F(SymbolWalk, AFailingAttributeLeavesTheReferenceAndItsClipMoved) {
+  const acad::AcDbObjectId block = addBlock(L"Schacht", {new acad::AcDbCircle({0, 0, 0}, {0, 0, 1}, 1)});
+  const auto id = addReference(block, {40, 50, 0}, {{L"NR", L"12"}});
+  {
+    acad::AcDbObjectIdArray ids;
+    read<acad::AcDbEntity>(id, [&](const acad::AcDbEntity& e) { _ObjectGetSymbolAttributsEnt(&e, ids); });
+    acad::AcDbAttribute* a = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(a, ids[0], acad::kForWrite), acad::eOk);
+    a->setPosition({2e6, 50, 0});
+    a->close();
+  }
+  acad::AcGePoint2dArray corners;
+  corners.append({39, 49});
+  corners.append({41, 51});
+  clip(id, corners);
+  auto run = shift();
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 1);
+  EXPECT_EQ(run->faultyClasses[L"AcDbAttribute"], 1);
+  EXPECT_NEAR(placement(id).position.distanceTo({1040, 2050, 0}), 0, 1e-9);
+  EXPECT_EQ(boundaryOf(id)[0], acad::AcGePoint2d(1039, 2049));
+}
+
+// A dimension of a kind without handler is said and not moved.
+TEST_F(SymbolWalk, ADimensionOfAnotherKindIsSaid) {
+  auto run = shift();
+  clearPrinted();
+  EXPECT_FALSE(run->DoTransDimension());
+  EXPECT_NE(printed().find(L"AcDbDimension: Unknown specific Type"), std::wstring::npos) << printed();
+}
+
 }  // namespace
