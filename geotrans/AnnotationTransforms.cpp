@@ -39,8 +39,8 @@ struct DimensionPoint {
 template <class Dimension, size_t N>
 static bool transformDimension(TGeoTrans& run, acad::AcDbEntity* entity, bool inverse, const qorString& label,
                                const DimensionPoint<Dimension> (&points)[N],
-                               const std::type_identity_t<DimensionPoint<Dimension>>* optional,
-                               size_t optionalAfter, bool optionalCounts) {
+                               const std::type_identity_t<DimensionPoint<Dimension>>* optional, size_t optionalAfter,
+                               bool optionalCounts) {
   auto* dimension = Dimension::cast(entity);
   if (!dimension) return false;
   acad::AcGePoint3d moved[N];
@@ -111,8 +111,7 @@ bool TGeoTrans::DoTransDiametricDimension(acad::AcApDocument*, acad::AcDbEntity*
       {&D::textPosition, &D::setTextPosition, L"AcDbDiametricDimension: error setting TextPosition"},
       {&D::farChordPoint, &D::setFarChordPoint, L"AcDbDametricDimension: error setting FarChordPoint"},
       {&D::chordPoint, &D::setChordPoint, L"AcDbDiametricDimension: error setting ChordPoint"}};
-  return transformDimension(*this, entity, inverse, L"TGeoTrans::DoTransDiametricDimension", points, nullptr, 0,
-                            false);
+  return transformDimension(*this, entity, inverse, L"TGeoTrans::DoTransDiametricDimension", points, nullptr, 0, false);
 }
 
 bool TGeoTrans::DoTransRadialDimension(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
@@ -144,8 +143,7 @@ bool TGeoTrans::DoTransOrdinateDimension(acad::AcApDocument*, acad::AcDbEntity* 
       {&D::definingPoint, &D::setDefiningPoint, L"AcDbOrdinateDimension: error setting DefiningPoint"},
       {&D::leaderEndPoint, &D::setLeaderEndPoint, L"AcDbOrdinateDimension: error setting LeaderEndPoint"}};
   static const DimensionPoint<D> origin = {&D::origin, &D::setOrigin, L"AcDbOrdinateDimension: error setting Origin"};
-  return transformDimension(*this, entity, inverse, L"TGeoTrans::DoTransOrdinateDimension", points, &origin, 3,
-                            false);
+  return transformDimension(*this, entity, inverse, L"TGeoTrans::DoTransOrdinateDimension", points, &origin, 3, false);
 }
 
 bool TGeoTrans::DoTransRotatedDimension(acad::AcApDocument*, acad::AcDbEntity* entity, bool inverse) {
@@ -201,8 +199,8 @@ bool TGeoTrans::DoTransText(acad::AcApDocument*, acad::AcDbEntity* entity, bool 
   }
 
   // Everything is transformed before anything is written.
-  bool moved = (alignment.isZeroLength() || TransformVector(p, alignment, inverse)) &&
-               TransformVector(p, direction, inverse);
+  bool moved =
+      (alignment.isZeroLength() || TransformVector(p, alignment, inverse)) && TransformVector(p, direction, inverse);
   acad::AcGePoint3d p2 = p;
   moved = moved && TransformPoint(p2, inverse);
   const acad::AcDbObjectId leaderId =

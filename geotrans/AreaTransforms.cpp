@@ -34,11 +34,16 @@ void deleteEdges(acad::AcGeVoidPointerArray& edges) {
 // A copy of a loop edge as its type; null for another type.
 acad::AcGeCurve2d* copyEdge(const void* edge, int type) {
   switch (type) {
-    case kHatchEdgeLine: return new acad::AcGeLineSeg2d(*static_cast<const acad::AcGeLineSeg2d*>(edge));
-    case kHatchEdgeCircArc: return new acad::AcGeCircArc2d(*static_cast<const acad::AcGeCircArc2d*>(edge));
-    case kHatchEdgeEllipArc: return new acad::AcGeEllipArc2d(*static_cast<const acad::AcGeEllipArc2d*>(edge));
-    case kHatchEdgeSpline: return new acad::AcGeNurbCurve2d(*static_cast<const acad::AcGeNurbCurve2d*>(edge));
-    default: return nullptr;
+    case kHatchEdgeLine:
+      return new acad::AcGeLineSeg2d(*static_cast<const acad::AcGeLineSeg2d*>(edge));
+    case kHatchEdgeCircArc:
+      return new acad::AcGeCircArc2d(*static_cast<const acad::AcGeCircArc2d*>(edge));
+    case kHatchEdgeEllipArc:
+      return new acad::AcGeEllipArc2d(*static_cast<const acad::AcGeEllipArc2d*>(edge));
+    case kHatchEdgeSpline:
+      return new acad::AcGeNurbCurve2d(*static_cast<const acad::AcGeNurbCurve2d*>(edge));
+    default:
+      return nullptr;
   }
 }
 
@@ -154,10 +159,18 @@ bool TGeoTrans::DoTransHatchEdge(acad::AcApDocument* document, const acad::AcGeC
   acad::AcGeCurve2d* moved = copyEdge(curve, edgeType);
   if (!moved) return false;
   switch (edgeType) {
-    case kHatchEdgeLine: DoTransLine(*static_cast<acad::AcGeLineSeg2d*>(moved), inverse); break;
-    case kHatchEdgeCircArc: DoTransCircle(*static_cast<acad::AcGeCircArc2d*>(moved), inverse); break;
-    case kHatchEdgeEllipArc: DoTransEllipse(*static_cast<acad::AcGeEllipArc2d*>(moved), inverse); break;
-    default: DoTransNurbCurve(document, *static_cast<acad::AcGeNurbCurve2d*>(moved), inverse); break;
+    case kHatchEdgeLine:
+      DoTransLine(*static_cast<acad::AcGeLineSeg2d*>(moved), inverse);
+      break;
+    case kHatchEdgeCircArc:
+      DoTransCircle(*static_cast<acad::AcGeCircArc2d*>(moved), inverse);
+      break;
+    case kHatchEdgeEllipArc:
+      DoTransEllipse(*static_cast<acad::AcGeEllipArc2d*>(moved), inverse);
+      break;
+    default:
+      DoTransNurbCurve(document, *static_cast<acad::AcGeNurbCurve2d*>(moved), inverse);
+      break;
   }
   *copy = moved;
   return true;
@@ -199,14 +212,17 @@ bool TGeoTrans::DoTransHatchLoop(acad::AcApDocument* document, acad::AcDbHatch* 
     acad::AcGeCurve2d* copy = copyEdge(curve, type);
     if (copy) {
       switch (type) {
-        case kHatchEdgeLine: moved = DoTransLine(*static_cast<acad::AcGeLineSeg2d*>(copy), inverse) && moved; break;
+        case kHatchEdgeLine:
+          moved = DoTransLine(*static_cast<acad::AcGeLineSeg2d*>(copy), inverse) && moved;
+          break;
         case kHatchEdgeCircArc:
           moved = DoTransCircle(*static_cast<acad::AcGeCircArc2d*>(copy), inverse) && moved;
           break;
         case kHatchEdgeEllipArc:
           moved = DoTransEllipse(*static_cast<acad::AcGeEllipArc2d*>(copy), inverse) && moved;
           break;
-        default: moved = DoTransNurbCurve(document, *static_cast<acad::AcGeNurbCurve2d*>(copy), inverse) && moved;
+        default:
+          moved = DoTransNurbCurve(document, *static_cast<acad::AcGeNurbCurve2d*>(copy), inverse) && moved;
       }
       copies.append(copy);
       copyTypes.append(type);

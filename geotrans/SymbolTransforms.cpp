@@ -59,8 +59,7 @@ constexpr auto kClipStatus = static_cast<acad::ErrorStatus>(24);
 }  // namespace
 
 bool TGeoTrans::IsUnsetPoint(double x, double y) const {
-  const bool inDefinition =
-      useOffsets && (offsetInX != 0 || offsetInY != 0 || offsetOutX != 0 || offsetOutY != 0);
+  const bool inDefinition = useOffsets && (offsetInX != 0 || offsetInY != 0 || offsetOutX != 0 || offsetOutY != 0);
   return !inDefinition && isZero(x) && isZero(y);
 }
 

@@ -81,9 +81,7 @@ ErrorStatus AcDbDimension::setDimensionText(const wchar_t* text) {
   return setField(this, text_, std::wstring(text ? text : L""));
 }
 AcGePoint3d AcDbDimension::point(int slot) const { return readField(this, points_[slot]); }
-ErrorStatus AcDbDimension::setPoint(int slot, const AcGePoint3d& point) {
-  return setField(this, points_[slot], point);
-}
+ErrorStatus AcDbDimension::setPoint(int slot, const AcGePoint3d& point) { return setField(this, points_[slot], point); }
 double AcDbDimension::number() const { return readField(this, number_); }
 ErrorStatus AcDbDimension::setNumber(double value) { return setField(this, number_, value); }
 
@@ -176,7 +174,8 @@ ErrorStatus AcDbDimension::dxfInFields(AcDbDxfFiler* filer) {
   }
   if (!kind.markers[0] || !filer->atSubclassData(kind.markers[0])) return filer->filerStatus();
   while (filer->readItem(item) == eOk) {
-    if (kind.numberCode != 0 && item.code == kind.numberCode) number_ = kind.numberCode == 50 ? dxfAngle(item) : item.real;
+    if (kind.numberCode != 0 && item.code == kind.numberCode)
+      number_ = kind.numberCode == 50 ? dxfAngle(item) : item.real;
     for (int i = 1; i < kSlots; ++i)
       if (kind.codes[i] == item.code) points_[i] = item.point;
   }

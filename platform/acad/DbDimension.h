@@ -57,11 +57,11 @@ class AcDbDimension : public AcDbEntity {
   double number_ = 0;
 };
 
-#define ACAD_DIMENSION_KIND(CLASS)   \
- public:                             \
-  ACAD_DECLARE_MEMBERS(CLASS)        \
-                                     \
- protected:                          \
+#define ACAD_DIMENSION_KIND(CLASS) \
+ public:                           \
+  ACAD_DECLARE_MEMBERS(CLASS)      \
+                                   \
+ protected:                        \
   const Layout& layout() const override;
 
 class AcDbAlignedDimension : public AcDbDimension {

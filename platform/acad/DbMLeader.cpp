@@ -234,15 +234,21 @@ ErrorStatus AcDbMLeader::dxfInFields(AcDbDxfFiler* filer) {
   lines_.clear();
   DxfGroup item;
   while (filer->readItem(item) == eOk) {
-    if (item.code == 300) where = kContext;
-    else if (item.code == 302) where = kLeader;
+    if (item.code == 300)
+      where = kContext;
+    else if (item.code == 302)
+      where = kLeader;
     else if (item.code == 304 && where == kLeader) {
       where = kLine;
       lines_.emplace_back();
-    } else if (item.code == 305) where = kLeader;
-    else if (item.code == 303) where = kContext;
-    else if (item.code == 301) where = kOutside;
-    else if (where == kLine && item.code == 10) lines_.back().push_back(item.point);
+    } else if (item.code == 305)
+      where = kLeader;
+    else if (item.code == 303)
+      where = kContext;
+    else if (item.code == 301)
+      where = kOutside;
+    else if (where == kLine && item.code == 10)
+      lines_.back().push_back(item.point);
     else if (where == kContext) {
       if (item.code == 290) hasText = item.integer != 0;
       if (item.code == 296) hasBlock = item.integer != 0;

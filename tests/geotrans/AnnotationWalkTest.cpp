@@ -31,12 +31,7 @@ const AcGePoint3d kOutside(2e6, 5, 0);
 
 class AnnotationWalk : public qortest::ElementTest {
  protected:
-  std::unique_ptr<TGeoTrans> shift() {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
-    delete run->ltkSaEngine;
-    run->ltkSaEngine = new ShiftEngine();
-    return run;
-  }
+  std::unique_ptr<TGeoTrans> shift() { return gttest::shiftRun(document); }
 };
 
 // Each kind by its points: the getters in the order they are filled, and the
@@ -71,7 +66,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbAlignedDimension>(e);
          return std::vector{d.textPosition(), d.dimLinePoint(), d.xLine1Point(), d.xLine2Point(), d.dimBlockPosition()};
        },
-       4, {true, true, true, true, true}},
+       4,
+       {true, true, true, true, true}},
       {"aligned, block at (0, 0)",
        [](const auto& p) {
          auto* d = new AcDbAlignedDimension;
@@ -82,7 +78,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbAlignedDimension>(e);
          return std::vector{d.textPosition(), d.dimLinePoint(), d.xLine1Point(), d.xLine2Point(), d.dimBlockPosition()};
        },
-       4, {true, true, true, true, false}},
+       4,
+       {true, true, true, true, false}},
       {"aligned, block at (5, 0)",
        [](const auto& p) {
          auto* d = new AcDbAlignedDimension;
@@ -94,7 +91,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbAlignedDimension>(e);
          return std::vector{d.textPosition(), d.dimLinePoint(), d.xLine1Point(), d.xLine2Point(), d.dimBlockPosition()};
        },
-       4, {true, true, true, true, false}},
+       4,
+       {true, true, true, true, false}},
       {"rotated",
        [](const auto& p) {
          auto* d = new AcDbRotatedDimension;
@@ -107,7 +105,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          return std::vector{d.textPosition(), d.dimLinePoint(), d.xLine1Point(), d.xLine2Point(),
                             d.jogSymbolPosition()};
        },
-       4, {true, true, true, true, true}},
+       4,
+       {true, true, true, true, true}},
       {"arc",
        [](const auto& p) {
          auto* d = new AcDbArcDimension;
@@ -120,7 +119,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          return std::vector{d.textPosition(), d.centerPoint(), d.arcPoint(),   d.leader1Point(),
                             d.leader2Point(), d.xLine1Point(), d.xLine2Point()};
        },
-       7, {true, true, true, true, true, true, true}},
+       7,
+       {true, true, true, true, true, true, true}},
       {"diametric",
        [](const auto& p) {
          auto* d = new AcDbDiametricDimension;
@@ -131,7 +131,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbDiametricDimension>(e);
          return std::vector{d.textPosition(), d.farChordPoint(), d.chordPoint()};
        },
-       3, {true, true, true}},
+       3,
+       {true, true, true}},
       {"radial",
        [](const auto& p) {
          auto* d = new AcDbRadialDimension;
@@ -142,7 +143,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbRadialDimension>(e);
          return std::vector{d.textPosition(), d.center(), d.chordPoint()};
        },
-       3, {true, true, true}},
+       3,
+       {true, true, true}},
       {"radial large",
        [](const auto& p) {
          auto* d = new AcDbRadialDimensionLarge;
@@ -154,7 +156,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbRadialDimensionLarge>(e);
          return std::vector{d.textPosition(), d.center(), d.chordPoint(), d.jogPoint(), d.overrideCenter()};
        },
-       5, {true, true, true, true, true}},
+       5,
+       {true, true, true, true, true}},
       {"ordinate from (0, 0)",
        [](const auto& p) {
          auto* d = new AcDbOrdinateDimension;
@@ -165,7 +168,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDbOrdinateDimension>(e);
          return std::vector{d.textPosition(), d.definingPoint(), d.leaderEndPoint(), d.origin()};
        },
-       3, {true, true, true, false}},
+       3,
+       {true, true, true, false}},
       {"three-point angular",
        [](const auto& p) {
          auto* d = new AcDb3PointAngularDimension;
@@ -177,7 +181,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          const auto& d = as<AcDb3PointAngularDimension>(e);
          return std::vector{d.textPosition(), d.centerPoint(), d.arcPoint(), d.xLine1Point(), d.xLine2Point()};
        },
-       5, {true, true, true, true, true}},
+       5,
+       {true, true, true, true, true}},
       {"two-line angular",
        [](const auto& p) {
          auto* d = new AcDb2LineAngularDimension;
@@ -190,7 +195,8 @@ const std::vector<DimensionCase>& dimensionCases() {
          return std::vector{d.textPosition(), d.arcPoint(),    d.xLine1Start(),
                             d.xLine1End(),    d.xLine2Start(), d.xLine2End()};
        },
-       6, {true, true, true, true, true, true}},
+       6,
+       {true, true, true, true, true, true}},
   };
   return cases;
 }
@@ -213,8 +219,7 @@ TEST_F(AnnotationWalk, EveryDimensionKindMovesItsPointsOrStaysWhole) {
     EXPECT_EQ(run->GetUnhandledCount(), 0);
     read<AcDbDimension>(inside, [&](const AcDbDimension& d) {
       const std::vector<AcGePoint3d> after = c.points(d);
-      for (size_t i = 0; i < after.size(); ++i)
-        EXPECT_EQ(after[i], c.moves[i] ? before[i] + kShift : before[i]) << i;
+      for (size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i], c.moves[i] ? before[i] + kShift : before[i]) << i;
     });
     read<AcDbDimension>(across, [&](const AcDbDimension& d) { EXPECT_EQ(c.points(d)[c.count - 1], kOutside); });
     for (const AcDbObjectId& id : {inside, across}) {

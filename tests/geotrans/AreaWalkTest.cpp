@@ -28,17 +28,8 @@ const AcGeVector2d kShift(1000, 2000);
 
 class AreaWalk : public qortest::ElementTest {
  protected:
-  std::unique_ptr<TGeoTrans> shift() {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
-    delete run->ltkSaEngine;
-    run->ltkSaEngine = new ShiftEngine();
-    return run;
-  }
-  std::unique_ptr<TGeoTrans> turn30() {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
-    EXPECT_TRUE(SetSixParams(run.get(), 1000, -500, 1, 1, 30, 30));
-    return run;
-  }
+  std::unique_ptr<TGeoTrans> shift() { return gttest::shiftRun(document); }
+  std::unique_ptr<TGeoTrans> turn30() { return gttest::sixParamRun(document, 1000, -500, 1, 30); }
   static AcGePoint2dArray points(std::initializer_list<AcGePoint2d> list) {
     AcGePoint2dArray a;
     for (const AcGePoint2d& p : list) a.append(p);
@@ -54,7 +45,9 @@ class AreaWalk : public qortest::ElementTest {
     auto* hatch = new AcDbHatch;
     hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
     EXPECT_EQ(hatch->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, outer, bulges), eOk);
-    if (!hole.isEmpty()) EXPECT_EQ(hatch->appendLoop(AcDbHatch::kPolyline, hole, {}), eOk);
+    if (!hole.isEmpty()) {
+      EXPECT_EQ(hatch->appendLoop(AcDbHatch::kPolyline, hole, {}), eOk);
+    }
     return add(hatch);
   }
   AcDbObjectId edgeHatch(std::initializer_list<std::pair<AcGeCurve2d*, int>> edges) {

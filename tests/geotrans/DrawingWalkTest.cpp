@@ -49,12 +49,7 @@ using gttest::ShiftEngine;
 
 class DrawingWalk : public qortest::ElementTest {
  protected:
-  std::unique_ptr<TGeoTrans> shift() {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
-    delete run->ltkSaEngine;
-    run->ltkSaEngine = new ShiftEngine();
-    return run;
-  }
+  std::unique_ptr<TGeoTrans> shift() { return shiftRun(document); }
   std::unique_ptr<TGeoTrans> zoneChange() {
     std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
     EXPECT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
@@ -334,11 +329,7 @@ namespace {
 using namespace gttest;
 
 // x' = tx + cos(30°)·x − sin(30°)·y, y' = ty + sin(30°)·x + cos(30°)·y.
-std::unique_ptr<TGeoTrans> turn30(acad::AcApDocument* document) {
-  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
-  EXPECT_TRUE(SetSixParams(run.get(), 1000, -500, 1, 1, 30, 30));
-  return run;
-}
+std::unique_ptr<TGeoTrans> turn30(acad::AcApDocument* document) { return sixParamRun(document, 1000, -500, 1, 30); }
 
 acad::AcGePoint3d image(TGeoTrans& run, acad::AcGePoint3d p) {
   EXPECT_TRUE(run.TransformPoint(p, false));
@@ -385,12 +376,7 @@ TEST_F(DrawingWalkParts, ARegionTurnsWithTheTransformationOntoTheImagesOfItsVert
   // other: their intersection has the whole area.
   std::vector<XY> source;
   for (const auto& c : corners) source.push_back({c.x, c.y});
-  const double r = 30 * kPi / 180;
-  std::ostringstream pipeline;
-  pipeline.precision(17);
-  pipeline << "+proj=affine +xoff=1000 +yoff=-500 +s11=" << std::cos(r) << " +s12=" << -std::sin(r)
-           << " +s21=" << std::sin(r) << " +s22=" << std::cos(r);
-  const std::vector<XY> target = cct(pipeline.str(), source);
+  const std::vector<XY> target = cct(affinePipeline(1000, -500, 30), source);
   ASSERT_EQ(target.size(), 4u);
   std::vector<acad::AcGePoint3d> images;
   for (const XY& t : target) images.push_back({t.x, t.y, 0});

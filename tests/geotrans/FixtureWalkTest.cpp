@@ -128,8 +128,8 @@ std::vector<AcGePoint3d> definingPoints(const AcDbEntity* e) {
   if (auto* d = AcDbRotatedDimension::cast(const_cast<AcDbEntity*>(e)))
     return {d->textPosition(), d->dimLinePoint(), d->xLine1Point(), d->xLine2Point()};
   if (auto* d = AcDbArcDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->centerPoint(), d->arcPoint(), d->leader1Point(), d->leader2Point(),
-            d->xLine1Point(), d->xLine2Point()};
+    return {d->textPosition(), d->centerPoint(), d->arcPoint(),   d->leader1Point(),
+            d->leader2Point(), d->xLine1Point(), d->xLine2Point()};
   if (auto* d = AcDbDiametricDimension::cast(const_cast<AcDbEntity*>(e)))
     return {d->textPosition(), d->farChordPoint(), d->chordPoint()};
   if (auto* d = AcDbRadialDimension::cast(const_cast<AcDbEntity*>(e)))
@@ -231,28 +231,11 @@ class FixtureWalk : public qortest::SymbolTest {
       auto* t = new AcDbText(p, L"Flur 3");
       id = add(t);
     }
-    if (banner) EXPECT_TRUE(_ObjectSetTextBannerPos(document, id, *banner, true));
+    if (banner) {
+      EXPECT_TRUE(_ObjectSetTextBannerPos(document, id, *banner, true));
+    }
     watched.push_back({id, {}});
     return id;
-  }
-  void clip(AcDbObjectId id, const AcGePoint2dArray& corners) {
-    AcDbBlockReference* reference = nullptr;
-    ASSERT_EQ(acdbOpenObject(reference, id, kForWrite), eOk);
-    ASSERT_EQ(reference->createExtensionDictionary(), eOk);
-    AcDbDictionary* extension = nullptr;
-    ASSERT_EQ(acdbOpenObject(extension, reference->extensionDictionary(), kForWrite), eOk);
-    auto* filters = new AcDbDictionary;
-    AcDbObjectId filtersId, filterId;
-    ASSERT_EQ(extension->setAt(L"ACAD_FILTER", filters, filtersId), eOk);
-    auto* filter = new AcDbSpatialFilter;
-    ASSERT_EQ(filter->setDefinition(corners, AcGeVector3d::kZAxis, 0, AcDbSpatialFilter::kInfiniteDepth,
-                                    -AcDbSpatialFilter::kInfiniteDepth, true),
-              eOk);
-    ASSERT_EQ(filters->setAt(L"SPATIAL", filter, filterId), eOk);
-    filter->close();
-    filters->close();
-    extension->close();
-    reference->close();
   }
   // A single-use block whose entities are watched at its reference.
   AcDbObjectId singleUse(const wchar_t* name, const AcGePoint3d& p, std::initializer_list<AcDbEntity*> entities) {
@@ -309,7 +292,8 @@ class FixtureWalk : public qortest::SymbolTest {
     AcGeDoubleArray outerBulges;
     for (const auto& [dx, dy, b] : {std::tuple{0.0, 0.0, 0.2}, {60.0, 0.0, 0.0}, {60.0, 40.0, -0.3}, {0.0, 40.0, 0.0}})
       outer.append(at2(1500 + dx, 1500 + dy)), outerBulges.append(b);
-    for (const auto& [dx, dy] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {15.0, 20.0}}) hole.append(at2(1500 + dx, 1500 + dy));
+    for (const auto& [dx, dy] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {15.0, 20.0}})
+      hole.append(at2(1500 + dx, 1500 + dy));
     area->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, outer, outerBulges);
     area->appendLoop(AcDbHatch::kPolyline, hole, {});
     watch(area);
@@ -374,11 +358,13 @@ class FixtureWalk : public qortest::SymbolTest {
         alignedZero->setXLine2Point(at(40, -515));
     alignedAtZero = watch(alignedZero);
     auto* rotated = dimension<AcDbRotatedDimension>({at(60, -500)});
-    rotated->setDimLinePoint(at(55, -490)), rotated->setXLine1Point(at(50, -480)), rotated->setXLine2Point(at(90, -470));
+    rotated->setDimLinePoint(at(55, -490)), rotated->setXLine1Point(at(50, -480)),
+        rotated->setXLine2Point(at(90, -470));
     watch(rotated);
     auto* arcDim = dimension<AcDbArcDimension>({at(120, -500)});
     arcDim->setCenterPoint(at(120, -520)), arcDim->setArcPoint(at(120, -505)), arcDim->setXLine1Point(at(135, -520));
-    arcDim->setXLine2Point(at(105, -520)), arcDim->setLeader1Point(at(121, -501)), arcDim->setLeader2Point(at(122, -502));
+    arcDim->setXLine2Point(at(105, -520)), arcDim->setLeader1Point(at(121, -501)),
+        arcDim->setLeader2Point(at(122, -502));
     watch(arcDim);
     auto* diametric = dimension<AcDbDiametricDimension>({at(160, -500)});
     diametric->setFarChordPoint(at(150, -510)), diametric->setChordPoint(at(170, -510));
@@ -458,10 +444,11 @@ class FixtureWalk : public qortest::SymbolTest {
     const AcDbObjectId clipped = addReference(addBlock(L"Plan", {new AcDbLine({0, 0, 0}, {50, 50, 0})}), at(800, 300));
     AcGePoint2dArray corners;
     corners.append(at2(805, 305)), corners.append(at2(840, 330));
-    clip(clipped, corners);
+    addClip(clipped, corners, 0, AcDbSpatialFilter::kInfiniteDepth, -AcDbSpatialFilter::kInfiniteDepth);
     watched.push_back({clipped, {}});
     const AcDbObjectId surveyBlock = addBlock(L"XVUPKT", {new AcDbCircle({0, 0, 0}, {0, 0, 1}, 0.5)});
-    survey = addReference(surveyBlock, at(900, 300), {{L"X_H", L"2557900.000"}, {L"Y_R", L"5538300.000"}, {L"PNR", L"17"}});
+    survey =
+        addReference(surveyBlock, at(900, 300), {{L"X_H", L"2557900.000"}, {L"Y_R", L"5538300.000"}, {L"PNR", L"17"}});
     watched.push_back({survey, {}});
     {
       AcDbObjectIdArray ids;
@@ -497,12 +484,10 @@ class FixtureWalk : public qortest::SymbolTest {
   // The points that stay: the reference at (0, 0), the aligned dimension's
   // zero block position, the ordinate's origin.
   void expectZerosKept() {
-    read<AcDbAlignedDimension>(alignedAtZero, [](const AcDbAlignedDimension& d) {
-      EXPECT_EQ(d.dimBlockPosition(), AcGePoint3d(0, 0, 0));
-    });
-    read<AcDbOrdinateDimension>(ordinateId, [](const AcDbOrdinateDimension& d) {
-      EXPECT_EQ(d.origin(), AcGePoint3d(0, 0, 0));
-    });
+    read<AcDbAlignedDimension>(
+        alignedAtZero, [](const AcDbAlignedDimension& d) { EXPECT_EQ(d.dimBlockPosition(), AcGePoint3d(0, 0, 0)); });
+    read<AcDbOrdinateDimension>(ordinateId,
+                                [](const AcDbOrdinateDimension& d) { EXPECT_EQ(d.origin(), AcGePoint3d(0, 0, 0)); });
   }
   void expectAgree(const std::vector<XY>& got, const std::vector<XY>& want, const char* what) {
     ASSERT_EQ(got.size(), want.size()) << what;
@@ -560,20 +545,16 @@ TEST_F(FixtureWalk, TheZoneChangeAgreesWithCs2csAndComesBack) {
 TEST_F(FixtureWalk, ASixParameterTurnOfThirtyDegreesAgreesWithCctAndComesBack) {
   drawFixture();
   const std::vector<XY> before = pointsNow(false);
-  const double r = 30 * kPi / 180;
-  std::ostringstream pipeline;
-  pipeline.precision(17);
-  pipeline << "+proj=affine +xoff=1000 +yoff=-500 +s11=" << std::cos(r) << " +s12=" << -std::sin(r)
-           << " +s21=" << std::sin(r) << " +s22=" << std::cos(r);
-  const std::vector<XY> image = cct(pipeline.str(), before);
-  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
-  ASSERT_TRUE(SetSixParams(run.get(), 1000, -500, 1, 1, 30, 30));
+  const std::vector<XY> image = cct(affinePipeline(1000, -500, 30), before);
+  auto run = sixParamRun(document, 1000, -500, 1, 30);
   runBothWays(*run, before, image, false);
   // The references of the block used twice turned with the transformation.
   for (const Watched& w : watched) {
     read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
       const auto* reference = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e));
-      if (reference) EXPECT_NEAR(std::remainder(reference->rotation(), 2 * kPi), 0, 1e-9) << "back after the import";
+      if (reference) {
+        EXPECT_NEAR(std::remainder(reference->rotation(), 2 * kPi), 0, 1e-9) << "back after the import";
+      }
     });
   }
 }
@@ -596,7 +577,8 @@ TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
                              "gtProbe projumf 31466 31467\nexpect GTSetProjUmfParams 1\n"
                              "gtProbe exportmodel\nexpect GTExportModel 1\n"
                              "gtProbe done\nexpect GeoTransDone ok\n"
-                             "save " + out + "\n";
+                             "save " +
+                             out + "\n";
   const qortest::ProgramResult host = runCadhost(script);
   ASSERT_EQ(host.exitCode, 0) << host.errors << host.output;
   char report[64];
@@ -615,11 +597,16 @@ TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
     if (!w.placedBy.isNull()) continue;
     read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
       want.str("");
-      if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(&e))) point(line->startPoint()), point(line->endPoint());
-      else if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e))) point(r->position());
-      else if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(&e))) point(d->dimLinePoint()), point(d->textPosition());
-      else if (auto* t = AcDbText::cast(const_cast<AcDbEntity*>(&e))) point(t->position());
-      else return;
+      if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(&e)))
+        point(line->startPoint()), point(line->endPoint());
+      else if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e)))
+        point(r->position());
+      else if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(&e)))
+        point(d->dimLinePoint()), point(d->textPosition());
+      else if (auto* t = AcDbText::cast(const_cast<AcDbEntity*>(&e)))
+        point(t->position());
+      else
+        return;
       expected[toUtf8(e.objectId().handle().getIntoAsciiBuffer())] = want.str();
     });
   }

@@ -27,16 +27,9 @@ constexpr double kX = 2557000, kY = 5538000;
 class SymbolWalk : public qortest::SymbolTest {
  protected:
   std::unique_ptr<TGeoTrans> sixParams(double m, double degrees) {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
-    EXPECT_TRUE(SetSixParams(run.get(), 1000, -500, m, m, degrees, degrees));
-    return run;
+    return gttest::sixParamRun(document, 1000, -500, m, degrees);
   }
-  std::unique_ptr<TGeoTrans> shift() {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
-    delete run->ltkSaEngine;
-    run->ltkSaEngine = new ShiftEngine();
-    return run;
-  }
+  std::unique_ptr<TGeoTrans> shift() { return gttest::shiftRun(document); }
   struct Placement {
     acad::AcGePoint3d position;
     acad::AcGeScale3d scale;
@@ -63,23 +56,6 @@ class SymbolWalk : public qortest::SymbolTest {
         if (a.tag() == tag) text = a.textString();
       });
     return text;
-  }
-  void clip(acad::AcDbObjectId id, const acad::AcGePoint2dArray& corners) {
-    acad::AcDbBlockReference* reference = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(reference, id, acad::kForWrite), acad::eOk);
-    ASSERT_EQ(reference->createExtensionDictionary(), acad::eOk);
-    acad::AcDbDictionary* extension = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(extension, reference->extensionDictionary(), acad::kForWrite), acad::eOk);
-    auto* filters = new acad::AcDbDictionary;
-    acad::AcDbObjectId filtersId, filterId;
-    ASSERT_EQ(extension->setAt(L"ACAD_FILTER", filters, filtersId), acad::eOk);
-    auto* filter = new acad::AcDbSpatialFilter;
-    ASSERT_EQ(filter->setDefinition(corners, acad::AcGeVector3d::kZAxis, 2, 5, -5, true), acad::eOk);
-    ASSERT_EQ(filters->setAt(L"SPATIAL", filter, filterId), acad::eOk);
-    filter->close();
-    filters->close();
-    extension->close();
-    reference->close();
   }
   acad::AcGePoint2dArray boundaryOf(acad::AcDbObjectId id) {
     acad::AcGePoint2dArray boundary;
@@ -246,8 +222,8 @@ TEST_F(SymbolWalk, TheClipBoundaryMovesOrStaysWithOneMessage) {
   small.append({4, 3});
   wide.append({1, 1});
   wide.append({2e6, 3});
-  clip(inside, small);
-  clip(across, wide);
+  addClip(inside, small, 2, 5, -5);
+  addClip(across, wide, 2, 5, -5);
   auto run = shift();
   clearPrinted();
   ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
@@ -279,7 +255,7 @@ TEST_F(SymbolWalk, AFailingAttributeLeavesTheReferenceAndItsClipMoved) {
   acad::AcGePoint2dArray corners;
   corners.append({39, 49});
   corners.append({41, 51});
-  clip(id, corners);
+  addClip(id, corners, 2, 5, -5);
   auto run = shift();
   ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
   EXPECT_EQ(run->faultyCount, 1);
