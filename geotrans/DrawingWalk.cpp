@@ -206,7 +206,7 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
   // p' - o. An inner definition adds its pair to the outer one.
   const acad::AcGePoint3d origin = definition->origin();
   acad::AcGePoint3d landed = insertion;
-  if (!(isZero(insertion.x) && isZero(insertion.y))) TransformPoint(landed, inverse);
+  if (!IsUnsetPoint(insertion.x, insertion.y)) TransformPoint(landed, inverse);
   const double outer[4] = {offsetInX, offsetInY, offsetOutX, offsetOutY};
   const bool outerUsed = useOffsets;
   const double base[4] = {outerUsed ? outer[0] : 0.0, outerUsed ? outer[1] : 0.0, outerUsed ? outer[2] : 0.0,

@@ -285,4 +285,35 @@ TEST_F(AreaWalk, FacesAndTracesMoveByTheirCorners) {
   });
 }
 
+// One edge copied by its type and moved; another type, no curve or no place
+// for the copy answers false and hands nothing out.
+TEST_F(AreaWalk, AHatchEdgeIsCopiedByItsTypeAndMoved) {
+  auto run = shift();
+  AcGeKnotVector knots(numbers({0, 0, 1, 1}));
+  const AcGeLineSeg2d line({0, 0}, {10, 0});
+  const AcGeCircArc2d arc({0, 0}, 5, 0, kPi / 2);
+  const AcGeEllipArc2d ellipse({0, 0}, AcGeVector2d(1, 0), AcGeVector2d(0, 1), 8, 4, 0, kPi);
+  const AcGeNurbCurve2d spline(1, knots, points({{0, 0}, {3, 4}}));
+  const struct {
+    const AcGeCurve2d* curve;
+    int type;
+    bool copied;
+    AcGePoint2d start;
+  } cases[] = {{&line, kHatchEdgeLine, true, {1000, 2000}},  {&arc, kHatchEdgeCircArc, true, {1005, 2000}},
+               {&ellipse, kHatchEdgeEllipArc, true, {1008, 2000}}, {&spline, kHatchEdgeSpline, true, {1000, 2000}},
+               {&line, 7, false, {}},                               {nullptr, kHatchEdgeLine, false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    AcGeCurve2d* copy = nullptr;
+    EXPECT_EQ(run->DoTransHatchEdge(document, c.curve, c.type, &copy, false), c.copied);
+    EXPECT_EQ(copy != nullptr, c.copied);
+    if (!copy) continue;
+    AcGePoint2d start, end;
+    _EdgeGetEndPoints(copy, c.type, start, end);
+    expectNear(start, c.start, "start");
+    delete copy;
+  }
+  EXPECT_FALSE(run->DoTransHatchEdge(document, &line, kHatchEdgeLine, nullptr, false));
+}
+
 }  // namespace

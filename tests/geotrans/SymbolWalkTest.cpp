@@ -109,26 +109,43 @@ TEST_F(SymbolWalk, ANestedSingleUsePairLandsOnTheImagesOfItsDrawingPositions) {
   const acad::AcDbObjectId innerBlock = addBlock(L"Innen", {inner});
   auto* innerReference = new acad::AcDbBlockReference({250, -120, 0}, innerBlock);
   auto* after = new acad::AcDbLine({-40, 60, 0}, {0, 60, 0});
-  const acad::AcDbObjectId outerBlock = addBlock(L"Aussen", {innerReference, after});
+  // At (0, 0) of the outer definition, which is a position in the drawing.
+  auto* atOrigin = new acad::AcDbLine({7, 8, 0}, {9, 8, 0});
+  auto* originReference = new acad::AcDbBlockReference({0, 0, 0}, addBlock(L"Mitte", {atOrigin}));
+  const acad::AcDbObjectId outerBlock = addBlock(L"Aussen", {innerReference, after, originReference});
+  const acad::AcGeVector3d o(20, 30, 0);
+  {
+    acad::AcDbBlockTableRecord* record = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(record, outerBlock, acad::kForWrite), acad::eOk);
+    record->setOrigin(acad::AcGePoint3d::kOrigin + o);
+    record->close();
+  }
   const acad::AcGePoint3d p(kX + 500, kY - 300, 0);
   const auto outer = addReference(outerBlock, p);
   const acad::AcDbObjectId innerLine = inner->objectId(), afterLine = after->objectId(),
-                           innerId = innerReference->objectId();
-  const std::vector<XY> want = cs2cs(kGk2, kGk3, {{p.x + 253, p.y - 116}, {p.x - 40, p.y + 60}});
-  ASSERT_EQ(want.size(), 2u);
+                           innerId = innerReference->objectId(), originLine = atOrigin->objectId(),
+                           originId = originReference->objectId();
+  // Drawing positions: the outer insertion point plus the local point less
+  // the outer origin.
+  const std::vector<XY> want = cs2cs(
+      kGk2, kGk3, {{p.x + 253 - o.x, p.y - 116 - o.y}, {p.x - 40 - o.x, p.y + 60 - o.y}, {p.x + 7 - o.x, p.y + 8 - o.y}});
+  ASSERT_EQ(want.size(), 3u);
 
   std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
   ASSERT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
   ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
   EXPECT_EQ(run->faultyCount, 0);
-  const acad::AcGePoint3d outerAt = placement(outer).position;
-  const acad::AcGePoint3d innerAt = placement(innerId).position;
-  const acad::AcGePoint3d got = lineStart(innerLine) + innerAt.asVector() + outerAt.asVector();
-  EXPECT_LT(std::hypot(got.x - want[0].x, got.y - want[0].y), 0.001)
-      << got.x << " " << got.y << " want " << want[0].x << " " << want[0].y << " inner " << innerAt.x << " "
-      << innerAt.y << " outer " << outerAt.x << " " << outerAt.y << " line " << lineStart(innerLine).x;
-  const acad::AcGePoint3d gotAfter = lineStart(afterLine) + outerAt.asVector();
-  EXPECT_LT(std::hypot(gotAfter.x - want[1].x, gotAfter.y - want[1].y), 0.001);
+  const acad::AcGeVector3d outerAt = placement(outer).position.asVector() - o;
+  const struct {
+    acad::AcDbObjectId line, reference;
+    const char* what;
+  } lines[] = {{innerLine, innerId, "inner"}, {afterLine, {}, "after the inner"}, {originLine, originId, "at (0, 0)"}};
+  for (size_t i = 0; i < 3; ++i) {
+    const acad::AcGeVector3d placed =
+        lines[i].reference.isNull() ? acad::AcGeVector3d() : placement(lines[i].reference).position.asVector();
+    const acad::AcGePoint3d got = lineStart(lines[i].line) + placed + outerAt;
+    EXPECT_LT(std::hypot(got.x - want[i].x, got.y - want[i].y), 0.001) << lines[i].what;
+  }
   EXPECT_FALSE(run->offsetInX || run->offsetInY || run->offsetOutX || run->offsetOutY);
 }
 
