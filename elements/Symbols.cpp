@@ -384,21 +384,41 @@ bool _ObjectGetSymbolAttributsEnt(const AcDbEntity* entity, AcDbObjectIdArray& i
   return appended;
 }
 
-bool _SymbolGetClipEnt(const AcDbEntity* entity, AcGePoint2dArray& boundary, AcGeVector3d& normal, double& elevation,
-                       double& frontClip, double& backClip, bool& enabled) {
+// The reference's spatial filter opened in the mode and handed to the visit,
+// whose answer is the result (also the changed flag of the close); false
+// without one.
+template <class Visit>
+static bool withSpatialFilter(const AcDbEntity* entity, OpenMode mode, Visit visit) {
   TAcadOpenObj* filters = openFilterDictionary(entity);
   if (!filters) return false;
-  bool read = false;
+  bool answer = false;
   AcDbObjectId spatial;
   if (filters->GetDictionary()->getAt(L"SPATIAL", spatial) == eOk) {
-    if (TAcadOpenObj* filter = _OpenAcDbObject(entity->database(), spatial, kForRead, L"FIELD")) {
-      if (const auto* clip = AcRxObject::cast<AcDbSpatialFilter>(filter->Object))
-        read = clip->getDefinition(boundary, normal, elevation, frontClip, backClip, enabled) == eOk;
-      _CloseAcDbObject(&filter, false, L"FIELD");
+    if (TAcadOpenObj* filter = _OpenAcDbObject(entity->database(), spatial, mode, L"FIELD")) {
+      if (auto* clip = AcRxObject::cast<AcDbSpatialFilter>(filter->Object)) answer = visit(*clip);
+      _CloseAcDbObject(&filter, mode == kForWrite && answer, L"FIELD");
     }
   }
   _CloseAcDbObject(&filters, false, L"ACAD_FILTER");
-  return read;
+  return answer;
+}
+
+bool _SymbolGetClipEnt(const AcDbEntity* entity, AcGePoint2dArray& boundary, AcGeVector3d& normal, double& elevation,
+                       double& frontClip, double& backClip, bool& enabled) {
+  return withSpatialFilter(entity, kForRead, [&](AcDbSpatialFilter& clip) {
+    return clip.getDefinition(boundary, normal, elevation, frontClip, backClip, enabled) == eOk;
+  });
+}
+
+// Writes into the filter the reference has; a reference without one is
+// refused rather than given a new clip.
+bool _ObjectSetSymbolClip(const AcDbEntity* entity, const AcGePoint2dArray& boundary, const AcGeVector3d& normal,
+                          double elevation, double frontClip, double backClip, bool enabled) {
+  return withSpatialFilter(entity, kForWrite, [&](AcDbSpatialFilter& clip) {
+    const ErrorStatus status = clip.setDefinition(boundary, normal, elevation, frontClip, backClip, enabled);
+    if (status != eOk) _PrintAcadError(L"_ObjectSetSymbolClip: error setDefinition", &clip, status);
+    return status == eOk;
+  });
 }
 
 bool _SymbolRemoveClipEnt(const AcDbEntity* entity) {

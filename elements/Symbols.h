@@ -93,4 +93,9 @@ bool _ObjectGetSymbolAttributsEnt(const acad::AcDbEntity* entity, acad::AcDbObje
 // extension dictionary).
 bool _SymbolGetClipEnt(const acad::AcDbEntity* entity, acad::AcGePoint2dArray& boundary, acad::AcGeVector3d& normal,
                        double& elevation, double& frontClip, double& backClip, bool& enabled);
+// Boundary, normal, elevation, clip distances and enabled flag written into
+// the reference's existing filter; false without one or when it refuses.
+bool _ObjectSetSymbolClip(const acad::AcDbEntity* entity, const acad::AcGePoint2dArray& boundary,
+                          const acad::AcGeVector3d& normal, double elevation, double frontClip, double backClip,
+                          bool enabled);
 bool _SymbolRemoveClipEnt(const acad::AcDbEntity* entity);

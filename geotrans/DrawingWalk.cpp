@@ -45,13 +45,6 @@ bool isKindOf(const acad::AcDbObject* object, const wchar_t* className) {
 
 qorString classNameOf(const acad::AcDbObject* object) { return qorString(object->isA()->name().c_str()); }
 
-// Hatches, faces, leaders and dimensions, texts and block references have
-// handlers of their own that this walk does not have yet: they are reported as
-// unknown rather than moved by their extents, which would distort them.
-constexpr const wchar_t* kClassesWithoutHandler[] = {L"AcDbHatch", L"AcDbTrace", L"AcDbFace", L"AcDbMLeader",
-                                                     L"AcDbLeader", L"AcDbDimension"};
-constexpr TCADObjectKind kBlockKind = 8;
-
 }  // namespace
 
 bool TGeoTrans::IsKernelTransformable(acad::AcDbDatabase* database, acad::AcDbObjectId id) {
@@ -65,6 +58,9 @@ bool TGeoTrans::IsKernelTransformable(acad::AcDbDatabase* database, acad::AcDbOb
 
 bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, const qorString&) {
   ResetCounters();
+  // The leaders moved belong to one walk: a second walk of the same run (the
+  // import after an export) moves them again.
+  handledIds.RemoveAll();
   acad::AcDbDatabase* database = databaseOf(document);
   if (!database) return false;
   const int n = _ModelObjCount(database);
@@ -135,26 +131,42 @@ bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* en
   }
   // Class tests first: derived classes match their base.
   if (isKindOf(entity, L"AcDbRegion")) return DoTransByExtents(document, entity, inverse);
-  const TCADObjectKind kind = _GetAcDbObjectKind(entity);
-  bool withoutHandler = kind == kBlockKind || kind == kTextObjectKind;
-  for (const wchar_t* name : kClassesWithoutHandler) withoutHandler = withoutHandler || isKindOf(entity, name);
-  if (withoutHandler) {
-    ++unhandledClasses[classNameOf(entity)];
-    return false;
-  }
+  if (isKindOf(entity, L"AcDbHatch")) return DoTransNonAssociativeHatches(document, entity, inverse);
+  if (isKindOf(entity, L"AcDbTrace") || isKindOf(entity, L"AcDbFace")) return DoTransFaces(document, entity, inverse);
+  if (isKindOf(entity, L"AcDbMLeader")) return DoTransMLeader(document, entity, inverse);
   if (isKindOf(entity, L"AcDbViewport")) return DoTransViewport(document, entity, inverse);
+  if (isKindOf(entity, L"AcDbLeader")) return DoTransLeader(document, entity, inverse);
   if (isKindOf(entity, L"AcDbSpline")) return DoTransSpline(document, entity, inverse);
   if (isKindOf(entity, L"AcDbSolid")) return DoTransSolid(document, entity, inverse);
   if (isKindOf(entity, L"AcDbShape")) return DoTransShape(document, entity, inverse);
+  using DimensionHandler = bool (TGeoTrans::*)(acad::AcApDocument*, acad::AcDbEntity*, bool);
+  static const struct {
+    const wchar_t* className;
+    DimensionHandler handler;
+  } kDimensions[] = {{L"AcDbAlignedDimension", &TGeoTrans::DoTransAlignedDimension},
+                     {L"AcDbArcDimension", &TGeoTrans::DoTransArcDimension},
+                     {L"AcDbDiametricDimension", &TGeoTrans::DoTransDiametricDimension},
+                     {L"AcDbRadialDimensionLarge", &TGeoTrans::DoTransRadialLargeDimension},
+                     {L"AcDbOrdinateDimension", &TGeoTrans::DoTransOrdinateDimension},
+                     {L"AcDbRotatedDimension", &TGeoTrans::DoTransRotatedDimension},
+                     {L"AcDbRadialDimension", &TGeoTrans::DoTransRadialDimension},
+                     {L"AcDb3PointAngularDimension", &TGeoTrans::DoTrans3PointDimension},
+                     {L"AcDb2LineAngularDimension", &TGeoTrans::DoTrans2LineDimension}};
+  for (const auto& dimension : kDimensions)
+    if (isKindOf(entity, dimension.className)) return (this->*dimension.handler)(document, entity, inverse);
+  if (isKindOf(entity, L"AcDbDimension")) return DoTransDimension();
   if (isKindOf(entity, L"AcDbUnderlayReference")) return DoTransUnderlayReference(document, entity, inverse);
 
+  const TCADObjectKind kind = _GetAcDbObjectKind(entity);
   switch (kind) {
     case 1: return DoTransFillPolygon(document, entity, inverse);
     case 2: return DoTransRasterImage(document, entity, inverse);
     case 5: return DoTransPoint(document, entity, inverse);
     case 6: return DoTransLine(document, entity, inverse);
     case 7: return DoTransCircle(document, entity, inverse);
+    case 8: return DoTransSymbol(document, entity, inverse);
     case 9: return true;
+    case kTextObjectKind: return DoTransText(document, entity, inverse);
     case 13: return DoTransEllipse(document, entity, inverse);
     case 18: return DoTransPolygon(document, entity, inverse);
     case kSolid3dKind: return DoTransSolid3d(document, entity, inverse);
@@ -172,8 +184,6 @@ bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* en
   ++unhandledClasses[name];
   return false;
 }
-
-bool TGeoTrans::DoTransAssociativeElements(acad::AcApDocument*, bool) { return true; }
 
 // --- Single-use block definitions -------------------------------------------------------
 
@@ -196,7 +206,7 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
   // p' - o. An inner definition adds its pair to the outer one.
   const acad::AcGePoint3d origin = definition->origin();
   acad::AcGePoint3d landed = insertion;
-  if (!(isZero(insertion.x) && isZero(insertion.y))) TransformPoint(landed, inverse);
+  if (!IsUnsetPoint(insertion.x, insertion.y)) TransformPoint(landed, inverse);
   const double outer[4] = {offsetInX, offsetInY, offsetOutX, offsetOutY};
   const bool outerUsed = useOffsets;
   const double base[4] = {outerUsed ? outer[0] : 0.0, outerUsed ? outer[1] : 0.0, outerUsed ? outer[2] : 0.0,

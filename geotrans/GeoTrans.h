@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "api/InterfaceRecords.h"
 #include "crs/CrsTypes.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
+#include "platform/acad/ge/GeArrays.h"
 #include "platform/acad/ge/GePoint2d.h"
 #include "platform/acad/ge/GePoint3d.h"
 
@@ -29,6 +31,8 @@ class AcGeCurve2d;
 class AcGeLineSeg2d;
 class AcGeCircArc2d;
 class AcGeEllipArc2d;
+class AcGeNurbCurve2d;
+class AcDbHatch;
 }  // namespace acad
 
 namespace CRS {
@@ -195,6 +199,53 @@ class TGeoTrans final {
   bool DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
   bool DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
 
+  // --- Block references ------------------------------------------------------------
+  // A single-use, unscaled, unrotated reference has its definition moved in
+  // place; any other gets an insertion point, and by symbolMode a turn and a
+  // scale, fitted to the transformation near it. Then its attributes, the
+  // coordinate texts of a survey-point symbol and its clip follow.
+  bool DoTransSymbol(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+
+  // --- Annotation --------------------------------------------------------------------
+  // Each dimension kind by its defining points; one point that fails leaves
+  // the dimension unchanged, counted once.
+  bool DoTransAlignedDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransArcDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransDiametricDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransRadialDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransRadialLargeDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransOrdinateDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransRotatedDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTrans3PointDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTrans2LineDimension(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  // A dimension of a kind without handler: said, and false.
+  bool DoTransDimension();
+  // Texts, multiline texts and attributes with their banner: the whole text
+  // or nothing. A text at x or y zero is left alone without a word.
+  bool DoTransText(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  // A leader moved with its text, or annotated by a multiline text, is left.
+  bool DoTransLeader(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransMLeader(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+
+  // --- Hatches and faces -----------------------------------------------------------
+  // Every loop is transformed first; the loops are replaced only when all
+  // were, otherwise the hatch stays as it was, counted once. An associative
+  // hatch is left to DoTransAssociativeElements.
+  bool DoTransNonAssociativeHatches(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  // Appends the transformed loop to the hatch; the read edges are deleted.
+  // False when a vertex or an edge of types 1 to 4 fails.
+  bool DoTransHatchLoop(acad::AcApDocument* document, acad::AcDbHatch* hatch, int loopType, int loopIndex,
+                        acad::AcGeVoidPointerArray& edges, acad::AcGeIntArray& edgeTypes,
+                        acad::AcGePoint2dArray& vertices, acad::AcGeDoubleArray& bulges, bool inverse);
+  bool DoTransFaces(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransNurbCurve(acad::AcApDocument* document, acad::AcGeNurbCurve2d& curve, bool inverse);
+  // Without callers: the hatch test of the dispatch, one edge copied by type
+  // and transformed, one associative hatch rebuilt and evaluated.
+  bool DoTransHatch(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
+  bool DoTransHatchEdge(acad::AcApDocument* document, const acad::AcGeCurve2d* curve, int edgeType,
+                        acad::AcGeCurve2d** copy, bool inverse);
+  bool DoTransAssociativeHatches(acad::AcDbHatch* hatch);
+
   // --- The NTv2 catalogue -------------------------------------------------------
   // Two roots with one layout, COUNTRY/PART/GRID.gsb (state grid: GRID.txt),
   // with info files COUNTRY.dir, PART.dir and GRID.gsi: the installation's
@@ -277,6 +328,18 @@ class TGeoTrans final {
   bool GetSixParams(double& tx, double& ty, double& mx, double& my, double& rx, double& ry) const;
 
  private:
+  // Scale factors and turn angles (degrees, counter-clockwise) of the affine
+  // transformation fitted to a box, with the run that maps points by it.
+  struct BoxFit {
+    std::unique_ptr<TGeoTrans> run;
+    double m1 = 1, m2 = 1, alpha = 0, beta = 0;
+  };
+  bool FitBox(acad::AcApDocument* document, const acad::AcGePoint3d (&p)[3], const acad::AcGePoint3d (&q)[3],
+              BoxFit& fit);
+  // A point at the origin of the drawing counts as unset; inside a walked
+  // block definition the origin is a real position.
+  bool IsUnsetPoint(double x, double y) const;
+
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
   bool Step(double x, double y, double& outX, double& outY, bool inverse);

@@ -364,6 +364,24 @@ bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity*
   return result;
 }
 
+// The affine transformation through three box points and their images: a
+// pass-point run of its own with distribution setting 3.
+bool TGeoTrans::FitBox(acad::AcApDocument* document, const acad::AcGePoint3d (&p)[3], const acad::AcGePoint3d (&q)[3],
+                       BoxFit& fit) {
+  fit.run.reset(CreateGeoTrans(document, gtPassPoints, qorString()));
+  if (!fit.run) return false;
+  CRS::DoubleArray sx, sy, tx, ty;
+  for (int i = 0; i < 3; ++i) {
+    sx.Add(p[i].x);
+    sy.Add(p[i].y);
+    tx.Add(q[i].x);
+    ty.Add(q[i].y);
+  }
+  double dx = 0, dy = 0;
+  return ::SetPassPointsAndCalc(fit.run.get(), sx, sy, tx, ty, 3) &&
+         ::GetPassPointParams(fit.run.get(), &dx, &dy, &fit.m1, &fit.m2, &fit.alpha, &fit.beta);
+}
+
 bool TGeoTrans::DoTransByExtents(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
   acad::AcGePoint3d low, high;
   if (!_ObjectGetGeomExtents(entity, low, high)) return false;
@@ -387,21 +405,10 @@ bool TGeoTrans::DoTransByExtents(acad::AcApDocument* document, acad::AcDbEntity*
     MarkFaulty(entity);
     return false;
   }
-  // The affine transformation through the three box points and their images.
-  std::unique_ptr<TGeoTrans> fit(CreateGeoTrans(document, gtPassPoints, qorString()));
-  if (!fit) return false;
-  CRS::DoubleArray sx, sy, tx, ty;
-  for (int i = 0; i < 3; ++i) {
-    sx.Add(p[i].x);
-    sy.Add(p[i].y);
-    tx.Add(q[i].x);
-    ty.Add(q[i].y);
-  }
-  double dx = 0, dy = 0, m1 = 1, m2 = 1, alpha = 0, beta = 0;
+  BoxFit fit;
   double fx = c.x, fy = c.y;
-  if (!::SetPassPointsAndCalc(fit.get(), sx, sy, tx, ty, 3) ||
-      !::GetPassPointParams(fit.get(), &dx, &dy, &m1, &m2, &alpha, &beta) || !fit->TransformForward(c.x, c.y, fx, fy))
-    return false;
+  if (!FitBox(document, p, q, fit) || !fit.run->TransformForward(c.x, c.y, fx, fy)) return false;
+  const double m1 = fit.m1, m2 = fit.m2, alpha = fit.alpha, beta = fit.beta;
   const double scale = (m1 + m2) / 2.0;
   // The fitted angles turn counter-clockwise, as the element must.
   const double theta = (alpha + beta) / 2.0;

@@ -548,9 +548,16 @@ ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
       });
     }
   });
-  for (const AcDbObjectIterator::Entry& entry : attributes_.entries()) {
+  // A resident attribute is read through an open of its own, as any entity.
+  auto addAttribute = [&](AcDbEntity* attribute) {
     AcDbExtents part;
-    if (entry.entity->getGeomExtents(part) == eOk) extents.addExt(part);
+    if (attribute->getGeomExtents(part) == eOk) extents.addExt(part);
+  };
+  for (const AcDbObjectIterator::Entry& entry : attributes_.entries()) {
+    if (entry.id.isNull())
+      addAttribute(entry.entity);
+    else
+      readObject<AcDbEntity>(entry.id, addAttribute);
   }
   return extents.isEmpty() ? eNullExtents : eOk;
 }

@@ -68,8 +68,8 @@ using detail::DxfTextWriter;
 
 // Types of the format itself: their classes need no entry in CLASSES.
 constexpr std::wstring_view kBuiltInTypes[] = {
-    L"3DFACE",   L"3DSOLID",    L"ARC",        L"ATTDEF",     L"ATTRIB",  L"CIRCLE",  L"DICTIONARY", L"ELLIPSE",
-    L"GROUP",    L"HATCH",      L"INSERT",     L"LEADER",     L"LINE",    L"LWPOLYLINE", L"MLINE",   L"MTEXT",
+    L"3DFACE",   L"3DSOLID",    L"ARC",        L"ATTDEF",     L"ATTRIB",  L"CIRCLE",  L"DICTIONARY", L"DIMENSION",
+    L"ELLIPSE",  L"GROUP",      L"HATCH",      L"INSERT",     L"LEADER",     L"LINE",    L"LWPOLYLINE", L"MLINE",   L"MTEXT",
     L"POINT",    L"POLYLINE",   L"RAY",        L"REGION",     L"SPLINE",  L"TEXT",    L"TRACE",      L"VERTEX",
     L"VIEWPORT", L"XLINE",      L"BLOCK_RECORD", L"LAYER",    L"LTYPE",   L"APPID",   L"STYLE",      L"VPORT",
     L"VIEW",     L"UCS",        L"DIMSTYLE",   L"TABLE",      L"LAYOUT",     L"XRECORD"};
@@ -609,15 +609,14 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
       if (custom != customClasses.end() && !isBuiltInType(record.type)) {
         record.rxClass = acrxFindClass(custom->second.c_str());
       } else {
-        // Classes of one DXF name (the two polylines, their vertices) are
-        // told apart by their subclass marker.
+        // Classes of one DXF name (the two polylines, their vertices, the
+        // dimensions) are told apart by their subclass markers: the last
+        // that names one of them is the most derived.
         auto [first, last] = byDxfName.equal_range(record.type);
-        for (auto it = first; it != last && !record.rxClass; ++it)
-          for (const DxfRawGroup* c = record.begin; c < record.end; ++c)
-            if (c->code == 100 && textOf(*c) == it->second->name()) {
-              record.rxClass = it->second;
-              break;
-            }
+        for (const DxfRawGroup* c = record.begin; c < record.end; ++c)
+          if (c->code == 100)
+            for (auto it = first; it != last; ++it)
+              if (textOf(*c) == it->second->name()) record.rxClass = it->second;
         if (!record.rxClass && first != last && std::next(first) == last) record.rxClass = first->second;
       }
     }

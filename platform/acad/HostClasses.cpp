@@ -3,6 +3,7 @@
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbDimension.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbField.h"
 #include "platform/acad/DbGeoData.h"
@@ -12,6 +13,7 @@
 #include "platform/acad/DbMaterial.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
+#include "platform/acad/DbMLeader.h"
 #include "platform/acad/DbMline.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbProxy.h"
@@ -22,6 +24,7 @@
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSpatialFilter.h"
 #include "platform/acad/DbSpline.h"
+#include "platform/acad/DbSurface.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbVertexPolylines.h"
@@ -106,6 +109,17 @@ const HostClass kHostClasses[] = {
     {L"AcDbTrace", L"AcDbEntity", L"TRACE", construct<AcDbTrace>},
     {L"AcDbSolid", L"AcDbEntity", L"SOLID", construct<AcDbSolid>},
     {L"AcDbShape", L"AcDbEntity", L"SHAPE", construct<AcDbShape>},
+    {L"AcDbMLeader", L"AcDbEntity", L"MULTILEADER", construct<AcDbMLeader>},
+    {L"AcDbDimension", L"AcDbEntity", nullptr, nullptr},
+    {L"AcDbAlignedDimension", L"AcDbDimension", L"DIMENSION", construct<AcDbAlignedDimension>},
+    {L"AcDbRotatedDimension", L"AcDbDimension", L"DIMENSION", construct<AcDbRotatedDimension>},
+    {L"AcDbArcDimension", L"AcDbDimension", L"ARC_DIMENSION", construct<AcDbArcDimension>},
+    {L"AcDbDiametricDimension", L"AcDbDimension", L"DIMENSION", construct<AcDbDiametricDimension>},
+    {L"AcDbRadialDimension", L"AcDbDimension", L"DIMENSION", construct<AcDbRadialDimension>},
+    {L"AcDbRadialDimensionLarge", L"AcDbDimension", L"LARGE_RADIAL_DIMENSION", construct<AcDbRadialDimensionLarge>},
+    {L"AcDbOrdinateDimension", L"AcDbDimension", L"DIMENSION", construct<AcDbOrdinateDimension>},
+    {L"AcDb3PointAngularDimension", L"AcDbDimension", L"DIMENSION", construct<AcDb3PointAngularDimension>},
+    {L"AcDb2LineAngularDimension", L"AcDbDimension", L"DIMENSION", construct<AcDb2LineAngularDimension>},
     {L"AcDbUnderlayReference", L"AcDbEntity", nullptr, nullptr},
     {L"AcDbPdfReference", L"AcDbUnderlayReference", L"PDFUNDERLAY", construct<AcDbPdfReference>},
     {L"AcDbUnderlayDefinition", L"AcDbObject", nullptr, nullptr},
@@ -114,6 +128,8 @@ const HostClass kHostClasses[] = {
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
     {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
+    {L"AcDbSurface", L"AcDbEntity", L"SURFACE", construct<AcDbSurface>},
+    {L"AcDbPlaneSurface", L"AcDbSurface", L"PLANESURFACE", construct<AcDbPlaneSurface>},
     {L"AcDbGroup", L"AcDbObject", L"GROUP", construct<AcDbGroup>},
     {L"AcDbLayout", L"AcDbObject", L"LAYOUT", construct<AcDbLayout>},
     {L"AcDbVisualStyle", L"AcDbObject", L"VISUALSTYLE", construct<AcDbVisualStyle>},

@@ -7,6 +7,8 @@
 
 #include "elements/ElementFixture.h"
 #include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbSpatialFilter.h"
 
 namespace qortest {
 
@@ -52,6 +54,27 @@ class SymbolTest : public ElementTest {
     }
     open->close();
     return id;
+  }
+
+  // A spatial clip in the reference's extension dictionary, as the host's
+  // clip command leaves it.
+  static void addClip(acad::AcDbObjectId reference, const acad::AcGePoint2dArray& corners, double elevation,
+                      double front, double back) {
+    acad::AcDbBlockReference* open = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(open, reference, acad::kForWrite), acad::eOk);
+    ASSERT_EQ(open->createExtensionDictionary(), acad::eOk);
+    acad::AcDbDictionary* extension = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(extension, open->extensionDictionary(), acad::kForWrite), acad::eOk);
+    auto* filters = new acad::AcDbDictionary;
+    acad::AcDbObjectId filtersId, filterId;
+    ASSERT_EQ(extension->setAt(L"ACAD_FILTER", filters, filtersId), acad::eOk);
+    auto* filter = new acad::AcDbSpatialFilter;
+    ASSERT_EQ(filter->setDefinition(corners, acad::AcGeVector3d::kZAxis, elevation, front, back, true), acad::eOk);
+    ASSERT_EQ(filters->setAt(L"SPATIAL", filter, filterId), acad::eOk);
+    filter->close();
+    filters->close();
+    extension->close();
+    open->close();
   }
 
   // Appended to the model space of another drawing; its id.

@@ -330,23 +330,7 @@ TEST_F(Symbols, SpatialClipReadAndRemoved) {
   AcGePoint2dArray corners;
   corners.append({1, 1});
   corners.append({4, 3});
-  {
-    AcDbBlockReference* reference = nullptr;
-    ASSERT_EQ(acdbOpenObject(reference, clipped, kForWrite), eOk);
-    ASSERT_EQ(reference->createExtensionDictionary(), eOk);
-    AcDbDictionary* extension = nullptr;
-    ASSERT_EQ(acdbOpenObject(extension, reference->extensionDictionary(), kForWrite), eOk);
-    auto* filters = new AcDbDictionary;
-    AcDbObjectId filtersId, filterId;
-    ASSERT_EQ(extension->setAt(L"ACAD_FILTER", filters, filtersId), eOk);
-    auto* filter = new AcDbSpatialFilter;
-    ASSERT_EQ(filter->setDefinition(corners, AcGeVector3d::kZAxis, 2, 5, -5, true), eOk);
-    ASSERT_EQ(filters->setAt(L"SPATIAL", filter, filterId), eOk);
-    filter->close();
-    filters->close();
-    extension->close();
-    reference->close();
-  }
+  addClip(clipped, corners, 2, 5, -5);
   auto clipOf = [&](AcDbObjectId id, AcGePoint2dArray& boundary, double& elevation, double& front, double& back) {
     AcGeVector3d normal;
     bool enabled = false, read = false;

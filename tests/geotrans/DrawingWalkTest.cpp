@@ -49,12 +49,7 @@ using gttest::ShiftEngine;
 
 class DrawingWalk : public qortest::ElementTest {
  protected:
-  std::unique_ptr<TGeoTrans> shift() {
-    std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
-    delete run->ltkSaEngine;
-    run->ltkSaEngine = new ShiftEngine();
-    return run;
-  }
+  std::unique_ptr<TGeoTrans> shift() { return shiftRun(document); }
   std::unique_ptr<TGeoTrans> zoneChange() {
     std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
     EXPECT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
@@ -334,11 +329,7 @@ namespace {
 using namespace gttest;
 
 // x' = tx + cos(30°)·x − sin(30°)·y, y' = ty + sin(30°)·x + cos(30°)·y.
-std::unique_ptr<TGeoTrans> turn30(acad::AcApDocument* document) {
-  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
-  EXPECT_TRUE(SetSixParams(run.get(), 1000, -500, 1, 1, 30, 30));
-  return run;
-}
+std::unique_ptr<TGeoTrans> turn30(acad::AcApDocument* document) { return sixParamRun(document, 1000, -500, 1, 30); }
 
 acad::AcGePoint3d image(TGeoTrans& run, acad::AcGePoint3d p) {
   EXPECT_TRUE(run.TransformPoint(p, false));
@@ -385,12 +376,7 @@ TEST_F(DrawingWalkParts, ARegionTurnsWithTheTransformationOntoTheImagesOfItsVert
   // other: their intersection has the whole area.
   std::vector<XY> source;
   for (const auto& c : corners) source.push_back({c.x, c.y});
-  const double r = 30 * kPi / 180;
-  std::ostringstream pipeline;
-  pipeline.precision(17);
-  pipeline << "+proj=affine +xoff=1000 +yoff=-500 +s11=" << std::cos(r) << " +s12=" << -std::sin(r)
-           << " +s21=" << std::sin(r) << " +s22=" << std::cos(r);
-  const std::vector<XY> target = cct(pipeline.str(), source);
+  const std::vector<XY> target = cct(affinePipeline(1000, -500, 30), source);
   ASSERT_EQ(target.size(), 4u);
   std::vector<acad::AcGePoint3d> images;
   for (const XY& t : target) images.push_back({t.x, t.y, 0});
@@ -594,26 +580,58 @@ for solid in doc.modelspace().query('SOLID'):
 
 namespace {
 
-// A module's 3D solid is the kernel's to move; texts wait for their handler
-// and are listed as unknown, an empty one not counted at all.
-TEST_F(DrawingWalk, AModulesSolidMovesAndTextsAreListedAsUnknown) {
+}  // namespace
+
+// An entity class of no handler and without extents.
+class WalkMarker : public acad::AcDbEntity {
+ public:
+  ACAD_DECLARE_MEMBERS(WalkMarker)
+};
+ACAD_DEFINE_MEMBERS(WalkMarker, L"WalkMarker")
+
+namespace {
+
+// A module's 3D solid is the kernel's to move; texts move, an empty one not
+// counted at all; two elements of a class without handler are listed as
+// unknown.
+TEST_F(DrawingWalk, AModulesSolidAndTextsMoveAndUnknownClassesAreListed) {
+  acad::AcRxClass* marker =
+      acad::newAcRxClass(L"WalkMarker", L"AcDbEntity", 0, 0, 0, [] { return static_cast<acad::AcRxObject*>(new WalkMarker); },
+                         L"WALKMARKER", L"");
   auto* box = new acad::AcDb3dSolid();
   ASSERT_EQ(box->createBox(10, 20, 30), acad::eOk);
   const acad::AcDbObjectId solid = add(box);
   ASSERT_TRUE(_ObjectOccupyOwner(db, 1, solid, false));
-  add(new acad::AcDbText({5, 5, 0}, L"Flur 3"));
+  const acad::AcDbObjectId text = add(new acad::AcDbText({5, 5, 0}, L"Flur 3"));
   add(new acad::AcDbText({7, 5, 0}, L"Flurstück 12"));
   add(new acad::AcDbText({9, 5, 0}, L""));
+  add(new WalkMarker);
+  add(new WalkMarker);
   auto run = shift();
   clearPrinted();
   ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
-  EXPECT_EQ(run->elementCount, 3);
+  EXPECT_EQ(run->elementCount, 5);
   EXPECT_EQ(run->GetUnhandledCount(), 2);
-  EXPECT_EQ(run->GetCount(), 1);
+  EXPECT_EQ(run->GetCount(), 3);
   const std::wstring trace = printed();
-  EXPECT_NE(trace.find(L"1 von 3 Elementen transformiert."), std::wstring::npos) << trace;
+  EXPECT_NE(trace.find(L"3 von 5 Elementen transformiert."), std::wstring::npos) << trace;
   EXPECT_NE(trace.find(L"Unbekannt:"), std::wstring::npos) << trace;
-  EXPECT_NE(trace.find(L"  AcDbText: 2"), std::wstring::npos) << trace;
+  EXPECT_NE(trace.find(L"  WalkMarker: 2"), std::wstring::npos) << trace;
+  auto* moved1 = open<acad::AcDbText>(text);
+  EXPECT_EQ(moved1->position(), acad::AcGePoint3d(1005, 2005, 0));
+  moved1->close();
+  acad::AcDbObjectIdArray markers;
+  {
+    acad::AcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(model, modelSpaceId(), acad::kForWrite), acad::eOk);
+    for (auto it = model->newIterator(); !it->done(); it->step()) {
+      acad::AcDbEntity* e = nullptr;
+      if (acad::acdbOpenObject(e, it->getEntityId(), acad::kForWrite) != acad::eOk) continue;
+      if (e->isA() == marker) e->erase();
+      e->close();
+    }
+    model->close();
+  }
   auto* moved = open<acad::AcDb3dSolid>(solid);
   acad::AcDbExtents box2;
   ASSERT_EQ(moved->getGeomExtents(box2), acad::eOk);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,31 @@ class ShiftEngine : public CRS::CrsLtkSa {
     return result;
   }
 };
+
+// A run of the shift above.
+inline std::unique_ptr<TGeoTrans> shiftRun(acad::AcApDocument* document) {
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtLtkSa, qorString()));
+  delete run->ltkSaEngine;
+  run->ltkSaEngine = new ShiftEngine();
+  return run;
+}
+
+// A six-parameter run of one scale and one turn for both axes (degrees,
+// counter-clockwise), and the same affine transformation as cct's pipeline.
+inline std::unique_ptr<TGeoTrans> sixParamRun(acad::AcApDocument* document, double tx, double ty, double m,
+                                              double degrees) {
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtSixParams, qorString()));
+  EXPECT_TRUE(SetSixParams(run.get(), tx, ty, m, m, degrees, degrees));
+  return run;
+}
+inline std::string affinePipeline(double tx, double ty, double degrees) {
+  const double r = degrees * 3.141592653589793 / 180;
+  std::ostringstream pipeline;
+  pipeline.precision(17);
+  pipeline << "+proj=affine +xoff=" << tx << " +yoff=" << ty << " +s11=" << std::cos(r) << " +s12=" << -std::sin(r)
+           << " +s21=" << std::sin(r) << " +s22=" << std::cos(r);
+  return pipeline.str();
+}
 
 // cadhost on the script, with a registry of its own.
 inline qortest::ProgramResult runCadhost(const std::string& script) {

@@ -1,11 +1,16 @@
 #include "EntitySamples.h"
 
 #include <cmath>
+#include <memory>
+#include <string>
 
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbDimension.h"
+#include "platform/acad/DbMLeader.h"
+#include "platform/acad/DbSurface.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLeader.h"
@@ -71,6 +76,11 @@ const T& as(const AcDbObject& object) {
 }
 
 // Puts the object under the key of a dictionary ("*" makes a key).
+int appendedDimensions(AcDbDatabase&) {
+  static int count = 0;
+  return ++count;
+}
+
 AcDbObjectId addEntry(AcDbObjectId dictionaryId, const wchar_t* key, AcDbObject* object) {
   AcDbDictionary* dictionary = nullptr;
   AcDbObjectId id;
@@ -82,6 +92,34 @@ AcDbObjectId addEntry(AcDbObjectId dictionaryId, const wchar_t* key, AcDbObject*
   object->close();
   dictionary->close();
   return id;
+}
+
+
+// A dimension drawn from a block of its own, as the host makes one, with its
+// text position at (1, 2, 0).
+template <class D, class Setup>
+AcDbObjectId appendDimension(AcDbDatabase& db, Setup setup) {
+  auto* block = new AcDbBlockTableRecord;
+  block->setName((L"Bema\u00dfung " + std::to_wstring(appendedDimensions(db))).c_str());
+  AcDbBlockTable* table = nullptr;
+  AcDbObjectId blockId;
+  if (acdbOpenObject(table, db.blockTableId(), kForWrite) != eOk) return {};
+  table->add(blockId, block);
+  block->close();
+  table->close();
+  auto* dimension = new D;
+  dimension->setDimBlockId(blockId);
+  dimension->setTextPosition({1, 2, 0});
+  setup(*dimension);
+  return append(db, dimension);
+}
+
+// The definition point and text position, then the kind's further points.
+std::vector<double> dimensionPoints(const AcDbDimension& d, std::initializer_list<AcGePoint3d> points) {
+  std::vector<double> n;
+  for (const AcGePoint3d& p : points) add(n, p);
+  add(n, d.textPosition());
+  return n;
 }
 
 // A square with one bulged side, a loop of hatches and MPolygons.
@@ -422,6 +460,171 @@ const std::vector<EntitySample> kSamples = {
        double area = 0;
        as<AcDbRegion>(e).getArea(area);
        return std::vector<double>{area};
+     },
+     nullptr},
+    {"AcDbAlignedDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbAlignedDimension>(db, [](AcDbAlignedDimension& d) {
+         d.setDimLinePoint({5, 8, 0}), d.setXLine1Point({0, 0, 0}), d.setXLine2Point({10, 0, 0});
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbAlignedDimension>(e);
+       return dimensionPoints(d, {d.dimLinePoint(), d.xLine1Point(), d.xLine2Point()});
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint2, *e.dxf.defpoint3, *e.dxf.text_midpoint]"},
+    {"AcDbRotatedDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbRotatedDimension>(db, [](AcDbRotatedDimension& d) {
+         d.setDimLinePoint({5, 8, 0}), d.setXLine1Point({0, 0, 0}), d.setXLine2Point({10, 3, 0});
+         d.setRotation(0.5);
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbRotatedDimension>(e);
+       std::vector<double> n = dimensionPoints(d, {d.dimLinePoint(), d.xLine1Point(), d.xLine2Point()});
+       n.push_back(d.rotation() * kDegrees);
+       return n;
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint2, *e.dxf.defpoint3, *e.dxf.text_midpoint, e.dxf.angle]"},
+    {"AcDbArcDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbArcDimension>(db, [](AcDbArcDimension& d) {
+         d.setArcPoint({0, 12, 0}), d.setXLine1Point({10, 0, 0}), d.setXLine2Point({-10, 0, 0});
+         d.setCenterPoint({0, 0, 0}), d.setLeader1Point({1, 1, 0}), d.setLeader2Point({2, 2, 0});
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbArcDimension>(e);
+       return dimensionPoints(d, {d.arcPoint(), d.xLine1Point(), d.xLine2Point(), d.centerPoint(), d.leader1Point(),
+                                  d.leader2Point()});
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint2, *e.dxf.defpoint3, *e.dxf.defpoint4, *e.dxf.leader_point1, "
+     "*e.dxf.leader_point2, *e.dxf.text_midpoint]"},
+    {"AcDbDiametricDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbDiametricDimension>(db, [](AcDbDiametricDimension& d) {
+         d.setFarChordPoint({-5, 0, 0}), d.setChordPoint({5, 0, 0}), d.setLeaderLength(2);
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbDiametricDimension>(e);
+       std::vector<double> n = dimensionPoints(d, {d.farChordPoint(), d.chordPoint()});
+       n.push_back(d.leaderLength());
+       return n;
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint4, *e.dxf.text_midpoint, e.dxf.leader_length]"},
+    {"AcDbRadialDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbRadialDimension>(db, [](AcDbRadialDimension& d) {
+         d.setCenter({3, 3, 0}), d.setChordPoint({8, 3, 0}), d.setLeaderLength(1.5);
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbRadialDimension>(e);
+       std::vector<double> n = dimensionPoints(d, {d.center(), d.chordPoint()});
+       n.push_back(d.leaderLength());
+       return n;
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint4, *e.dxf.text_midpoint, e.dxf.leader_length]"},
+    {"AcDbRadialDimensionLarge",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbRadialDimensionLarge>(db, [](AcDbRadialDimensionLarge& d) {
+         d.setCenter({0, 0, 0}), d.setChordPoint({30, 40, 0}), d.setOverrideCenter({10, 5, 0});
+         d.setJogPoint({12, 10, 0});
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbRadialDimensionLarge>(e);
+       return dimensionPoints(d, {d.center(), d.chordPoint(), d.overrideCenter(), d.jogPoint()});
+     },
+     "[*e.dxf.defpoint, *e.dxf.chord_point, *e.dxf.override_center, *e.dxf.jog_point, *e.dxf.text_midpoint]"},
+    {"AcDbOrdinateDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDbOrdinateDimension>(db, [](AcDbOrdinateDimension& d) {
+         d.setOrigin({0, 0, 0}), d.setDefiningPoint({7, 9, 0}), d.setLeaderEndPoint({7, 15, 0}), d.useXAxis();
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDbOrdinateDimension>(e);
+       std::vector<double> n = dimensionPoints(d, {d.origin(), d.definingPoint(), d.leaderEndPoint()});
+       n.push_back(d.isUsingXAxis() ? 64 : 0);
+       return n;
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint2, *e.dxf.defpoint3, *e.dxf.text_midpoint, e.dxf.dimtype & 64]"},
+    {"AcDb3PointAngularDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDb3PointAngularDimension>(db, [](AcDb3PointAngularDimension& d) {
+         d.setArcPoint({6, 6, 0}), d.setXLine1Point({10, 0, 0}), d.setXLine2Point({0, 10, 0});
+         d.setCenterPoint({0, 0, 0});
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDb3PointAngularDimension>(e);
+       return dimensionPoints(d, {d.arcPoint(), d.xLine1Point(), d.xLine2Point(), d.centerPoint()});
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint2, *e.dxf.defpoint3, *e.dxf.defpoint4, *e.dxf.text_midpoint]"},
+    {"AcDb2LineAngularDimension",
+     [](AcDbDatabase& db) {
+       return appendDimension<AcDb2LineAngularDimension>(db, [](AcDb2LineAngularDimension& d) {
+         d.setXLine1Start({0, 0, 0}), d.setXLine1End({10, 0, 0}), d.setXLine2Start({0, 1, 0});
+         d.setXLine2End({8, 9, 0}), d.setArcPoint({7, 4, 0});
+       });
+     },
+     [](const AcDbObject& e) {
+       const auto& d = as<AcDb2LineAngularDimension>(e);
+       return dimensionPoints(d, {d.xLine2End(), d.xLine1Start(), d.xLine1End(), d.xLine2Start(), d.arcPoint()});
+     },
+     "[*e.dxf.defpoint, *e.dxf.defpoint2, *e.dxf.defpoint3, *e.dxf.defpoint4, *e.dxf.defpoint5, "
+     "*e.dxf.text_midpoint]"},
+    {"AcDbMLeader",
+     [](AcDbDatabase& db) {
+       auto* leader = new AcDbMLeader;
+       AcDbMText text;
+       text.setContents(L"Baum 12");
+       text.setLocation({40, 30, 0});
+       text.setTextHeight(2.5);
+       leader->setMText(&text);
+       int index = 0;
+       leader->addLeaderLine({10, 10, 0}, index);
+       leader->addLeaderLineVertex(index, {20, 25, 0});
+       leader->addLeaderLineVertex(index, {38, 30, 0});
+       return append(db, leader);
+     },
+     [](const AcDbObject& e) {
+       const auto& leader = as<AcDbMLeader>(e);
+       std::unique_ptr<AcDbMText> text(leader.mtext());
+       std::vector<double> n;
+       if (text) add(n, text->location());
+       int count = 0;
+       leader.numVertices(0, count);
+       for (int i = 0; i < count; ++i) {
+         AcGePoint3d p;
+         leader.getVertex(0, i, p);
+         add(n, p);
+       }
+       return n;
+     },
+     "[*e.context.mtext.insert, *[c for l in e.context.leaders for ll in l.lines for v in ll.vertices for c in v]]"},
+    // A surface carries its shape text only, as a solid does.
+    {"AcDbPlaneSurface",
+     [](AcDbDatabase& db) {
+       AcDbCircle circle({5, 5, 0}, 2);
+       AcDbVoidPtrArray curves, regions;
+       curves.append(&circle);
+       if (AcDbRegion::createFromCurves(curves, regions) != eOk || regions.length() != 1) return AcDbObjectId();
+       std::unique_ptr<AcDbRegion> region(static_cast<AcDbRegion*>(regions.at(0)));
+       auto* surface = new AcDbPlaneSurface;
+       if (surface->createFromRegion(region.get()) != eOk) return AcDbObjectId();
+       return append(db, surface);
+     },
+     [](const AcDbObject& e) {
+       AcDbExtents box;
+       as<AcDbPlaneSurface>(e).getGeomExtents(box);
+       std::vector<double> n;
+       add(n, box.minPoint());
+       add(n, box.maxPoint());
+       return n;
      },
      nullptr},
     // A leader with its annotation attached.

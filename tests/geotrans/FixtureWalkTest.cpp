@@ -1,0 +1,645 @@
+// The whole fixture drawing in Gauss-Krüger zone 2: one element of every kind
+// the walk moves, near 6.8° E, 50° N. Its defining points are exported into
+// zone 3 against cs2cs and under a six-parameter run (a 30° turn) against
+// cct, and come back; cadhost exports the saved drawing through the probe
+// module, and ezdxf audits the DXF it writes and reads the same coordinates.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "../elements/SymbolFixture.h"
+#include "ProjPeers.h"
+#include "elements/CurveSampling.h"
+#include "elements/HatchLoopEdges.h"
+#include "elements/Polygon.h"
+#include "elements/Symbols.h"
+#include "elements/Text.h"
+#include "elements/TextLeader.h"
+#include "elements/TextParams.h"
+#include "geotrans/GeoTrans.h"
+#include "platform/acad/DbCurves.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbDimension.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbFaces.h"
+#include "platform/acad/DbHatch.h"
+#include "platform/acad/DbLeader.h"
+#include "platform/acad/DbMLeader.h"
+#include "platform/acad/DbMText.h"
+#include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbRegion.h"
+#include "platform/acad/DbShape.h"
+#include "platform/acad/DbSolid.h"
+#include "platform/acad/DbSpatialFilter.h"
+#include "platform/acad/DbSpline.h"
+#include "platform/acad/DbSurface.h"
+#include "platform/acad/DbVertexPolylines.h"
+#include "platform/acad/ge/GeCircArc2d.h"
+#include "platform/acad/ge/GeEllipArc2d.h"
+#include "platform/acad/ge/GeLineSeg2d.h"
+#include "platform/acad/ge/GeNurbCurve2d.h"
+
+namespace {
+
+using namespace acad;
+using namespace gttest;
+
+const char* const kGk2 = "+proj=tmerc +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel +units=m";
+const char* const kGk3 = "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m";
+constexpr double kX = 2557000, kY = 5538000, kPi = 3.141592653589793;
+
+AcGePoint3d at(double dx, double dy, double z = 0) { return {kX + dx, kY + dy, z}; }
+AcGePoint2d at2(double dx, double dy) { return {kX + dx, kY + dy}; }
+
+void addAll(std::vector<AcGePoint3d>& out, const AcGePoint3dArray& points) {
+  for (const AcGePoint3d& p : points) out.push_back(p);
+}
+
+// The defining points of one entity that land on their images exactly (to
+// the millimetre): what the walk transforms point by point.
+std::vector<AcGePoint3d> definingPoints(const AcDbEntity* e) {
+  std::vector<AcGePoint3d> p;
+  AcGePoint3dArray list;
+  AcGeDoubleArray bulges;
+  if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(e))) return {line->startPoint(), line->endPoint()};
+  if (auto* point = AcDbPoint::cast(const_cast<AcDbEntity*>(e))) return {point->position()};
+  if (auto* arc = AcDbArc::cast(const_cast<AcDbEntity*>(e))) {
+    AcGePoint3d s, t;
+    arc->getStartPoint(s);
+    arc->getEndPoint(t);
+    return {s, t};
+  }
+  if (auto* ellipse = AcDbEllipse::cast(const_cast<AcDbEntity*>(e)))
+    return {ellipse->center(), ellipse->center() + ellipse->majorAxis()};
+  if (AcDbSpline::cast(const_cast<AcDbEntity*>(e))) {
+    _GetSplinePoints(e, list);
+    addAll(p, list);
+    return p;
+  }
+  if (_ObjectGetPolygonPointsEnt(e, list, bulges)) {
+    addAll(p, list);
+    return p;
+  }
+  if (auto* solid = AcDbSolid::cast(const_cast<AcDbEntity*>(e))) {
+    for (uint16_t i = 0; i < 4; ++i) p.push_back({}), solid->getPointAt(i, p.back());
+    return p;
+  }
+  if (auto* trace = AcDbTrace::cast(const_cast<AcDbEntity*>(e))) {
+    for (uint16_t i = 0; i < 4; ++i) p.push_back({}), trace->getPointAt(i, p.back());
+    return p;
+  }
+  if (auto* face = AcDbFace::cast(const_cast<AcDbEntity*>(e))) {
+    for (uint16_t i = 0; i < 4; ++i) p.push_back({}), face->getVertexAt(i, p.back());
+    return p;
+  }
+  if (auto* shape = AcDbShape::cast(const_cast<AcDbEntity*>(e))) return {shape->position()};
+  if (auto* ray = AcDbRay::cast(const_cast<AcDbEntity*>(e))) return {ray->basePoint()};
+  if (auto* xline = AcDbXline::cast(const_cast<AcDbEntity*>(e))) return {xline->basePoint()};
+  if (auto* hatch = AcDbHatch::cast(const_cast<AcDbEntity*>(e))) {
+    for (int i = 0; i < hatch->numLoops(); ++i) {
+      AcGePoint2dArray vertices;
+      AcGeDoubleArray b;
+      AcGeVoidPointerArray edges;
+      AcGeIntArray types;
+      if (_HatchGetPolylineLoop(hatch, i, vertices, b)) {
+        for (const AcGePoint2d& v : vertices) p.push_back({v.x, v.y, 0});
+        continue;
+      }
+      _HatchGetEdgeLoop(hatch, i, edges, types);
+      // The lines the loop repair puts into the gaps that an elliptic arc,
+      // rebuilt from its centre and axes, leaves are not compared.
+      for (int k = 0; k < edges.length(); ++k) {
+        AcGePoint2d s, t;
+        _EdgeGetEndPoints(edges[k], types[k], s, t);
+        if (types[k] != kHatchEdgeLine || s.distanceTo(t) > 0.001) p.push_back({s.x, s.y, 0});
+        delete static_cast<AcGeCurve2d*>(edges[k]);
+      }
+    }
+    return p;
+  }
+  if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->dimLinePoint(), d->xLine1Point(), d->xLine2Point()};
+  if (auto* d = AcDbRotatedDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->dimLinePoint(), d->xLine1Point(), d->xLine2Point()};
+  if (auto* d = AcDbArcDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->centerPoint(), d->arcPoint(),   d->leader1Point(),
+            d->leader2Point(), d->xLine1Point(), d->xLine2Point()};
+  if (auto* d = AcDbDiametricDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->farChordPoint(), d->chordPoint()};
+  if (auto* d = AcDbRadialDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->center(), d->chordPoint()};
+  if (auto* d = AcDbRadialDimensionLarge::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->center(), d->chordPoint(), d->jogPoint(), d->overrideCenter()};
+  if (auto* d = AcDbOrdinateDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->definingPoint(), d->leaderEndPoint()};
+  if (auto* d = AcDb3PointAngularDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->centerPoint(), d->arcPoint(), d->xLine1Point(), d->xLine2Point()};
+  if (auto* d = AcDb2LineAngularDimension::cast(const_cast<AcDbEntity*>(e)))
+    return {d->textPosition(), d->arcPoint(), d->xLine1Start(), d->xLine1End(), d->xLine2Start(), d->xLine2End()};
+  if (AcDbText::cast(const_cast<AcDbEntity*>(e)) || AcDbMText::cast(const_cast<AcDbEntity*>(e))) {
+    AcGePoint3d position, bannerPoint;
+    AcGeVector3d direction, normal, alignment;
+    bool shown = false;
+    _ObjectGetTextPosEnt(const_cast<AcDbEntity*>(e), position, direction, normal, alignment);
+    p.push_back(position);
+    // A banner leader, not a leader that annotates the text.
+    bool banner = false;
+    if (const AcDbObjectId leader = _TextGetLeader(e); !leader.isNull()) {
+      AcDbLeader* l = nullptr;
+      if (acdbOpenObject(l, leader, kForRead) == eOk) {
+        banner = l->annotationObjId() != e->objectId();
+        l->close();
+      }
+    }
+    if (banner && _ObjectGetTextBannerPosEnt(const_cast<AcDbEntity*>(e), bannerPoint, shown)) p.push_back(bannerPoint);
+    return p;
+  }
+  if (auto* leader = AcDbLeader::cast(const_cast<AcDbEntity*>(e))) {
+    // Leaders of texts are drawn anew from their banner, annotated ones
+    // follow their text: only free leaders are compared.
+    if (!leader->annotationObjId().isNull() || !leader->persistentReactors().empty()) return p;
+    for (int i = 0; i < leader->numVertices(); ++i) p.push_back(leader->vertexAt(i));
+    return p;
+  }
+  if (auto* m = AcDbMLeader::cast(const_cast<AcDbEntity*>(e))) {
+    if (std::unique_ptr<AcDbMText> text(m->mtext()); text) p.push_back(text->location());
+    if (m->contentType() == AcDbMLeader::kBlockContent) p.push_back({}), m->getBlockPosition(p.back());
+    AcArray<int> lines;
+    m->getLeaderLineIndexes(lines);
+    for (int line : lines) {
+      int n = 0;
+      m->numVertices(line, n);
+      for (int k = 0; k < n; ++k) p.push_back({}), m->getVertex(line, k, p.back());
+    }
+    return p;
+  }
+  if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(e))) {
+    p.push_back(r->position());
+    AcGePoint2dArray boundary;
+    AcGeVector3d normal;
+    double elevation = 0, front = 0, back = 0;
+    bool enabled = false;
+    if (_SymbolGetClipEnt(e, boundary, normal, elevation, front, back, enabled))
+      for (const AcGePoint2d& b : boundary) p.push_back({b.x, b.y, 0});
+    return p;
+  }
+  return p;
+}
+
+class FixtureWalk : public qortest::SymbolTest {
+ protected:
+  // Entities whose points are compared, each with the reference whose
+  // insertion point it is drawn at (null: model space).
+  struct Watched {
+    AcDbObjectId id, placedBy;
+    // Compared under the zone change too: not a point near the drawing's
+    // origin, thousands of kilometres outside the zone.
+    bool inZone = true;
+  };
+  std::vector<Watched> watched;
+  AcDbObjectId watch(AcDbEntity* entity) {
+    const AcDbObjectId id = add(entity);
+    watched.push_back({id, {}});
+    return id;
+  }
+  AcDbObjectId dimensionBlock() {
+    static int n = 0;
+    return addBlock((L"Bema\u00dfung" + std::to_wstring(++n)).c_str());
+  }
+  template <class D>
+  D* dimension(std::initializer_list<AcGePoint3d> points) {
+    auto* d = new D;
+    d->setDimBlockId(dimensionBlock());
+    d->setTextPosition(*points.begin());
+    return d;
+  }
+  AcDbObjectId text(const AcGePoint3d& p, bool multiline, const AcGePoint3d* banner) {
+    TTextParams params{};
+    params.height = 2.5;
+    params.charWidth = 2.5 * 0.667;
+    params.vertAlign = 3;
+    AcDbObjectId id;
+    if (multiline) {
+      id = _ObjectStoText(0, document, L"Flurst\u00fcck 12", p, {1, 0, 0}, {0, 0, 1}, {}, params, nullptr);
+    } else {
+      auto* t = new AcDbText(p, L"Flur 3");
+      id = add(t);
+    }
+    if (banner) {
+      EXPECT_TRUE(_ObjectSetTextBannerPos(document, id, *banner, true));
+    }
+    watched.push_back({id, {}});
+    return id;
+  }
+  // A single-use block whose entities are watched at its reference.
+  AcDbObjectId singleUse(const wchar_t* name, const AcGePoint3d& p, std::initializer_list<AcDbEntity*> entities) {
+    const AcDbObjectId reference = addReference(addBlock(name, entities), p);
+    for (AcDbEntity* entity : entities) watched.push_back({entity->objectId(), reference});
+    // A reference at the origin stays there; its entities move.
+    if (p.x != 0 || p.y != 0) watched.push_back({reference, {}, false});
+    return reference;
+  }
+
+  // Every kind near the fixture's place.
+  void drawFixture() {
+    watch(new AcDbLine(at(0, 0, 12.5), at(850, 420, 14)));
+    watch(new AcDbPoint(at(-300, 700, 3)));
+    auto* light = new AcDbPolyline;
+    const double bulges[] = {0.3, 0, -0.7, 0};
+    for (unsigned i = 0; i < 4; ++i) light->addVertexAt(i, at2(100.0 * i, 50.0 * (i % 2) + 4000), bulges[i]);
+    watch(light);
+    AcGePoint3dArray vertices3d;
+    for (int i = 0; i < 4; ++i) vertices3d.append(at(-60.0 * i, 3000 + 40.0 * i * i, 1.5 * i));
+    watch(new AcDb3dPolyline(k3dSimplePoly, vertices3d));
+    for (double sweep : {30.0, 180.0, 270.0})
+      watch(new AcDbArc(at(sweep * 10, -2000, 7), 250, 0.4, 0.4 + sweep * kPi / 180));
+    watch(new AcDbEllipse(at(2500, 2500, 1), {0, 0, 1}, {300, 100, 0}, 0.5, 0.25, 4.0));
+    AcGePoint3dArray fit;
+    for (int i = 0; i < 5; ++i) fit.append(at(5000 + 200.0 * i, 100.0 * std::sin(i), 2));
+    watch(new AcDbSpline(fit));
+    watch(new AcDbSolid(at(-100, -100), at(-50, -100), at(-100, -50), at(-50, -50)));
+    watch(new AcDbShape(at(300, -200, 4), 2.5, L"BAUM", 1.2));
+    auto* ray = new AcDbRay;
+    ray->setBasePoint(at(-800, -800));
+    ray->setUnitDir({0.6, 0.8, 0});
+    watch(ray);
+    auto* xline = new AcDbXline;
+    xline->setBasePoint(at(900, -900));
+    xline->setUnitDir({1, 0, 0});
+    watch(xline);
+    auto* surface = new AcDbPlaneSurface;
+    {
+      AcDbCircle circle(at(-2000, 1000), {0, 0, 1}, 30);
+      AcDbVoidPtrArray curves, regions;
+      curves.append(&circle);
+      EXPECT_EQ(AcDbRegion::createFromCurves(curves, regions), eOk);
+      std::unique_ptr<AcDbRegion> region(static_cast<AcDbRegion*>(regions.at(0)));
+      EXPECT_EQ(surface->createFromRegion(region.get()), eOk);
+    }
+    surfaceId = add(surface);
+
+    // Hatches: polyline loops with bulges and a hole, an edge loop, one circle,
+    // an associative one on a polyline that moves.
+    auto* area = new AcDbHatch;
+    area->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    AcGePoint2dArray outer, hole;
+    AcGeDoubleArray outerBulges;
+    for (const auto& [dx, dy, b] : {std::tuple{0.0, 0.0, 0.2}, {60.0, 0.0, 0.0}, {60.0, 40.0, -0.3}, {0.0, 40.0, 0.0}})
+      outer.append(at2(1500 + dx, 1500 + dy)), outerBulges.append(b);
+    for (const auto& [dx, dy] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {15.0, 20.0}})
+      hole.append(at2(1500 + dx, 1500 + dy));
+    area->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, outer, outerBulges);
+    area->appendLoop(AcDbHatch::kPolyline, hole, {});
+    watch(area);
+    auto* edges = new AcDbHatch;
+    edges->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    {
+      const AcGePoint2d a = at2(0, 1200), b = at2(40, 1200), c = at2(40, 1220), d = at2(20, 1230), e = at2(0, 1220);
+      AcGeKnotVector knots;
+      AcGeDoubleArray k;
+      for (double x : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) k.append(x);
+      knots = AcGeKnotVector(k);
+      AcGePoint2dArray control;
+      control.append(d), control.append(at2(10, 1230)), control.append(e);
+      AcGeVoidPointerArray curves;
+      AcGeIntArray types;
+      curves.append(new AcGeLineSeg2d(a, b)), types.append(kHatchEdgeLine);
+      curves.append(new AcGeCircArc2d(b, at2(45, 1210), c)), types.append(kHatchEdgeCircArc);
+      curves.append(new AcGeEllipArc2d(at2(20, 1220), {1, 0}, {0, 1}, 20, 10, 0, kPi / 2)),
+          types.append(kHatchEdgeEllipArc);
+      curves.append(new AcGeNurbCurve2d(2, knots, control)), types.append(kHatchEdgeSpline);
+      curves.append(new AcGeLineSeg2d(e, a)), types.append(kHatchEdgeLine);
+      edges->appendLoop(AcDbHatch::kExternal, curves, types);
+      for (void* curve : curves) delete static_cast<AcGeCurve2d*>(curve);
+    }
+    watch(edges);
+    auto* round = new AcDbHatch;
+    round->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    {
+      AcGeVoidPointerArray curves;
+      AcGeIntArray types;
+      curves.append(new AcGeCircArc2d(at2(-1200, 200), 15)), types.append(kHatchEdgeCircArc);
+      round->appendLoop(AcDbHatch::kExternal, curves, types);
+      delete static_cast<AcGeCurve2d*>(curves[0]);
+    }
+    watch(round);
+    auto* boundary = new AcDbPolyline;
+    for (unsigned i = 0; i < 4; ++i) boundary->addVertexAt(i, at2(-600 + 30.0 * (i % 3 != 0), 900 + 20.0 * (i / 2)));
+    boundary->setClosed(true);
+    const AcDbObjectId boundaryId = watch(boundary);
+    auto* associative = new AcDbHatch;
+    associative->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    const AcDbObjectId associativeId = watch(associative);
+    {
+      AcDbHatch* open = nullptr;
+      EXPECT_EQ(acdbOpenObject(open, associativeId, kForWrite), eOk);
+      open->setAssociative(true);
+      AcDbObjectIdArray ids;
+      ids.append(boundaryId);
+      EXPECT_EQ(open->appendLoop(AcDbHatch::kExternal, ids), eOk);
+      open->close();
+    }
+    watch(new AcDbFace(at(700, 700, 1), at(710, 700, 2), at(710, 710, 3), at(700, 710, 4)));
+    watch(new AcDbTrace(at(720, 700), at(724, 700), at(720, 701), at(724, 701)));
+
+    // The nine dimensions.
+    auto* aligned = dimension<AcDbAlignedDimension>({at(10, -500)});
+    aligned->setDimLinePoint(at(5, -490)), aligned->setXLine1Point(at(0, -480)), aligned->setXLine2Point(at(40, -480));
+    aligned->setDimBlockPosition({5, 7, 0});
+    alignedAt57 = watch(aligned);
+    auto* alignedZero = dimension<AcDbAlignedDimension>({at(10, -520)});
+    alignedZero->setDimLinePoint(at(5, -510)), alignedZero->setXLine1Point(at(0, -515)),
+        alignedZero->setXLine2Point(at(40, -515));
+    alignedAtZero = watch(alignedZero);
+    auto* rotated = dimension<AcDbRotatedDimension>({at(60, -500)});
+    rotated->setDimLinePoint(at(55, -490)), rotated->setXLine1Point(at(50, -480)),
+        rotated->setXLine2Point(at(90, -470));
+    watch(rotated);
+    auto* arcDim = dimension<AcDbArcDimension>({at(120, -500)});
+    arcDim->setCenterPoint(at(120, -520)), arcDim->setArcPoint(at(120, -505)), arcDim->setXLine1Point(at(135, -520));
+    arcDim->setXLine2Point(at(105, -520)), arcDim->setLeader1Point(at(121, -501)),
+        arcDim->setLeader2Point(at(122, -502));
+    watch(arcDim);
+    auto* diametric = dimension<AcDbDiametricDimension>({at(160, -500)});
+    diametric->setFarChordPoint(at(150, -510)), diametric->setChordPoint(at(170, -510));
+    watch(diametric);
+    auto* radial = dimension<AcDbRadialDimension>({at(200, -500)});
+    radial->setCenter(at(200, -510)), radial->setChordPoint(at(210, -510));
+    watch(radial);
+    auto* large = dimension<AcDbRadialDimensionLarge>({at(240, -500)});
+    large->setCenter(at(240, -600)), large->setChordPoint(at(250, -510)), large->setJogPoint(at(245, -520));
+    large->setOverrideCenter(at(242, -530));
+    watch(large);
+    auto* ordinate = dimension<AcDbOrdinateDimension>({at(280, -500)});
+    ordinate->setDefiningPoint(at(280, -510)), ordinate->setLeaderEndPoint(at(280, -490));
+    ordinateId = watch(ordinate);
+    auto* three = dimension<AcDb3PointAngularDimension>({at(320, -500)});
+    three->setCenterPoint(at(320, -520)), three->setArcPoint(at(325, -510)), three->setXLine1Point(at(330, -520));
+    three->setXLine2Point(at(320, -510));
+    watch(three);
+    auto* two = dimension<AcDb2LineAngularDimension>({at(360, -500)});
+    two->setXLine1Start(at(360, -520)), two->setXLine1End(at(380, -520)), two->setXLine2Start(at(360, -519));
+    two->setXLine2End(at(375, -505)), two->setArcPoint(at(372, -512));
+    watch(two);
+
+    // Texts with and without banners, leaders, multileaders.
+    const AcGePoint3d bannerB = at(-160, -40);
+    text(at(-50, -50), false, nullptr);
+    text(at(-150, -50), true, &bannerB);
+    text(at(-250, -50), true, nullptr);
+    auto* free = new AcDbLeader;
+    free->appendVertex(at(-400, 0)), free->appendVertex(at(-390, 10)), free->appendVertex(at(-370, 10));
+    watch(free);
+    auto* note = new AcDbMText;
+    note->setContents(L"Hinweis");
+    note->setLocation(at(-300, 40));
+    const AcDbObjectId noteId = watch(note);
+    auto* annotated = new AcDbLeader;
+    annotated->appendVertex(at(-320, 20)), annotated->appendVertex(at(-302, 38));
+    const AcDbObjectId annotatedId = add(annotated);
+    {
+      AcDbLeader* l = nullptr;
+      EXPECT_EQ(acdbOpenObject(l, annotatedId, kForWrite), eOk);
+      EXPECT_EQ(l->attachAnnotation(noteId), eOk);
+      l->close();
+    }
+    auto* mtextLeader = new AcDbMLeader;
+    {
+      AcDbMText content;
+      content.setContents(L"Baum 12");
+      content.setLocation(at(40, 30));
+      content.setTextHeight(2.5);
+      mtextLeader->setMText(&content);
+      int index = 0;
+      mtextLeader->addLeaderLine(at(10, 10), index);
+      mtextLeader->addLeaderLineVertex(index, at(20, 25));
+      mtextLeader->addLeaderLineVertex(index, at(38, 30));
+    }
+    watch(mtextLeader);
+    auto* blockLeader = new AcDbMLeader;
+    blockLeader->setBlockContentId(addBlock(L"Pfeil", {new AcDbCircle({0, 0, 0}, {0, 0, 1}, 1)}));
+    blockLeader->setBlockPosition(at(80, 30));
+    {
+      int index = 0;
+      blockLeader->addLeaderLine(at(60, 10), index);
+      blockLeader->addLeaderLineVertex(index, at(78, 30));
+    }
+    watch(blockLeader);
+
+    // Blocks: single-use at (0, 0) and at (100, 200); one used twice,
+    // symmetric about its box centre, one turned; a clipped reference; the
+    // survey-point symbol with its coordinate attributes, one invisible.
+    singleUse(L"AmUrsprung", {0, 0, 0}, {new AcDbLine(at(-900, -100), at(-880, -90))});
+    singleUse(L"Versetzt", {100, 200, 0}, {new AcDbLine(at(-1000, -300), at(-980, -290))});
+    const AcDbObjectId twice =
+        addBlock(L"Kreuz", {new AcDbLine({-5, -5, 0}, {5, 5, 0}), new AcDbLine({-5, 5, 0}, {5, -5, 0})});
+    watched.push_back({addReference(twice, at(600, 300)), {}});
+    watched.push_back({addReference(twice, at(650, 320)), {}});
+    const AcDbObjectId clipped = addReference(addBlock(L"Plan", {new AcDbLine({0, 0, 0}, {50, 50, 0})}), at(800, 300));
+    AcGePoint2dArray corners;
+    corners.append(at2(805, 305)), corners.append(at2(840, 330));
+    addClip(clipped, corners, 0, AcDbSpatialFilter::kInfiniteDepth, -AcDbSpatialFilter::kInfiniteDepth);
+    watched.push_back({clipped, {}});
+    const AcDbObjectId surveyBlock = addBlock(L"XVUPKT", {new AcDbCircle({0, 0, 0}, {0, 0, 1}, 0.5)});
+    survey =
+        addReference(surveyBlock, at(900, 300), {{L"X_H", L"2557900.000"}, {L"Y_R", L"5538300.000"}, {L"PNR", L"17"}});
+    watched.push_back({survey, {}});
+    {
+      AcDbObjectIdArray ids;
+      read<AcDbEntity>(survey, [&](const AcDbEntity& e) { _ObjectGetSymbolAttributsEnt(&e, ids); });
+      // An invisible attribute has nothing to show and is left as it is.
+      for (const AcDbObjectId& id : ids) {
+        AcDbAttribute* a = nullptr;
+        EXPECT_EQ(acdbOpenObject(a, id, kForWrite), eOk);
+        if (a->tag() == L"PNR")
+          a->setInvisible(true);
+        else
+          watched.push_back({id, {}});
+        a->close();
+      }
+    }
+  }
+
+  // The watched points in order; entities inside a definition at the drawing
+  // position their reference gives them.
+  std::vector<XY> pointsNow(bool inZoneOnly) {
+    std::vector<XY> out;
+    for (const Watched& w : watched) {
+      if (inZoneOnly && !w.inZone) continue;
+      AcGeVector3d offset;
+      if (!w.placedBy.isNull())
+        read<AcDbBlockReference>(w.placedBy, [&](const AcDbBlockReference& r) { offset = r.position().asVector(); });
+      read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
+        for (const AcGePoint3d& p : definingPoints(&e)) out.push_back({p.x + offset.x, p.y + offset.y});
+      });
+    }
+    return out;
+  }
+  // The points that stay: the reference at (0, 0), the aligned dimension's
+  // zero block position, the ordinate's origin.
+  void expectZerosKept() {
+    read<AcDbAlignedDimension>(
+        alignedAtZero, [](const AcDbAlignedDimension& d) { EXPECT_EQ(d.dimBlockPosition(), AcGePoint3d(0, 0, 0)); });
+    read<AcDbOrdinateDimension>(ordinateId,
+                                [](const AcDbOrdinateDimension& d) { EXPECT_EQ(d.origin(), AcGePoint3d(0, 0, 0)); });
+  }
+  void expectAgree(const std::vector<XY>& got, const std::vector<XY>& want, const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    double worst = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      const double d = std::hypot(got[i].x - want[i].x, got[i].y - want[i].y);
+      if (d > worst) worst = d, at = i;
+    }
+    EXPECT_LT(worst, 0.001) << what << ": point " << at << " of " << got.size() << std::fixed << " got " << got[at].x
+                            << " " << got[at].y << " want " << want[at].x << " " << want[at].y;
+  }
+  void runBothWays(TGeoTrans& run, const std::vector<XY>& before, const std::vector<XY>& image, bool inZoneOnly) {
+    clearPrinted();
+    ASSERT_TRUE(run.DoTransModelSpace(document, false, L"_GTExportModel"));
+    EXPECT_EQ(run.faultyCount, 0) << printed();
+    EXPECT_EQ(run.GetUnhandledCount(), 0) << printed();
+    EXPECT_EQ(printed().find(L"Fehlerhaft:"), std::wstring::npos) << printed();
+    expectAgree(pointsNow(inZoneOnly), image, "export");
+    expectZerosKept();
+    ASSERT_TRUE(run.DoTransModelSpace(document, true, L"_GTImportModel"));
+    EXPECT_EQ(run.faultyCount, 0) << printed();
+    expectAgree(pointsNow(inZoneOnly), before, "import");
+    expectZerosKept();
+  }
+
+  AcDbObjectId surfaceId, alignedAt57, alignedAtZero, ordinateId, survey;
+};
+
+TEST_F(FixtureWalk, TheZoneChangeAgreesWithCs2csAndComesBack) {
+  drawFixture();
+  const std::vector<XY> before = pointsNow(true);
+  const std::vector<XY> image = cs2cs(kGk2, kGk3, before);
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
+  ASSERT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
+  AcDbExtents surfaceBefore, surfaceAfter;
+  read<AcDbPlaneSurface>(surfaceId, [&](const AcDbPlaneSurface& e) { e.getGeomExtents(surfaceBefore); });
+  runBothWays(*run, before, image, true);
+  // A surface is left as it is and counts as transformed.
+  read<AcDbPlaneSurface>(surfaceId, [&](const AcDbPlaneSurface& e) { e.getGeomExtents(surfaceAfter); });
+  EXPECT_EQ(surfaceAfter.minPoint(), surfaceBefore.minPoint());
+  EXPECT_EQ(surfaceAfter.maxPoint(), surfaceBefore.maxPoint());
+  // The reference near the origin lands on the run's own image of where it
+  // is (the engine departs from cs2cs that far outside the zone).
+  for (const Watched& w : watched) {
+    if (w.inZone) continue;
+    AcGePoint3d placed;
+    read<AcDbBlockReference>(w.id, [&](const AcDbBlockReference& r) { placed = r.position(); });
+    ASSERT_TRUE(run->TransformPoint(placed, false));
+    ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+    read<AcDbBlockReference>(w.id, [&](const AcDbBlockReference& r) { EXPECT_EQ(r.position(), placed); });
+  }
+}
+
+TEST_F(FixtureWalk, ASixParameterTurnOfThirtyDegreesAgreesWithCctAndComesBack) {
+  drawFixture();
+  const std::vector<XY> before = pointsNow(false);
+  const std::vector<XY> image = cct(affinePipeline(1000, -500, 30), before);
+  auto run = sixParamRun(document, 1000, -500, 1, 30);
+  runBothWays(*run, before, image, false);
+  // The references of the block used twice turned with the transformation.
+  for (const Watched& w : watched) {
+    read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
+      const auto* reference = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e));
+      if (reference) {
+        EXPECT_NEAR(std::remainder(reference->rotation(), 2 * kPi), 0, 1e-9) << "back after the import";
+      }
+    });
+  }
+}
+
+// The operator's road: cadhost opens the saved fixture, the probe module
+// exports it into zone 3, cadhost saves it as DXF; ezdxf audits it and reads
+// the coordinates the walk gave in this process.
+TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
+  drawFixture();
+  qortest::TempFolder folder;
+  const std::string plan = folder.file("mixed-gk2.dwg"), out = folder.file("mixed-gk3.dxf");
+  ASSERT_EQ(db->saveAs(fromUtf8(plan).c_str()), eOk);
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
+  ASSERT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  const int count = run->elementCount;
+
+  const std::string script = std::string("load ") + KERNEL_PATH + "\nopen " + plan + "\nload " + GTPROBE_PATH +
+                             "\ngtProbe init 5 \"\"\nexpect GeoTransInit ok\n"
+                             "gtProbe projumf 31466 31467\nexpect GTSetProjUmfParams 1\n"
+                             "gtProbe exportmodel\nexpect GTExportModel 1\n"
+                             "gtProbe done\nexpect GeoTransDone ok\n"
+                             "save " +
+                             out + "\n";
+  const qortest::ProgramResult host = runCadhost(script);
+  ASSERT_EQ(host.exitCode, 0) << host.errors << host.output;
+  char report[64];
+  std::snprintf(report, sizeof report, "%d von %d Elementen transformiert.", count, count);
+  EXPECT_NE(host.output.find(report), std::string::npos) << host.output;
+  EXPECT_EQ(host.output.find("Fehlerhaft:"), std::string::npos) << host.output;
+  EXPECT_EQ(host.output.find("Unbekannt:"), std::string::npos) << host.output;
+
+  // Lines, insertion points, texts and dimension points by handle.
+  std::ostringstream want;
+  want.precision(4);
+  want << std::fixed;
+  auto point = [&](const AcGePoint3d& p) { want << ' ' << p.x << ' ' << p.y; };
+  std::map<std::string, std::string> expected;
+  for (const Watched& w : watched) {
+    if (!w.placedBy.isNull()) continue;
+    read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
+      want.str("");
+      if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(&e)))
+        point(line->startPoint()), point(line->endPoint());
+      else if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e)))
+        point(r->position());
+      else if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(&e)))
+        point(d->dimLinePoint()), point(d->textPosition());
+      else if (auto* t = AcDbText::cast(const_cast<AcDbEntity*>(&e)))
+        point(t->position());
+      else
+        return;
+      expected[toUtf8(e.objectId().handle().getIntoAsciiBuffer())] = want.str();
+    });
+  }
+  ASSERT_GE(expected.size(), 6u);
+  const qortest::ProgramResult read = qortest::runProgram("/usr/bin/python3 - '" + out + "'", R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+def p(v): return ' %.4f %.4f' % (v[0], v[1])
+for e in doc.modelspace():
+    t = e.dxftype()
+    if t == 'LINE': print(e.dxf.handle + p(e.dxf.start) + p(e.dxf.end))
+    elif t == 'INSERT':
+        print(e.dxf.handle + p(e.dxf.insert))
+        for a in e.attribs: print(a.dxf.handle + p(a.dxf.insert))
+    elif t == 'DIMENSION' and e.dimtype == 1: print(e.dxf.handle + p(e.dxf.defpoint) + p(e.dxf.text_midpoint))
+    elif t in ('TEXT', 'ATTRIB'): print(e.dxf.handle + p(e.dxf.insert))
+)");
+  ASSERT_EQ(read.exitCode, 0) << read.errors;
+  std::istringstream lines(read.output);
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line, "audit 0") << read.output;
+  size_t compared = 0;
+  while (std::getline(lines, line)) {
+    const std::string handle = line.substr(0, line.find(' '));
+    const auto found = expected.find(handle);
+    if (found == expected.end()) continue;
+    std::istringstream gotNumbers(line.substr(handle.size())), wantNumbers(found->second);
+    for (double g, w; gotNumbers >> g && wantNumbers >> w;) EXPECT_NEAR(g, w, 0.001) << handle;
+    ++compared;
+  }
+  EXPECT_EQ(compared, expected.size()) << read.output;
+}
+
+}  // namespace
