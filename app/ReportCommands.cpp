@@ -4,6 +4,7 @@
 
 #include "api/ExportFrame.h"
 #include "app/CommandHandlers.h"
+#include "geotrans/LocalCrsDialog.h"
 #include "app/HostPaths.h"
 #include "app/qorApp.h"
 #include "api/qorInterface.h"
@@ -62,19 +63,26 @@ void cmdCrsHelp() {
   win::ShellExecuteW(nullptr, L"open", program, address, nullptr, 0);
 }
 
-// The conversion dialog of the local coordinate system is not part of the
-// kernel yet: the commands answer only the drawing that is already where the
-// command would take it.
+// The dialog of the local coordinate system, when the drawing is on the side
+// the command starts from.
 void cmdConvertToLCRS() {
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (document && _ModelIsLocalCrs(document->database())) _Alert(L"aktuelles Koordinatensystem ist schon Local CRS!");
+  if (!document) return;
+  if (_ModelIsLocalCrs(document->database()))
+    _Alert(L"aktuelles Koordinatensystem ist schon Local CRS!");
+  else
+    RunLocalCrsDialog(document, true);
 }
 
 void cmdConvertFromLCRS() {
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (document && !_ModelIsLocalCrs(document->database())) _Alert(L"aktuelles Koordinatensystem ist KEIN Local CRS!");
+  if (!document) return;
+  if (!_ModelIsLocalCrs(document->database()))
+    _Alert(L"aktuelles Koordinatensystem ist KEIN Local CRS!");
+  else
+    RunLocalCrsDialog(document, false);
 }
 
 // The product and the build of the kernel module's file version.
