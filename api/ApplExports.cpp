@@ -230,7 +230,7 @@ bool ApplShowMainDlg(ModelHandle model) {
 bool ApplGetRibbon(int kind, int subId, uint64_t* ribbon) {
   return _ExportRun("ApplGetRibbon", false, [&](bool& found) {
     std::uint64_t handle = 0;
-    found = _GetModulRibbon(static_cast<TqorModul>(kind), subId, handle);
+    found = _GetRibbonHandle(kind, subId, handle);
     if (ribbon) *ribbon = handle;
   });
 }
@@ -238,7 +238,7 @@ bool ApplGetRibbon(int kind, int subId, uint64_t* ribbon) {
 bool ApplGetRibbon_s(const char* name, uint64_t* ribbon) {
   return _ExportRun("ApplGetRibbon_s", false, [&](bool& found) {
     std::uint64_t handle = 0;
-    found = _GetRibbonByName(name ? qorString(name) : qorString(), handle);
+    found = _GetRibbonHandleByName(name ? qorString(name) : qorString(), handle);
     if (ribbon) *ribbon = handle;
   });
 }
@@ -278,23 +278,23 @@ void ApplSetRibbonVisible(uint64_t ribbon, bool visible) {
 
 bool ApplGetMainMenu(int kind, int subId, TMenuHandle* menu) {
   return _ExportRun("ApplGetMainMenu", false, [&](bool& found) {
-    std::intptr_t handle = 0;
-    found = _GetModulMainMenu(static_cast<TqorModul>(kind), subId, handle);
-    if (menu) *menu = reinterpret_cast<TMenuHandle>(handle);
+    TMenuHandle handle = nullptr;
+    found = _GetMainMenuHandle(kind, subId, handle);
+    if (menu) *menu = handle;
   });
 }
 
 bool ApplGetMainMenu_s(const char* name, TMenuHandle* menu) {
   return _ExportRun("ApplGetMainMenu_s", false, [&](bool& found) {
-    std::intptr_t handle = 0;
-    found = _GetMainMenuByName(name ? qorString(name) : qorString(), handle);
-    if (menu) *menu = reinterpret_cast<TMenuHandle>(handle);
+    TMenuHandle handle = nullptr;
+    found = _GetMainMenuHandleByName(name ? qorString(name) : qorString(), handle);
+    if (menu) *menu = handle;
   });
 }
 
 void ApplSetMainMenuVisible(TMenuHandle menu, bool visible) {
   _ExportRunVoid("ApplSetMainMenuVisible",
-                 [&] { _SetMainMenuVisible(reinterpret_cast<std::intptr_t>(menu), visible); });
+                 [&] { _SetMainMenuVisible(menu, visible); });
 }
 
 bool ApplGetToolbox(int, int, uint64_t* toolbox) {

@@ -152,6 +152,10 @@ inline constexpr TExportDeviation kExportDeviations[] = {
     {"AngleGradToDisplayRel", TExportFrameKind::kUnguarded},
     {"AngleGradToDisplayAbs", TExportFrameKind::kUnguarded},
     {"AngleDisplayToGradAbs", TExportFrameKind::kUnguarded},
+    // Text-style brackets and the scale quotient: the module state only.
+    {"TextStyleBeginUpdate", TExportFrameKind::kUnguarded},
+    {"TextStyleEndUpdate", TExportFrameKind::kUnguarded},
+    {"ScaleGetCustomScale", TExportFrameKind::kUnguarded},
 };
 
 consteval TExportFrameKind _ExportFrameKindOf(std::string_view name) {

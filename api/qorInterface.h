@@ -559,3 +559,218 @@ QOR_INTERFACE double AngleDisplayToGradAbs(ModelHandle model, double angle);
 QOR_INTERFACE bool ModelGetADKS(ModelHandle model, TCADVec3* origin, TCADVec3* xAxis, TCADVec3* yAxis);
 QOR_INTERFACE bool ModelSetADKS(ModelHandle model, const TCADVec3* origin, const TCADVec3* xAxis,
                                 const TCADVec3* yAxis);
+
+/* --- Fonts and text styles ------------------------------------------------------ */
+/* A font and a text style are both records of the drawing's text-style table,
+ * named "[category]name" (the name alone for no category) after "/" became
+ * "-", "<", ">" and "+" "_", and "," ".". The int the look-ups take is set to
+ * 0 when given. */
+QOR_INTERFACE TObjectHandle FontGetFontByName(ModelHandle model, const char* category, const char* name, int* unused);
+/* True when a style of that face and category exists afterwards. */
+QOR_INTERFACE bool FontAddTrueTypeFont(ModelHandle model, const char* faceName, const char* category);
+/* "Standard" and the empty category for a handle that is no text style. */
+QOR_INTERFACE int FontGetName(ModelHandle model, TObjectHandle style, char* dst);
+QOR_INTERFACE int FontGetKategorie(ModelHandle model, TObjectHandle style, char* dst);
+/* The drawing's current text style. */
+QOR_INTERFACE TObjectHandle FontGetDefault(ModelHandle model);
+/* Offers no choice: always null. */
+QOR_INTERFACE TObjectHandle FontSelectFont(ModelHandle model);
+QOR_INTERFACE bool FontIsTrueTypeFont(ModelHandle model, TObjectHandle style);
+QOR_INTERFACE int FontGetFontDefCount(ModelHandle model);
+/* The record at that 0-based position in table order; null past the last. */
+QOR_INTERFACE TObjectHandle FontGetFontDef(ModelHandle model, int index);
+/* The style of the face, made when missing, with the record's height, width
+ * (character width / height as width factor, for a height not 0) and
+ * obliquing angle in degrees. */
+QOR_INTERFACE TObjectHandle TextStyleCreate(ModelHandle model, const char* faceName, const char* category,
+                                            const TTextParams* params);
+/* Writes style, height (the drawing's text size for a style of size 0),
+ * character width (width factor x height), italic, obliquing in degrees and
+ * the base line; the record's padding bytes keep what they held. Nothing is
+ * written for a handle that is no text style. */
+QOR_INTERFACE bool TextStyleGetPara(ModelHandle model, TObjectHandle style, TTextParams* params);
+QOR_INTERFACE bool TextStyleSetPara(ModelHandle model, TObjectHandle style, const TTextParams* params);
+QOR_INTERFACE TObjectHandle TextStyleGetByName(ModelHandle model, const char* category, const char* name,
+                                               int* unused);
+QOR_INTERFACE int TextStyleGetName(ModelHandle model, TObjectHandle style, char* dst);
+QOR_INTERFACE int TextStyleGetKategorie(ModelHandle model, TObjectHandle style, char* dst);
+/* Appends every text style's handle, in table order, to a list of 8-byte
+ * items. */
+QOR_INTERFACE void TextStyleGetDef(ModelHandle model, TListHandle list);
+/* Text styles carry no line width or line style: false and null. */
+QOR_INTERFACE bool TextStyleGetLineWidth(ModelHandle model);
+QOR_INTERFACE TObjectHandle TextStyleGetLineStyle(ModelHandle model);
+/* Do nothing. */
+QOR_INTERFACE void TextStyleBeginUpdate(ModelHandle model);
+QOR_INTERFACE void TextStyleEndUpdate(ModelHandle model);
+
+/* --- Hatch patterns ------------------------------------------------------------- */
+/* A pattern is its 1-based index in the kernel's pattern list, which is the
+ * same for every drawing and only grows while the kernel is loaded; 0 is no
+ * pattern. Keys are category "--" name, with "," made "_", "/" and "\" made
+ * "-" and "%" made "Proz". */
+QOR_INTERFACE int HatchGetHatchDefCount(ModelHandle model);
+/* position + 1, unchecked. */
+QOR_INTERFACE int HatchGetHatchDef(ModelHandle model, int position);
+/* 0 when not listed; the int is set to 0 when given. */
+QOR_INTERFACE int HatchGetHatchByName(ModelHandle model, const char* category, const char* name, int* unused);
+/* "SOLID" outside the list. */
+QOR_INTERFACE int HatchGetName(ModelHandle model, int index, char* dst);
+/* "System" for the kernel's own patterns, "vordefiniert" outside the list. */
+QOR_INTERFACE int HatchGetKategorie(ModelHandle model, int index, char* dst);
+/* The system hatch styles 1 to 6 ("Diagonal negativ geneigt", "Diagonal
+ * positiv geneigt", "Horizontal", "Vertikal", "Gekreuzt", "Diagonal
+ * gekreuzt" of the category "System"); 10 for any other pattern. */
+QOR_INTERFACE uint8_t HatchGetSysStyle(ModelHandle model, int index);
+/* The index of style 1 to 6; 0 for any other number. */
+QOR_INTERFACE int HatchStyleGetDefault(ModelHandle model, uint8_t style);
+/* The host's pattern dialog; the chosen pattern registered when new, 0 when
+ * cancelled. */
+QOR_INTERFACE int HatchSelectHatch(ModelHandle model);
+/* Writes the pattern file of two line families, the first drawn with the
+ * first line style every spacing1 at the angle, the second with the second:
+ * turned by -90 degrees every spacing2 or, with parallel, spacing2 beside the
+ * first (both then repeat every spacing1 + spacing2); a file that exists is
+ * kept. The index of the pattern, registered once. */
+QOR_INTERFACE int HatchCreateWithLineStyle(ModelHandle model, TLineStyleHandle style1, double spacing1, double angle,
+                                           double unused1, TLineStyleHandle style2, double spacing2, double unused2,
+                                           double unused3, bool parallel, const char* name, const char* category);
+/* Register the pattern's key only; the other arguments are not used. */
+QOR_INTERFACE int HatchCreateWithSyb(ModelHandle model, TObjectHandle symbol, const TCADVec3* scale,
+                                     const TCADVec3* vector, double unused1, double unused2, const char* name,
+                                     const char* category);
+QOR_INTERFACE int HatchCreateWithImage(ModelHandle model, TObjectHandle image, double unused1, double unused2,
+                                       double unused3, double unused4, const char* name, const char* category);
+/* No pattern keeps such a definition: false, the outputs given zeroed (the
+ * scale (1, 1, 1)). */
+QOR_INTERFACE bool HatchGetDefinitionWithImage(ModelHandle model, int index, TObjectHandle* image, double* unused1,
+                                               double* unused2, double* unused3, double* unused4);
+QOR_INTERFACE bool HatchGetDefinitionWithSyb(ModelHandle model, int index, TObjectHandle* symbol, TCADVec3* scale,
+                                             TCADVec3* vector, double* unused1, double* unused2);
+QOR_INTERFACE bool HatchGetDefinitionWithLineStyle(ModelHandle model, int index, TLineStyleHandle* style1,
+                                                   double* spacing1, double* angle, double* unused1,
+                                                   TLineStyleHandle* style2, double* spacing2, double* unused2,
+                                                   double* unused3, bool* parallel);
+
+/* --- Annotation scales and layouts ------------------------------------------------ */
+/* The drawing's annotation scales, those of external references left out.
+ * ScaleGetScaleCount reads the list afresh; ScaleGetScale answers from that
+ * reading while the same model asks and its drawing is the one read. */
+QOR_INTERFACE int ScaleGetScaleCount(ModelHandle model);
+QOR_INTERFACE TObjectHandle ScaleGetScale(ModelHandle model, int index);
+QOR_INTERFACE int ScaleGetName(ModelHandle model, TObjectHandle scale, char* dst);
+/* Both 1.0, then the scale's drawing and paper units; true when it had either. */
+QOR_INTERFACE bool ScaleGetPara(ModelHandle model, TObjectHandle scale, double* drawingUnits, double* paperUnits);
+/* b / a; 1.0 for a of 0. */
+QOR_INTERFACE double ScaleGetCustomScale(double a, double b);
+QOR_INTERFACE TObjectHandle ScaleFindScaleByName(ModelHandle model, const char* name);
+/* The scale of paper units / drawing units equal to the factor; among several
+ * the last the drawing's project scale list names, else the first. */
+QOR_INTERFACE TObjectHandle ScaleFindScaleByCustomScale(ModelHandle model, double factor);
+/* The paper layouts with a floating viewport, in the drawing's order. */
+QOR_INTERFACE int LayoutGetLayoutCount(ModelHandle model);
+QOR_INTERFACE TObjectHandle LayoutGetLayout(ModelHandle model, int index);
+QOR_INTERFACE TObjectHandle LayoutGetCurrentLayout(ModelHandle model);
+QOR_INTERFACE bool LayoutSetCurrentLayout(ModelHandle model, TObjectHandle layout);
+QOR_INTERFACE TObjectHandle LayoutGetLayoutByName(ModelHandle model, const char* name);
+QOR_INTERFACE int LayoutGetName(ModelHandle model, TObjectHandle layout, char* dst);
+/* The layout's first floating viewport: its centre on paper, the model point
+ * at its centre, its scale, its twist in degrees and its outline on paper.
+ * Answers the number of outline points and copies them when given an array
+ * (ask first with null); 0 when the layout has no such viewport. */
+QOR_INTERFACE int LayoutGetPara(ModelHandle model, TObjectHandle layout, TCADVec3* center, TCADVec2* modelCenter,
+                                double* scale, double* twist, TCADVec3* points);
+QOR_INTERFACE bool LayoutSetModelCenter(ModelHandle model, TObjectHandle layout, const TCADVec2* center);
+/* False for the factor 0. */
+QOR_INTERFACE bool LayoutSetScale(ModelHandle model, TObjectHandle layout, double factor);
+/* Current, in paper space, its fields updated. */
+QOR_INTERFACE void LayoutShowLayout(ModelHandle model, TObjectHandle layout);
+/* "<property>=<value>" of every drawing-property field of the title blocks
+ * the layout inserts, joined by CR LF. */
+QOR_INTERFACE int LayoutGetCustomInfoValues(ModelHandle model, TObjectHandle layout, char* dst);
+/* --- Render materials ---------------------------------------------------------- */
+/* Names have every "," replaced by "_", on creating and on finding; a module
+ * may pass either form. Textures are named without folder and extension: the
+ * picture "<name>.jpg" in the installation's common files. */
+/* The material of that name: the existing one unchanged, else a new one with
+ * the description (null: none), the texture when its picture exists, the
+ * diffuse colour and the translucence (0 opaque to 1). Null for an empty name. */
+QOR_INTERFACE TObjectHandle MaterialCreate(ModelHandle model, const char* name, const char* description,
+                                           const char* texture, TColor diffuse, double translucence);
+QOR_INTERFACE TObjectHandle MaterialGetByName(ModelHandle model, const char* name);
+/* Empty texts for an object that is no material. */
+QOR_INTERFACE int MaterialGetName(ModelHandle model, TObjectHandle material, char* dst);
+QOR_INTERFACE int MaterialGetDescript(ModelHandle model, TObjectHandle material, char* dst);
+QOR_INTERFACE bool MaterialSetDescript(ModelHandle model, TObjectHandle material, const char* description);
+/* The picture's name up to its first "."; empty without a picture. */
+QOR_INTERFACE int MaterialGetTextur(ModelHandle model, TObjectHandle material, char* dst);
+/* True for a material that could be changed, whether or not the picture exists. */
+QOR_INTERFACE bool MaterialSetTextur(ModelHandle model, TObjectHandle material, const char* texture);
+
+/* --- Point clouds ---------------------------------------------------------------- */
+/* Registers the file with the drawing, also when it cannot be loaded; the name,
+ * position and scale are not kept. Null for a null position. */
+QOR_INTERFACE TObjectHandle ObjectStoPointCloud(ModelHandle model, const char* name, const char* fileName,
+                                                const TCADVec3* position, double scale, const TObjectParams* params);
+/* Always false; a registered cloud writes (0,0,0) and 1.0, anything else
+ * leaves the outputs as they are. */
+QOR_INTERFACE bool ObjectGetPointCloud(ModelHandle model, TObjectHandle cloud, TCADVec3* position, double* scale);
+/* Always the empty text. */
+QOR_INTERFACE int ObjectGetPointCloudName(ModelHandle model, TObjectHandle cloud, char* dst);
+/* The file the cloud was registered with; empty for any other object. */
+QOR_INTERFACE int ObjectGetPointCloudFileName(ModelHandle model, TObjectHandle cloud, char* dst);
+
+/* --- 3D solids ------------------------------------------------------------------ */
+/* In model space, each given the material last named (null: none). Points and
+ * vectors are read, point lists copied, before anything is made; a null one
+ * (a list: with a positive count) makes nothing. Hollow bodies take the wall,
+ * bottom and top thickness and whether the top and the bottom are open; a
+ * wall of 0 makes a full body. Contour groups are groups of the curves of one
+ * closed outline drawn around the origin in the XY plane; a made solid uses
+ * them up. */
+QOR_INTERFACE TObjectHandle ObjectSto3dBox(ModelHandle model, const TCADVec3* base, const TCADVec3* normal,
+                                           const TCADVec3* xDirection, double length, double width, double height,
+                                           const TObjectParams* params, double wall, double bottom, double top,
+                                           uint8_t openTop, uint8_t openBottom, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dFrustum(ModelHandle model, const TCADVec3* base, double height,
+                                               double baseRadius, double topRadius, const TObjectParams* params,
+                                               double wall, double bottom, double top, uint8_t openTop,
+                                               uint8_t openBottom, TObjectHandle material);
+/* A section is a circle of diameter sizeX or a rectangle sizeX × sizeY. */
+QOR_INTERFACE TObjectHandle ObjectSto3dLoft(ModelHandle model, const TCADVec3* point1, const TCADVec3* normal1,
+                                            const TCADVec3* xDirection1, uint8_t circle1, double sizeX1,
+                                            double sizeY1, const TCADVec3* point2, const TCADVec3* normal2,
+                                            const TCADVec3* xDirection2, uint8_t circle2, double sizeX2,
+                                            double sizeY2, const TObjectParams* params, double wall, double bottom,
+                                            double top, uint8_t openTop, uint8_t openBottom, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dLoftPoly(ModelHandle model, const TCADVec3* outline1, int count1,
+                                                const TCADVec3* outline2, int count2, const TObjectParams* params,
+                                                TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dLoftProfil(ModelHandle model, TObjectHandle beginContour,
+                                                  TObjectHandle endContour, const TCADVec3* point1,
+                                                  const TCADVec3* point2, const TObjectParams* params,
+                                                  TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dPipe(ModelHandle model, const TCADVec3* start, const TCADVec3* end,
+                                            double radius, const TObjectParams* params, double wall,
+                                            TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dSweep(ModelHandle model, const TCADVec3* path, int count, double radius,
+                                             const TObjectParams* params, double wall, TObjectHandle material);
+/* A null inner contour sweeps the full outer outline. */
+QOR_INTERFACE TObjectHandle ObjectSto3dSweepProfil(ModelHandle model, TObjectHandle outerContour,
+                                                   TObjectHandle innerContour, const TCADVec3* path, int count,
+                                                   const TObjectParams* params, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dSphere(ModelHandle model, const TCADVec3* centre, double radius,
+                                              const TObjectParams* params, TObjectHandle material);
+/* The new solid replaces both. */
+QOR_INTERFACE TObjectHandle ObjectSto3dCombine(ModelHandle model, TObjectHandle solid1, TObjectHandle solid2,
+                                               const TObjectParams* params, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dSubtract(ModelHandle model, TObjectHandle solid, TObjectHandle cutAway,
+                                                const TObjectParams* params, TObjectHandle material);
+QOR_INTERFACE TObjectHandle ObjectSto3dExtrudArea(ModelHandle model, const TCADVec3* outline, int count,
+                                                  double height, const TObjectParams* params,
+                                                  TObjectHandle material);
+/* Section i is the quadrilateral of the i-th point of each list. */
+QOR_INTERFACE TObjectHandle ObjectSto3d4Kantengitter(ModelHandle model, const TCADVec3* edge1,
+                                                     const TCADVec3* edge2, const TCADVec3* edge3,
+                                                     const TCADVec3* edge4, int count, const TObjectParams* params,
+                                                     TObjectHandle material);

@@ -1,72 +1,120 @@
 #include "commands/MainMenus.h"
 
-#include <vector>
+#include <array>
+#include <initializer_list>
+#include <utility>
 
+#include "foundation/qorModulCodes.h"
 #include "platform/acad/MenuBar.h"
 #include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
 
 namespace {
 
-// Handle n names entry n - 1; entries are never taken back.
-constexpr std::intptr_t kMainMenuHandleLimit = 9999;
+using UiNameTable = std::array<const wchar_t*, 256>;
 
-std::vector<qorString>& mainMenus() {
-  static auto* names = new std::vector<qorString>;
-  return *names;
+UiNameTable tableOf(std::initializer_list<std::pair<std::uint8_t, const wchar_t*>> rows) {
+  UiNameTable table{};
+  for (const auto& [number, name] : rows) table[number] = name;
+  return table;
 }
+
+// The modules whose interface is named apart from their long name.
+const UiNameTable& ModuleUiNames() {
+  static const UiNameTable names = tableOf({{1, L"Vuvur-Aruvi3V"},
+                                            {2, L"Leitungsplanung"},
+                                            {3, L"Kanalplanung"},
+                                            {20, L"Kanalbestand"},
+                                            {21, L"Leitungsbestand"}});
+  return names;
+}
+
+// Part 0 is the module's main tab or menu itself.
+const UiNameTable& UiPartNames() {
+  static const UiNameTable names = tableOf({{0, L""},
+                                            {1, L"LS entwerfen"},
+                                            {2, L"LS zeichnen"},
+                                            {3, L"QS zeichnen"},
+                                            {4, L"Schachtskizze"},
+                                            {5, L"Knotenpunkt"}});
+  return names;
+}
+
+std::uint8_t lowByte(int number) { return static_cast<std::uint8_t>(number); }
 
 bool holdsControlCharacters(const qorString& name) {
   for (wchar_t c : name.GetWideText())
-    if (c < 0x20) return true;
+    if (static_cast<std::uint32_t>(c) < 0x20) return true;
   return false;
 }
 
+std::uint64_t numberOf(TMenuHandle menu) { return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(menu)); }
+TMenuHandle handleOf(std::uint64_t number) { return reinterpret_cast<TMenuHandle>(static_cast<std::uintptr_t>(number)); }
+
 }  // namespace
 
-qorString _GetModulUiName(TModulUiElement, TqorModul kind, std::int32_t) { return _GetModulLongName(kind, false); }
-
-bool _GetModulRibbon(TqorModul kind, std::int32_t subId, std::uint64_t& ribbon) {
-  return _GetRibbonByName(_GetModulUiName(kUiRibbon, kind, subId), ribbon);
+// Freed with the kernel's library: a kernel loaded again starts at handle 1.
+TMainMenuTable& MainMenuTable() {
+  static TMainMenuTable table;
+  return table;
 }
 
-bool _GetRibbonByName(const qorString& name, std::uint64_t& ribbon) {
+qorString _GetUiName(int, int module, int part) {
+  const wchar_t* own = ModuleUiNames()[lowByte(module)];
+  qorString name = own ? qorString(own) : _GetModulLongName(lowByte(module), false);
+  if (name.IsEmpty()) return name;
+  const wchar_t* partName = UiPartNames()[lowByte(part)];
+  if (partName && *partName) name += qorString(L"-") + partName;
+  return name;
+}
+
+bool _GetRibbonHandle(int module, int part, std::uint64_t& ribbon) {
+  ribbon = 0;
+  const qorString name = _GetUiName(kUiRibbon, module, part);
+  if (name.IsEmpty()) return false;
+  return OV_ACAD_Ribbon::GetRibbon(name.GetWideText(), ribbon);
+}
+
+bool _GetRibbonHandleByName(const qorString& name, std::uint64_t& ribbon) {
   ribbon = 0;
   if (name.IsEmpty()) return false;
   return OV_ACAD_Ribbon::GetRibbon(name.GetWideText(), ribbon);
 }
 
-bool _GetModulMainMenu(TqorModul kind, std::int32_t subId, std::intptr_t& menu) {
-  menu = 0;
+bool _GetMainMenuHandle(int module, int part, TMenuHandle& menu) {
   qorString name;
-  name.Format(L"%s.%s", _GetModulCode(kind, true).GetWide(), _GetModulUiName(kUiMenu, kind, subId).GetWide());
-  return _GetMainMenuByName(name, menu);
+  name.Format(L"%s.%s", _GetModulCode(lowByte(module), true).GetWide(),
+              _GetUiName(kUiMenu, module, part).GetWide());
+  return _GetMainMenuHandleByName(name, menu);
 }
 
-bool _GetMainMenuByName(const qorString& name, std::intptr_t& menu) {
-  menu = 0;
+bool _GetMainMenuHandleByName(const qorString& name, TMenuHandle& menu) {
+  menu = nullptr;
   if (name.IsEmpty() || holdsControlCharacters(name)) return false;
-  std::vector<qorString>& names = mainMenus();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (names[i].CompareNoCase(name) == 0) {
-      menu = static_cast<std::intptr_t>(i) + 1;
+  TMainMenuTable& table = MainMenuTable();
+  for (const auto& [handle, known] : table.names) {
+    if (known.CompareNoCase(name) == 0) {
+      menu = handleOf(handle);
       return true;
     }
   }
-  if (static_cast<std::intptr_t>(names.size()) + 1 >= kMainMenuHandleLimit) return false;
-  names.push_back(name);
-  menu = static_cast<std::intptr_t>(names.size());
+  std::uint64_t handle = table.nextMainMenuHandle;
+  while (table.names.count(handle) && handle < TMainMenuTable::kLimit) table.nextMainMenuHandle = ++handle;
+  if (handle == TMainMenuTable::kLimit) return false;
+  // The counter stays on the new entry: the next new name steps over it.
+  table.names.emplace(handle, name);
+  menu = handleOf(handle);
   return true;
 }
 
-void _SetMainMenuVisible(std::intptr_t menu, bool visible) {
-  const std::vector<qorString>& names = mainMenus();
-  if (menu < 1 || menu > static_cast<std::intptr_t>(names.size())) return;
-  const qorString& name = names[static_cast<std::size_t>(menu - 1)];
+void _SetMainMenuVisible(TMenuHandle menu, bool visible) {
+  const TMainMenuTable& table = MainMenuTable();
+  const auto found = table.names.find(numberOf(menu));
+  if (found == table.names.end()) return;
   qorString command;
   if (visible) {
-    command.Format(L"P%d=+%s", 99, name.GetWide());
+    command.Format(L"P%d=+%s", 99, found->second.GetWide());
   } else {
-    command.Format(L"G%s=-", name.GetWide());
+    command.Format(L"G%s=-", found->second.GetWide());
   }
   acad::acedMenuCmd(command.GetWide());
 }

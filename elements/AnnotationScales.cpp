@@ -53,6 +53,34 @@ qorString projectScaleList(AcDbDatabase* database) {
   return _ScaleListClose(list);
 }
 
+// The listed scales of the factor (within 1e-8), in list order; with
+// unitless a scale without unit data counts with the factor 1.
+std::vector<AcDbObjectId> scalesOfFactor(AcDbDatabase* database, double factor, bool unitless) {
+  std::vector<AcDbObjectId> candidates;
+  for (const AcDbObjectId& id : _ScaleGetList(database, false)) {
+    double drawingUnits = 1, paperUnits = 1;
+    if ((_ScaleGetPara(database, id, drawingUnits, paperUnits) || unitless) &&
+        _ValIsEqual(_ScaleGetCustomScale(drawingUnits, paperUnits), factor))
+      candidates.push_back(id);
+  }
+  return candidates;
+}
+
+// Among several candidates the first (or, with last, the last) that the
+// project scale list names; else the first. Null for none.
+AcDbObjectId namedCandidate(AcDbDatabase* database, const std::vector<AcDbObjectId>& candidates, bool last) {
+  if (candidates.empty()) return {};
+  AcDbObjectId found = candidates.front();
+  if (candidates.size() == 1) return found;
+  const qorString list = projectScaleList(database);
+  for (const AcDbObjectId& id : candidates) {
+    if (!_ScaleListHas(list, _ScaleGetName(database, id))) continue;
+    found = id;
+    if (!last) break;
+  }
+  return found;
+}
+
 void report(const wchar_t* format, acad::ErrorStatus status) {
   qorString message;
   message.Format(format, kAnnotationScale, acad::acadErrorStatusText(status));
@@ -115,20 +143,11 @@ AcDbObjectId _ScaleFindScaleByName(AcDbDatabase* database, const qorString& name
 }
 
 AcDbObjectId _ScaleFindScaleByCustomScale(AcDbDatabase* database, double factor) {
-  std::vector<AcDbObjectId> candidates;
-  for (const AcDbObjectId& id : _ScaleGetList(database, false)) {
-    double drawingUnits = 1, paperUnits = 1;
-    if (_ScaleGetPara(database, id, drawingUnits, paperUnits) &&
-        _ValIsEqual(_ScaleGetCustomScale(drawingUnits, paperUnits), factor))
-      candidates.push_back(id);
-  }
-  if (candidates.empty()) return {};
-  if (candidates.size() > 1) {
-    const qorString list = projectScaleList(database);
-    for (const AcDbObjectId& id : candidates)
-      if (_ScaleListHas(list, _ScaleGetName(database, id))) return id;
-  }
-  return candidates.front();
+  return namedCandidate(database, scalesOfFactor(database, factor, false), false);
+}
+
+AcDbObjectId _ScaleByCustomScale(AcDbDatabase* database, double factor) {
+  return namedCandidate(database, scalesOfFactor(database, factor, true), true);
 }
 
 AcDbAnnotationScale* _GetAnnotationScaleByCustomScale(AcDbDatabase* database, double factor) {

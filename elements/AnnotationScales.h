@@ -29,6 +29,10 @@ acad::AcDbObjectId _ScaleFindScaleByName(acad::AcDbDatabase* database, const qor
 // A listed scale of that factor (within 1e-8): the first the project scale
 // list names, else the first; null when none.
 acad::AcDbObjectId _ScaleFindScaleByCustomScale(acad::AcDbDatabase* database, double factor);
+// The module's search by factor: a scale without unit data counts with the
+// factor 1, and among several of the factor the last the project scale list
+// names wins (else the first). Null when none.
+acad::AcDbObjectId _ScaleByCustomScale(acad::AcDbDatabase* database, double factor);
 // An annotation scale of that factor, chosen as above, or made as
 // "1:<1000 / factor> (m)" with paper units 1; null on failure and for the
 // factor 0. The caller deletes it.

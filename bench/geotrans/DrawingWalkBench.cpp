@@ -1,14 +1,17 @@
-// The drawing walk of a projection conversion (31466 -> 31467) over a drawing
-// of about 10^6 defining points: 10^4 light-weight polylines of 97 vertices,
-// 10^4 lines and 10^4 arcs (three points each). Beside it cs2cs on the same
-// points as a text file and proj_trans_generic in the same run. The walk is
-// timed whole: model space opened, each element opened, dispatched, its
-// points transformed and written back. Rounds alternate export and import,
-// so the drawing stays in its zone.
+// The drawing walk of a model export over a drawing of about 10^6 defining
+// points: 10^4 light-weight polylines of 97 vertices, 10^4 lines and 10^4 arcs
+// (three points each), once for a projection conversion (31466 -> 31467) and
+// once through the NTv2 grid BETA2007 of the tree's catalogue (31467 ->
+// 25832). Beside each, cs2cs on the same points as a text file and
+// proj_trans_generic in the same run. The walk is timed whole: model space
+// opened, each element opened, dispatched, its points transformed and written
+// back. Rounds alternate export and import, so the drawing stays where it is.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "app/DataManager.h"
 #include "app/DocManReactor.h"
 #include "bench/crs/BenchSupport.h"
+#include "bench/geotrans/PeerDefinitions.h"
 #include "datamodel/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "geotrans/GeoTrans.h"
@@ -33,23 +37,37 @@ namespace {
 
 constexpr int kElements = 10000;
 constexpr int kVertices = 97;
-constexpr double kX = 2400000, kY = 5250000;
 
-const char* const kPipeline =
-    "+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel "
-    "+step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel";
-const char* const kCs2cs =
-    "+proj=tmerc +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel +units=m +to "
-    "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m";
-
-// The application shell in-process with one document holding the drawing,
-// and the defining points the walk moves, for the peers.
-struct Drawing {
-  Drawing() {
+// The application shell in-process, once for every drawing; its documents
+// are closed at the end.
+struct Shell {
+  Shell() {
     _RegSettingsInit();
     _ObjectCacheCreate();
     manager = std::make_unique<qorDataManager>();
     reactor = std::make_unique<qorDocManReactor>();
+  }
+  ~Shell() {
+    acad::acDocManagerPtr()->closeAll();
+    reactor.reset();
+    manager.reset();
+    _ObjectCacheFree();
+    _RegSettingsExit();
+  }
+  std::unique_ptr<qorDataManager> manager;
+  std::unique_ptr<qorDocManReactor> reactor;
+};
+
+Shell& shell() {
+  static Shell once;
+  return once;
+}
+
+// One document holding the drawing, 100 by 100 cells from (x, y), and the
+// defining points the walk moves, for the peers.
+struct Drawing {
+  Drawing(double originX, double originY, double cellX, double cellY) {
+    shell();
     document = acad::acDocManagerPtr()->newDocument();
     acad::AcDbDatabase* db = document->database();
     // The host's per-drawing settings are made now, so that they outlive this
@@ -67,8 +85,7 @@ struct Drawing {
       entity->close();
     };
     for (int i = 0; i < kElements; ++i) {
-      // Spread over 250 km by 850 km.
-      const double x0 = kX + 2500.0 * (i % 100), y0 = kY + 8500.0 * (i / 100);
+      const double x0 = originX + cellX * (i % 100), y0 = originY + cellY * (i / 100);
       auto* polyline = new acad::AcDbPolyline();
       for (int k = 0; k < kVertices; ++k) {
         const double x = x0 + 20.0 * k, y = y0 + 5.0 * (k % 7);
@@ -85,33 +102,57 @@ struct Drawing {
     }
     model->close();
   }
-  ~Drawing() {
-    acad::acDocManagerPtr()->closeAll();
-    reactor.reset();
-    manager.reset();
-    _ObjectCacheFree();
-    _RegSettingsExit();
-  }
   void add(double x, double y) {
     xs.push_back(x);
     ys.push_back(y);
   }
 
-  std::unique_ptr<qorDataManager> manager;
-  std::unique_ptr<qorDocManReactor> reactor;
   acad::AcApDocument* document = nullptr;
   std::vector<double> xs, ys;
 };
 
-Drawing& drawing() {
-  static Drawing once;
-  return once;
+struct Case {
+  const char* name;
+  double x, y, cellX, cellY;  // where the drawing lies
+  // A run for the drawing's document, set up; null when it cannot be.
+  std::function<std::unique_ptr<TGeoTrans>(acad::AcApDocument*)> makeRun;
+  const char* pipeline;
+  const char* cs2cs;
+};
+
+const Case kCases[] = {
+    // Spread over 250 km by 850 km of zone 2.
+    {"ZoneChange", 2400000, 5250000, 2500, 8500,
+     [](acad::AcApDocument* document) {
+       std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
+       if (!SetProjUmfParams(run.get(), 31466, 31467)) run.reset();
+       return run;
+     },
+     gtbench::kZoneChangePipeline, gtbench::kZoneChangeCs2cs},
+    // Spread over 140 km by 680 km of zone 3, inside the grid.
+    {"NTv2BETA2007", 3430000, 5300000, 1400, 6800,
+     [](acad::AcApDocument* document) {
+       std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtNTv2, NTV2_TREE_DIR));
+       if (!run->SetNTv2System(run->FindNTv2Country("DE"), run->FindNTv2CountryPartItem("DE", "BETA2007"),
+                               run->FindNTv2CountryPartTable("DE", "BETA2007", "BETA2007"), 31467, 25832))
+         run.reset();
+       return run;
+     },
+     gtbench::kBeta2007Pipeline, gtbench::kBeta2007Cs2cs},
+};
+
+// Each case's drawing, made when first asked.
+Drawing& drawing(const Case* c) {
+  static std::map<const Case*, std::unique_ptr<Drawing>> made;
+  std::unique_ptr<Drawing>& d = made[c];
+  if (!d) d = std::make_unique<Drawing>(c->x, c->y, c->cellX, c->cellY);
+  return *d;
 }
 
-void walk(benchmark::State& state) {
-  Drawing& d = drawing();
-  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(d.document, gtProjConv, qorString()));
-  if (!SetProjUmfParams(run.get(), 31466, 31467)) {
+void walk(benchmark::State& state, const Case* c) {
+  Drawing& d = drawing(c);
+  std::unique_ptr<TGeoTrans> run = c->makeRun(d.document);
+  if (!run) {
     state.SkipWithError("the run is not set up");
     return;
   }
@@ -124,14 +165,14 @@ void walk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.xs.size()));
 }
 
-void proj(benchmark::State& state) {
-  const Drawing& d = drawing();
-  crsbench::timeProj(state, kPipeline, d.xs, d.ys);
+void proj(benchmark::State& state, const Case* c) {
+  const Drawing& d = drawing(c);
+  crsbench::timeProj(state, c->pipeline, d.xs, d.ys);
 }
 
 // What a caller of cs2cs pays, reading and writing the text included.
-void cs2cs(benchmark::State& state) {
-  const Drawing& d = drawing();
+void cs2cs(benchmark::State& state, const Case* c) {
+  const Drawing& d = drawing(c);
   const std::string input = "/tmp/qor_bench_walk_" + std::to_string(::getpid()) + ".txt";
   {
     std::ofstream file(input);
@@ -141,7 +182,7 @@ void cs2cs(benchmark::State& state) {
       file << line;
     }
   }
-  const std::string command = std::string("cs2cs -f %.4f ") + kCs2cs + " < " + input + " > /dev/null";
+  const std::string command = std::string("cs2cs -f %.4f ") + c->cs2cs + " < " + input + " > /dev/null";
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("cs2cs failed");
   std::remove(input.c_str());
@@ -149,9 +190,15 @@ void cs2cs(benchmark::State& state) {
 }
 
 const bool registered = [] {
-  benchmark::RegisterBenchmark("ExportModel/qor", walk)->Unit(benchmark::kMillisecond)->UseRealTime();
-  benchmark::RegisterBenchmark("ExportModel/proj", proj)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("ExportModel/cs2cs", cs2cs)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  for (const Case& c : kCases) {
+    const std::string name = std::string("ExportModel") + c.name;
+    benchmark::RegisterBenchmark((name + "/qor").c_str(), walk, &c)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((name + "/proj").c_str(), proj, &c)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/cs2cs").c_str(), cs2cs, &c)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+  }
   return true;
 }();
 

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "bench/crs/BenchSupport.h"
+#include "bench/geotrans/PeerDefinitions.h"
 #include "geotrans/GeoTrans.h"
 
 namespace {
@@ -42,16 +43,10 @@ std::string affine() {
 
 const Case kCases[] = {
     {"ProjConv31466to31467", gtProjConv, 2400000, 5250000, 2650000, 6100000,
-     "+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel "
-     "+step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel",
-     ""},
+     gtbench::kZoneChangePipeline, ""},
     {"SixParams", gtSixParams, -5000, -5000, 15000, 15000, affine(), ""},
     {"NTv2BETA2007", gtNTv2, 3430000, 5300000, 3570000, 5980000,
-     "+proj=pipeline +step +inv +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel "
-     "+step +proj=hgridshift +grids=BETA2007.gsb +step +proj=tmerc +approx +lat_0=0 +lon_0=9 +k=0.9996 "
-     "+x_0=500000 +y_0=0 +ellps=GRS80",
-     "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +nadgrids=BETA2007.gsb +units=m "
-     "+to +proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +units=m"},
+     gtbench::kBeta2007Pipeline, gtbench::kBeta2007Cs2cs},
 };
 
 std::unique_ptr<TGeoTrans> makeRun(const Case& c) {

@@ -23,8 +23,14 @@ bool splitName(std::wstring_view qualified, std::wstring& group, std::wstring& m
 
 }  // namespace
 
+std::vector<std::wstring>& acadMenuCommands() {
+  static auto* commands = new std::vector<std::wstring>;
+  return *commands;
+}
+
 int acedMenuCmd(const wchar_t* command) {
   if (!command) return RTERROR;
+  acadMenuCommands().push_back(command);
   const std::wstring_view text(command);
   std::wstring group, menu;
   HostApplication& host = HostApplication::instance();

@@ -14,6 +14,9 @@ namespace acad {
 // bar already (P) or not in it (G).
 int acedMenuCmd(const wchar_t* command);
 
+// Every text given to acedMenuCmd since the last clear, in order (tests).
+std::vector<std::wstring>& acadMenuCommands();
+
 // The lines the directive menubar prints: per menu "<position> <group>.<menu>".
 std::vector<std::wstring> acadDescribeMenuBar();
 

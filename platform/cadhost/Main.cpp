@@ -7,7 +7,9 @@
 // modules still loaded are unloaded, the last loaded first, as the host does when
 // it quits. The host's registry value "AcadLocation" names QOR_TREE when the
 // store lacks it, and the installation's "qorInstallPath" its folder C3D, as
-// the setups of the host and of the installation leave them.
+// the setups of the host and of the installation leave them. The user's local
+// customisation root (LOCALROOTPREFIX) is the folder "local" beside the
+// registry store, made when missing, as the host's own always exists.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +18,9 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
+#include "platform/acad/Editor.h"
 #include "platform/acad/HostRegistry.h"
+#include "platform/acad/ResBuf.h"
 #include "platform/cadhost/CivilCommands.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/InputCommands.h"
@@ -52,6 +56,21 @@ void setDefaultInstallation(const std::wstring& root) {
   win::RegCloseKey(key);
 }
 
+// Per-user state lives beside the registry store: menu-file copies made in one
+// run are there in the next, and runs with stores of their own never share them.
+void setLocalRoot() {
+  std::error_code error;
+  const std::filesystem::path folder =
+      std::filesystem::absolute(win::RegistryStore::currentFile(), error).parent_path() / "local";
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) return;
+  const std::wstring root = win::WideFromUtf8(folder.string() + "/");
+  acad::resbuf value{};
+  value.restype = acad::RTSTR;
+  value.resval.rstring = const_cast<wchar_t*>(root.c_str());
+  acad::acadSetHostVariable(L"LOCALROOTPREFIX", &value);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +82,7 @@ int main(int argc, char** argv) {
   // The host's setup names its installation folder; the tree stands in for it.
   acad::acadSetDefaultLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
   setDefaultInstallation(win::WideFromUtf8(std::getenv("QOR_TREE")) + L"/C3D");
+  setLocalRoot();
   acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
 
   // The host keeps partial menu groups from one run to the next.

@@ -110,6 +110,33 @@ BOOL DeleteFileW(const wchar_t* path) {
   return ::unlink(name.c_str()) == 0 ? TRUE : fail(errno);
 }
 
+BOOL MoveFileExW(const wchar_t* existing, const wchar_t* target, DWORD flags) {
+  if (!existing || !*existing || !target || !*target) return fail(EINVAL);
+  const std::string from = linuxPath(existing), to = linuxPath(target);
+  struct stat source {};
+  if (::lstat(from.c_str(), &source) != 0) return fail(errno);
+  if (S_ISDIR(source.st_mode)) return fail(EACCES);
+  struct stat present {};
+  if (::lstat(to.c_str(), &present) == 0) {
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return FALSE;
+    }
+    if (S_ISDIR(present.st_mode)) return fail(EACCES);
+  }
+  if (flags & MOVEFILE_REPLACE_EXISTING) return ::rename(from.c_str(), to.c_str()) == 0 ? TRUE : fail(errno);
+  // A target that appeared meanwhile stays: link fails for an existing name.
+  if (::link(from.c_str(), to.c_str()) != 0) {
+    if (errno == EEXIST) {
+      SetLastError(ERROR_ALREADY_EXISTS);
+      return FALSE;
+    }
+    return fail(errno);
+  }
+  ::unlink(from.c_str());
+  return TRUE;
+}
+
 BOOL GetFileAttributesExA(const char* path, GET_FILEEX_INFO_LEVELS level, void* information) {
   if (!path) return fail(ENOENT);
   return GetFileAttributesExW(WideFromAnsi(path).c_str(), level, information);

@@ -156,12 +156,15 @@ TEST_F(ApplExports, MainOwnerIsTheSameModuleInTheAttachedDrawing) {
 
 TEST_F(ApplExports, RibbonThroughTheBridge) {
   acad::HostRibbon::instance().reset();
-  acad::HostRibbon::instance().add(L"Kanal");
-  acad::HostRibbon::instance().add(L"Kanal-Entwurf");
+  acad::HostRibbon::instance().add(L"Kanalplanung");
+  acad::HostRibbon::instance().add(L"Kanalplanung-LS entwerfen");
   std::uint64_t tab = 7, other = 0, none = 7;
   EXPECT_TRUE(ApplGetRibbon(3, 0, &tab)) << "the module's tab by its name";
   EXPECT_NE(tab, 0u);
-  EXPECT_TRUE(ApplGetRibbon_s("kanal-entwurf", &other));
+  EXPECT_TRUE(ApplGetRibbon_s("kanalplanung-ls entwerfen", &other));
+  std::uint64_t part = 0;
+  EXPECT_TRUE(ApplGetRibbon(3, 1, &part)) << "the tab of the module's part";
+  EXPECT_EQ(part, other);
   EXPECT_FALSE(ApplGetRibbon_s("", &none));
   EXPECT_EQ(none, 0u);
   EXPECT_TRUE(ApplIsRibbonActive(tab));
@@ -184,9 +187,9 @@ TEST_F(ApplExports, RibbonThroughTheBridge) {
 
 TEST_F(ApplExports, MainMenuHandlesByName) {
   TMenuHandle first = nullptr, again = nullptr, other = nullptr;
-  EXPECT_TRUE(ApplGetMainMenu_s("qorMod03.Kanal", &first));
+  EXPECT_TRUE(ApplGetMainMenu_s("qorMod03.Kanalplanung", &first));
   EXPECT_NE(first, nullptr);
-  EXPECT_TRUE(ApplGetMainMenu_s("QORMOD03.kanal", &again));
+  EXPECT_TRUE(ApplGetMainMenu_s("QORMOD03.kanalplanung", &again));
   EXPECT_EQ(again, first) << "the same handle for an equal name";
   EXPECT_TRUE(ApplGetMainMenu(3, 0, &other));
   EXPECT_EQ(other, first) << "the module's menu group and name";

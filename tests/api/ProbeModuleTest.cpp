@@ -150,4 +150,51 @@ TEST_F(ProbeModule, ALineDrawnThroughTheInterfaceHasItsBoxAndKindsTheirNames) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The resource families: a pattern registered by its cleaned name, the scale
+// quotient, a text style's record and the definition readers' fixed answers.
+TEST_F(ProbeModule, FontsHatchesScalesAndLayoutsThroughTheInterface) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"1 = HatchCreateWithSyb model null 0 0 0 0 0 0 0 0 '50%/a,b' Kat; HatchGetName model $1; "
+      "HatchGetKategorie model $1; HatchGetHatchByName model Kat '50%/a,b'\"\n"
+      "expect \"probe: HatchGetName -> 11 | '50Proz-a_b'\"\n"
+      "expect \"probe: HatchGetKategorie -> 4 | 'Kat'\"\n"
+      "qorMod16Cmd0 \"ScaleGetCustomScale 100 1; ScaleGetCustomScale 0 7; HatchGetDefinitionWithSyb model 1; "
+      "HatchGetName model 0\"\n"
+      "expect probe: ScaleGetCustomScale -> 0.010000\n"
+      "expect probe: ScaleGetCustomScale -> 1.000000\n"
+      "expect \"probe: HatchGetDefinitionWithSyb -> 0 | null | (1,1,1) | (0,0,0) | 0.000000 | 0.000000\"\n"
+      "expect \"probe: HatchGetName -> 6 | 'SOLID'\"\n"
+      "qorMod16Cmd0 \"TextStyleCreate model Arial Kat 2.5 2 15; TextStyleGetPara model @; FontGetName model @; "
+      "FontGetKategorie model @; FontSelectFont model; LayoutGetLayoutCount model\"\n"
+      "expect probe: TextStyleCreate -> 0x\n"
+      "expect \"probe: TextStyleGetPara -> 1 | 2.500000 | 2.000000 | 1 | 15.000000\"\n"
+      "expect \"probe: FontGetName -> 6 | 'Arial'\"\n"
+      "expect \"probe: FontGetKategorie -> 4 | 'Kat'\"\n"
+      "expect probe: FontSelectFont -> null\n"
+      "expect probe: LayoutGetLayoutCount -> 0\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+// A material and a solid that carries it, made through the probe; a point
+// cloud registered from a file that does not load.
+TEST_F(ProbeModule, AMaterialASolidCarryingItAndAPointCloud) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"1 = MaterialCreate model Beton,grau Beschreibung Beton 8421504 0.2; MaterialGetName model $1; "
+      "2 = ObjectSto3dSphere model 0,0,0 2 null $1; ObjectGetKind model $2; ObjectGetBox model $2; "
+      "ObjectSto3dBox model 0,0,0 0,0,1 1,0,0 4,3,2 0.1,0.2,0,1,0 $1; ObjectGetKind model @; "
+      "ObjectSto3dSweep model 0,0,0 1 0 null; ObjectStoPointCloud model Scan /fehlt/scan.rcp 0,0,0 1; "
+      "ObjectGetPointCloudFileName model @; ObjectGetPointCloud model @\"\n"
+      "expect \"probe: MaterialGetName -> 11 | 'Beton_grau'\"\n"
+      "expect probe: ObjectGetKind -> 22\n"
+      "expect \"probe: ObjectGetBox -> 1 | (-2,-2,-2) | (2,2,2)\"\n"
+      "expect probe: ObjectGetKind -> 22\n"
+      "expect probe: ObjectSto3dSweep -> null\n"
+      "expect \"_ObjectStoPointCloud: could not load\"\n"
+      "expect \"probe: ObjectGetPointCloudFileName -> 16 | '/fehlt/scan.rcp'\"\n"
+      "expect \"probe: ObjectGetPointCloud -> 0 | (0,0,0) | 1.000000\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datamodel/ProjectSettings.h"
+#include "datamodel/ShellServices.h"
 #include "geotrans/GeoTrans.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"
@@ -81,6 +82,12 @@ TEST_F(NTv2Catalogue, ProjectFolderOfTheDrawing) {
   EXPECT_EQ(TGeoTrans(nullptr, gtNTv2, install.c_str()).GetNTv2ProjectFolder(), "") << "a run without drawing";
   ASSERT_TRUE(_SetProjTempDir(document->database(), L"PatternPath", L""));
   EXPECT_EQ(run->GetNTv2ProjectFolder(), "") << "no project folder, and no template folder";
+  // Without a project setting the default project folder, the template folder, holds the tree.
+  static std::string templates;
+  templates = folder.file("vorlagen");
+  _SetTemplatePathQuery([] { return qorString(templates.c_str()); });
+  EXPECT_EQ(run->GetNTv2ProjectFolder(), (templates + "/qorGeoTrans/ntv2/").c_str());
+  _SetTemplatePathQuery(nullptr);
 }
 
 // Project names first, sorted ignoring case, then the installation's the

@@ -97,3 +97,5 @@ extern const ProbeBinding probeServiceBindings[]; /* ProbeServices.c */
 extern const ProbeBinding probeUserClassBindings[]; /* ProbeUserClasses.c */
 extern const ProbeBinding probeSettingBindings[]; /* ProbeSettings.c */
 extern const ProbeBinding probeObjectBindings[]; /* ProbeObjects.c */
+extern const ProbeBinding probeResourceBindings[]; /* ProbeResources.c */
+extern const ProbeBinding probeSolidBindings[]; /* ProbeSolids.c */

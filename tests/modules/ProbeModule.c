@@ -45,6 +45,8 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeUserClassBindings,
     probeSettingBindings,
     probeObjectBindings,
+    probeResourceBindings,
+    probeSolidBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */

@@ -55,6 +55,26 @@ static void applGetMainMenu_s(ProbeCall* call) {
   probeResultInteger(call, ApplGetMainMenu_s(probeText(call, 0), &menu));
   probeOutputHandle(call, menu);
 }
+/* Main menus by module and part, shown by handle; ribbon tabs by module and
+ * part or by name. The handle is the output, "null" for none. */
+static void applGetMainMenu(ProbeCall* call) {
+  TMenuHandle menu = NULL;
+  probeResultInteger(call, ApplGetMainMenu((int)probeInteger(call, 0), (int)probeInteger(call, 1), &menu));
+  probeOutputHandle(call, menu);
+}
+static void applSetMainMenuVisible(ProbeCall* call) {
+  ApplSetMainMenuVisible((TMenuHandle)probeHandle(call, 0), probeInteger(call, 1) != 0);
+}
+static void applGetRibbon(ProbeCall* call) {
+  uint64_t ribbon = 0;
+  probeResultInteger(call, ApplGetRibbon((int)probeInteger(call, 0), (int)probeInteger(call, 1), &ribbon));
+  probeOutputHandle(call, (const void*)(uintptr_t)ribbon);
+}
+static void applGetRibbon_s(ProbeCall* call) {
+  uint64_t ribbon = 0;
+  probeResultInteger(call, ApplGetRibbon_s(probeText(call, 0), &ribbon));
+  probeOutputHandle(call, (const void*)(uintptr_t)ribbon);
+}
 
 /* --- Status pane and notices --- */
 
@@ -177,5 +197,9 @@ const ProbeBinding probeServiceBindings[] = {
     {"TransMatInvert", transMatInvert},
     {"TransMatMultVec", transMatMultVec},
     {"TransMatFree", transMatFree},
+    {"ApplGetMainMenu", applGetMainMenu},
+    {"ApplSetMainMenuVisible", applSetMainMenuVisible},
+    {"ApplGetRibbon", applGetRibbon},
+    {"ApplGetRibbon_s", applGetRibbon_s},
     {NULL, NULL},
 };

@@ -191,6 +191,8 @@ class KernelStart : public testing::Test {
   std::wstring menuFile(const std::string& group) {
     return wide(installation.file("gemeinsame Dateien/" + group + ".cuix"));
   }
+  // The kernel loads the copies it makes in the user's menu folder.
+  std::wstring usersCopy(const std::string& group) { return wide(user.file("QOR/cui/" + group + ".cuix")); }
   static bool commandKnown(const wchar_t* name) { return acedRegCmds()->lookupGlobalCmd(name) != nullptr; }
 
   qortest::TempRegistry registry;
@@ -236,8 +238,9 @@ TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
       {L"COM initialised", L"load AcMPolygonObj26.dbx", L"class qorObjOverrule", L"class hierarchy"},
       overrules,
       {L"overruling on", L"reactor add document manager", L"reactor add editor", L"reactor add layout manager",
-       L"reactor add long transactions", L"menu unload qorMod05", L"menu load " + menuFile("qorHost"),
-       L"menu insert &Brennik", L"menu load " + menuFile("qorLCrs"), L"menu insert &LCRS"},
+       L"reactor add long transactions", L"ribbon lock 1", L"menu unload qorMod05", L"ribbon unlock 1",
+       L"ribbon lock 1", L"menu load " + usersCopy("qorHost"), L"ribbon unlock 1", L"menu insert &Brennik",
+       L"ribbon lock 1", L"menu load " + usersCopy("qorLCrs"), L"ribbon unlock 1", L"menu insert &LCRS"},
       moduleCommands,
       // the load-drawing message of the open drawing
       {L"reactor add database"},

@@ -15,6 +15,7 @@
 
 #include "app/Models.h"
 #include "elements/HatchKeys.h"
+#include "elements/patterns/DashedLineStyle.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -83,25 +84,8 @@ class HatchPatterns : public qortest::KernelShell {
     KernelShell::TearDown();
   }
 
-  // A line type of the given dashes, as a handle modules pass.
   TLineStyleHandle lineStyle(const wchar_t* name, std::initializer_list<double> dashes) {
-    AcDbLinetypeTable* table = nullptr;
-    EXPECT_EQ(acdbOpenObject(table, db->linetypeTableId(), kForWrite), eOk);
-    auto* record = new AcDbLinetypeTableRecord;
-    record->setName(name);
-    record->setNumDashes(static_cast<int>(dashes.size()));
-    double length = 0;
-    int i = 0;
-    for (double dash : dashes) {
-      record->setDashLengthAt(i++, dash);
-      length += std::fabs(dash);
-    }
-    record->setPatternLength(length);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), eOk);
-    record->close();
-    table->close();
-    return _LineStyleHandleGet(document, id, true);
+    return qortest::dashedLineStyle(document, name, dashes);
   }
 
   std::string supportFile(const std::string& name) const { return folders().support.file(name); }

@@ -68,6 +68,29 @@ TEST(FileOperations, DeleteTakesFilesOnly) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 }
 
+TEST(FileOperations, MoveReplacesAFileOnlyWhenAsked) {
+  qortest::TempFolder folder;
+  const std::string part = folder.file("qorHost.cuix.part"), target = folder.file("qorHost.cuix");
+  write(part, "neu");
+  write(target, "alt");
+  EXPECT_FALSE(MoveFileExW(wide(part).c_str(), wide(target).c_str(), 0));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+  EXPECT_EQ(read(target), "alt");
+  ASSERT_TRUE(MoveFileExW(wide(part).c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(read(target), "neu");
+  EXPECT_FALSE(std::ifstream(part).good()) << "the source name is gone";
+  EXPECT_TRUE(MoveFileExW(wide(target).c_str(), wide(part).c_str(), 0)) << "to a free name";
+  EXPECT_EQ(read(part), "neu");
+
+  const std::string blocking = folder.file("Ordner");
+  ::mkdir(blocking.c_str(), 0755);
+  EXPECT_FALSE(MoveFileExW(wide(part).c_str(), wide(blocking).c_str(), MOVEFILE_REPLACE_EXISTING)) << "a folder stays";
+  EXPECT_EQ(read(part), "neu");
+  EXPECT_FALSE(MoveFileExW(wide(folder.file("fehlt")).c_str(), wide(target).c_str(), MOVEFILE_REPLACE_EXISTING));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(MoveFileExW(nullptr, wide(target).c_str(), MOVEFILE_REPLACE_EXISTING));
+}
+
 TEST(FileOperations, FileTimesCompareAsNumbers) {
   struct Case {
     FILETIME a, b;
