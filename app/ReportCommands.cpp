@@ -3,14 +3,14 @@
 #include <cstdio>
 
 #include "api/ExportFrame.h"
+#include "api/qorInterface.h"
 #include "app/CommandHandlers.h"
-#include "geotrans/LocalCrsDialog.h"
 #include "app/HostPaths.h"
 #include "app/qorApp.h"
-#include "api/qorInterface.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
+#include "geotrans/LocalCrsDialog.h"
 #include "modulehost/ModelFunctions.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
@@ -57,7 +57,8 @@ void cmdCrsHelp() {
   const qorString address = _GetHelpUrl(_GetModulCode(kModulLCrs, true), 2, qorString());
   wchar_t program[1024] = {};
   win::DWORD size = static_cast<win::DWORD>(std::size(program));
-  if (win::AssocQueryStringW(win::ASSOCF_IS_PROTOCOL, win::ASSOCSTR_EXECUTABLE, L"http", nullptr, program, &size) != 0 ||
+  if (win::AssocQueryStringW(win::ASSOCF_IS_PROTOCOL, win::ASSOCSTR_EXECUTABLE, L"http", nullptr, program, &size) !=
+          0 ||
       !*program)
     return;
   win::ShellExecuteW(nullptr, L"open", program, address, nullptr, 0);

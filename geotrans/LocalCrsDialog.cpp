@@ -60,44 +60,43 @@ const DialogTemplate kSystemPage{102,
                                  {{129, ControlKind::kStatic, L"Ursprungs-Koordinatensystem:", 7, 12, 102, 8},
                                   {1000, ControlKind::kDropDownList, L"", 114, 9, 202, 30}}};
 
-const DialogTemplate kParameterPage{
-    103,
-    L"",
-    L"MS Shell Dlg",
-    8,
-    313,
-    166,
-    true,
-    {{134, ControlKind::kStatic, L"Rechtswert", 20, 17, 48, 14},
-     {-1, ControlKind::kStatic, L"von", 68, 17, 24, 14},
-     {1003, ControlKind::kEdit, L"", 94, 17, 74, 14, kEditStyle | mfc::WS_DISABLED},
-     {-1, ControlKind::kStatic, L"bis", 176, 17, 24, 14},
-     {1004, ControlKind::kEdit, L"", 227, 17, 72, 14, kEditStyle | mfc::WS_DISABLED},
-     {135, ControlKind::kStatic, L"Hochwert", 20, 37, 48, 14},
-     {-1, ControlKind::kStatic, L"von", 68, 37, 24, 14},
-     {1005, ControlKind::kEdit, L"", 94, 37, 74, 14, kEditStyle | mfc::WS_DISABLED},
-     {-1, ControlKind::kStatic, L"bis", 176, 37, 24, 14},
-     {1006, ControlKind::kEdit, L"", 227, 37, 72, 14, kEditStyle | mfc::WS_DISABLED},
-     {-1, ControlKind::kLine, L"", 20, 60, 279, 1},
-     {-1, ControlKind::kStatic, L"Grad", 94, 65, 34, 14},
-     {-1, ControlKind::kStatic, L"Min.", 134, 65, 34, 14},
-     {1016, ControlKind::kButton, L"VA-System lesen", 176, 65, 123, 15},
-     {-1, ControlKind::kStatic, L"Mittelmeridian (Lon)", 20, 83, 70, 14},
-     {1008, ControlKind::kEdit, L"", 94, 83, 34, 14, kEditStyle},
-     {1012, ControlKind::kEdit, L"", 134, 83, 34, 14, kEditStyle},
-     {-1, ControlKind::kStatic, L"False-Easting", 176, 83, 48, 14},
-     {1010, ControlKind::kEdit, L"", 227, 83, 72, 14, kEditStyle},
-     {-1, ControlKind::kStatic, L"Mittl. Breitengrad (Lat)", 20, 102, 70, 14},
-     {1009, ControlKind::kEdit, L"", 94, 102, 34, 14, kEditStyle},
-     {1013, ControlKind::kEdit, L"", 134, 102, 34, 14, kEditStyle},
-     {-1, ControlKind::kStatic, L"False-Northing", 176, 102, 48, 14},
-     {1011, ControlKind::kEdit, L"", 227, 102, 72, 14, kEditStyle},
-     {-1, ControlKind::kStatic, L"Ellipsoid", 20, 121, 70, 8},
-     {1002, ControlKind::kStatic, L"...", 94, 121, 205, 8, mfc::SS_RIGHT},
-     {-1, ControlKind::kStatic, L"Höhe (ellipsoidisch)", 20, 139, 70, 8},
-     {1001, ControlKind::kEdit, L"", 94, 136, 74, 14, kEditStyle},
-     {-1, ControlKind::kStatic, L"Skalierung", 176, 139, 48, 8},
-     {1014, ControlKind::kEdit, L"", 227, 136, 74, 14, kEditStyle}}};
+const DialogTemplate kParameterPage{103,
+                                    L"",
+                                    L"MS Shell Dlg",
+                                    8,
+                                    313,
+                                    166,
+                                    true,
+                                    {{134, ControlKind::kStatic, L"Rechtswert", 20, 17, 48, 14},
+                                     {-1, ControlKind::kStatic, L"von", 68, 17, 24, 14},
+                                     {1003, ControlKind::kEdit, L"", 94, 17, 74, 14, kEditStyle | mfc::WS_DISABLED},
+                                     {-1, ControlKind::kStatic, L"bis", 176, 17, 24, 14},
+                                     {1004, ControlKind::kEdit, L"", 227, 17, 72, 14, kEditStyle | mfc::WS_DISABLED},
+                                     {135, ControlKind::kStatic, L"Hochwert", 20, 37, 48, 14},
+                                     {-1, ControlKind::kStatic, L"von", 68, 37, 24, 14},
+                                     {1005, ControlKind::kEdit, L"", 94, 37, 74, 14, kEditStyle | mfc::WS_DISABLED},
+                                     {-1, ControlKind::kStatic, L"bis", 176, 37, 24, 14},
+                                     {1006, ControlKind::kEdit, L"", 227, 37, 72, 14, kEditStyle | mfc::WS_DISABLED},
+                                     {-1, ControlKind::kLine, L"", 20, 60, 279, 1},
+                                     {-1, ControlKind::kStatic, L"Grad", 94, 65, 34, 14},
+                                     {-1, ControlKind::kStatic, L"Min.", 134, 65, 34, 14},
+                                     {1016, ControlKind::kButton, L"VA-System lesen", 176, 65, 123, 15},
+                                     {-1, ControlKind::kStatic, L"Mittelmeridian (Lon)", 20, 83, 70, 14},
+                                     {1008, ControlKind::kEdit, L"", 94, 83, 34, 14, kEditStyle},
+                                     {1012, ControlKind::kEdit, L"", 134, 83, 34, 14, kEditStyle},
+                                     {-1, ControlKind::kStatic, L"False-Easting", 176, 83, 48, 14},
+                                     {1010, ControlKind::kEdit, L"", 227, 83, 72, 14, kEditStyle},
+                                     {-1, ControlKind::kStatic, L"Mittl. Breitengrad (Lat)", 20, 102, 70, 14},
+                                     {1009, ControlKind::kEdit, L"", 94, 102, 34, 14, kEditStyle},
+                                     {1013, ControlKind::kEdit, L"", 134, 102, 34, 14, kEditStyle},
+                                     {-1, ControlKind::kStatic, L"False-Northing", 176, 102, 48, 14},
+                                     {1011, ControlKind::kEdit, L"", 227, 102, 72, 14, kEditStyle},
+                                     {-1, ControlKind::kStatic, L"Ellipsoid", 20, 121, 70, 8},
+                                     {1002, ControlKind::kStatic, L"...", 94, 121, 205, 8, mfc::SS_RIGHT},
+                                     {-1, ControlKind::kStatic, L"Höhe (ellipsoidisch)", 20, 139, 70, 8},
+                                     {1001, ControlKind::kEdit, L"", 94, 136, 74, 14, kEditStyle},
+                                     {-1, ControlKind::kStatic, L"Skalierung", 176, 139, 48, 8},
+                                     {1014, ControlKind::kEdit, L"", 227, 136, 74, 14, kEditStyle}}};
 
 const DialogTemplate* templateById(int id) {
   for (const DialogTemplate* t : {&kFrame, &kSystemPage, &kParameterPage})
@@ -108,8 +107,9 @@ const DialogTemplate* templateById(int id) {
 const std::map<int, const wchar_t*> kStrings{
     {10001, L"Projektausschnitt größer als 100 km. Die Umformung nach Local CRS ist nicht möglich."},
     {10002, L"Daten ins Local CRS"},
-    {10003, L"Projektausschnitt größer als 20 km. Die Umformung nach Local CRS ist nicht sinnvoll.\r\n"
-            L"Soll trotzdem transformiert werden?"},
+    {10003,
+     L"Projektausschnitt größer als 20 km. Die Umformung nach Local CRS ist nicht sinnvoll.\r\n"
+     L"Soll trotzdem transformiert werden?"},
     {10004, L"Die Eingabe ist ungültig.\r\nBitte einen gültigen Wert eintragen."},
     {10005, L"Fehler"},
     {10006, L"<nicht ausgewählt>"}};
@@ -155,9 +155,9 @@ double heightFor(int code, double lat, double scale) {
 }
 
 void messageBox(const mfc::CWnd& owner, int textId, int captionId, win::UINT buttons, int* answer = nullptr) {
-  const int result = win::MessageBoxW(owner.m_hWnd, LocalCrsDialogText(textId).GetWide(),
-                                      LocalCrsDialogText(captionId).GetWide(),
-                                      buttons | win::MB_SETFOREGROUND | win::MB_TASKMODAL);
+  const int result =
+      win::MessageBoxW(owner.m_hWnd, LocalCrsDialogText(textId).GetWide(), LocalCrsDialogText(captionId).GetWide(),
+                       buttons | win::MB_SETFOREGROUND | win::MB_TASKMODAL);
   if (answer) *answer = result;
 }
 
@@ -191,14 +191,22 @@ ProjectionFileValues ReadProjectionFile(const qorString& path) {
       field = number;
       ++matches;
     };
-    if (key == "+proj" && value == "tmerc") ++matches;
-    else if (key == "+lat_0") take(values.lat0);
-    else if (key == "+lon_0") take(values.lon0);
-    else if (key == "+k") take(values.k);
-    else if (key == "+x_0") take(values.x0);
-    else if (key == "+y_0") take(values.y0);
-    else if (key == "+ellps" && value == "bessel") ++matches;
-    else if (key == "+units" && value == "m") ++matches;
+    if (key == "+proj" && value == "tmerc")
+      ++matches;
+    else if (key == "+lat_0")
+      take(values.lat0);
+    else if (key == "+lon_0")
+      take(values.lon0);
+    else if (key == "+k")
+      take(values.k);
+    else if (key == "+x_0")
+      take(values.x0);
+    else if (key == "+y_0")
+      take(values.y0);
+    else if (key == "+ellps" && value == "bessel")
+      ++matches;
+    else if (key == "+units" && value == "m")
+      ++matches;
   }
   values.usable = matches == 8;
   return values;
@@ -250,28 +258,40 @@ mfc::BOOL CCoordPanel::Create(int templateId, mfc::CWnd* parent) {
 void CCoordPanel::DoDataExchange(mfc::CDataExchange* exchange) {
   mfc::CDialog::DoDataExchange(exchange);
   const std::pair<int, mfc::CWnd*> bindings[] = {
-      {1003, &minX},       {1004, &maxX},         {1005, &minY},          {1006, &maxY},
-      {1008, &lonDegrees}, {1012, &lonMinutes},   {1010, &falseEasting},  {1009, &latDegrees},
-      {1013, &latMinutes}, {1011, &falseNorthing}, {1001, &height},       {1014, &scale},
-      {1002, &ellipsoid},  {1016, &readProjection}};
+      {1003, &minX},       {1004, &maxX},         {1005, &minY},       {1006, &maxY},          {1008, &lonDegrees},
+      {1012, &lonMinutes}, {1010, &falseEasting}, {1009, &latDegrees}, {1013, &latMinutes},    {1011, &falseNorthing},
+      {1001, &height},     {1014, &scale},        {1002, &ellipsoid},  {1016, &readProjection}};
   for (const auto& [id, control] : bindings) mfc::DDX_Control(exchange, id, *control);
 }
 
 mfc::CEdit* CCoordPanel::Edit(int id) {
   switch (id) {
-    case 1003: return &minX;
-    case 1004: return &maxX;
-    case 1005: return &minY;
-    case 1006: return &maxY;
-    case 1008: return &lonDegrees;
-    case 1012: return &lonMinutes;
-    case 1010: return &falseEasting;
-    case 1009: return &latDegrees;
-    case 1013: return &latMinutes;
-    case 1011: return &falseNorthing;
-    case 1001: return &height;
-    case 1014: return &scale;
-    default: return nullptr;
+    case 1003:
+      return &minX;
+    case 1004:
+      return &maxX;
+    case 1005:
+      return &minY;
+    case 1006:
+      return &maxY;
+    case 1008:
+      return &lonDegrees;
+    case 1012:
+      return &lonMinutes;
+    case 1010:
+      return &falseEasting;
+    case 1009:
+      return &latDegrees;
+    case 1013:
+      return &latMinutes;
+    case 1011:
+      return &falseNorthing;
+    case 1001:
+      return &height;
+    case 1014:
+      return &scale;
+    default:
+      return nullptr;
   }
 }
 
@@ -335,14 +355,15 @@ void CCoordPanel::Update(int crsEpsg, bool recompute, double lat, double lon, do
     }
   }
   if (crsEpsg != 0 && haveRun) {
-    ellipsoid.SetWindowText((qorString::FromInt(ellipsoidId) + L": " + GetEllipsoidName(run, ellipsoidId)).GetWideText());
+    ellipsoid.SetWindowText(
+        (qorString::FromInt(ellipsoidId) + L": " + GetEllipsoidName(run, ellipsoidId)).GetWideText());
   } else {
     ellipsoid.SetWindowText(L"<kein Koordinatensystem gesetzt>");
   }
   DeleteGeoTrans(&run);
   int catalogueEllipsoid = 0, method = 0;
-  const bool vaSystem =
-      catalogueIds(crsEpsg, catalogueEllipsoid, method) && catalogueEllipsoid == kBessel && method == kTransverseMercator;
+  const bool vaSystem = catalogueIds(crsEpsg, catalogueEllipsoid, method) && catalogueEllipsoid == kBessel &&
+                        method == kTransverseMercator;
   readProjection.ShowWindow(vaSystem ? mfc::SW_SHOW : mfc::SW_HIDE);
 }
 
@@ -405,8 +426,9 @@ void CCoordPanel::OnReadProjection() {
   delete[] file.resval.rstring;
   const ProjectionFileValues values = ReadProjectionFile(path);
   if (!values.usable) {
-    _Alert(L"Parameter der Projektdatei für Projektionsumformung nicht verwendbar (Projektion und Ellipsoid müssen "
-           L"identisch sein)!");
+    _Alert(
+        L"Parameter der Projektdatei für Projektionsumformung nicht verwendbar (Projektion und Ellipsoid müssen "
+        L"identisch sein)!");
     return;
   }
   const double lat = values.lat0 * kPi / 180.0, lon = values.lon0 * kPi / 180.0;
@@ -499,8 +521,8 @@ mfc::BOOL CToLCRSDlg::OnInitDialogFinish() {
     parameterPage.Edit(id)->EnableWindow(toLocal);
 
   parameterPage.FillEnvelope();
-  const bool propose = nearZero(storedLat) && nearZero(storedLon) && nearZero(storedFalseEasting) &&
-                       nearZero(storedFalseNorthing);
+  const bool propose =
+      nearZero(storedLat) && nearZero(storedLon) && nearZero(storedFalseEasting) && nearZero(storedFalseNorthing);
   parameterPage.Update(storedEpsg, propose, storedLat, storedLon, storedFalseEasting, storedFalseNorthing,
                        storedHeight);
   ShowPage(0);
@@ -583,8 +605,9 @@ mfc::BOOL CToLCRSDlg::OnCommand(mfc::WPARAM wParam, mfc::LPARAM lParam) {
 void CToLCRSDlg::OnTransform() {
   CCoordPanel& page = parameterPage;
   if (toLocal) {
-    const double size = std::max(page.FieldNumber(1004) - page.FieldNumber(1003),
-                                 page.FieldNumber(1006) - page.FieldNumber(1005)) * 0.001;
+    const double size =
+        std::max(page.FieldNumber(1004) - page.FieldNumber(1003), page.FieldNumber(1006) - page.FieldNumber(1005)) *
+        0.001;
     if (size > 100.0) {
       messageBox(*this, 10001, 10002, win::MB_OK);
       return;

@@ -60,12 +60,12 @@ class CCoordPanel : public mfc::CDialog {
   void FillParameters(int crsEpsg, double lat, double lon, double falseEasting, double falseNorthing, double height);
 
   // The edits, by control id, and the ellipsoid text.
-  mfc::CEdit minX, maxX, minY, maxY;                // 1003, 1004, 1005, 1006
-  mfc::CEdit lonDegrees, lonMinutes, falseEasting;  // 1008, 1012, 1010
-  mfc::CEdit latDegrees, latMinutes, falseNorthing; // 1009, 1013, 1011
-  mfc::CEdit height, scale;                         // 1001, 1014
-  mfc::CStatic ellipsoid;                           // 1002
-  mfc::CButton readProjection;                      // 1016
+  mfc::CEdit minX, maxX, minY, maxY;                 // 1003, 1004, 1005, 1006
+  mfc::CEdit lonDegrees, lonMinutes, falseEasting;   // 1008, 1012, 1010
+  mfc::CEdit latDegrees, latMinutes, falseNorthing;  // 1009, 1013, 1011
+  mfc::CEdit height, scale;                          // 1001, 1014
+  mfc::CStatic ellipsoid;                            // 1002
+  mfc::CButton readProjection;                       // 1016
 
   acad::AcApDocument* document = nullptr;
   CToLCRSDlg* owner = nullptr;

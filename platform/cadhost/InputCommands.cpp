@@ -56,10 +56,10 @@ bool dialogStep(const ScriptRunner::Arguments& args, mfc::DialogStep& step) {
     bool id, text, pair;
   };
   static const std::map<std::string, Form> forms{
-      {"choose", {Kind::kChoose, 2, true, true, false}}, {"tab", {Kind::kTab, 2, true, false, false}},
-      {"type", {Kind::kType, 2, true, true, false}},     {"leave", {Kind::kLeave, 1, true, false, false}},
-      {"click", {Kind::kClick, 1, true, false, false}},  {"show", {Kind::kShow, 1, true, false, false}},
-      {"close", {Kind::kClose, 0, false, false, false}}, {"minimize", {Kind::kMinimize, 0, false, false, false}},
+      {"choose", {Kind::kChoose, 2, true, true, false}},     {"tab", {Kind::kTab, 2, true, false, false}},
+      {"type", {Kind::kType, 2, true, true, false}},         {"leave", {Kind::kLeave, 1, true, false, false}},
+      {"click", {Kind::kClick, 1, true, false, false}},      {"show", {Kind::kShow, 1, true, false, false}},
+      {"close", {Kind::kClose, 0, false, false, false}},     {"minimize", {Kind::kMinimize, 0, false, false, false}},
       {"restore", {Kind::kRestore, 0, false, false, false}}, {"move", {Kind::kMove, 2, false, false, true}},
       {"size", {Kind::kSize, 2, false, false, true}}};
   if (args.size() < 2) return false;
@@ -97,8 +97,7 @@ void addInputCommands(ScriptRunner& runner) {
     for (size_t i = 1; i < args.size(); ++i) {
       acad::AcDbObjectId id;
       const acad::AcDbHandle handle(acad::fromUtf8(args[i]).c_str());
-      if (handle.isNull() || document->database()->getAcDbObjectId(id, false, handle) != acad::eOk ||
-          id.isErased()) {
+      if (handle.isNull() || document->database()->getAcDbObjectId(id, false, handle) != acad::eOk || id.isErased()) {
         runner.error("select: no object has the handle " + args[i]);
         return false;
       }
@@ -141,8 +140,9 @@ void addInputCommands(ScriptRunner& runner) {
   runner.addDirective("dialog", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     mfc::DialogStep step{};
     if (!dialogStep(args, step)) {
-      runner.error("usage: dialog choose <id> <text> | tab <id> <index> | type <id> <text> | leave <id> | "
-                   "click <id> | close | move <x> <y> | size <cx> <cy> | minimize | restore | show <id>");
+      runner.error(
+          "usage: dialog choose <id> <text> | tab <id> <index> | type <id> <text> | leave <id> | "
+          "click <id> | close | move <x> <y> | size <cx> <cy> | minimize | restore | show <id>");
       return false;
     }
     mfc::DialogScript::push(std::move(step));

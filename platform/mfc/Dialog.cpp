@@ -33,12 +33,18 @@ WPARAM commandParam(int id, UINT code) { return static_cast<WPARAM>((code << 16)
 
 const wchar_t* kindName(ControlKind kind) {
   switch (kind) {
-    case ControlKind::kStatic: return L"static";
-    case ControlKind::kEdit: return L"edit";
-    case ControlKind::kButton: return L"button";
-    case ControlKind::kDropDownList: return L"list";
-    case ControlKind::kTab: return L"tab";
-    case ControlKind::kLine: return L"line";
+    case ControlKind::kStatic:
+      return L"static";
+    case ControlKind::kEdit:
+      return L"edit";
+    case ControlKind::kButton:
+      return L"button";
+    case ControlKind::kDropDownList:
+      return L"list";
+    case ControlKind::kTab:
+      return L"tab";
+    case ControlKind::kLine:
+      return L"line";
   }
   return L"?";
 }
@@ -381,9 +387,12 @@ void CDialog::DoDataExchange(CDataExchange*) {}
 
 BOOL CDialog::OnCommand(WPARAM wParam, LPARAM) {
   if ((wParam >> 16) != BN_CLICKED) return win::FALSE;
-  if ((wParam & 0xFFFF) == IDOK) OnOK();
-  else if ((wParam & 0xFFFF) == IDCANCEL) OnCancel();
-  else return win::FALSE;
+  if ((wParam & 0xFFFF) == IDOK)
+    OnOK();
+  else if ((wParam & 0xFFFF) == IDCANCEL)
+    OnCancel();
+  else
+    return win::FALSE;
   return win::TRUE;
 }
 
@@ -394,8 +403,8 @@ BOOL CDialog::UpdateData(BOOL) {
 }
 
 void CPaintDC::DrawIcon(int x, int y, HICON icon) {
-  detail::journal(L"icon drawn at " + std::to_wstring(x) + L"," + std::to_wstring(y) +
-                  (icon ? L"" : L" (no icon)") + (window_ && window_->IsIconic() ? L" minimised" : L""));
+  detail::journal(L"icon drawn at " + std::to_wstring(x) + L"," + std::to_wstring(y) + (icon ? L"" : L" (no icon)") +
+                  (window_ && window_->IsIconic() ? L" minimised" : L""));
 }
 
 HICON LoadIconFile(const std::wstring& path, bool shared, bool defaultSize) {

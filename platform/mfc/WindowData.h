@@ -11,7 +11,7 @@
 namespace mfc::detail {
 
 struct WindowData {
-  CWnd* object = nullptr;  // the permanent C++ object, if any
+  CWnd* object = nullptr;     // the permanent C++ object, if any
   bool ownedWrapper = false;  // object made by GetDlgItem, deleted with the window
   HWND parent = nullptr;
   int id = -1;

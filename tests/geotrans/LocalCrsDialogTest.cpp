@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../modulehost/ModulHostFixture.h"
+#include "ProjPeers.h"
 #include "app/DocData.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorRegSettings.h"
@@ -23,6 +24,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Sound.h"
 #include "support/BlockEntities.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -253,7 +255,7 @@ TEST_F(LocalCrsDialog, AProjectionFileFillsTheFieldsWhenItIsUsable) {
   step(DialogStep::kClick, 1016);
   input.push(acad::ScriptedInput::Kind::kValue, win::WideFromUtf8(good));
   inspect([](CToLCRSDlg& dialog) {
-    const std::map<int, std::wstring> expected{{1009, L"0"},    {1013, L"0,0000"}, {1008, L"9"},
+    const std::map<int, std::wstring> expected{{1009, L"0"},      {1013, L"0,0000"},         {1008, L"9"},
                                                {1012, L"0,0000"}, {1010, L"3.500.000,0000"}, {1011, L"0,0000"},
                                                {1001, L"0,0000"}};
     for (const auto& [id, value] : expected) EXPECT_EQ(text(dialog, id), value) << id;
@@ -262,9 +264,10 @@ TEST_F(LocalCrsDialog, AProjectionFileFillsTheFieldsWhenItIsUsable) {
   input.push(acad::ScriptedInput::Kind::kValue, win::WideFromUtf8(km));
   RunLocalCrsDialog(document, true);
   ASSERT_EQ(acad::AlertBox::shown().size(), 1u);
-  EXPECT_EQ(acad::AlertBox::shown()[0],
-            L"qor: Parameter der Projektdatei für Projektionsumformung nicht verwendbar (Projektion und Ellipsoid müssen "
-            L"identisch sein)!");
+  EXPECT_EQ(
+      acad::AlertBox::shown()[0],
+      L"qor: Parameter der Projektdatei für Projektionsumformung nicht verwendbar (Projektion und Ellipsoid müssen "
+      L"identisch sein)!");
   // The file dialog starts in the temporary folder.
   ASSERT_EQ(acad::acadFileDialogCalls().size(), 2u);
   const acad::FileDialogCall& call = acad::acadFileDialogCalls()[0];
@@ -303,8 +306,7 @@ TEST_F(LocalCrsDialog, TheDialogComesBackWhereItWasLeft) {
   step(DialogStep::kMinimize);
   RunLocalCrsDialog(document, true);
   bool drawn = false;
-  for (const std::wstring& line : mfc::DialogScript::journal())
-    drawn = drawn || line.rfind(L"icon drawn", 0) == 0;
+  for (const std::wstring& line : mfc::DialogScript::journal()) drawn = drawn || line.rfind(L"icon drawn", 0) == 0;
   EXPECT_TRUE(drawn);
 }
 
@@ -336,6 +338,69 @@ TEST_F(LocalCrsDialog, IntoTheLocalSystemAndBack) {
   const acad::AcGePoint3d back = lineStart(id);
   EXPECT_NEAR(back.x, 3501000.0, 1e-3);
   EXPECT_NEAR(back.y, 5540000.0, 1e-3);
+}
+
+// The operator's road in cadhost: both commands, with the dialog answered by
+// the script, and the stored system surviving a save and an open.
+TEST_F(LocalCrsDialog, TheCommandsOnTheOperatorsRoad) {
+  const std::vector<std::pair<acad::AcGePoint3d, acad::AcGePoint3d>> lines{
+      {{3501000, 5540000, 3}, {3503000, 5542000, 4}}, {{3502500, 5540100, 0}, {3501200, 5541900, 0}}};
+  for (const auto& [a, b] : lines) qortest::appendToBlock(db, acad::ACDB_MODEL_SPACE, new acad::AcDbLine(a, b));
+  qortest::TempFolder folder;
+  const std::string plan = folder.file("site-gk3.dwg"), local = folder.file("site-local.dwg"),
+                    back = folder.file("site-back.dwg");
+  ASSERT_EQ(db->saveAs(win::WideFromUtf8(plan).c_str()), acad::eOk);
+  const std::string script = "new\nload " + std::string(LOADER_PATH) + "\nqorStart\nopen " + plan +
+                             "\n"
+                             "dialog choose 1000 \"31467: DHDN / 3-degree Gauss-Kruger zone 3\"\n"
+                             "dialog tab 1007 1\n"
+                             "dialog type 1001 250\n"
+                             "dialog leave 1001\n"
+                             "dialog show 1001\n"
+                             "dialog click 1002\n"
+                             "qorConvertToLCRS\n"
+                             "expect \"dialog edit 1001: '250,0000' enabled visible\"\n"
+                             "expect \"DHDN / 3-degree Gauss-Kruger zone 3 -> Local CRS (lokal)\"\n"
+                             "qorConvertToLCRS\nalerts\n"
+                             "expect \"alert: qor: aktuelles Koordinatensystem ist schon Local CRS!\"\n"
+                             // The kernel asks before a drawing in its local system is saved.
+                             "answer yes\nsave " +
+                             local + "\nopen " + local +
+                             "\n"
+                             "dialog show 1001\n"
+                             "dialog click 1002\n"
+                             "qorConvertFromLCRS\n"
+                             "expect \"dialog edit 1001: '250,0000' disabled hidden\"\n"
+                             "expect \"Local CRS (lokal) -> DHDN / 3-degree Gauss-Kruger zone 3\"\n"
+                             "qorConvertFromLCRS\nalerts\n"
+                             "expect \"alert: qor: aktuelles Koordinatensystem ist KEIN Local CRS!\"\n"
+                             "save " +
+                             back + "\nqorStop\n";
+  const qortest::ProgramResult run = gttest::runCadhost(script);
+  ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
+
+  acad::AcDbDatabase saved(false, true);
+  ASSERT_EQ(saved.readDwgFile(win::WideFromUtf8(back).c_str()), acad::eOk);
+  acad::AcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(blocks, saved.blockTableId(), acad::kForRead), acad::eOk);
+  acad::AcDbObjectId modelId;
+  blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
+  blocks->close();
+  acad::AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(model, modelId, acad::kForRead), acad::eOk);
+  const auto it = model->newIterator();
+  model->close();
+  size_t index = 0;
+  for (; !it->done(); it->step(), ++index) {
+    acad::AcDbLine* entity = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(entity, it->getEntityId(), acad::kForRead), acad::eOk);
+    ASSERT_LT(index, lines.size());
+    EXPECT_LT(entity->startPoint().distanceTo(lines[index].first), 1e-3) << index;
+    EXPECT_LT(entity->endPoint().distanceTo(lines[index].second), 1e-3) << index;
+    EXPECT_EQ(entity->startPoint().z, lines[index].first.z);
+    entity->close();
+  }
+  EXPECT_EQ(index, lines.size());
 }
 
 }  // namespace

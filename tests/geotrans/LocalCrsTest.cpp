@@ -50,8 +50,8 @@ TEST_P(LocalCrsAgainstProj, ForwardAndInverseWithinAMillimetreOverATwoKilometreS
   const double maxX = site.minX + 2000.0, maxY = site.minY + 2000.0, height = 250.0;
   auto run = makeRun(gtLocalCrs);
   double lat = 0, lon = 0, falseEasting = 0, falseNorthing = 0;
-  ASSERT_TRUE(run->CalcLocalCrsProposal(site.epsg, site.minX, site.minY, maxX, maxY, lat, lon, falseEasting,
-                                        falseNorthing));
+  ASSERT_TRUE(
+      run->CalcLocalCrsProposal(site.epsg, site.minX, site.minY, maxX, maxY, lat, lon, falseEasting, falseNorthing));
   EXPECT_EQ(falseEasting, 5000.0);
   EXPECT_EQ(falseNorthing, 5000.0);
   ASSERT_TRUE(run->SetLocalCrsParams(site.epsg, lat, lon, falseEasting, falseNorthing, height));
@@ -63,8 +63,8 @@ TEST_P(LocalCrsAgainstProj, ForwardAndInverseWithinAMillimetreOverATwoKilometreS
   EXPECT_EQ(definition->getAbbrev(), "Brennik-LDP");
 
   const std::string local = "+proj=tmerc +lat_0=" + number(lat * 180 / kPi) + " +lon_0=" + number(lon * 180 / kPi) +
-                            " +k=" + number(k) + " +x_0=" + number(falseEasting) + " +y_0=" +
-                            number(falseNorthing) + " +ellps=" + site.ellps + " +units=m";
+                            " +k=" + number(k) + " +x_0=" + number(falseEasting) + " +y_0=" + number(falseNorthing) +
+                            " +ellps=" + site.ellps + " +units=m";
   const std::vector<XY> points = grid(site.minX, site.minY, maxX, maxY, 100);
   const std::vector<XY> expected = cs2cs(site.projectDefinition, local, points);
   ASSERT_EQ(expected.size(), points.size());
@@ -109,8 +109,8 @@ TEST(LocalCrs, ProposalOfFalseOriginFromTheEnvelope) {
 TEST(LocalCrs, TheOriginMapsOntoTheFalseOriginAndHeightZeroGivesScaleOne) {
   auto run = makeRun(gtLocalCrs);
   double lat = 0, lon = 0, falseEasting = 0, falseNorthing = 0;
-  ASSERT_TRUE(run->CalcLocalCrsProposal(31467, 3500000, 5500000, 3502000, 5501000, lat, lon, falseEasting,
-                                        falseNorthing));
+  ASSERT_TRUE(
+      run->CalcLocalCrsProposal(31467, 3500000, 5500000, 3502000, 5501000, lat, lon, falseEasting, falseNorthing));
   ASSERT_TRUE(run->SetLocalCrsParams(31467, lat, lon, falseEasting, falseNorthing, 0.0));
   EXPECT_EQ(run->localCrsEngine->ldpDefGet(1)->getScale(), 1.0);
   const std::string gk3 = "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m";
