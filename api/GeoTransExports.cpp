@@ -287,3 +287,10 @@ bool GTGetTransP6Params(TGeoTransHandle run, double* tx, double* ty, double* mx,
   return _ExportRun("GTGetTransP6Params", false,
                     [&](bool& done) { done = GetSixParams(run, tx, ty, mx, my, rx, ry); });
 }
+
+bool GTSetLCrsParams(TGeoTransHandle run, int crsEpsg, double lat, double lon, double falseEasting,
+                     double falseNorthing, double height) {
+  return _ExportRun("GTSetLCrsParams", false, [&](bool& done) {
+    done = SetLocalCrsParams(run, crsEpsg, lat, lon, falseEasting, falseNorthing, height);
+  });
+}

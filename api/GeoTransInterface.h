@@ -95,4 +95,7 @@ QOR_INTERFACE bool GTSetTransP6Params(TGeoTransHandle run, double tx, double ty,
                                           double ry);
 QOR_INTERFACE bool GTGetTransP6Params(TGeoTransHandle run, double* tx, double* ty, double* mx, double* my,
                                           double* rx, double* ry);
+// The local coordinate system of a run of system 0 (angles in radians).
+QOR_INTERFACE bool GTSetLCrsParams(TGeoTransHandle run, int crsEpsg, double lat, double lon, double falseEasting,
+                                       double falseNorthing, double height);
 

@@ -3,13 +3,14 @@
 #include <cstdio>
 
 #include "api/ExportFrame.h"
+#include "api/qorInterface.h"
 #include "app/CommandHandlers.h"
 #include "app/HostPaths.h"
 #include "app/qorApp.h"
-#include "api/qorInterface.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
+#include "geotrans/LocalCrsDialog.h"
 #include "modulehost/CivilApp.h"
 #include "modulehost/ModelFunctions.h"
 #include "platform/acad/Documents.h"
@@ -174,25 +175,33 @@ void cmdCrsHelp() {
   const qorString address = _GetHelpUrl(_GetModulCode(kModulLCrs, true), 2, qorString());
   wchar_t program[1024] = {};
   win::DWORD size = static_cast<win::DWORD>(std::size(program));
-  if (win::AssocQueryStringW(win::ASSOCF_IS_PROTOCOL, win::ASSOCSTR_EXECUTABLE, L"http", nullptr, program, &size) != 0 ||
+  if (win::AssocQueryStringW(win::ASSOCF_IS_PROTOCOL, win::ASSOCSTR_EXECUTABLE, L"http", nullptr, program, &size) !=
+          0 ||
       !*program)
     return;
   win::ShellExecuteW(nullptr, L"open", program, address, nullptr, 0);
 }
 
-// The conversion dialog of the local coordinate system is not part of the
-// kernel yet: the commands answer only the drawing that is already where the
-// command would take it.
+// The dialog of the local coordinate system, when the drawing is on the side
+// the command starts from.
 void cmdConvertToLCRS() {
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (document && _ModelIsLocalCrs(document->database())) _Alert(L"aktuelles Koordinatensystem ist schon Local CRS!");
+  if (!document) return;
+  if (_ModelIsLocalCrs(document->database()))
+    _Alert(L"aktuelles Koordinatensystem ist schon Local CRS!");
+  else
+    RunLocalCrsDialog(document, true);
 }
 
 void cmdConvertFromLCRS() {
   mfc::AFX_MAINTAIN_STATE2 state(_KernelModuleState());
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (document && !_ModelIsLocalCrs(document->database())) _Alert(L"aktuelles Koordinatensystem ist KEIN Local CRS!");
+  if (!document) return;
+  if (!_ModelIsLocalCrs(document->database()))
+    _Alert(L"aktuelles Koordinatensystem ist KEIN Local CRS!");
+  else
+    RunLocalCrsDialog(document, false);
 }
 
 // The product and the build of the kernel module's file version.

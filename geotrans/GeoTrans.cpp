@@ -12,7 +12,9 @@
 #include "crs/projection/CrsProjConv.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorPaths.h"
+#include "modulehost/ModelFunctions.h"
 #include "platform/acad/DbObject.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"
 #include "platform/acad/CommandLine.h"
 
@@ -330,9 +332,12 @@ qorString TGeoTrans::GetSystemName() const {
 qorString TGeoTrans::Caption(bool target) const {
   switch (system) {
     case gtLocalCrs:
-      // The description of the drawing's project CRS comes with the module
-      // host's drawing settings; without them the drawing names none.
-      return target ? qorString("Local CRS") + " (lokal)" : qorString();
+      if (target) return qorString("Local CRS") + " (lokal)";
+      // The drawing's project CRS as the module host describes it; a run
+      // without drawing names none.
+      if (acad::AcDbDatabase* database = document ? document->database() : nullptr)
+        return _ModelGetCoordSystemDesc(database, _ModelGetCoordSystem(database));
+      return qorString();
     case gtLtkSa:
       return target ? qorString("LtkSA") + " (lokal)"
                     : qorString("Transformation lokales System Sachsen-Anhalt") + " (Quelle)";

@@ -327,6 +327,16 @@ class TGeoTrans final {
   // rx and ry in the engine's sense (the opposite of the interface's).
   bool GetSixParams(double& tx, double& ty, double& mx, double& my, double& rx, double& ry) const;
 
+  // --- The local coordinate system (system 0) -----------------------------------
+  // Defines the local system (angles in radians, height in metres) and pairs it
+  // with the project CRS; a later call replaces the definition.
+  bool SetLocalCrsParams(int crsEpsg, double lat, double lon, double falseEasting, double falseNorthing,
+                         double height);
+  // Origin and false origin proposed for an envelope in coordinates of crsEpsg;
+  // the outputs change only on success.
+  bool CalcLocalCrsProposal(int crsEpsg, double minX, double minY, double maxX, double maxY, double& lat,
+                            double& lon, double& falseEasting, double& falseNorthing);
+
  private:
   // Scale factors and turn angles (degrees, counter-clockwise) of the affine
   // transformation fitted to a box, with the run that maps points by it.
@@ -445,3 +455,5 @@ bool GetPassPointParams(TGeoTrans* run, double* tx, double* ty, double* mx, doub
 bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 // rx and ry in the interface sense.
 bool GetSixParams(TGeoTrans* run, double* tx, double* ty, double* mx, double* my, double* rx, double* ry);
+bool SetLocalCrsParams(TGeoTrans* run, int crsEpsg, double lat, double lon, double falseEasting, double falseNorthing,
+                       double height);

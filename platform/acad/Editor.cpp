@@ -572,8 +572,18 @@ int acedGetShort(const wchar_t* text, short* result) {
   return status;
 }
 
-int acedGetFileD(const wchar_t* title, const wchar_t* /*defaultName*/, const wchar_t* ext, int /*flags*/,
-                 resbuf* result) {
+namespace {
+std::vector<FileDialogCall>& fileDialogCalls() {
+  static std::vector<FileDialogCall> calls;
+  return calls;
+}
+}  // namespace
+
+const std::vector<FileDialogCall>& acadFileDialogCalls() { return fileDialogCalls(); }
+void acadClearFileDialogCalls() { fileDialogCalls().clear(); }
+
+int acedGetFileD(const wchar_t* title, const wchar_t* defaultName, const wchar_t* ext, int flags, resbuf* result) {
+  fileDialogCalls().push_back({title ? title : L"", defaultName ? defaultName : L"", ext ? ext : L"", flags});
   if (!result) return RTERROR;
   return detail::askPrompt(title, [&](const std::wstring& answer, const detail::PromptOptions&) {
     std::wstring name = answer;

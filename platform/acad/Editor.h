@@ -59,6 +59,13 @@ int acedGetShort(const wchar_t* prompt, short* result);
 // "." and ext when ext is given. RTNORM with the name as a string in result
 // (the caller frees it with acutRelRb's rules: delete[] of rstring).
 int acedGetFileD(const wchar_t* title, const wchar_t* defaultName, const wchar_t* ext, int flags, resbuf* result);
+// The file dialogs asked for, in order: title, default name, extension, flags (for tests).
+struct FileDialogCall {
+  std::wstring title, defaultName, ext;
+  int flags = 0;
+};
+const std::vector<FileDialogCall>& acadFileDialogCalls();
+void acadClearFileDialogCalls();
 
 // Posts a command to the current document's command line. "CANCELCMD"
 // (without case) cancels what runs there: the prompt that waits, or the next

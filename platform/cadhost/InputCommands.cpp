@@ -1,6 +1,7 @@
 #include "platform/cadhost/InputCommands.h"
 
 #include <cwchar>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/acad/Jig.h"
 #include "platform/acad/SelectionSets.h"
 #include "platform/cadhost/ScriptRunner.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/win/Window.h"
 
 namespace cadhost {
@@ -34,6 +36,42 @@ std::wstring coordinates(const acad::AcGePoint3d& point) {
 
 // The window of a module's modal dialog while "modal on" holds.
 win::HWND dialog = nullptr;
+
+bool whole(const std::string& text, int& value) {
+  try {
+    size_t used = 0;
+    value = std::stoi(text, &used);
+    return used == text.size();
+  } catch (...) {
+    return false;
+  }
+}
+
+// One step of "dialog"; false when the arguments do not make one.
+bool dialogStep(const ScriptRunner::Arguments& args, mfc::DialogStep& step) {
+  using Kind = mfc::DialogStep::Kind;
+  struct Form {
+    Kind kind;
+    size_t count;  // arguments after the step word
+    bool id, text, pair;
+  };
+  static const std::map<std::string, Form> forms{
+      {"choose", {Kind::kChoose, 2, true, true, false}},     {"tab", {Kind::kTab, 2, true, false, false}},
+      {"type", {Kind::kType, 2, true, true, false}},         {"leave", {Kind::kLeave, 1, true, false, false}},
+      {"click", {Kind::kClick, 1, true, false, false}},      {"show", {Kind::kShow, 1, true, false, false}},
+      {"close", {Kind::kClose, 0, false, false, false}},     {"minimize", {Kind::kMinimize, 0, false, false, false}},
+      {"restore", {Kind::kRestore, 0, false, false, false}}, {"move", {Kind::kMove, 2, false, false, true}},
+      {"size", {Kind::kSize, 2, false, false, true}}};
+  if (args.size() < 2) return false;
+  const auto form = forms.find(args[1]);
+  if (form == forms.end() || args.size() != form->second.count + 2) return false;
+  step.kind = form->second.kind;
+  if (form->second.pair) return whole(args[2], step.x) && whole(args[3], step.y);
+  if (form->second.id && !whole(args[2], step.id)) return false;
+  if (step.kind == Kind::kTab) return whole(args[3], step.x);
+  if (form->second.text) step.text = acad::fromUtf8(args[3]);
+  return true;
+}
 
 }  // namespace
 
@@ -59,8 +97,7 @@ void addInputCommands(ScriptRunner& runner) {
     for (size_t i = 1; i < args.size(); ++i) {
       acad::AcDbObjectId id;
       const acad::AcDbHandle handle(acad::fromUtf8(args[i]).c_str());
-      if (handle.isNull() || document->database()->getAcDbObjectId(id, false, handle) != acad::eOk ||
-          id.isErased()) {
+      if (handle.isNull() || document->database()->getAcDbObjectId(id, false, handle) != acad::eOk || id.isErased()) {
         runner.error("select: no object has the handle " + args[i]);
         return false;
       }
@@ -90,6 +127,25 @@ void addInputCommands(ScriptRunner& runner) {
         for (const acad::AcGePoint3d& point : entity.points) text += L" " + coordinates(point);
         acad::CommandLine::instance().print(text);
       }
+    return true;
+  });
+  // dialog <step>: the operator's next step in the next modal dialog the
+  // kernel shows (queued; a dialog that runs out of steps is closed):
+  //   choose <id> <item text> | tab <id> <index> | type <id> <text> |
+  //   leave <id> | click <id> | close | move <x> <y> | size <cx> <cy> |
+  //   minimize | restore | show <id>
+  // "show" prints each control of the id as
+  // "dialog <kind> <id>: '<text>' enabled|disabled visible|hidden [readonly]".
+  mfc::DialogScript::setOutput([](const std::wstring& line) { acad::CommandLine::instance().print(L"\n" + line); });
+  runner.addDirective("dialog", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    mfc::DialogStep step{};
+    if (!dialogStep(args, step)) {
+      runner.error(
+          "usage: dialog choose <id> <text> | tab <id> <index> | type <id> <text> | leave <id> | "
+          "click <id> | close | move <x> <y> | size <cx> <cy> | minimize | restore | show <id>");
+      return false;
+    }
+    mfc::DialogScript::push(std::move(step));
     return true;
   });
   // modal on|off: a module's modal dialog comes up in front and disables the

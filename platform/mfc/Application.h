@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/com/Com.h"
+#include "platform/mfc/Wnd.h"
 #include "platform/win/Modules.h"
 #include "platform/win/Types.h"
 
@@ -16,25 +17,6 @@ using win::HINSTANCE;
 using win::HMODULE;
 using win::HWND;
 
-class CObject {
- public:
-  virtual ~CObject() = default;
-};
-
-class CCmdTarget : public CObject {
- public:
-  // The object's automation interface, with a reference for the caller when
-  // addRef is set; null for an object without one.
-  com::IDispatch* GetIDispatch(BOOL addRef);
-
- protected:
-  com::IDispatch* dispatch_ = nullptr;
-};
-
-class CWnd : public CCmdTarget {
- public:
-  HWND m_hWnd = nullptr;
-};
 class CFrameWnd : public CWnd {};
 class CMDIFrameWnd : public CFrameWnd {};
 class CView : public CWnd {};

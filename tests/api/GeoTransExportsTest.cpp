@@ -121,6 +121,7 @@ TEST_F(GeoTransExports, NullRunsGiveTheEmptyResults) {
   EXPECT_FALSE(GTGetPassPParams(nullptr, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]));
   EXPECT_FALSE(GTSetTransP6Params(nullptr, 1, 2, 3, 4, 5, 6));
   EXPECT_FALSE(GTGetTransP6Params(nullptr, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5]));
+  EXPECT_FALSE(GTSetLCrsParams(nullptr, 31467, 0.87, 0.15, 5000, 5000, 0));
   EXPECT_EQ(std::vector<double>(v, v + 6), std::vector<double>(6, 5.0));
 }
 
