@@ -62,9 +62,7 @@ const wchar_t* refusedKindName(TCADObjectKind kind) {
   return nullptr;
 }
 
-AcApDocument* documentOf(AcDbDatabase* database) {
-  return database ? acDocManagerPtr()->document(database) : nullptr;
-}
+AcApDocument* documentOf(AcDbDatabase* database) { return database ? acDocManagerPtr()->document(database) : nullptr; }
 
 AcDbDatabase* databaseOf(AcApDocument* document) { return document ? document->database() : nullptr; }
 
@@ -450,8 +448,8 @@ TDynObjHandle _DynObjectStoArc(TqorModul kind, AcApDocument* document, const AcG
 }
 
 TDynObjHandle _DynObjectStoSymbol(TqorModul kind, AcApDocument* document, AcDbObjectId block,
-                                  const AcGePoint3d& position, const AcGeScale3d& scale,
-                                  const AcGeVector3d& direction, const TObjectParams* params) {
+                                  const AcGePoint3d& position, const AcGeScale3d& scale, const AcGeVector3d& direction,
+                                  const TObjectParams* params) {
   CDocData* data = dataOf(document);
   if (!data) return nullptr;
   if (persistent(data)) {
@@ -463,10 +461,10 @@ TDynObjHandle _DynObjectStoSymbol(TqorModul kind, AcApDocument* document, AcDbOb
                     params);
 }
 
-TDynObjHandle _DynObjectStoText(TqorModul kind, AcApDocument* document, qorString text,
-                                const AcGePoint3d& position, const AcGeVector3d& direction,
-                                const AcGeVector3d& normal, const AcGeVector3d& alignment,
-                                const TTextParams& textParams, const TObjectParams* params) {
+TDynObjHandle _DynObjectStoText(TqorModul kind, AcApDocument* document, qorString text, const AcGePoint3d& position,
+                                const AcGeVector3d& direction, const AcGeVector3d& normal,
+                                const AcGeVector3d& alignment, const TTextParams& textParams,
+                                const TObjectParams* params) {
   CDocData* data = dataOf(document);
   if (!data) return nullptr;
   if (persistent(data))
@@ -488,8 +486,7 @@ bool _DynObjectGetLine(AcApDocument* document, TDynObjHandle handle, AcGePoint3d
       [&](AcDbEntity* preview, qorDynDbEntityList&) { return _ObjectGetLineEnt(preview, start, end); });
 }
 
-bool _DynObjectSetLine(AcApDocument* document, TDynObjHandle handle, const AcGePoint3d& start,
-                       const AcGePoint3d& end) {
+bool _DynObjectSetLine(AcApDocument* document, TDynObjHandle handle, const AcGePoint3d& start, const AcGePoint3d& end) {
   return serve(
       document, handle, false, [&](AcDbObjectId id) { return _ObjectSetLine(document, id, start, end); },
       [&](AcDbEntity* preview, qorDynDbEntityList&) { return _ObjectSetLineEnt(preview, start, end); });
@@ -515,8 +512,7 @@ bool _DynObjectSetPolygon(AcDbDatabase* database, TDynObjHandle handle, int type
 
 bool _DynObjectSetPolygonWidth(AcDbDatabase* database, TDynObjHandle handle, double width) {
   return serve(
-      documentOf(database), handle, false,
-      [&](AcDbObjectId id) { return _ObjectSetPolygonWidth(database, id, width); },
+      documentOf(database), handle, false, [&](AcDbObjectId id) { return _ObjectSetPolygonWidth(database, id, width); },
       [&](AcDbEntity* preview, qorDynDbEntityList&) { return _ObjectSetPolygonWidthEnt(preview, width); });
 }
 
@@ -578,8 +574,8 @@ bool _DynObjectSetTextText(AcApDocument* document, TDynObjHandle handle, qorStri
       [&](AcDbEntity* preview, qorDynDbEntityList&) { return _ObjectSetTextTextEnt(preview, text); });
 }
 
-bool _DynObjectGetTextPos(AcApDocument* document, TDynObjHandle handle, AcGePoint3d& position,
-                          AcGeVector3d& direction, AcGeVector3d& normal, AcGeVector3d& alignment) {
+bool _DynObjectGetTextPos(AcApDocument* document, TDynObjHandle handle, AcGePoint3d& position, AcGeVector3d& direction,
+                          AcGeVector3d& normal, AcGeVector3d& alignment) {
   return serve(
       document, handle, false,
       [&](AcDbObjectId id) { return _ObjectGetTextPos(document, id, position, direction, normal, alignment); },
@@ -628,8 +624,7 @@ bool _DynObjectGetRatPoint(AcDbDatabase* database, TDynObjHandle handle, double 
 
 std::uint8_t _DynObjectGetKind(AcDbDatabase* database, TDynObjHandle handle) {
   return serve(
-      documentOf(database), handle, std::uint8_t{0},
-      [&](AcDbObjectId id) { return _ObjectGetKind(database, id); },
+      documentOf(database), handle, std::uint8_t{0}, [&](AcDbObjectId id) { return _ObjectGetKind(database, id); },
       [&](AcDbEntity* preview, qorDynDbEntityList&) { return _GetAcDbObjectKind(preview); });
 }
 

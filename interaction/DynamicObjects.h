@@ -175,8 +175,7 @@ bool _DynObjectGetTextBannerPos(acad::AcApDocument* document, TDynObjHandle hand
                                 bool& shown);
 bool _DynObjectSetTextBannerPos(acad::AcApDocument* document, TDynObjHandle handle, const acad::AcGePoint3d& point,
                                 bool show);
-bool _DynObjectGetRatPoint(acad::AcDbDatabase* database, TDynObjHandle handle, double ratio,
-                           acad::AcGePoint3d& point);
+bool _DynObjectGetRatPoint(acad::AcDbDatabase* database, TDynObjHandle handle, double ratio, acad::AcGePoint3d& point);
 std::uint8_t _DynObjectGetKind(acad::AcDbDatabase* database, TDynObjHandle handle);
 bool _DynObjectGetParams(acad::AcApDocument* document, TDynObjHandle handle, TObjectParams* params);
 bool _DynObjectSetParams(acad::AcApDocument* document, TDynObjHandle handle, const TObjectParams* params);

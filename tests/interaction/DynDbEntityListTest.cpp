@@ -82,42 +82,50 @@ bool isLine(const AcGiDrawnEntity& drawn, const AcGePoint3d& start, const AcGePo
 
 TEST_F(EntityList, DrawsReferencesThroughTheirPartsOnce) {
   const AcDbObjectId block = makeBlock();
-  qorDbEntityList list;
-  list.appendEntity(new AcDbLine({10, 10, 0}, {20, 10, 0}));
-  auto* hidden = new AcDbCircle({50, 50, 0}, 2);
-  hidden->setVisibility(kInvisible);
-  list.appendEntity(hidden);
-  auto* first = new AcDbBlockReference({5, 5, 0}, block);
-  list.appendEntity(first);
-  auto* turned = new AcDbBlockReference({5, 5, 0}, block);
-  turned->setRotation(kPi / 2);
-  list.appendEntity(turned);
+  // The list is the only holder of its entities and their parts: every
+  // in-memory object goes with it.
+  const std::size_t outside = detail::objectsOutsideDatabases();
+  {
+    qorDbEntityList list;
+    list.appendEntity(new AcDbLine({10, 10, 0}, {20, 10, 0}));
+    auto* hidden = new AcDbCircle({50, 50, 0}, 2);
+    hidden->setVisibility(kInvisible);
+    list.appendEntity(hidden);
+    auto* first = new AcDbBlockReference({5, 5, 0}, block);
+    list.appendEntity(first);
+    auto* turned = new AcDbBlockReference({5, 5, 0}, block);
+    turned->setRotation(kPi / 2);
+    list.appendEntity(turned);
 
-  const std::vector<AcGiDrawnEntity> drawn = draw(list);
-  ASSERT_EQ(drawn.size(), 6u);
-  EXPECT_TRUE(isLine(drawn[0], {10, 10, 0}, {20, 10, 0}));
-  EXPECT_EQ(drawn[0].colorMethod, AcCmColor::kByLayer);
+    const std::vector<AcGiDrawnEntity> drawn = draw(list);
+    ASSERT_EQ(drawn.size(), 6u);
+    EXPECT_TRUE(isLine(drawn[0], {10, 10, 0}, {20, 10, 0}));
+    EXPECT_EQ(drawn[0].colorMethod, AcCmColor::kByLayer);
 
-  // The first reference: its dark line in the complement, its circle, its
-  // by-layer line unchanged.
-  EXPECT_TRUE(isLine(drawn[1], {6, 5, 0}, {8, 5, 0}));
-  EXPECT_EQ(drawn[1].colorMethod, AcCmColor::kByColor);
-  EXPECT_EQ(drawn[1].colorRgb, 0x00EFEFEDu);
-  EXPECT_EQ(drawn[2].className, L"AcDbCircle");
-  EXPECT_TRUE(drawn[2].points[0].isEqualTo({5, 5, 0}));
-  EXPECT_TRUE(isLine(drawn[3], {5, 6, 0}, {5, 9, 0}));
-  EXPECT_EQ(drawn[3].colorMethod, AcCmColor::kByLayer);
+    // The first reference: its dark line in the complement, its circle, its
+    // by-layer line unchanged.
+    EXPECT_TRUE(isLine(drawn[1], {6, 5, 0}, {8, 5, 0}));
+    EXPECT_EQ(drawn[1].colorMethod, AcCmColor::kByColor);
+    EXPECT_EQ(drawn[1].colorRgb, 0x00EFEFEDu);
+    EXPECT_EQ(drawn[2].className, L"AcDbCircle");
+    EXPECT_TRUE(drawn[2].points[0].isEqualTo({5, 5, 0}));
+    EXPECT_TRUE(isLine(drawn[3], {5, 6, 0}, {5, 9, 0}));
+    EXPECT_EQ(drawn[3].colorMethod, AcCmColor::kByLayer);
 
-  // The turned reference: its circle equals the first one's and is left out.
-  EXPECT_TRUE(isLine(drawn[4], {5, 6, 0}, {5, 8, 0}));
-  EXPECT_EQ(drawn[4].colorRgb, 0x00EFEFEDu);
-  EXPECT_TRUE(isLine(drawn[5], {4, 5, 0}, {1, 5, 0}));
-  for (const AcGiDrawnEntity& entity : drawn) EXPECT_NE(entity.className, L"AcDbHatch");
+    // The turned reference: its circle equals the first one's and is left out.
+    EXPECT_TRUE(isLine(drawn[4], {5, 6, 0}, {5, 8, 0}));
+    EXPECT_EQ(drawn[4].colorRgb, 0x00EFEFEDu);
+    EXPECT_TRUE(isLine(drawn[5], {4, 5, 0}, {1, 5, 0}));
+    for (const AcGiDrawnEntity& entity : drawn) EXPECT_NE(entity.className, L"AcDbHatch");
 
-  // Group 2: the reference, three parts; group 3: the circle stands as null.
-  ASSERT_EQ(list.GetGroup(2).length(), 4);
-  ASSERT_EQ(list.GetGroup(3).length(), 4);
-  EXPECT_EQ(list.GetGroup(3)[2], nullptr);
+    // Group 2: the reference, three parts; group 3: the circle stands as null.
+    ASSERT_EQ(list.GetGroup(2).length(), 4);
+    ASSERT_EQ(list.GetGroup(3).length(), 4);
+    EXPECT_EQ(list.GetGroup(3)[2], nullptr);
+    list.refreshGroup(turned);
+    list.removeEntity(first);
+  }
+  EXPECT_EQ(detail::objectsOutsideDatabases(), outside);
 }
 
 TEST_F(EntityList, ReferencesWithoutDrawnPartsAndInvisibleOnes) {
@@ -125,22 +133,25 @@ TEST_F(EntityList, ReferencesWithoutDrawnPartsAndInvisibleOnes) {
   qortest::appendToBlock(db, L"Schraffur", onlyHatch);
   const AcDbObjectId hatchBlock = blockNamed(L"Schraffur");
   const AcDbObjectId block = makeBlock();
+  const std::size_t outside = detail::objectsOutsideDatabases();
+  {
+    qorDbEntityList list;
+    list.appendEntity(new AcDbBlockReference({1, 2, 0}, hatchBlock));
+    auto* hidden = new AcDbBlockReference({0, 0, 0}, block);
+    hidden->setVisibility(kInvisible);
+    list.appendEntity(hidden);
+    list.appendEntity(nullptr);
 
-  qorDbEntityList list;
-  list.appendEntity(new AcDbBlockReference({1, 2, 0}, hatchBlock));
-  auto* hidden = new AcDbBlockReference({0, 0, 0}, block);
-  hidden->setVisibility(kInvisible);
-  list.appendEntity(hidden);
-  list.appendEntity(nullptr);
-
-  // A reference whose parts are all hatches draws as itself.
-  const std::vector<AcGiDrawnEntity> drawn = draw(list);
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_EQ(drawn[0].className, L"AcDbBlockReference");
-  EXPECT_EQ(list.GetGroup(0).length(), 1);
-  ASSERT_EQ(list.GetGroup(1).length(), 2);
-  EXPECT_EQ(list.GetGroup(1)[1], nullptr);
-  EXPECT_EQ(list.GetGroup(2).length(), 1);
+    // A reference whose parts are all hatches draws as itself.
+    const std::vector<AcGiDrawnEntity> drawn = draw(list);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].className, L"AcDbBlockReference");
+    EXPECT_EQ(list.GetGroup(0).length(), 1);
+    ASSERT_EQ(list.GetGroup(1).length(), 2);
+    EXPECT_EQ(list.GetGroup(1)[1], nullptr);
+    EXPECT_EQ(list.GetGroup(2).length(), 1);
+  }
+  EXPECT_EQ(detail::objectsOutsideDatabases(), outside);
 }
 
 TEST_F(EntityList, RefreshKeepsEveryGroupAtItsIndex) {

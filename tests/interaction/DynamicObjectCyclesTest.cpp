@@ -15,10 +15,13 @@ class DynamicObjectCycles : public qortest::DynamicObjectTest {};
 TEST_F(DynamicObjectCycles, ThousandCyclesInBothModes) {
   const AcDbObjectId symbol = kinds()[3].store(*this);
   const AcDbObjectId line = kinds()[1].store(*this);
+  // The host keeps every live object in a list of its own, so that leaked
+  // previews and parts stay reachable for the leak checker: they are counted.
+  setMode(0);
+  const std::size_t outside = detail::objectsOutsideDatabases();
   for (int cycle = 0; cycle < 1000; ++cycle) {
     setMode(cycle % 2);
-    TDynObjHandle fresh =
-        _DynObjectStoLine(kOwner, document, {0, 0, 0}, {double(cycle), 1, 0}, nullptr);
+    TDynObjHandle fresh = _DynObjectStoLine(kOwner, document, {0, 0, 0}, {double(cycle), 1, 0}, nullptr);
     ASSERT_NE(fresh, nullptr);
     ASSERT_TRUE(_DynObjectSetLine(document, fresh, {1, 1, 0}, {2, double(cycle), 0}));
     _ObjectInitDynamic(kOwner, document, symbol);
@@ -33,10 +36,12 @@ TEST_F(DynamicObjectCycles, ThousandCyclesInBothModes) {
   }
   EXPECT_EQ(data()->GetJigList().GetCount(), 0);
   EXPECT_EQ(data()->GetDynBackups().length(), 0);
+  EXPECT_EQ(detail::objectsOutsideDatabases(), outside);
 }
 
 TEST_F(DynamicObjectCycles, ClosingADocumentThatHoldsDynamicObjects) {
   for (const int mode : {0, 1}) {
+    const std::size_t outside = detail::objectsOutsideDatabases();
     AcApDocument* other = acDocManagerPtr()->newDocument();
     qorDataManager::GetDocData(other)->SetJigEvent(mode);
     const AcDbObjectId element = _ObjectStoLine(kOwner, other, {0, 0, 0}, {1, 1, 0}, nullptr);
@@ -48,9 +53,11 @@ TEST_F(DynamicObjectCycles, ClosingADocumentThatHoldsDynamicObjects) {
     ASSERT_NE(_DynObjectStoText(kOwner, other, L"Offen", {0, 0, 0}, {1, 0, 0}, AcGeVector3d::kZAxis, {}, plainText(),
                                 nullptr),
               nullptr);
+    if (mode) EXPECT_GT(detail::objectsOutsideDatabases(), outside);
     _DPLTag(other, element, 1);
     ASSERT_EQ(acDocManagerPtr()->closeDocument(other), eOk);
     EXPECT_FALSE(qorDataManager::HasDocData(other));
+    EXPECT_EQ(detail::objectsOutsideDatabases(), outside);
   }
 }
 

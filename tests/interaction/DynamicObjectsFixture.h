@@ -95,15 +95,23 @@ inline void appendVector(std::vector<double>& values, const acad::AcGeVector3d& 
 inline const std::vector<DynamicObjectTest::Kind>& DynamicObjectTest::kinds() {
   using namespace acad;
   static const std::vector<Kind> table = {
-      {"point", [](DynamicObjectTest& t) { return _ObjectStoPoint(kOwner, t.document, {1, 2, 3}, nullptr); },
-       [](DynamicObjectTest& t, TDynObjHandle h) { EXPECT_TRUE(_DynObjectSetPoint(t.document, h, {7, 8, 9})); },
+      {"point",
+       [](DynamicObjectTest& t) {
+         return _ObjectStoPoint(kOwner, t.document, {1, 2, 3}, nullptr);
+       },
+       [](DynamicObjectTest& t, TDynObjHandle h) {
+         EXPECT_TRUE(_DynObjectSetPoint(t.document, h, {7, 8, 9}));
+       },
        [](DynamicObjectTest& t, AcDbObjectId id) {
          AcGePoint3d p;
          EXPECT_TRUE(_ObjectGetPoint(t.document, id, p));
          return std::vector<double>{p.x, p.y, p.z};
        },
        {7, 8, 9}},
-      {"line", [](DynamicObjectTest& t) { return _ObjectStoLine(kOwner, t.document, {0, 0, 0}, {10, 0, 0}, nullptr); },
+      {"line",
+       [](DynamicObjectTest& t) {
+         return _ObjectStoLine(kOwner, t.document, {0, 0, 0}, {10, 0, 0}, nullptr);
+       },
        [](DynamicObjectTest& t, TDynObjHandle h) {
          EXPECT_TRUE(_DynObjectSetLine(t.document, h, {1, 1, 0}, {5, 5, 0}));
        },
@@ -166,8 +174,7 @@ inline const std::vector<DynamicObjectTest::Kind>& DynamicObjectTest::kinds() {
                                nullptr);
        },
        [](DynamicObjectTest& t, TDynObjHandle h) {
-         EXPECT_TRUE(
-             _DynObjectSetTextPos(t.document, h, {3, 4, 0}, {0, 1, 0}, AcGeVector3d::kZAxis, {0.5, 0.5, 0}));
+         EXPECT_TRUE(_DynObjectSetTextPos(t.document, h, {3, 4, 0}, {0, 1, 0}, AcGeVector3d::kZAxis, {0.5, 0.5, 0}));
          EXPECT_TRUE(_DynObjectSetTextBannerPos(t.document, h, {9, 9, 0}, true));
        },
        [](DynamicObjectTest& t, AcDbObjectId id) {

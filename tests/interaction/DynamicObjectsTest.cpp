@@ -77,8 +77,10 @@ TEST_F(DynamicObjects, KeepingWritesTheChangesInBothModes) {
       const AcDbObjectId id = kind.store(*this);
       _ObjectInitDynamic(kOwner, document, id);
       kind.change(*this, handleOf(id));
-      if (mode) _ObjectExitDynamicObj(document, id, 1);
-      else _ObjectExitDynamic(document, 1);
+      if (mode)
+        _ObjectExitDynamicObj(document, id, 1);
+      else
+        _ObjectExitDynamic(document, 1);
       EXPECT_FALSE(isDynamic(id));
       expectValues(kind.values(*this, id), kind.changed);
     }
@@ -169,10 +171,9 @@ TEST_F(DynamicObjects, NewPreviewsStayUntilDeleted) {
   AcGePoint3dArray corners = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}};
   TDynObjHandle polygon = _DynObjectStoPolygon(kOwner, document, cPolygonSimple, corners, true, nullptr);
   TDynObjHandle arc = _DynObjectStoArc(kOwner, document, {0, 0, 0}, AcGeVector3d::kZAxis, 2, 0, 180, nullptr);
-  TDynObjHandle symbol =
-      _DynObjectStoSymbol(kOwner, document, marke, {1, 1, 0}, AcGeScale3d(1), {0, 0, 0}, nullptr);
-  TDynObjHandle text = _DynObjectStoText(kOwner, document, L"Vorschau", {5, 5, 0}, {1, 0, 0}, AcGeVector3d::kZAxis,
-                                         {}, plainText(), nullptr);
+  TDynObjHandle symbol = _DynObjectStoSymbol(kOwner, document, marke, {1, 1, 0}, AcGeScale3d(1), {0, 0, 0}, nullptr);
+  TDynObjHandle text = _DynObjectStoText(kOwner, document, L"Vorschau", {5, 5, 0}, {1, 0, 0}, AcGeVector3d::kZAxis, {},
+                                         plainText(), nullptr);
   for (TDynObjHandle handle : {line, polygon, arc, symbol, text}) ASSERT_NE(handle, nullptr);
   EXPECT_TRUE(corners.isEmpty());
   EXPECT_EQ(modelSpaceCount(), count);
@@ -263,7 +264,8 @@ TEST_F(DynamicObjects, PreviewRefusesKindsItCannotShow) {
     EXPECT_FALSE(isDynamic(id));
     qorString log;
     data()->GetNoticeLog(log);
-    const std::wstring expected = std::wstring(L"_ObjectInitDynamic: <") + kind.name + L"> nicht implementiert f\u00fcr Jig";
+    const std::wstring expected =
+        std::wstring(L"_ObjectInitDynamic: <") + kind.name + L"> nicht implementiert f\u00fcr Jig";
     EXPECT_NE(std::wstring(log.GetWide()).find(expected), std::wstring::npos) << log.GetWide();
   }
   EXPECT_EQ(data()->GetJigList().GetCount(), 0);
