@@ -444,7 +444,7 @@ TDynObjHandle _DynObjectStoArc(TqorModul kind, AcApDocument* document, const AcG
     return initStored(kind, document,
                       _ObjectStoArc(kind, document, center, normal, radius, startAngle, endAngle, params));
   return addPreview(kind, document, data,
-                    _CreateArcEntity(document, center, normal, radius, startAngle, endAngle, params), params);
+                    _ObjectCreateArc(document, center, normal, radius, startAngle, endAngle, params), params);
 }
 
 TDynObjHandle _DynObjectStoSymbol(TqorModul kind, AcApDocument* document, AcDbObjectId block,
