@@ -317,4 +317,17 @@ TEST_F(DynamicObjects, BoxOfAPreviewAndOfAnElement) {
   }
 }
 
+TEST_F(DynamicObjects, PreviewOfAnErasedElementEndsWithoutWriting) {
+  setMode(1);
+  const AcDbObjectId id = _ObjectStoLine(kOwner, document, {0, 0, 0}, {1, 0, 0}, nullptr);
+  _ObjectInitDynamic(kOwner, document, id);
+  ASSERT_TRUE(_DynObjectSetLine(document, handleOf(id), {2, 2, 0}, {3, 3, 0}));
+  // Erased past the kernel: the write-back cannot open it.
+  ASSERT_EQ(erase(id), eOk);
+  _ObjectExitDynamicObj(document, id, 1);
+  EXPECT_FALSE(isDynamic(id));
+  EXPECT_EQ(data()->GetJigList().GetCount(), 0);
+  EXPECT_EQ(data()->GetJigList().GetRecordCount(), 0);
+}
+
 }  // namespace
