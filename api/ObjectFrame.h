@@ -82,12 +82,13 @@ Result _LayerExport(TExportName name, TLayerHandle handle, Result failure, Work&
 }
 
 // The dynamic branch of the Get and Set exports: the document's dynamic
-// object of that id is served by dynamic(entity), any other id by database().
+// object of that id is served by dynamic(handle) through the dynamic-object
+// operations, any other id by database().
 template <class Result, class Dynamic, class Database>
 Result _ObjectDynamicOrDatabase(acad::AcApDocument* document, acad::AcDbObjectId id, Dynamic&& dynamic,
                                 Database&& database) {
-  acad::AcDbEntity* entity = nullptr;
-  if (_ObjectIsDynamic(document, id, entity)) return dynamic(entity);
+  TDynObjHandle handle = nullptr;
+  if (_ObjectIsDynamic(document, id, handle)) return dynamic(handle);
   return database();
 }
 

@@ -334,8 +334,8 @@ bool ObjectGetBox(ModelHandle model, TObjectHandle object, TCADVec3* minimum, TC
                         const AcDbObjectId id = _HandleObjectId(object);
                         AcGePoint3d low, high;
                         got = _ObjectDynamicOrDatabase<bool>(
-                            document, id, [&](acad::AcDbEntity* entity) {
-                              return _ObjectGetGeomExtents(entity, low, high);
+                            document, id, [&](TDynObjHandle handle) {
+                              return _DynObjectGetBox(document, handle, low, high);
                             },
                             [&] { return _ObjectGetBox(document->database(), id, low, high); });
                         if (!got) return;

@@ -4,6 +4,7 @@
 #include "civil/Kanal.h"
 #include "datamodel/ShellServices.h"
 #include "foundation/qorMessage.h"
+#include "interaction/DynamicObjects.h"
 #include "interaction/SelectionJig.h"
 
 using acad::AcApDocument;
@@ -21,6 +22,10 @@ class qorDataManager::Services : public TDocDataServices, public qorDocumentErro
   }
   TKanal* GetKanal(AcApDocument* document) override {
     return qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal() : nullptr;
+  }
+  void EndDynamicState(AcApDocument* document, acad::AcDbObjectId object) override {
+    TDynObjHandle handle = nullptr;
+    if (_ObjectIsDynamic(document, object, handle)) _ObjectExitDynamicObj(document, object, 0);
   }
   bool PutError(const qorString& text) override {
     AcApDocument* document = acad::acDocManagerPtr()->curDocument();

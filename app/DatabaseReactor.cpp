@@ -26,7 +26,7 @@ void qorDatabaseReactor::objectModified(const AcDbDatabase* constDatabase, const
   AcApDocument* document = acDocManagerPtr()->document(database);
   const AcDbObjectId id = object->objectId();
   if (const auto* text = AcRxObject::cast<AcDbMText>(object); text && text->visibility() == kVisible && HasqorXDataEnt(text)) {
-    AcDbEntity* dynamic = nullptr;
+    TDynObjHandle dynamic = nullptr;
     if (document && !_ObjectIsDynamic(document, id, dynamic) && qorDataManager::HasDocData(document) &&
         qorDataManager::GetDocData(document)->GetLeaderSys() == 1)
       _ModelTextLeaderChanges().Add(database, id);

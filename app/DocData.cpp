@@ -14,6 +14,8 @@
 #include "elements/DrawingConversions.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
+#include "interaction/DynamicObjects.h"
+#include "interaction/TaggedObjects.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
@@ -75,6 +77,14 @@ CDocData::~CDocData() {
   transientManager_ = nullptr;
   transaction_ = nullptr;
   ReleaseStatusPane();
+  // The previews go with their list. The drawing goes with the document:
+  // the saved geometry is not restored into it.
+  for (TDynObjBackup* backup : dynBackups_) {
+    backup->exitMode = 1;
+    delete backup;
+  }
+  dynBackups_.setLogicalLength(0);
+  _DPLTagDropDocument(document_);
 }
 
 void CDocData::ReleaseStatusPane() {

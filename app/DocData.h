@@ -36,6 +36,7 @@ class TDgm;
 class TAcadOpenClassList;
 class TAcadOpenLayerList;
 class qorAcPane;
+struct TDynObjBackup;
 
 // One deferred draw-order request: -1 moves the ids above the reference,
 // any other mode is the level of a set-order request.
@@ -76,7 +77,10 @@ class CDocData {
   // bar gave it up; the data has no pane afterwards.
   void ReleaseStatusPane();
   acad::AcGiTransientManager* GetTransientManager() const { return transientManager_; }
+  // The dynamic objects: the previews with their records (preview mode) and
+  // the saved geometry of elements changed in place (persistent mode).
   qorDynDbEntityList& GetJigList() { return jigList_; }
+  acad::AcArray<TDynObjBackup*>& GetDynBackups() { return dynBackups_; }
 
   std::uint8_t GetEventOption() const { return eventOption_; }
   void SetEventOption(std::uint8_t option) { eventOption_ = option; }
@@ -229,6 +233,7 @@ class CDocData {
   qorArray<doEnt> drawOrderRequests_;
   acad::AcDbObjectIdArray pickList_;
   qorDynDbEntityList jigList_;
+  acad::AcArray<TDynObjBackup*> dynBackups_;
 };
 
 // The lock bracket of the document's data (made on demand); nothing for a null

@@ -146,6 +146,7 @@ bool _ObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildr
   if (kind == 15) return _UsrObjectDelete(database, object, withChildren);
   if (kind == 14) return _UsrClassDelete(database, object);
   const TDeletionMark mark(object);
+  _EndDbDynamicState(database, object);
   AcDbObjectIdArray parents;
   acadGetEntityParent(parents, database, object);
   for (const AcDbObjectId& parent : parents) _UsrObjectClearRefsTo(database, parent, object);

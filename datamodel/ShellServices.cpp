@@ -79,3 +79,8 @@ TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId
 TKanal* _GetDbKanal(acad::AcDbDatabase* database) {
   return database ? docData().GetKanal(acad::acDocManagerPtr()->document(database)) : nullptr;
 }
+
+void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object) {
+  if (acad::AcApDocument* document = database ? acad::acDocManagerPtr()->document(database) : nullptr)
+    docData().EndDynamicState(document, object);
+}

@@ -45,6 +45,10 @@ class TDocDataServices {
   virtual TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) = 0;
   // Null when the document has no state or its state no bridge.
   virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
+  // Before the object is erased: when it is one of the document's dynamic
+  // objects, its dynamic state ends, discarding the changes. Without the
+  // shell nothing is dynamic.
+  virtual void EndDynamicState(acad::AcApDocument* /*document*/, acad::AcDbObjectId /*object*/) {}
 };
 // Null restores the default.
 void _SetDocDataServices(TDocDataServices* services);
@@ -54,3 +58,4 @@ TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
 // The cached class of the id in that document's list; null when there is none.
 TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
 TKanal* _GetDbKanal(acad::AcDbDatabase* database);
+void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object);

@@ -51,7 +51,7 @@ AcDbObjectId _ObjectStoArc(TqorModul owner, AcApDocument* document, const AcGePo
                                    [&] { return newArc(center, normal, radius, startAngle, endAngle); });
 }
 
-AcDbEntity* _CreateArcEntity(AcApDocument* document, const AcGePoint3d& center, const AcGeVector3d& normal,
+AcDbEntity* _ObjectCreateArc(AcApDocument* document, const AcGePoint3d& center, const AcGeVector3d& normal,
                              double radius, double startAngle, double endAngle, const TObjectParams* params) {
   AcDbEntity* entity = newArc(center, normal, radius, startAngle, endAngle);
   AcDbDatabase* database = ElementFrame::DatabaseOf(document);

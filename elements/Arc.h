@@ -24,7 +24,7 @@ acad::AcDbObjectId _ObjectStoArc(TqorModul owner, acad::AcApDocument* document, 
                                  const TObjectParams* params);
 // The same entity outside any database, with the drawing's line-type scale and
 // the common properties; the caller owns it.
-acad::AcDbEntity* _CreateArcEntity(acad::AcApDocument* document, const acad::AcGePoint3d& center,
+acad::AcDbEntity* _ObjectCreateArc(acad::AcApDocument* document, const acad::AcGePoint3d& center,
                                    const acad::AcGeVector3d& normal, double radius, double startAngle, double endAngle,
                                    const TObjectParams* params);
 

@@ -9,8 +9,8 @@
 void _ObjectRedraw(acad::AcApDocument* document, acad::AcDbObjectId id) {
   if (!document) return;
   if (qorDataManager::HasDocData(document) && qorDataManager::GetDocData(document)->IsUpdating()) {
-    acad::AcDbEntity* preview = nullptr;
-    if (!_ObjectIsDynamic(document, id, preview)) return;
+    TDynObjHandle dynamic = nullptr;
+    if (!_ObjectIsDynamic(document, id, dynamic)) return;
   }
   _ObjectRedrawNow(id);
 }

@@ -52,8 +52,12 @@ void AcGiWorldDraw::record(const AcGiDrawable& drawable) {
   AcGiDrawnEntity drawn;
   drawn.className = drawable.isA() ? drawable.isA()->name() : L"AcRxObject";
   // An entity of the database that nobody opened cannot be read.
-  if (const auto* entity = AcRxObject::cast<AcDbEntity>(&drawable); entity && entity->isReadEnabled())
+  if (const auto* entity = AcRxObject::cast<AcDbEntity>(&drawable); entity && entity->isReadEnabled()) {
     drawn.points = definingPoints(*entity);
+    const AcCmColor color = entity->color();
+    drawn.colorMethod = color.colorMethod();
+    drawn.colorRgb = color.red() | (color.green() << 8) | (static_cast<std::uint32_t>(color.blue()) << 16);
+  }
   drawn_.push_back(std::move(drawn));
 }
 

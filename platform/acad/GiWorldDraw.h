@@ -4,6 +4,7 @@
 // itself, with its class and defining points, in order, for tests.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ class AcGiDrawable : public AcRxObject {
 struct AcGiDrawnEntity {
   std::wstring className;
   std::vector<AcGePoint3d> points;
+  // The entity's own colour: its method (AcCmColor::ColorMethod; by layer for
+  // anything that is no entity) and, for a true colour, its red, green and
+  // blue as a COLORREF (red in the low byte).
+  std::uint8_t colorMethod = 0xC0;
+  std::uint32_t colorRgb = 0;
 };
 
 class AcGiWorldGeometry {

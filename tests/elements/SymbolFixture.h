@@ -9,6 +9,7 @@
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbSpatialFilter.h"
+#include "support/BlockEntities.h"
 
 namespace qortest {
 
@@ -92,14 +93,7 @@ class SymbolTest : public ElementTest {
     return id;
   }
 
-  acad::AcDbObjectId blockNamed(const wchar_t* name) const {
-    acad::AcDbBlockTable* table = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(table, db->blockTableId(), acad::kForRead), acad::eOk);
-    acad::AcDbObjectId id;
-    table->getAt(name, id);
-    table->close();
-    return id;
-  }
+  acad::AcDbObjectId blockNamed(const wchar_t* name) const { return qortest::blockNamed(db, name); }
 
   // The DXF type names of the definition's entities, in order.
   std::string contents(acad::AcDbObjectId block) const {

@@ -1,5 +1,5 @@
 // Test drawings: an entity appended to a block definition of the drawing,
-// made when missing.
+// made when missing, and a definition found by name.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +30,19 @@ inline acad::AcDbObjectId appendToBlock(acad::AcDbDatabase* database, const wcha
   EXPECT_EQ(block->appendAcDbEntity(id, entity), eOk);
   entity->close();
   block->close();
+  return id;
+}
+
+// The block definition of the name; null when there is none.
+inline acad::AcDbObjectId blockNamed(acad::AcDbDatabase* database, const wchar_t* name) {
+  using namespace acad;
+  AcDbBlockTable* table = nullptr;
+  EXPECT_EQ(acdbOpenObject(table, database->blockTableId(), kForRead), eOk);
+  AcDbObjectId id;
+  if (table) {
+    table->getAt(name, id);
+    table->close();
+  }
   return id;
 }
 
