@@ -234,7 +234,7 @@ AcDbObjectIdArray pickMembers(acad::AcApDocument* document, const wchar_t* mode,
     ads_name entity{};
     AcDbObjectId id;
     if (acad::acedSSName(set, i, entity) != acad::RTNORM || acad::acdbGetObjectId(id, entity) != acad::eOk) continue;
-    acad::AcDbEntity* dynamic = nullptr;
+    TDynObjHandle dynamic = nullptr;
     if (_ObjectIsDynamic(document, id, dynamic)) continue;
     TAcadOpenObj* record = _OpenAcDbObject(database, id, acad::kForRead, kPickCaller);
     if (!record) continue;
