@@ -70,22 +70,50 @@ inline void writeReference(acad::AcDbDatabase* db, acad::AcDbObjectId object, co
   EXPECT_TRUE(writeValue(db, object, name, &target, 1)) << name;
 }
 
-// A line of module 3 drawn for the object of the representation class.
-inline acad::AcDbObjectId representedLine(acad::AcDbDatabase* db, acad::AcDbObjectId representationClass,
-                                          acad::AcDbObjectId& representation) {
+inline acad::AcDbObjectId sewerLine(acad::AcDbDatabase* db) {
   const acad::AcDbObjectId line = addLineTo(db, acad::AcDbObjectId());
   acad::AcDbEntity* entity = nullptr;
   EXPECT_EQ(acad::acdbOpenObject(entity, line, acad::kForWrite), acad::eOk);
   SetXDataOwner(entity, kSewer);
   entity->close();
-  representation = _UsrObjectCreate(db, representationClass);
-  writeReference(db, representation, L"Objekt", line);
   return line;
 }
 
-inline ElementDrawing buildElementDrawing(acad::AcDbDatabase* db) {
+// The object of the representation class that draws the line.
+inline acad::AcDbObjectId represent(acad::AcDbDatabase* db, acad::AcDbObjectId representationClass,
+                                    acad::AcDbObjectId line) {
+  const acad::AcDbObjectId representation = _UsrObjectCreate(db, representationClass);
+  writeReference(db, representation, L"Objekt", line);
+  return representation;
+}
+
+// Objects made and erased until the next handle is the given one.
+inline void padHandles(acad::AcDbDatabase* db, std::uint64_t next) {
+  while (db->handseed().value() < next) {
+    acad::AcDbEntity* entity = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(entity, addLineTo(db, acad::AcDbObjectId()), acad::kForWrite), acad::eOk);
+    entity->erase();
+    entity->close();
+  }
+}
+
+// With the flag the pipe's line gets the handle 2A and the plain line 2B, as
+// the operator's check of tests/data/interaction/haltung.dwg selects them.
+inline ElementDrawing buildElementDrawing(acad::AcDbDatabase* db, bool operatorHandles = false) {
   ElementDrawing d;
   RegisterqorApp(db, L"qor");
+  acad::AcDbLayerTable* layers = nullptr;
+  EXPECT_EQ(acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite), acad::eOk);
+  auto* layer = new acad::AcDbLayerTableRecord;
+  layer->setName(L"Kanal-Rang5");
+  EXPECT_EQ(layers->add(d.rankLayer, layer), acad::eOk);
+  layer->close();
+  layers->close();
+  _LayerSetOrder(db, d.rankLayer, 5);
+  if (operatorHandles) padHandles(db, 0x2A);
+  d.pipeLine = sewerLine(db);
+  d.plainLine = addLineTo(db, d.rankLayer);
+
   const acad::AcDbObjectId shownClass = addUserClass(db, L"qorMod03_Darstellung", {{L"Objekt", 12, 0, false}});
   const acad::AcDbObjectId wrongClass = addUserClass(db, L"CLS_qorMod03_Darstellung", {{L"Objekt", 12, 0, false}});
   d.pipeClass = addUserClass(db, L"CLS_qorMod03_Haltung",
@@ -116,7 +144,7 @@ inline ElementDrawing buildElementDrawing(acad::AcDbDatabase* db) {
     writeText(db, entry, L"Beschreibung", description);
   }
 
-  d.pipeLine = representedLine(db, shownClass, d.representation);
+  d.representation = represent(db, shownClass, d.pipeLine);
   _ObjectSetElemKind(db, d.pipeLine, L"Regenwasser");
 
   d.cover = _UsrObjectCreate(db, coverClass);
@@ -139,23 +167,14 @@ inline ElementDrawing buildElementDrawing(acad::AcDbDatabase* db) {
   writeReference(db, d.pipe, L"Darstellung", d.representation);
   writeReference(db, d.pipe, L"Schacht", d.manhole);
 
-  acad::AcDbObjectId orphanRepresentation;
-  d.orphanLine = representedLine(db, shownClass, orphanRepresentation);
-  acad::AcDbObjectId wrongRepresentation;
-  d.wrongLine = representedLine(db, wrongClass, wrongRepresentation);
+  d.orphanLine = sewerLine(db);
+  represent(db, shownClass, d.orphanLine);
+  d.wrongLine = sewerLine(db);
+  const acad::AcDbObjectId wrongRepresentation = represent(db, wrongClass, d.wrongLine);
   const acad::AcDbObjectId other = _UsrObjectCreate(db, d.pipeClass);
   writeText(db, other, L"Name", "H 2");
   writeReference(db, other, L"Darstellung", wrongRepresentation);
 
-  acad::AcDbLayerTable* layers = nullptr;
-  EXPECT_EQ(acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite), acad::eOk);
-  auto* layer = new acad::AcDbLayerTableRecord;
-  layer->setName(L"Kanal-Rang5");
-  EXPECT_EQ(layers->add(d.rankLayer, layer), acad::eOk);
-  layer->close();
-  layers->close();
-  _LayerSetOrder(db, d.rankLayer, 5);
-  d.plainLine = addLineTo(db, d.rankLayer);
   return d;
 }
 
