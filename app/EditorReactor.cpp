@@ -16,6 +16,8 @@
 #include "elements/Views.h"
 #include "elements/XData.h"
 #include "foundation/qorTimers.h"
+#include "interaction/OPMExtension.h"
+#include "interaction/ProgramSelection.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "nas/controller/NasEvents.h"
@@ -145,8 +147,10 @@ void qorEditorReactor::viewChanged() {
 }
 
 void qorEditorReactor::pickfirstModified() {
-  // The module context menus follow the pick-first selection. The property
-  // palette keeps no per-entity cache yet, so there is none to clear.
+  // The module context menus follow the pick-first selection; the palette's
+  // element information is gathered anew once nothing is selected.
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (document && document->database()) _UpdateContextMenus(document);
+  if (!document || !document->database()) return;
+  if (_GetOPMExtEnabled() && _SelectionCount() == 0) _ElementInfoCacheReset();
+  _UpdateContextMenus(document);
 }
