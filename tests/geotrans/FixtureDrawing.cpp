@@ -2,7 +2,10 @@
 // process; the fixture tests compare them with their peers' images.
 #include "FixtureDrawing.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
+#include <sstream>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +15,7 @@
 #include "elements/Symbols.h"
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDimension.h"
 #include "platform/acad/DbEntities.h"
@@ -29,12 +33,82 @@
 #include "platform/acad/ge/GeEllipArc2d.h"
 #include "platform/acad/ge/GeLineSeg2d.h"
 #include "platform/acad/ge/GeNurbCurve2d.h"
+#include "support/RunProgram.h"
 
 namespace gttest {
 
 using namespace acad;
 
 namespace {
+
+// Every defining point of the model space as "key x y z" lines after the
+// audit's count of errors, in the order of definingPoints, and an "unread"
+// line for each entity of a kind it does not read.
+const char* const kReadPoints = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+# The points of each dimension kind (DIMENSION by its type), text first.
+dimension_points = {
+    0: ('text_midpoint', 'defpoint', 'defpoint2', 'defpoint3'),
+    1: ('text_midpoint', 'defpoint', 'defpoint2', 'defpoint3'),
+    2: ('text_midpoint', 'defpoint5', 'defpoint2', 'defpoint3', 'defpoint4', 'defpoint'),
+    3: ('text_midpoint', 'defpoint', 'defpoint4'),
+    4: ('text_midpoint', 'defpoint', 'defpoint4'),
+    5: ('text_midpoint', 'defpoint4', 'defpoint', 'defpoint2', 'defpoint3'),
+    6: ('text_midpoint', 'defpoint2', 'defpoint3'),
+    'ARC_DIMENSION': ('text_midpoint', 'defpoint4', 'defpoint', 'leader_point1', 'leader_point2', 'defpoint2',
+                      'defpoint3'),
+    'LARGE_RADIAL_DIMENSION': ('text_midpoint', 'defpoint', 'chord_point', 'jog_point', 'override_center'),
+}
+def points(e, key, dx, dy):
+    def out(p): print('%s %.4f %.4f %.4f' % (key, p[0] + dx, p[1] + dy, p[2] if len(p) > 2 else 0.0))
+    kind = e.dxftype()
+    if kind == 'LINE': out(e.dxf.start); out(e.dxf.end)
+    elif kind == 'POINT': out(e.dxf.location)
+    elif kind == 'ARC': out(e.start_point); out(e.end_point)
+    elif kind == 'ELLIPSE': out(e.dxf.center); out(e.dxf.center + e.dxf.major_axis)
+    elif kind == 'LWPOLYLINE':
+        for x, y, s, t, b in e.get_points(): out((x, y, e.dxf.elevation))
+    elif kind == 'POLYLINE':
+        for v in e.vertices: out(v.dxf.location)
+    elif kind == 'SPLINE':
+        for p in (e.fit_points if len(e.fit_points) else e.control_points): out(p)
+    elif kind == 'SHAPE': out(e.dxf.insert)
+    elif kind in ('RAY', 'XLINE'): out(e.dxf.start)
+    elif kind in ('SOLID', 'TRACE', '3DFACE'):
+        for name in ('vtx0', 'vtx1', 'vtx2', 'vtx3'): out(e.dxf.get(name))
+    elif kind == 'HATCH':
+        for path in e.paths:
+            if path.type == ezdxf.entities.BoundaryPathType.POLYLINE:
+                for v in path.vertices: out((v[0], v[1]))  # the third is the bulge
+                continue
+            for edge in path.edges:
+                s, t = edge.start_point, edge.end_point
+                # The loop repair's fillers, as definingPoints leaves them out.
+                if edge.type != ezdxf.entities.EdgeType.LINE or s.distance(t) > 0.001: out(s)
+    elif kind in ('TEXT', 'ATTRIB'):
+        h, v = e.dxf.halign, e.dxf.valign
+        out(e.dxf.insert if v == 0 and h in (0, 3, 5) else e.dxf.align_point)
+    elif kind == 'MTEXT': out(e.dxf.insert)
+    elif kind == 'LEADER':
+        for p in e.vertices: out(p)
+    elif kind == 'MULTILEADER':
+        c = e.context
+        if c.mtext: out(c.mtext.insert)
+        if c.block: out(c.block.insert)
+        for leader in c.leaders:
+            for line in leader.lines:
+                for p in line.vertices: out(p)
+    elif kind in ('DIMENSION', 'ARC_DIMENSION', 'LARGE_RADIAL_DIMENSION'):
+        for name in dimension_points[kind if kind != 'DIMENSION' else e.dimtype & 7]: out(e.dxf.get(name))
+    elif kind == 'INSERT':
+        out(e.dxf.insert)
+        for a in e.attribs: points(a, a.dxf.handle, 0.0, 0.0)
+        for inner in e.block(): points(inner, key + '/' + inner.dxf.handle, e.dxf.insert.x, e.dxf.insert.y)
+    else: print('unread', kind, key)
+for e in doc.modelspace(): points(e, e.dxf.handle, 0.0, 0.0)
+)";
 
 void addAll(std::vector<AcGePoint3d>& out, const AcGePoint3dArray& points) {
   for (const AcGePoint3d& p : points) out.push_back(p);
@@ -171,6 +245,48 @@ std::vector<AcGePoint3d> definingPoints(const AcDbEntity* e) {
   return p;
 }
 
+std::string pointKey(AcDbObjectId entity, AcDbObjectId placedBy) {
+  auto handle = [](AcDbObjectId id) { return toUtf8(id.handle().getIntoAsciiBuffer()); };
+  return placedBy.isNull() ? handle(entity) : handle(placedBy) + "/" + handle(entity);
+}
+
+std::vector<AcGePoint3d> drawnPoints(AcDbObjectId entity, AcDbObjectId placedBy) {
+  AcGeVector3d offset;
+  if (!placedBy.isNull()) {
+    AcDbBlockReference* reference = nullptr;
+    EXPECT_EQ(acdbOpenObject(reference, placedBy, kForRead), eOk);
+    if (!reference) return {};
+    offset = reference->position().asVector();
+    reference->close();
+  }
+  AcDbEntity* e = nullptr;
+  EXPECT_EQ(acdbOpenObject(e, entity, kForRead), eOk);
+  if (!e) return {};
+  std::vector<AcGePoint3d> points = definingPoints(e);
+  e->close();
+  for (AcGePoint3d& p : points) p.x += offset.x, p.y += offset.y;
+  return points;
+}
+
+DxfPoints readDxfPoints(const std::string& dxf) {
+  const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + dxf + "'", kReadPoints);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  DxfPoints got;
+  std::istringstream lines(result.output);
+  std::string line, word, key;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    double x = 0, y = 0, z = 0;
+    if (line.rfind("audit ", 0) == 0)
+      fields >> word >> got.auditErrors;
+    else if (line.rfind("unread ", 0) == 0)
+      fields >> word >> word >> key, got.unread.push_back(key);
+    else if (fields >> key >> x >> y >> z)
+      got.points[key].push_back({x, y, z});
+  }
+  return got;
+}
+
 AcDbHatch* polylineLoopHatch(const AcGePoint2d& corner) {
   auto* area = new AcDbHatch;
   area->setPattern(AcDbHatch::kPreDefined, L"SOLID");
@@ -206,6 +322,21 @@ AcDbHatch* edgeLoopHatch(const AcGePoint2d& corner) {
   edges->appendLoop(AcDbHatch::kExternal, curves, types);
   for (void* curve : curves) delete static_cast<AcGeCurve2d*>(curve);
   return edges;
+}
+
+AcDbMLeader* textMultileader(const AcGePoint3d& corner) {
+  auto at = [&](double dx, double dy) { return AcGePoint3d(corner.x + dx, corner.y + dy, corner.z); };
+  auto* leader = new AcDbMLeader;
+  AcDbMText content;
+  content.setContents(L"Baum 12");
+  content.setLocation(at(30, 20));
+  content.setTextHeight(2.5);
+  leader->setMText(&content);
+  int index = 0;
+  leader->addLeaderLine(at(0, 0), index);
+  leader->addLeaderLineVertex(index, at(10, 15));
+  leader->addLeaderLineVertex(index, at(28, 20));
+  return leader;
 }
 
 }  // namespace gttest

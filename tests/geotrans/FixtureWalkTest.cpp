@@ -1,16 +1,15 @@
 // The whole fixture drawing in Gauss-Krüger zone 2: one element of every kind
 // the walk moves, near 6.8° E, 50° N. Its defining points are exported into
-// zone 3 against cs2cs and under a six-parameter run (a 30° turn) against
-// cct, and come back; cadhost exports the saved drawing through the probe
+// zone 3 against cs2cs, through the grid BETA2007 into UTM 32 against cs2cs
+// with the same grid and under a six-parameter run (a 30° turn) against cct,
+// and come back; cadhost exports the saved drawing through the probe
 // module, and ezdxf audits the DXF it writes and reads the same coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "../elements/SymbolFixture.h"
@@ -21,6 +20,7 @@
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"
+#include "elements/XData.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
@@ -239,19 +239,7 @@ class FixtureWalk : public qortest::SymbolTest {
       EXPECT_EQ(l->attachAnnotation(noteId), eOk);
       l->close();
     }
-    auto* mtextLeader = new AcDbMLeader;
-    {
-      AcDbMText content;
-      content.setContents(L"Baum 12");
-      content.setLocation(at(40, 30));
-      content.setTextHeight(2.5);
-      mtextLeader->setMText(&content);
-      int index = 0;
-      mtextLeader->addLeaderLine(at(10, 10), index);
-      mtextLeader->addLeaderLineVertex(index, at(20, 25));
-      mtextLeader->addLeaderLineVertex(index, at(38, 30));
-    }
-    watch(mtextLeader);
+    watch(textMultileader(at(10, 10)));
     auto* blockLeader = new AcDbMLeader;
     blockLeader->setBlockContentId(addBlock(L"Pfeil", {new AcDbCircle({0, 0, 0}, {0, 0, 1}, 1)}));
     blockLeader->setBlockPosition(at(80, 30));
@@ -302,12 +290,7 @@ class FixtureWalk : public qortest::SymbolTest {
     std::vector<XY> out;
     for (const Watched& w : watched) {
       if (inZoneOnly && !w.inZone) continue;
-      AcGeVector3d offset;
-      if (!w.placedBy.isNull())
-        read<AcDbBlockReference>(w.placedBy, [&](const AcDbBlockReference& r) { offset = r.position().asVector(); });
-      read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
-        for (const AcGePoint3d& p : definingPoints(&e)) out.push_back({p.x + offset.x, p.y + offset.y});
-      });
+      for (const AcGePoint3d& p : drawnPoints(w.id, w.placedBy)) out.push_back({p.x, p.y});
     }
     return out;
   }
@@ -330,16 +313,18 @@ class FixtureWalk : public qortest::SymbolTest {
     EXPECT_LT(worst, 0.001) << what << ": point " << at << " of " << got.size() << std::fixed << " got " << got[at].x
                             << " " << got[at].y << " want " << want[at].x << " " << want[at].y;
   }
-  void runBothWays(TGeoTrans& run, const std::vector<XY>& before, const std::vector<XY>& image, bool inZoneOnly) {
+  // Faulty: the elements the run cannot move, each way.
+  void runBothWays(TGeoTrans& run, const std::vector<XY>& before, const std::vector<XY>& image, bool inZoneOnly,
+                   int faulty = 0) {
     clearPrinted();
     ASSERT_TRUE(run.DoTransModelSpace(document, false, L"_GTExportModel"));
-    EXPECT_EQ(run.faultyCount, 0) << printed();
+    EXPECT_EQ(run.faultyCount, faulty) << printed();
     EXPECT_EQ(run.GetUnhandledCount(), 0) << printed();
-    EXPECT_EQ(printed().find(L"Fehlerhaft:"), std::wstring::npos) << printed();
+    EXPECT_EQ(printed().find(L"Fehlerhaft:") != std::wstring::npos, faulty > 0) << printed();
     expectAgree(pointsNow(inZoneOnly), image, "export");
     expectZerosKept();
     ASSERT_TRUE(run.DoTransModelSpace(document, true, L"_GTImportModel"));
-    EXPECT_EQ(run.faultyCount, 0) << printed();
+    EXPECT_EQ(run.faultyCount, faulty) << printed();
     expectAgree(pointsNow(inZoneOnly), before, "import");
     expectZerosKept();
   }
@@ -389,9 +374,28 @@ TEST_F(FixtureWalk, ASixParameterTurnOfThirtyDegreesAgreesWithCctAndComesBack) {
   }
 }
 
+// The shipped grid BETA2007 from zone 2 into UTM 32 against cs2cs with the
+// same grid. The reference near the drawing's origin lies outside the grid
+// and stays, faulty; its definition's entities, inside, move all the same.
+TEST_F(FixtureWalk, TheGridBeta2007AgreesWithCs2csAndComesBack) {
+  drawFixture();
+  const std::vector<XY> before = pointsNow(true);
+  const std::vector<XY> image = cs2cs(std::string(kGk2) + " +nadgrids=BETA2007.gsb", kUtm32, before);
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtNTv2, NTV2_TREE_DIR));
+  ASSERT_TRUE(run->SetNTv2System(run->FindNTv2Country("DE"), run->FindNTv2CountryPartItem("DE", "BETA2007"),
+                                 run->FindNTv2CountryPartTable("DE", "BETA2007", "BETA2007"), 31466, 25832))
+      << run->lastError.GetNarrow();
+  runBothWays(*run, before, image, true, 1);
+  EXPECT_NE(printed().find(L"AcDbBlockReference: 1"), std::wstring::npos) << printed();
+  for (const Watched& w : watched)
+    if (!w.inZone)
+      read<AcDbBlockReference>(w.id,
+                               [&](const AcDbBlockReference& r) { EXPECT_EQ(r.position(), AcGePoint3d(100, 200, 0)); });
+}
+
 // The operator's road: cadhost opens the saved fixture, the probe module
 // exports it into zone 3, cadhost saves it as DXF; ezdxf audits it and reads
-// the coordinates the walk gave in this process.
+// every defining point where the walk put it in this process.
 TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
   drawFixture();
   qortest::TempFolder folder;
@@ -417,59 +421,30 @@ TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
   EXPECT_EQ(host.output.find("Fehlerhaft:"), std::string::npos) << host.output;
   EXPECT_EQ(host.output.find("Unbekannt:"), std::string::npos) << host.output;
 
-  // Lines, insertion points, texts and dimension points by handle.
-  std::ostringstream want;
-  want.precision(4);
-  want << std::fixed;
-  auto point = [&](const AcGePoint3d& p) { want << ' ' << p.x << ' ' << p.y; };
-  std::map<std::string, std::string> expected;
+  // Every defining point ezdxf reads, by handle, where the walk put it here.
+  const DxfPoints file = readDxfPoints(out);
+  EXPECT_EQ(file.auditErrors, 0);
   for (const Watched& w : watched) {
-    if (!w.placedBy.isNull()) continue;
+    const std::string key = pointKey(w.id, w.placedBy);
+    std::vector<AcGePoint3d> want = drawnPoints(w.id, w.placedBy);
+    // The file holds the host's insertion point of a text, not the position
+    // and banner the kernel keeps in its entry, and a reference's clip in
+    // its dictionary.
     read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
-      want.str("");
-      if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(&e)))
-        point(line->startPoint()), point(line->endPoint());
-      else if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e)))
-        point(r->position());
-      else if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(&e)))
-        point(d->dimLinePoint()), point(d->textPosition());
-      else if (auto* t = AcDbText::cast(const_cast<AcDbEntity*>(&e)))
-        point(t->position());
-      else
-        return;
-      expected[toUtf8(e.objectId().handle().getIntoAsciiBuffer())] = want.str();
+      if (const auto* text = AcDbMText::cast(const_cast<AcDbEntity*>(&e)); text && HasqorXDataEnt(text))
+        want = {text->location()};
+      else if (AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e)))
+        want.resize(1);
     });
+    if (want.empty()) continue;
+    const auto found = file.points.find(key);
+    ASSERT_NE(found, file.points.end()) << key;
+    ASSERT_EQ(found->second.size(), want.size()) << key;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(found->second[i].x, want[i].x, 0.001) << key << " " << i;
+      EXPECT_NEAR(found->second[i].y, want[i].y, 0.001) << key << " " << i;
+    }
   }
-  ASSERT_GE(expected.size(), 6u);
-  const qortest::ProgramResult read = qortest::runProgram("/usr/bin/python3 - '" + out + "'", R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-print('audit', len(doc.audit().errors))
-def p(v): return ' %.4f %.4f' % (v[0], v[1])
-for e in doc.modelspace():
-    t = e.dxftype()
-    if t == 'LINE': print(e.dxf.handle + p(e.dxf.start) + p(e.dxf.end))
-    elif t == 'INSERT':
-        print(e.dxf.handle + p(e.dxf.insert))
-        for a in e.attribs: print(a.dxf.handle + p(a.dxf.insert))
-    elif t == 'DIMENSION' and e.dimtype == 1: print(e.dxf.handle + p(e.dxf.defpoint) + p(e.dxf.text_midpoint))
-    elif t in ('TEXT', 'ATTRIB'): print(e.dxf.handle + p(e.dxf.insert))
-)");
-  ASSERT_EQ(read.exitCode, 0) << read.errors;
-  std::istringstream lines(read.output);
-  std::string line;
-  std::getline(lines, line);
-  EXPECT_EQ(line, "audit 0") << read.output;
-  size_t compared = 0;
-  while (std::getline(lines, line)) {
-    const std::string handle = line.substr(0, line.find(' '));
-    const auto found = expected.find(handle);
-    if (found == expected.end()) continue;
-    std::istringstream gotNumbers(line.substr(handle.size())), wantNumbers(found->second);
-    for (double g, w; gotNumbers >> g && wantNumbers >> w;) EXPECT_NEAR(g, w, 0.001) << handle;
-    ++compared;
-  }
-  EXPECT_EQ(compared, expected.size()) << read.output;
 }
 
 }  // namespace

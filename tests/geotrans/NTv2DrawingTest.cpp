@@ -10,8 +10,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,7 +21,6 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbLeader.h"
-#include "platform/acad/DbMLeader.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSpline.h"
@@ -35,68 +32,8 @@ using namespace gttest;
 
 const char* const kGk3Grid =
     "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m +nadgrids=BETA2007.gsb";
-// Without a datum of its own the UTM side would make cs2cs drop the grid.
-const char* const kUtm32 = "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +units=m";
 // Near 8.3° E, 50° N, inside the grid.
 constexpr double kX = 3447000, kY = 5538000;
-
-// Every defining point of the model space as "key x y z" lines after the
-// audit's count of errors, in the order of FixtureDrawing's definingPoints:
-// the key is the handle, or the reference's and the entity's handle for the
-// entities of a definition, at the drawing position the reference gives them.
-const char* const kReadPoints = R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-print('audit', len(doc.audit().errors))
-def points(e, key, dx, dy):
-    def out(p): print('%s %.4f %.4f %.4f' % (key, p[0] + dx, p[1] + dy, p[2] if len(p) > 2 else 0.0))
-    kind = e.dxftype()
-    if kind == 'LINE': out(e.dxf.start); out(e.dxf.end)
-    elif kind == 'POINT': out(e.dxf.location)
-    elif kind == 'ARC': out(e.start_point); out(e.end_point)
-    elif kind == 'ELLIPSE': out(e.dxf.center); out(e.dxf.center + e.dxf.major_axis)
-    elif kind == 'LWPOLYLINE':
-        for x, y, s, t, b in e.get_points(): out((x, y, e.dxf.elevation))
-    elif kind == 'POLYLINE':
-        for v in e.vertices: out(v.dxf.location)
-    elif kind == 'SPLINE':
-        for p in (e.fit_points if len(e.fit_points) else e.control_points): out(p)
-    elif kind in ('SOLID', '3DFACE'):
-        for name in ('vtx0', 'vtx1', 'vtx2', 'vtx3'): out(e.dxf.get(name))
-    elif kind == 'HATCH':
-        for path in e.paths:
-            if path.type == ezdxf.entities.BoundaryPathType.POLYLINE:
-                for v in path.vertices: out((v[0], v[1]))  # the third is the bulge
-                continue
-            for edge in path.edges:
-                s, t = edge.start_point, edge.end_point
-                # The loop repair's fillers, as definingPoints leaves them out.
-                if edge.type != ezdxf.entities.EdgeType.LINE or s.distance(t) > 0.001: out(s)
-    elif kind == 'TEXT':
-        h, v = e.dxf.halign, e.dxf.valign
-        out(e.dxf.insert if v == 0 and h in (0, 3, 5) else e.dxf.align_point)
-    elif kind == 'MTEXT': out(e.dxf.insert)
-    elif kind == 'LEADER':
-        for p in e.vertices: out(p)
-    elif kind == 'MULTILEADER':
-        c = e.context
-        if c.mtext: out(c.mtext.insert)
-        if c.block: out(c.block.insert)
-        for leader in c.leaders:
-            for line in leader.lines:
-                for p in line.vertices: out(p)
-    elif kind == 'DIMENSION' and e.dimtype & 7 in (0, 1):
-        for name in ('text_midpoint', 'defpoint', 'defpoint2', 'defpoint3'): out(e.dxf.get(name))
-    elif kind == 'DIMENSION' and e.dimtype & 7 == 4:
-        for name in ('text_midpoint', 'defpoint', 'defpoint4'): out(e.dxf.get(name))
-    elif kind == 'INSERT':
-        out(e.dxf.insert)
-        for inner in e.block(): points(inner, key + '/' + inner.dxf.handle, e.dxf.insert.x, e.dxf.insert.y)
-    else: print('unread', kind)
-for e in doc.modelspace(): points(e, e.dxf.handle, 0.0, 0.0)
-)";
-
-using Points = std::map<std::string, std::vector<acad::AcGePoint3d>>;
 
 class NTv2Drawing : public qortest::SymbolTest {
  protected:
@@ -160,19 +97,7 @@ class NTv2Drawing : public qortest::SymbolTest {
     auto* free = new acad::AcDbLeader;
     free->appendVertex(at(-400, 0)), free->appendVertex(at(-390, 10)), free->appendVertex(at(-370, 10));
     watch(free);
-    auto* multileader = new acad::AcDbMLeader;
-    {
-      acad::AcDbMText content;
-      content.setContents(L"Baum 12");
-      content.setLocation(at(40, 30));
-      content.setTextHeight(2.5);
-      multileader->setMText(&content);
-      int index = 0;
-      multileader->addLeaderLine(at(10, 10), index);
-      multileader->addLeaderLineVertex(index, at(20, 25));
-      multileader->addLeaderLineVertex(index, at(38, 30));
-    }
-    watch(multileader);
+    watch(textMultileader(at(10, 10)));
 
     auto* aligned = dimension<acad::AcDbAlignedDimension>(at(10, -500));
     aligned->setDimLinePoint(at(5, -490)), aligned->setXLine1Point(at(0, -480)), aligned->setXLine2Point(at(40, -480));
@@ -187,8 +112,9 @@ class NTv2Drawing : public qortest::SymbolTest {
 
     // A definition placed once moves in place, its reference with it; one
     // placed twice keeps its definition and moves its references.
-    auto* inner = new acad::AcDbLine({-5, -5, 0}, {5, 5, 2});
-    const acad::AcDbObjectId once = addReference(addBlock(L"Einmal", {inner, new acad::AcDbPoint({3, -4, 0})}), at(100, 300));
+    const acad::AcDbObjectId once =
+        addReference(addBlock(L"Einmal", {new acad::AcDbLine({-5, -5, 0}, {5, 5, 2}), new acad::AcDbPoint({3, -4, 0})}),
+                     at(100, 300));
     watched.push_back({once, {}});
     acad::AcDbBlockTableRecord* record = nullptr;
     read<acad::AcDbBlockReference>(once, [&](const acad::AcDbBlockReference& r) {
@@ -196,59 +122,31 @@ class NTv2Drawing : public qortest::SymbolTest {
     });
     for (auto it = record->newIterator(); !it->done(); it->step()) watched.push_back({it->getEntityId(), once});
     record->close();
-    const acad::AcDbObjectId twice = addBlock(
-        L"Kreuz", {new acad::AcDbLine({-5, -5, 0}, {5, 5, 0}), new acad::AcDbLine({-5, 5, 0}, {5, -5, 0})});
+    const acad::AcDbObjectId twice =
+        addBlock(L"Kreuz", {new acad::AcDbLine({-5, -5, 0}, {5, 5, 0}), new acad::AcDbLine({-5, 5, 0}, {5, -5, 0})});
     watched.push_back({addReference(twice, at(600, 300)), {}});
     watched.push_back({addReference(twice, at(650, 320)), {}});
   }
 
-  static std::string handle(acad::AcDbObjectId id) {
-    acad::AcDbObject* object = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(object, id, acad::kForRead), acad::eOk);
-    const std::string text = acad::toUtf8(object->objectId().handle().getIntoAsciiBuffer());
-    object->close();
-    return text;
-  }
-
   // The watched points by key, in the drawing position.
-  Points pointsNow() {
-    Points out;
+  KeyedPoints pointsNow() const {
+    KeyedPoints out;
     for (const Watched& w : watched) {
-      acad::AcGeVector3d offset;
-      std::string key = handle(w.id);
-      if (!w.placedBy.isNull()) {
-        read<acad::AcDbBlockReference>(w.placedBy,
-                                       [&](const acad::AcDbBlockReference& r) { offset = r.position().asVector(); });
-        key = handle(w.placedBy) + "/" + key;
-      }
-      read<acad::AcDbEntity>(w.id, [&](const acad::AcDbEntity& e) {
-        for (const acad::AcGePoint3d& p : definingPoints(&e)) out[key].push_back({p.x + offset.x, p.y + offset.y, p.z});
-      });
+      const std::string key = pointKey(w.id, w.placedBy);
+      out[key] = drawnPoints(w.id, w.placedBy);
       EXPECT_FALSE(out[key].empty()) << key;
     }
     return out;
   }
 
-  // ezdxf's points of the file and its audit count.
-  static Points readDxf(const std::string& dxf, int& auditErrors) {
-    const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + dxf + "'", kReadPoints);
-    EXPECT_EQ(result.exitCode, 0) << result.errors;
-    EXPECT_EQ(result.output.find("unread"), std::string::npos) << result.output;
-    Points got;
-    std::istringstream lines(result.output);
-    std::string word, key;
-    lines >> word >> auditErrors;
-    double x = 0, y = 0, z = 0;
-    while (lines >> key >> x >> y >> z) got[key].push_back({x, y, z});
-    return got;
-  }
-
   // Within a millimetre in x and y, the heights as they were; entities of
   // the definition placed twice are read at each reference and not compared.
-  static void expectPoints(const std::string& dxf, const Points& want, const Points& heights, const char* what) {
-    int auditErrors = -1;
-    const Points got = readDxf(dxf, auditErrors);
-    EXPECT_EQ(auditErrors, 0) << what;
+  static void expectPoints(const std::string& dxf, const KeyedPoints& want, const KeyedPoints& heights,
+                           const char* what) {
+    const DxfPoints read = readDxfPoints(dxf);
+    EXPECT_EQ(read.auditErrors, 0) << what;
+    EXPECT_EQ(read.unread, std::vector<std::string>()) << what;
+    const KeyedPoints& got = read.points;
     double worst = 0;
     std::string worstAt;
     for (const auto& [key, points] : want) {
@@ -267,13 +165,13 @@ class NTv2Drawing : public qortest::SymbolTest {
 
 TEST_F(NTv2Drawing, ExportedThroughBeta2007AndBackAgreesWithCs2cs) {
   drawFixture();
-  const Points originals = pointsNow();
+  const KeyedPoints originals = pointsNow();
   std::vector<XY> flat;
   for (const auto& [key, points] : originals)
     for (const acad::AcGePoint3d& p : points) flat.push_back({p.x, p.y});
   const std::vector<XY> image = cs2cs(kGk3Grid, kUtm32, flat);
   ASSERT_EQ(image.size(), flat.size());
-  Points images = originals;
+  KeyedPoints images = originals;
   size_t next = 0;
   for (auto& [key, points] : images)
     for (acad::AcGePoint3d& p : points) p.x = image[next].x, p.y = image[next].y, ++next;
@@ -288,10 +186,13 @@ TEST_F(NTv2Drawing, ExportedThroughBeta2007AndBackAgreesWithCs2cs) {
                              "\"\nexpect GeoTransInit ok\n"
                              "gtProbe ntv2set 0 0 0 31467 25832\nexpect GTSetNTv2Table 1\n"
                              "gtProbe exportmodel\nexpect GTExportModel 1\n"
-                             "save " + out + "\n"
+                             "save " +
+                             out +
+                             "\n"
                              "gtProbe importmodel\nexpect GTImportModel 1\n"
                              "gtProbe done\nexpect GeoTransDone ok\n"
-                             "save " + back + "\n";
+                             "save " +
+                             back + "\n";
   const qortest::ProgramResult run = runCadhost(script);
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
   // Every watched entity counts once, the definition placed once with them.
