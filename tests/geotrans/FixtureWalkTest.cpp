@@ -1,27 +1,26 @@
 // The whole fixture drawing in Gauss-Krüger zone 2: one element of every kind
 // the walk moves, near 6.8° E, 50° N. Its defining points are exported into
-// zone 3 against cs2cs and under a six-parameter run (a 30° turn) against
-// cct, and come back; cadhost exports the saved drawing through the probe
+// zone 3 against cs2cs, through the grid BETA2007 into UTM 32 against cs2cs
+// with the same grid and under a six-parameter run (a 30° turn) against cct,
+// and come back; cadhost exports the saved drawing through the probe
 // module, and ezdxf audits the DXF it writes and reads the same coordinates.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "../elements/SymbolFixture.h"
+#include "FixtureDrawing.h"
 #include "ProjPeers.h"
-#include "elements/CurveSampling.h"
 #include "elements/HatchLoopEdges.h"
-#include "elements/Polygon.h"
 #include "elements/Symbols.h"
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"
+#include "elements/XData.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDictionary.h"
@@ -41,9 +40,6 @@
 #include "platform/acad/DbSurface.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/ge/GeCircArc2d.h"
-#include "platform/acad/ge/GeEllipArc2d.h"
-#include "platform/acad/ge/GeLineSeg2d.h"
-#include "platform/acad/ge/GeNurbCurve2d.h"
 
 namespace {
 
@@ -56,141 +52,6 @@ constexpr double kX = 2557000, kY = 5538000, kPi = 3.141592653589793;
 
 AcGePoint3d at(double dx, double dy, double z = 0) { return {kX + dx, kY + dy, z}; }
 AcGePoint2d at2(double dx, double dy) { return {kX + dx, kY + dy}; }
-
-void addAll(std::vector<AcGePoint3d>& out, const AcGePoint3dArray& points) {
-  for (const AcGePoint3d& p : points) out.push_back(p);
-}
-
-// The defining points of one entity that land on their images exactly (to
-// the millimetre): what the walk transforms point by point.
-std::vector<AcGePoint3d> definingPoints(const AcDbEntity* e) {
-  std::vector<AcGePoint3d> p;
-  AcGePoint3dArray list;
-  AcGeDoubleArray bulges;
-  if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(e))) return {line->startPoint(), line->endPoint()};
-  if (auto* point = AcDbPoint::cast(const_cast<AcDbEntity*>(e))) return {point->position()};
-  if (auto* arc = AcDbArc::cast(const_cast<AcDbEntity*>(e))) {
-    AcGePoint3d s, t;
-    arc->getStartPoint(s);
-    arc->getEndPoint(t);
-    return {s, t};
-  }
-  if (auto* ellipse = AcDbEllipse::cast(const_cast<AcDbEntity*>(e)))
-    return {ellipse->center(), ellipse->center() + ellipse->majorAxis()};
-  if (AcDbSpline::cast(const_cast<AcDbEntity*>(e))) {
-    _GetSplinePoints(e, list);
-    addAll(p, list);
-    return p;
-  }
-  if (_ObjectGetPolygonPointsEnt(e, list, bulges)) {
-    addAll(p, list);
-    return p;
-  }
-  if (auto* solid = AcDbSolid::cast(const_cast<AcDbEntity*>(e))) {
-    for (uint16_t i = 0; i < 4; ++i) p.push_back({}), solid->getPointAt(i, p.back());
-    return p;
-  }
-  if (auto* trace = AcDbTrace::cast(const_cast<AcDbEntity*>(e))) {
-    for (uint16_t i = 0; i < 4; ++i) p.push_back({}), trace->getPointAt(i, p.back());
-    return p;
-  }
-  if (auto* face = AcDbFace::cast(const_cast<AcDbEntity*>(e))) {
-    for (uint16_t i = 0; i < 4; ++i) p.push_back({}), face->getVertexAt(i, p.back());
-    return p;
-  }
-  if (auto* shape = AcDbShape::cast(const_cast<AcDbEntity*>(e))) return {shape->position()};
-  if (auto* ray = AcDbRay::cast(const_cast<AcDbEntity*>(e))) return {ray->basePoint()};
-  if (auto* xline = AcDbXline::cast(const_cast<AcDbEntity*>(e))) return {xline->basePoint()};
-  if (auto* hatch = AcDbHatch::cast(const_cast<AcDbEntity*>(e))) {
-    for (int i = 0; i < hatch->numLoops(); ++i) {
-      AcGePoint2dArray vertices;
-      AcGeDoubleArray b;
-      AcGeVoidPointerArray edges;
-      AcGeIntArray types;
-      if (_HatchGetPolylineLoop(hatch, i, vertices, b)) {
-        for (const AcGePoint2d& v : vertices) p.push_back({v.x, v.y, 0});
-        continue;
-      }
-      _HatchGetEdgeLoop(hatch, i, edges, types);
-      // The lines the loop repair puts into the gaps that an elliptic arc,
-      // rebuilt from its centre and axes, leaves are not compared.
-      for (int k = 0; k < edges.length(); ++k) {
-        AcGePoint2d s, t;
-        _EdgeGetEndPoints(edges[k], types[k], s, t);
-        if (types[k] != kHatchEdgeLine || s.distanceTo(t) > 0.001) p.push_back({s.x, s.y, 0});
-        delete static_cast<AcGeCurve2d*>(edges[k]);
-      }
-    }
-    return p;
-  }
-  if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->dimLinePoint(), d->xLine1Point(), d->xLine2Point()};
-  if (auto* d = AcDbRotatedDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->dimLinePoint(), d->xLine1Point(), d->xLine2Point()};
-  if (auto* d = AcDbArcDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->centerPoint(), d->arcPoint(),   d->leader1Point(),
-            d->leader2Point(), d->xLine1Point(), d->xLine2Point()};
-  if (auto* d = AcDbDiametricDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->farChordPoint(), d->chordPoint()};
-  if (auto* d = AcDbRadialDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->center(), d->chordPoint()};
-  if (auto* d = AcDbRadialDimensionLarge::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->center(), d->chordPoint(), d->jogPoint(), d->overrideCenter()};
-  if (auto* d = AcDbOrdinateDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->definingPoint(), d->leaderEndPoint()};
-  if (auto* d = AcDb3PointAngularDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->centerPoint(), d->arcPoint(), d->xLine1Point(), d->xLine2Point()};
-  if (auto* d = AcDb2LineAngularDimension::cast(const_cast<AcDbEntity*>(e)))
-    return {d->textPosition(), d->arcPoint(), d->xLine1Start(), d->xLine1End(), d->xLine2Start(), d->xLine2End()};
-  if (AcDbText::cast(const_cast<AcDbEntity*>(e)) || AcDbMText::cast(const_cast<AcDbEntity*>(e))) {
-    AcGePoint3d position, bannerPoint;
-    AcGeVector3d direction, normal, alignment;
-    bool shown = false;
-    _ObjectGetTextPosEnt(const_cast<AcDbEntity*>(e), position, direction, normal, alignment);
-    p.push_back(position);
-    // A banner leader, not a leader that annotates the text.
-    bool banner = false;
-    if (const AcDbObjectId leader = _TextGetLeader(e); !leader.isNull()) {
-      AcDbLeader* l = nullptr;
-      if (acdbOpenObject(l, leader, kForRead) == eOk) {
-        banner = l->annotationObjId() != e->objectId();
-        l->close();
-      }
-    }
-    if (banner && _ObjectGetTextBannerPosEnt(const_cast<AcDbEntity*>(e), bannerPoint, shown)) p.push_back(bannerPoint);
-    return p;
-  }
-  if (auto* leader = AcDbLeader::cast(const_cast<AcDbEntity*>(e))) {
-    // Leaders of texts are drawn anew from their banner, annotated ones
-    // follow their text: only free leaders are compared.
-    if (!leader->annotationObjId().isNull() || !leader->persistentReactors().empty()) return p;
-    for (int i = 0; i < leader->numVertices(); ++i) p.push_back(leader->vertexAt(i));
-    return p;
-  }
-  if (auto* m = AcDbMLeader::cast(const_cast<AcDbEntity*>(e))) {
-    if (std::unique_ptr<AcDbMText> text(m->mtext()); text) p.push_back(text->location());
-    if (m->contentType() == AcDbMLeader::kBlockContent) p.push_back({}), m->getBlockPosition(p.back());
-    AcArray<int> lines;
-    m->getLeaderLineIndexes(lines);
-    for (int line : lines) {
-      int n = 0;
-      m->numVertices(line, n);
-      for (int k = 0; k < n; ++k) p.push_back({}), m->getVertex(line, k, p.back());
-    }
-    return p;
-  }
-  if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(e))) {
-    p.push_back(r->position());
-    AcGePoint2dArray boundary;
-    AcGeVector3d normal;
-    double elevation = 0, front = 0, back = 0;
-    bool enabled = false;
-    if (_SymbolGetClipEnt(e, boundary, normal, elevation, front, back, enabled))
-      for (const AcGePoint2d& b : boundary) p.push_back({b.x, b.y, 0});
-    return p;
-  }
-  return p;
-}
 
 class FixtureWalk : public qortest::SymbolTest {
  protected:
@@ -286,39 +147,8 @@ class FixtureWalk : public qortest::SymbolTest {
 
     // Hatches: polyline loops with bulges and a hole, an edge loop, one circle,
     // an associative one on a polyline that moves.
-    auto* area = new AcDbHatch;
-    area->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-    AcGePoint2dArray outer, hole;
-    AcGeDoubleArray outerBulges;
-    for (const auto& [dx, dy, b] : {std::tuple{0.0, 0.0, 0.2}, {60.0, 0.0, 0.0}, {60.0, 40.0, -0.3}, {0.0, 40.0, 0.0}})
-      outer.append(at2(1500 + dx, 1500 + dy)), outerBulges.append(b);
-    for (const auto& [dx, dy] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {15.0, 20.0}})
-      hole.append(at2(1500 + dx, 1500 + dy));
-    area->appendLoop(AcDbHatch::kExternal | AcDbHatch::kPolyline, outer, outerBulges);
-    area->appendLoop(AcDbHatch::kPolyline, hole, {});
-    watch(area);
-    auto* edges = new AcDbHatch;
-    edges->setPattern(AcDbHatch::kPreDefined, L"SOLID");
-    {
-      const AcGePoint2d a = at2(0, 1200), b = at2(40, 1200), c = at2(40, 1220), d = at2(20, 1230), e = at2(0, 1220);
-      AcGeKnotVector knots;
-      AcGeDoubleArray k;
-      for (double x : {0.0, 0.0, 0.0, 1.0, 1.0, 1.0}) k.append(x);
-      knots = AcGeKnotVector(k);
-      AcGePoint2dArray control;
-      control.append(d), control.append(at2(10, 1230)), control.append(e);
-      AcGeVoidPointerArray curves;
-      AcGeIntArray types;
-      curves.append(new AcGeLineSeg2d(a, b)), types.append(kHatchEdgeLine);
-      curves.append(new AcGeCircArc2d(b, at2(45, 1210), c)), types.append(kHatchEdgeCircArc);
-      curves.append(new AcGeEllipArc2d(at2(20, 1220), {1, 0}, {0, 1}, 20, 10, 0, kPi / 2)),
-          types.append(kHatchEdgeEllipArc);
-      curves.append(new AcGeNurbCurve2d(2, knots, control)), types.append(kHatchEdgeSpline);
-      curves.append(new AcGeLineSeg2d(e, a)), types.append(kHatchEdgeLine);
-      edges->appendLoop(AcDbHatch::kExternal, curves, types);
-      for (void* curve : curves) delete static_cast<AcGeCurve2d*>(curve);
-    }
-    watch(edges);
+    watch(polylineLoopHatch(at2(1500, 1500)));
+    watch(edgeLoopHatch(at2(0, 1200)));
     auto* round = new AcDbHatch;
     round->setPattern(AcDbHatch::kPreDefined, L"SOLID");
     {
@@ -409,19 +239,7 @@ class FixtureWalk : public qortest::SymbolTest {
       EXPECT_EQ(l->attachAnnotation(noteId), eOk);
       l->close();
     }
-    auto* mtextLeader = new AcDbMLeader;
-    {
-      AcDbMText content;
-      content.setContents(L"Baum 12");
-      content.setLocation(at(40, 30));
-      content.setTextHeight(2.5);
-      mtextLeader->setMText(&content);
-      int index = 0;
-      mtextLeader->addLeaderLine(at(10, 10), index);
-      mtextLeader->addLeaderLineVertex(index, at(20, 25));
-      mtextLeader->addLeaderLineVertex(index, at(38, 30));
-    }
-    watch(mtextLeader);
+    watch(textMultileader(at(10, 10)));
     auto* blockLeader = new AcDbMLeader;
     blockLeader->setBlockContentId(addBlock(L"Pfeil", {new AcDbCircle({0, 0, 0}, {0, 0, 1}, 1)}));
     blockLeader->setBlockPosition(at(80, 30));
@@ -472,12 +290,7 @@ class FixtureWalk : public qortest::SymbolTest {
     std::vector<XY> out;
     for (const Watched& w : watched) {
       if (inZoneOnly && !w.inZone) continue;
-      AcGeVector3d offset;
-      if (!w.placedBy.isNull())
-        read<AcDbBlockReference>(w.placedBy, [&](const AcDbBlockReference& r) { offset = r.position().asVector(); });
-      read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
-        for (const AcGePoint3d& p : definingPoints(&e)) out.push_back({p.x + offset.x, p.y + offset.y});
-      });
+      for (const AcGePoint3d& p : drawnPoints(w.id, w.placedBy)) out.push_back({p.x, p.y});
     }
     return out;
   }
@@ -500,16 +313,18 @@ class FixtureWalk : public qortest::SymbolTest {
     EXPECT_LT(worst, 0.001) << what << ": point " << at << " of " << got.size() << std::fixed << " got " << got[at].x
                             << " " << got[at].y << " want " << want[at].x << " " << want[at].y;
   }
-  void runBothWays(TGeoTrans& run, const std::vector<XY>& before, const std::vector<XY>& image, bool inZoneOnly) {
+  // Faulty: the elements the run cannot move, each way.
+  void runBothWays(TGeoTrans& run, const std::vector<XY>& before, const std::vector<XY>& image, bool inZoneOnly,
+                   int faulty = 0) {
     clearPrinted();
     ASSERT_TRUE(run.DoTransModelSpace(document, false, L"_GTExportModel"));
-    EXPECT_EQ(run.faultyCount, 0) << printed();
+    EXPECT_EQ(run.faultyCount, faulty) << printed();
     EXPECT_EQ(run.GetUnhandledCount(), 0) << printed();
-    EXPECT_EQ(printed().find(L"Fehlerhaft:"), std::wstring::npos) << printed();
+    EXPECT_EQ(printed().find(L"Fehlerhaft:") != std::wstring::npos, faulty > 0) << printed();
     expectAgree(pointsNow(inZoneOnly), image, "export");
     expectZerosKept();
     ASSERT_TRUE(run.DoTransModelSpace(document, true, L"_GTImportModel"));
-    EXPECT_EQ(run.faultyCount, 0) << printed();
+    EXPECT_EQ(run.faultyCount, faulty) << printed();
     expectAgree(pointsNow(inZoneOnly), before, "import");
     expectZerosKept();
   }
@@ -559,9 +374,28 @@ TEST_F(FixtureWalk, ASixParameterTurnOfThirtyDegreesAgreesWithCctAndComesBack) {
   }
 }
 
+// The shipped grid BETA2007 from zone 2 into UTM 32 against cs2cs with the
+// same grid. The reference near the drawing's origin lies outside the grid
+// and stays, faulty; its definition's entities, inside, move all the same.
+TEST_F(FixtureWalk, TheGridBeta2007AgreesWithCs2csAndComesBack) {
+  drawFixture();
+  const std::vector<XY> before = pointsNow(true);
+  const std::vector<XY> image = cs2cs(std::string(kGk2) + " +nadgrids=BETA2007.gsb", kUtm32, before);
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtNTv2, NTV2_TREE_DIR));
+  ASSERT_TRUE(run->SetNTv2System(run->FindNTv2Country("DE"), run->FindNTv2CountryPartItem("DE", "BETA2007"),
+                                 run->FindNTv2CountryPartTable("DE", "BETA2007", "BETA2007"), 31466, 25832))
+      << run->lastError.GetNarrow();
+  runBothWays(*run, before, image, true, 1);
+  EXPECT_NE(printed().find(L"AcDbBlockReference: 1"), std::wstring::npos) << printed();
+  for (const Watched& w : watched)
+    if (!w.inZone)
+      read<AcDbBlockReference>(w.id,
+                               [&](const AcDbBlockReference& r) { EXPECT_EQ(r.position(), AcGePoint3d(100, 200, 0)); });
+}
+
 // The operator's road: cadhost opens the saved fixture, the probe module
 // exports it into zone 3, cadhost saves it as DXF; ezdxf audits it and reads
-// the coordinates the walk gave in this process.
+// every defining point where the walk put it in this process.
 TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
   drawFixture();
   qortest::TempFolder folder;
@@ -587,59 +421,30 @@ TEST_F(FixtureWalk, TheProbeExportsTheFixtureAndEzdxfReadsTheSameCoordinates) {
   EXPECT_EQ(host.output.find("Fehlerhaft:"), std::string::npos) << host.output;
   EXPECT_EQ(host.output.find("Unbekannt:"), std::string::npos) << host.output;
 
-  // Lines, insertion points, texts and dimension points by handle.
-  std::ostringstream want;
-  want.precision(4);
-  want << std::fixed;
-  auto point = [&](const AcGePoint3d& p) { want << ' ' << p.x << ' ' << p.y; };
-  std::map<std::string, std::string> expected;
+  // Every defining point ezdxf reads, by handle, where the walk put it here.
+  const DxfPoints file = readDxfPoints(out);
+  EXPECT_EQ(file.auditErrors, 0);
   for (const Watched& w : watched) {
-    if (!w.placedBy.isNull()) continue;
+    const std::string key = pointKey(w.id, w.placedBy);
+    std::vector<AcGePoint3d> want = drawnPoints(w.id, w.placedBy);
+    // The file holds the host's insertion point of a text, not the position
+    // and banner the kernel keeps in its entry, and a reference's clip in
+    // its dictionary.
     read<AcDbEntity>(w.id, [&](const AcDbEntity& e) {
-      want.str("");
-      if (auto* line = AcDbLine::cast(const_cast<AcDbEntity*>(&e)))
-        point(line->startPoint()), point(line->endPoint());
-      else if (auto* r = AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e)))
-        point(r->position());
-      else if (auto* d = AcDbAlignedDimension::cast(const_cast<AcDbEntity*>(&e)))
-        point(d->dimLinePoint()), point(d->textPosition());
-      else if (auto* t = AcDbText::cast(const_cast<AcDbEntity*>(&e)))
-        point(t->position());
-      else
-        return;
-      expected[toUtf8(e.objectId().handle().getIntoAsciiBuffer())] = want.str();
+      if (const auto* text = AcDbMText::cast(const_cast<AcDbEntity*>(&e)); text && HasqorXDataEnt(text))
+        want = {text->location()};
+      else if (AcDbBlockReference::cast(const_cast<AcDbEntity*>(&e)))
+        want.resize(1);
     });
+    if (want.empty()) continue;
+    const auto found = file.points.find(key);
+    ASSERT_NE(found, file.points.end()) << key;
+    ASSERT_EQ(found->second.size(), want.size()) << key;
+    for (size_t i = 0; i < want.size(); ++i) {
+      EXPECT_NEAR(found->second[i].x, want[i].x, 0.001) << key << " " << i;
+      EXPECT_NEAR(found->second[i].y, want[i].y, 0.001) << key << " " << i;
+    }
   }
-  ASSERT_GE(expected.size(), 6u);
-  const qortest::ProgramResult read = qortest::runProgram("/usr/bin/python3 - '" + out + "'", R"(
-import sys, ezdxf
-doc = ezdxf.readfile(sys.argv[1])
-print('audit', len(doc.audit().errors))
-def p(v): return ' %.4f %.4f' % (v[0], v[1])
-for e in doc.modelspace():
-    t = e.dxftype()
-    if t == 'LINE': print(e.dxf.handle + p(e.dxf.start) + p(e.dxf.end))
-    elif t == 'INSERT':
-        print(e.dxf.handle + p(e.dxf.insert))
-        for a in e.attribs: print(a.dxf.handle + p(a.dxf.insert))
-    elif t == 'DIMENSION' and e.dimtype == 1: print(e.dxf.handle + p(e.dxf.defpoint) + p(e.dxf.text_midpoint))
-    elif t in ('TEXT', 'ATTRIB'): print(e.dxf.handle + p(e.dxf.insert))
-)");
-  ASSERT_EQ(read.exitCode, 0) << read.errors;
-  std::istringstream lines(read.output);
-  std::string line;
-  std::getline(lines, line);
-  EXPECT_EQ(line, "audit 0") << read.output;
-  size_t compared = 0;
-  while (std::getline(lines, line)) {
-    const std::string handle = line.substr(0, line.find(' '));
-    const auto found = expected.find(handle);
-    if (found == expected.end()) continue;
-    std::istringstream gotNumbers(line.substr(handle.size())), wantNumbers(found->second);
-    for (double g, w; gotNumbers >> g && wantNumbers >> w;) EXPECT_NEAR(g, w, 0.001) << handle;
-    ++compared;
-  }
-  EXPECT_EQ(compared, expected.size()) << read.output;
 }
 
 }  // namespace

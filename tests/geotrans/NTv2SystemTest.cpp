@@ -27,9 +27,6 @@ using namespace gttest;
 const char* const kBeta2007 = "/usr/share/proj/BETA2007.gsb";
 const std::string kGk2 = "+proj=tmerc +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel +units=m";
 const std::string kGk3 = "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m";
-// Without a datum of its own the UTM side would make cs2cs drop the grid and
-// convert between the ellipsoids alone.
-const std::string kUtm32 = "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +units=m";
 const std::string kGrid = " +nadgrids=BETA2007.gsb";
 
 // The shipped catalogue of the tree, as the kernel finds it.

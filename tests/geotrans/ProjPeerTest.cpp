@@ -105,9 +105,8 @@ TEST(SixParamsAgainstProj, EveryParameterSetAsAnAffinePipeline) {
 
 TEST(PassPointsAgainstProj, NinePointsOfADatumChangeCarryTheSquare) {
   const std::string dhdn = std::string(kGk3) + " +towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7";
-  const std::string etrs = "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +units=m";
   const std::vector<XY> pass = grid(3430000, 5530000, 3450000, 5550000, 3);
-  const std::vector<XY> passTarget = cs2cs(dhdn, etrs, pass);
+  const std::vector<XY> passTarget = cs2cs(dhdn, kUtm32, pass);
   ASSERT_EQ(passTarget.size(), 9u);
   CRS::DoubleArray sx, sy, tx, ty;
   for (size_t i = 0; i < pass.size(); ++i) {
@@ -128,7 +127,7 @@ TEST(PassPointsAgainstProj, NinePointsOfADatumChangeCarryTheSquare) {
   std::vector<XY> inside;
   for (int i = 0; i < 40; ++i)
     for (int j = 0; j < 25; ++j) inside.push_back({3430000 + 20000.0 * (i + 0.37) / 40, 5530000 + 20000.0 * (j + 0.61) / 25});
-  expectAgrees(*run, inside, cs2cs(dhdn, etrs, inside), 0.001);
+  expectAgrees(*run, inside, cs2cs(dhdn, kUtm32, inside), 0.001);
 }
 
 }  // namespace

@@ -66,6 +66,10 @@ inline qortest::ProgramResult runCadhost(const std::string& script) {
                              script);
 }
 
+// UTM zone 32 on ETRS89 beside a grid: without a datum of its own the UTM
+// side would make cs2cs drop the grid and convert between the ellipsoids alone.
+inline const std::string kUtm32 = "+proj=utm +zone=32 +ellps=GRS80 +towgs84=0,0,0 +units=m";
+
 struct XY {
   double x, y;
 };
