@@ -153,7 +153,9 @@ TEST(LocalCrs, RefusalsLeaveTheirTextAndPairNothing) {
     EXPECT_FALSE(run->SetLocalCrsParams(c.epsg, 0.87, 0.16, 5000, 5000, 0)) << c.epsg;
     EXPECT_EQ(run->lastError, c.setText) << c.epsg;
     EXPECT_EQ(run->localProjectEpsg, -1);
-    if (run->localCrsEngine) EXPECT_FALSE(run->localCrsEngine->ldpDefExist(1)) << c.epsg;
+    if (run->localCrsEngine) {
+      EXPECT_FALSE(run->localCrsEngine->ldpDefExist(1)) << c.epsg;
+    }
     double x = 3500000, y = 5500000;
     EXPECT_FALSE(run->TransformPoint(x, y, false));
   }
