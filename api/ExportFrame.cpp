@@ -28,6 +28,8 @@ void appendBytes(std::string& bytes, const void* data, std::size_t size) {
 }  // namespace
 
 TExportResultKey::TExportResultKey(const char* exportName, const acad::AcApDocument* document) {
+  // Room for the name and a few arguments at once, rather than regrowing.
+  bytes_.reserve(96);
   bytes_ = exportName;
   bytes_ += '\0';
   appendBytes(bytes_, &document, sizeof document);

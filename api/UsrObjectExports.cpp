@@ -64,6 +64,17 @@ struct TKeptData {
   std::vector<char> bytes;
 };
 
+// The attribute name as the class looks it up; modules read one attribute of
+// many objects in a row, so the last conversion is kept.
+const qorString& wideName(const std::string& name) {
+  static auto* last = new std::pair<std::string, qorString>;
+  if (last->first != name) {
+    last->second = qorString(name.c_str());
+    last->first = name;
+  }
+  return last->second;
+}
+
 TKeptData& keptData() {
   static auto* kept = new TKeptData;
   return *kept;
@@ -264,10 +275,10 @@ int UsrObjectGetData(ModelHandle model, TUsrObjectHandle handle, const char* att
       TDocumentLock lock(document);
       AcDbDatabase* database = document->database();
       void* buffer = nullptr;
-      const qorString attributeName(name.c_str());
-      const int read = _UsrObjectGetDataByName(database, object, attributeName, &buffer);
       TAcadOpenClass* item = object->GetClass();
-      const int entry = item ? item->GetAttrTypeSize(attributeName) : 0;
+      const TAcadOpenClassAttr* found = item ? item->FindAttr(wideName(name)) : nullptr;
+      const int read = !item ? 0 : found ? _UsrObjectGetData(database, object, found, &buffer) : -1;
+      const int entry = found ? _GetAttrTypeSize(found->AttrType) : 0;
       kept.model = model;
       kept.object = object->ObjectId;
       kept.classId = item ? item->GetClassId() : AcDbObjectId::kNull;

@@ -256,7 +256,10 @@ bool TAcadOpenClass::RenameAttr(const qorString& oldName, const qorString& newNa
 }
 
 std::uint8_t TAcadOpenClass::NameKind() {
-  if (nameKind_ == kCivilKindUnknown) nameKind_ = kindOfName(name_);
+  if (nameKind_ == kCivilKindUnknown) {
+    nameKind_ = kindOfName(name_);
+    componentName_ = name_.Find(L"CMP_") >= 0;
+  }
   return nameKind_;
 }
 
@@ -265,7 +268,7 @@ std::uint8_t TAcadOpenClass::GetCivilKind(TAcadOpenObj* object) {
   std::uint8_t kind = NameKind();
   if (kind == kCivilKindNone && object) {
     const qorObject* user = object->Object ? qorObject::cast(object->Object) : nullptr;
-    if (name_.Find(L"CMP_") >= 0 && user) {
+    if (componentName_ && user) {
       // A component takes the kind after the class of its one parent; without
       // such a parent it stays unclassified.
       kind = civilKind_ == kCivilKindUnknown ? kCivilKindNone : civilKind_;

@@ -115,6 +115,9 @@ class TAcadOpenClass {
   // and read asks it.
   std::uint8_t NameKind();
   std::uint8_t nameKind_ = kCivilKindUnknown;
+  // Whether the name marks a component class ("CMP_"), found with nameKind_:
+  // every value read of an object asks.
+  bool componentName_ = false;
 };
 
 TAcadOpenClassAttr* _ClassFindAttr(const TAcadOpenClass* openClass, const qorString& name);

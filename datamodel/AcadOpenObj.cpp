@@ -59,7 +59,37 @@ bool closeObject(TAcadOpenObj* record, const qorString& caller) {
   return closed;
 }
 
+// The freed records, for reuse; never destroyed, as records may be freed late
+// at exit.
+std::vector<void*>& freeRecords() {
+  static auto* records = new std::vector<void*>;
+  return *records;
+}
+
 }  // namespace
+
+void* TAcadOpenObj::operator new(std::size_t size) {
+  std::vector<void*>& free = freeRecords();
+  if (size != sizeof(TAcadOpenObj) || free.empty()) return ::operator new(size);
+  void* block = free.back();
+  free.pop_back();
+  return block;
+}
+
+void TAcadOpenObj::operator delete(void* block, std::size_t size) noexcept {
+  if (!block) return;
+  // A bounded reserve: a burst of opens does not keep its peak for good.
+  constexpr std::size_t kKeptRecordsMax = 1024;
+  std::vector<void*>& free = freeRecords();
+  if (size == sizeof(TAcadOpenObj) && free.size() < kKeptRecordsMax) {
+    try {
+      free.push_back(block);
+      return;
+    } catch (...) {
+    }
+  }
+  ::operator delete(block);
+}
 
 TAcadOpenObjList::~TAcadOpenObjList() { Clear(); }
 

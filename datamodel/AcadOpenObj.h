@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory_resource>
 
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"
@@ -96,6 +97,11 @@ struct TAcadOpenObj {
   // Lets a kept dictionary go before the class record's final close.
   void CloseAttrDictionary(const qorString& caller);
   void CloseObjDictionary(const qorString& caller);
+
+  // Records come and go with every open and close: freed ones are kept for
+  // the next open rather than given back to the heap.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 // Results of a close.
@@ -146,7 +152,9 @@ class TAcadOpenObjList {
  private:
   bool Remove(TAcadOpenObj** record);
 
-  std::map<std::int64_t, TAcadOpenObj*> records_;
+  // Its nodes come from a pool for the same reason as the records.
+  std::pmr::unsynchronized_pool_resource pool_;
+  std::pmr::map<std::int64_t, TAcadOpenObj*> records_{&pool_};
 };
 
 // The program-wide list, from _ObjectCacheCreate to _ObjectCacheFree.

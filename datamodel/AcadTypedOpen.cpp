@@ -1,5 +1,8 @@
 #include "datamodel/AcadTypedOpen.h"
 
+#include <map>
+#include <string>
+
 #include "datamodel/TypedView.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"
@@ -38,9 +41,23 @@ AcDbLayerTable* TAcadOpenObj::GetLayerTable() const {
 }
 
 TAcadOpenObj* _OpenDictionary(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& caller) {
+  // Callers open the same kinds of dictionary over and over (an extension
+  // dictionary per value read): each caller's label is made once and kept,
+  // unchanged while any open uses it. Callers past the bound get theirs made.
+  constexpr std::size_t kKeptLabelsMax = 256;
+  static auto* labels = new std::map<std::wstring, qorString, std::less<>>;
+  static const qorString closeLabel = L"_OpenDictionary";
+  auto found = labels->find(caller.GetWideText());
+  if (found == labels->end() && labels->size() < kKeptLabelsMax) {
+    qorString label;
+    label.Format(L"dictionary (%s)", caller.GetWide());
+    found = labels->emplace(caller.GetWideText(), label).first;
+  }
+  if (found != labels->end())
+    return _OpenChecked(database, id, mode, found->second, closeLabel, &TAcadOpenObj::GetDictionary);
   qorString label;
   label.Format(L"dictionary (%s)", caller.GetWide());
-  return _OpenChecked(database, id, mode, label, L"_OpenDictionary", &TAcadOpenObj::GetDictionary);
+  return _OpenChecked(database, id, mode, label, closeLabel, &TAcadOpenObj::GetDictionary);
 }
 
 TAcadOpenObj* _OpenViewTableRecord(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {

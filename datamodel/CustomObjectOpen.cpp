@@ -28,8 +28,11 @@ qorProjSetVars* TAcadOpenObj::GetQorProjSetVars() const {
   return _ViewOpenedAs<qorProjSetVars>(this, L"type mismatch qorProjSetVars");
 }
 
+// The opens of user objects and their values run once per object and value in
+// walks and reads: their labels are made once, not per call.
 TAcadOpenObj* _OpenqorObject(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
-  return _OpenChecked(database, id, mode, L"_OpenqorObject", L"_OpenqorObject", &TAcadOpenObj::GetQorObject, true);
+  static const qorString label = L"_OpenqorObject";
+  return _OpenChecked(database, id, mode, label, label, &TAcadOpenObj::GetQorObject, true);
 }
 TAcadOpenObj* _OpenModul(AcDbDatabase* database, AcDbObjectId id) {
   return _OpenChecked(database, id, kForRead, L"_OpenModul", L"_OpenModul", &TAcadOpenObj::GetQorModul);
@@ -51,7 +54,8 @@ TAcadOpenObj* _OpenqorProjSetVars(AcDbDatabase* database, AcDbObjectId id) {
                       &TAcadOpenObj::GetQorProjSetVars);
 }
 TAcadOpenObj* _OpenAttrValue(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {
-  return _OpenChecked(database, id, mode, L"_OpenAttrValue", L"_OpenAttrValue", &TAcadOpenObj::GetQorAttrValue, true);
+  static const qorString label = L"_OpenAttrValue";
+  return _OpenChecked(database, id, mode, label, label, &TAcadOpenObj::GetQorAttrValue, true);
 }
 
 TAcadOpenObj* _OpenAttrDef(AcDbDatabase* database, TAcadOpenObj* attrDictionary, const qorString& name) {

@@ -75,15 +75,27 @@ qorString key(const TAcadOpenClassAttr* attribute) { return _AttrValueKey(attrib
 ErrorStatus valueEntry(const TAcadOpenObj* extDictionary, const TAcadOpenClassAttr* attribute, AcDbObjectId& id) {
   const AcDbDictionary* dictionary = AcDbDictionary::cast(extDictionary->Object);
   if (!dictionary) return eNullObjectPointer;
+  // The decimal digits of the index (a 16-bit value), without the formatter.
+  int index = attribute->StructIndex;
   wchar_t text[8];
-  std::swprintf(text, std::size(text), L"%d", static_cast<int>(attribute->StructIndex));
-  return dictionary->getAt(text, id);
+  wchar_t* end = std::end(text);
+  wchar_t* digit = end;
+  *--digit = L'\0';
+  const bool negative = index < 0;
+  unsigned magnitude = negative ? 0u - static_cast<unsigned>(index) : static_cast<unsigned>(index);
+  do {
+    *--digit = static_cast<wchar_t>(L'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (negative) *--digit = L'-';
+  return dictionary->getAt(digit, id);
 }
 
 // The object's extension dictionary, made when missing, opened for read.
 TAcadOpenObj* openExtension(AcDbDatabase* database, TAcadOpenObj* object, const wchar_t* label) {
+  static const qorString caller = L"qorObjectExt";
   if (object->Object->extensionDictionary().isNull()) _createExtDictionary(database, object->Object, label);
-  return _OpenDictionary(database, object->Object->extensionDictionary(), kForRead, L"qorObjectExt");
+  return _OpenDictionary(database, object->Object->extensionDictionary(), kForRead, caller);
 }
 
 // Copies the value into a new host-heap block; text types get a terminating
@@ -164,21 +176,25 @@ bool _UsrObjectFree(AcDbDatabase* database, TAcadOpenObj** object) {
     else
       kanal->OnUsrObjectClose(kind, *object);
   }
-  return _CloseAcDbObject(object, false, L"_UsrObjectFree") != kCloseNothing;
+  static const qorString label = L"_UsrObjectFree";
+  return _CloseAcDbObject(object, false, label) != kCloseNothing;
 }
 
 int _UsrObjectGetData(AcDbDatabase* database, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                       void** buffer) {
   if (buffer) *buffer = nullptr;
-  if (!object || !buffer || !object->GetClass()) return 0;
-  const std::uint8_t kind = civilKindOf(object);
+  // The class is looked up once: every value read asks it.
+  TAcadOpenClass* item = object && buffer ? object->GetClass() : nullptr;
+  if (!item) return 0;
+  const std::uint8_t kind = item->GetCivilKind(object);
   if (kind != kCivilKindNone) {
     TKanal* kanal = _GetDbKanal(database);
     return kanal ? kanal->UsrObjectGetData(kind, object, attribute, buffer) : 0;
   }
+  static const qorString label = L"_UsrObjectGetData";
   TAcadOpenObj* extension = openExtension(database, object, L"_UsrObjectGetData");
   const int count = _ReadAttrValue(database, extension, attribute, buffer);
-  if (extension) _CloseAcDbObject(&extension, false, L"_UsrObjectGetData");
+  if (extension) _CloseAcDbObject(&extension, false, label);
   return std::abs(count);
 }
 
@@ -260,8 +276,9 @@ int _ReadAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, const TA
   if (valueEntry(extDictionary, attribute, id) == eOk) {
     TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
     if (!record) return 0;
+    static const qorString label = L"_ReadAttrValue";
     const int count = copyOut(record->GetQorAttrValue(), buffer);
-    _CloseAcDbObject(&record, false, L"_ReadAttrValue");
+    _CloseAcDbObject(&record, false, label);
     return count;
   }
   const qorAttrValue fresh(attribute->AttrType);

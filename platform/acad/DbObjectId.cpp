@@ -1,7 +1,7 @@
 #include "platform/acad/DbObjectId.h"
 
+#include <algorithm>
 #include <cwchar>
-#include <deque>
 #include <vector>
 
 namespace acad {
@@ -15,35 +15,48 @@ namespace {
 // of record number keep every id below 2^53, exact as a double.
 constexpr uint32_t kGenerationLimit = (1u << 21) - 1;
 
-// The records of every database of the process. A deque keeps their addresses
-// while it grows: objects point at their records.
-struct IdTable {
-  std::deque<IdStub> records;
-  std::vector<uint32_t> free;
-};
-
-IdTable& idTable() {
-  static IdTable table;
-  return table;
+// The numbers of records given back, for reuse; never destroyed, like the table.
+std::vector<uint32_t>& freeRecords() {
+  static auto* records = new std::vector<uint32_t>;
+  return *records;
 }
 
 }  // namespace
 
+// Trivially destroyed and set up before any code runs, so that a database
+// deleted late at exit still finds its records.
+constinit IdTable idTable;
+
 IdStub* acquireStub() {
-  IdTable& table = idTable();
-  if (!table.free.empty()) {
-    IdStub* stub = &table.records[table.free.back()];
-    table.free.pop_back();
-    return stub;
+  IdTable& table = idTable;
+  std::vector<uint32_t>& free = freeRecords();
+  if (!free.empty()) {
+    const uint32_t index = free.back();
+    free.pop_back();
+    return &table.chunks[index >> kIdChunkBits][index & (kIdChunkSize - 1)];
   }
-  IdStub& stub = table.records.emplace_back();
-  stub.index = static_cast<uint32_t>(table.records.size() - 1);
+  if ((table.size & (kIdChunkSize - 1)) == 0) {
+    const uint32_t chunk = table.size >> kIdChunkBits;
+    if (chunk == table.chunkCapacity) {
+      const uint32_t capacity = table.chunkCapacity ? 2 * table.chunkCapacity : 16;
+      auto** grown = new IdStub*[capacity];
+      std::copy(table.chunks, table.chunks + table.chunkCapacity, grown);
+      delete[] table.chunks;
+      table.chunks = grown;
+      table.chunkCapacity = capacity;
+    }
+    table.chunks[chunk] = new IdStub[kIdChunkSize];
+  }
+  IdStub& stub = table.chunks[table.size >> kIdChunkBits][table.size & (kIdChunkSize - 1)];
+  stub.index = table.size++;
   return &stub;
 }
 
 void forEachStub(const std::function<void(IdStub&)>& visit) {
-  for (IdStub& stub : idTable().records)
+  for (uint32_t i = 0; i < idTable.size; ++i) {
+    IdStub& stub = idTable.chunks[i >> kIdChunkBits][i & (kIdChunkSize - 1)];
     if (stub.database) visit(stub);
+  }
 }
 
 void releaseStub(IdStub* stub) {
@@ -51,15 +64,7 @@ void releaseStub(IdStub* stub) {
   *stub = IdStub{};
   stub->index = index;
   stub->generation = generation;
-  if (generation < kGenerationLimit) idTable().free.push_back(index);
-}
-
-IdStub* liveStub(uint64_t value) {
-  IdTable& table = idTable();
-  const uint64_t index = value & 0xFFFFFFFFu;
-  if (index >= table.records.size()) return nullptr;
-  IdStub& stub = table.records[index];
-  return stub.generation == value >> 32 ? &stub : nullptr;
+  if (generation < kGenerationLimit) freeRecords().push_back(index);
 }
 
 }  // namespace detail

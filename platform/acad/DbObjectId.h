@@ -42,13 +42,16 @@ struct IdStub {
   AcDbDatabase* database = nullptr;
   AcDbObject* object = nullptr;
   AcDbHandle handle;
-  bool erased = false;
+  uint32_t index = 0;
+  // Below 2^21 (the generation limit), so that the flags share its word and a
+  // record takes 32 bytes: walks of many ids touch half a cache line each.
+  uint32_t generation : 21 = 1;
+  bool erased : 1 = false;
   // Named by the drawing being read, whose object is read later: its id is
   // valid already, as on the host, which resolves every handle of a file first.
-  bool pending = false;
-  uint32_t index = 0;
-  uint32_t generation = 1;
+  bool pending : 1 = false;
 };
+static_assert(sizeof(IdStub) == 32);
 
 // A record for a new handle; its fields are cleared.
 IdStub* acquireStub();
@@ -56,9 +59,29 @@ IdStub* acquireStub();
 void releaseStub(IdStub* stub);
 // Every record in use, of every database of the process.
 void forEachStub(const std::function<void(IdStub&)>& visit);
+// The records of every database of the process, in chunks of a fixed power of
+// two: a record keeps its address while the table grows (objects point at their
+// records), and finding one by its number is a shift into a short, always cached
+// list of chunks and one read of the record itself. Ids are looked up in walks
+// over many objects, so the look-up is inline.
+constexpr unsigned kIdChunkBits = 12;
+constexpr uint32_t kIdChunkSize = 1u << kIdChunkBits;
+struct IdTable {
+  IdStub** chunks = nullptr;
+  uint32_t chunkCapacity = 0;
+  // Records made so far.
+  uint32_t size = 0;
+};
+extern IdTable idTable;
+
 // The record an id value names, or null for the null id, a stale id or a value
 // that is no id.
-IdStub* liveStub(uint64_t value);
+inline IdStub* liveStub(uint64_t value) {
+  const uint64_t index = value & 0xFFFFFFFFu;
+  if (index >= idTable.size) return nullptr;
+  IdStub& stub = idTable.chunks[index >> kIdChunkBits][index & (kIdChunkSize - 1)];
+  return stub.generation == value >> 32 ? &stub : nullptr;
+}
 // The id value of a record in use: generation and record number.
 inline uint64_t idValue(const IdStub* stub) { return stub ? uint64_t{stub->generation} << 32 | stub->index : 0; }
 }  // namespace detail
