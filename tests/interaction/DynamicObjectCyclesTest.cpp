@@ -53,7 +53,9 @@ TEST_F(DynamicObjectCycles, ClosingADocumentThatHoldsDynamicObjects) {
     ASSERT_NE(_DynObjectStoText(kOwner, other, L"Offen", {0, 0, 0}, {1, 0, 0}, AcGeVector3d::kZAxis, {}, plainText(),
                                 nullptr),
               nullptr);
-    if (mode) EXPECT_GT(detail::objectsOutsideDatabases(), outside);
+    if (mode) {
+      EXPECT_GT(detail::objectsOutsideDatabases(), outside);
+    }
     _DPLTag(other, element, 1);
     ASSERT_EQ(acDocManagerPtr()->closeDocument(other), eOk);
     EXPECT_FALSE(qorDataManager::HasDocData(other));

@@ -43,7 +43,9 @@ TEST_F(DynamicObjects, PersistentDiscardRestoresTheElement) {
     EXPECT_FALSE(isDynamic(id));
     // A text's placement entry and banner leader are rewritten: its values
     // come back, its bytes need not.
-    if (std::string(kind.name) != "text") EXPECT_EQ(filed(id), before);
+    if (std::string(kind.name) != "text") {
+      EXPECT_EQ(filed(id), before);
+    }
     expectValues(kind.values(*this, id), values);
   }
   EXPECT_EQ(data()->GetDynBackups().length(), 0);

@@ -246,7 +246,9 @@ TEST_F(ElementInfoTest, IfcModeAsksTheModule) {
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_EQ(got[i].name, expected[i].name) << i;
     EXPECT_EQ(got[i].text, expected[i].text) << i;
-    if (expected[i].value != L"nan") EXPECT_EQ(got[i].value, expected[i].value) << i;
+    if (expected[i].value != L"nan") {
+      EXPECT_EQ(got[i].value, expected[i].value) << i;
+    }
   }
   EXPECT_TRUE(std::isnan(records[4].Value.Double));
   EXPECT_EQ(records[4].Value.DataType, qorValue::kDouble);

@@ -42,8 +42,9 @@ TEST_F(OperatorPalette, FixtureDrawingHoldsTheElementsTheScriptSelects) {
   const std::string built = drawings.file("haltung.dwg");
   ASSERT_EQ(document->database()->saveAs(win::WideFromUtf8(built).c_str()), eOk);
   // QOR_WRITE_HALTUNG=<path> writes the fixture anew.
-  if (const char* target = std::getenv("QOR_WRITE_HALTUNG"))
+  if (const char* target = std::getenv("QOR_WRITE_HALTUNG")) {
     ASSERT_EQ(document->database()->saveAs(win::WideFromUtf8(target).c_str()), eOk);
+  }
 
   const std::string fixture = std::string(PROJECT_DIR) + "/tests/data/interaction/haltung.dwg";
   for (const std::string& file : {built, fixture}) {
