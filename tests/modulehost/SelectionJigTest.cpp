@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <initializer_list>
 #include <set>
@@ -26,6 +27,7 @@
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Editor.h"
+#include "platform/acad/SelectionSets.h"
 #include "support/BlockEntities.h"
 
 namespace {
@@ -145,6 +147,10 @@ TEST_F(SelectionJig, AreasSelectWithTheirRubberBands) {
   const AcDbObjectId crossing = line(15, 15, 60, 15);
   const AcDbObjectId apex = line(24, 40, 26, 42);
   const AcDbObjectId far = line(80, 80, 85, 85);
+  // Inside the circle of the circle case but outside its 180 corners.
+  const double rim = 24.999, a0 = 0.9 * M_PI / 180, a1 = 1.1 * M_PI / 180;
+  const AcDbObjectId between =
+      line(20 + rim * std::cos(a0), 20 + rim * std::sin(a0), 20 + rim * std::cos(a1), 20 + rim * std::sin(a1));
   struct Case {
     const char* name;
     std::initializer_list<const wchar_t*> answers;
@@ -153,7 +159,7 @@ TEST_F(SelectionJig, AreasSelectWithTheirRubberBands) {
     double cornerX, cornerY;          // the first corner, sent with them
   };
   const Case cases[] = {
-      {"window", {L"Fenster", L"5,5", L"move 30,30", L"50,45"}, 5100, values({inside, apex}), 5, 5},
+      {"window", {L"Fenster", L"5,5", L"move 30,30", L"40,45"}, 5100, values({inside, apex}), 5, 5},
       {"polygon of two clicks and the cursor", {L"FPolygon", L"0,0", L"50,0", L"move 25,50", L"cancel"}, 5100,
        values({inside, apex}), 0, 0},
       {"polygon of one click", {L"FPolygon", L"0,0", L"move 10,10", L"cancel"}, -5001, {}, 0, 0},
@@ -162,6 +168,7 @@ TEST_F(SelectionJig, AreasSelectWithTheirRubberBands) {
   };
   (void)crossing;
   (void)far;
+  (void)between;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     qorDynObjsJig jig;
@@ -359,25 +366,37 @@ TEST_F(SelectionJig, ASinglePickFallsBackToTheObjectUnderTheCursor) {
 TEST_F(SelectionJig, TheHighlightedObjectIsSentFirst) {
   const AcDbObjectId lower = line(10, 10, 20, 10);
   const AcDbObjectId upper = line(10, 11, 20, 11);
+  // The host lists the lower one first at the click.
+  acad::ads_name set{};
+  const acad::ads_point at = {15, 10.5, 0};
+  ASSERT_EQ(acad::acedSSGet(L"_:E", at, nullptr, nullptr, set), acad::RTNORM);
+  acad::ads_name first{};
+  acad::acedSSName(set, 0, first);
+  AcDbObjectId firstId;
+  acad::acdbGetObjectId(firstId, first);
+  acad::acedSSFree(set);
+  ASSERT_EQ(firstId, lower);
+
   qorDynObjsJig jig;
   _JigSetDocumentList(document, &jig);
-  jig.setParams(params(1));
+  TEventJigParams p = params(1);
+  // While the cursor moves the event refuses the lower line, so the upper one
+  // is highlighted; the selection itself takes both.
   rejected.insert(lower.asOldId());
-  answer({L"move 15,10.5"});
-  answer({L"cancel"});
-  jig.dynGet();
-  EXPECT_EQ(jig.highlighted(), upper) << "the first accepted object under the cursor";
-  rejected.clear();
-  jig.setHighlight(upper, true);
+  // (The pass asks for the filter first for the objects selected before.)
+  int built = 0;
+  p.filterBuilder = [this, lower, &built]() -> acad::resbuf* {
+    if (++built == 2) rejected.erase(lower.asOldId());
+    return nullptr;
+  };
+  jig.setParams(p);
   answer({L"15,10.5"});
   modjournal::calls().clear();
-  // The highlight follows the cursor on the click's sample: accept only the
-  // upper one while it moves, both when the host selects.
-  jig.dynGet();
+  EXPECT_EQ(jig.dynGet(), 5100);
+  EXPECT_EQ(jig.highlighted(), upper);
   const auto sent = events(1007);
   ASSERT_EQ(sent.size(), 1u);
-  ASSERT_EQ(sent[0]->ids.size(), 2u);
-  EXPECT_EQ(sent[0]->ids.front(), jig.highlighted().asOldId());
+  EXPECT_EQ(sent[0]->ids, (std::vector<std::int64_t>{upper.asOldId(), lower.asOldId()}));
 }
 
 // "PREVIEWFILTER" decides what the cursor highlights: bit 1 locked layers,
