@@ -16,9 +16,9 @@
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/SelectionSets.h"
 
-using acad::ads_name;
 using acad::AcDbObjectId;
 using acad::AcDbObjectIdArray;
+using acad::ads_name;
 
 namespace {
 

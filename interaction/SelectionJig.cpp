@@ -25,6 +25,7 @@
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbPolyline.h"
+#include "platform/acad/DbTable.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostApplicationServices.h"
@@ -64,13 +65,6 @@ acad::resbuf* pointEntry(double x, double y) {
   entry->resval.rpoint[1] = y;
   entry->resval.rpoint[2] = 0;
   return entry;
-}
-
-// Whether the object's class is the named one or derives from it.
-bool isKindOf(const acad::AcDbObject* object, const wchar_t* className) {
-  for (acad::AcRxClass* c = object ? object->isA() : nullptr; c; c = c->myParent())
-    if (c->name() == className) return true;
-  return false;
 }
 
 // An object whose persistent reactors hold a group is a member of it.
@@ -129,8 +123,8 @@ TJigPrompts::TJigPrompts() {
     areas_.append(record);
   };
   row(1, {L"Erste Ecke des eingeschlossenen Fensters:", L"Gegenüberliegende Ecke:"});
-  row(2, {L"Erster Kontrollpunkt des eingeschlossenen Polygons:", L"Nächster Kontrollpunkt:",
-          L"Nächster Kontrollpunkt:"});
+  row(2,
+      {L"Erster Kontrollpunkt des eingeschlossenen Polygons:", L"Nächster Kontrollpunkt:", L"Nächster Kontrollpunkt:"});
   row(3, {L"Kreismittelpunkt:", L"Radius des Kreises:"});
 }
 
@@ -243,8 +237,9 @@ void qorDynObjsJig::saveMode(const wchar_t* name) {
     savedFlags_[key] = true;
     acad::resbuf changed{};
     changed.restype = acad::RTSHORT;
-    changed.resval.rint =
-        key == kSnapMode ? std::int16_t{0} : static_cast<std::int16_t>(old | (old & kOsModeSuspended ? 0 : kOsModeSuspended));
+    changed.resval.rint = key == kSnapMode
+                              ? std::int16_t{0}
+                              : static_cast<std::int16_t>(old | (old & kOsModeSuspended ? 0 : kOsModeSuspended));
     acad::acedSetVar(name, &changed);
   } else {
     restoreMode(name);
@@ -263,8 +258,10 @@ void qorDynObjsJig::restoreMode(const wchar_t* name) {
 
 void qorDynObjsJig::dropRubberBand() {
   if (!rubberBand_) return;
-  if (entityList_) entityList_->removeEntity(rubberBand_);
-  else delete rubberBand_;
+  if (entityList_)
+    entityList_->removeEntity(rubberBand_);
+  else
+    delete rubberBand_;
   rubberBand_ = nullptr;
 }
 
@@ -272,8 +269,10 @@ void qorDynObjsJig::startArea(std::uint8_t areaMode) {
   currentPoint_ = &firstCorner_;
   pointCount_ = 0;
   dropRubberBand();
-  if (areaMode == kAreaWindow || areaMode == kAreaPolygon) rubberBand_ = new acad::AcDbPolyline;
-  else if (areaMode == kAreaCircle) rubberBand_ = new acad::AcDbCircle;
+  if (areaMode == kAreaWindow || areaMode == kAreaPolygon)
+    rubberBand_ = new acad::AcDbPolyline;
+  else if (areaMode == kAreaCircle)
+    rubberBand_ = new acad::AcDbCircle;
   if (rubberBand_) entityList_->appendEntity(rubberBand_);
   areaMode_ = areaMode;
 }
@@ -363,9 +362,12 @@ int qorDynObjsJig::dynGet() {
       const qorString keyword = status <= words.GetCount() ? words[status - 1] : qorString();
       if (mode_ == 1) {
         std::uint8_t area = kAreaPick;
-        if (keyword == L"Fenster") area = kAreaWindow;
-        else if (keyword == L"FPolygon") area = kAreaPolygon;
-        else if (keyword == L"FKreis") area = kAreaCircle;
+        if (keyword == L"Fenster")
+          area = kAreaWindow;
+        else if (keyword == L"FPolygon")
+          area = kAreaPolygon;
+        else if (keyword == L"FKreis")
+          area = kAreaCircle;
         if (area != areaMode_) startArea(area);
       }
       keywordCallback_(keyword.GetWide());
@@ -429,8 +431,10 @@ bool qorDynObjsJig::update() {
             {firstCorner_.x, secondCorner_.y}, {secondCorner_.x, secondCorner_.y}, {secondCorner_.x, firstCorner_.y}};
         const bool complete = polyline->numVerts() == 4;
         for (unsigned i = 0; i < 3; ++i) {
-          if (complete) polyline->setPointAt(i + 1, corners[i]);
-          else polyline->addVertexAt(polyline->numVerts(), corners[i]);
+          if (complete)
+            polyline->setPointAt(i + 1, corners[i]);
+          else
+            polyline->addVertexAt(polyline->numVerts(), corners[i]);
         }
         polyline->setClosed(true);
       }
@@ -438,8 +442,10 @@ bool qorDynObjsJig::update() {
     case kAreaPolygon:
       if (pointCount_ > 0 && polyline) {
         const acad::AcGePoint2d at{currentPoint_->x, currentPoint_->y};
-        if (polyline->numVerts() == 1) polyline->addVertexAt(1, at);
-        else polyline->setPointAt(polyline->numVerts() - 1, at);
+        if (polyline->numVerts() == 1)
+          polyline->addVertexAt(1, at);
+        else
+          polyline->setPointAt(polyline->numVerts() - 1, at);
         polyline->setClosed(polyline->numVerts() > 2);
       }
       break;
@@ -597,8 +603,8 @@ int qorDynObjsJig::getSelection() {
     }
     sentIds_ = ids;
     if (ModelHandle model = _ModelFind(document_, modulKind_, true))
-      CADApplEventSelect(model, &sentIds_[0], sentIds_.length(), firstCorner_.x, firstCorner_.y,
-                         firstCorner_.z, reinterpret_cast<void*>(static_cast<std::intptr_t>(userValue_)));
+      CADApplEventSelect(model, &sentIds_[0], sentIds_.length(), firstCorner_.x, firstCorner_.y, firstCorner_.z,
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(userValue_)));
   }
   return result;
 }
@@ -656,7 +662,7 @@ bool qorDynObjsJig::isPreviewAllowed(AcDbObjectId id) {
           excluded = _LayerGetReadOnly(database, entity->layerId());
         break;
       case 4:
-        excluded = isKindOf(object, L"AcDbTable");
+        excluded = acad::AcRxObject::cast<acad::AcDbTable>(object) != nullptr;
         break;
       case 8:
         excluded = acad::AcRxObject::cast<acad::AcDbMText>(object) != nullptr;

@@ -27,9 +27,7 @@ class ProgramSelection : public qortest::ElementTest {
     _SelectionClearAll(db);
     ElementTest::TearDown();
   }
-  void pickFirst(std::vector<AcDbObjectId> members) {
-    acad::detail::setPickFirst(document, members);
-  }
+  void pickFirst(std::vector<AcDbObjectId> members) { acad::detail::setPickFirst(document, members); }
   std::vector<AcDbObjectId> firstSet() const { return document->pickFirst(); }
   static std::vector<AcDbObjectId> sorted(std::vector<AcDbObjectId> v) {
     std::sort(v.begin(), v.end(), [](AcDbObjectId a, AcDbObjectId b) { return a.asOldId() < b.asOldId(); });
@@ -59,37 +57,32 @@ TEST_F(ProgramSelection, BracketsApplyTheSetOnceAtTheOutermostEnd) {
   const std::vector<int> old = {0, 1};
   const std::vector<int> twelve = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
   const Case cases[] = {
-      {"two nested pairs around ten adds",
-       {{begin, old}, {begin, old}, {addTen, old}, {end, old}, {end, twelve}}},
-      {"adding a member changes nothing",
-       {{begin, old}, {[this] { _SelectionAddObj(db, ids[0]); }, old}, {end, old}}},
-      {"removing what is no member changes nothing",
-       {{[this] { _SelectionRemoveObj(db, ids[5]); }, old}}},
+      {"two nested pairs around ten adds", {{begin, old}, {begin, old}, {addTen, old}, {end, old}, {end, twelve}}},
+      {"adding a member changes nothing", {{begin, old}, {[this] { _SelectionAddObj(db, ids[0]); }, old}, {end, old}}},
+      {"removing what is no member changes nothing", {{[this] { _SelectionRemoveObj(db, ids[5]); }, old}}},
       {"a clear inside a bracket, then one add",
        {{begin, old},
         {[this] { _SelectionClearAll(db); }, {}},
         {[this] { _SelectionAddObj(db, ids[7]); }, {}},
         {end, {7}}}},
-      {"a clear inside a bracket alone",
-       {{begin, old}, {[this] { _SelectionClearAll(db); }, {}}, {end, {}}}},
+      {"a clear inside a bracket alone", {{begin, old}, {[this] { _SelectionClearAll(db); }, {}}, {end, {}}}},
       {"the services without a bracket",
-       {{[this] { _SelectionAddObj(db, ids[3]); }, {0, 1, 3}},
-        {[this] { _SelectionRemoveObj(db, ids[0]); }, {1, 3}}}},
+       {{[this] { _SelectionAddObj(db, ids[3]); }, {0, 1, 3}}, {[this] { _SelectionRemoveObj(db, ids[0]); }, {1, 3}}}},
       {"by entity name",
        {{[this] {
-          acad::ads_name name{};
-          ASSERT_TRUE(_Get_ads_name(name, ids[4]));
-          EXPECT_FALSE(_SelectionHasObj(db, name));
-          _SelectionAddObj(db, name);
-          EXPECT_TRUE(_SelectionHasObj(db, name));
-          EXPECT_TRUE(_SelectionHasObj(db, ids[4]));
-        },
+           acad::ads_name name{};
+           ASSERT_TRUE(_Get_ads_name(name, ids[4]));
+           EXPECT_FALSE(_SelectionHasObj(db, name));
+           _SelectionAddObj(db, name);
+           EXPECT_TRUE(_SelectionHasObj(db, name));
+           EXPECT_TRUE(_SelectionHasObj(db, ids[4]));
+         },
          {0, 1, 4}},
         {[this] {
-          acad::ads_name name{};
-          ASSERT_TRUE(_Get_ads_name(name, ids[0]));
-          _SelectionRemoveObj(db, name);
-        },
+           acad::ads_name name{};
+           ASSERT_TRUE(_Get_ads_name(name, ids[0]));
+           _SelectionRemoveObj(db, name);
+         },
          {1, 4}}}},
   };
   for (const Case& c : cases) {

@@ -26,6 +26,7 @@
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbTable.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/SelectionSets.h"
 #include "support/BlockEntities.h"
@@ -97,9 +98,12 @@ class SelectionJig : public qortest::ModulHostShell {
   // "cancel" cancels, "" is an empty answer, anything else is typed.
   static void answer(std::initializer_list<const wchar_t*> answers) {
     for (const wchar_t* text : answers) {
-      if (std::wstring(text) == L"cancel") acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kCancel);
-      else if (!*text) acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kNone);
-      else acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, text);
+      if (std::wstring(text) == L"cancel")
+        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kCancel);
+      else if (!*text)
+        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kNone);
+      else
+        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, text);
     }
   }
 
@@ -160,8 +164,12 @@ TEST_F(SelectionJig, AreasSelectWithTheirRubberBands) {
   };
   const Case cases[] = {
       {"window", {L"Fenster", L"5,5", L"move 30,30", L"40,45"}, 5100, values({inside, apex}), 5, 5},
-      {"polygon of two clicks and the cursor", {L"FPolygon", L"0,0", L"50,0", L"move 25,50", L"cancel"}, 5100,
-       values({inside, apex}), 0, 0},
+      {"polygon of two clicks and the cursor",
+       {L"FPolygon", L"0,0", L"50,0", L"move 25,50", L"cancel"},
+       5100,
+       values({inside, apex}),
+       0,
+       0},
       {"polygon of one click", {L"FPolygon", L"0,0", L"move 10,10", L"cancel"}, -5001, {}, 0, 0},
       {"circle", {L"FKreis", L"20,20", L"move 30,20", L"45,20"}, 5100, values({inside, apex}), 20, 20},
       {"cancelled window", {L"Fenster", L"5,5", L"cancel"}, -5001, {}, 0, 0},
@@ -416,6 +424,7 @@ TEST_F(SelectionJig, ThePreviewFilterKeepsKindsFromTheHighlight) {
   auto* onLocked = new acad::AcDbLine(AcGePoint3d(0, 0, 0), AcGePoint3d(1, 0, 0));
   onLocked->setLayer(locked);
   const AcDbObjectId lockedLine = add(onLocked);
+  const AcDbObjectId table = add(new acad::AcDbTable);
   const AcDbObjectId mtext = add(new acad::AcDbMText);
   const AcDbObjectId hatch = add(new acad::AcDbHatch);
   const AcDbObjectId member = line(5, 5, 6, 6);
@@ -433,8 +442,9 @@ TEST_F(SelectionJig, ThePreviewFilterKeepsKindsFromTheHighlight) {
     AcDbObjectId id;
     int bit;
   };
-  const Row rows[] = {{"locked layer", lockedLine, 1}, {"external", external, 2}, {"multi-line text", mtext, 8},
-                      {"hatch", hatch, 16},            {"group member", member, 32}, {"plain line", plain, 0}};
+  const Row rows[] = {{"locked layer", lockedLine, 1}, {"external", external, 2}, {"table", table, 4},
+                      {"multi-line text", mtext, 8},   {"hatch", hatch, 16},      {"group member", member, 32},
+                      {"plain line", plain, 0}};
   for (const Row& row : rows)
     EXPECT_EQ(qorDynObjsJig::isPreviewAllowed(row.id), (5 & row.bit) == 0) << "by default " << row.name;
   for (const int filter : {0, 5, 63}) {
