@@ -17,6 +17,7 @@
 #include "app/DocData.h"
 #include "app/HostVariables.h"
 #include "elements/ObjectGroup.h"
+#include "interaction/DynamicObjects.h"
 #include "interaction/TaggedObjects.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
@@ -336,6 +337,26 @@ TEST_F(SelectionJig, PromptsOfTheAreas) {
 }
 
 // --- selection and highlight
+
+// A window over a dynamic object alone: the module's own preview is never
+// offered back to it.
+TEST_F(SelectionJig, AWindowOfDynamicObjectsAloneFindsNothing) {
+  qorDataManager::GetDocData(document)->SetJigEvent(0);
+  const AcDbObjectId moving = line(10, 10, 20, 12);
+  _ObjectInitDynamic(3, document, moving);
+  TDynObjHandle handle = nullptr;
+  ASSERT_TRUE(_ObjectIsDynamic(document, moving, handle));
+  qorDynObjsJig jig;
+  _JigSetDocumentList(document, &jig);
+  jig.setParams(params(1));
+  answer({L"Fenster", L"5,5", L"40,40"});
+  modjournal::calls().clear();
+  clearPrinted();
+  jig.dynGet();
+  EXPECT_EQ(jig.areaMode(), 0) << "the window was selected";
+  EXPECT_NE(printed().find(L"Kein Objekt gefunden!"), std::wstring::npos) << printed();
+  EXPECT_TRUE(events(1007).empty());
+}
 
 // A single pick at a point where the host's selection gives no accepted
 // object: the object under the cursor is taken when the event's classes
