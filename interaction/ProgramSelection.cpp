@@ -16,9 +16,9 @@
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/SelectionSets.h"
 
-using acad::ads_name;
 using acad::AcDbObjectId;
 using acad::AcDbObjectIdArray;
+using acad::ads_name;
 
 namespace {
 
@@ -97,6 +97,9 @@ bool _SelectionBeginUpdate(acad::AcDbDatabase*) {
 
 bool _SelectionEndUpdate(acad::AcDbDatabase*) {
   TProgramSelection& s = state();
+  // An unmatched end would leave the counter below 0, and from then on the
+  // services' own brackets would neither load nor apply the set.
+  if (s.counter <= 0) return false;
   if (--s.counter == 0) {
     if (s.changed) acad::acedSSSetFirst(s.set, nullptr);
     freeSet();
@@ -146,9 +149,12 @@ void _SelectionClearAll(acad::AcDbDatabase* database) {
   if (CDocData* data = qorDataManager::GetDocDataByDb(database)) data->ClearPickList();
 }
 
-void _SelectionAddObj(acad::AcDbDatabase*, AcDbObjectId id) {
+void _SelectionAddObj(acad::AcDbDatabase* database, AcDbObjectId id) {
   ads_name entity{};
-  if (!_Get_ads_name(entity, id)) return;
+  if (_Get_ads_name(entity, id)) _SelectionAddObj(database, entity);
+}
+
+void _SelectionAddObj(acad::AcDbDatabase*, const ads_name entity) {
   TSelectionBracket bracket;
   if (isMember(entity)) return;
   if (acad::acedSSAdd(entity, state().set, state().set) == acad::RTNORM) {
@@ -158,9 +164,12 @@ void _SelectionAddObj(acad::AcDbDatabase*, AcDbObjectId id) {
   }
 }
 
-void _SelectionRemoveObj(acad::AcDbDatabase*, AcDbObjectId id) {
+void _SelectionRemoveObj(acad::AcDbDatabase* database, AcDbObjectId id) {
   ads_name entity{};
-  if (!_Get_ads_name(entity, id)) return;
+  if (_Get_ads_name(entity, id)) _SelectionRemoveObj(database, entity);
+}
+
+void _SelectionRemoveObj(acad::AcDbDatabase*, const ads_name entity) {
   TSelectionBracket bracket;
   if (!isMember(entity)) return;
   if (acad::acedSSDel(entity, state().set) == acad::RTNORM) {
@@ -170,9 +179,12 @@ void _SelectionRemoveObj(acad::AcDbDatabase*, AcDbObjectId id) {
   }
 }
 
-bool _SelectionHasObj(acad::AcDbDatabase*, AcDbObjectId id) {
+bool _SelectionHasObj(acad::AcDbDatabase* database, AcDbObjectId id) {
   ads_name entity{};
-  if (!_Get_ads_name(entity, id)) return false;
+  return _Get_ads_name(entity, id) && _SelectionHasObj(database, entity);
+}
+
+bool _SelectionHasObj(acad::AcDbDatabase*, const ads_name entity) {
   TSelectionBracket bracket;
   return acad::acedSSMemb(entity, state().set) == acad::RTNORM;
 }

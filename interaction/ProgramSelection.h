@@ -19,8 +19,8 @@ class AcDbDatabase;
 }  // namespace acad
 
 // Every service opens its own bracket around its work, so a caller without a
-// bracket still works on the current pick-first set. Brackets must balance: an
-// end without a begin makes the counter negative.
+// bracket still works on the current pick-first set. The begin answers whether
+// a bracket is open now; an end with none open does nothing and answers false.
 bool _SelectionBeginUpdate(acad::AcDbDatabase* database);
 bool _SelectionEndUpdate(acad::AcDbDatabase* database);
 // The ids of the members in the set's order; the array is emptied first.
@@ -34,6 +34,10 @@ void _SelectionClearAll(acad::AcDbDatabase* database);
 void _SelectionAddObj(acad::AcDbDatabase* database, acad::AcDbObjectId id);
 void _SelectionRemoveObj(acad::AcDbDatabase* database, acad::AcDbObjectId id);
 bool _SelectionHasObj(acad::AcDbDatabase* database, acad::AcDbObjectId id);
+// The same by the host's entity name, without the lookup.
+void _SelectionAddObj(acad::AcDbDatabase* database, const acad::ads_name entity);
+void _SelectionRemoveObj(acad::AcDbDatabase* database, const acad::ads_name entity);
+bool _SelectionHasObj(acad::AcDbDatabase* database, const acad::ads_name entity);
 // The host's entity name of the id; false (reported unless the id is null)
 // when the host has none.
 bool _Get_ads_name(acad::ads_name& name, acad::AcDbObjectId id);

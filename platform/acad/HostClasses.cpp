@@ -26,6 +26,7 @@
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/DbSurface.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/DbTable.h"
 #include "platform/acad/DbUcsTable.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/DbShape.h"
@@ -126,6 +127,7 @@ const HostClass kHostClasses[] = {
     {L"AcDbPdfDefinition", L"AcDbUnderlayDefinition", L"PDFDEFINITION", construct<AcDbPdfDefinition>},
     {L"AcDbViewport", L"AcDbEntity", L"VIEWPORT", construct<AcDbViewport>},
     {L"AcDbBlockReference", L"AcDbEntity", L"INSERT", construct<AcDbBlockReference>},
+    {L"AcDbTable", L"AcDbBlockReference", L"ACAD_TABLE", construct<AcDbTable>},
     {L"AcDbRegion", L"AcDbEntity", L"REGION", construct<AcDbRegion>},
     {L"AcDb3dSolid", L"AcDbEntity", L"3DSOLID", construct<AcDb3dSolid>},
     {L"AcDbSurface", L"AcDbEntity", L"SURFACE", construct<AcDbSurface>},

@@ -276,4 +276,37 @@ TEST_F(ProbeModule, APostedCloseClosesTheDrawingOnceTheModuleHasReturned) {
   EXPECT_EQ(out.find(".dwg", out.find('\n', after)), std::string::npos) << "no drawing is left open\n" << out;
 }
 
+// The operator's road to the polygon pick and the selection: a grid of 25
+// lines inside the square and more outside, the pick through the probe, then
+// two lines selected by handle and read back as the program selection.
+TEST_F(ProbeModule, ThePolygonPickAndTheSelectionThroughTheProbe) {
+  const std::string fixture = folder.file("grid.dxf");
+  const auto made = qortest::runProgram("/usr/bin/python3 - '" + fixture + "'", R"(
+import sys, ezdxf
+doc = ezdxf.new()
+msp = doc.modelspace()
+handles = []
+for i in range(5):
+    for j in range(5):
+        handles.append(msp.add_line((10 + 20 * i, 10 + 20 * j), (15 + 20 * i, 12 + 20 * j)).dxf.handle)
+for k in range(6):
+    msp.add_line((120 + 10 * k, 50), (125 + 10 * k, 55))
+msp.add_line((90, 50), (130, 50))
+doc.saveas(sys.argv[1])
+print(handles[0], handles[7])
+)");
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  const std::string handles = made.output.substr(0, made.output.find('\n'));
+  const auto result = run("open " + fixture + "\n"
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"SelectionPickSection model 1 0,0 100,0 100,100 0,100\"\n"
+      "expect \"probe: SelectionPickSection -> 25\"\n"
+      "qorMod16Cmd0 \"SelectionPickSection model 13 0,0 100,0 100,100 0,100\"\n"
+      "expect \"probe: SelectionPickSection -> 26\"\n"
+      "select " + handles + "\n"
+      "qorMod16Cmd0 \"SelectionListGet model\"\n"
+      "expect \"probe: SelectionListGet -> 2\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

@@ -16,12 +16,14 @@
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
 #include "app/DataManager.h"
+#include "interaction/DynamicObjects.h"
 #include "interaction/EventList.h"
 #include "modulehost/ModulInstance.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbLeader.h"
+#include "platform/acad/DbPolyline.h"
 #include "support/BlockEntities.h"
 #include "support/KernelShell.h"
 
@@ -230,6 +232,187 @@ TEST_F(SelectionExports, ThePolygonPickIsWhatGeosFinds) {
       << "a list of other items is not written";
   EXPECT_EQ(ListGetCount(points), 0);
   ListFree(&points);
+  ListFree(&list);
+  EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
+// Ten thousand lines, polylines, circles, texts, leaders and dynamic objects
+// at random places, thirty random polygons: each mode picks what GEOS finds
+// on the same outlines, and leaders and dynamic objects never.
+TEST_F(SelectionExports, ThePolygonPickOfTenThousandElementsIsWhatGeosFinds) {
+  data()->SetJigEvent(0);
+  Geos geos;
+  struct Element {
+    std::int64_t value;
+    GEOSGeometry* outline;
+    double minX, minY, maxX, maxY;
+    bool circle;
+    double x, y, radius;
+    std::vector<std::pair<double, double>> points;
+  };
+  std::vector<Element> elements;
+  std::set<std::int64_t> never;
+  std::mt19937 random(56);
+  std::uniform_real_distribution<double> where(10, 990), size(1, 30), angle(0, 2 * M_PI);
+  for (int i = 0; i < 10000; ++i) {
+    const double x = where(random), y = where(random), s = size(random), a = angle(random);
+    std::vector<std::pair<double, double>> points;
+    AcDbObjectId id;
+    bool ring = false, circle = false;
+    switch (i % 6) {
+      case 0:
+      case 5: {
+        points = {{x, y}, {x + s * std::cos(a), y + s * std::sin(a)}};
+        id = add(new acad::AcDbLine(AcGePoint3d(x, y, 0), AcGePoint3d(points[1].first, points[1].second, 0)));
+        // Every other one of these stands for a dynamic object of a module.
+        if (i % 6 == 5) {
+          _ObjectInitDynamic(3, document, id);
+          TDynObjHandle handle = nullptr;
+          ASSERT_TRUE(_ObjectIsDynamic(document, id, handle));
+          never.insert(id.asOldId());
+          continue;
+        }
+        break;
+      }
+      case 1: {
+        auto* polyline = new acad::AcDbPolyline;
+        for (int k = 0; k < 4; ++k) {
+          const double px = x + s * std::cos(a + k), py = y + s * std::sin(a + 2 * k) / 2;
+          polyline->addVertexAt(k, {px, py});
+          points.emplace_back(px, py);
+        }
+        id = add(polyline);
+        break;
+      }
+      case 2: {
+        circle = true;
+        ring = true;
+        for (int k = 0; k < 720; ++k)
+          points.emplace_back(x + s / 2 * std::cos(2 * M_PI * k / 720), y + s / 2 * std::sin(2 * M_PI * k / 720));
+        id = add(new acad::AcDbCircle(AcGePoint3d(x, y, 0), acad::AcGeVector3d(0, 0, 1), s / 2));
+        break;
+      }
+      case 3: {
+        auto* text = new acad::AcDbText(AcGePoint3d(x, y, 0), L"Schacht", s / 4);
+        acad::AcDbExtents box;
+        text->getGeomExtents(box);
+        const AcGePoint3d lo = box.minPoint(), hi = box.maxPoint();
+        points = {{lo.x, lo.y}, {hi.x, lo.y}, {hi.x, hi.y}, {lo.x, hi.y}};
+        ring = true;
+        id = add(text);
+        break;
+      }
+      case 4: {
+        auto* leader = new acad::AcDbLeader;
+        leader->appendVertex({x, y, 0});
+        leader->appendVertex({x + s, y + s / 2, 0});
+        never.insert(add(leader).asOldId());
+        continue;
+      }
+    }
+    Element element{id.asOldId(), geos.line(points, ring), 1e300, 1e300, -1e300, -1e300, circle, x, y, s / 2, {}};
+    if (!circle) element.points = points;
+    for (const auto& [px, py] : points) {
+      element.minX = std::min(element.minX, px);
+      element.minY = std::min(element.minY, py);
+      element.maxX = std::max(element.maxX, px);
+      element.maxY = std::max(element.maxY, py);
+    }
+    elements.push_back(element);
+  }
+
+  TListHandle list = ListCreate(8);
+  int crossingSeen = 0, withinSeen = 0;
+  for (int p = 0; p < 30; ++p) {
+    SCOPED_TRACE(p);
+    // A star around a centre is simple whatever its radii.
+    const double cx = where(random), cy = where(random);
+    const int n = 4 + p % 6;
+    std::vector<std::pair<double, double>> corners;
+    std::uniform_real_distribution<double> reach(60, 260);
+    for (int k = 0; k < n; ++k) {
+      const double r = reach(random), t = 2 * M_PI * (k + 0.5 * size(random) / 30) / n;
+      corners.emplace_back(cx + r * std::cos(t), cy + r * std::sin(t));
+    }
+    GEOSGeometry* area = geos.polygon(corners);
+    GEOSGeometry* edge = geos.boundary(area);
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const auto& [x, y] : corners) {
+      minX = std::min(minX, x), minY = std::min(minY, y), maxX = std::max(maxX, x), maxY = std::max(maxY, y);
+    }
+    std::set<std::int64_t> within, crossing, meeting, open;
+    for (const Element& e : elements) {
+      if (e.maxX < minX - 1 || e.minX > maxX + 1 || e.maxY < minY - 1 || e.minY > maxY + 1) continue;
+      // What lies on the boundary within the tolerance may fall either way.
+      if (e.circle ? circleOpen(geos, e.x, e.y, e.radius, corners, edge) : lineOpen(geos, e.outline, e.points, edge)) {
+        open.insert(e.value);
+        continue;
+      }
+      if (geos.within(e.outline, area)) within.insert(e.value);
+      else if (geos.intersects(e.outline, edge)) crossing.insert(e.value);
+      if (geos.intersects(e.outline, area)) meeting.insert(e.value);
+    }
+    withinSeen += static_cast<int>(within.size());
+    crossingSeen += static_cast<int>(crossing.size());
+    const auto picked = [&open](std::vector<std::int64_t>::const_iterator from,
+                                std::vector<std::int64_t>::const_iterator to) {
+      std::set<std::int64_t> known;
+      for (auto it = from; it != to; ++it)
+        if (!open.count(*it)) known.insert(*it);
+      return known;
+    };
+    std::vector<TCADVec3> polygon;
+    for (const auto& [x, y] : corners) polygon.push_back({x, y, 0});
+    const int count = static_cast<int>(polygon.size());
+
+    ListClear(list);
+    const int count1 = SelectionPickSection(model, polygon.data(), count, 1, list, 0, nullptr, 0, false);
+    EXPECT_EQ(count1, ListGetCount(list));
+    std::vector<std::int64_t> got = items(list);
+    EXPECT_EQ(picked(got.begin(), got.end()), within);
+    for (std::int64_t v : got) EXPECT_FALSE(never.count(v)) << v;
+
+    const std::int64_t sentinel = 565656;
+    ListClear(list);
+    ListAdd(list, &sentinel);
+    const int count9 = SelectionPickSection(model, polygon.data(), count, 9, list, 0, nullptr, 0, false);
+    EXPECT_EQ(count9, ListGetCount(list));
+    got = items(list);
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.front(), sentinel);
+    EXPECT_EQ(picked(got.begin() + 1, got.end()), crossing);
+    for (std::int64_t v : got) EXPECT_FALSE(never.count(v)) << v;
+
+    const int count13 = SelectionPickSection(model, polygon.data(), count, 13, list, 0, nullptr, 0, false);
+    EXPECT_EQ(count13, ListGetCount(list));
+    got = items(list);
+    EXPECT_EQ(picked(got.begin(), got.end()), meeting);
+    for (std::int64_t v : got) EXPECT_FALSE(never.count(v)) << v;
+  }
+  EXPECT_GT(withinSeen, 1000);
+  EXPECT_GT(crossingSeen, 100);
+
+  // Two points: mode 1 refuses them, mode 9 takes what crosses the segment.
+  const std::vector<std::pair<double, double>> ends = {{200, 300}, {800, 620}};
+  GEOSGeometry* segment = geos.line(ends, false);
+  std::set<std::int64_t> crossed, open;
+  for (const Element& e : elements) {
+    const double slack = 1e-6 + (e.circle ? e.radius * (1 - std::cos(M_PI / 720)) : 0);
+    if (!geos.intersects(e.outline, segment) && geos.distance(e.outline, segment) < slack) open.insert(e.value);
+    else if (geos.intersects(e.outline, segment)) crossed.insert(e.value);
+  }
+  ASSERT_GT(crossed.size(), 20u);
+  const TCADVec3 two[2] = {{200, 300, 0}, {800, 620, 0}};
+  clearPrinted();
+  ListClear(list);
+  EXPECT_EQ(SelectionPickSection(model, two, 2, 1, list, 0, nullptr, 0, false), 0);
+  EXPECT_EQ(printed(), L"\nqor-ERR: _SelectionPickSection: polygon must have 3 points at least");
+  const int segmentCount = SelectionPickSection(model, two, 2, 9, list, 0, nullptr, 0, false);
+  EXPECT_EQ(segmentCount, ListGetCount(list));
+  std::set<std::int64_t> known;
+  for (std::int64_t v : items(list))
+    if (!open.count(v)) known.insert(v);
+  EXPECT_EQ(known, crossed);
   ListFree(&list);
   EXPECT_EQ(data()->GetLockCount(), 0);
 }

@@ -69,6 +69,7 @@ TEST(qorArray, InsertRemoveAppendFind) {
   EXPECT_EQ(strings.Find("first"), 2);
   EXPECT_EQ(strings.FindFrom("first", 3), 3);
   EXPECT_EQ(strings.Find("FIRST"), -1);
+  EXPECT_EQ(strings.FindFrom("first", strings.GetCount()), -1) << "a start at the end finds nothing";
   EXPECT_TRUE(strings.Contains(L"one"));
   EXPECT_FALSE(strings.Contains("one", 2));
   strings.RemoveAt(1);

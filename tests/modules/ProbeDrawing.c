@@ -1,7 +1,10 @@
 /* The probe's bindings of the drawing's window, state, walk and selection
  * exports. ModelIterate answers the walk's result and, as output, the number
  * of elements it was called for; FlashObject <model> <count> <zoom> flashes
- * the first count of those elements. */
+ * the first count of those elements. SelectionPickSection <model> <mode>
+ * <x,y> <x,y> ... picks with the polygon of the points into a list of its
+ * own and answers the number picked. */
+#include <stdio.h>
 #include <string.h>
 
 #include "modules/ProbeBindings.h"
@@ -62,6 +65,19 @@ static void modelPostClose(ProbeCall* call) { ModelPostClose(ARG_MODEL(0)); }
 static void modelSetDrawOrder(ProbeCall* call) { ModelSetDrawOrder(ARG_MODEL(0)); }
 static void modelDBCheck(ProbeCall* call) { ModelDBCheck(ARG_MODEL(0)); }
 static void selectionListGet(ProbeCall* call) { probeResultInteger(call, SelectionListGet(ARG_MODEL(0), NULL)); }
+static void selectionPickSection(ProbeCall* call) {
+  TCADVec3 points[PROBE_MAX_ARGUMENTS];
+  int count = 0;
+  for (int i = 2; i < call->count; ++i) {
+    const char* text = probeText(call, i);
+    TCADVec3 point = {0, 0, 0};
+    if (text && sscanf(text, "%lf,%lf", &point.x, &point.y) == 2) points[count++] = point;
+  }
+  TListHandle list = ListCreate(8);
+  probeResultInteger(call, SelectionPickSection(ARG_MODEL(0), points, count, (uint8_t)probeInteger(call, 1), list, 0,
+                                                NULL, 0, false));
+  ListFree(&list);
+}
 
 const ProbeBinding probeDrawingBindings[] = {
     {"ModelIterate", modelIterate},
@@ -79,5 +95,6 @@ const ProbeBinding probeDrawingBindings[] = {
     {"ModelSetDrawOrder", modelSetDrawOrder},
     {"ModelDBCheck", modelDBCheck},
     {"SelectionListGet", selectionListGet},
+    {"SelectionPickSection", selectionPickSection},
     {NULL, NULL},
 };

@@ -1,0 +1,7 @@
+#include "platform/acad/DbTable.h"
+
+namespace acad {
+
+ACAD_DEFINE_MEMBERS(AcDbTable, L"AcDbTable")
+
+}  // namespace acad
