@@ -10,6 +10,7 @@
 
 #include "interaction/ElementDrawing.h"
 #include "platform/acad/DbEntities.h"
+#include "support/BlockEntities.h"
 
 namespace qortest {
 
@@ -26,7 +27,7 @@ class ElementSelection {
       case Drawn::Text: made = new acad::AcDbText({0, 0, 0}, L"S 1"); break;
       case Drawn::Symbol: made = new acad::AcDbBlockReference; break;
     }
-    const acad::AcDbObjectId id = append(made);
+    const acad::AcDbObjectId id = appendToBlock(db_, acad::ACDB_MODEL_SPACE, made);
     if (owner) {
       acad::AcDbEntity* entity = nullptr;
       EXPECT_EQ(acad::acdbOpenObject(entity, id, acad::kForWrite), acad::eOk);
@@ -49,21 +50,6 @@ class ElementSelection {
   }
 
  private:
-  acad::AcDbObjectId append(acad::AcDbEntity* entity) {
-    acad::AcDbBlockTable* blocks = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(blocks, db_->blockTableId(), acad::kForRead), acad::eOk);
-    acad::AcDbObjectId modelSpace;
-    blocks->getAt(acad::ACDB_MODEL_SPACE, modelSpace);
-    blocks->close();
-    acad::AcDbBlockTableRecord* model = nullptr;
-    EXPECT_EQ(acad::acdbOpenObject(model, modelSpace, acad::kForWrite), acad::eOk);
-    acad::AcDbObjectId id;
-    EXPECT_EQ(model->appendAcDbEntity(id, entity), acad::eOk);
-    entity->close();
-    model->close();
-    return id;
-  }
-
   acad::AcDbObjectId classOf(const qorString& name, const std::vector<AttrSpec>& attributes) {
     auto it = classes_.find(name.GetWideText());
     if (it == classes_.end()) it = classes_.emplace(name.GetWideText(), addUserClass(db_, name, attributes)).first;
