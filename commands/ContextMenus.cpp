@@ -23,12 +23,12 @@ std::map<TqorModul, std::vector<qorGlobalMenu*>>& registry() {
   return *menus;
 }
 
-bool hasContextMenus(TqorModul kind) {
+bool _HasContextMenus(TqorModul kind) {
   const auto it = registry().find(kind);
   return it != registry().end() && !it->second.empty();
 }
 
-void addContextMenu(TqorModul kind, acad::AcApDocument* document, bool object) {
+void _AddContextMenu(TqorModul kind, acad::AcApDocument* document, bool object) {
   std::vector<qorGlobalMenu*> menus = registry()[kind];
   qorGlobalMenu* menu = object ? new qorObjectMenu(kind, document) : new qorGlobalMenu(kind, document);
   menu->Build();
@@ -47,7 +47,7 @@ void addContextMenu(TqorModul kind, acad::AcApDocument* document, bool object) {
 // is unregistered and released; one the host refuses to let go stays.
 template <class Predicate>
 void detachMenus(TqorModul kind, acad::AcApDocument* document, Predicate selects) {
-  if (!hasContextMenus(kind)) return;
+  if (!_HasContextMenus(kind)) return;
   std::vector<qorGlobalMenu*> menus = registry()[kind];
   for (auto it = menus.end(); it != menus.begin();) {
     --it;
@@ -69,12 +69,20 @@ bool anyMenu(const qorGlobalMenu&) { return true; }
 void refreshForCurrentDocument() { _UpdateContextMenus(acad::acDocManagerPtr()->curDocument()); }
 
 template <class Predicate>
-void removeContextMenus(TqorModul kind, acad::AcApDocument* document, Predicate selects) {
+void _RemoveContextMenus(TqorModul kind, acad::AcApDocument* document, Predicate selects) {
   detachMenus(kind, document, selects);
   refreshForCurrentDocument();
 }
 
-void attachContextMenus(TqorModul kind, acad::AcApDocument* document) {
+void _RemoveObjectContextMenus(TqorModul kind, acad::AcApDocument* document) {
+  _RemoveContextMenus(kind, document, isObjectMenu);
+}
+
+void _RemoveDefaultContextMenus(TqorModul kind, acad::AcApDocument* document) {
+  _RemoveContextMenus(kind, document, isDefaultMenu);
+}
+
+void _AttachContextMenus(TqorModul kind, acad::AcApDocument* document) {
   for (qorGlobalMenu* menu : registry()[kind])
     if (menu->GetKind() == kind && document) menu->AttachDocument(document);
   _UpdateContextMenus(document);
@@ -95,16 +103,16 @@ bool _ContextMenusEnabled() { return enabled; }
 void _StartContextMenus(TqorModul kind, acad::AcApDocument* document) {
   if (!enabled) return;
   if (document && _ModelIsAttached(document, kind)) return;
-  if (hasContextMenus(kind))
-    attachContextMenus(kind, document);
+  if (_HasContextMenus(kind))
+    _AttachContextMenus(kind, document);
   else if (_HasContextMenuKind(kind))
-    addContextMenu(kind, document, false);
+    _AddContextMenu(kind, document, false);
 }
 
 void _StopContextMenus(TqorModul kind, acad::AcApDocument* document) {
   if (!enabled) return;
-  removeContextMenus(kind, document, isObjectMenu);
-  removeContextMenus(kind, document, isDefaultMenu);
+  _RemoveObjectContextMenus(kind, document);
+  _RemoveDefaultContextMenus(kind, document);
 }
 
 void _UpdateContextMenus(acad::AcApDocument* document) {
@@ -127,9 +135,9 @@ void _UpdateObjectContextMenus(acad::AcApDocument* document) {
   if (ids.isEmpty()) return;
   for (int k = 1; k <= kLastMenuKind; ++k) {
     const auto kind = static_cast<TqorModul>(k);
-    if (!hasContextMenus(kind) || _ModelIsAttached(document, kind)) continue;
-    removeContextMenus(kind, document, isObjectMenu);
-    if (_CollectObjectMenuKeys(kind, document, ids)) addContextMenu(kind, document, true);
+    if (!_HasContextMenus(kind) || _ModelIsAttached(document, kind)) continue;
+    _RemoveObjectContextMenus(kind, document);
+    if (_CollectObjectMenuKeys(kind, document, ids)) _AddContextMenu(kind, document, true);
   }
 }
 

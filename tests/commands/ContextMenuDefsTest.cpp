@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/ContextMenuClasses.h"
 #include "commands/ContextMenuDefs.h"
 #include "commands/ContextMenuTables.h"
 
@@ -198,6 +199,30 @@ TEST(ContextMenuDefs, EntriesOfTheStoredDefinitions) {
     const TContextMenuDef definition = c.object ? _GetStoredObjectMenuDef(c.kind) : _GetDefaultMenuDef(c.kind);
     EXPECT_EQ(entriesOf(definition, c.key), c.entries) << int(c.kind) << " " << c.object;
   }
+}
+
+TEST(ContextMenuDefs, NormalizedKeysHaveNoSeparatorAtTheEndsOrTwiceInARow) {
+  struct Case {
+    std::vector<std::wstring> keys;
+    std::wstring normalized;
+  };
+  const Case cases[] = {
+      {{L"-", L"-", L"A", L"-", L"-", L"-", L"B", L"-"}, L"A|-|B"},
+      {{L"-"}, L""},
+      {{L"A", L"B"}, L"A|B"},
+  };
+  for (const Case& c : cases) {
+    TContextMenuDef definition;
+    for (const std::wstring& key : c.keys) definition.keys.emplace_back(key.c_str());
+    _NormalizeMenuKeys(definition.keys);
+    EXPECT_EQ(keysOf(definition), c.normalized);
+  }
+  // The default definition of kind 10 has two separators in a row.
+  TContextMenuDef network = _GetDefaultMenuDef(10);
+  _NormalizeMenuKeys(network.keys);
+  EXPECT_EQ(keysOf(network),
+            L"DB-NETZELEMENTBELIEBIG|-|Knoten|Leitung|Anschluss-Knoten|Anschlussleitung|Knickpunkt|-|"
+            L"INFO-PROGRAMMINFO|DARSTELLEN-NETZIN3D");
 }
 
 TEST(ContextMenuDefs, CopiesShareNothing) {

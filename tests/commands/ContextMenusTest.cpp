@@ -139,21 +139,26 @@ TEST_F(ContextMenus, ObjectMenuKeysFromSelections) {
 }
 
 TEST_F(ContextMenus, MenuIdsCommandsAndPopups) {
-  // 9 keys in the entries of kind 4's default definition: one block of 100.
-  ASSERT_EQ(_GetDefaultMenuDef(4).entries.size(), 9u);
-  const std::uint64_t first = _GetNextMenuId();
-  EXPECT_EQ(first, 10000u) << "the first menu of the process";
+  // The whole object definition of kind 20 has 15 keys in its entries: the
+  // first menu of the process takes the block 10000 to 10099.
+  const TContextMenuDef whole = _GetStoredObjectMenuDef(20);
+  ASSERT_EQ(whole.entries.size(), 15u);
+  EXPECT_EQ(_GetNextMenuId(), 10000u) << "the first menu of the process";
+  _SetFilteredObjectMenuDef(whole);
+  qorObjectMenu objects(20, document);
+  objects.Build();
+  EXPECT_EQ(objects.GetCommands().begin()->first, 10000u);
+  EXPECT_EQ(objects.GetCommands().rbegin()->first, 10000u + 20) << "21 entries, separators included";
+  EXPECT_EQ(_GetNextMenuId(), 10100u);
+
   qorGlobalMenu menu(4, document);
   menu.Build();
-  EXPECT_EQ(_GetNextMenuId(), 10100u);
+  EXPECT_EQ(_GetNextMenuId(), 10200u);
   const auto& commands = menu.GetCommands();
   ASSERT_FALSE(commands.empty());
-  EXPECT_EQ(commands.begin()->first, 10000u);
-  EXPECT_EQ(commands.at(10000), L"MOD04DB-NETZELEMENTBELIEBIG\n");
-  EXPECT_EQ(commands.at(10002), L"MOD04ERZEUGEN-SCHACHT\n") << "the separator took 10001";
-  qorGlobalMenu next(3, document);
-  next.Build();
-  EXPECT_EQ(next.GetCommands().begin()->first, 10100u);
+  EXPECT_EQ(commands.begin()->first, 10100u);
+  EXPECT_EQ(commands.at(10100), L"MOD04DB-NETZELEMENTBELIEBIG\n");
+  EXPECT_EQ(commands.at(10102), L"MOD04ERZEUGEN-SCHACHT\n") << "the separator took 10101";
 
   // Registered, the host shows it under its title; the two separators in a
   // row of kind 4 are one.
