@@ -65,7 +65,7 @@ qorGlobalMenu::qorGlobalMenu(TqorModul kind, acad::AcApDocument* document) : kin
 qorGlobalMenu::~qorGlobalMenu() = default;
 
 void qorGlobalMenu::Build() {
-  holder_ = std::make_unique<qorMenuHolder>(false);
+  holder_ = std::make_unique<qorMenuHolder>(!isDefault_);
   code_ = _GetMenuCode(kind_);
   FillMenu();
 }
@@ -108,16 +108,20 @@ void qorGlobalMenu::onCommand(std::uint32_t commandId) {
   manager->sendStringToExecute(manager->curDocument(), it->second.GetWide(), true, false, true);
 }
 
+// Default menus are registered under the kind's title, object menus for
+// every entity class.
 bool qorGlobalMenu::Add() {
   if (registered_) return true;
-  registered_ = acad::acedAddDefaultContextMenu(this, applicationId, _GetMenuTitle(kind_).GetWide());
+  registered_ = isDefault_ ? acad::acedAddDefaultContextMenu(this, applicationId, _GetMenuTitle(kind_).GetWide())
+                           : acad::acedAddObjectContextMenu(acad::AcDbEntity::desc(), this, applicationId);
   return registered_;
 }
 
 bool qorGlobalMenu::Remove(acad::AcApDocument* document) {
   if (!registered_) return true;
   if (document) documents_.erase(document);
-  registered_ = !acad::acedRemoveDefaultContextMenu(this);
+  registered_ = !(isDefault_ ? acad::acedRemoveDefaultContextMenu(this)
+                             : acad::acedRemoveObjectContextMenu(acad::AcDbEntity::desc(), this));
   return !registered_;
 }
 
@@ -125,23 +129,4 @@ qorObjectMenu::qorObjectMenu(TqorModul kind, acad::AcApDocument* document) : qor
   isDefault_ = false;
 }
 
-void qorObjectMenu::Build() {
-  holder_ = std::make_unique<qorMenuHolder>(true);
-  code_ = _GetMenuCode(kind_);
-  FillMenu();
-}
-
 TContextMenuDef qorObjectMenu::GetItems() const { return _GetObjectMenuDef(kind_); }
-
-bool qorObjectMenu::Add() {
-  if (registered_) return true;
-  registered_ = acad::acedAddObjectContextMenu(acad::AcDbEntity::desc(), this, applicationId);
-  return registered_;
-}
-
-bool qorObjectMenu::Remove(acad::AcApDocument* document) {
-  if (!registered_) return true;
-  if (document) documents_.erase(document);
-  registered_ = !acad::acedRemoveObjectContextMenu(acad::AcDbEntity::desc(), this);
-  return !registered_;
-}

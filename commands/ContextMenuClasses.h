@@ -99,10 +99,7 @@ class qorObjectMenu : public qorGlobalMenu {
  public:
   qorObjectMenu(TqorModul kind, acad::AcApDocument* document);
 
-  void Build() override;
   TContextMenuDef GetItems() const override;
-  bool Add() override;
-  bool Remove(acad::AcApDocument* document) override;
 };
 
 // Separators off both ends and every one that follows another.
