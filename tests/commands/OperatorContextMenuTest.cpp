@@ -58,8 +58,9 @@ TEST_F(OperatorContextMenu, FixtureDrawingHoldsTheManholeTheScriptSelects) {
   const std::string built = drawings.file("kanal.dwg");
   ASSERT_EQ(document->database()->saveAs(win::WideFromUtf8(built).c_str()), eOk);
   // QOR_WRITE_KANAL=<path> writes the fixture anew.
-  if (const char* target = std::getenv("QOR_WRITE_KANAL"))
+  if (const char* target = std::getenv("QOR_WRITE_KANAL")) {
     ASSERT_EQ(document->database()->saveAs(win::WideFromUtf8(target).c_str()), eOk);
+  }
 
   const std::string fixture = std::string(PROJECT_DIR) + "/tests/data/commands/kanal.dwg";
   for (const std::string& file : {built, fixture}) {
