@@ -5,6 +5,7 @@
 #include "app/Models.h"
 #include "app/StatusPane.h"
 #include "civil/Kanal.h"
+#include "commands/ContextMenus.h"
 #include "civil/Land.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/AcadOpenObj.h"
@@ -49,6 +50,8 @@ CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderReque
 }
 
 CDocData::~CDocData() {
+  // No context menu may keep serving the document once its data is gone.
+  _ContextMenusDocumentDeleted(document_);
   if (projSettings_ && projSettings_->IsLoaded()) projSettings_->CallDestroy(_ModelFind(document_, kModulHost, true));
   // The most recent kind first, while the bridges are still there.
   for (int i = modulInstances_.length() - 1; i >= 0; --i) {

@@ -152,5 +152,5 @@ void qorEditorReactor::pickfirstModified() {
   AcApDocument* document = acDocManagerPtr()->curDocument();
   if (!document || !document->database()) return;
   if (_GetOPMExtEnabled() && _SelectionCount() == 0) _ElementInfoCacheReset();
-  _UpdateContextMenus(document);
+  _UpdateObjectContextMenus(document);
 }

@@ -137,7 +137,7 @@ void cmdContextMenu() {
   askRestartSwitch(L"Brennik Kontextmenü (0=aus, 1=an) <%d>",
                    L"Brennik Kontextmenü eingeschalten (nach Neustart aktiv).",
                    L"Brennik Kontextmenü ausgeschalten (nach Neustart aktiv).", _GetContextMenuSetting,
-                   _SetContextMenuEnabled);
+                   _SetContextMenuSetting);
 }
 
 void cmdNASImportLog() {

@@ -144,6 +144,8 @@ int CqorApp::FrameworkInit(void* packet) {
 
 int CqorApp::On_kUnloadAppMsg(void*) {
   _OPMExtUnregister();
+  // The host must hold no menu whose code goes with the kernel.
+  _ExitContextMenus();
   _FlashObjectStop();
   _SetFlashEndProc(nullptr);
   _TimerKillAll();

@@ -1,35 +1,46 @@
-// The context menus of the modules, as the kernel's start-up and the document
-// events reach them. They follow the setting "qorContextMenu", read once when
-// the kernel starts.
+// The registry of the modules' context menus: per module kind its menus, in
+// the order they were made. A kind's default menu comes with the first start
+// of its module in a document, later starts attach their documents, every
+// selection replaces a document's object menus, and exactly the menus that
+// serve the current document are registered with the host. All of it follows
+// the setting "qorContextMenu", read once when the kernel starts.
 #pragma once
 
+#include <vector>
+
+#include "commands/ContextMenuClasses.h"
 #include "foundation/qorModulCodes.h"
 
 namespace acad {
 class AcApDocument;
 }
 
-// The application id that the host passed with the kernel's init message; it
-// goes with every menu registered with the host.
-void _SetContextMenuAppId(void* appId);
-void* _GetContextMenuAppId();
-// Enables the context menus when the setting is on (read at the first request
-// and kept for the process).
+// Enables the registry when the setting is on.
 void _InitContextMenus();
-// The setting "qorContextMenu" of the kernel (module 0, no section; off).
+// The setting "qorContextMenu" of the kernel (module 0, no section; off), read
+// at the first request and kept until the kernel unloads.
 bool _GetContextMenuSetting();
-// Writes the setting; the menus and the value read follow it at the next start.
-bool _SetContextMenuEnabled(bool on);
-// Whether the context menus were enabled at the kernel's start.
+// Writes the setting; the registry follows it at the next start.
+bool _SetContextMenuSetting(bool on);
+// Whether the registry was enabled at the kernel's start.
 bool _ContextMenusEnabled();
 
-// Enables or disables each registered module menu for the document's state;
-// nothing while the context menus are off.
+// After the module ran in the document: a menu kind's default menu when the
+// kind has none yet, else the document joins the kind's menus. Nothing for a
+// document whose model of the kind is attached to another drawing.
+void _StartContextMenus(TqorModul kind, acad::AcApDocument* document);
+// Before the module stops in the document: the document leaves the kind's
+// menus; menus left without documents are released.
+void _StopContextMenus(TqorModul kind, acad::AcApDocument* document);
+// Registers the menus that serve the document and unregisters all others.
 void _UpdateContextMenus(acad::AcApDocument* document);
+// The document's object menus anew from the current selection (nothing for
+// an empty one).
+void _UpdateObjectContextMenus(acad::AcApDocument* document);
+// The document's data goes: it leaves every menu.
+void _ContextMenusDocumentDeleted(acad::AcApDocument* document);
+// At unload: every registered menu is unregistered, all are released.
+void _ExitContextMenus();
 
-// A module's context menus in a document: registered at its start when the
-// context menus are on and its model is not attached to another drawing,
-// removed at its stop. Whether a module's menus are registered there.
-void _ModulContextMenusAdd(TqorModul kind, acad::AcApDocument* document);
-void _ModulContextMenusRemove(TqorModul kind, acad::AcApDocument* document);
-bool _ModulContextMenusRegistered(TqorModul kind, const acad::AcApDocument* document);
+// The kind's menus, for the tests.
+std::vector<const qorGlobalMenu*> _GetContextMenus(TqorModul kind);

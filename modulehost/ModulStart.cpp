@@ -91,7 +91,7 @@ bool _StartApp(AcApDocument* document, TqorModul kind, qorString name) {
   const win::HWND foreground = win::GetForegroundWindow();
   CADApplRun(model);
   if (win::GetForegroundWindow() != foreground) _SetWindowFocus(foreground);
-  _ModulContextMenusAdd(kind, document);
+  _StartContextMenus(kind, document);
   return true;
 }
 
@@ -101,7 +101,7 @@ bool _StopApp(AcApDocument* document, TqorModul kind, bool close) {
   TModulInstance* instance = data ? data->GetModulInstance(kind) : nullptr;
   if (!instance || !instance->IsActive(qorString())) return false;
 
-  _ModulContextMenusRemove(kind, document);
+  _StopContextMenus(kind, document);
   stopAttached(document, [kind](AcApDocument* attached) {
     if (_StopApp(attached, kind, false)) _CloseDocument(attached);
   });

@@ -59,6 +59,7 @@ enum { PROBE_MAX_RECORDS = 300, PROBE_MAX_MODELS = 8, PROBE_MAX_ANSWERS = 16 };
 /* The data of the record "Aufruf" and of the records Fill adds: the address
  * tells the record's part, for Fill its slot. */
 static char aufrufTag;
+static char deleteManholeTag;
 static char slotTags[PROBE_MAX_RECORDS];
 
 /* The records the probe added in one document, in the order of their slots:
@@ -420,6 +421,10 @@ PROBE_ENTRY void ModulRun(ModelHandle model) {
   /* The kernel cleared the list when the module stopped: slots count from 0. */
   forgetModel(model);
   noteRecord(model, CommandAdd(model, "Aufruf", "Aufruf", 0, 0, &aufrufTag));
+#ifdef PROBE_DELETE_MANHOLE
+  /* Windows-1252, as the interface's texts are. */
+  noteRecord(model, CommandAdd(model, "Schacht l\xF6schen", "L\xD6SCHEN-SCHACHT", 0, 0, &deleteManholeTag));
+#endif
 }
 
 PROBE_ENTRY bool ModulExit(ModelHandle model) {
@@ -447,6 +452,8 @@ PROBE_ENTRY void ModulEvent(ModelHandle model, uint8_t* message) {
   if (data == &aufrufTag) {
     char script[4096];
     if (acadGetStringAnsi("\nAufruf: ", script, sizeof script) == 5100 /* RTNORM */) runLine(model, script);
+  } else if (data == &deleteManholeTag) {
+    probeSay("event 1003 Schacht loeschen");
   } else if ((char*)data >= slotTags && (char*)data < slotTags + PROBE_MAX_RECORDS) {
     snprintf(line, sizeof line, "event 1003 slot %d", (int)((char*)data - slotTags));
     probeSay(line);
