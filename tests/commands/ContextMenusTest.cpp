@@ -32,12 +32,6 @@ std::wstring keysOf(const TContextMenuDef& definition) {
 
 std::vector<std::wstring> shown() { return acadDescribeContextMenus(); }
 
-bool shows(const std::wstring& line) {
-  for (const std::wstring& item : shown())
-    if (item.find(line) != std::wstring::npos) return true;
-  return false;
-}
-
 class ContextMenus : public qortest::KernelShell {
  protected:
   void SetUp() override {
