@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,12 @@
 #include "modulehost/ModulInstance.h"
 #include "modulehost/ModulStart.h"
 #include "objects/qorObject.h"
+#include "app/DataManager.h"
+#include "app/HostCommands.h"
+#include "datamodel/PipeNetworkBridge.h"
+#include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/civil/CivilObjects.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Editor.h"
@@ -324,12 +330,97 @@ TEST_F(InputEvent, KindsLayersAndUserClassesFilter) {
   EXPECT_EQ(none.BuildClassFilter(), nullptr);
 }
 
-TEST_F(InputEvent, TheCogoCodeNamesTheCivilClassInTheHostFilter) {
+// A network bridge that links the parts it was told of, and a land bridge
+// that takes every land object for a COGO point.
+class LinkingKanal : public TKanal {
+ public:
+  std::map<std::int64_t, AcDbObjectId> links;
+
+  AcDbObjectId GetPartUsrObject(AcDbObjectId part) override {
+    const auto it = links.find(part.asOldId());
+    return it == links.end() ? AcDbObjectId() : it->second;
+  }
+  std::uint8_t GetPartKind(const acad::AcDbObject*) override { return 9; }
+  void OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) override {}
+  void OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) override {}
+  void OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) override {}
+  AcDbObjectId UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) override { return {}; }
+  AcDbObjectId UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return {}; }
+  AcDbObjectId UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return {}; }
+  AcDbObjectId UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) override { return {}; }
+  int UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return 0; }
+  int UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void**) override { return 0; }
+  bool UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) override {
+    return false;
+  }
+  bool ObjectValid(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return true; }
+  bool UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId, const qorString&) override { return false; }
+};
+
+class CogoLand : public TLand {
+ public:
+  std::uint8_t GetLandClass(acad::AcDbDatabase*, AcDbObjectId) override { return kCogoPoint; }
+  std::int64_t GetLandKindCode(std::uint8_t landClass) override { return landClass == kCogoPoint ? 153 : 0; }
+};
+
+class CivilServices : public TDocDataServices {
+ public:
+  TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) override {
+    return document ? qorDataManager::GetDocData(document)->GetOpenClassList() : nullptr;
+  }
+  TKanal* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
+  TLand* GetLand(acad::AcApDocument* document) override { return document && withLand ? &land : nullptr; }
+  LinkingKanal kanal;
+  CogoLand land;
+  bool withLand = true;
+};
+
+TEST_F(InputEvent, CivilPartsStandForTheirUserObjectsAndTheLandBridgeGivesTheCogoCode) {
+  acad::AcDbDatabase* db = document->database();
+  civil::registerClasses();
+  const auto addCivil = [db](acad::AcDbEntity* entity) {
+    AcDbObjectId id;
+    EXPECT_EQ(civil::addToModelSpace(db, entity, id), acad::eOk);
+    entity->close();
+    return id;
+  };
+  const AcDbObjectId linkedPipe = addCivil(new civil::AeccDbPipe);
+  const AcDbObjectId loosePipe = addCivil(new civil::AeccDbPipe);
+  const AcDbObjectId point = addCivil(new civil::AeccDbCogoPoint);
+  const AcDbObjectId filtered = _UsrClassCreate(db, L"Schacht", nullptr, 0);
+  const AcDbObjectId manhole = _UsrObjectCreate(db, filtered);
+  CivilServices services;
+  services.kanal.links[linkedPipe.asOldId()] = manhole;
+  _SetDocDataServices(&services);
+
   TEvent event;
   event.document = document;
-  event.AddUsrClass(153);
-  EXPECT_TRUE(event.GetEffectiveObjKinds().empty()) << "a Civil code is no user class of the kernel";
-  (void)event.GetClassNames();
+  event.AddUsrClass(filtered.asOldId());
+  AcDbObjectId id = linkedPipe;
+  EXPECT_TRUE(event.IsUsrObjFilterValid(id, true));
+  EXPECT_EQ(id, manhole) << "the part's user object is reported";
+  id = loosePipe;
+  EXPECT_FALSE(event.IsUsrObjFilterValid(id, true));
+  ASSERT_FALSE(acad::AlertBox::shown().empty());
+  EXPECT_EQ(acad::AlertBox::shown().back(), L"qor: Element gehört nicht zum aktuellen Netz!");
+  const std::size_t alerts = acad::AlertBox::shown().size();
+  id = loosePipe;
+  EXPECT_FALSE(event.IsUsrObjFilterValid(id, false));
+  EXPECT_EQ(acad::AlertBox::shown().size(), alerts) << "no report asked for";
+
+  TEvent cogo;
+  cogo.document = document;
+  cogo.AddUsrClass(153);
+  EXPECT_TRUE(cogo.GetEffectiveObjKinds().empty()) << "a Civil code is no user class of the kernel";
+  const qorArray<qorString> names = cogo.GetClassNames();
+  ASSERT_EQ(names.GetCount(), 1) << "the DXF name of the COGO point class";
+  EXPECT_EQ(names[0], _GetClassDxfName(L"AeccDbCogoPoint"));
+  id = point;
+  EXPECT_TRUE(cogo.IsObjectValid(id, false));
+  services.withLand = false;
+  id = point;
+  EXPECT_FALSE(cogo.IsObjectValid(id, false)) << "without a land bridge";
+  _SetDocDataServices(nullptr);
 }
 
 TEST_F(InputEvent, ACursorMoveReachesTheModuleAndTheApertureFallsBackOnTheFilter) {
