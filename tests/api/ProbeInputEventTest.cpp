@@ -41,33 +41,33 @@ class ProbeInputEvent : public qortest::KernelShell {
   qortest::TempFolder folder;
 };
 
-TEST_F(ProbeInputEvent, ACursorMoveAndAPickReachTheProbeInBothModes) {
-  for (int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
-    const auto result = run(mode,
-                            "answer \"move 5,5\"\n"
-                            "answer \"10,0\"\n"
-                            "qorMod16Cmd0 \"EventAnswer 1008 0; CommandRegEventHandler model 7; "
-                            "EventEnableSelectionEvents model\"\n"
-                            "expect \"event 1010 user 7\"\n"
-                            "expect \"event 1006 (5,5,0) user 7\"\n"
-                            "expect \"event 1007 count 1\"\n"
-                            "expect \"event 1008 user 7\"\n");
-    EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
-  }
-}
-
-TEST_F(ProbeInputEvent, APointPassSendsTheClickedPoint) {
-  for (int mode : {0, 1}) {
-    SCOPED_TRACE(mode);
-    const auto result = run(mode,
-                            "answer \"3,4\"\n"
-                            "qorMod16Cmd0 \"EventAnswer 1008 0; CommandRegEventHandler model 9\"\n"
-                            "expect \"event 1010 user 9\"\n"
-                            "expect \"event 1005 (3,4,0) user 9\"\n"
-                            "expect \"event 1008 user 9\"\n");
-    EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
-  }
+TEST_F(ProbeInputEvent, CursorMovesPicksAndPointsReachTheProbeInBothModes) {
+  struct Case {
+    const char* name;
+    std::string lines;
+  };
+  const Case cases[] = {
+      {"a selection: the cursor, then a pick on the line",
+       "answer \"move 5,5\"\n"
+       "answer \"10,0\"\n"
+       "qorMod16Cmd0 \"EventAnswer 1008 0; CommandRegEventHandler model 7; EventEnableSelectionEvents model\"\n"
+       "expect \"event 1010 user 7\"\n"
+       "expect \"event 1006 (5,5,0) user 7\"\n"
+       "expect \"event 1007 count 1\"\n"
+       "expect \"event 1008 user 7\"\n"},
+      {"a point",
+       "answer \"3,4\"\n"
+       "qorMod16Cmd0 \"EventAnswer 1008 0; CommandRegEventHandler model 9\"\n"
+       "expect \"event 1010 user 9\"\n"
+       "expect \"event 1005 (3,4,0) user 9\"\n"
+       "expect \"event 1008 user 9\"\n"},
+  };
+  for (const Case& c : cases)
+    for (int mode : {0, 1}) {
+      SCOPED_TRACE(std::string(c.name) + ", jig mode " + std::to_string(mode));
+      const auto result = run(mode, c.lines);
+      EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+    }
 }
 
 }  // namespace

@@ -13,47 +13,43 @@
 #include <string>
 #include <vector>
 
+#include "app/DataManager.h"
 #include "app/DocData.h"
+#include "app/HostCommands.h"
 #include "app/HostVariables.h"
 #include "datamodel/AcadOpenObj.h"
+#include "datamodel/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/LandBridge.h"
+#include "datamodel/PipeNetworkBridge.h"
 #include "datamodel/ShellServices.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulInstance.h"
 #include "modulehost/ModulStart.h"
+#include "modulehost/ScriptedEvents.h"
 #include "objects/qorObject.h"
-#include "app/DataManager.h"
-#include "app/HostCommands.h"
-#include "datamodel/PipeNetworkBridge.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
-#include "platform/civil/CivilObjects.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostWindows.h"
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/SelectionSets.h"
+#include "platform/civil/CivilObjects.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/win/Window.h"
 #include "support/BlockEntities.h"
-
-bool acadSetEntityParent(acad::AcDbDatabase* database, acad::AcDbObjectId entity, acad::AcDbObjectId parent);
 
 namespace {
 
 using acad::AcDbObjectId;
 using acad::AcGePoint3d;
 
-template <typename T>
-T at(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  T value{};
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
+using qortest::answer;
+using qortest::at;
 
 // What the module answers 1008 with, in order; 0 once they are used up.
 std::vector<std::uint8_t> breakAnswers;
@@ -117,18 +113,6 @@ class InputEvent : public qortest::ModulHostShell {
     ASSERT_EQ(acad::acdbOpenObject(open, entity, acad::kForWrite), acad::eOk);
     open->setLayer(layerId);
     open->close();
-  }
-
-  // "cancel" cancels, "" is an empty answer, anything else is typed.
-  static void answer(std::initializer_list<const wchar_t*> answers) {
-    for (const wchar_t* text : answers) {
-      if (std::wstring(text) == L"cancel")
-        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kCancel);
-      else if (!*text)
-        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kNone);
-      else
-        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, text);
-    }
   }
 
   // The codes of the events the module got, in order (cursor moves left out).
