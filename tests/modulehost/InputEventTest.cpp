@@ -584,19 +584,42 @@ TEST_F(InputEvent, KeywordListsHoldTheActiveOptionsAndTheAreaWordsOfClassicSelec
   EXPECT_EQ(bare.BuildKeywordText(text, 2, L" "), qorString());
 }
 
-TEST_F(InputEvent, AKeywordAtThePointPromptReachesItsOption) {
-  TEvent* event = start(false);
-  static int field = 0;
+TEST_F(InputEvent, AKeywordAtThePromptReachesItsOptionInEveryPass) {
   static TEventList* list = nullptr;
   list = events;
   eventHook = [](std::int32_t code) {
-    if (code == 1010) field = list->AddField(L"Fang", 0, 0, 1, 1, TStatusBlockField::kSwitch);
+    if (code == 1010) list->AddField(L"Fang", 0, 0, 1, 1, TStatusBlockField::kSwitch);
   };
-  answer({L"Fang<aus>", L"cancel"});
+  for (int mode : {0, 1})
+    for (bool selection : {false, true}) {
+      SCOPED_TRACE(std::to_string(mode) + (selection ? " selection" : " point"));
+      setJigMode(mode);
+      acad::CommandLine::instance().clearTranscript();
+      TEvent* event = start(selection);
+      answer({L"Fang<aus>", L"cancel"});
+      events->Start();
+      EXPECT_EQ(codes(), (Codes{1010, 1016, 1008}));
+      ASSERT_EQ(sent(1016).size(), 1u);
+      EXPECT_EQ(at<double>(sent(1016)[0]->message, 64), 1);
+      // The host's prompts show the message; the jig does not.
+      EXPECT_EQ(transcript().find(L"Fang angeschalten.") != std::wstring::npos, mode == 0);
+      EXPECT_TRUE(event->IsEnded());
+    }
+}
+
+TEST_F(InputEvent, ASwitchToSelectionDuringAPointPromptEndsThePassWithoutAnEvent) {
+  static TEventList* list = nullptr;
+  list = events;
+  eventHook = [](std::int32_t code) {
+    if (code == 1010) list->AddField(L"Wahl", 0, 0, 1, 1, TStatusBlockField::kSwitch);
+    if (code == 1016) list->EnableSelectionEvents();
+  };
+  line(0, 0, 10, 0);
+  TEvent* event = start(false);
+  answer({L"Wahl<aus>", L"5,0", L"cancel"});
   events->Start();
-  EXPECT_EQ(codes(), (Codes{1010, 1016, 1008}));
-  EXPECT_NE(transcript().find(L"Fang angeschalten."), std::wstring::npos);
-  EXPECT_TRUE(event->IsEnded());
+  EXPECT_EQ(codes(), (Codes{1010, 1016, 1007, 1008})) << "the next pass selects";
+  EXPECT_EQ(event->selectionMode, 1);
 }
 
 }  // namespace
