@@ -21,6 +21,7 @@ struct AcGePoint3d;
 
 struct TAcadOpenObj;
 struct TAcadOpenClassAttr;
+struct TObjectParams;
 
 class TKanal {
  public:
@@ -59,6 +60,13 @@ class TKanal {
                             acad::AcGePoint3d& /*minimum*/, acad::AcGePoint3d& /*maximum*/) {
     return false;
   }
+  // The user object linked to a pipe-network part of the document's current
+  // network (connection parts: the connection network); null when the part is
+  // not linked or lies in another network.
+  virtual acad::AcDbObjectId GetPartUsrObject(acad::AcDbObjectId /*part*/) { return {}; }
+  // For a user object that stands for a network element, that element's
+  // parameters; false for any other object.
+  virtual bool GetObjectParams(acad::AcDbObjectId /*usrObject*/, TObjectParams* /*params*/) { return false; }
   // The drawing's pipe networks, the links between parts and their user
   // objects corrected, and the program's data taken from the parts: counts,
   // 0 while the bridge reaches no network.

@@ -80,6 +80,8 @@ TKanal* _GetDbKanal(acad::AcDbDatabase* database) {
   return database ? docData().GetKanal(acad::acDocManagerPtr()->document(database)) : nullptr;
 }
 
+TLand* _GetDocLand(acad::AcApDocument* document) { return document ? docData().GetLand(document) : nullptr; }
+
 void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object) {
   if (acad::AcApDocument* document = database ? acad::acDocManagerPtr()->document(database) : nullptr)
     docData().EndDynamicState(document, object);

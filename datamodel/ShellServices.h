@@ -14,6 +14,7 @@ class AcDbDatabase;
 class TAcadOpenClass;
 class TAcadOpenClassList;
 class TKanal;
+class TLand;
 
 // True when the long-transaction reactor recorded the id as checked out of the
 // database. Without the shell's reactor nothing is recorded: false.
@@ -45,6 +46,9 @@ class TDocDataServices {
   virtual TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) = 0;
   // Null when the document has no state or its state no bridge.
   virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
+  // The document's land bridge (survey points, surfaces, feature lines,
+  // alignments); none until a Civil 3D bridge installs one.
+  virtual TLand* GetLand(acad::AcApDocument* /*document*/) { return nullptr; }
   // Before the object is erased: when it is one of the document's dynamic
   // objects, its dynamic state ends, discarding the changes. Without the
   // shell nothing is dynamic.
@@ -58,4 +62,5 @@ TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
 // The cached class of the id in that document's list; null when there is none.
 TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
 TKanal* _GetDbKanal(acad::AcDbDatabase* database);
+TLand* _GetDocLand(acad::AcApDocument* document);
 void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object);

@@ -370,7 +370,8 @@ int qorDynObjsJig::dynGet() {
           area = kAreaCircle;
         if (area != areaMode_) startArea(area);
       }
-      keywordCallback_(keyword.GetWide());
+      // The messages are not shown here; they are released.
+      acad::acutRelRb(keywordCallback_(keyword.GetWide()));
       result = -5001;
       goOn = true;
     } else if (status == kCancel) {

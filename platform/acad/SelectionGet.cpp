@@ -1,6 +1,8 @@
 // acedSSGet: the selection modes, the entity-type filter and the selection
 // prompt with its scripted answers:
-//   pick x,y                  what lies under the aperture at the point
+//   pick x,y  or  x,y         what lies under the aperture at the point (the
+//                             cursor goes there first)
+//   move x,y                  the cursor moves, the prompt goes on
 //   window x1,y1 x2,y2        wholly inside the rectangle
 //   crossing x1,y1 x2,y2      inside the rectangle or touching it
 //   wpolygon x,y x,y x,y ...  wholly inside the polygon
@@ -155,13 +157,22 @@ int selectByPrompt(const Selection& selection, const PromptModes& modes, const v
       }
       return static_cast<int>(RTREJ);
     }
-    const std::vector<std::wstring> word = words(answer);
+    // The cursor moves to a point given alone, as the host's pick does.
+    AcGePoint3d cursor;
+    const bool move = answer.rfind(L"move ", 0) == 0;
+    if (detail::parsePoint(move ? answer.substr(5) : answer, cursor)) {
+      detail::filteredPoint(cursor);
+      if (move) return detail::kPromptWait;
+    }
+    std::vector<std::wstring> word = words(answer);
+    if (detail::parsePoint(answer, cursor)) word = {L"pick", answer};
     const std::wstring verb = word.empty() ? std::wstring() : hostUpper(word[0]);
     std::vector<AcGePoint2d> points;
     AcDbObjectIdArray found;
     bool valid = readPoints(word, verb == L"HANDLES" ? word.size() : 1, points);
     if (!valid) {
     } else if (verb == L"PICK" && points.size() == 1) {
+      if (!detail::parsePoint(answer, cursor)) detail::filteredPoint({points[0].x, points[0].y, 0});
       found = selection.find(detail::SelectionArea::aperture(points[0]), detail::SelectionRule::kCrossing);
       // Without ":E" a pick takes the entity drawn last of those under it.
       if (!modes.everything && found.length() > 1) found = AcDbObjectIdArray{found.last()};

@@ -18,8 +18,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 constexpr TqorModul kKind = 3;  // the good test module, "qorMod03"
 
@@ -64,8 +63,7 @@ TEST_F(CommandExports, CaptionAndHintMakeTheTextsAndTheLocalName) {
        L"Mod03HaltungDB"},
       {"Suchen", "Suchen", L"Suchen", L"Suchen", L"Suchen", L"Mod03Suchen"},
       {"suchen", "Suchen", L"suchen: Suchen", L"suchen", L"Suchen", L"Mod03Suchen"},
-      {"&Netz laden...", "Netz laden", L"&Netz laden...: Netz laden", L"Netzladen", L"Netzladen",
-       L"Mod03Netzladen"},
+      {"&Netz laden...", "Netz laden", L"&Netz laden...: Netz laden", L"Netzladen", L"Netzladen", L"Mod03Netzladen"},
       {"a....b", "Daten bank", L"a....b: Daten bank", L"a.b", L"DB", L"Mod03DB"},
       {"Export", "Datenbank Export", L"Export: Datenbank Export", L"Export", L"DBExport", L"Mod03DBExport"},
       {"Netz . laden", "", L"Netz . laden: ", L"Netz.laden", L"", L"Mod03Netz.laden"},
@@ -198,14 +196,14 @@ TEST_F(CommandExports, HandlesThatAreNoLiveRecordChangeNothing) {
   EXPECT_TRUE(acad::AlertBox::shown().empty());
 }
 
-TEST_F(CommandExports, EventRegistrationsStackAndGoAgain) {
+TEST_F(CommandExports, ANewRegistrationEndsTheCurrentOne) {
   TEventProcHandle first = CommandRegEventHandler(model, 11);
   TEventProcHandle second = CommandRegEventHandler(model, 22);
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   TEventList* events = instanceOf(document, kKind)->GetEventList();
   EXPECT_EQ(events->GetCurrent(), second);
-  EXPECT_TRUE(first->paused);
+  EXPECT_TRUE(first->IsEnded()) << "never started, so it ends at once";
   EXPECT_EQ(second->userValue, 22);
   EXPECT_GE(acad::acDocManagerPtr()->queuedStrings(), 1u) << "the module's EventStart command";
 
@@ -214,9 +212,11 @@ TEST_F(CommandExports, EventRegistrationsStackAndGoAgain) {
   CommandUnregEventHandler(GetBaseModelHandle(document), second);
   EXPECT_EQ(events->GetCurrent(), second) << "not the kernel's registration";
   CommandUnregEventHandler(model, second);
-  EXPECT_EQ(events->GetCurrent(), first);
-  EXPECT_FALSE(first->paused);
+  EXPECT_EQ(events->GetCurrent(), nullptr) << "the older event is not current again";
   EXPECT_FALSE(events->Contains(second));
+  EXPECT_TRUE(events->Contains(first));
+  CommandUnregEventHandler(model, first);
+  EXPECT_FALSE(events->Contains(first));
   EXPECT_EQ(CommandRegEventHandler(nullptr, 1), nullptr);
   acad::acDocManagerPtr()->executeQueuedStrings();
 }

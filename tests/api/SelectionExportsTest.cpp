@@ -443,10 +443,10 @@ TEST_F(SelectionExports, TheFiltersReachTheRunningEventsAndTheModeEveryEvent) {
   EXPECT_TRUE(running->objKinds.empty() && running->usrClasses.empty());
 
   EventEnableSelectionEvents(model);
-  EXPECT_TRUE(running->selectionInput);
-  EXPECT_TRUE(idle->selectionInput) << "the mode reaches an instance that is not running";
+  EXPECT_EQ(running->selectionMode, 1);
+  EXPECT_EQ(idle->selectionMode, 1) << "the mode reaches an instance that is not running";
   EventEnablePointEvents(model);
-  EXPECT_FALSE(running->selectionInput || idle->selectionInput);
+  EXPECT_FALSE(running->selectionMode || idle->selectionMode);
   FilterSetAll(model);
   FilterSetKindEnabled(model);
   EXPECT_TRUE(FilterGetKindEnabled(model));

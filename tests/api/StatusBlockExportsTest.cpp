@@ -24,7 +24,7 @@ class StatusBlockExports : public qortest::KernelShell {
     ASSERT_NE(event, nullptr);
   }
   // The input machinery runs the registration's input.
-  void run(bool running) { event->running = running; }
+  void run(bool running) { event->ended = running ? 0 : 1; }
 
   ModelHandle model = nullptr;
   TEventProcHandle event = nullptr;

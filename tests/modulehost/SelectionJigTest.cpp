@@ -20,6 +20,7 @@
 #include "interaction/DynamicObjects.h"
 #include "interaction/TaggedObjects.h"
 #include "modulehost/ModulHostFixture.h"
+#include "modulehost/ScriptedEvents.h"
 #include "modulehost/ModulStart.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
@@ -37,12 +38,8 @@ namespace {
 using acad::AcDbObjectId;
 using acad::AcGePoint3d;
 
-template <typename T>
-T at(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  T value{};
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
+using qortest::answer;
+using qortest::at;
 
 short hostVariable(const wchar_t* name) {
   acad::resbuf value{};
@@ -94,18 +91,6 @@ class SelectionJig : public qortest::ModulHostShell {
     p.modulKind = 3;
     p.userValue = kUser;
     return p;
-  }
-
-  // "cancel" cancels, "" is an empty answer, anything else is typed.
-  static void answer(std::initializer_list<const wchar_t*> answers) {
-    for (const wchar_t* text : answers) {
-      if (std::wstring(text) == L"cancel")
-        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kCancel);
-      else if (!*text)
-        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kNone);
-      else
-        acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, text);
-    }
   }
 
   // The events of the given code the module got, in order.

@@ -79,6 +79,7 @@ QOR_MODULE_ENTRY void ModulEvent(void* model, std::uint8_t* message) {
   }
   if (modjournal::behaviour().leaveOption >= 0)
     message[28] = static_cast<std::uint8_t>(modjournal::behaviour().leaveOption);
+  if (modjournal::behaviour().onEvent) modjournal::behaviour().onEvent(code, message);
 }
 
 QOR_MODULE_ENTRY bool ModulTranslateMsg(void* model, void* /*message*/) {

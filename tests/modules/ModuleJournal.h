@@ -29,6 +29,10 @@ struct Behaviour {
   bool exitResult = true;
   // The option byte ModulEvent leaves in the record; -1 leaves it as sent.
   int leaveOption = -1;
+  // Called by ModulEvent after the option above with the event's code and the
+  // record, whose option byte (offset 28) it may change; the module's calls
+  // back into the kernel go here too.
+  void (*onEvent)(std::int32_t code, std::uint8_t* message) = nullptr;
   bool canTransform = false;
   std::uint8_t stopByte = 0;
   bool translateResult = false;

@@ -10,7 +10,11 @@
  *                            probe's list in this document holds n records
  *   EventAnswer <code> <v>   answers every later event of that code with v
  * The probe prints every module event it receives, "event <code> data 0x...",
- * and "event 1003 slot <N>" when the record of slot N that Fill added runs. */
+ * and "event 1003 slot <N>" when the record of slot N that Fill added runs.
+ * The events of an input event follow with their fields: "event 1010 user
+ * <u>", "event 1005 (x,y,z) user <u>" (1006 alike), "event 1007 count <n>
+ * (x,y,z) user <u>", "event 1008 user <u>", "event 1016 field <id> value <v>
+ * locked <l> user <u>". */
 #include <ctype.h>
 #include <inttypes.h>
 #include <stdarg.h>
@@ -49,6 +53,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeSolidBindings,
     probeLayerBindings,
     probeDrawingBindings,
+    probeEventBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
@@ -438,6 +443,44 @@ PROBE_ENTRY bool ModulTranslateMsg(ModelHandle model, void* message) {
   return false;
 }
 
+/* The fields of an input event's module event; its user value travels as the data. */
+static void probeSayInputEvent(int32_t code, const uint8_t* message) {
+  int64_t user = 0;
+  memcpy(&user, message + 16, sizeof user);
+  double point[3];
+  memcpy(point, message + 56, sizeof point);
+  char line[160];
+  switch (code) {
+    case 1010:
+    case 1008:
+      snprintf(line, sizeof line, "event %d user %" PRId64, (int)code, user);
+      break;
+    case 1005:
+    case 1006:
+      snprintf(line, sizeof line, "event %d (%g,%g,%g) user %" PRId64, (int)code, point[0], point[1], point[2], user);
+      break;
+    case 1007: {
+      int32_t count = 0;
+      memcpy(&count, message + 88, sizeof count);
+      snprintf(line, sizeof line, "event 1007 count %d (%g,%g,%g) user %" PRId64, (int)count, point[0], point[1],
+               point[2], user);
+      break;
+    }
+    case 1016: {
+      int32_t field = 0;
+      double value = 0;
+      memcpy(&field, message + 56, sizeof field);
+      memcpy(&value, message + 64, sizeof value);
+      snprintf(line, sizeof line, "event 1016 field %d value %g locked %d user %" PRId64, (int)field, value,
+               (int)message[72], user);
+      break;
+    }
+    default:
+      return;
+  }
+  probeSay(line);
+}
+
 PROBE_ENTRY void ModulEvent(ModelHandle model, uint8_t* message) {
   int32_t code = 0;
   void* data = NULL;
@@ -446,6 +489,7 @@ PROBE_ENTRY void ModulEvent(ModelHandle model, uint8_t* message) {
   char line[128];
   snprintf(line, sizeof line, "event %d data 0x%" PRIxPTR, (int)code, (uintptr_t)data);
   probeSay(line);
+  probeSayInputEvent(code, message);
   for (int i = 0; i < answerCount; ++i)
     if (answers[i].code == code) message[28] = answers[i].answer;
   if (code != 1003) return;
