@@ -21,6 +21,7 @@
 #include "interaction/DynamicObjects.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ge/GePoint3d.h"
+#include "platform/acad/ge/GeScale3d.h"
 
 namespace acad {
 class AcDbEntity;
@@ -104,6 +105,10 @@ struct TArcAngles {
   double endAngle;
 };
 TArcAngles _ArcAnglesOf(const acad::AcGeVector3d& normal, const acad::AcGeVector3d& startVector, double sweep);
+
+// The scale of a new symbol reference: a factor that is zero within 1e-8
+// becomes 1, so that no reference is made flat by a scale left out.
+acad::AcGeScale3d _SymbolScaleOf(double sx, double sy, double sz);
 
 // The live matrix of a handle; null for a handle TransMatCreate did not give
 // out or that was freed.

@@ -101,3 +101,4 @@ extern const ProbeBinding probeResourceBindings[]; /* ProbeResources.c */
 extern const ProbeBinding probeSolidBindings[]; /* ProbeSolids.c */
 extern const ProbeBinding probeLayerBindings[]; /* ProbeLayers.c */
 extern const ProbeBinding probeDrawingBindings[]; /* ProbeDrawing.c */
+extern const ProbeBinding probeElementBindings[]; /* ProbeElements.c */

@@ -49,6 +49,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeSolidBindings,
     probeLayerBindings,
     probeDrawingBindings,
+    probeElementBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
