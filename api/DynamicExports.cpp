@@ -19,25 +19,6 @@ using acad::AcGeVector3d;
 
 namespace {
 
-template <class T, class V>
-void put(T* out, const V& value) {
-  if (out) *out = value;
-}
-
-template <class... T>
-bool given(const T*... records) {
-  return ((records != nullptr) && ...);
-}
-
-AcGePoint3dArray pointsOf(const TCADVec3* points, int count) {
-  AcGePoint3dArray array;
-  array.setLogicalLength(count);
-  for (int i = 0; i < count; ++i) array[i] = _PointOf(points[i]);
-  return array;
-}
-
-bool listGiven(const void* items, int count) { return count >= 0 && (items || count == 0); }
-
 // A creating export: work(document, kind) gives the new dynamic object.
 template <class Work>
 TObjectHandle dynStoExport(TExportName name, ModelHandle model, bool argumentsGiven, Work&& work) {
@@ -101,8 +82,8 @@ TObjectHandle DynObjectStoLine(ModelHandle model, double x1, double y1, double z
 
 TObjectHandle DynObjectStoPolygon(ModelHandle model, int type, const TCADVec3* points, int count, int closed,
                                   const TObjectParams* params) {
-  return dynStoExport("DynObjectStoPolygon", model, listGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
-    AcGePoint3dArray copy = pointsOf(points, count);
+  return dynStoExport("DynObjectStoPolygon", model, _ListGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
+    AcGePoint3dArray copy = _PointArrayOf(points, count);
     return _DynObjectStoPolygon(kind, document, type, copy, closed != 0, params);
   });
 }
@@ -144,14 +125,14 @@ bool DynObjectGetLine(ModelHandle model, TObjectHandle object, TCADVec3* start, 
   const bool read = dynExport("DynObjectGetLine", model, true, false,
                               [&](AcApDocument* document) { return _DynObjectGetLine(document, object, a, b); });
   if (read) {
-    put(start, _RecordOf(a));
-    put(end, _RecordOf(b));
+    _PutOutput(start, _RecordOf(a));
+    _PutOutput(end, _RecordOf(b));
   }
   return read;
 }
 
 bool DynObjectSetLine(ModelHandle model, TObjectHandle object, const TCADVec3* start, const TCADVec3* end) {
-  return dynExport("DynObjectSetLine", model, given(start, end), false, [&](AcApDocument* document) {
+  return dynExport("DynObjectSetLine", model, _RecordsGiven(start, end), false, [&](AcApDocument* document) {
     return _DynObjectSetLine(document, object, _PointOf(*start), _PointOf(*end));
   });
 }
@@ -164,8 +145,8 @@ int DynObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, 
     return _DynObjectGetPolygon(document->database(), object, kind, list, isClosed);
   });
   if (count > 0) {
-    put(type, kind);
-    put(closed, static_cast<std::uint8_t>(isClosed));
+    _PutOutput(type, kind);
+    _PutOutput(closed, static_cast<std::uint8_t>(isClosed));
     if (points)
       for (int i = 0; i < list.length(); ++i) points[i] = _RecordOf(list[i]);
   }
@@ -174,8 +155,8 @@ int DynObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, 
 
 bool DynObjectSetPolygon(ModelHandle model, TObjectHandle object, uint8_t type, const TCADVec3* points, int count,
                          int closed) {
-  return dynExport("DynObjectSetPolygon", model, listGiven(points, count), false, [&](AcApDocument* document) {
-    AcGePoint3dArray copy = pointsOf(points, count);
+  return dynExport("DynObjectSetPolygon", model, _ListGiven(points, count), false, [&](AcApDocument* document) {
+    AcGePoint3dArray copy = _PointArrayOf(points, count);
     return _DynObjectSetPolygon(document->database(), object, type, copy, closed != 0);
   });
 }
@@ -187,18 +168,13 @@ bool DynObjectGetArc(ModelHandle model, TObjectHandle object, TCADVec3* center, 
   double angle = 0;
   const bool read = dynExport("DynObjectGetArc", model, true, false,
                               [&](AcApDocument* document) { return _DynObjectGetArc(document, object, c, n, s, angle); });
-  if (read) {
-    put(center, _RecordOf(c));
-    put(normal, _RecordOf(n));
-    put(startVector, _RecordOf(s));
-    put(sweep, angle);
-  }
+  if (read) _PutArc(center, normal, startVector, sweep, c, n, s, angle);
   return read;
 }
 
 bool DynObjectSetArc(ModelHandle model, TObjectHandle object, const TCADVec3* center, const TCADVec3* normal,
                      const TCADVec3* startVector, double sweep) {
-  return dynExport("DynObjectSetArc", model, given(center, normal, startVector), false, [&](AcApDocument* document) {
+  return dynExport("DynObjectSetArc", model, _RecordsGiven(center, normal, startVector), false, [&](AcApDocument* document) {
     return _DynObjectSetArc(document, object, _PointOf(*center), _VectorOf(*normal), _VectorOf(*startVector), sweep);
   });
 }
@@ -212,18 +188,13 @@ bool DynObjectGetSymbol(ModelHandle model, TObjectHandle object, TCADVec3* posit
   const bool read = dynExport("DynObjectGetSymbol", model, true, false, [&](AcApDocument* document) {
     return _DynObjectGetSymbol(document, object, p, s, d, block);
   });
-  if (read) {
-    put(position, _RecordOf(p));
-    put(scale, TCADVec3{s.sx, s.sy, s.sz});
-    put(direction, _RecordOf(d));
-    put(symbol, _ObjectIdHandle(block));
-  }
+  if (read) _PutSymbol(position, scale, direction, symbol, p, s, d, block);
   return read;
 }
 
 bool DynObjectSetSymbol(ModelHandle model, TObjectHandle object, const TCADVec3* position, const TCADVec3* scale,
                         const TCADVec3* direction) {
-  return dynExport("DynObjectSetSymbol", model, given(position, scale, direction), false, [&](AcApDocument* document) {
+  return dynExport("DynObjectSetSymbol", model, _RecordsGiven(position, scale, direction), false, [&](AcApDocument* document) {
     return _DynObjectSetSymbol(document, object, _PointOf(*position), AcGeScale3d(scale->x, scale->y, scale->z),
                                _VectorOf(*direction));
   });
@@ -243,7 +214,7 @@ bool DynObjectSetTextText(ModelHandle model, TObjectHandle object, const char* t
 
 bool DynObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* position,
                          const TCADVec3* directionPoint, const TCADVec3* normal, const TCADVec3* alignment) {
-  return dynExport("DynObjectSetTextPos", model, given(position, directionPoint, normal, alignment), false,
+  return dynExport("DynObjectSetTextPos", model, _RecordsGiven(position, directionPoint, normal, alignment), false,
                    [&](AcApDocument* document) {
                      const AcGePoint3d p = _PointOf(*position);
                      return _DynObjectSetTextPos(document, object, p, _PointOf(*directionPoint) - p,
@@ -256,7 +227,7 @@ bool DynObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio,
   const bool read = dynExport("DynObjectGetRatPoint", model, true, false, [&](AcApDocument* document) {
     return _DynObjectGetRatPoint(document->database(), object, ratio, at);
   });
-  if (read) put(point, _RecordOf(at));
+  if (read) _PutOutput(point, _RecordOf(at));
   return read;
 }
 

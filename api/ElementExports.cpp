@@ -43,37 +43,9 @@ namespace {
 
 AcDbObjectId idOf(TObjectHandle object) { return _HandleObjectId(object); }
 
-// An output the caller may leave out.
-template <class T, class V>
-void put(T* out, const V& value) {
-  if (out) *out = value;
-}
-
-// Every given record is present.
-template <class... T>
-bool given(const T*... records) {
-  return ((records != nullptr) && ...);
-}
-
 void copyPoints(const AcGePoint3dArray& points, TCADVec3* dst) {
   if (!dst) return;
   for (int i = 0; i < points.length(); ++i) dst[i] = _RecordOf(points[i]);
-}
-
-AcGePoint3dArray pointsOf(const TCADVec3* points, int count) {
-  AcGePoint3dArray array;
-  array.setLogicalLength(count);
-  for (int i = 0; i < count; ++i) array[i] = _PointOf(points[i]);
-  return array;
-}
-
-bool listGiven(const void* items, int count) { return count >= 0 && (items || count == 0); }
-
-AcDbObjectIdArray idsWithoutNull(const TObjectHandle* handles, int count) {
-  AcDbObjectIdArray ids;
-  for (int i = 0; i < count; ++i)
-    if (handles[i]) ids.append(_HandleObjectId(handles[i]));
-  return ids;
 }
 
 // A model export whose element may be a dynamic object: dynamic(handle,
@@ -105,13 +77,13 @@ bool ObjectGetPoint(ModelHandle model, TObjectHandle object, TCADVec3* position)
       "ObjectGetPoint", model, object, true, false,
       [&](TDynObjHandle handle, AcApDocument* document) { return _DynObjectGetPoint(document, handle, point); },
       [&](AcApDocument* document) { return _ObjectGetPoint(document, idOf(object), point); });
-  if (read) put(position, _RecordOf(point));
+  if (read) _PutOutput(position, _RecordOf(point));
   return read;
 }
 
 bool ObjectSetPoint(ModelHandle model, TObjectHandle object, const TCADVec3* position) {
   return dynamicExport(
-      "ObjectSetPoint", model, object, given(position), false,
+      "ObjectSetPoint", model, object, _RecordsGiven(position), false,
       [&](TDynObjHandle handle, AcApDocument* document) {
         return _DynObjectSetPoint(document, handle, _PointOf(*position));
       },
@@ -125,15 +97,15 @@ bool ObjectGetLine(ModelHandle model, TObjectHandle object, TCADVec3* start, TCA
       [&](TDynObjHandle handle, AcApDocument* document) { return _DynObjectGetLine(document, handle, first, last); },
       [&](AcApDocument* document) { return _ObjectGetLine(document, idOf(object), first, last); });
   if (read) {
-    put(start, _RecordOf(first));
-    put(end, _RecordOf(last));
+    _PutOutput(start, _RecordOf(first));
+    _PutOutput(end, _RecordOf(last));
   }
   return read;
 }
 
 bool ObjectSetLine(ModelHandle model, TObjectHandle object, const TCADVec3* start, const TCADVec3* end) {
   return dynamicExport(
-      "ObjectSetLine", model, object, given(start, end), false,
+      "ObjectSetLine", model, object, _RecordsGiven(start, end), false,
       [&](TDynObjHandle handle, AcApDocument* document) {
         return _DynObjectSetLine(document, handle, _PointOf(*start), _PointOf(*end));
       },
@@ -149,19 +121,14 @@ bool ObjectGetArc(ModelHandle model, TObjectHandle object, TCADVec3* center, TCA
       "ObjectGetArc", model, object, true, false,
       [&](TDynObjHandle handle, AcApDocument* document) { return _DynObjectGetArc(document, handle, c, n, s, angle); },
       [&](AcApDocument* document) { return _ObjectGetArc(document, idOf(object), c, n, s, angle); });
-  if (read) {
-    put(center, _RecordOf(c));
-    put(normal, _RecordOf(n));
-    put(startVector, _RecordOf(s));
-    put(sweep, angle);
-  }
+  if (read) _PutArc(center, normal, startVector, sweep, c, n, s, angle);
   return read;
 }
 
 bool ObjectSetArc(ModelHandle model, TObjectHandle object, const TCADVec3* center, const TCADVec3* normal,
                   const TCADVec3* startVector, double sweep) {
   return dynamicExport(
-      "ObjectSetArc", model, object, given(center, normal, startVector), false,
+      "ObjectSetArc", model, object, _RecordsGiven(center, normal, startVector), false,
       [&](TDynObjHandle handle, AcApDocument* document) {
         return _DynObjectSetArc(document, handle, _PointOf(*center), _VectorOf(*normal), _VectorOf(*startVector),
                                 sweep);
@@ -181,19 +148,19 @@ bool ObjectGetEllipse(ModelHandle model, TObjectHandle object, TCADVec3* center,
     return _ObjectGetEllipse(document, idOf(object), c, n, major, minor, start, end);
   });
   if (read) {
-    put(center, _RecordOf(c));
-    put(normal, _RecordOf(n));
-    put(majorAxis, _RecordOf(major));
-    put(minorRadius, minor);
-    put(startAngle, start);
-    put(sweep, end - start);
+    _PutOutput(center, _RecordOf(c));
+    _PutOutput(normal, _RecordOf(n));
+    _PutOutput(majorAxis, _RecordOf(major));
+    _PutOutput(minorRadius, minor);
+    _PutOutput(startAngle, start);
+    _PutOutput(sweep, end - start);
   }
   return read;
 }
 
 bool ObjectSetEllipse(ModelHandle model, TObjectHandle object, const TCADVec3* center, const TCADVec3* normal,
                       const TCADVec3* majorAxis, double minorRadius, double startAngle, double sweep) {
-  return elementExport("ObjectSetEllipse", model, given(center, normal, majorAxis), false, [&](AcApDocument* document) {
+  return elementExport("ObjectSetEllipse", model, _RecordsGiven(center, normal, majorAxis), false, [&](AcApDocument* document) {
     return _ObjectSetEllipse(document, idOf(object), _PointOf(*center), _VectorOf(*normal), _VectorOf(*majorAxis),
                              minorRadius, startAngle, startAngle + sweep);
   });
@@ -211,15 +178,15 @@ bool getLinear(TExportName name, GetLinear get, ModelHandle model, TObjectHandle
   const bool read =
       elementExport(name, model, true, false, [&](AcApDocument* document) { return get(document, idOf(object), point, unit); });
   if (read) {
-    put(base, _RecordOf(point));
-    put(direction, _RecordOf(unit));
+    _PutOutput(base, _RecordOf(point));
+    _PutOutput(direction, _RecordOf(unit));
   }
   return read;
 }
 
 bool setLinear(TExportName name, SetLinear set, ModelHandle model, TObjectHandle object, const TCADVec3* base,
                const TCADVec3* direction) {
-  return elementExport(name, model, given(base, direction), false, [&](AcApDocument* document) {
+  return elementExport(name, model, _RecordsGiven(base, direction), false, [&](AcApDocument* document) {
     return set(document, idOf(object), _PointOf(*base), _VectorOf(*direction));
   });
 }
@@ -244,7 +211,7 @@ bool ObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio, TC
   const bool read = elementExport("ObjectGetRatPoint", model, object != nullptr, false, [&](AcApDocument* document) {
     return _ObjectGetRatPoint(document->database(), idOf(object), ratio, at);
   });
-  if (read) put(point, _RecordOf(at));
+  if (read) _PutOutput(point, _RecordOf(at));
   return read;
 }
 
@@ -253,7 +220,7 @@ bool ObjectGetRatio(ModelHandle model, TObjectHandle object, const TCADVec3* poi
   const bool read = elementExport("ObjectGetRatio", model, object && point, false, [&](AcApDocument* document) {
     return _ObjectGetRatio(document->database(), idOf(object), _PointOf(*point), value);
   });
-  if (read) put(ratio, value);
+  if (read) _PutOutput(ratio, value);
   return read;
 }
 
@@ -266,7 +233,7 @@ bool measureExport(TExportName name, Measure measure, ModelHandle model, TObject
   double measured = 0;
   const bool read = elementExport(name, model, object != nullptr, false,
                                   [&](AcApDocument* document) { return measure(document, idOf(object), measured); });
-  put(value, read ? measured : 0.0);
+  _PutOutput(value, read ? measured : 0.0);
   return read;
 }
 
@@ -295,8 +262,8 @@ int ObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, TCA
       },
       [&](AcApDocument* document) { return _ObjectGetPolygon(document->database(), idOf(object), kind, list, isClosed); });
   if (count > 0) {
-    put(type, kind);
-    put(closed, static_cast<std::uint8_t>(isClosed));
+    _PutOutput(type, kind);
+    _PutOutput(closed, static_cast<std::uint8_t>(isClosed));
     copyPoints(list, points);
   }
   return count;
@@ -305,13 +272,13 @@ int ObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, TCA
 bool ObjectSetPolygon(ModelHandle model, TObjectHandle object, uint8_t type, const TCADVec3* points, int count,
                       int closed) {
   return dynamicExport(
-      "ObjectSetPolygon", model, object, listGiven(points, count), false,
+      "ObjectSetPolygon", model, object, _ListGiven(points, count), false,
       [&](TDynObjHandle handle, AcApDocument* document) {
-        AcGePoint3dArray list = pointsOf(points, count);
+        AcGePoint3dArray list = _PointArrayOf(points, count);
         return _DynObjectSetPolygon(document->database(), handle, type, list, closed != 0);
       },
       [&](AcApDocument* document) {
-        AcGePoint3dArray list = pointsOf(points, count);
+        AcGePoint3dArray list = _PointArrayOf(points, count);
         return _ObjectSetPolygon(document->database(), idOf(object), type, list, closed != 0);
       });
 }
@@ -332,15 +299,15 @@ int ObjectGetFillPolygon(ModelHandle model, TObjectHandle object, TCADVec3* poin
     return _ObjectGetFillPolygon(document, idOf(object), list, filled);
   });
   if (count > 0) {
-    put(fill, filled);
+    _PutOutput(fill, filled);
     copyPoints(list, points);
   }
   return count;
 }
 
 bool ObjectSetFillPolygon(ModelHandle model, TObjectHandle object, const TCADVec3* points, int count, int fill) {
-  return elementExport("ObjectSetFillPolygon", model, listGiven(points, count), false, [&](AcApDocument* document) {
-    return _ObjectSetFillPolygon(document, idOf(object), pointsOf(points, count), fill != 0);
+  return elementExport("ObjectSetFillPolygon", model, _ListGiven(points, count), false, [&](AcApDocument* document) {
+    return _ObjectSetFillPolygon(document, idOf(object), _PointArrayOf(points, count), fill != 0);
   });
 }
 
@@ -363,17 +330,17 @@ int ObjectGetAreaLoop(ModelHandle model, TObjectHandle object, int loop, TObject
 }
 
 int ObjectAddAreaLoop(ModelHandle model, TObjectHandle object, const TObjectHandle* boundary, int count) {
-  return elementExport("ObjectAddAreaLoop", model, object && listGiven(boundary, count), -1,
+  return elementExport("ObjectAddAreaLoop", model, object && _ListGiven(boundary, count), -1,
                        [&](AcApDocument* document) {
-                         AcDbObjectIdArray ids = idsWithoutNull(boundary, count);
+                         AcDbObjectIdArray ids = _IdsWithoutNull(boundary, count);
                          return _ObjectAddAreaLoop(document->database(), idOf(object), ids);
                        });
 }
 
 bool ObjectSetAreaLoop(ModelHandle model, TObjectHandle object, int loop, const TObjectHandle* boundary, int count) {
-  return elementExport("ObjectSetAreaLoop", model, object && listGiven(boundary, count), false,
+  return elementExport("ObjectSetAreaLoop", model, object && _ListGiven(boundary, count), false,
                        [&](AcApDocument* document) {
-                         AcDbObjectIdArray ids = idsWithoutNull(boundary, count);
+                         AcDbObjectIdArray ids = _IdsWithoutNull(boundary, count);
                          // The boundary stays above the fill, as when the area was made.
                          return _ObjectSetAreaLoop(document->database(), idOf(object), loop, ids, 1);
                        });
@@ -383,7 +350,7 @@ bool ObjectGetAreaFillMode(ModelHandle model, TObjectHandle object, uint8_t* mod
   TCADAreaFillMode value = 0;
   const bool read = elementExport("ObjectGetAreaFillMode", model, object != nullptr, false,
                                   [&](AcApDocument* document) { return _ObjectGetAreaFillMode(document, idOf(object), value); });
-  if (read) put(mode, value);
+  if (read) _PutOutput(mode, value);
   return read;
 }
 
@@ -403,17 +370,17 @@ bool ObjectGetAreaHatchStyle(ModelHandle model, TObjectHandle object, int* index
                                     return _ObjectGetAreaHatchStyle(document, idOf(object), category, name, o, d, n);
                                   });
   if (read) {
-    put(index, _HatchGetHatchByName(category, name));
-    put(origin, _RecordOf(o));
-    put(direction, _RecordOf(d));
-    put(normal, _RecordOf(n));
+    _PutOutput(index, _HatchGetHatchByName(category, name));
+    _PutOutput(origin, _RecordOf(o));
+    _PutOutput(direction, _RecordOf(d));
+    _PutOutput(normal, _RecordOf(n));
   }
   return read;
 }
 
 bool ObjectSetAreaHatchStyle(ModelHandle model, TObjectHandle object, int index, const TCADVec3* origin,
                              const TCADVec3* direction, const TCADVec3* normal) {
-  return elementExport("ObjectSetAreaHatchStyle", model, object && given(origin, direction, normal), false,
+  return elementExport("ObjectSetAreaHatchStyle", model, object && _RecordsGiven(origin, direction, normal), false,
                        [&](AcApDocument* document) {
                          return _ObjectSetAreaHatchStyle(document, idOf(object), _HatchGetKategorie(index),
                                                          _HatchGetName(index), _PointOf(*origin),
@@ -431,9 +398,9 @@ bool ObjectGetAreaProjection(ModelHandle model, TObjectHandle object, uint8_t* m
                                     return _ObjectGetAreaProjection(document, idOf(object), value, o, n);
                                   });
   if (read) {
-    put(mode, value);
-    put(origin, _RecordOf(o));
-    put(normal, _RecordOf(n));
+    _PutOutput(mode, value);
+    _PutOutput(origin, _RecordOf(o));
+    _PutOutput(normal, _RecordOf(n));
   }
   return read;
 }
@@ -455,9 +422,9 @@ bool ObjectGetAreaProperties(ModelHandle model, TObjectHandle object, double* ar
     return _ObjectGetAreaProperties(document, idOf(object), a, p, c);
   });
   if (read) {
-    put(area, a);
-    put(perimeter, p);
-    put(centroid, _RecordOf(c));
+    _PutOutput(area, a);
+    _PutOutput(perimeter, p);
+    _PutOutput(centroid, _RecordOf(c));
   }
   return read;
 }
@@ -490,7 +457,7 @@ bool ObjectGetTextTextStyle(ModelHandle model, TObjectHandle object, TObjectHand
   const bool opened = elementExport("ObjectGetTextTextStyle", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetTextTextStyle(document, idOf(object), id);
   });
-  put(style, _ObjectIdHandle(id));
+  _PutOutput(style, _ObjectIdHandle(id));
   return opened;
 }
 
@@ -504,7 +471,7 @@ bool ObjectGetTextPara(ModelHandle model, TObjectHandle object, TTextParams* tex
   TTextParams read{};
   const bool ok = elementExport("ObjectGetTextPara", model, object != nullptr, false,
                                 [&](AcApDocument* document) { return _ObjectGetTextPara(document, idOf(object), read); });
-  if (ok) put(textParams, read);
+  if (ok) _PutOutput(textParams, read);
   return ok;
 }
 
@@ -524,17 +491,17 @@ bool ObjectGetTextPos(ModelHandle model, TObjectHandle object, TCADVec3* positio
       [&](TDynObjHandle handle, AcApDocument* document) { return _DynObjectGetTextPos(document, handle, p, d, n, a); },
       [&](AcApDocument* document) { return _ObjectGetTextPos(document, idOf(object), p, d, n, a); });
   if (read) {
-    put(position, _RecordOf(p));
-    put(directionPoint, _RecordOf(p + d));
-    put(normal, _RecordOf(n));
-    put(alignment, _RecordOf(a));
+    _PutOutput(position, _RecordOf(p));
+    _PutOutput(directionPoint, _RecordOf(p + d));
+    _PutOutput(normal, _RecordOf(n));
+    _PutOutput(alignment, _RecordOf(a));
   }
   return read;
 }
 
 bool ObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* position,
                       const TCADVec3* directionPoint, const TCADVec3* normal, const TCADVec3* alignment) {
-  const bool complete = given(position, directionPoint, normal, alignment);
+  const bool complete = _RecordsGiven(position, directionPoint, normal, alignment);
   return dynamicExport(
       "ObjectSetTextPos", model, object, complete, false,
       [&](TDynObjHandle handle, AcApDocument* document) {
@@ -556,9 +523,9 @@ bool ObjectGetTextRect(ModelHandle model, TObjectHandle object, TCADVec3* corner
     return _ObjectGetTextRect(document->database(), idOf(object), base, first, second);
   });
   if (read) {
-    put(corner, _RecordOf(base));
-    put(along, _RecordOf(first));
-    put(up, _RecordOf(second));
+    _PutOutput(corner, _RecordOf(base));
+    _PutOutput(along, _RecordOf(first));
+    _PutOutput(up, _RecordOf(second));
   }
   return read;
 }
@@ -573,15 +540,15 @@ bool ObjectGetTextBannerPos(ModelHandle model, TObjectHandle object, TCADVec3* p
       },
       [&](AcApDocument* document) { return _ObjectGetTextBannerPos(document, idOf(object), at, visible); });
   if (read) {
-    put(point, _RecordOf(at));
-    put(shown, static_cast<std::uint8_t>(visible));
+    _PutOutput(point, _RecordOf(at));
+    _PutOutput(shown, static_cast<std::uint8_t>(visible));
   }
   return read;
 }
 
 bool ObjectSetTextBannerPos(ModelHandle model, TObjectHandle object, const TCADVec3* point, int show) {
   return dynamicExport(
-      "ObjectSetTextBannerPos", model, object, given(point), false,
+      "ObjectSetTextBannerPos", model, object, _RecordsGiven(point), false,
       [&](TDynObjHandle handle, AcApDocument* document) {
         return _DynObjectSetTextBannerPos(document, handle, _PointOf(*point), show != 0);
       },
@@ -596,9 +563,9 @@ bool ObjectGetTextBannerLine(ModelHandle model, TObjectHandle object, TCADVec3* 
   const bool read = elementExport("ObjectGetTextBannerLine", model, true, false,
                                   [&](AcApDocument* document) { return _ObjectGetTextBannerLine(document, idOf(object), a, b, c); });
   if (read) {
-    put(first, _RecordOf(a));
-    put(middle, _RecordOf(b));
-    put(last, _RecordOf(c));
+    _PutOutput(first, _RecordOf(a));
+    _PutOutput(middle, _RecordOf(b));
+    _PutOutput(last, _RecordOf(c));
   }
   return read;
 }
@@ -614,7 +581,7 @@ bool ObjectGetImage(ModelHandle model, TObjectHandle object, double* originX, do
   });
   if (read) {
     double* const outputs[] = {originX, originY, originZ, sideX, sideY, sideZ, widthX, widthY, widthZ, height};
-    for (int i = 0; i < 10; ++i) put(outputs[i], v[i]);
+    for (int i = 0; i < 10; ++i) _PutOutput(outputs[i], v[i]);
   }
   return read;
 }
@@ -627,10 +594,10 @@ bool ObjectGetImageParams(ModelHandle model, TObjectHandle object, uint8_t* tran
     return _ObjectGetImageParams(document, idOf(object), t, b, f, c);
   });
   if (read) {
-    put(transparent, t);
-    put(background, b);
-    put(frame, f);
-    put(color, c);
+    _PutOutput(transparent, t);
+    _PutOutput(background, b);
+    _PutOutput(frame, f);
+    _PutOutput(color, c);
   }
   return read;
 }
@@ -651,11 +618,11 @@ bool ObjectGetImageInfo(ModelHandle model, TObjectHandle object, int* width, int
     return _ObjectGetImageInfo(document, idOf(object), w, h, b, s, cached);
   });
   if (read) {
-    put(width, w);
-    put(height, h);
-    put(bits, b);
-    put(size, static_cast<int>(s));
-    put(cachedSize, static_cast<int>(cached));
+    _PutOutput(width, w);
+    _PutOutput(height, h);
+    _PutOutput(bits, b);
+    _PutOutput(size, static_cast<int>(s));
+    _PutOutput(cachedSize, static_cast<int>(cached));
   }
   return read;
 }
@@ -669,7 +636,7 @@ bool ObjectGetImageGeoRef(ModelHandle model, TObjectHandle object, double* origi
   if (!read) o = AcGePoint3d(), u = v = AcGeVector3d();
   const double values[] = {o.x, o.y, o.z, u.x, u.y, u.z, v.x, v.y, v.z};
   double* const outputs[] = {originX, originY, originZ, uX, uY, uZ, vX, vY, vZ};
-  for (int i = 0; i < 9; ++i) put(outputs[i], values[i]);
+  for (int i = 0; i < 9; ++i) _PutOutput(outputs[i], values[i]);
   return read;
 }
 

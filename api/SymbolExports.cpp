@@ -20,11 +20,6 @@ using acad::AcGeVector3d;
 
 namespace {
 
-template <class T, class V>
-void put(T* out, const V& value) {
-  if (out) *out = value;
-}
-
 double factorOf(double c) { return std::fabs(c) < 1e-8 ? 1.0 : c; }
 
 AcGeScale3d scaleOf(const TCADVec3& v) { return {v.x, v.y, v.z}; }
@@ -68,12 +63,7 @@ bool ObjectGetSymbol(ModelHandle model, TObjectHandle reference, TCADVec3* point
         [&](TDynObjHandle handle) { return _DynObjectGetSymbol(document, handle, p, s, r, block); },
         [&] { return _ObjectGetSymbol(document, _HandleObjectId(reference), p, s, r, block); });
   });
-  if (read) {
-    put(point, _RecordOf(p));
-    put(scale, TCADVec3{s.sx, s.sy, s.sz});
-    put(rotation, _RecordOf(r));
-    put(symbol, _ObjectIdHandle(block));
-  }
+  if (read) _PutSymbol(point, scale, rotation, symbol, p, s, r, block);
   return read;
 }
 

@@ -12,6 +12,8 @@
 
 #include "ObjectExportsFixture.h"
 #include "elements/HatchPatterns.h"
+#include "platform/acad/DbAttributes.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
 #include "platform/com/HostApplication.h"
 #include "platform/win/CodePage.h"
@@ -164,6 +166,46 @@ TEST_F(ElementExportsDxf, SettersReadBackByEzdxf) {
   std::sort(got.begin(), got.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(got, expected);
+}
+
+// A reference with two attributes expanded with the values as one text: the
+// drawing gains the parts and one multi-line text of the values joined by
+// "\N", all in one new group, and ezdxf audits it clean.
+TEST_F(ElementExportsDxf, ExpandedSymbolWithOneTextReadByEzdxf) {
+  const TObjectHandle pieces[] = {ObjectStoLine(model, 0, 0, 0, 2, 0, 0, nullptr),
+                                  ObjectStoArc(model, 0, 0, 0, 0, 0, 1, 1, 0, 0, 360, nullptr)};
+  const TObjectHandle symbol = SybCreateSymbolDirectly(model, "Kanal", "Schacht", pieces, 2, 0, 0, 0);
+  const TObjectHandle reference = ObjectStoSymbol(model, symbol, 100, 50, 0, 1, 1, 1, 0, 0, 0, nullptr);
+  ASSERT_NE(reference, nullptr);
+  AcDbBlockReference* open = nullptr;
+  ASSERT_EQ(acdbOpenObject(open, _HandleObjectId(reference), kForWrite), eOk);
+  const std::pair<const wchar_t*, const wchar_t*> attributes[] = {{L"SCHACHT", L"S12"}, {L"DN", L"300"}};
+  double y = 50;
+  for (const auto& [tag, value] : attributes) {
+    auto* attribute = new AcDbAttribute({101.5, y--, 0}, value, tag);
+    AcDbObjectId id;
+    EXPECT_EQ(open->appendAttribute(id, attribute), eOk);
+    attribute->close();
+  }
+  open->close();
+  const TCADVec3 offset{-2, 3, 0};
+  const TObjectHandle group = ObjectExpandSymbolEx2(model, reference, false, false, true, &offset, false);
+  ASSERT_NE(group, nullptr);
+
+  const char script[] = R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1])
+print('audit', len(doc.audit().errors))
+for name, group in doc.groups:
+    print('GROUP', ' '.join(sorted(m.dxftype() for m in group)))
+    for m in group:
+        if m.dxftype() == 'MTEXT': print('TEXT', m.text)
+)";
+  const std::string path = folder.file("expanded.dxf");
+  ASSERT_EQ(db->dxfOut(fromUtf8(path).c_str()), eOk);
+  const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + path + "'", script);
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "audit 0\nGROUP CIRCLE LINE MTEXT\nTEXT SCHACHT: S12\\NDN: 300\n");
 }
 
 }  // namespace
