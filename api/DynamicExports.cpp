@@ -22,14 +22,9 @@ namespace {
 // A creating export: work(document, kind) gives the new dynamic object.
 template <class Work>
 TObjectHandle dynStoExport(TExportName name, ModelHandle model, bool argumentsGiven, Work&& work) {
-  return _ModelExport(name, model, argumentsGiven, TObjectHandle{nullptr},
-                      [&](TObjectHandle& handle, AcApDocument* document) { handle = work(document, _ModelGetKind(model)); });
-}
-
-template <class Result, class Work>
-Result dynExport(TExportName name, ModelHandle model, bool argumentsGiven, Result failure, Work&& work) {
-  return _ModelExport(name, model, argumentsGiven, failure,
-                      [&](Result& result, AcApDocument* document) { result = work(document); });
+  return _ModelExport(
+      name, model, argumentsGiven, TObjectHandle{nullptr},
+      [&](TObjectHandle& handle, AcApDocument* document) { handle = work(document, _ModelGetKind(model)); });
 }
 
 }  // namespace
@@ -43,16 +38,15 @@ void ObjectInitDynamic(ModelHandle model, TObjectHandle object) {
 }
 
 bool ObjectIsDynamic(ModelHandle model, TObjectHandle object) {
-  return dynExport("ObjectIsDynamic", model, object != nullptr, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectIsDynamic", model, object != nullptr, false, [&](AcApDocument* document) {
     TDynObjHandle handle = nullptr;
     return _ObjectIsDynamic(document, _HandleObjectId(object), handle);
   });
 }
 
 void ObjectExitDynamic(ModelHandle model, int exitMode) {
-  _ModelExportVoid("ObjectExitDynamic", model, true, [&](AcApDocument* document) {
-    _ObjectExitDynamic(document, static_cast<std::uint8_t>(exitMode));
-  });
+  _ModelExportVoid("ObjectExitDynamic", model, true,
+                   [&](AcApDocument* document) { _ObjectExitDynamic(document, static_cast<std::uint8_t>(exitMode)); });
 }
 
 void ObjectExitDynamicObj(ModelHandle model, TObjectHandle object, int exitMode) {
@@ -63,7 +57,7 @@ void ObjectExitDynamicObj(ModelHandle model, TObjectHandle object, int exitMode)
 
 bool DynObjectDelete(ModelHandle model, TObjectHandle* object, int flags) {
   // The caller's handle is read and nulled: without it there is nothing to do.
-  return dynExport("DynObjectDelete", model, object != nullptr, false, [&](AcApDocument* document) {
+  return _ModelExportOf("DynObjectDelete", model, object != nullptr, false, [&](AcApDocument* document) {
     TDynObjHandle handle = *object;
     const bool deleted = _DynObjectDelete(document, handle, flags != 0);
     if (deleted) *object = handle;
@@ -82,10 +76,11 @@ TObjectHandle DynObjectStoLine(ModelHandle model, double x1, double y1, double z
 
 TObjectHandle DynObjectStoPolygon(ModelHandle model, int type, const TCADVec3* points, int count, int closed,
                                   const TObjectParams* params) {
-  return dynStoExport("DynObjectStoPolygon", model, _ListGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
-    AcGePoint3dArray copy = _PointArrayOf(points, count);
-    return _DynObjectStoPolygon(kind, document, type, copy, closed != 0, params);
-  });
+  return dynStoExport("DynObjectStoPolygon", model, _ListGiven(points, count),
+                      [&](AcApDocument* document, TqorModul kind) {
+                        AcGePoint3dArray copy = _PointArrayOf(points, count);
+                        return _DynObjectStoPolygon(kind, document, type, copy, closed != 0, params);
+                      });
 }
 
 TObjectHandle DynObjectStoArc(ModelHandle model, double cx, double cy, double cz, double nx, double ny, double nz,
@@ -93,8 +88,8 @@ TObjectHandle DynObjectStoArc(ModelHandle model, double cx, double cy, double cz
   return dynStoExport("DynObjectStoArc", model, true, [&](AcApDocument* document, TqorModul kind) {
     const AcGeVector3d normal(nx, ny, nz);
     const TArcAngles arc = _ArcAnglesOf(normal, AcGeVector3d(sx, sy, sz), sweep);
-    return _DynObjectStoArc(kind, document, AcGePoint3d(cx, cy, cz), normal, arc.radius, arc.startAngle,
-                            arc.endAngle, params);
+    return _DynObjectStoArc(kind, document, AcGePoint3d(cx, cy, cz), normal, arc.radius, arc.startAngle, arc.endAngle,
+                            params);
   });
 }
 
@@ -112,9 +107,8 @@ TObjectHandle DynObjectStoText(ModelHandle model, const char* text, double px, d
   return dynStoExport("DynObjectStoText", model, textParams != nullptr, [&](AcApDocument* document, TqorModul kind) {
     const TTextParams copy = *textParams;
     const AcGePoint3d position(px, py, pz);
-    return _DynObjectStoText(kind, document, qorString(text ? text : ""), position,
-                             AcGePoint3d(qx, qy, qz) - position, AcGeVector3d(nx, ny, nz), AcGeVector3d(ax, ay, az),
-                             copy, params);
+    return _DynObjectStoText(kind, document, qorString(text ? text : ""), position, AcGePoint3d(qx, qy, qz) - position,
+                             AcGeVector3d(nx, ny, nz), AcGeVector3d(ax, ay, az), copy, params);
   });
 }
 
@@ -122,8 +116,8 @@ TObjectHandle DynObjectStoText(ModelHandle model, const char* text, double px, d
 
 bool DynObjectGetLine(ModelHandle model, TObjectHandle object, TCADVec3* start, TCADVec3* end) {
   AcGePoint3d a, b;
-  const bool read = dynExport("DynObjectGetLine", model, true, false,
-                              [&](AcApDocument* document) { return _DynObjectGetLine(document, object, a, b); });
+  const bool read = _ModelExportOf("DynObjectGetLine", model, true, false,
+                                   [&](AcApDocument* document) { return _DynObjectGetLine(document, object, a, b); });
   if (read) {
     _PutOutput(start, _RecordOf(a));
     _PutOutput(end, _RecordOf(b));
@@ -132,7 +126,7 @@ bool DynObjectGetLine(ModelHandle model, TObjectHandle object, TCADVec3* start, 
 }
 
 bool DynObjectSetLine(ModelHandle model, TObjectHandle object, const TCADVec3* start, const TCADVec3* end) {
-  return dynExport("DynObjectSetLine", model, _RecordsGiven(start, end), false, [&](AcApDocument* document) {
+  return _ModelExportOf("DynObjectSetLine", model, _RecordsGiven(start, end), false, [&](AcApDocument* document) {
     return _DynObjectSetLine(document, object, _PointOf(*start), _PointOf(*end));
   });
 }
@@ -141,7 +135,7 @@ int DynObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, 
   std::uint8_t kind = 0;
   bool isClosed = false;
   AcGePoint3dArray list;
-  const int count = dynExport("DynObjectGetPolygon", model, true, 0, [&](AcApDocument* document) {
+  const int count = _ModelExportOf("DynObjectGetPolygon", model, true, 0, [&](AcApDocument* document) {
     return _DynObjectGetPolygon(document->database(), object, kind, list, isClosed);
   });
   if (count > 0) {
@@ -155,28 +149,31 @@ int DynObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, 
 
 bool DynObjectSetPolygon(ModelHandle model, TObjectHandle object, uint8_t type, const TCADVec3* points, int count,
                          int closed) {
-  return dynExport("DynObjectSetPolygon", model, _ListGiven(points, count), false, [&](AcApDocument* document) {
+  return _ModelExportOf("DynObjectSetPolygon", model, _ListGiven(points, count), false, [&](AcApDocument* document) {
     AcGePoint3dArray copy = _PointArrayOf(points, count);
     return _DynObjectSetPolygon(document->database(), object, type, copy, closed != 0);
   });
 }
 
-bool DynObjectGetArc(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal,
-                     TCADVec3* startVector, double* sweep) {
+bool DynObjectGetArc(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal, TCADVec3* startVector,
+                     double* sweep) {
   AcGePoint3d c;
   AcGeVector3d n, s;
   double angle = 0;
-  const bool read = dynExport("DynObjectGetArc", model, true, false,
-                              [&](AcApDocument* document) { return _DynObjectGetArc(document, object, c, n, s, angle); });
+  const bool read = _ModelExportOf("DynObjectGetArc", model, true, false, [&](AcApDocument* document) {
+    return _DynObjectGetArc(document, object, c, n, s, angle);
+  });
   if (read) _PutArc(center, normal, startVector, sweep, c, n, s, angle);
   return read;
 }
 
 bool DynObjectSetArc(ModelHandle model, TObjectHandle object, const TCADVec3* center, const TCADVec3* normal,
                      const TCADVec3* startVector, double sweep) {
-  return dynExport("DynObjectSetArc", model, _RecordsGiven(center, normal, startVector), false, [&](AcApDocument* document) {
-    return _DynObjectSetArc(document, object, _PointOf(*center), _VectorOf(*normal), _VectorOf(*startVector), sweep);
-  });
+  return _ModelExportOf("DynObjectSetArc", model, _RecordsGiven(center, normal, startVector), false,
+                        [&](AcApDocument* document) {
+                          return _DynObjectSetArc(document, object, _PointOf(*center), _VectorOf(*normal),
+                                                  _VectorOf(*startVector), sweep);
+                        });
 }
 
 bool DynObjectGetSymbol(ModelHandle model, TObjectHandle object, TCADVec3* position, TCADVec3* scale,
@@ -185,7 +182,7 @@ bool DynObjectGetSymbol(ModelHandle model, TObjectHandle object, TCADVec3* posit
   AcGeScale3d s(1.0);
   AcGeVector3d d;
   AcDbObjectId block;
-  const bool read = dynExport("DynObjectGetSymbol", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("DynObjectGetSymbol", model, true, false, [&](AcApDocument* document) {
     return _DynObjectGetSymbol(document, object, p, s, d, block);
   });
   if (read) _PutSymbol(position, scale, direction, symbol, p, s, d, block);
@@ -194,37 +191,38 @@ bool DynObjectGetSymbol(ModelHandle model, TObjectHandle object, TCADVec3* posit
 
 bool DynObjectSetSymbol(ModelHandle model, TObjectHandle object, const TCADVec3* position, const TCADVec3* scale,
                         const TCADVec3* direction) {
-  return dynExport("DynObjectSetSymbol", model, _RecordsGiven(position, scale, direction), false, [&](AcApDocument* document) {
-    return _DynObjectSetSymbol(document, object, _PointOf(*position), AcGeScale3d(scale->x, scale->y, scale->z),
-                               _VectorOf(*direction));
-  });
+  return _ModelExportOf("DynObjectSetSymbol", model, _RecordsGiven(position, scale, direction), false,
+                        [&](AcApDocument* document) {
+                          return _DynObjectSetSymbol(document, object, _PointOf(*position),
+                                                     AcGeScale3d(scale->x, scale->y, scale->z), _VectorOf(*direction));
+                        });
 }
 
 bool DynObjectSetSybID(ModelHandle model, TObjectHandle object, TObjectHandle symbol) {
-  return dynExport("DynObjectSetSybID", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("DynObjectSetSybID", model, true, false, [&](AcApDocument* document) {
     return _DynObjectSetSybID(document, object, _HandleObjectId(symbol));
   });
 }
 
 bool DynObjectSetTextText(ModelHandle model, TObjectHandle object, const char* text) {
-  return dynExport("DynObjectSetTextText", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("DynObjectSetTextText", model, true, false, [&](AcApDocument* document) {
     return _DynObjectSetTextText(document, object, qorString(text ? text : ""));
   });
 }
 
 bool DynObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* position,
                          const TCADVec3* directionPoint, const TCADVec3* normal, const TCADVec3* alignment) {
-  return dynExport("DynObjectSetTextPos", model, _RecordsGiven(position, directionPoint, normal, alignment), false,
-                   [&](AcApDocument* document) {
-                     const AcGePoint3d p = _PointOf(*position);
-                     return _DynObjectSetTextPos(document, object, p, _PointOf(*directionPoint) - p,
-                                                 _VectorOf(*normal), _VectorOf(*alignment));
-                   });
+  return _ModelExportOf("DynObjectSetTextPos", model, _RecordsGiven(position, directionPoint, normal, alignment), false,
+                        [&](AcApDocument* document) {
+                          const AcGePoint3d p = _PointOf(*position);
+                          return _DynObjectSetTextPos(document, object, p, _PointOf(*directionPoint) - p,
+                                                      _VectorOf(*normal), _VectorOf(*alignment));
+                        });
 }
 
 bool DynObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio, TCADVec3* point) {
   AcGePoint3d at;
-  const bool read = dynExport("DynObjectGetRatPoint", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("DynObjectGetRatPoint", model, true, false, [&](AcApDocument* document) {
     return _DynObjectGetRatPoint(document->database(), object, ratio, at);
   });
   if (read) _PutOutput(point, _RecordOf(at));
@@ -232,18 +230,18 @@ bool DynObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio,
 }
 
 TCADObjectKind DynObjectGetKind(ModelHandle model, TObjectHandle object) {
-  return dynExport("DynObjectGetKind", model, true, TCADObjectKind{0},
-                   [&](AcApDocument* document) { return _DynObjectGetKind(document->database(), object); });
+  return _ModelExportOf("DynObjectGetKind", model, true, TCADObjectKind{0},
+                        [&](AcApDocument* document) { return _DynObjectGetKind(document->database(), object); });
 }
 
 bool DynObjectGetParams(ModelHandle model, TObjectHandle object, TObjectParams* params) {
-  return dynExport("DynObjectGetParams", model, params != nullptr, false,
-                   [&](AcApDocument* document) { return _DynObjectGetParams(document, object, params); });
+  return _ModelExportOf("DynObjectGetParams", model, params != nullptr, false,
+                        [&](AcApDocument* document) { return _DynObjectGetParams(document, object, params); });
 }
 
 bool DynObjectSetParams(ModelHandle model, TObjectHandle object, const TObjectParams* params) {
-  return dynExport("DynObjectSetParams", model, params != nullptr, false,
-                   [&](AcApDocument* document) { return _DynObjectSetParams(document, object, params); });
+  return _ModelExportOf("DynObjectSetParams", model, params != nullptr, false,
+                        [&](AcApDocument* document) { return _DynObjectSetParams(document, object, params); });
 }
 
 // --- Tags ---

@@ -60,13 +60,6 @@ Result dynamicExport(TExportName name, ModelHandle model, TObjectHandle object, 
   });
 }
 
-// A plain model export answering what work(document) answers.
-template <class Result, class Work>
-Result elementExport(TExportName name, ModelHandle model, bool argumentsGiven, Result failure, Work&& work) {
-  return _ModelExport(name, model, argumentsGiven, failure,
-                      [&](Result& result, AcApDocument* document) { result = work(document); });
-}
-
 }  // namespace
 
 // --- Points, lines, arcs, ellipses, rays, construction lines ---
@@ -139,12 +132,12 @@ bool ObjectSetArc(ModelHandle model, TObjectHandle object, const TCADVec3* cente
       });
 }
 
-bool ObjectGetEllipse(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal,
-                      TCADVec3* majorAxis, double* minorRadius, double* startAngle, double* sweep) {
+bool ObjectGetEllipse(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal, TCADVec3* majorAxis,
+                      double* minorRadius, double* startAngle, double* sweep) {
   AcGePoint3d c;
   AcGeVector3d n, major;
   double minor = 0, start = 0, end = 0;
-  const bool read = elementExport("ObjectGetEllipse", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetEllipse", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetEllipse(document, idOf(object), c, n, major, minor, start, end);
   });
   if (read) {
@@ -160,10 +153,11 @@ bool ObjectGetEllipse(ModelHandle model, TObjectHandle object, TCADVec3* center,
 
 bool ObjectSetEllipse(ModelHandle model, TObjectHandle object, const TCADVec3* center, const TCADVec3* normal,
                       const TCADVec3* majorAxis, double minorRadius, double startAngle, double sweep) {
-  return elementExport("ObjectSetEllipse", model, _RecordsGiven(center, normal, majorAxis), false, [&](AcApDocument* document) {
-    return _ObjectSetEllipse(document, idOf(object), _PointOf(*center), _VectorOf(*normal), _VectorOf(*majorAxis),
-                             minorRadius, startAngle, startAngle + sweep);
-  });
+  return _ModelExportOf("ObjectSetEllipse", model, _RecordsGiven(center, normal, majorAxis), false,
+                        [&](AcApDocument* document) {
+                          return _ObjectSetEllipse(document, idOf(object), _PointOf(*center), _VectorOf(*normal),
+                                                   _VectorOf(*majorAxis), minorRadius, startAngle, startAngle + sweep);
+                        });
 }
 
 namespace {
@@ -175,8 +169,8 @@ bool getLinear(TExportName name, GetLinear get, ModelHandle model, TObjectHandle
                TCADVec3* direction) {
   AcGePoint3d point;
   AcGeVector3d unit;
-  const bool read =
-      elementExport(name, model, true, false, [&](AcApDocument* document) { return get(document, idOf(object), point, unit); });
+  const bool read = _ModelExportOf(name, model, true, false,
+                                   [&](AcApDocument* document) { return get(document, idOf(object), point, unit); });
   if (read) {
     _PutOutput(base, _RecordOf(point));
     _PutOutput(direction, _RecordOf(unit));
@@ -186,7 +180,7 @@ bool getLinear(TExportName name, GetLinear get, ModelHandle model, TObjectHandle
 
 bool setLinear(TExportName name, SetLinear set, ModelHandle model, TObjectHandle object, const TCADVec3* base,
                const TCADVec3* direction) {
-  return elementExport(name, model, _RecordsGiven(base, direction), false, [&](AcApDocument* document) {
+  return _ModelExportOf(name, model, _RecordsGiven(base, direction), false, [&](AcApDocument* document) {
     return set(document, idOf(object), _PointOf(*base), _VectorOf(*direction));
   });
 }
@@ -208,7 +202,7 @@ bool ObjectSetStraight(ModelHandle model, TObjectHandle object, const TCADVec3* 
 
 bool ObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio, TCADVec3* point) {
   AcGePoint3d at;
-  const bool read = elementExport("ObjectGetRatPoint", model, object != nullptr, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetRatPoint", model, object != nullptr, false, [&](AcApDocument* document) {
     return _ObjectGetRatPoint(document->database(), idOf(object), ratio, at);
   });
   if (read) _PutOutput(point, _RecordOf(at));
@@ -217,7 +211,7 @@ bool ObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio, TC
 
 bool ObjectGetRatio(ModelHandle model, TObjectHandle object, const TCADVec3* point, double* ratio) {
   double value = 0;
-  const bool read = elementExport("ObjectGetRatio", model, object && point, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetRatio", model, object && point, false, [&](AcApDocument* document) {
     return _ObjectGetRatio(document->database(), idOf(object), _PointOf(*point), value);
   });
   if (read) _PutOutput(ratio, value);
@@ -231,8 +225,8 @@ using Measure = bool (*)(AcApDocument*, AcDbObjectId, double&);
 // The measures write their value also when they fail (then 0).
 bool measureExport(TExportName name, Measure measure, ModelHandle model, TObjectHandle object, double* value) {
   double measured = 0;
-  const bool read = elementExport(name, model, object != nullptr, false,
-                                  [&](AcApDocument* document) { return measure(document, idOf(object), measured); });
+  const bool read = _ModelExportOf(name, model, object != nullptr, false,
+                                   [&](AcApDocument* document) { return measure(document, idOf(object), measured); });
   _PutOutput(value, read ? measured : 0.0);
   return read;
 }
@@ -260,7 +254,9 @@ int ObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, TCA
       [&](TDynObjHandle handle, AcApDocument* document) {
         return _DynObjectGetPolygon(document->database(), handle, kind, list, isClosed);
       },
-      [&](AcApDocument* document) { return _ObjectGetPolygon(document->database(), idOf(object), kind, list, isClosed); });
+      [&](AcApDocument* document) {
+        return _ObjectGetPolygon(document->database(), idOf(object), kind, list, isClosed);
+      });
   if (count > 0) {
     _PutOutput(type, kind);
     _PutOutput(closed, static_cast<std::uint8_t>(isClosed));
@@ -295,7 +291,7 @@ bool ObjectSetPolygonWidth(ModelHandle model, TObjectHandle object, double width
 int ObjectGetFillPolygon(ModelHandle model, TObjectHandle object, TCADVec3* points, uint8_t* fill) {
   AcGePoint3dArray list;
   std::uint8_t filled = 0;
-  const int count = elementExport("ObjectGetFillPolygon", model, true, 0, [&](AcApDocument* document) {
+  const int count = _ModelExportOf("ObjectGetFillPolygon", model, true, 0, [&](AcApDocument* document) {
     return _ObjectGetFillPolygon(document, idOf(object), list, filled);
   });
   if (count > 0) {
@@ -306,7 +302,7 @@ int ObjectGetFillPolygon(ModelHandle model, TObjectHandle object, TCADVec3* poin
 }
 
 bool ObjectSetFillPolygon(ModelHandle model, TObjectHandle object, const TCADVec3* points, int count, int fill) {
-  return elementExport("ObjectSetFillPolygon", model, _ListGiven(points, count), false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetFillPolygon", model, _ListGiven(points, count), false, [&](AcApDocument* document) {
     return _ObjectSetFillPolygon(document, idOf(object), _PointArrayOf(points, count), fill != 0);
   });
 }
@@ -314,13 +310,13 @@ bool ObjectSetFillPolygon(ModelHandle model, TObjectHandle object, const TCADVec
 // --- Areas ---
 
 int ObjectGetAreaLoopCount(ModelHandle model, TObjectHandle object) {
-  return elementExport("ObjectGetAreaLoopCount", model, object != nullptr, -1, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectGetAreaLoopCount", model, object != nullptr, -1, [&](AcApDocument* document) {
     return _ObjectGetAreaLoopCount(document->database(), idOf(object));
   });
 }
 
 int ObjectGetAreaLoop(ModelHandle model, TObjectHandle object, int loop, TObjectHandle* boundary) {
-  return elementExport("ObjectGetAreaLoop", model, object != nullptr, 0, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectGetAreaLoop", model, object != nullptr, 0, [&](AcApDocument* document) {
     AcDbObjectIdArray ids;
     if (!_ObjectGetAreaLoop(document->database(), idOf(object), loop, ids)) return 0;
     if (boundary)
@@ -330,45 +326,46 @@ int ObjectGetAreaLoop(ModelHandle model, TObjectHandle object, int loop, TObject
 }
 
 int ObjectAddAreaLoop(ModelHandle model, TObjectHandle object, const TObjectHandle* boundary, int count) {
-  return elementExport("ObjectAddAreaLoop", model, object && _ListGiven(boundary, count), -1,
-                       [&](AcApDocument* document) {
-                         AcDbObjectIdArray ids = _IdsWithoutNull(boundary, count);
-                         return _ObjectAddAreaLoop(document->database(), idOf(object), ids);
-                       });
+  return _ModelExportOf("ObjectAddAreaLoop", model, object && _ListGiven(boundary, count), -1,
+                        [&](AcApDocument* document) {
+                          AcDbObjectIdArray ids = _IdsWithoutNull(boundary, count);
+                          return _ObjectAddAreaLoop(document->database(), idOf(object), ids);
+                        });
 }
 
 bool ObjectSetAreaLoop(ModelHandle model, TObjectHandle object, int loop, const TObjectHandle* boundary, int count) {
-  return elementExport("ObjectSetAreaLoop", model, object && _ListGiven(boundary, count), false,
-                       [&](AcApDocument* document) {
-                         AcDbObjectIdArray ids = _IdsWithoutNull(boundary, count);
-                         // The boundary stays above the fill, as when the area was made.
-                         return _ObjectSetAreaLoop(document->database(), idOf(object), loop, ids, 1);
-                       });
+  return _ModelExportOf("ObjectSetAreaLoop", model, object && _ListGiven(boundary, count), false,
+                        [&](AcApDocument* document) {
+                          AcDbObjectIdArray ids = _IdsWithoutNull(boundary, count);
+                          // The boundary stays above the fill, as when the area was made.
+                          return _ObjectSetAreaLoop(document->database(), idOf(object), loop, ids, 1);
+                        });
 }
 
 bool ObjectGetAreaFillMode(ModelHandle model, TObjectHandle object, uint8_t* mode) {
   TCADAreaFillMode value = 0;
-  const bool read = elementExport("ObjectGetAreaFillMode", model, object != nullptr, false,
-                                  [&](AcApDocument* document) { return _ObjectGetAreaFillMode(document, idOf(object), value); });
+  const bool read =
+      _ModelExportOf("ObjectGetAreaFillMode", model, object != nullptr, false,
+                     [&](AcApDocument* document) { return _ObjectGetAreaFillMode(document, idOf(object), value); });
   if (read) _PutOutput(mode, value);
   return read;
 }
 
 bool ObjectSetAreaFillMode(ModelHandle model, TObjectHandle object, uint8_t mode) {
-  return elementExport("ObjectSetAreaFillMode", model, object != nullptr, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetAreaFillMode", model, object != nullptr, false, [&](AcApDocument* document) {
     return _ObjectSetAreaFillMode(document, _ModelGetKind(model), idOf(object), mode);
   });
 }
 
-bool ObjectGetAreaHatchStyle(ModelHandle model, TObjectHandle object, int* index, TCADVec3* origin,
-                             TCADVec3* direction, TCADVec3* normal) {
+bool ObjectGetAreaHatchStyle(ModelHandle model, TObjectHandle object, int* index, TCADVec3* origin, TCADVec3* direction,
+                             TCADVec3* normal) {
   qorString category, name;
   AcGePoint3d o;
   AcGeVector3d d, n;
-  const bool read = elementExport("ObjectGetAreaHatchStyle", model, object != nullptr, false,
-                                  [&](AcApDocument* document) {
-                                    return _ObjectGetAreaHatchStyle(document, idOf(object), category, name, o, d, n);
-                                  });
+  const bool read =
+      _ModelExportOf("ObjectGetAreaHatchStyle", model, object != nullptr, false, [&](AcApDocument* document) {
+        return _ObjectGetAreaHatchStyle(document, idOf(object), category, name, o, d, n);
+      });
   if (read) {
     _PutOutput(index, _HatchGetHatchByName(category, name));
     _PutOutput(origin, _RecordOf(o));
@@ -380,12 +377,12 @@ bool ObjectGetAreaHatchStyle(ModelHandle model, TObjectHandle object, int* index
 
 bool ObjectSetAreaHatchStyle(ModelHandle model, TObjectHandle object, int index, const TCADVec3* origin,
                              const TCADVec3* direction, const TCADVec3* normal) {
-  return elementExport("ObjectSetAreaHatchStyle", model, object && _RecordsGiven(origin, direction, normal), false,
-                       [&](AcApDocument* document) {
-                         return _ObjectSetAreaHatchStyle(document, idOf(object), _HatchGetKategorie(index),
-                                                         _HatchGetName(index), _PointOf(*origin),
-                                                         _VectorOf(*direction), _VectorOf(*normal));
-                       });
+  return _ModelExportOf("ObjectSetAreaHatchStyle", model, object && _RecordsGiven(origin, direction, normal), false,
+                        [&](AcApDocument* document) {
+                          return _ObjectSetAreaHatchStyle(document, idOf(object), _HatchGetKategorie(index),
+                                                          _HatchGetName(index), _PointOf(*origin),
+                                                          _VectorOf(*direction), _VectorOf(*normal));
+                        });
 }
 
 bool ObjectGetAreaProjection(ModelHandle model, TObjectHandle object, uint8_t* mode, TCADVec3* origin,
@@ -393,10 +390,9 @@ bool ObjectGetAreaProjection(ModelHandle model, TObjectHandle object, uint8_t* m
   std::uint8_t value = 0;
   AcGePoint3d o;
   AcGeVector3d n;
-  const bool read = elementExport("ObjectGetAreaProjection", model, object != nullptr, false,
-                                  [&](AcApDocument* document) {
-                                    return _ObjectGetAreaProjection(document, idOf(object), value, o, n);
-                                  });
+  const bool read = _ModelExportOf(
+      "ObjectGetAreaProjection", model, object != nullptr, false,
+      [&](AcApDocument* document) { return _ObjectGetAreaProjection(document, idOf(object), value, o, n); });
   if (read) {
     _PutOutput(mode, value);
     _PutOutput(origin, _RecordOf(o));
@@ -407,7 +403,7 @@ bool ObjectGetAreaProjection(ModelHandle model, TObjectHandle object, uint8_t* m
 
 bool ObjectSetAreaProjection(ModelHandle model, TObjectHandle object, uint8_t mode, const TCADVec3* origin,
                              const TCADVec3* normal) {
-  return elementExport("ObjectSetAreaProjection", model, object != nullptr, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetAreaProjection", model, object != nullptr, false, [&](AcApDocument* document) {
     const TCADVec3 none{0, 0, 0};
     return _ObjectSetAreaProjection(document, idOf(object), mode, _PointOf(origin ? *origin : none),
                                     _VectorOf(normal ? *normal : none));
@@ -418,7 +414,7 @@ bool ObjectGetAreaProperties(ModelHandle model, TObjectHandle object, double* ar
                              TCADVec3* centroid) {
   double a = 0, p = 0;
   AcGePoint3d c;
-  const bool read = elementExport("ObjectGetAreaProperties", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetAreaProperties", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetAreaProperties(document, idOf(object), a, p, c);
   });
   if (read) {
@@ -430,9 +426,8 @@ bool ObjectGetAreaProperties(ModelHandle model, TObjectHandle object, double* ar
 }
 
 int ObjectGetAreaPoints(ModelHandle model, TObjectHandle object, TCADVec3* points) {
-  return elementExport("ObjectGetAreaPoints", model, object != nullptr, 0, [&](AcApDocument* document) {
-    return _ObjectGetAreaPoints(document, idOf(object), points);
-  });
+  return _ModelExportOf("ObjectGetAreaPoints", model, object != nullptr, 0,
+                        [&](AcApDocument* document) { return _ObjectGetAreaPoints(document, idOf(object), points); });
 }
 
 // --- Texts ---
@@ -454,7 +449,7 @@ bool ObjectSetTextText(ModelHandle model, TObjectHandle object, const char* text
 
 bool ObjectGetTextTextStyle(ModelHandle model, TObjectHandle object, TObjectHandle* style) {
   AcDbObjectId id;
-  const bool opened = elementExport("ObjectGetTextTextStyle", model, true, false, [&](AcApDocument* document) {
+  const bool opened = _ModelExportOf("ObjectGetTextTextStyle", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetTextTextStyle(document, idOf(object), id);
   });
   _PutOutput(style, _ObjectIdHandle(id));
@@ -462,21 +457,22 @@ bool ObjectGetTextTextStyle(ModelHandle model, TObjectHandle object, TObjectHand
 }
 
 bool ObjectSetTextTextStyle(ModelHandle model, TObjectHandle object, TObjectHandle style) {
-  return elementExport("ObjectSetTextTextStyle", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetTextTextStyle", model, true, false, [&](AcApDocument* document) {
     return _ObjectSetTextTextStyle(document, idOf(object), idOf(style));
   });
 }
 
 bool ObjectGetTextPara(ModelHandle model, TObjectHandle object, TTextParams* textParams) {
   TTextParams read{};
-  const bool ok = elementExport("ObjectGetTextPara", model, object != nullptr, false,
-                                [&](AcApDocument* document) { return _ObjectGetTextPara(document, idOf(object), read); });
+  const bool ok = _ModelExportOf("ObjectGetTextPara", model, object != nullptr, false, [&](AcApDocument* document) {
+    return _ObjectGetTextPara(document, idOf(object), read);
+  });
   if (ok) _PutOutput(textParams, read);
   return ok;
 }
 
 bool ObjectSetTextPara(ModelHandle model, TObjectHandle object, const TTextParams* textParams) {
-  return elementExport("ObjectSetTextPara", model, object && textParams, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetTextPara", model, object && textParams, false, [&](AcApDocument* document) {
     const TTextParams copy = *textParams;
     return _ObjectSetTextPara(document, idOf(object), copy);
   });
@@ -499,8 +495,8 @@ bool ObjectGetTextPos(ModelHandle model, TObjectHandle object, TCADVec3* positio
   return read;
 }
 
-bool ObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* position,
-                      const TCADVec3* directionPoint, const TCADVec3* normal, const TCADVec3* alignment) {
+bool ObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* position, const TCADVec3* directionPoint,
+                      const TCADVec3* normal, const TCADVec3* alignment) {
   const bool complete = _RecordsGiven(position, directionPoint, normal, alignment);
   return dynamicExport(
       "ObjectSetTextPos", model, object, complete, false,
@@ -519,7 +515,7 @@ bool ObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* p
 bool ObjectGetTextRect(ModelHandle model, TObjectHandle object, TCADVec3* corner, TCADVec3* along, TCADVec3* up) {
   AcGePoint3d base;
   AcGeVector3d first, second;
-  const bool read = elementExport("ObjectGetTextRect", model, object != nullptr, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetTextRect", model, object != nullptr, false, [&](AcApDocument* document) {
     return _ObjectGetTextRect(document->database(), idOf(object), base, first, second);
   });
   if (read) {
@@ -560,8 +556,9 @@ bool ObjectSetTextBannerPos(ModelHandle model, TObjectHandle object, const TCADV
 bool ObjectGetTextBannerLine(ModelHandle model, TObjectHandle object, TCADVec3* first, TCADVec3* middle,
                              TCADVec3* last) {
   AcGePoint3d a, b, c;
-  const bool read = elementExport("ObjectGetTextBannerLine", model, true, false,
-                                  [&](AcApDocument* document) { return _ObjectGetTextBannerLine(document, idOf(object), a, b, c); });
+  const bool read = _ModelExportOf("ObjectGetTextBannerLine", model, true, false, [&](AcApDocument* document) {
+    return _ObjectGetTextBannerLine(document, idOf(object), a, b, c);
+  });
   if (read) {
     _PutOutput(first, _RecordOf(a));
     _PutOutput(middle, _RecordOf(b));
@@ -576,7 +573,7 @@ bool ObjectGetImage(ModelHandle model, TObjectHandle object, double* originX, do
                     double* sideX, double* sideY, double* sideZ, double* widthX, double* widthY, double* widthZ,
                     double* height) {
   double v[10] = {};
-  const bool read = elementExport("ObjectGetImage", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetImage", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetImage(document, idOf(object), v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]);
   });
   if (read) {
@@ -590,7 +587,7 @@ bool ObjectGetImageParams(ModelHandle model, TObjectHandle object, uint8_t* tran
                           uint8_t* frame, TColor* color) {
   std::uint8_t t = 0, f = 0;
   std::uint32_t b = 0, c = 0;
-  const bool read = elementExport("ObjectGetImageParams", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetImageParams", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetImageParams(document, idOf(object), t, b, f, c);
   });
   if (read) {
@@ -604,7 +601,7 @@ bool ObjectGetImageParams(ModelHandle model, TObjectHandle object, uint8_t* tran
 
 bool ObjectSetImageParams(ModelHandle model, TObjectHandle object, int transparent, TColor background, int frame,
                           TColor color) {
-  return elementExport("ObjectSetImageParams", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetImageParams", model, true, false, [&](AcApDocument* document) {
     return _ObjectSetImageParams(document, idOf(object), static_cast<std::uint8_t>(transparent != 0), background,
                                  static_cast<std::uint8_t>(frame != 0), color);
   });
@@ -614,7 +611,7 @@ bool ObjectGetImageInfo(ModelHandle model, TObjectHandle object, int* width, int
                         int* cachedSize) {
   int w = 0, h = 0, b = 0;
   std::int64_t s = 0, cached = 0;
-  const bool read = elementExport("ObjectGetImageInfo", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetImageInfo", model, true, false, [&](AcApDocument* document) {
     return _ObjectGetImageInfo(document, idOf(object), w, h, b, s, cached);
   });
   if (read) {
@@ -631,8 +628,9 @@ bool ObjectGetImageGeoRef(ModelHandle model, TObjectHandle object, double* origi
                           double* uX, double* uY, double* uZ, double* vX, double* vY, double* vZ) {
   AcGePoint3d o;
   AcGeVector3d u, v;
-  const bool read = elementExport("ObjectGetImageGeoRef", model, true, false,
-                                  [&](AcApDocument* document) { return _ObjectGetImageGeoRef(document, idOf(object), o, u, v); });
+  const bool read = _ModelExportOf("ObjectGetImageGeoRef", model, true, false, [&](AcApDocument* document) {
+    return _ObjectGetImageGeoRef(document, idOf(object), o, u, v);
+  });
   if (!read) o = AcGePoint3d(), u = v = AcGeVector3d();
   const double values[] = {o.x, o.y, o.z, u.x, u.y, u.z, v.x, v.y, v.z};
   double* const outputs[] = {originX, originY, originZ, uX, uY, uZ, vX, vY, vZ};
@@ -642,7 +640,7 @@ bool ObjectGetImageGeoRef(ModelHandle model, TObjectHandle object, double* origi
 
 bool ObjectSetImageGeoRef(ModelHandle model, TObjectHandle object, double originX, double originY, double originZ,
                           double uX, double uY, double uZ, double vX, double vY, double vZ) {
-  return elementExport("ObjectSetImageGeoRef", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetImageGeoRef", model, true, false, [&](AcApDocument* document) {
     return _ObjectSetImageGeoRef(document, idOf(object), AcGePoint3d(originX, originY, originZ),
                                  AcGeVector3d(uX, uY, uZ), AcGeVector3d(vX, vY, vZ));
   });
@@ -675,24 +673,24 @@ bool ObjectSetParams(ModelHandle model, TObjectHandle object, const TObjectParam
 }
 
 double ObjectGetTransparency(ModelHandle model, TObjectHandle object) {
-  return elementExport("ObjectGetTransparency", model, object != nullptr, 0.0,
-                       [&](AcApDocument* document) { return _ObjectGetTransparency(document, idOf(object)); });
+  return _ModelExportOf("ObjectGetTransparency", model, object != nullptr, 0.0,
+                        [&](AcApDocument* document) { return _ObjectGetTransparency(document, idOf(object)); });
 }
 
 bool ObjectSetTransparency(ModelHandle model, TObjectHandle object, double percent) {
-  return elementExport("ObjectSetTransparency", model, object != nullptr, false,
-                       [&](AcApDocument* document) { return _ObjectSetTransparency(document, idOf(object), percent); });
+  return _ModelExportOf("ObjectSetTransparency", model, object != nullptr, false, [&](AcApDocument* document) {
+    return _ObjectSetTransparency(document, idOf(object), percent);
+  });
 }
 
 shortstring ObjectGetElemKind(ModelHandle model, TObjectHandle object) {
-  return _ExportShortString(elementExport("ObjectGetElemKind", model, object != nullptr, qorString(),
-                                          [&](AcApDocument* document) {
-                                            return _ObjectGetElemKind(document->database(), idOf(object));
-                                          }));
+  return _ExportShortString(
+      _ModelExportOf("ObjectGetElemKind", model, object != nullptr, qorString(),
+                     [&](AcApDocument* document) { return _ObjectGetElemKind(document->database(), idOf(object)); }));
 }
 
 bool ObjectSetElemKind(ModelHandle model, TObjectHandle object, shortstring kind) {
-  return elementExport("ObjectSetElemKind", model, object != nullptr, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetElemKind", model, object != nullptr, false, [&](AcApDocument* document) {
     return _ObjectSetElemKind(document->database(), idOf(object), qorString::FromShortString(kind));
   });
 }

@@ -51,6 +51,13 @@ Result _ModelExport(TExportName name, ModelHandle model, bool argumentsGiven, Re
   });
 }
 
+// A model export answering what work(document) answers.
+template <class Result, class Work>
+Result _ModelExportOf(TExportName name, ModelHandle model, bool argumentsGiven, Result failure, Work&& work) {
+  return _ModelExport(name, model, argumentsGiven, failure,
+                      [&](Result& result, acad::AcApDocument* document) { result = work(document); });
+}
+
 template <class Work>
 void _ModelExportVoid(TExportName name, ModelHandle model, bool argumentsGiven, Work&& work) {
   bool unused = false;

@@ -24,12 +24,6 @@ double factorOf(double c) { return std::fabs(c) < 1e-8 ? 1.0 : c; }
 
 AcGeScale3d scaleOf(const TCADVec3& v) { return {v.x, v.y, v.z}; }
 
-template <class Result, class Work>
-Result symbolExport(TExportName name, ModelHandle model, bool argumentsGiven, Result failure, Work&& work) {
-  return _ModelExport(name, model, argumentsGiven, failure,
-                      [&](Result& result, AcApDocument* document) { result = work(document); });
-}
-
 qorString textOf(const char* text) { return qorString(text ? text : ""); }
 
 }  // namespace
@@ -51,13 +45,13 @@ TObjectHandle ObjectStoSymbolZ0(ModelHandle model, TObjectHandle symbol, double 
   return ObjectStoSymbol(model, symbol, x, y, 0, sx, sy, 1.0, 0, 0, angle, params);
 }
 
-bool ObjectGetSymbol(ModelHandle model, TObjectHandle reference, TCADVec3* point, TCADVec3* scale,
-                     TCADVec3* rotation, TObjectHandle* symbol) {
+bool ObjectGetSymbol(ModelHandle model, TObjectHandle reference, TCADVec3* point, TCADVec3* scale, TCADVec3* rotation,
+                     TObjectHandle* symbol) {
   AcGePoint3d p;
   AcGeScale3d s(1.0);
   AcGeVector3d r;
   AcDbObjectId block;
-  const bool read = symbolExport("ObjectGetSymbol", model, true, false, [&](AcApDocument* document) {
+  const bool read = _ModelExportOf("ObjectGetSymbol", model, true, false, [&](AcApDocument* document) {
     return _ObjectDynamicOrDatabase<bool>(
         document, _HandleObjectId(reference),
         [&](TDynObjHandle handle) { return _DynObjectGetSymbol(document, handle, p, s, r, block); },
@@ -70,7 +64,7 @@ bool ObjectGetSymbol(ModelHandle model, TObjectHandle reference, TCADVec3* point
 bool ObjectSetSymbol(ModelHandle model, TObjectHandle reference, const TCADVec3* point, const TCADVec3* scale,
                      const TCADVec3* rotation) {
   // A record left out is refused rather than read.
-  return symbolExport("ObjectSetSymbol", model, point && scale && rotation, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetSymbol", model, point && scale && rotation, false, [&](AcApDocument* document) {
     const AcGePoint3d p = _PointOf(*point);
     const AcGeScale3d s = scaleOf(*scale);
     const AcGeVector3d r = _VectorOf(*rotation);
@@ -82,7 +76,7 @@ bool ObjectSetSymbol(ModelHandle model, TObjectHandle reference, const TCADVec3*
 }
 
 bool ObjectSetSybID(ModelHandle model, TObjectHandle reference, TObjectHandle symbol) {
-  return symbolExport("ObjectSetSybID", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectSetSybID", model, true, false, [&](AcApDocument* document) {
     const AcDbObjectId block = _HandleObjectId(symbol);
     return _ObjectDynamicOrDatabase<bool>(
         document, _HandleObjectId(reference),
@@ -109,30 +103,30 @@ int SybGetKategorie(ModelHandle model, TObjectHandle symbol, char* dst) {
 
 TObjectHandle SybGetSymbolByName(ModelHandle model, const char* kategorie, const char* name, int* unused) {
   // The int is always cleared; without one nothing is looked up.
-  return symbolExport("SybGetSymbolByName", model, unused != nullptr, TObjectHandle{nullptr},
-                      [&](AcApDocument* document) {
-                        *unused = 0;
-                        AcDbObjectId id;
-                        _SybGetSymbolByName(id, document, textOf(kategorie), textOf(name));
-                        return _ObjectIdHandle(id);
-                      });
+  return _ModelExportOf("SybGetSymbolByName", model, unused != nullptr, TObjectHandle{nullptr},
+                        [&](AcApDocument* document) {
+                          *unused = 0;
+                          AcDbObjectId id;
+                          _SybGetSymbolByName(id, document, textOf(kategorie), textOf(name));
+                          return _ObjectIdHandle(id);
+                        });
 }
 
 bool SybImportFile(ModelHandle model, const char* path, bool replace) {
-  return symbolExport("SybImportFile", model, true, false,
-                      [&](AcApDocument* document) { return _SybImportFile(document, textOf(path), replace); });
+  return _ModelExportOf("SybImportFile", model, true, false,
+                        [&](AcApDocument* document) { return _SybImportFile(document, textOf(path), replace); });
 }
 
 bool SybImportLibOpt(ModelHandle model, const char* path, const void*, bool replace) {
-  return symbolExport("SybImportLibOpt", model, true, false,
-                      [&](AcApDocument* document) { return _SybImportLibOpt(document, textOf(path), replace); });
+  return _ModelExportOf("SybImportLibOpt", model, true, false,
+                        [&](AcApDocument* document) { return _SybImportLibOpt(document, textOf(path), replace); });
 }
 
 bool SybDrawPreview(ModelHandle model, TObjectHandle symbol) {
   // Nothing to draw into: the symbol is read under the lock and nothing is
   // drawn.
   if (!symbol) return false;
-  return symbolExport("SybDrawPreview", model, true, false, [&](AcApDocument* document) {
+  return _ModelExportOf("SybDrawPreview", model, true, false, [&](AcApDocument* document) {
     _SybGetName(document->database(), _HandleObjectId(symbol));
     return false;
   });
@@ -140,7 +134,7 @@ bool SybDrawPreview(ModelHandle model, TObjectHandle symbol) {
 
 TObjectHandle ObjectExpandSymbolEx(ModelHandle model, TObjectHandle reference, bool explodeNested,
                                    bool keepAttributeDefinitions) {
-  return symbolExport("ObjectExpandSymbolEx", model, true, TObjectHandle{nullptr}, [&](AcApDocument* document) {
+  return _ModelExportOf("ObjectExpandSymbolEx", model, true, TObjectHandle{nullptr}, [&](AcApDocument* document) {
     AcDbObjectId group;
     _ObjectExpandSymbolEx(group, document, _HandleObjectId(reference), explodeNested, keepAttributeDefinitions);
     return _ObjectIdHandle(group);
@@ -151,23 +145,23 @@ TObjectHandle ObjectExpandSymbolEx2(ModelHandle model, TObjectHandle reference, 
                                     bool keepAttributeDefinitions, bool attributesAsOneText, const TCADVec3* offset,
                                     bool textBanner) {
   // An offset left out is refused rather than read.
-  return symbolExport("ObjectExpandSymbolEx2", model, offset != nullptr, TObjectHandle{nullptr},
-                      [&](AcApDocument* document) {
-                        const AcGeVector3d shift = _VectorOf(*offset);
-                        AcDbObjectId group;
-                        _ObjectExpandSymbolEx2(group, document, _HandleObjectId(reference), explodeNested,
-                                               keepAttributeDefinitions, attributesAsOneText, shift, textBanner);
-                        return _ObjectIdHandle(group);
-                      });
+  return _ModelExportOf("ObjectExpandSymbolEx2", model, offset != nullptr, TObjectHandle{nullptr},
+                        [&](AcApDocument* document) {
+                          const AcGeVector3d shift = _VectorOf(*offset);
+                          AcDbObjectId group;
+                          _ObjectExpandSymbolEx2(group, document, _HandleObjectId(reference), explodeNested,
+                                                 keepAttributeDefinitions, attributesAsOneText, shift, textBanner);
+                          return _ObjectIdHandle(group);
+                        });
 }
 
 int SybGetSymbolDefCount(ModelHandle model) {
-  return symbolExport("SybGetSymbolDefCount", model, true, 0,
-                      [&](AcApDocument* document) { return _SybGetSymbolDefCount(document); });
+  return _ModelExportOf("SybGetSymbolDefCount", model, true, 0,
+                        [&](AcApDocument* document) { return _SybGetSymbolDefCount(document); });
 }
 
 TObjectHandle SybGetSymbolDef(ModelHandle model, int index) {
-  return symbolExport("SybGetSymbolDef", model, true, TObjectHandle{nullptr}, [&](AcApDocument* document) {
+  return _ModelExportOf("SybGetSymbolDef", model, true, TObjectHandle{nullptr}, [&](AcApDocument* document) {
     AcDbObjectId id;
     _SybGetSymbolDef(id, document, index);
     return _ObjectIdHandle(id);
@@ -180,7 +174,7 @@ TObjectHandle SybCreateSymbolDirectly(ModelHandle model, const char* kategorie, 
   // The handles are taken as given, in order, before the document is held.
   AcDbObjectIdArray ids;
   for (int i = 0; i < count; ++i) ids.append(_HandleObjectId(entities[i]));
-  return symbolExport("SybCreateSymbolDirectly", model, true, TObjectHandle{nullptr}, [&](AcApDocument* document) {
+  return _ModelExportOf("SybCreateSymbolDirectly", model, true, TObjectHandle{nullptr}, [&](AcApDocument* document) {
     AcDbObjectId id;
     _SybCreateSymbolDirectly(id, document, textOf(kategorie), textOf(name), ids, AcGePoint3d(x, y, z));
     return _ObjectIdHandle(id);

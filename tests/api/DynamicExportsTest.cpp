@@ -11,8 +11,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class DynamicExports : public qortest::ObjectExports {
  protected:

@@ -24,8 +24,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 const char kScript[] = R"(
 import sys, ezdxf
@@ -102,8 +101,8 @@ TEST_F(ElementExportsDxf, SettersReadBackByEzdxf) {
   TObjectHandle square[4];
   const double corners[][2] = {{60, 0}, {64, 0}, {64, 4}, {60, 4}};
   for (int i = 0; i < 4; ++i)
-    square[i] = ObjectStoLineZ0(model, corners[i][0], corners[i][1], corners[(i + 1) % 4][0],
-                                corners[(i + 1) % 4][1], nullptr);
+    square[i] =
+        ObjectStoLineZ0(model, corners[i][0], corners[i][1], corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], nullptr);
   const TObjectHandle area = ObjectStoArea(model, square, 4, nullptr);
   const TCADVec3 origin{60, 0, 0}, direction{0, 2, 0};
   const bool styled = ObjectSetAreaHatchStyle(model, area, 2, &origin, &direction, &z);

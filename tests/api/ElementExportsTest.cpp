@@ -1,8 +1,8 @@
 // Reading and changing elements through the interface in-process: the
 // measures by kind against GEOS on the same vertices, the fixed answers, the
 // outputs left alone or written on failure, and a setter on a locked layer.
-#include <gtest/gtest.h>
 #include <geos_c.h>
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
@@ -18,8 +18,7 @@ namespace {
 
 using namespace acad;
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class ElementExports : public qortest::ObjectExports {
  protected:
@@ -79,8 +78,8 @@ TEST_F(ElementExports, ClosedPolylinesMeasureAsGeos) {
   for (int k = 0; k < 100; ++k) {
     SCOPED_TRACE(k);
     const std::vector<TCADVec3> points = randomPolygon(random, counts(random), 100.0 * k, -50.0 * k);
-    const TObjectHandle polyline = ObjectStoPolygon(model, 1, points.data(), static_cast<int>(points.size()), true,
-                                                    nullptr);
+    const TObjectHandle polyline =
+        ObjectStoPolygon(model, 1, points.data(), static_cast<int>(points.size()), true, nullptr);
     GEOSGeometry* polygon = geosPolygon(points);
     double geosArea = 0, geosLength = 0;
     GEOSArea_r(geos, polygon, &geosArea);
@@ -244,8 +243,8 @@ TEST_F(ElementExports, WrongClassLeavesOutputsOrWritesTheirFailureValues) {
   EXPECT_EQ(style, nullptr);
   double geoRef[9];
   for (double& v : geoRef) v = -7;
-  EXPECT_FALSE(ObjectGetImageGeoRef(model, line, &geoRef[0], &geoRef[1], &geoRef[2], &geoRef[3], &geoRef[4],
-                                    &geoRef[5], &geoRef[6], &geoRef[7], &geoRef[8]));
+  EXPECT_FALSE(ObjectGetImageGeoRef(model, line, &geoRef[0], &geoRef[1], &geoRef[2], &geoRef[3], &geoRef[4], &geoRef[5],
+                                    &geoRef[6], &geoRef[7], &geoRef[8]));
   for (double v : geoRef) EXPECT_EQ(v, 0.0);
   EXPECT_EQ(ObjectGetTransparency(model, nullptr), 0.0);
   TObjectParams params{};

@@ -313,8 +313,8 @@ static void getTextBannerLine(ProbeCall* call) {
 
 static void getImage(ProbeCall* call) {
   double v[10] = {0};
-  result(call, ObjectGetImage(ARG_MODEL(0), ARG_OBJ(1), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7],
-                              &v[8], &v[9]));
+  result(call, ObjectGetImage(ARG_MODEL(0), ARG_OBJ(1), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8],
+                              &v[9]));
   for (int i = 0; i < 10; ++i) probeOutputReal(call, v[i]);
 }
 static void getImageParams(ProbeCall* call) {
@@ -337,8 +337,8 @@ static void getImageInfo(ProbeCall* call) {
 static void getImageGeoRef(ProbeCall* call) {
   double v[9];
   for (int i = 0; i < 9; ++i) v[i] = -1;
-  result(call, ObjectGetImageGeoRef(ARG_MODEL(0), ARG_OBJ(1), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6],
-                                    &v[7], &v[8]));
+  result(call,
+         ObjectGetImageGeoRef(ARG_MODEL(0), ARG_OBJ(1), &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8]));
   for (int i = 0; i < 9; ++i) probeOutputReal(call, v[i]);
 }
 static void setImageGeoRef(ProbeCall* call) {
@@ -377,9 +377,7 @@ static void setParams(ProbeCall* call) {
   params.LineWidthByLayer = false;
   result(call, ObjectSetParams(ARG_MODEL(0), ARG_OBJ(1), &params));
 }
-static void getTransparency(ProbeCall* call) {
-  probeResultReal(call, ObjectGetTransparency(ARG_MODEL(0), ARG_OBJ(1)));
-}
+static void getTransparency(ProbeCall* call) { probeResultReal(call, ObjectGetTransparency(ARG_MODEL(0), ARG_OBJ(1))); }
 static void setTransparency(ProbeCall* call) {
   result(call, ObjectSetTransparency(ARG_MODEL(0), ARG_OBJ(1), ARG_REAL(2)));
 }
@@ -415,12 +413,13 @@ static void dynStoPolygon(ProbeCall* call) {
 }
 static void dynStoArc(ProbeCall* call) {
   const TCADVec3 c = point(call, 1), n = point(call, 2), s = point(call, 3);
-  probeResultHandle(call, DynObjectStoArc(ARG_MODEL(0), c.x, c.y, c.z, n.x, n.y, n.z, s.x, s.y, s.z, ARG_REAL(4), NULL));
+  probeResultHandle(call,
+                    DynObjectStoArc(ARG_MODEL(0), c.x, c.y, c.z, n.x, n.y, n.z, s.x, s.y, s.z, ARG_REAL(4), NULL));
 }
 static void dynStoSymbol(ProbeCall* call) {
   const TCADVec3 p = point(call, 2), s = point(call, 3), d = point(call, 4);
-  probeResultHandle(call, DynObjectStoSymbol(ARG_MODEL(0), ARG_OBJ(1), p.x, p.y, p.z, s.x, s.y, s.z, d.x, d.y, d.z,
-                                             NULL));
+  probeResultHandle(call,
+                    DynObjectStoSymbol(ARG_MODEL(0), ARG_OBJ(1), p.x, p.y, p.z, s.x, s.y, s.z, d.x, d.y, d.z, NULL));
 }
 static void dynStoText(ProbeCall* call) {
   const TCADVec3 p = point(call, 2), q = point(call, 3), n = point(call, 4), a = point(call, 5);
@@ -568,8 +567,8 @@ static void sybCreateSymbolDirectly(ProbeCall* call) {
   const TCADVec3 base = point(call, 3);
   int count = 0;
   for (int i = 4; i < call->count; ++i) handles[count++] = probeHandle(call, i);
-  probeResultHandle(call, SybCreateSymbolDirectly(ARG_MODEL(0), probeText(call, 1), probeText(call, 2), handles,
-                                                  count, base.x, base.y, base.z));
+  probeResultHandle(call, SybCreateSymbolDirectly(ARG_MODEL(0), probeText(call, 1), probeText(call, 2), handles, count,
+                                                  base.x, base.y, base.z));
 }
 
 const ProbeBinding probeElementBindings[] = {
