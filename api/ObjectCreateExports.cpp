@@ -34,13 +34,6 @@ namespace {
 
 constexpr double kDegree = std::numbers::pi / 180.0;
 
-AcGePoint3dArray pointsOf(const TCADVec3* points, int count) {
-  AcGePoint3dArray array;
-  array.setLogicalLength(count);
-  for (int i = 0; i < count; ++i) array[i] = _PointOf(points[i]);
-  return array;
-}
-
 // Null handles are passed on: the services decide what they mean.
 AcDbObjectIdArray idsOf(const TObjectHandle* handles, int count) {
   AcDbObjectIdArray ids;
@@ -48,10 +41,6 @@ AcDbObjectIdArray idsOf(const TObjectHandle* handles, int count) {
   for (int i = 0; i < count; ++i) ids[i] = _HandleObjectId(handles[i]);
   return ids;
 }
-
-// A list argument: a count below 0 or a missing array for a positive count
-// is no list.
-bool listGiven(const void* items, int count) { return count >= 0 && (items || count == 0); }
 
 }  // namespace
 
@@ -98,22 +87,22 @@ TObjectHandle ObjectStoEllipse(ModelHandle model, double cx, double cy, double c
 
 TObjectHandle ObjectStoPolygon(ModelHandle model, int type, const TCADVec3* points, int count, bool closed,
                                const TObjectParams* params) {
-  return _ObjectStoExport("ObjectStoPolygon", model, listGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
+  return _ObjectStoExport("ObjectStoPolygon", model, _ListGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
     AcDbObjectId id;
-    return _ObjectStoPolygon(id, kind, document, type, pointsOf(points, count), closed, params);
+    return _ObjectStoPolygon(id, kind, document, type, _PointArrayOf(points, count), closed, params);
   });
 }
 
 TObjectHandle ObjectStoFillPolygon(ModelHandle model, const TCADVec3* points, int count, bool filled,
                                    const TObjectParams* params) {
-  return _ObjectStoExport("ObjectStoFillPolygon", model, listGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
+  return _ObjectStoExport("ObjectStoFillPolygon", model, _ListGiven(points, count), [&](AcApDocument* document, TqorModul kind) {
     AcDbObjectId id;
-    return _ObjectStoFillPolygon(id, kind, document, pointsOf(points, count), filled, params);
+    return _ObjectStoFillPolygon(id, kind, document, _PointArrayOf(points, count), filled, params);
   });
 }
 
 TObjectHandle ObjectStoArea(ModelHandle model, const TObjectHandle* boundary, int count, const TObjectParams* params) {
-  return _ObjectStoExport("ObjectStoArea", model, listGiven(boundary, count), [&](AcApDocument* document, TqorModul kind) {
+  return _ObjectStoExport("ObjectStoArea", model, _ListGiven(boundary, count), [&](AcApDocument* document, TqorModul kind) {
     AcDbObjectIdArray ids = idsOf(boundary, count);
     AcDbObjectId id;
     // The boundary lies above the fill, so that the outline shows over it.
@@ -124,7 +113,7 @@ TObjectHandle ObjectStoArea(ModelHandle model, const TObjectHandle* boundary, in
 TObjectHandle ObjectStoHatchedArea(ModelHandle model, const TObjectHandle* boundary, int count, int hatchIndex,
                                    const TCADVec3* origin, const TCADVec3* direction, const TCADVec3* normal,
                                    uint8_t fillMode, const TObjectParams* params) {
-  return _ObjectStoExport("ObjectStoHatchedArea", model, listGiven(boundary, count) && origin && direction && normal, [&](AcApDocument* document, TqorModul kind) {
+  return _ObjectStoExport("ObjectStoHatchedArea", model, _ListGiven(boundary, count) && origin && direction && normal, [&](AcApDocument* document, TqorModul kind) {
     AcDbObjectIdArray ids = idsOf(boundary, count);
     AcDbObjectId id;
     // The services take the fill mode as the area's last step.
@@ -173,7 +162,7 @@ TObjectHandle ObjectStoStraight(ModelHandle model, double x, double y, double z,
 }
 
 TObjectHandle ObjectStoGroup(ModelHandle model, const TObjectHandle* members, int count) {
-  return _ObjectStoExport("ObjectStoGroup", model, listGiven(members, count), [&](AcApDocument* document, TqorModul kind) {
+  return _ObjectStoExport("ObjectStoGroup", model, _ListGiven(members, count), [&](AcApDocument* document, TqorModul kind) {
     AcDbObjectId id;
     _ObjectStoGroup(id, kind, document->database(), idsOf(members, count), false);
     return id;
@@ -181,7 +170,7 @@ TObjectHandle ObjectStoGroup(ModelHandle model, const TObjectHandle* members, in
 }
 
 TObjectHandle ObjectStoNamedGroup(ModelHandle model, const char* name, const TObjectHandle* members, int count) {
-  return _ObjectStoExport("ObjectStoNamedGroup", model, name && listGiven(members, count), [&](AcApDocument* document, TqorModul kind) {
+  return _ObjectStoExport("ObjectStoNamedGroup", model, name && _ListGiven(members, count), [&](AcApDocument* document, TqorModul kind) {
     AcDbObjectId id;
     _ObjectStoNamedGroup(id, kind, document->database(), qorString(name), idsOf(members, count), true);
     return id;

@@ -20,7 +20,10 @@
 #include "app/Models.h"
 #include "interaction/DynamicObjects.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/AcArray.h"
+#include "platform/acad/ge/GeArrays.h"
 #include "platform/acad/ge/GePoint3d.h"
+#include "platform/acad/ge/GeScale3d.h"
 
 namespace acad {
 class AcDbEntity;
@@ -46,6 +49,13 @@ Result _ModelExport(TExportName name, ModelHandle model, bool argumentsGiven, Re
     TDocumentLock lock(document);
     work(result, document);
   });
+}
+
+// A model export answering what work(document) answers.
+template <class Result, class Work>
+Result _ModelExportOf(TExportName name, ModelHandle model, bool argumentsGiven, Result failure, Work&& work) {
+  return _ModelExport(name, model, argumentsGiven, failure,
+                      [&](Result& result, acad::AcApDocument* document) { result = work(document); });
 }
 
 template <class Work>
@@ -104,6 +114,33 @@ struct TArcAngles {
   double endAngle;
 };
 TArcAngles _ArcAnglesOf(const acad::AcGeVector3d& normal, const acad::AcGeVector3d& startVector, double sweep);
+
+// Arguments and outputs of the element exports. An output the caller leaves
+// out is not written; given records must all be there; a list argument with
+// a count below 0, or without items for a positive count, is no list.
+template <class T, class V>
+void _PutOutput(T* out, const V& value) {
+  if (out) *out = value;
+}
+template <class... T>
+bool _RecordsGiven(const T*... records) {
+  return ((records != nullptr) && ...);
+}
+inline bool _ListGiven(const void* items, int count) { return count >= 0 && (items || count == 0); }
+acad::AcGePoint3dArray _PointArrayOf(const TCADVec3* points, int count);
+// The ids of the handles, null handles left out.
+acad::AcDbObjectIdArray _IdsWithoutNull(const TObjectHandle* handles, int count);
+// An arc's centre, normal, start vector and sweep into the caller's records.
+void _PutArc(TCADVec3* center, TCADVec3* normal, TCADVec3* startVector, double* sweep, const acad::AcGePoint3d& c,
+             const acad::AcGeVector3d& n, const acad::AcGeVector3d& s, double angle);
+// A reference's insertion point, scale, direction and block definition.
+void _PutSymbol(TCADVec3* point, TCADVec3* scale, TCADVec3* direction, TObjectHandle* symbol,
+                const acad::AcGePoint3d& p, const acad::AcGeScale3d& s, const acad::AcGeVector3d& d,
+                acad::AcDbObjectId block);
+
+// The scale of a new symbol reference: a factor that is zero within 1e-8
+// becomes 1, so that no reference is made flat by a scale left out.
+acad::AcGeScale3d _SymbolScaleOf(double sx, double sy, double sz);
 
 // The live matrix of a handle; null for a handle TransMatCreate did not give
 // out or that was freed.

@@ -65,13 +65,6 @@ TObjectHandle itemOf(const TItemList* list, int index) {
   return handle;
 }
 
-AcDbObjectIdArray idsWithoutNull(const TObjectHandle* handles, int count) {
-  AcDbObjectIdArray ids;
-  for (int i = 0; i < count; ++i)
-    if (handles[i]) ids.append(_HandleObjectId(handles[i]));
-  return ids;
-}
-
 // The source drawing of a copy: the model's, or the target's for none; false
 // for a source model the kernel does not know.
 bool sourceDatabase(ModelHandle source, AcDbDatabase*& database) {
@@ -400,7 +393,7 @@ bool ObjectSetGroup(ModelHandle model, TObjectHandle group, const TObjectHandle*
   return _ModelExport("ObjectSetGroup", model, group && count >= 0 && (members || count == 0), false,
                       [&](bool& set, AcApDocument* document) {
                         set = _ObjectSetGroup(document->database(), _HandleObjectId(group),
-                                              idsWithoutNull(members, count));
+                                              _IdsWithoutNull(members, count));
                       });
 }
 
@@ -419,7 +412,7 @@ bool ObjectSetGroupList(ModelHandle model, TObjectHandle group, TListHandle list
     std::vector<TObjectHandle> members(static_cast<std::size_t>(_ListGetCount(handles)));
     for (std::size_t i = 0; i < members.size(); ++i) members[i] = itemOf(handles, static_cast<int>(i));
     set = _ObjectSetGroup(document->database(), _HandleObjectId(group),
-                          idsWithoutNull(members.data(), static_cast<int>(members.size())));
+                          _IdsWithoutNull(members.data(), static_cast<int>(members.size())));
   });
 }
 

@@ -1098,3 +1098,200 @@ QOR_INTERFACE int SelectionSnapObjects(ModelHandle model, const TCADVec3* point,
 QOR_INTERFACE int SelectionPickSection(ModelHandle model, const TCADVec3* points, int count, uint8_t mode,
                                        TListHandle result, TCADObjKindSet kinds, const TObjectHandle* ids,
                                        int idCount, bool flag);
+
+/* --- Reading and changing drawing elements --------------------------------------- */
+/* Outputs are written only on success, except where said. Angles in degrees.
+ * A dynamic object of the document is read and changed as its dynamic copy. */
+QOR_INTERFACE bool ObjectGetPoint(ModelHandle model, TObjectHandle object, TCADVec3* position);
+QOR_INTERFACE bool ObjectSetPoint(ModelHandle model, TObjectHandle object, const TCADVec3* position);
+QOR_INTERFACE bool ObjectGetLine(ModelHandle model, TObjectHandle object, TCADVec3* start, TCADVec3* end);
+QOR_INTERFACE bool ObjectSetLine(ModelHandle model, TObjectHandle object, const TCADVec3* start, const TCADVec3* end);
+/* The start vector has the radius as length; a circle gives (radius, 0, 0)
+ * and 360. */
+QOR_INTERFACE bool ObjectGetArc(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal,
+                                TCADVec3* startVector, double* sweep);
+QOR_INTERFACE bool ObjectSetArc(ModelHandle model, TObjectHandle object, const TCADVec3* center,
+                                const TCADVec3* normal, const TCADVec3* startVector, double sweep);
+QOR_INTERFACE bool ObjectGetEllipse(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal,
+                                    TCADVec3* majorAxis, double* minorRadius, double* startAngle, double* sweep);
+QOR_INTERFACE bool ObjectSetEllipse(ModelHandle model, TObjectHandle object, const TCADVec3* center,
+                                    const TCADVec3* normal, const TCADVec3* majorAxis, double minorRadius,
+                                    double startAngle, double sweep);
+QOR_INTERFACE bool ObjectGetRay(ModelHandle model, TObjectHandle object, TCADVec3* base, TCADVec3* direction);
+QOR_INTERFACE bool ObjectSetRay(ModelHandle model, TObjectHandle object, const TCADVec3* base,
+                                const TCADVec3* direction);
+QOR_INTERFACE bool ObjectGetStraight(ModelHandle model, TObjectHandle object, TCADVec3* base, TCADVec3* direction);
+QOR_INTERFACE bool ObjectSetStraight(ModelHandle model, TObjectHandle object, const TCADVec3* base,
+                                     const TCADVec3* direction);
+/* The point at the fraction 0..1 of the length; the fraction at a point. */
+QOR_INTERFACE bool ObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio, TCADVec3* point);
+QOR_INTERFACE bool ObjectGetRatio(ModelHandle model, TObjectHandle object, const TCADVec3* point, double* ratio);
+/* Lines, arcs, areas, ellipses and polygons; the value is 0 when false. */
+QOR_INTERFACE bool ObjectGetLength(ModelHandle model, TObjectHandle object, double* length);
+QOR_INTERFACE bool ObjectGetAreaValue(ModelHandle model, TObjectHandle object, double* area);
+QOR_INTERFACE bool ObjectGetClothoid(ModelHandle model, TObjectHandle object);
+/* The point count; the points when the array is given. Type 3 spline-fit,
+ * else 1. */
+QOR_INTERFACE int ObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, TCADVec3* points,
+                                   uint8_t* closed);
+QOR_INTERFACE bool ObjectSetPolygon(ModelHandle model, TObjectHandle object, uint8_t type, const TCADVec3* points,
+                                    int count, int closed);
+QOR_INTERFACE bool ObjectSetPolygonWidth(ModelHandle model, TObjectHandle object, double width);
+QOR_INTERFACE int ObjectGetFillPolygon(ModelHandle model, TObjectHandle object, TCADVec3* points, uint8_t* fill);
+QOR_INTERFACE bool ObjectSetFillPolygon(ModelHandle model, TObjectHandle object, const TCADVec3* points, int count,
+                                        int unused);
+/* -1 when the element cannot be opened. */
+QOR_INTERFACE int ObjectGetAreaLoopCount(ModelHandle model, TObjectHandle area);
+/* Loop -1: all loops. */
+QOR_INTERFACE int ObjectGetAreaLoop(ModelHandle model, TObjectHandle area, int loop, TObjectHandle* boundary);
+/* The new loop's index, -1 on failure; null handles are skipped. */
+QOR_INTERFACE int ObjectAddAreaLoop(ModelHandle model, TObjectHandle area, const TObjectHandle* boundary, int count);
+QOR_INTERFACE bool ObjectSetAreaLoop(ModelHandle model, TObjectHandle area, int loop, const TObjectHandle* boundary,
+                                     int count);
+QOR_INTERFACE bool ObjectGetAreaFillMode(ModelHandle model, TObjectHandle area, uint8_t* mode);
+QOR_INTERFACE bool ObjectSetAreaFillMode(ModelHandle model, TObjectHandle area, uint8_t mode);
+/* The hatch index of the kernel's pattern list (0: not in it). */
+QOR_INTERFACE bool ObjectGetAreaHatchStyle(ModelHandle model, TObjectHandle area, int* index, TCADVec3* origin,
+                                           TCADVec3* direction, TCADVec3* normal);
+QOR_INTERFACE bool ObjectSetAreaHatchStyle(ModelHandle model, TObjectHandle area, int index, const TCADVec3* origin,
+                                           const TCADVec3* direction, const TCADVec3* normal);
+QOR_INTERFACE bool ObjectGetAreaProjection(ModelHandle model, TObjectHandle area, uint8_t* mode, TCADVec3* origin,
+                                           TCADVec3* normal);
+QOR_INTERFACE bool ObjectSetAreaProjection(ModelHandle model, TObjectHandle area, uint8_t mode,
+                                           const TCADVec3* origin, const TCADVec3* normal);
+QOR_INTERFACE bool ObjectGetAreaProperties(ModelHandle model, TObjectHandle object, double* area, double* perimeter,
+                                           TCADVec3* centroid);
+QOR_INTERFACE int ObjectGetAreaPoints(ModelHandle model, TObjectHandle area, TCADVec3* points);
+QOR_INTERFACE int ObjectGetTextText(ModelHandle model, TObjectHandle text, char* dst);
+QOR_INTERFACE bool ObjectSetTextText(ModelHandle model, TObjectHandle text, const char* value);
+/* The style is always written (null for no text). */
+QOR_INTERFACE bool ObjectGetTextTextStyle(ModelHandle model, TObjectHandle text, TObjectHandle* style);
+QOR_INTERFACE bool ObjectSetTextTextStyle(ModelHandle model, TObjectHandle text, TObjectHandle style);
+QOR_INTERFACE bool ObjectGetTextPara(ModelHandle model, TObjectHandle text, TTextParams* textParams);
+QOR_INTERFACE bool ObjectSetTextPara(ModelHandle model, TObjectHandle text, const TTextParams* textParams);
+QOR_INTERFACE bool ObjectGetTextPos(ModelHandle model, TObjectHandle text, TCADVec3* position,
+                                    TCADVec3* directionPoint, TCADVec3* normal, TCADVec3* alignment);
+QOR_INTERFACE bool ObjectSetTextPos(ModelHandle model, TObjectHandle text, const TCADVec3* position,
+                                    const TCADVec3* directionPoint, const TCADVec3* normal,
+                                    const TCADVec3* alignment);
+QOR_INTERFACE bool ObjectGetTextRect(ModelHandle model, TObjectHandle text, TCADVec3* corner, TCADVec3* along,
+                                     TCADVec3* up);
+QOR_INTERFACE bool ObjectGetTextBannerPos(ModelHandle model, TObjectHandle text, TCADVec3* point, uint8_t* shown);
+QOR_INTERFACE bool ObjectSetTextBannerPos(ModelHandle model, TObjectHandle text, const TCADVec3* point, int show);
+QOR_INTERFACE bool ObjectGetTextBannerLine(ModelHandle model, TObjectHandle text, TCADVec3* first, TCADVec3* middle,
+                                           TCADVec3* last);
+QOR_INTERFACE bool ObjectGetImage(ModelHandle model, TObjectHandle image, double* originX, double* originY,
+                                  double* originZ, double* sideX, double* sideY, double* sideZ, double* widthX,
+                                  double* widthY, double* widthZ, double* height);
+QOR_INTERFACE bool ObjectGetImageParams(ModelHandle model, TObjectHandle image, uint8_t* transparent,
+                                        TColor* background, uint8_t* frame, TColor* color);
+/* Background and frame are not read. */
+QOR_INTERFACE bool ObjectSetImageParams(ModelHandle model, TObjectHandle image, int transparent, TColor background,
+                                        int frame, TColor color);
+QOR_INTERFACE bool ObjectGetImageInfo(ModelHandle model, TObjectHandle image, int* width, int* height, int* bits,
+                                      int* size, int* cachedSize);
+/* All nine are written, zero when false. */
+QOR_INTERFACE bool ObjectGetImageGeoRef(ModelHandle model, TObjectHandle image, double* originX, double* originY,
+                                        double* originZ, double* uX, double* uY, double* uZ, double* vX, double* vY,
+                                        double* vZ);
+QOR_INTERFACE bool ObjectSetImageGeoRef(ModelHandle model, TObjectHandle image, double originX, double originY,
+                                        double originZ, double uX, double uY, double uZ, double vX, double vY,
+                                        double vZ);
+QOR_INTERFACE bool ObjectGetImagePalette(ModelHandle model, TObjectHandle image);
+QOR_INTERFACE bool ObjectDrawImage(ModelHandle model, TObjectHandle image);
+QOR_INTERFACE int ObjectGetImageComment(ModelHandle model, TObjectHandle image, char* dst);
+QOR_INTERFACE int ObjectGetImageSource(ModelHandle model, TObjectHandle image, char* dst);
+QOR_INTERFACE bool ObjectGetParams(ModelHandle model, TObjectHandle object, TObjectParams* params);
+QOR_INTERFACE bool ObjectSetParams(ModelHandle model, TObjectHandle object, const TObjectParams* params);
+/* Percent. */
+QOR_INTERFACE double ObjectGetTransparency(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool ObjectSetTransparency(ModelHandle model, TObjectHandle object, double percent);
+QOR_INTERFACE shortstring ObjectGetElemKind(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool ObjectSetElemKind(ModelHandle model, TObjectHandle object, shortstring kind);
+
+/* --- Dynamic objects and tags ---------------------------------------------------- */
+/* Dynamic objects follow the input events; exit mode 0 discards what changed
+ * while the object was dynamic, any other keeps it. */
+QOR_INTERFACE void ObjectInitDynamic(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool ObjectIsDynamic(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE void ObjectExitDynamic(ModelHandle model, int exitMode);
+QOR_INTERFACE void ObjectExitDynamicObj(ModelHandle model, TObjectHandle object, int exitMode);
+/* Nulls the caller's handle on success. */
+QOR_INTERFACE bool DynObjectDelete(ModelHandle model, TObjectHandle* object, int flags);
+QOR_INTERFACE TObjectHandle DynObjectStoLine(ModelHandle model, double x1, double y1, double z1, double x2,
+                                             double y2, double z2, const TObjectParams* params);
+QOR_INTERFACE TObjectHandle DynObjectStoPolygon(ModelHandle model, int type, const TCADVec3* points, int count,
+                                                int closed, const TObjectParams* params);
+QOR_INTERFACE TObjectHandle DynObjectStoArc(ModelHandle model, double cx, double cy, double cz, double nx, double ny,
+                                            double nz, double sx, double sy, double sz, double sweep,
+                                            const TObjectParams* params);
+/* A scale factor of 0 becomes 1. */
+QOR_INTERFACE TObjectHandle DynObjectStoSymbol(ModelHandle model, TObjectHandle symbol, double x, double y, double z,
+                                               double sx, double sy, double sz, double dx, double dy, double dz,
+                                               const TObjectParams* params);
+QOR_INTERFACE TObjectHandle DynObjectStoText(ModelHandle model, const char* text, double px, double py, double pz,
+                                             double qx, double qy, double qz, double nx, double ny, double nz,
+                                             double ax, double ay, double az, const TTextParams* textParams,
+                                             const TObjectParams* params);
+QOR_INTERFACE bool DynObjectGetLine(ModelHandle model, TObjectHandle object, TCADVec3* start, TCADVec3* end);
+QOR_INTERFACE bool DynObjectSetLine(ModelHandle model, TObjectHandle object, const TCADVec3* start,
+                                    const TCADVec3* end);
+QOR_INTERFACE int DynObjectGetPolygon(ModelHandle model, TObjectHandle object, uint8_t* type, TCADVec3* points,
+                                      uint8_t* closed);
+QOR_INTERFACE bool DynObjectSetPolygon(ModelHandle model, TObjectHandle object, uint8_t type, const TCADVec3* points,
+                                       int count, int closed);
+QOR_INTERFACE bool DynObjectGetArc(ModelHandle model, TObjectHandle object, TCADVec3* center, TCADVec3* normal,
+                                   TCADVec3* startVector, double* sweep);
+QOR_INTERFACE bool DynObjectSetArc(ModelHandle model, TObjectHandle object, const TCADVec3* center,
+                                   const TCADVec3* normal, const TCADVec3* startVector, double sweep);
+QOR_INTERFACE bool DynObjectGetSymbol(ModelHandle model, TObjectHandle object, TCADVec3* position, TCADVec3* scale,
+                                      TCADVec3* direction, TObjectHandle* symbol);
+QOR_INTERFACE bool DynObjectSetSymbol(ModelHandle model, TObjectHandle object, const TCADVec3* position,
+                                      const TCADVec3* scale, const TCADVec3* direction);
+QOR_INTERFACE bool DynObjectSetSybID(ModelHandle model, TObjectHandle object, TObjectHandle symbol);
+QOR_INTERFACE bool DynObjectSetTextText(ModelHandle model, TObjectHandle object, const char* text);
+QOR_INTERFACE bool DynObjectSetTextPos(ModelHandle model, TObjectHandle object, const TCADVec3* position,
+                                       const TCADVec3* directionPoint, const TCADVec3* normal,
+                                       const TCADVec3* alignment);
+QOR_INTERFACE bool DynObjectGetRatPoint(ModelHandle model, TObjectHandle object, double ratio, TCADVec3* point);
+QOR_INTERFACE TCADObjectKind DynObjectGetKind(ModelHandle model, TObjectHandle object);
+QOR_INTERFACE bool DynObjectGetParams(ModelHandle model, TObjectHandle object, TObjectParams* params);
+QOR_INTERFACE bool DynObjectSetParams(ModelHandle model, TObjectHandle object, const TObjectParams* params);
+/* Mode 0 clears a tag, any other sets it; DPLTagAll with 0 clears them all. */
+QOR_INTERFACE void DPLTag(ModelHandle model, TObjectHandle object, uint8_t mode);
+QOR_INTERFACE void DPLTagAll(ModelHandle model, uint8_t mode);
+
+/* --- Symbols ----------------------------------------------------------------------- */
+/* A symbol is a block definition "[category]name"; a reference places it with
+ * a scale and a rotation vector whose z is the angle in degrees. */
+/* A scale factor below 1e-8 in size becomes 1. */
+QOR_INTERFACE TObjectHandle ObjectStoSymbol(ModelHandle model, TObjectHandle symbol, double x, double y, double z,
+                                            double sx, double sy, double sz, double rx, double ry, double rz,
+                                            const TObjectParams* params);
+QOR_INTERFACE TObjectHandle ObjectStoSymbolZ0(ModelHandle model, TObjectHandle symbol, double x, double y, double sx,
+                                              double sy, double angle, const TObjectParams* params);
+QOR_INTERFACE bool ObjectGetSymbol(ModelHandle model, TObjectHandle reference, TCADVec3* point, TCADVec3* scale,
+                                   TCADVec3* rotation, TObjectHandle* symbol);
+QOR_INTERFACE bool ObjectSetSymbol(ModelHandle model, TObjectHandle reference, const TCADVec3* point,
+                                   const TCADVec3* scale, const TCADVec3* rotation);
+QOR_INTERFACE bool ObjectSetSybID(ModelHandle model, TObjectHandle reference, TObjectHandle symbol);
+QOR_INTERFACE bool SybSelectSybDefList(ModelHandle model);
+QOR_INTERFACE int SybGetName(ModelHandle model, TObjectHandle symbol, char* dst);
+QOR_INTERFACE int SybGetKategorie(ModelHandle model, TObjectHandle symbol, char* dst);
+/* *unused is set to 0; a bare name is found under the category "System". */
+QOR_INTERFACE TObjectHandle SybGetSymbolByName(ModelHandle model, const char* kategorie, const char* name,
+                                               int* unused);
+QOR_INTERFACE bool SybImportFile(ModelHandle model, const char* path, bool replace);
+QOR_INTERFACE bool SybImportLibOpt(ModelHandle model, const char* path, const void* unused, bool replace);
+QOR_INTERFACE bool SybDrawPreview(ModelHandle model, TObjectHandle symbol);
+/* The group of the new parts, null when nothing was made. */
+QOR_INTERFACE TObjectHandle ObjectExpandSymbolEx(ModelHandle model, TObjectHandle reference, bool explodeNested,
+                                                 bool keepAttributeDefinitions);
+QOR_INTERFACE TObjectHandle ObjectExpandSymbolEx2(ModelHandle model, TObjectHandle reference, bool explodeNested,
+                                                  bool keepAttributeDefinitions, bool attributesAsOneText,
+                                                  const TCADVec3* offset, bool textBanner);
+QOR_INTERFACE int SybGetSymbolDefCount(ModelHandle model);
+QOR_INTERFACE TObjectHandle SybGetSymbolDef(ModelHandle model, int index);
+QOR_INTERFACE TObjectHandle SybCreateSymbolDirectly(ModelHandle model, const char* kategorie, const char* name,
+                                                    const TObjectHandle* entities, int count, double x, double y,
+                                                    double z);

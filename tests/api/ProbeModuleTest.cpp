@@ -310,3 +310,42 @@ print(handles[0], handles[7])
 }
 
 }  // namespace
+
+// The operator's road to dynamic objects in preview mode ("jigevent" 1): a
+// line made dynamic keeps its length in the drawing while its copy moves;
+// exit mode 0 drops the change, exit mode 1 keeps it.
+TEST_F(ProbeModule, DynamicLineKeptOnlyByExitModeOne) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"ObjectStoLine model 0 0 0 3 4 0 null; ObjectGetLength model @; "
+      "ObjectInitDynamic model @; ObjectSetLine model @ 0,0,0 6,8,0; ObjectGetLine model @; ObjectGetLength model @; "
+      "ObjectExitDynamicObj model @ 0; ObjectGetLength model @; "
+      "ObjectInitDynamic model @; ObjectSetLine model @ 0,0,0 6,8,0; ObjectExitDynamicObj model @ 1; "
+      "ObjectGetLength model @; ObjectIsDynamic model @; ObjectGetAreaValue model @\"\n"
+      "expect probe: ObjectStoLine -> 0x\n"
+      "expect \"probe: ObjectGetLength -> 1 | '5'\"\n"
+      "expect probe: ObjectSetLine -> 1\n"
+      "expect \"probe: ObjectGetLine -> 1 | (0,0,0) | (6,8,0)\"\n"
+      "expect \"probe: ObjectGetLength -> 1 | '5'\"\n"
+      "expect \"probe: ObjectGetLength -> 1 | '5'\"\n"
+      "expect probe: ObjectSetLine -> 1\n"
+      "expect \"probe: ObjectGetLength -> 1 | '10'\"\n"
+      "expect probe: ObjectIsDynamic -> 0\n"
+      "expect \"probe: ObjectGetAreaValue -> 0 | '0'\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+// Symbols through the probe: the bare name under "System", the int cleared.
+TEST_F(ProbeModule, SymbolsByNameAndScale) {
+  const auto result = run(
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"1 = ObjectStoLine model 0 0 0 1 0 0 null; 2 = SybCreateSymbolDirectly model '' Deckel 0,0,0 $1; "
+      "SybGetSymbolByName model System Deckel; SybGetSymbolByName model system Deckel; "
+      "ObjectStoSymbol model $2 1,2,3 0,2,0 0,0,30; ObjectGetSymbol model @\"\n"
+      "expect probe: SybCreateSymbolDirectly -> 0x\n"
+      "expect probe: SybGetSymbolByName -> 0x\n"
+      "expect \"probe: SybGetSymbolByName -> null | 0\"\n"
+      "expect probe: ObjectStoSymbol -> 0x\n"
+      "expect \"probe: ObjectGetSymbol -> 1 | (1,2,3) | (1,2,1) | (0,0,30) | 0x\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}

@@ -102,3 +102,4 @@ extern const ProbeBinding probeSolidBindings[]; /* ProbeSolids.c */
 extern const ProbeBinding probeLayerBindings[]; /* ProbeLayers.c */
 extern const ProbeBinding probeDrawingBindings[]; /* ProbeDrawing.c */
 extern const ProbeBinding probeEventBindings[];   /* ProbeEvents.c */
+extern const ProbeBinding probeElementBindings[]; /* ProbeElements.c */

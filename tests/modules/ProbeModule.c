@@ -54,6 +54,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeLayerBindings,
     probeDrawingBindings,
     probeEventBindings,
+    probeElementBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
