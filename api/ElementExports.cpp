@@ -12,6 +12,9 @@
 
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
+#include "datamodel/ObjectKind.h"
+#include "datamodel/PipeNetworkBridge.h"
+#include "datamodel/ShellServices.h"
 #include "elements/Arc.h"
 #include "elements/Area.h"
 #include "elements/AreaFill.h"
@@ -662,7 +665,16 @@ bool ObjectGetParams(ModelHandle model, TObjectHandle object, TObjectParams* par
   return dynamicExport(
       "ObjectGetParams", model, object, object && params, false,
       [&](TDynObjHandle handle, AcApDocument* document) { return _DynObjectGetParams(document, handle, params); },
-      [&](AcApDocument* document) { return _ObjectGetParams(document, idOf(object), params); });
+      [&](AcApDocument* document) {
+        // A user object that stands for a network element has that element's
+        // parameters, which only the pipe-network bridge knows.
+        const acad::AcDbObjectId id = idOf(object);
+        if (_ObjectGetKind(document->database(), id) == kUserObjectKind) {
+          TKanal* kanal = _GetDbKanal(document->database());
+          return kanal != nullptr && kanal->GetObjectParams(id, params);
+        }
+        return _ObjectGetParams(document, id, params);
+      });
 }
 
 bool ObjectSetParams(ModelHandle model, TObjectHandle object, const TObjectParams* params) {

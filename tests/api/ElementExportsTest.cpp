@@ -11,8 +11,15 @@
 #include <vector>
 
 #include "ObjectExportsFixture.h"
+#include "api/UserDataHandles.h"
+#include "app/DataManager.h"
+#include "app/DocData.h"
+#include "datamodel/ShellServices.h"
+#include "datamodel/UsrClass.h"
+#include "datamodel/UsrObject.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "support/NullKanal.h"
 
 namespace {
 
@@ -270,6 +277,46 @@ TEST_F(ElementExports, SetterOnLockedLayerIsRefused) {
   TCADVec3 start{}, end{};
   EXPECT_TRUE(ObjectGetLine(model, line, &start, &end));
   EXPECT_EQ(end.x, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A bridge that knows one user object as a network element.
+class ParamsKanal : public qortest::NullKanal {
+ public:
+  acad::AcDbObjectId element;
+  bool GetObjectParams(acad::AcDbObjectId usrObject, TObjectParams* params) override {
+    if (usrObject != element) return false;
+    params->Color = 42;
+    return true;
+  }
+};
+
+class ParamsServices : public TDocDataServices {
+ public:
+  TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) override {
+    return document ? qorDataManager::GetDocData(document)->GetOpenClassList() : nullptr;
+  }
+  TKanal* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
+  ParamsKanal kanal;
+};
+
+// A user object's parameters are its network element's, through the bridge;
+// a user object the bridge does not know has none.
+TEST_F(ElementExports, UserObjectParamsComeFromThePipeNetworkBridge) {
+  data();
+  ParamsServices services;
+  const acad::AcDbObjectId usrClass = _UsrClassCreate(db, L"Schacht", nullptr, 0);
+  const acad::AcDbObjectId known = _UsrObjectCreate(db, usrClass), other = _UsrObjectCreate(db, usrClass);
+  services.kanal.element = known;
+  _SetDocDataServices(&services);
+  TObjectParams params{};
+  EXPECT_TRUE(ObjectGetParams(model, _ObjectIdHandle(known), &params));
+  EXPECT_EQ(params.Color, 42);
+  EXPECT_FALSE(ObjectGetParams(model, _ObjectIdHandle(other), &params));
+  _SetDocDataServices(nullptr);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "datamodel/ShellServices.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbObject.h"
+#include "support/NullKanal.h"
 
 namespace {
 
@@ -295,34 +296,19 @@ TEST_F(UsrClassExports, AMigrationWhoseOldClassStaysLeavesItWhole) {
 }
 
 // A bridge that records the structure changes and walks handed to it.
-class RecordingKanal : public TKanal {
+class RecordingKanal : public qortest::NullKanal {
  public:
   std::vector<std::string> calls;
   std::vector<acad::AcDbObjectId> parts;
   bool changes = true;
 
   std::uint8_t GetPartKind(const acad::AcDbObject*) override { return kCivilKindNone; }
-  void OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) override {}
-  void OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) override {}
-  void OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) override {}
-  acad::AcDbObjectId UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) override { return {}; }
   acad::AcDbObjectId UsrObjectNext(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId current) override {
     calls.push_back("next " + std::to_string(kind));
     if (current.isNull()) return parts.empty() ? acad::AcDbObjectId::kNull : parts.front();
     for (std::size_t i = 0; i + 1 < parts.size(); ++i)
       if (parts[i] == current) return parts[i + 1];
     return {};
-  }
-  acad::AcDbObjectId UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) override { return {}; }
-  acad::AcDbObjectId UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) override { return {}; }
-  int UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) override { return 0; }
-  int UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void**) override { return 0; }
-  bool UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) override {
-    return false;
-  }
-  bool ObjectValid(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) override { return true; }
-  bool UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId, const qorString&) override {
-    return false;
   }
   int UsrObjectCount(acad::AcDbDatabase*, std::uint8_t kind) override {
     calls.push_back("count " + std::to_string(kind));

@@ -42,6 +42,7 @@
 #include "platform/mfc/Dialog.h"
 #include "platform/win/Window.h"
 #include "support/BlockEntities.h"
+#include "support/NullKanal.h"
 
 namespace {
 
@@ -316,7 +317,7 @@ TEST_F(InputEvent, KindsLayersAndUserClassesFilter) {
 
 // A network bridge that links the parts it was told of, and a land bridge
 // that takes every land object for a COGO point.
-class LinkingKanal : public TKanal {
+class LinkingKanal : public qortest::NullKanal {
  public:
   std::map<std::int64_t, AcDbObjectId> links;
 
@@ -324,21 +325,6 @@ class LinkingKanal : public TKanal {
     const auto it = links.find(part.asOldId());
     return it == links.end() ? AcDbObjectId() : it->second;
   }
-  std::uint8_t GetPartKind(const acad::AcDbObject*) override { return 9; }
-  void OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) override {}
-  void OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) override {}
-  void OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) override {}
-  AcDbObjectId UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) override { return {}; }
-  AcDbObjectId UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return {}; }
-  AcDbObjectId UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return {}; }
-  AcDbObjectId UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) override { return {}; }
-  int UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return 0; }
-  int UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void**) override { return 0; }
-  bool UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) override {
-    return false;
-  }
-  bool ObjectValid(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId) override { return true; }
-  bool UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t, AcDbObjectId, const qorString&) override { return false; }
 };
 
 class CogoLand : public TLand {
