@@ -367,7 +367,7 @@ void CCoordPanel::Update(int crsEpsg, bool recompute, double lat, double lon, do
   readProjection.ShowWindow(vaSystem ? mfc::SW_SHOW : mfc::SW_HIDE);
 }
 
-void CCoordPanel::OnLeaveNumber(int id) {
+void CCoordPanel::OnLeaveNumber() {
   struct Rewrite {
     int id, decimals;
   };
@@ -382,7 +382,6 @@ void CCoordPanel::OnLeaveNumber(int id) {
     }
     writeNumber(*field, value, rewrite.decimals);
   }
-  (void)id;
 }
 
 void CCoordPanel::OnLeaveHeight() {
@@ -439,7 +438,7 @@ mfc::BOOL CCoordPanel::OnCommand(mfc::WPARAM wParam, mfc::LPARAM lParam) {
   const int id = controlId(wParam);
   const mfc::UINT code = notification(wParam);
   if (code == mfc::EN_KILLFOCUS && id >= 1008 && id <= 1013) {
-    OnLeaveNumber(id);
+    OnLeaveNumber();
   } else if (code == mfc::EN_KILLFOCUS && id == 1001) {
     OnLeaveHeight();
   } else if (code == mfc::EN_KILLFOCUS && id == 1014) {

@@ -82,7 +82,7 @@ class CCoordPanel : public mfc::CDialog {
   mfc::BOOL OnCommand(mfc::WPARAM wParam, mfc::LPARAM lParam) override;
 
  private:
-  void OnLeaveNumber(int id);
+  void OnLeaveNumber();
   void OnLeaveHeight();
   void OnLeaveScale();
   void OnReadProjection();

@@ -294,12 +294,6 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
   if (!dialog) return;
   for (HWND child : dialog->children)
     if (detail::WindowData* item = find(child); item && item->id == id) {
-      if (item->ownedWrapper) {
-        CWnd* wrapper = item->object;
-        item->ownedWrapper = false;
-        wrapper->Detach();
-        delete wrapper;
-      }
       control.Attach(child);
       return;
     }

@@ -12,7 +12,6 @@ namespace mfc::detail {
 
 struct WindowData {
   CWnd* object = nullptr;     // the permanent C++ object, if any
-  bool ownedWrapper = false;  // object made by GetDlgItem, deleted with the window
   HWND parent = nullptr;
   int id = -1;
   bool dialog = false;

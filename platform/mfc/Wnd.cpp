@@ -57,13 +57,6 @@ void CWnd::Attach(HWND window) {
   if (detail::WindowData* data = find(window)) data->object = this;
 }
 
-HWND CWnd::Detach() {
-  HWND window = m_hWnd;
-  if (detail::WindowData* data = find(window); data && data->object == this) data->object = nullptr;
-  m_hWnd = nullptr;
-  return window;
-}
-
 CWnd* CWnd::FromHandlePermanent(HWND window) {
   const detail::WindowData* data = find(window);
   return data ? data->object : nullptr;
@@ -91,28 +84,6 @@ BOOL CWnd::IsIconic() const {
 int CWnd::GetDlgCtrlID() const {
   const detail::WindowData* data = find(m_hWnd);
   return data ? data->id : 0;
-}
-
-CWnd* CWnd::GetDlgItem(int id) const {
-  const detail::WindowData* data = find(m_hWnd);
-  if (!data) return nullptr;
-  for (HWND child : data->children)
-    if (const detail::WindowData* item = find(child); item && item->id == id) {
-      // A window without a C++ object gets a permanent one, as MFC's map would
-      // give a temporary one.
-      if (!item->object) {
-        auto* wrapper = new CWnd;
-        wrapper->Attach(child);
-        find(child)->ownedWrapper = true;
-      }
-      return find(child)->object;
-    }
-  return nullptr;
-}
-
-CWnd* CWnd::GetParent() const {
-  const detail::WindowData* data = find(m_hWnd);
-  return data ? FromHandlePermanent(data->parent) : nullptr;
 }
 
 CWnd* CWnd::SetFocus() {
@@ -160,10 +131,6 @@ HICON CWnd::SetIcon(HICON icon, BOOL big) {
   std::swap(slot, icon);
   return icon;
 }
-HICON CWnd::GetIcon(BOOL big) const {
-  const detail::WindowData* data = find(m_hWnd);
-  return data ? (big ? data->bigIcon : data->smallIcon) : nullptr;
-}
 
 DWORD CWnd::GetStyle() const {
   const detail::WindowData* data = find(m_hWnd);
@@ -179,12 +146,10 @@ BOOL CWnd::DestroyWindow() {
   const std::vector<HWND> children = data->children;
   for (HWND child : children) {
     CWnd* object = FromHandlePermanent(child);
-    const bool owned = find(child)->ownedWrapper;
     CWnd wrapper;
     CWnd& target = object ? *object : wrapper;
     if (!object) target.m_hWnd = child;
     target.DestroyWindow();
-    if (owned) delete object;
   }
   data = find(m_hWnd);
   if (detail::WindowData* parent = find(data->parent))

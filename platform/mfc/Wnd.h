@@ -43,9 +43,6 @@ using HICON = HICON__*;
 struct CPoint {
   LONG x = 0, y = 0;
 };
-struct CSize {
-  LONG cx = 0, cy = 0;
-};
 struct CRect {
   LONG left = 0, top = 0, right = 0, bottom = 0;
   LONG Width() const { return right - left; }
@@ -100,8 +97,6 @@ class CWnd : public CCmdTarget {
   BOOL IsWindowVisible() const;
   BOOL IsIconic() const;
   int GetDlgCtrlID() const;
-  CWnd* GetDlgItem(int id) const;
-  CWnd* GetParent() const;
   CWnd* SetFocus();
   void MoveWindow(int x, int y, int width, int height, BOOL repaint = win::TRUE);
   void MoveWindow(const CRect& rect, BOOL repaint = win::TRUE) {
@@ -114,7 +109,6 @@ class CWnd : public CCmdTarget {
   // Into the client coordinates of this window (from screen coordinates).
   void ScreenToClient(CRect* rect) const;
   HICON SetIcon(HICON icon, BOOL big);
-  HICON GetIcon(BOOL big) const;
   DWORD GetStyle() const;
   void ModifyStyle(DWORD remove, DWORD add);
   BOOL DestroyWindow();
@@ -132,7 +126,6 @@ class CWnd : public CCmdTarget {
 
  protected:
   void Attach(HWND window);
-  HWND Detach();
   friend class CDialog;
   friend void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 };
