@@ -8,13 +8,13 @@ namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbDictionary, L"AcDbDictionary")
 
-bool AcDbDictionary::Less::operator()(const std::wstring& a, const std::wstring& b) const {
+bool AcDbDictionary::Less::operator()(std::wstring_view a, std::wstring_view b) const {
   return hostCompareNoCase(a, b) < 0;
 }
 
 AcDbDictionary::Entries::const_iterator AcDbDictionary::findLive(const wchar_t* key) const {
   if (!key) return entries_.end();
-  auto it = entries_.find(key);
+  auto it = entries_.find(std::wstring_view(key));
   return it != entries_.end() && !it->second.isErased() ? it : entries_.end();
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/acad/DbObject.h"
 
@@ -51,8 +52,10 @@ class AcDbDictionary : public AcDbObject {
 
  private:
   friend class AcDbDictionaryIterator;
+  // Transparent, so that a look-up by a key text builds no string.
   struct Less {
-    bool operator()(const std::wstring& a, const std::wstring& b) const;
+    using is_transparent = void;
+    bool operator()(std::wstring_view a, std::wstring_view b) const;
   };
   using Entries = std::map<std::wstring, AcDbObjectId, Less>;
   Entries::const_iterator findLive(const wchar_t* key) const;

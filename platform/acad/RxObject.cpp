@@ -60,11 +60,6 @@ AcRxDictionary* acrxServiceDictionary() {
   return static_cast<AcRxDictionary*>(acrxSysRegistry()->at(L"ServiceDictionary"));
 }
 
-AcRxClass* acrxCachedClass(AcRxClass*& cache, const wchar_t* className) {
-  if (!cache) cache = acrxFindClass(className);
-  return cache;
-}
-
 AcRxClass* acrxFindClass(const wchar_t* className) {
   return static_cast<AcRxClass*>(acrxClassDictionary()->at(className));
 }

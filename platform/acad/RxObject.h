@@ -160,8 +160,12 @@ bool acrxServiceIsRegistered(const wchar_t* serviceName);
 [[noreturn]] void acrx_abort(const wchar_t* format, ...);
 
 // Looks a class up by name once it is registered and caches it; the look-up
-// repeats while it finds nothing. `desc` of every class goes through this.
-AcRxClass* acrxCachedClass(AcRxClass*& cache, const wchar_t* className);
+// repeats while it finds nothing. `desc` of every class goes through this, at
+// every cast: inline, so that a found class costs a load.
+inline AcRxClass* acrxCachedClass(AcRxClass*& cache, const wchar_t* className) {
+  if (!cache) cache = acrxFindClass(className);
+  return cache;
+}
 
 }  // namespace acad
 
