@@ -57,7 +57,8 @@ class TIssuedObjects {
     if (!slot.object) ++count_;
     slot = Slot{object, id};
   }
-  void Erase(const TAcadOpenObj* object) {
+  // Not inlined, so that the look-ups that may end in it stay small.
+  [[gnu::noinline]] void Erase(const TAcadOpenObj* object) {
     if (slots_.empty()) return;
     std::size_t hole = slotOf(object);
     if (!slots_[hole].object) return;
@@ -91,7 +92,8 @@ class TIssuedObjects {
     while (slots_[slot].object && slots_[slot].object != object) slot = (slot + 1) & mask;
     return slot;
   }
-  void grow() {
+  // Rare: out of line, so that Set stays small.
+  [[gnu::noinline]] void grow() {
     std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
     old.swap(slots_);
     shift_ = 64 - std::countr_zero(slots_.size());
