@@ -9,7 +9,9 @@
 // looked up by the export's name when the call is compiled.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -248,18 +250,61 @@ void _ExportRunVoid(TExportName name, Work&& work) {
 
 // What a text or variable-size result is remembered by between the call that
 // asks for the size and the call that hands a buffer: the export, the
-// document (none for document-free exports) and the call's arguments.
+// document (none for document-free exports) and the call's arguments. The
+// bytes are kept inline, so that building a key costs no allocation; only a
+// long text argument moves them to the heap.
 class TExportResultKey {
  public:
-  TExportResultKey(const char* exportName, const acad::AcApDocument* document);
-  TExportResultKey& Add(const void* handle);
-  TExportResultKey& Add(std::int64_t value);
+  // Inline, so that a literal name's length is known when the call is compiled.
+  TExportResultKey(const char* exportName, const acad::AcApDocument* document) {
+    Append(exportName, std::strlen(exportName) + 1);
+    Append(&document, sizeof document);
+  }
+  TExportResultKey(const TExportResultKey& other) { *this = other; }
+  TExportResultKey& operator=(const TExportResultKey& other) {
+    if (this == &other) return *this;
+    // The whole inline room, a copy of fixed size: a few moves and no call.
+    if (other.IsInline())
+      std::memcpy(inline_, other.inline_, kInlineSize);
+    else
+      spilled_ = other.spilled_;
+    size_ = other.size_;
+    return *this;
+  }
+  TExportResultKey& Add(const void* handle) {
+    Append(&handle, sizeof handle);
+    return *this;
+  }
+  TExportResultKey& Add(std::int64_t value) {
+    Append(&value, sizeof value);
+    return *this;
+  }
   // A null text counts as empty.
-  TExportResultKey& Add(const char* text);
-  const std::string& Bytes() const { return bytes_; }
+  TExportResultKey& Add(const char* text) { return Add(std::string_view(text ? text : "")); }
+  TExportResultKey& Add(std::string_view text) {
+    // Length first, so that the texts of two arguments cannot run into each other.
+    const std::size_t length = text.size();
+    Append(&length, sizeof length);
+    if (length) Append(text.data(), length);
+    return *this;
+  }
+  std::string_view Bytes() const { return IsInline() ? std::string_view(inline_, size_) : std::string_view(spilled_); }
 
  private:
-  std::string bytes_;
+  // The name of an export, the document and a few handles or short texts.
+  static constexpr std::size_t kInlineSize = 112;
+  bool IsInline() const { return size_ <= kInlineSize; }
+  void Append(const void* data, std::size_t size) {
+    if (size_ + size > kInlineSize) return Spill(data, size);
+    std::memcpy(inline_ + size_, data, size);
+    size_ += size;
+  }
+  void Spill(const void* data, std::size_t size);
+
+  std::size_t size_ = 0;
+  char inline_[kInlineSize];
+  // All bytes once they outgrow inline_.
+  std::string spilled_;
 };
 
 // The one copy routine of every text and variable-size result; answers the

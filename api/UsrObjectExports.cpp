@@ -5,10 +5,14 @@
 // Handles a module gets (opened objects, filters) are kept in lists here and
 // looked up before use, so that a released, foreign or made-up handle gives
 // the failure value instead of a read through it.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "api/ExportFrame.h"
@@ -35,10 +39,77 @@ namespace {
 
 // The opened objects handed out, with the id each was opened for: a record
 // is the handle's only while the shared-open list still holds it for that id.
-std::unordered_map<const TAcadOpenObj*, AcDbObjectId>& issuedObjects() {
-  static auto* issued = new std::unordered_map<const TAcadOpenObj*, AcDbObjectId>;
-  return *issued;
-}
+// Open addressing with linear probing in one array, at most half full, so
+// that a Load and its Free touch no allocator once the table has grown to the
+// handles held at once. Removal shifts the entries behind back; no marker is
+// left. Nothing walks the table.
+class TIssuedObjects {
+ public:
+  // The id the record was handed out for; null when it was not.
+  const AcDbObjectId* Find(const TAcadOpenObj* object) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[slotOf(object)];
+    return slot.object ? &slot.id : nullptr;
+  }
+  void Set(const TAcadOpenObj* object, AcDbObjectId id) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    Slot& slot = slots_[slotOf(object)];
+    if (!slot.object) ++count_;
+    slot = Slot{object, id};
+  }
+  // Not inlined, so that the look-ups that may end in it stay small.
+  [[gnu::noinline]] void Erase(const TAcadOpenObj* object) {
+    if (slots_.empty()) return;
+    std::size_t hole = slotOf(object);
+    if (!slots_[hole].object) return;
+    --count_;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t next = (hole + 1) & mask; slots_[next].object; next = (next + 1) & mask) {
+      // An entry may fill the hole when the hole lies between its home slot
+      // and its slot, where a search for it passes.
+      if (((next - homeOf(slots_[next].object)) & mask) >= ((next - hole) & mask)) {
+        slots_[hole] = slots_[next];
+        hole = next;
+      }
+    }
+    slots_[hole] = Slot{};
+  }
+
+ private:
+  struct Slot {
+    const TAcadOpenObj* object = nullptr;
+    AcDbObjectId id;
+  };
+  // Records are heap blocks, aligned alike: the multiplication spreads their
+  // addresses over the top bits, which pick the slot.
+  std::size_t homeOf(const TAcadOpenObj* object) const {
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> shift_);
+  }
+  // The slot holding the record, or the free slot where it would go.
+  std::size_t slotOf(const TAcadOpenObj* object) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t slot = homeOf(object);
+    while (slots_[slot].object && slots_[slot].object != object) slot = (slot + 1) & mask;
+    return slot;
+  }
+  // Rare: out of line, so that Set stays small.
+  [[gnu::noinline]] void grow() {
+    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
+    old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    for (const Slot& slot : old)
+      if (slot.object) slots_[slotOf(slot.object)] = slot;
+  }
+
+  std::vector<Slot> slots_;  // a power of two in size, or empty
+  std::size_t count_ = 0;
+  int shift_ = 64;
+};
+
+// Made when the kernel loads and never destroyed, like the kept copy below:
+// a module may still call while the process ends. Plain objects, not
+// function statics, since every export on the read path asks for them.
+TIssuedObjects& issuedObjects = *new TIssuedObjects;
 
 std::unordered_set<const TIndexFilter*>& liveFilters() {
   static auto* filters = new std::unordered_set<const TIndexFilter*>;
@@ -53,35 +124,24 @@ TIndexFilter* filterOf(ModelHandle model, TIndexFltHandle filter) {
 }
 
 // The copy of the value UsrObjectGetData read last, so that the second call
-// of the two-step read need not read the drawing again.
+// of the two-step read need not read the drawing again. Modules read one
+// attribute of many objects in a row, so the name stays with its conversion
+// to the class's look-up text after the copy is dropped.
 struct TKeptData {
   bool valid = false;
   ModelHandle model = nullptr;
   AcDbObjectId object;
   AcDbObjectId classId;
   std::string attribute;
+  qorString wideAttribute;
   int count = 0;
   std::vector<char> bytes;
 };
 
-// The attribute name as the class looks it up; modules read one attribute of
-// many objects in a row, so the last conversion is kept.
-const qorString& wideName(const std::string& name) {
-  static auto* last = new std::pair<std::string, qorString>;
-  if (last->first != name) {
-    last->second = qorString(name.c_str());
-    last->first = name;
-  }
-  return last->second;
-}
-
-TKeptData& keptData() {
-  static auto* kept = new TKeptData;
-  return *kept;
-}
+TKeptData& keptData = *new TKeptData;
 
 void dropKept() {
-  TKeptData& kept = keptData();
+  TKeptData& kept = keptData;
   kept.valid = false;
   kept.count = 0;
   kept.bytes.clear();
@@ -126,7 +186,7 @@ bool release(TExportName name, ModelHandle model, TUsrObjectHandle* handle, bool
     TDocumentLock lock(document);
     const AcDbObjectId id = object->ObjectId;
     released = save ? _UsrObjectSave(document->database(), &object) : _UsrObjectFree(document->database(), &object);
-    if (_GetObjectCache()->Find(id) != *handle) issuedObjects().erase(*handle);
+    if (_GetObjectCache()->Find(id) != *handle) issuedObjects.Erase(*handle);
     *handle = nullptr;
   });
 }
@@ -148,29 +208,29 @@ bool filterStep(TExportName name, ModelHandle model, TIndexFltHandle handle, TOb
 }  // namespace
 
 TUsrObjectHandle _UsrObjectHandleIssue(TAcadOpenObj* object) {
-  if (object) issuedObjects()[object] = object->ObjectId;
+  if (object) issuedObjects.Set(object, object->ObjectId);
   return object;
 }
 
 TAcadOpenObj* _UsrObjectHandleResolve(TUsrObjectHandle handle) {
   if (!handle) return nullptr;
-  auto& issued = issuedObjects();
-  const auto found = issued.find(handle);
-  if (found == issued.end()) return nullptr;
+  TIssuedObjects& issued = issuedObjects;
+  const AcDbObjectId* id = issued.Find(handle);
+  if (!id) return nullptr;
   TAcadOpenObjList* cache = _GetObjectCache();
-  if (!cache || cache->Find(found->second) != handle) {
-    issued.erase(found);
+  if (!cache || cache->Find(*id) != handle) {
+    issued.Erase(handle);
     return nullptr;
   }
   return handle;
 }
 
 void _UsrObjectDropKeptData(AcDbObjectId object) {
-  if (keptData().object == object) dropKept();
+  if (keptData.object == object) dropKept();
 }
 
 void _UsrObjectDropKeptDataOfClass(AcDbObjectId classId) {
-  if (!classId.isNull() && keptData().classId == classId) dropKept();
+  if (!classId.isNull() && keptData.classId == classId) dropKept();
 }
 
 TObjectHandle UsrObjectCreate(ModelHandle model, TUsrClassHandle usrClass) {
@@ -264,10 +324,10 @@ int UsrObjectGetData(ModelHandle model, TUsrObjectHandle handle, const char* att
     if (!object) return;
     AcApDocument* document = documentOf(model, object);
     if (!document) return;
-    const std::string name = attribute ? attribute : "";
-    const TExportResultKey key =
-        TExportResultKey("UsrObjectGetData", document).Add(object->ObjectId.asOldId()).Add(name.c_str());
-    TKeptData& kept = keptData();
+    const std::string_view name(attribute ? attribute : "");
+    TExportResultKey key("UsrObjectGetData", document);
+    key.Add(object->ObjectId.asOldId()).Add(name);
+    TKeptData& kept = keptData;
     const bool served = dst && kept.valid && kept.model == model && kept.object == object->ObjectId &&
                         kept.attribute == name;
     if (!served) {
@@ -275,14 +335,18 @@ int UsrObjectGetData(ModelHandle model, TUsrObjectHandle handle, const char* att
       TDocumentLock lock(document);
       AcDbDatabase* database = document->database();
       void* buffer = nullptr;
+      if (kept.attribute != name) {
+        qorString wide(attribute ? attribute : "");
+        kept.attribute = name;
+        kept.wideAttribute = std::move(wide);
+      }
       TAcadOpenClass* item = object->GetClass();
-      const TAcadOpenClassAttr* found = item ? item->FindAttr(wideName(name)) : nullptr;
+      const TAcadOpenClassAttr* found = item ? item->FindAttr(kept.wideAttribute) : nullptr;
       const int read = !item ? 0 : found ? _UsrObjectGetData(database, object, found, &buffer) : -1;
       const int entry = found ? _GetAttrTypeSize(found->AttrType) : 0;
       kept.model = model;
       kept.object = object->ObjectId;
       kept.classId = item ? item->GetClassId() : AcDbObjectId::kNull;
-      kept.attribute = name;
       kept.count = read;
       if (read > 0 && buffer) kept.bytes.assign(static_cast<char*>(buffer), static_cast<char*>(buffer) + read * entry);
       kept.valid = true;
@@ -299,7 +363,7 @@ bool UsrObjectSetData(ModelHandle model, TUsrObjectHandle handle, const char* at
   return withObject("UsrObjectSetData", model, handle, false, [&](AcDbDatabase* database, TAcadOpenObj* object, bool& written) {
     written = _UsrObjectSetDataByName(database, object, qorString(attribute ? attribute : ""), value, count);
     // Whoever reads next reads the drawing.
-    if (written && keptData().object == object->ObjectId && keptData().attribute == (attribute ? attribute : ""))
+    if (written && keptData.object == object->ObjectId && keptData.attribute == (attribute ? attribute : ""))
       dropKept();
   });
 }

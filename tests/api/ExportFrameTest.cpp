@@ -179,4 +179,44 @@ TEST_F(ExportFrame, RememberedSizeBelongsToItsKeyOnly) {
   EXPECT_STREQ(buffer, "") << "the remembered size of its own key";
 }
 
+TEST_F(ExportFrame, RememberedSizesAreBoundedOldestFirstAndAskingAgainMakesOneTheLatest) {
+  // Sixty-four sizes are kept; the keys differ by their handle.
+  int handles[66] = {};
+  const auto key = [&](int i) { return TExportResultKey("ModulGetName", nullptr).Add(&handles[i]); };
+  const auto fetch = [&](int i) {
+    char buffer[32] = "#";
+    _ExportString(key(i), qorString("abcdef"), buffer);
+    return std::string(buffer);
+  };
+  for (int i = 0; i < 64; ++i) ASSERT_EQ(_ExportString(key(i), qorString("ab"), nullptr), 3);
+  // Asked again, the first is the latest: the next new one pushes out the second.
+  ASSERT_EQ(_ExportString(key(0), qorString("ab"), nullptr), 3);
+  ASSERT_EQ(_ExportString(key(64), qorString("ab"), nullptr), 3);
+  EXPECT_EQ(fetch(1), "abcdef") << "pushed out: copied whole";
+  EXPECT_EQ(fetch(0), "") << "still remembered";
+  EXPECT_EQ(fetch(0), "abcdef") << "taken by the first fetch";
+  for (int i = 2; i <= 64; ++i) EXPECT_EQ(fetch(i), "") << i;
+  EXPECT_EQ(fetch(65), "abcdef") << "never asked";
+}
+
+TEST_F(ExportFrame, KeysOfLongTextsDifferToTheLastCharacter) {
+  const std::string path(300, 'p');
+  const TExportResultKey a = TExportResultKey("ApplFindLib", document).Add((path + "a").c_str());
+  const TExportResultKey b = TExportResultKey("ApplFindLib", document).Add((path + "b").c_str());
+  const TExportResultKey copy = a;
+  char buffer[32];
+  EXPECT_EQ(_ExportString(a, qorString("ab"), nullptr), 3);
+  EXPECT_EQ(_ExportString(b, qorString("abcdef"), buffer), 7);
+  EXPECT_STREQ(buffer, "abcdef") << "another text";
+  EXPECT_EQ(_ExportString(copy, qorString("abcdef"), buffer), 7);
+  EXPECT_STREQ(buffer, "") << "the copy is the same key";
+  // A short key after the long one in the same place of the list.
+  const TExportResultKey shortKey = TExportResultKey("ApplFindLib", document).Add("a");
+  EXPECT_EQ(_ExportString(shortKey, qorString("ab"), nullptr), 3);
+  EXPECT_EQ(_ExportString(a, qorString("abcdef"), buffer), 7);
+  EXPECT_STREQ(buffer, "abcdef");
+  EXPECT_EQ(_ExportString(shortKey, qorString("abcdef"), buffer), 7);
+  EXPECT_STREQ(buffer, "");
+}
+
 }  // namespace

@@ -395,6 +395,36 @@ TEST_F(UsrObjectExports, HandlesAreSharedCountedAndCheckedBeforeUse) {
   EXPECT_EQ(data()->GetLockCount(), 0);
 }
 
+// Many handles held at once and freed out of order: every live one still
+// names its object, every freed one gives the failure value.
+TEST_F(UsrObjectExports, ManyHandlesHeldAtOnceStayCheckedAsTheyAreFreed) {
+  TUsrClassHandle usrClass = everyType();
+  constexpr int kCount = 300;
+  std::vector<TObjectHandle> objects;
+  std::vector<TUsrObjectHandle> loaded;
+  for (int i = 0; i < kCount; ++i) {
+    objects.push_back(UsrObjectCreate(model, usrClass));
+    loaded.push_back(UsrObjectLoad(model, nullptr, objects.back()));
+    ASSERT_NE(loaded.back(), nullptr);
+  }
+  std::vector<bool> freed(kCount);
+  for (int step = 0; step < kCount; ++step) {
+    const int i = step * 7 % kCount;  // 7 and 300 share no factor: each once
+    TUsrObjectHandle stale = loaded[i];
+    ASSERT_TRUE(UsrObjectFree(model, &loaded[i]));
+    freed[i] = true;
+    EXPECT_EQ(UsrObjectGetID(model, stale), nullptr) << i;
+    if (step % 50 != 0) continue;
+    for (int j = 0; j < kCount; ++j) {
+      if (!freed[j]) ASSERT_EQ(UsrObjectGetID(model, loaded[j]), objects[j]) << step << " " << j;
+    }
+  }
+  TUsrObjectHandle again = UsrObjectLoad(model, nullptr, objects[5]);
+  EXPECT_EQ(UsrObjectGetID(model, again), objects[5]);
+  EXPECT_TRUE(UsrObjectFree(model, &again));
+  EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
 TEST_F(UsrObjectExports, OwnersOfADrawingObjectByClass) {
   const TCADUsrAttrDesc structure[] = {attrDesc("Element", 12)};
   TUsrClassHandle usrClass = UsrClassCreate(model, "Halter", structure, 1);
