@@ -23,9 +23,11 @@ struct Settings {
   int16_t aunits = 0, angdir = 0, updateThumbnail = 15, cvport = 2, attmode = 1;
 };
 
+// Never destroyed: a database closed at the program's end, by the document
+// manager's own static, still forgets itself here.
 std::map<const AcDbDatabase*, Settings>& table() {
-  static std::map<const AcDbDatabase*, Settings> settings;
-  return settings;
+  static auto* settings = new std::map<const AcDbDatabase*, Settings>;
+  return *settings;
 }
 
 Settings of(const AcDbDatabase* database) {

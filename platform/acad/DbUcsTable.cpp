@@ -22,9 +22,11 @@ constexpr uint8_t kUcsFieldsVersion = 1;
 constexpr uint8_t kUcsSectionVersion = 1;
 
 // The table beside each database (header section 5 files its id).
+// Never destroyed: a database closed at the program's end, by the document
+// manager's own static, still forgets itself here.
 std::map<const AcDbDatabase*, AcDbObjectId>& ucsTables() {
-  static std::map<const AcDbDatabase*, AcDbObjectId> tables;
-  return tables;
+  static auto* tables = new std::map<const AcDbDatabase*, AcDbObjectId>;
+  return *tables;
 }
 
 }  // namespace

@@ -357,9 +357,11 @@ AcGePoint3d detail::viewMiddle(const AcDbAbstractViewTableRecord& view) {
 
 namespace {
 
+// Never destroyed: a database closed at the program's end, by the document
+// manager's own static, still forgets itself here.
 std::map<const AcDbDatabase*, std::unique_ptr<AcDbViewportTableRecord>>& liveViews() {
-  static std::map<const AcDbDatabase*, std::unique_ptr<AcDbViewportTableRecord>> views;
-  return views;
+  static auto* views = new std::map<const AcDbDatabase*, std::unique_ptr<AcDbViewportTableRecord>>;
+  return *views;
 }
 
 AcDbObjectId activeOf(const AcDbDatabase* database) {

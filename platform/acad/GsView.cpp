@@ -18,9 +18,11 @@ namespace {
 bool graphicsViewsOffered = true;
 bool screenShotsOffered = true;
 
+// Never destroyed: a database closed at the program's end, by the document
+// manager's own static, still forgets itself here.
 std::map<std::pair<const AcDbDatabase*, int>, std::unique_ptr<AcGsView>>& graphicsViews() {
-  static std::map<std::pair<const AcDbDatabase*, int>, std::unique_ptr<AcGsView>> views;
-  return views;
+  static auto* views = new std::map<std::pair<const AcDbDatabase*, int>, std::unique_ptr<AcGsView>>;
+  return *views;
 }
 
 }  // namespace

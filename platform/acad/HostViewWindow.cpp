@@ -16,9 +16,11 @@ struct Window {
   std::wstring caption;
 };
 
+// Never destroyed: a database closed at the program's end, by the document
+// manager's own static, still forgets itself here.
 std::map<const AcDbDatabase*, Window>& windows() {
-  static std::map<const AcDbDatabase*, Window> all;
-  return all;
+  static auto* all = new std::map<const AcDbDatabase*, Window>;
+  return *all;
 }
 
 Window of(const AcDbDatabase* database) {

@@ -4,7 +4,9 @@ namespace mfc {
 
 namespace {
 AFX_MODULE_STATE processState{"cadhost"};
-thread_local AFX_MODULE_STATE* currentState = &processState;
+// Switched twice by every kernel export: the host program links this library
+// at start, so the thread's slot is in static TLS and read without a call.
+[[gnu::tls_model("initial-exec")]] thread_local AFX_MODULE_STATE* currentState = &processState;
 }  // namespace
 
 AFX_MODULE_STATE* AfxGetModuleState() { return currentState; }

@@ -416,7 +416,9 @@ TEST_F(UsrObjectExports, ManyHandlesHeldAtOnceStayCheckedAsTheyAreFreed) {
     EXPECT_EQ(UsrObjectGetID(model, stale), nullptr) << i;
     if (step % 50 != 0) continue;
     for (int j = 0; j < kCount; ++j) {
-      if (!freed[j]) ASSERT_EQ(UsrObjectGetID(model, loaded[j]), objects[j]) << step << " " << j;
+      if (!freed[j]) {
+        ASSERT_EQ(UsrObjectGetID(model, loaded[j]), objects[j]) << step << " " << j;
+      }
     }
   }
   TUsrObjectHandle again = UsrObjectLoad(model, nullptr, objects[5]);
