@@ -23,6 +23,7 @@ std::wstring hostUpper(std::wstring_view text) {
 int hostCompareNoCase(std::wstring_view a, std::wstring_view b) {
   const size_t n = a.size() < b.size() ? a.size() : b.size();
   for (size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;  // the usual case, without case mapping
     const wchar_t x = upper(a[i]), y = upper(b[i]);
     if (x != y) return x < y ? -1 : 1;
   }
