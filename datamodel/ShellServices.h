@@ -56,10 +56,15 @@ class TDocDataServices {
 };
 // Null restores the default.
 void _SetDocDataServices(TDocDataServices* services);
+// Class look-ups are remembered (see _GetDbOpenClass): every change that could
+// alter their answer counts up this generation. The class caches count their
+// own changes, a cache's end included; the services being swapped count too.
+void _DocClassesChanged();
 TAcadOpenClassList* _GetDocOpenClassList(acad::AcApDocument* document);
 // The same for the document that holds the database.
 TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
 // The cached class of the id in that document's list; null when there is none.
+// Objects are read class by class, so the last answer is remembered.
 TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
 TKanal* _GetDbKanal(acad::AcDbDatabase* database);
 TLand* _GetDocLand(acad::AcApDocument* document);
