@@ -50,9 +50,9 @@ class qorDataManager : public acad::AcApDocManagerReactor {
   static CDocData* FindDocData(acad::AcApDocument* document);
   std::map<acad::AcApDocument*, CDocData*> documents_;
   // The entry GetDocData found last, of the manager of the process. Right
-  // while set: an entry leaves the map only in documentToBeDestroyed and the
-  // manager's end, which forget it. Both null when none is remembered, so a
-  // null document answers null.
+  // while set: an entry leaves the map only in documentToBeDestroyed, which
+  // forgets it, as the manager's start and end do. Both null when none is
+  // remembered, so a null document answers null.
   static inline acad::AcApDocument* lastDocument_ = nullptr;
   static inline CDocData* lastData_ = nullptr;
   std::unique_ptr<Services> services_;

@@ -42,7 +42,8 @@ qorString _GetTemplatePath();
 class TDocDataServices {
  public:
   virtual ~TDocDataServices() = default;
-  // Null for a null document.
+  // Null for a null document. One list per document while the list lives;
+  // an implementation that answers another one tells _DocClassesChanged.
   virtual TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) = 0;
   // Null when the document has no state or its state no bridge.
   virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
