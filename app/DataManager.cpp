@@ -39,6 +39,8 @@ class qorDataManager::Services : public TDocDataServices, public qorDocumentErro
 
 qorDataManager::qorDataManager() : services_(std::make_unique<Services>()) {
   manager = this;
+  lastDocument_ = nullptr;
+  lastData_ = nullptr;
   acad::acDocManagerPtr()->addReactor(this);
   _SetDocDataServices(services_.get());
   _SetDocumentErrorOutput(services_.get());
@@ -51,15 +53,21 @@ qorDataManager::~qorDataManager() {
   _SetDocumentErrorOutput(nullptr);
   _SetDocDataServices(nullptr);
   acad::acDocManagerPtr()->removeReactor(this);
-  if (manager == this) manager = nullptr;
+  if (manager == this) {
+    manager = nullptr;
+    lastDocument_ = nullptr;
+    lastData_ = nullptr;
+  }
 }
 
 qorDataManager* qorDataManager::Get() { return manager; }
 
-CDocData* qorDataManager::GetDocData(AcApDocument* document) {
+CDocData* qorDataManager::FindDocData(AcApDocument* document) {
   if (!manager || !document) return nullptr;
   CDocData*& data = manager->documents_[document];
   if (!data) data = new CDocData(document);
+  lastDocument_ = document;
+  lastData_ = data;
   return data;
 }
 
@@ -87,4 +95,6 @@ void qorDataManager::documentToBeDestroyed(AcApDocument* document) {
   // the document's data, not new data for a document that is going.
   delete it->second;
   documents_.erase(document);
+  lastDocument_ = nullptr;
+  lastData_ = nullptr;
 }

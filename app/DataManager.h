@@ -28,8 +28,11 @@ class qorDataManager : public acad::AcApDocManagerReactor {
   // The manager of the process, or null.
   static qorDataManager* Get();
 
-  // Made on the first request; null for a null document.
-  static CDocData* GetDocData(acad::AcApDocument* document);
+  // Made on the first request; null for a null document. Every export asks,
+  // mostly for the same document: the entry found last is answered inline.
+  static CDocData* GetDocData(acad::AcApDocument* document) {
+    return document == lastDocument_ ? lastData_ : FindDocData(document);
+  }
   // The data of the document that holds the database; null when none does.
   static CDocData* GetDocDataByDb(acad::AcDbDatabase* database);
   // Never makes data.
@@ -44,6 +47,13 @@ class qorDataManager : public acad::AcApDocManagerReactor {
 
  private:
   class Services;
+  static CDocData* FindDocData(acad::AcApDocument* document);
   std::map<acad::AcApDocument*, CDocData*> documents_;
+  // The entry GetDocData found last, of the manager of the process. Right
+  // while set: an entry leaves the map only in documentToBeDestroyed, which
+  // forgets it, as the manager's start and end do. Both null when none is
+  // remembered, so a null document answers null.
+  static inline acad::AcApDocument* lastDocument_ = nullptr;
+  static inline CDocData* lastData_ = nullptr;
   std::unique_ptr<Services> services_;
 };

@@ -26,32 +26,45 @@ void reportLockError(const wchar_t* text, acad::ErrorStatus status, const AcApDo
 // begin.
 qorString drawingName(const AcApDocument* document) { return _GetFileName(document->fileName().c_str(), false); }
 
+// The name _LockDocument passes (the default, "qorCommand"); made once, as
+// every export locks.
+const qorString defaultLockName;
+
+// Apart, like LockHost and UnlockHost: no text is made on the common way.
+[[gnu::noinline]] void reportNotLocked() { _PrintMessage(L"doc is unlocked"); }
+
 }  // namespace
 
-void CDocData::LockDocument(qorString commandName) {
+void CDocData::LockDocument(const qorString& commandName) {
   if (!document_) return;
   if (lockCount_ == 0) {
     lockModeFound_ = document_->lockMode(true);
     // Any other mode: a host command holds the document, and its lock serves.
-    if (lockModeFound_ == acad::kNotLocked) {
-      lockCommandName_ = commandName.IsEmpty() ? qorString(L"qorCommand") : commandName;
-      acad::acedSendModelessOperationStart(lockCommandName_);
-      const acad::ErrorStatus status = acad::acDocManagerPtr()->lockDocument(
-          document_, acad::kWrite, lockCommandName_, lockCommandName_, true);
-      if (status != acad::eOk) reportLockError(L"error locking document", status, document_);
-    }
+    if (lockModeFound_ == acad::kNotLocked) LockHost(commandName);
   }
   // Counted also after a refusal, so that the matching unlock balances.
   ++lockCount_;
 }
 
+void CDocData::LockHost(const qorString& commandName) {
+  lockCommandName_ = commandName.IsEmpty() ? qorString(L"qorCommand") : commandName;
+  acad::acedSendModelessOperationStart(lockCommandName_);
+  const acad::ErrorStatus status =
+      acad::acDocManagerPtr()->lockDocument(document_, acad::kWrite, lockCommandName_, lockCommandName_, true);
+  if (status != acad::eOk) reportLockError(L"error locking document", status, document_);
+}
+
 void CDocData::UnlockDocument() {
   if (!document_) return;
   if (lockCount_ == 0) {
-    _PrintMessage(L"doc is unlocked");
+    reportNotLocked();
     return;
   }
   if (--lockCount_ > 0 || lockModeFound_ != acad::kNotLocked) return;
+  UnlockHost();
+}
+
+void CDocData::UnlockHost() {
   const acad::ErrorStatus status = acad::acDocManagerPtr()->unlockDocument(document_);
   if (status != acad::eOk) reportLockError(L"error unlocking document", status, document_);
   acad::acedSendModelessOperationEnded(lockCommandName_);
@@ -165,7 +178,7 @@ void CDocData::UpdateDisplay(bool regen, const qorString& /*callerName*/) {
 
 void _LockDocument(AcApDocument* document) {
   if (!document) return;
-  if (CDocData* data = qorDataManager::GetDocData(document)) data->LockDocument(qorString());
+  if (CDocData* data = qorDataManager::GetDocData(document)) data->LockDocument(defaultLockName);
 }
 
 void _UnlockDocument(AcApDocument* document) {

@@ -101,7 +101,7 @@ class CDocData {
   void ClearPickList() { pickList_.setLogicalLength(0); }
 
   // The lock bracket. An empty command name locks as "qorCommand".
-  void LockDocument(qorString commandName);
+  void LockDocument(const qorString& commandName);
   void UnlockDocument();
   // The transaction bracket; true when this call began (ended) its outermost level.
   bool StartTransaction(int mode, qorString callerName, bool undo);
@@ -230,6 +230,10 @@ class CDocData {
   LCrsValues* lcrs_ = nullptr;
   LCrsValues& lcrsValues();
   void ProjSettingsEvent(std::int32_t code);
+  // The outermost lock's talk with the host, apart from the count: the
+  // brackets of every export stay short when the host holds the lock.
+  [[gnu::noinline]] void LockHost(const qorString& commandName);
+  [[gnu::noinline]] void UnlockHost();
   qorArray<doEnt> drawOrderRequests_;
   acad::AcDbObjectIdArray pickList_;
   qorDynDbEntityList jigList_;

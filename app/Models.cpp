@@ -56,7 +56,18 @@ void removeStamped(qorArray<Record*>& list, const qorString& fileName) {
   }
 }
 
-TModelRec* modelOf(ModelHandle model) { return listed(models(), model); }
+// The record modelOf found last: every export resolves its model, mostly the
+// same one. Right while set: records leave the list only in
+// _ModelsDocumentDestroyed, which forgets it.
+TModelRec* lastModel = nullptr;
+
+TModelRec* findModel(ModelHandle model) {
+  TModelRec* record = listed(models(), model);
+  if (record) lastModel = record;
+  return record;
+}
+
+inline TModelRec* modelOf(ModelHandle model) { return model && model == lastModel ? lastModel : findModel(model); }
 
 AcDbObjectId modulRecordId(std::int64_t modulId) { return AcDbObjectId::fromOldId(modulId); }
 
@@ -198,7 +209,10 @@ void _ModelsDocumentToBeDestroyed(AcApDocument* document) {
     if (record->AttachedDocument == document) record->AttachedDocument = nullptr;
 }
 
-void _ModelsDocumentDestroyed(const qorString& fileName) { removeStamped(models(), fileName); }
+void _ModelsDocumentDestroyed(const qorString& fileName) {
+  removeStamped(models(), fileName);
+  lastModel = nullptr;
+}
 
 QOR_KERNEL_EXPORT ModelHandle GetBaseModelHandle(void* document) {
   return _ModelFindOrCreate(static_cast<AcApDocument*>(document), 0, true);

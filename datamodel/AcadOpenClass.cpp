@@ -41,6 +41,8 @@ TAcadOpenClass::~TAcadOpenClass() { FreeAttributes(); }
 void TAcadOpenClass::FreeAttributes() {
   for (auto& [name, attribute] : attributes_) delete attribute;
   attributes_.clear();
+  lastFound_ = nullptr;
+  _DocClassesChanged();
 }
 
 bool TAcadOpenClass::ReadData() {
@@ -83,8 +85,15 @@ bool TAcadOpenClass::ReadData() {
 }
 
 TAcadOpenClassAttr* TAcadOpenClass::FindAttr(const qorString& name) const {
+  // Right while lastFound_ is set: an entry leaves the map only in
+  // FreeAttributes, which forgets it, and a name keys one entry.
+  const std::wstring& wide = name.GetWideText();
+  if (lastFound_ && wide == lastFoundName_) return lastFound_;
   const auto found = attributes_.find(name);
-  return found == attributes_.end() ? nullptr : found->second;
+  if (found == attributes_.end()) return nullptr;
+  lastFoundName_ = wide;
+  lastFound_ = found->second;
+  return lastFound_;
 }
 
 qorString _UsrAttrDescName(const TCADUsrAttrDesc& descriptor) {
@@ -265,25 +274,29 @@ std::uint8_t TAcadOpenClass::NameKind() {
 
 std::uint8_t TAcadOpenClass::GetCivilKind(TAcadOpenObj* object) {
   if (civilKind_ != kCivilKindUnknown && !(object && civilKind_ == kCivilKindNone)) return civilKind_;
-  std::uint8_t kind = NameKind();
-  if (kind == kCivilKindNone && object) {
-    const qorObject* user = object->Object ? qorObject::cast(object->Object) : nullptr;
-    if (componentName_ && user) {
-      // A component takes the kind after the class of its one parent; without
-      // such a parent it stays unclassified.
-      kind = civilKind_ == kCivilKindUnknown ? kCivilKindNone : civilKind_;
-      const AcDbObjectId parent = user->get_ParentCount() == 1 ? user->get_ParentObj(0) : AcDbObjectId::kNull;
-      if (!parent.isNull()) {
-        AcDbDatabase* database = parent.database();
-        TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-        const TAcadOpenClass* parentClass = classes ? classes->OpenItem(_UsrObjectGetClass(database, parent)) : nullptr;
-        const std::uint8_t parentKind = parentClass ? kindOfName(parentClass->GetName()) : kCivilKindNone;
-        if (parentKind != kCivilKindNone) civilKind_ = kind = static_cast<std::uint8_t>(parentKind + 1);
-      }
-      return kind;
-    }
-  }
+  // An ordinary class asked with an object: its name, read already, settles it.
+  if (civilKind_ == kCivilKindNone && nameKind_ == kCivilKindNone && !componentName_) return kCivilKindNone;
+  const std::uint8_t kind = NameKind();
+  // The name is asked before the object: only components need it.
+  if (kind == kCivilKindNone && object && componentName_ && object->Object && qorObject::cast(object->Object))
+    return ComponentKind(object);
   civilKind_ = kind;
+  return kind;
+}
+
+std::uint8_t TAcadOpenClass::ComponentKind(TAcadOpenObj* object) {
+  const qorObject* user = qorObject::cast(object->Object);
+  // A component takes the kind after the class of its one parent; without
+  // such a parent it stays unclassified.
+  std::uint8_t kind = civilKind_ == kCivilKindUnknown ? kCivilKindNone : civilKind_;
+  const AcDbObjectId parent = user->get_ParentCount() == 1 ? user->get_ParentObj(0) : AcDbObjectId::kNull;
+  if (!parent.isNull()) {
+    AcDbDatabase* database = parent.database();
+    TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+    const TAcadOpenClass* parentClass = classes ? classes->OpenItem(_UsrObjectGetClass(database, parent)) : nullptr;
+    const std::uint8_t parentKind = parentClass ? kindOfName(parentClass->GetName()) : kCivilKindNone;
+    if (parentKind != kCivilKindNone) civilKind_ = kind = static_cast<std::uint8_t>(parentKind + 1);
+  }
   return kind;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 #include "api/UserDataInterface.h"
 #include "foundation/qorString.h"
@@ -114,10 +115,17 @@ class TAcadOpenClass {
   // The kind the name alone gives, found once per name: every object's open
   // and read asks it.
   std::uint8_t NameKind();
+  // GetCivilKind of a component class's user object, by its parent; apart,
+  // so that the common case stays short.
+  std::uint8_t ComponentKind(TAcadOpenObj* object);
   std::uint8_t nameKind_ = kCivilKindUnknown;
   // Whether the name marks a component class ("CMP_"), found with nameKind_:
   // every value read of an object asks.
   bool componentName_ = false;
+  // The attribute FindAttr found last: modules read one attribute of many
+  // objects in a row.
+  mutable std::wstring lastFoundName_;
+  mutable TAcadOpenClassAttr* lastFound_ = nullptr;
 };
 
 TAcadOpenClassAttr* _ClassFindAttr(const TAcadOpenClass* openClass, const qorString& name);

@@ -21,12 +21,14 @@ void TAcadOpenClassList::Clear() {
   for (auto& [id, item] : byId_) delete item;
   byId_.clear();
   byName_.clear();
+  _DocClassesChanged();
 }
 
 TAcadOpenClass* TAcadOpenClassList::Insert(AcDbObjectId classId, const qorString* name) {
   auto* item = new TAcadOpenClass(classId);
   byId_.emplace(classId, item);
   byName_.emplace(name ? *name : item->GetName(), item);
+  _DocClassesChanged();
   return item;
 }
 
@@ -78,6 +80,7 @@ bool TAcadOpenClassList::RemoveItem(TAcadOpenClass** item) {
   for (auto it = byName_.begin(); it != byName_.end();) it = it->second == *item ? byName_.erase(it) : std::next(it);
   delete *item;
   *item = nullptr;
+  _DocClassesChanged();
   return true;
 }
 
@@ -154,6 +157,7 @@ bool TAcadOpenClassList::SetClassName(AcDbObjectId classId, const qorString& nam
   bool result = false;
   if (!classId.isErased()) result = name == item->GetName() ? true : item->SetName(name);
   byName_.emplace(name, item);
+  _DocClassesChanged();
   return result;
 }
 
@@ -256,10 +260,6 @@ bool _ObjectValid(AcDbDatabase* database, AcDbObjectId object) {
   }
   _CloseAcDbObject(&record, false, label);
   return valid;
-}
-
-bool _ObjectIdLive(AcDbDatabase* database, AcDbObjectId object) {
-  return database && object.isValid() && !object.isErased() && object.database() == database;
 }
 
 bool _CivilIsCivilClass(AcApDocument* document, AcDbObjectId classId) {

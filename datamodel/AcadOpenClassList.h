@@ -75,7 +75,10 @@ bool _ObjectValid(acad::AcDbDatabase* database, acad::AcDbObjectId object);
 // Valid, not erased and of the database, asked of the id alone without
 // opening the object: what _ObjectValid asks of an object that is no user
 // object, or of a user object whose class is known and no pipe-network class.
-bool _ObjectIdLive(acad::AcDbDatabase* database, acad::AcDbObjectId object);
+// Inline: every class look-up asks it.
+inline bool _ObjectIdLive(acad::AcDbDatabase* database, acad::AcDbObjectId object) {
+  return database && object.isValid() && !object.isErased() && object.database() == database;
+}
 
 bool _CivilIsCivilClass(acad::AcApDocument* document, acad::AcDbObjectId classId);
 bool _CivilIsCivilObj(acad::AcApDocument* document, acad::AcDbObjectId object);

@@ -42,7 +42,8 @@ qorString _GetTemplatePath();
 class TDocDataServices {
  public:
   virtual ~TDocDataServices() = default;
-  // Null for a null document.
+  // Null for a null document. One list per document while the list lives;
+  // an implementation that answers another one tells _DocClassesChanged.
   virtual TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) = 0;
   // Null when the document has no state or its state no bridge.
   virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
@@ -56,10 +57,15 @@ class TDocDataServices {
 };
 // Null restores the default.
 void _SetDocDataServices(TDocDataServices* services);
+// Class look-ups are remembered (see _GetDbOpenClass): every change that could
+// alter their answer counts up this generation. The class caches count their
+// own changes, a cache's end included; the services being swapped count too.
+void _DocClassesChanged();
 TAcadOpenClassList* _GetDocOpenClassList(acad::AcApDocument* document);
 // The same for the document that holds the database.
 TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
 // The cached class of the id in that document's list; null when there is none.
+// Objects are read class by class, so the last answer is remembered.
 TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
 TKanal* _GetDbKanal(acad::AcDbDatabase* database);
 TLand* _GetDocLand(acad::AcApDocument* document);

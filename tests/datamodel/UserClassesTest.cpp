@@ -236,4 +236,77 @@ TEST_F(UserClasses, RedirectReferences) {
   EXPECT_TRUE(_UsrObjectRedirectRefs(db, holder, other)) << "nothing points to it";
 }
 
+// Every document's class cache is this one list, and no notice of the host
+// reaches it: what a remembered look-up would serve after a change.
+class FixedClassList : public TDocDataServices {
+ public:
+  TAcadOpenClassList list;
+  TAcadOpenClassList* GetOpenClassList(AcApDocument* document) override { return document ? &list : nullptr; }
+  TKanal* GetKanal(AcApDocument*) override { return nullptr; }
+};
+
+TEST_F(UserClasses, ARememberedLookUpIsNotServedOnceStale) {
+  const AcDbObjectId classId = makeAbc();
+  TAcadOpenClass* item = _GetDbOpenClass(db, classId);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(_GetDbOpenClass(db, classId), item);
+
+  ASSERT_NE(item->FindAttr(L"A"), nullptr);
+  ASSERT_TRUE(item->RenameAttr(L"A", L"X"));
+  EXPECT_EQ(item->FindAttr(L"A"), nullptr) << "the attribute found last was read anew";
+  EXPECT_NE(item->FindAttr(L"X"), nullptr);
+
+  EXPECT_EQ(_GetDbOpenClass(db, classId), item);
+  {
+    FixedClassList other;
+    _SetDocDataServices(&other);
+    const TAcadOpenClass* served = _GetDbOpenClass(db, classId);
+    EXPECT_NE(served, item) << "other services, other cache";
+    EXPECT_EQ(served, other.list.GetItem(classId));
+    _SetDocDataServices(nullptr);
+  }
+  EXPECT_EQ(_GetDbOpenClass(db, classId), item);
+
+  // Erased behind the cache's back: dropped and read anew, empty.
+  AcDbObject* record = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(record, classId, kForWrite), eOk);
+  ASSERT_EQ(record->erase(), eOk);
+  record->close();
+  const TAcadOpenClass* erased = _GetDbOpenClass(db, classId);
+  ASSERT_NE(erased, nullptr);
+  EXPECT_EQ(erased->GetAttrCount(), 0);
+}
+
+// Asks for the class while the host tells that the document has gone and its
+// database is still there.
+class LookUpWhenDestroyed : public AcApDocManagerReactor {
+ public:
+  LookUpWhenDestroyed(AcDbDatabase* database, AcDbObjectId classId) : database_(database), classId_(classId) {}
+  void documentDestroyed(const wchar_t*) override {
+    asked = true;
+    found = _GetDbOpenClass(database_, classId_);
+  }
+  bool asked = false;
+  TAcadOpenClass* found = nullptr;
+
+ private:
+  AcDbDatabase* database_;
+  AcDbObjectId classId_;
+};
+
+TEST_F(UserClasses, ARememberedLookUpEndsWithItsDocument) {
+  FixedClassList fixed;
+  _SetDocDataServices(&fixed);
+  const AcDbObjectId classId = makeAbc();
+  ASSERT_NE(_GetDbOpenClass(db, classId), nullptr);
+  LookUpWhenDestroyed probe(db, classId);
+  acDocManagerPtr()->addReactor(&probe);
+  ASSERT_EQ(acDocManagerPtr()->closeDocument(document), eOk);
+  acDocManagerPtr()->removeReactor(&probe);
+  EXPECT_TRUE(probe.asked);
+  EXPECT_EQ(probe.found, nullptr) << "no document holds the database any more";
+  EXPECT_EQ(_GetDbOpenClass(db, classId), nullptr) << "the database has gone";
+  _SetDocDataServices(nullptr);
+}
+
 }  // namespace

@@ -73,6 +73,19 @@ TEST_F(DocData, MadeOnFirstRequestWithEveryModuleInstanceInactive) {
   EXPECT_FALSE(qorDataManager::HasDocData(background)) << "deleted before the document goes";
 }
 
+TEST_F(DocData, DataAskedForAfterItWasDeletedIsMadeAnew) {
+  AcApDocument* background = acad::acDocManagerPtr()->newDocument();
+  acad::acDocManagerPtr()->activateDocument(document);
+  qorDataManager::GetDocData(background)->SetEventOption(7);
+  qorDataManager::Get()->documentToBeDestroyed(background);
+  EXPECT_FALSE(qorDataManager::HasDocData(background));
+  const CDocData* fresh = qorDataManager::GetDocData(background);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_TRUE(qorDataManager::HasDocData(background)) << "listed, not the deleted data remembered";
+  EXPECT_EQ(fresh->GetEventOption(), 0);
+  acad::acDocManagerPtr()->closeDocument(background);
+}
+
 TEST_F(DocData, ARepeatedNoticeIsDroppedAlsoAfterTheLogWasCleared) {
   CDocData* docData = data();
   docData->PutMessage(L"Erste", true);
