@@ -105,14 +105,14 @@ TAcadOpenObjList::TAcadOpenObjList() { Rehash(kInitialSlots); }
 
 TAcadOpenObjList::~TAcadOpenObjList() { Clear(); }
 
-std::size_t TAcadOpenObjList::FindSlot(std::int64_t key) const {
+inline std::size_t TAcadOpenObjList::FindSlot(std::int64_t key) const {
   const std::size_t mask = slots_.size() - 1;
   std::size_t slot = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * kHashFactor) >> shift_);
   while (slots_[slot].Record && slots_[slot].Key != key) slot = (slot + 1) & mask;
   return slot;
 }
 
-void TAcadOpenObjList::Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record) {
+inline void TAcadOpenObjList::Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record) {
   ++inserts_;
   if (slots_[slot].Record) {  // listed meanwhile: the new record replaces it
     slots_[slot].Record = record;
@@ -124,7 +124,7 @@ void TAcadOpenObjList::Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* 
   if (++count_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
 }
 
-void TAcadOpenObjList::Erase(std::size_t slot) {
+inline void TAcadOpenObjList::Erase(std::size_t slot) {
   // Backward shift: each entry behind the hole whose probe passes the hole
   // moves into it, so that no probe ends early at a free slot.
   const std::size_t mask = slots_.size() - 1;

@@ -139,6 +139,8 @@ ErrorStatus _AppendEntity(TAcadOpenObj* blockRecord, AcDbEntity* entity) {
 
 AcTransactionManager* _GetDocTransactionManager(AcDbDatabase* database) {
   if (!database) return nullptr;
-  AcApDocument* document = acDocManagerPtr()->document(database);
+  // The one manager of the program's life: asked for once.
+  static AcApDocManager* const documents = acDocManagerPtr();
+  AcApDocument* document = documents->document(database);
   return document ? document->transactionManager() : nullptr;
 }
