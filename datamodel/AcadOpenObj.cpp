@@ -114,6 +114,7 @@ inline std::size_t TAcadOpenObjList::FindSlot(std::int64_t key) const {
 
 inline void TAcadOpenObjList::Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record) {
   ++inserts_;
+  ++changes_;
   if (slots_[slot].Record) {  // listed meanwhile: the new record replaces it
     slots_[slot].Record = record;
     record->ListSlot = slot;
@@ -140,6 +141,7 @@ inline void TAcadOpenObjList::Erase(std::size_t slot) {
   }
   slots_[hole] = TSlot{};
   --count_;
+  ++changes_;
 }
 
 void TAcadOpenObjList::Rehash(std::size_t slotCount) {
@@ -179,8 +181,7 @@ TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, Op
     return record;
   }
 
-  const std::uint64_t inserts = inserts_;
-  const std::size_t count = count_;
+  const std::uint64_t changes = changes_;
   auto* record = new TAcadOpenObj;
   record->ObjectId = id;
   record->Database = database;
@@ -201,12 +202,12 @@ TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, Op
   record->RefCount = 1;
   // The free slot found above holds unless the host's open listed or
   // forgot a record through the list meanwhile.
-  if (inserts != inserts_ || count != count_) slot = FindSlot(key);
+  if (changes != changes_) slot = FindSlot(key);
   Insert(slot, key, record);
   return record;
 }
 
-bool TAcadOpenObjList::Remove(TAcadOpenObj** record) {
+inline bool TAcadOpenObjList::Remove(TAcadOpenObj** record) {
   const std::size_t slot = (*record)->ListSlot;
   if (slot >= slots_.size() || slots_[slot].Record != *record) return false;
   Erase(slot);
@@ -227,13 +228,11 @@ int TAcadOpenObjList::Close(TAcadOpenObj** record, bool changed, const qorString
   // The object dictionary goes before the attribute dictionary.
   if (held->ObjDict) _CloseAcDbObject(&held->ObjDict, false, caller);
   if (held->AttrDict) _CloseAcDbObject(&held->AttrDict, false, caller);
-  if (held->OpenedByTransaction) {
-    Remove(record);
-    return kCloseTransaction;
-  }
-  const bool closed = closeObject(held, caller);
+  // An object of a transaction stays with it.
+  int result = kCloseTransaction;
+  if (!held->OpenedByTransaction) result = closeObject(held, caller) ? kCloseClosed : kCloseNothing;
   Remove(record);
-  return closed ? kCloseClosed : kCloseNothing;
+  return result;
 }
 
 void TAcadOpenObjList::CloseAll(bool changed, const qorString& caller) {
@@ -272,6 +271,7 @@ void TAcadOpenObjList::Clear() {
   Rehash(kInitialSlots);
   count_ = 0;
   ++inserts_;
+  ++changes_;
 }
 
 bool TAcadOpenObjList::Drop(TAcadOpenObj** record) {

@@ -176,6 +176,9 @@ class TAcadOpenObjList {
   // Bumped whenever a record is listed: a walk over a snapshot of the ids
   // knows that no id came in behind it while this stays unchanged.
   std::uint64_t inserts_ = 0;
+  // Bumped whenever a record is listed or unlisted: the free slot an open
+  // found stays its slot while this stays unchanged.
+  std::uint64_t changes_ = 0;
 };
 
 // The program-wide list, from _ObjectCacheCreate to _ObjectCacheFree.
