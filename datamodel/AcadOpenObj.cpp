@@ -1,5 +1,7 @@
 #include "datamodel/AcadOpenObj.h"
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "datamodel/AcadTypedOpen.h"
@@ -35,68 +37,138 @@ AcDbDatabase* recordDatabase(const TAcadOpenObj* record) {
   return record->Object ? record->Object->database() : nullptr;
 }
 
+// "<id> unable to open|close (<caller>) (<status>)". Out of line and cold, so
+// that the open and close keep their hot paths free of its string's frame.
+[[gnu::cold, gnu::noinline]] void reportFailure(const wchar_t* format, AcDbObjectId id, const qorString& caller,
+                                                ErrorStatus status) {
+  qorString message;
+  message.Format(format, idValue(id), caller.GetWide(), acadErrorStatusText(status));
+  _PrintMessage(message);
+}
+
 // The final close of a record's object: saved when changed, cancelled otherwise.
 // An object that left its database counts as closed.
 bool closeObject(TAcadOpenObj* record, const qorString& caller) {
   AcDbObject* object = record->Object;
   if (!object || !object->database()) return true;
-  const bool erased = object->isErased();
   ErrorStatus status = eOk;
   bool closed = false;
   if (record->Changed) {
+    const bool erased = object->isErased();
     status = object->close();
     closed = status == eOk || (status == eWasErased && erased);
   } else {
     status = object->cancel();
     closed = status == eOk;
   }
-  if (!closed) {
-    qorString message;
-    message.Format(L"%Iu unable to close (%s) (%s)", idValue(record->ObjectId), caller.GetWide(),
-                   acadErrorStatusText(status));
-    _PrintMessage(message);
-  }
+  if (!closed) reportFailure(L"%Iu unable to close (%s) (%s)", record->ObjectId, caller, status);
   return closed;
 }
 
-// The freed records, for reuse; never destroyed, as records may be freed late
-// at exit.
-std::vector<void*>& freeRecords() {
-  static auto* records = new std::vector<void*>;
-  return *records;
-}
+// The freed records, for reuse: a chain through their first bytes. Plain
+// globals of trivial type, never destroyed, as records may be freed late at exit.
+void* freeRecordChain = nullptr;
+std::size_t freeRecordCount = 0;
+
+// A bounded reserve: a burst of opens does not keep its peak for good.
+constexpr std::size_t kKeptRecordsMax = 1024;
+
+// The table's length when empty; it doubles whenever it would be more than half full.
+constexpr std::size_t kInitialSlots = 64;
+
+// Fibonacci hashing: ids differ mostly in their low bits (record numbers),
+// which the multiplication spreads over the high bits the table uses.
+constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
 
 }  // namespace
 
 void* TAcadOpenObj::operator new(std::size_t size) {
-  std::vector<void*>& free = freeRecords();
-  if (size != sizeof(TAcadOpenObj) || free.empty()) return ::operator new(size);
-  void* block = free.back();
-  free.pop_back();
+  if (size != sizeof(TAcadOpenObj) || !freeRecordChain) return ::operator new(size);
+  void* block = freeRecordChain;
+  freeRecordChain = *static_cast<void**>(block);
+  --freeRecordCount;
   return block;
 }
 
 void TAcadOpenObj::operator delete(void* block, std::size_t size) noexcept {
   if (!block) return;
-  // A bounded reserve: a burst of opens does not keep its peak for good.
-  constexpr std::size_t kKeptRecordsMax = 1024;
-  std::vector<void*>& free = freeRecords();
-  if (size == sizeof(TAcadOpenObj) && free.size() < kKeptRecordsMax) {
-    try {
-      free.push_back(block);
-      return;
-    } catch (...) {
-    }
+  if (size != sizeof(TAcadOpenObj) || freeRecordCount >= kKeptRecordsMax) {
+    ::operator delete(block);
+    return;
   }
-  ::operator delete(block);
+  *static_cast<void**>(block) = freeRecordChain;
+  freeRecordChain = block;
+  ++freeRecordCount;
 }
+
+TAcadOpenObjList::TAcadOpenObjList() { Rehash(kInitialSlots); }
 
 TAcadOpenObjList::~TAcadOpenObjList() { Clear(); }
 
+inline std::size_t TAcadOpenObjList::FindSlot(std::int64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * kHashFactor) >> shift_);
+  while (slots_[slot].Record && slots_[slot].Key != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+inline void TAcadOpenObjList::Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record) {
+  ++inserts_;
+  ++changes_;
+  if (slots_[slot].Record) {  // listed meanwhile: the new record replaces it
+    slots_[slot].Record = record;
+    record->ListSlot = slot;
+    return;
+  }
+  slots_[slot] = TSlot{key, record};
+  record->ListSlot = slot;
+  if (++count_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+}
+
+inline void TAcadOpenObjList::Erase(std::size_t slot) {
+  // Backward shift: each entry behind the hole whose probe passes the hole
+  // moves into it, so that no probe ends early at a free slot.
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t hole = slot;
+  for (std::size_t next = (hole + 1) & mask; slots_[next].Record; next = (next + 1) & mask) {
+    const auto home =
+        static_cast<std::size_t>((static_cast<std::uint64_t>(slots_[next].Key) * kHashFactor) >> shift_);
+    if (((next - home) & mask) >= ((next - hole) & mask)) {
+      slots_[hole] = slots_[next];
+      slots_[hole].Record->ListSlot = hole;
+      hole = next;
+    }
+  }
+  slots_[hole] = TSlot{};
+  --count_;
+  ++changes_;
+}
+
+void TAcadOpenObjList::Rehash(std::size_t slotCount) {
+  std::vector<TSlot> old(slotCount);
+  old.swap(slots_);
+  shift_ = 64 - std::countr_zero(slotCount);
+  for (const TSlot& entry : old) {
+    if (!entry.Record) continue;
+    const std::size_t slot = FindSlot(entry.Key);
+    slots_[slot] = entry;
+    entry.Record->ListSlot = slot;
+  }
+}
+
+std::vector<TAcadOpenObjList::TSlot> TAcadOpenObjList::SortedSlots() const {
+  std::vector<TSlot> listed;
+  listed.reserve(count_);
+  for (const TSlot& entry : slots_)
+    if (entry.Record) listed.push_back(entry);
+  std::sort(listed.begin(), listed.end(), [](const TSlot& a, const TSlot& b) { return a.Key < b.Key; });
+  return listed;
+}
+
 TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& caller) {
-  const auto found = records_.find(id.asOldId());
-  if (found != records_.end()) {
-    TAcadOpenObj* record = found->second;
+  const std::int64_t key = id.asOldId();
+  std::size_t slot = FindSlot(key);
+  if (TAcadOpenObj* record = slots_[slot].Record) {
     AcDbObject* object = record->Object;
     if (mode == kForWrite && !object->isWriteEnabled()) {
       // A caller that asked for write must not get a record it cannot write
@@ -109,6 +181,7 @@ TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, Op
     return record;
   }
 
+  const std::uint64_t changes = changes_;
   auto* record = new TAcadOpenObj;
   record->ObjectId = id;
   record->Database = database;
@@ -120,23 +193,24 @@ TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, Op
     status = acdbOpenAcDbObject(record->Object, id, mode, false);
   }
   if (status != eOk) {
-    qorString message;
-    message.Format(L"%Iu unable to open (%s) (%s)", idValue(id), caller.GetWide(), acadErrorStatusText(status));
-    _PrintMessage(message);
+    reportFailure(L"%Iu unable to open (%s) (%s)", id, caller, status);
     delete record;
     return nullptr;
   }
   if (!record->Database) record->Database = record->Object->database();
   record->Changed = record->Object->isModified();
   record->RefCount = 1;
-  records_[id.asOldId()] = record;
+  // The free slot found above holds unless the host's open listed or
+  // forgot a record through the list meanwhile.
+  if (changes != changes_) slot = FindSlot(key);
+  Insert(slot, key, record);
   return record;
 }
 
-bool TAcadOpenObjList::Remove(TAcadOpenObj** record) {
-  const auto found = records_.find((*record)->ObjectId.asOldId());
-  if (found == records_.end() || found->second != *record) return false;
-  records_.erase(found);
+inline bool TAcadOpenObjList::Remove(TAcadOpenObj** record) {
+  const std::size_t slot = (*record)->ListSlot;
+  if (slot >= slots_.size() || slots_[slot].Record != *record) return false;
+  Erase(slot);
   delete *record;
   *record = nullptr;
   return true;
@@ -154,21 +228,33 @@ int TAcadOpenObjList::Close(TAcadOpenObj** record, bool changed, const qorString
   // The object dictionary goes before the attribute dictionary.
   if (held->ObjDict) _CloseAcDbObject(&held->ObjDict, false, caller);
   if (held->AttrDict) _CloseAcDbObject(&held->AttrDict, false, caller);
-  if (held->OpenedByTransaction) {
-    Remove(record);
-    return kCloseTransaction;
-  }
-  const bool closed = closeObject(held, caller);
+  // An object of a transaction stays with it.
+  int result = kCloseTransaction;
+  if (!held->OpenedByTransaction) result = closeObject(held, caller) ? kCloseClosed : kCloseNothing;
   Remove(record);
-  return closed ? kCloseClosed : kCloseNothing;
+  return result;
 }
 
 void TAcadOpenObjList::CloseAll(bool changed, const qorString& caller) {
   // Each record is closed as often as it is held, so that no object stays open
-  // behind a record that is gone; the lowest id is taken anew every time because
-  // closing a class record closes its dictionaries too.
-  while (!records_.empty()) {
-    TAcadOpenObj* record = records_.begin()->second;
+  // behind a record that is gone, lowest id first. Closing a class record
+  // closes its dictionaries too: the lowest listed id is the first one of the
+  // sorted snapshot still listed, as long as no record was listed since the
+  // snapshot was taken; otherwise it is taken anew.
+  std::vector<TSlot> snapshot;
+  std::size_t next = 0;
+  std::uint64_t taken = inserts_ + 1;
+  while (count_ > 0) {
+    if (taken != inserts_) {
+      snapshot = SortedSlots();
+      next = 0;
+      taken = inserts_;
+    }
+    TAcadOpenObj* record = Find(AcDbObjectId::fromOldId(snapshot[next].Key));
+    if (!record) {
+      ++next;
+      continue;
+    }
     if (record->RefCount <= 0) {
       Drop(&record);
       continue;
@@ -179,8 +265,13 @@ void TAcadOpenObjList::CloseAll(bool changed, const qorString& caller) {
 }
 
 void TAcadOpenObjList::Clear() {
-  for (auto& entry : records_) delete entry.second;
-  records_.clear();
+  for (const TSlot& entry : slots_) delete entry.Record;
+  // A burst of opens does not keep its table either.
+  slots_.clear();
+  Rehash(kInitialSlots);
+  count_ = 0;
+  ++inserts_;
+  ++changes_;
 }
 
 bool TAcadOpenObjList::Drop(TAcadOpenObj** record) {
@@ -188,14 +279,12 @@ bool TAcadOpenObjList::Drop(TAcadOpenObj** record) {
   return Remove(record);
 }
 
-TAcadOpenObj* TAcadOpenObjList::Find(AcDbObjectId id) const {
-  const auto found = records_.find(id.asOldId());
-  return found == records_.end() ? nullptr : found->second;
-}
+TAcadOpenObj* TAcadOpenObjList::Find(AcDbObjectId id) const { return slots_[FindSlot(id.asOldId())].Record; }
 
 AcDbObjectIdArray TAcadOpenObjList::GetTransactionEntityIds(AcDbDatabase* database) const {
   AcDbObjectIdArray ids;
-  for (const auto& [key, record] : records_) {
+  for (const TSlot& entry : SortedSlots()) {
+    const TAcadOpenObj* record = entry.Record;
     if (!record->OpenedByTransaction || !record->Object) continue;
     if (record->Object->database() == database && AcDbEntity::cast(record->Object)) ids.append(record->ObjectId);
   }
@@ -208,29 +297,30 @@ void TAcadOpenObjList::EndLongTransaction(AcDbDatabase* database, const AcDbObje
 }
 
 void TAcadOpenObjList::ForgetTransactionObjects(AcDbDatabase* database) {
-  for (auto it = records_.begin(); it != records_.end();) {
-    TAcadOpenObj* record = it->second;
-    if (record->OpenedByTransaction && record->Database == database) {
-      delete record;
-      it = records_.erase(it);
-    } else {
-      ++it;
-    }
+  // Erasing moves entries between slots: the records to forget are chosen first.
+  std::vector<std::int64_t> forgotten;
+  for (const TSlot& entry : slots_)
+    if (entry.Record && entry.Record->OpenedByTransaction && entry.Record->Database == database)
+      forgotten.push_back(entry.Key);
+  for (const std::int64_t key : forgotten) {
+    const std::size_t slot = FindSlot(key);
+    delete slots_[slot].Record;
+    Erase(slot);
   }
 }
 
 int TAcadOpenObjList::CountObjects(AcDbDatabase* database) const {
   int count = 0;
-  for (const auto& [key, record] : records_)
-    if (recordDatabase(record) == database) ++count;
+  for (const TSlot& entry : slots_)
+    if (entry.Record && recordDatabase(entry.Record) == database) ++count;
   return count;
 }
 
 void TAcadOpenObjList::CollectObjects(AcDbDatabase* database, const TCollectCallback& callback) const {
   if (!callback) return;
   AcArray<AcDbObject*> objects;
-  for (const auto& [key, record] : records_)
-    if (!database || recordDatabase(record) == database) objects.append(record->Object);
+  for (const TSlot& entry : SortedSlots())
+    if (!database || recordDatabase(entry.Record) == database) objects.append(entry.Record->Object);
   callback(objects);
 }
 

@@ -13,8 +13,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <memory_resource>
+#include <vector>
 
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"
@@ -61,6 +60,9 @@ struct TAcadOpenObj {
   // The database at open time: the object may be gone (closed by its ended
   // transaction) when the list forgets the record.
   acad::AcDbDatabase* Database = nullptr;
+  // The list's own: where it holds the record, so that the close finds it
+  // without a look-up (checked there, as a record may be unlisted).
+  std::size_t ListSlot = 0;
 
   // Typed views on host classes: the object when it is of the class, otherwise
   // a "type mismatch ..." message and null.
@@ -114,7 +116,7 @@ enum TAcadCloseResult : int {
 
 class TAcadOpenObjList {
  public:
-  TAcadOpenObjList() = default;
+  TAcadOpenObjList();
   ~TAcadOpenObjList();
   TAcadOpenObjList(const TAcadOpenObjList&) = delete;
   TAcadOpenObjList& operator=(const TAcadOpenObjList&) = delete;
@@ -147,14 +149,36 @@ class TAcadOpenObjList {
   // ascending id order.
   void CollectObjects(acad::AcDbDatabase* database, const TCollectCallback& callback) const;
 
-  int GetCount() const { return static_cast<int>(records_.size()); }
+  int GetCount() const { return static_cast<int>(count_); }
 
  private:
-  bool Remove(TAcadOpenObj** record);
+  // The records by id in a hash table with open addressing (linear probing),
+  // as every open and close looks an id up and most find it once: no node per
+  // record. Walks that report or close in ascending id order sort the ids.
+  struct TSlot {
+    std::int64_t Key = 0;
+    TAcadOpenObj* Record = nullptr;  // null: the slot is free
+  };
 
-  // Its nodes come from a pool for the same reason as the records.
-  std::pmr::unsynchronized_pool_resource pool_;
-  std::pmr::map<std::int64_t, TAcadOpenObj*> records_{&pool_};
+  bool Remove(TAcadOpenObj** record);
+  // The slot that holds the key, or the free slot where its probe ends.
+  std::size_t FindSlot(std::int64_t key) const;
+  // Lists the record in the free slot its probe ended at (as FindSlot gave it).
+  void Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record);
+  void Erase(std::size_t slot);
+  void Rehash(std::size_t slotCount);
+  // The listed entries in ascending id order.
+  std::vector<TSlot> SortedSlots() const;
+
+  std::vector<TSlot> slots_;  // a power of two long, never full
+  std::size_t count_ = 0;
+  int shift_ = 64;            // 64 - log2(slots_.size())
+  // Bumped whenever a record is listed: a walk over a snapshot of the ids
+  // knows that no id came in behind it while this stays unchanged.
+  std::uint64_t inserts_ = 0;
+  // Bumped whenever a record is listed or unlisted: the free slot an open
+  // found stays its slot while this stays unchanged.
+  std::uint64_t changes_ = 0;
 };
 
 // The program-wide list, from _ObjectCacheCreate to _ObjectCacheFree.

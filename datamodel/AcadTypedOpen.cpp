@@ -45,16 +45,24 @@ TAcadOpenObj* _OpenDictionary(AcDbDatabase* database, AcDbObjectId id, OpenMode 
   // dictionary per value read): each caller's label is made once and kept,
   // unchanged while any open uses it. Callers past the bound get theirs made.
   constexpr std::size_t kKeptLabelsMax = 256;
-  static auto* labels = new std::map<std::wstring, qorString, std::less<>>;
+  using TLabels = std::map<std::wstring, qorString, std::less<>>;
+  static auto* labels = new TLabels;
   static const qorString closeLabel = L"_OpenDictionary";
+  // The last caller's entry, as one caller mostly opens many in a row; kept
+  // entries are never changed nor erased, so the pointer stays right.
+  static const TLabels::value_type* last = nullptr;
+  if (last && last->first == caller.GetWideText())
+    return _OpenChecked(database, id, mode, last->second, closeLabel, &TAcadOpenObj::GetDictionary);
   auto found = labels->find(caller.GetWideText());
   if (found == labels->end() && labels->size() < kKeptLabelsMax) {
     qorString label;
     label.Format(L"dictionary (%s)", caller.GetWide());
     found = labels->emplace(caller.GetWideText(), label).first;
   }
-  if (found != labels->end())
+  if (found != labels->end()) {
+    last = &*found;
     return _OpenChecked(database, id, mode, found->second, closeLabel, &TAcadOpenObj::GetDictionary);
+  }
   qorString label;
   label.Format(L"dictionary (%s)", caller.GetWide());
   return _OpenChecked(database, id, mode, label, closeLabel, &TAcadOpenObj::GetDictionary);
@@ -131,6 +139,8 @@ ErrorStatus _AppendEntity(TAcadOpenObj* blockRecord, AcDbEntity* entity) {
 
 AcTransactionManager* _GetDocTransactionManager(AcDbDatabase* database) {
   if (!database) return nullptr;
-  AcApDocument* document = acDocManagerPtr()->document(database);
+  // The one manager of the program's life: asked for once.
+  static AcApDocManager* const documents = acDocManagerPtr();
+  AcApDocument* document = documents->document(database);
   return document ? document->transactionManager() : nullptr;
 }

@@ -8,8 +8,13 @@
 // The record's object as T, or the mismatch message and null.
 template <class T>
 T* _ViewOpenedAs(const TAcadOpenObj* record, const wchar_t* mismatch) {
-  if (record && record->Object)
+  if (record && record->Object) {
+    // Mostly the object is of exactly that class: one comparison instead of
+    // the walk up the class tree.
+    const acad::AcRxClass* wanted = T::desc();
+    if (wanted && record->Object->isA() == wanted) return static_cast<T*>(record->Object);
     if (T* typed = T::cast(record->Object)) return typed;
+  }
   _PrintMessage(mismatch);
   return nullptr;
 }

@@ -3,7 +3,10 @@
 // the list's end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "DataModelFixture.h"
 #include "platform/acad/LongTransactions.h"
@@ -258,6 +261,68 @@ TEST_F(SharedOpen, CollectObjects) {
   }
   EXPECT_EQ(_ObjectCacheCountObjects(&other), 1);
   _GetObjectCache()->CloseAll(false, L"test");
+}
+
+TEST_F(SharedOpen, ManyRecordsStayFoundThroughClosesInAnyOrderAndWalksGoByAscendingId) {
+  // Enough records to grow the list several times; closes in shuffled order
+  // move the records left behind, which must still be found. Each stride
+  // over the ids spreads them differently, so that some share where their
+  // search starts. The walks report in ascending id order whatever order the
+  // ids were opened in.
+  constexpr int kLines = 3000;
+  std::vector<AcDbObjectId> lines;
+  for (int i = 0; i < kLines; ++i) lines.push_back(addLine(db->layerZero()));
+  for (const int stride : {1, 2, 3, 7}) {
+    SCOPED_TRACE(stride);
+    // A new list each time: one that grew for the last stride would hold
+    // these ids too loosely to share a start.
+    _ObjectCacheFree();
+    _ObjectCacheCreate();
+    TAcadOpenObjList* list = _GetObjectCache();
+    std::vector<AcDbObjectId> ids;
+    for (int i = 0; i < kLines; i += stride) ids.push_back(lines[i]);
+    const int count = static_cast<int>(ids.size());
+    std::vector<TAcadOpenObj*> records(count);
+    for (int i = count - 1; i >= 0; --i) records[i] = _OpenAcDbObject(db, ids[i], kForRead, L"test");
+    ASSERT_EQ(list->GetCount(), count);
+    for (int i = 0; i < count; ++i) {
+      ASSERT_NE(records[i], nullptr);
+      ASSERT_EQ(list->Find(ids[i]), records[i]);
+    }
+    std::vector<AcDbObjectId> collected;
+    _ObjectCacheCollectObjects(db, [&](const AcArray<AcDbObject*>& objects) {
+      for (int i = 0; i < objects.length(); ++i) collected.push_back(objects[i]->objectId());
+    });
+    std::vector<AcDbObjectId> ascending = ids;
+    std::sort(ascending.begin(), ascending.end(),
+              [](AcDbObjectId a, AcDbObjectId b) { return a.asOldId() < b.asOldId(); });
+    EXPECT_EQ(collected, ascending);
+
+    std::vector<int> order(count);
+    for (int i = 0; i < count; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(43));
+    std::vector<bool> open(count, true);
+    for (const int closing : order) {
+      TAcadOpenObj* record = records[closing];
+      ASSERT_EQ(_CloseAcDbObject(&record, false, L"test"), kCloseClosed);
+      open[closing] = false;
+      for (int i = 0; i < count; ++i) ASSERT_EQ(list->Find(ids[i]), open[i] ? records[i] : nullptr) << i;
+    }
+    EXPECT_EQ(list->GetCount(), 0);
+  }
+
+  // Entities taken through a transaction, in ascending id order whatever the
+  // order they were opened in.
+  AcTransactionManager* transactions = document->transactionManager();
+  transactions->startTransaction();
+  for (int i = 0; i < 10; ++i) _OpenAcDbObject(db, lines[i * 7], kForRead, L"taken");
+  const AcDbObjectIdArray taken = _ObjectCacheGetTransactionEntityIds(document);
+  ASSERT_EQ(taken.length(), 10);
+  for (int i = 1; i < taken.length(); ++i) EXPECT_LT(taken[i - 1].asOldId(), taken[i].asOldId());
+  _GetObjectCache()->CloseAll(false, L"test");
+  EXPECT_EQ(transactions->endTransaction(), eOk);
+  EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
+  EXPECT_EQ(printed(), L"");
 }
 
 TEST_F(SharedOpen, WithoutListNothingOpens) {
