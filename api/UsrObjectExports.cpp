@@ -334,7 +334,6 @@ int UsrObjectGetData(ModelHandle model, TUsrObjectHandle handle, const char* att
       dropKept();
       TDocumentLock lock(document);
       AcDbDatabase* database = document->database();
-      void* buffer = nullptr;
       if (kept.attribute != name) {
         qorString wide(attribute ? attribute : "");
         kept.attribute = name;
@@ -342,15 +341,18 @@ int UsrObjectGetData(ModelHandle model, TUsrObjectHandle handle, const char* att
       }
       TAcadOpenClass* item = object->GetClass();
       const TAcadOpenClassAttr* found = item ? item->FindAttr(kept.wideAttribute) : nullptr;
-      const int read = !item ? 0 : found ? _UsrObjectGetData(database, object, found, &buffer) : -1;
+      // Read straight into the kept bytes, whose storage serves read after read.
+      const int read = !item ? 0 : found ? _UsrObjectReadData(database, object, item, found, kept.bytes) : -1;
       const int entry = found ? _GetAttrTypeSize(found->AttrType) : 0;
+      if (read <= 0 || kept.bytes.empty())
+        kept.bytes.clear();
+      else
+        kept.bytes.resize(static_cast<std::size_t>(read) * static_cast<std::size_t>(entry));
       kept.model = model;
       kept.object = object->ObjectId;
       kept.classId = item ? item->GetClassId() : AcDbObjectId::kNull;
       kept.count = read;
-      if (read > 0 && buffer) kept.bytes.assign(static_cast<char*>(buffer), static_cast<char*>(buffer) + read * entry);
       kept.valid = true;
-      _AcadFree(&buffer);
     }
     count = kept.count;
     // A buffer sized by the call without one takes no more than that size.

@@ -98,19 +98,82 @@ TAcadOpenObj* openExtension(AcDbDatabase* database, TAcadOpenObj* object, const 
   return _OpenDictionary(database, object->Object->extensionDictionary(), kForRead, caller);
 }
 
-// Copies the value into a new host-heap block; text types get a terminating
-// zero beyond the stored bytes, so that reading them as text stays inside.
-int copyOut(const qorAttrValue* value, void** buffer) {
+// Where a value read goes: a new host-heap block, or bytes the caller keeps.
+struct TValueSink {
+  void** block = nullptr;
+  std::vector<char>* bytes = nullptr;
+};
+
+// Copies the value into the sink. A host block of a text type gets a
+// terminating zero beyond the stored bytes, so that reading it as text stays
+// inside.
+int copyOut(const qorAttrValue* value, const TValueSink& sink) {
   const int count = value->get_AnzEntry();
-  *buffer = nullptr;
+  if (sink.block) *sink.block = nullptr;
+  if (sink.bytes) sink.bytes->clear();
   if (count <= 0) return count;
   const std::size_t bytes = static_cast<std::size_t>(count) * static_cast<std::size_t>(value->get_SizeEntry());
+  if (sink.bytes) {
+    sink.bytes->resize(bytes);
+    value->get_Value(sink.bytes->data());
+    return count;
+  }
   const bool text = value->get_AttrType() == kText || value->get_AttrType() == 10;
-  *buffer = _AcadMalloc(bytes + (text ? 1 : 0));
-  if (!*buffer) return 0;
-  std::memset(*buffer, 0, bytes + (text ? 1 : 0));
-  value->get_Value(*buffer);
+  *sink.block = _AcadMalloc(bytes + (text ? 1 : 0));
+  if (!*sink.block) return 0;
+  std::memset(*sink.block, 0, bytes + (text ? 1 : 0));
+  value->get_Value(*sink.block);
   return count;
+}
+
+// _ReadAttrValue into a sink.
+int readAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, const TAcadOpenClassAttr* attribute,
+                  const TValueSink& sink) {
+  if (!extDictionary) {
+    _PrintMessage(L"_ReadAttrValue: ExtDic not available");
+    return 0;
+  }
+  if (!attribute) {
+    _PrintMessage(L"_ReadAttrValue: AttrDef not available");
+    return 0;
+  }
+  AcDbObjectId id;
+  if (valueEntry(extDictionary, attribute, id) == eOk) {
+    TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
+    if (!record) return 0;
+    static const qorString label = L"_ReadAttrValue";
+    const int count = copyOut(record->GetQorAttrValue(), sink);
+    _CloseAcDbObject(&record, false, label);
+    return count;
+  }
+  const qorAttrValue fresh(attribute->AttrType);
+  return -copyOut(&fresh, sink);
+}
+
+// _UsrObjectGetData into a sink, with the object's class.
+int readData(AcDbDatabase* database, TAcadOpenObj* object, TAcadOpenClass* item, const TAcadOpenClassAttr* attribute,
+             const TValueSink& sink) {
+  if (!item) return 0;
+  const std::uint8_t kind = item->GetCivilKind(object);
+  if (kind != kCivilKindNone) {
+    TKanal* kanal = _GetDbKanal(database);
+    void* block = nullptr;
+    const int count = kanal ? kanal->UsrObjectGetData(kind, object, attribute, sink.block ? sink.block : &block) : 0;
+    if (sink.bytes) {
+      // The bridge answers in a host block: its entries move into the bytes.
+      const std::size_t size = block && count > 0 && attribute
+                                   ? static_cast<std::size_t>(count) * _GetAttrTypeSize(attribute->AttrType)
+                                   : 0;
+      sink.bytes->assign(static_cast<char*>(block), static_cast<char*>(block) + size);
+      _AcadFree(&block);
+    }
+    return count;
+  }
+  static const qorString label = L"_UsrObjectGetData";
+  TAcadOpenObj* extension = openExtension(database, object, L"_UsrObjectGetData");
+  const int count = readAttrValue(database, extension, attribute, sink);
+  if (extension) _CloseAcDbObject(&extension, false, label);
+  return std::abs(count);
 }
 
 }  // namespace
@@ -185,17 +248,13 @@ int _UsrObjectGetData(AcDbDatabase* database, TAcadOpenObj* object, const TAcadO
   if (buffer) *buffer = nullptr;
   // The class is looked up once: every value read asks it.
   TAcadOpenClass* item = object && buffer ? object->GetClass() : nullptr;
-  if (!item) return 0;
-  const std::uint8_t kind = item->GetCivilKind(object);
-  if (kind != kCivilKindNone) {
-    TKanal* kanal = _GetDbKanal(database);
-    return kanal ? kanal->UsrObjectGetData(kind, object, attribute, buffer) : 0;
-  }
-  static const qorString label = L"_UsrObjectGetData";
-  TAcadOpenObj* extension = openExtension(database, object, L"_UsrObjectGetData");
-  const int count = _ReadAttrValue(database, extension, attribute, buffer);
-  if (extension) _CloseAcDbObject(&extension, false, label);
-  return std::abs(count);
+  return readData(database, object, item, attribute, TValueSink{buffer, nullptr});
+}
+
+int _UsrObjectReadData(AcDbDatabase* database, TAcadOpenObj* object, TAcadOpenClass* item,
+                       const TAcadOpenClassAttr* attribute, std::vector<char>& bytes) {
+  bytes.clear();
+  return object ? readData(database, object, item, attribute, TValueSink{nullptr, &bytes}) : 0;
 }
 
 int _UsrObjectGetDataByName(AcDbDatabase* database, TAcadOpenObj* object, const qorString& name, void** buffer) {
@@ -264,25 +323,7 @@ bool _UsrObjectSetName(AcDbDatabase* database, AcDbObjectId object, const qorStr
 
 int _ReadAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, const TAcadOpenClassAttr* attribute,
                    void** buffer) {
-  if (!extDictionary) {
-    _PrintMessage(L"_ReadAttrValue: ExtDic not available");
-    return 0;
-  }
-  if (!attribute) {
-    _PrintMessage(L"_ReadAttrValue: AttrDef not available");
-    return 0;
-  }
-  AcDbObjectId id;
-  if (valueEntry(extDictionary, attribute, id) == eOk) {
-    TAcadOpenObj* record = _OpenAttrValue(database, id, kForRead);
-    if (!record) return 0;
-    static const qorString label = L"_ReadAttrValue";
-    const int count = copyOut(record->GetQorAttrValue(), buffer);
-    _CloseAcDbObject(&record, false, label);
-    return count;
-  }
-  const qorAttrValue fresh(attribute->AttrType);
-  return -copyOut(&fresh, buffer);
+  return readAttrValue(database, extDictionary, attribute, TValueSink{buffer, nullptr});
 }
 
 bool _WriteAttrValue(AcDbDatabase* database, TAcadOpenObj* extDictionary, AcDbObjectId object,

@@ -9,6 +9,8 @@
 // them with _AcadFree.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 
 #include "datamodel/AcadOpenClass.h"
@@ -32,6 +34,11 @@ bool _UsrObjectFree(acad::AcDbDatabase* database, TAcadOpenObj** object);
 // The number of entries; an attribute never written gives its default.
 int _UsrObjectGetData(acad::AcDbDatabase* database, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                       void** buffer);
+// The same read into bytes that keep their storage (count × entry size, no
+// terminating zero): for a caller that reads value after value. The class is
+// the object's, as the caller found it.
+int _UsrObjectReadData(acad::AcDbDatabase* database, TAcadOpenObj* object, TAcadOpenClass* item,
+                       const TAcadOpenClassAttr* attribute, std::vector<char>& bytes);
 // -1 for an unknown attribute, 0 for an object without class.
 int _UsrObjectGetDataByName(acad::AcDbDatabase* database, TAcadOpenObj* object, const qorString& name, void** buffer);
 // True also when the value was stored already. The indexed attribute "Name"
