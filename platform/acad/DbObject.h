@@ -204,27 +204,29 @@ class AcDbObject : public AcGiDrawable {
     resbuf* chain = nullptr;  // the items after the 1001 item
   };
 
+  // What every open and close reads comes first, so that it takes one cache
+  // line of the object: a read of many objects is bound by their memory.
   detail::IdStub* stub_ = nullptr;
   AcDbObjectId owner_;
   AcDbObjectId extensionDictionary_;
-  std::vector<AcDbObjectId> reactors_;
-  std::vector<XData> xdata_;
   int readers_ = 0;
   int notifiers_ = 0;
   bool writer_ = true;  // a new object is open for write
   bool modified_ = false;
   // The entity's graphics changed since it was opened (AcDbEntity).
   bool modifiedGraphics_ = false;
+  bool recordsUndo_ = false;  // opened (or upgraded) for write
+  bool hasUndoImage_ = false;
+  bool undoing_ = false;
+  bool erasedAtOpen_ = false;
   // This write open's undo records, oldest first.
   struct UndoRecord {
     std::unique_ptr<MemoryFiler> filer;
     bool image = false;
   };
   std::vector<UndoRecord> undo_;
-  bool recordsUndo_ = false;  // opened (or upgraded) for write
-  bool hasUndoImage_ = false;
-  bool undoing_ = false;
-  bool erasedAtOpen_ = false;
+  std::vector<AcDbObjectId> reactors_;
+  std::vector<XData> xdata_;
 };
 
 // Opens the object of the id. Erased objects are refused (eWasErased) unless
