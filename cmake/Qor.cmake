@@ -46,6 +46,9 @@ function(qor_platform_library name)
   qor_folder_library(${target} SHARED "${sources}" "${ARG_DEPENDS}")
   if(sources)
     set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+    # Nothing replaces a stand-in function from outside, so calls within the
+    # library go straight to it and small ones are inlined, as in the host.
+    target_compile_options(${target} PRIVATE -fno-semantic-interposition)
   endif()
 endfunction()
 
