@@ -5,8 +5,6 @@
 // Handles a module gets (opened objects, filters) are kept in lists here and
 // looked up before use, so that a released, foreign or made-up handle gives
 // the failure value instead of a read through it.
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -27,6 +25,7 @@
 #include "datamodel/ShellServices.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
+#include "foundation/qorProbeTable.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
@@ -39,71 +38,34 @@ namespace {
 
 // The opened objects handed out, with the id each was opened for: a record
 // is the handle's only while the shared-open list still holds it for that id.
-// Open addressing with linear probing in one array, at most half full, so
-// that a Load and its Free touch no allocator once the table has grown to the
-// handles held at once. Removal shifts the entries behind back; no marker is
-// left. Nothing walks the table.
+// Looked up by the record's address, in a table that lets a Load and its Free
+// touch no allocator once it has grown to the handles held at once.
 class TIssuedObjects {
  public:
   // The id the record was handed out for; null when it was not.
   const AcDbObjectId* Find(const TAcadOpenObj* object) const {
-    if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[slotOf(object)];
+    const Slot& slot = table_[table_.Find(keyOf(object))];
     return slot.object ? &slot.id : nullptr;
   }
   void Set(const TAcadOpenObj* object, AcDbObjectId id) {
-    if (2 * (count_ + 1) > slots_.size()) grow();
-    Slot& slot = slots_[slotOf(object)];
-    if (!slot.object) ++count_;
-    slot = Slot{object, id};
+    table_.Put(table_.Find(keyOf(object)), Slot{object, id}, [](std::size_t) {});
   }
   // Not inlined, so that the look-ups that may end in it stay small.
   [[gnu::noinline]] void Erase(const TAcadOpenObj* object) {
-    if (slots_.empty()) return;
-    std::size_t hole = slotOf(object);
-    if (!slots_[hole].object) return;
-    --count_;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t next = (hole + 1) & mask; slots_[next].object; next = (next + 1) & mask) {
-      // An entry may fill the hole when the hole lies between its home slot
-      // and its slot, where a search for it passes.
-      if (((next - homeOf(slots_[next].object)) & mask) >= ((next - hole) & mask)) {
-        slots_[hole] = slots_[next];
-        hole = next;
-      }
-    }
-    slots_[hole] = Slot{};
+    const std::size_t slot = table_.Find(keyOf(object));
+    if (table_[slot].object) table_.Erase(slot, [](std::size_t) {});
   }
 
  private:
   struct Slot {
     const TAcadOpenObj* object = nullptr;
     AcDbObjectId id;
+    bool Used() const { return object != nullptr; }
+    std::uint64_t Key() const { return keyOf(object); }
   };
-  // Records are heap blocks, aligned alike: the multiplication spreads their
-  // addresses over the top bits, which pick the slot.
-  std::size_t homeOf(const TAcadOpenObj* object) const {
-    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(object) * 0x9E3779B97F4A7C15ull) >> shift_);
-  }
-  // The slot holding the record, or the free slot where it would go.
-  std::size_t slotOf(const TAcadOpenObj* object) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t slot = homeOf(object);
-    while (slots_[slot].object && slots_[slot].object != object) slot = (slot + 1) & mask;
-    return slot;
-  }
-  // Rare: out of line, so that Set stays small.
-  [[gnu::noinline]] void grow() {
-    std::vector<Slot> old(std::max<std::size_t>(16, 2 * slots_.size()));
-    old.swap(slots_);
-    shift_ = 64 - std::countr_zero(slots_.size());
-    for (const Slot& slot : old)
-      if (slot.object) slots_[slotOf(slot.object)] = slot;
-  }
+  static std::uint64_t keyOf(const TAcadOpenObj* object) { return reinterpret_cast<std::uintptr_t>(object); }
 
-  std::vector<Slot> slots_;  // a power of two in size, or empty
-  std::size_t count_ = 0;
-  int shift_ = 64;
+  TProbeTable<Slot> table_{16};
 };
 
 // Made when the kernel loads and never destroyed, like the kept copy below:

@@ -1,7 +1,6 @@
 #include "datamodel/AcadOpenObj.h"
 
 #include <algorithm>
-#include <bit>
 #include <vector>
 
 #include "datamodel/AcadTypedOpen.h"
@@ -76,10 +75,6 @@ constexpr std::size_t kKeptRecordsMax = 1024;
 // The table's length when empty; it doubles whenever it would be more than half full.
 constexpr std::size_t kInitialSlots = 64;
 
-// Fibonacci hashing: ids differ mostly in their low bits (record numbers),
-// which the multiplication spreads over the high bits the table uses.
-constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
-
 }  // namespace
 
 void* TAcadOpenObj::operator new(std::size_t size) {
@@ -101,74 +96,39 @@ void TAcadOpenObj::operator delete(void* block, std::size_t size) noexcept {
   ++freeRecordCount;
 }
 
-TAcadOpenObjList::TAcadOpenObjList() { Rehash(kInitialSlots); }
+TAcadOpenObjList::TAcadOpenObjList() : table_(kInitialSlots) {}
 
 TAcadOpenObjList::~TAcadOpenObjList() { Clear(); }
 
 inline std::size_t TAcadOpenObjList::FindSlot(std::int64_t key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = static_cast<std::size_t>((static_cast<std::uint64_t>(key) * kHashFactor) >> shift_);
-  while (slots_[slot].Record && slots_[slot].Key != key) slot = (slot + 1) & mask;
-  return slot;
+  return table_.Find(static_cast<std::uint64_t>(key));
 }
 
 inline void TAcadOpenObjList::Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record) {
   ++inserts_;
   ++changes_;
-  if (slots_[slot].Record) {  // listed meanwhile: the new record replaces it
-    slots_[slot].Record = record;
-    record->ListSlot = slot;
-    return;
-  }
-  slots_[slot] = TSlot{key, record};
-  record->ListSlot = slot;
-  if (++count_ * 2 > slots_.size()) Rehash(slots_.size() * 2);
+  // A record listed meanwhile under the id is replaced.
+  table_.Put(slot, TSlot{key, record}, Relink());
 }
 
 inline void TAcadOpenObjList::Erase(std::size_t slot) {
-  // Backward shift: each entry behind the hole whose probe passes the hole
-  // moves into it, so that no probe ends early at a free slot.
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t hole = slot;
-  for (std::size_t next = (hole + 1) & mask; slots_[next].Record; next = (next + 1) & mask) {
-    const auto home =
-        static_cast<std::size_t>((static_cast<std::uint64_t>(slots_[next].Key) * kHashFactor) >> shift_);
-    if (((next - home) & mask) >= ((next - hole) & mask)) {
-      slots_[hole] = slots_[next];
-      slots_[hole].Record->ListSlot = hole;
-      hole = next;
-    }
-  }
-  slots_[hole] = TSlot{};
-  --count_;
+  table_.Erase(slot, Relink());
   ++changes_;
-}
-
-void TAcadOpenObjList::Rehash(std::size_t slotCount) {
-  std::vector<TSlot> old(slotCount);
-  old.swap(slots_);
-  shift_ = 64 - std::countr_zero(slotCount);
-  for (const TSlot& entry : old) {
-    if (!entry.Record) continue;
-    const std::size_t slot = FindSlot(entry.Key);
-    slots_[slot] = entry;
-    entry.Record->ListSlot = slot;
-  }
 }
 
 std::vector<TAcadOpenObjList::TSlot> TAcadOpenObjList::SortedSlots() const {
   std::vector<TSlot> listed;
-  listed.reserve(count_);
-  for (const TSlot& entry : slots_)
+  listed.reserve(table_.Count());
+  for (const TSlot& entry : table_.Slots())
     if (entry.Record) listed.push_back(entry);
-  std::sort(listed.begin(), listed.end(), [](const TSlot& a, const TSlot& b) { return a.Key < b.Key; });
+  std::sort(listed.begin(), listed.end(), [](const TSlot& a, const TSlot& b) { return a.Id < b.Id; });
   return listed;
 }
 
 TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, OpenMode mode, const qorString& caller) {
   const std::int64_t key = id.asOldId();
   std::size_t slot = FindSlot(key);
-  if (TAcadOpenObj* record = slots_[slot].Record) {
+  if (TAcadOpenObj* record = table_[slot].Record) {
     AcDbObject* object = record->Object;
     if (mode == kForWrite && !object->isWriteEnabled()) {
       // A caller that asked for write must not get a record it cannot write
@@ -209,7 +169,7 @@ TAcadOpenObj* TAcadOpenObjList::Open(AcDbDatabase* database, AcDbObjectId id, Op
 
 inline bool TAcadOpenObjList::Remove(TAcadOpenObj** record) {
   const std::size_t slot = (*record)->ListSlot;
-  if (slot >= slots_.size() || slots_[slot].Record != *record) return false;
+  if (slot >= table_.Slots().size() || table_[slot].Record != *record) return false;
   Erase(slot);
   delete *record;
   *record = nullptr;
@@ -244,13 +204,13 @@ void TAcadOpenObjList::CloseAll(bool changed, const qorString& caller) {
   std::vector<TSlot> snapshot;
   std::size_t next = 0;
   std::uint64_t taken = inserts_ + 1;
-  while (count_ > 0) {
+  while (table_.Count() > 0) {
     if (taken != inserts_) {
       snapshot = SortedSlots();
       next = 0;
       taken = inserts_;
     }
-    TAcadOpenObj* record = Find(AcDbObjectId::fromOldId(snapshot[next].Key));
+    TAcadOpenObj* record = Find(AcDbObjectId::fromOldId(snapshot[next].Id));
     if (!record) {
       ++next;
       continue;
@@ -265,11 +225,9 @@ void TAcadOpenObjList::CloseAll(bool changed, const qorString& caller) {
 }
 
 void TAcadOpenObjList::Clear() {
-  for (const TSlot& entry : slots_) delete entry.Record;
+  for (const TSlot& entry : table_.Slots()) delete entry.Record;
   // A burst of opens does not keep its table either.
-  slots_.clear();
-  Rehash(kInitialSlots);
-  count_ = 0;
+  table_.Reset(kInitialSlots);
   ++inserts_;
   ++changes_;
 }
@@ -279,7 +237,7 @@ bool TAcadOpenObjList::Drop(TAcadOpenObj** record) {
   return Remove(record);
 }
 
-TAcadOpenObj* TAcadOpenObjList::Find(AcDbObjectId id) const { return slots_[FindSlot(id.asOldId())].Record; }
+TAcadOpenObj* TAcadOpenObjList::Find(AcDbObjectId id) const { return table_[FindSlot(id.asOldId())].Record; }
 
 AcDbObjectIdArray TAcadOpenObjList::GetTransactionEntityIds(AcDbDatabase* database) const {
   AcDbObjectIdArray ids;
@@ -299,19 +257,19 @@ void TAcadOpenObjList::EndLongTransaction(AcDbDatabase* database, const AcDbObje
 void TAcadOpenObjList::ForgetTransactionObjects(AcDbDatabase* database) {
   // Erasing moves entries between slots: the records to forget are chosen first.
   std::vector<std::int64_t> forgotten;
-  for (const TSlot& entry : slots_)
+  for (const TSlot& entry : table_.Slots())
     if (entry.Record && entry.Record->OpenedByTransaction && entry.Record->Database == database)
-      forgotten.push_back(entry.Key);
+      forgotten.push_back(entry.Id);
   for (const std::int64_t key : forgotten) {
     const std::size_t slot = FindSlot(key);
-    delete slots_[slot].Record;
+    delete table_[slot].Record;
     Erase(slot);
   }
 }
 
 int TAcadOpenObjList::CountObjects(AcDbDatabase* database) const {
   int count = 0;
-  for (const TSlot& entry : slots_)
+  for (const TSlot& entry : table_.Slots())
     if (entry.Record && recordDatabase(entry.Record) == database) ++count;
   return count;
 }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/qorProbeTable.h"
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbObject.h"
@@ -149,15 +150,17 @@ class TAcadOpenObjList {
   // ascending id order.
   void CollectObjects(acad::AcDbDatabase* database, const TCollectCallback& callback) const;
 
-  int GetCount() const { return static_cast<int>(count_); }
+  int GetCount() const { return static_cast<int>(table_.Count()); }
 
  private:
   // The records by id in a hash table with open addressing (linear probing),
   // as every open and close looks an id up and most find it once: no node per
   // record. Walks that report or close in ascending id order sort the ids.
   struct TSlot {
-    std::int64_t Key = 0;
+    std::int64_t Id = 0;
     TAcadOpenObj* Record = nullptr;  // null: the slot is free
+    bool Used() const { return Record != nullptr; }
+    std::uint64_t Key() const { return static_cast<std::uint64_t>(Id); }
   };
 
   bool Remove(TAcadOpenObj** record);
@@ -166,13 +169,14 @@ class TAcadOpenObjList {
   // Lists the record in the free slot its probe ended at (as FindSlot gave it).
   void Insert(std::size_t slot, std::int64_t key, TAcadOpenObj* record);
   void Erase(std::size_t slot);
-  void Rehash(std::size_t slotCount);
+  // Tells a record where the table moved it.
+  auto Relink() {
+    return [this](std::size_t slot) { table_[slot].Record->ListSlot = slot; };
+  }
   // The listed entries in ascending id order.
   std::vector<TSlot> SortedSlots() const;
 
-  std::vector<TSlot> slots_;  // a power of two long, never full
-  std::size_t count_ = 0;
-  int shift_ = 64;            // 64 - log2(slots_.size())
+  TProbeTable<TSlot> table_;
   // Bumped whenever a record is listed: a walk over a snapshot of the ids
   // knows that no id came in behind it while this stays unchanged.
   std::uint64_t inserts_ = 0;
