@@ -59,6 +59,48 @@ void deleteAll(AcDbDatabase* database, const AcDbObjectIdArray& ids, bool withCh
     if (!deletionsUnderWay().count(id)) _ObjectDelete(database, id, withChildren);
 }
 
+// Whether an object open through the shared list can be written: an object
+// someone else holds open (a second reader, a writer) cannot be erased, and a
+// deletion must find that out before it changes anything. The object is left
+// open as it was.
+bool canWrite(AcDbObject* object, const qorString& caller) {
+  if (!object) return false;
+  if (object->isWriteEnabled()) return true;
+  if (!_UpgradeOpen(object, caller)) return false;
+  _DowngradeOpen(object, caller);
+  return true;
+}
+
+// Whether a loaded user object can be deleted without stopping half way: it has
+// a class and, outside the pipe-network classes, can be written.
+bool canDeleteLoaded(TAcadOpenObj* loaded, const qorString& caller) {
+  TAcadOpenClass* item = loaded->GetClass();
+  return item && (item->IsCivilClass() || canWrite(loaded->Object, caller));
+}
+
+// Whether every object of a class and the class's object dictionary can be
+// written, so that the class goes whole or stays as it is.
+bool canDeleteClass(AcDbDatabase* database, AcDbObjectId classId) {
+  const qorString label = L"_UsrClassDelete";
+  for (AcDbObjectId object = _UsrObjectNext(database, classId, AcDbObjectId::kNull); !object.isNull();
+       object = _UsrObjectNext(database, classId, object)) {
+    TAcadOpenObj* loaded = _UsrObjectLoad(database, object);
+    if (!loaded) return false;
+    const bool deletable = canDeleteLoaded(loaded, label);
+    _UsrObjectSave(database, &loaded);
+    if (!deletable) return false;
+  }
+  TAcadOpenObj* record = _OpenClass(database, classId);
+  if (!record) return false;
+  bool writable = true;
+  if (TAcadOpenObj* objects = record->GetObjDictionary()) {
+    writable = canWrite(objects->Object, label);
+    _CloseAcDbObject(&record->ObjDict, false, label);
+  }
+  _CloseAcDbObject(&record, false, label);
+  return writable;
+}
+
 // Steps 3 and 5 of a user object's deletion on its loaded record.
 bool removeUserObject(AcDbDatabase* database, TAcadOpenObj* loaded, TAcadOpenClass* item, AcDbObjectId& object) {
   const qorString label = L"_UsrObjectDelete";
@@ -114,6 +156,11 @@ bool _UsrObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChi
   const TDeletionMark mark(object);
   TAcadOpenObj* loaded = _UsrObjectLoad(database, object);
   if (!loaded) return false;
+  // An object that cannot go keeps its values, index entries and children.
+  if (!canDeleteLoaded(loaded, L"_UsrObjectDelete")) {
+    _UsrObjectSave(database, &loaded);
+    return false;
+  }
   if (withChildren) {
     AcDbObjectIdArray children;
     _ObjectGetChildList(database, object, &children);
@@ -126,6 +173,9 @@ bool _UsrObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChi
 }
 
 bool _UsrClassDelete(AcDbDatabase* database, AcDbObjectId& classId) {
+  // Checked before the first object goes: a class left with part of its
+  // objects would be neither deleted nor as it was.
+  if (!canDeleteClass(database, classId)) return false;
   for (AcDbObjectId object = _UsrObjectNext(database, classId, AcDbObjectId::kNull); !object.isNull();
        object = _UsrObjectNext(database, classId, AcDbObjectId::kNull)) {
     if (!_ObjectDelete(database, object, false) || !object.isNull()) return false;

@@ -116,21 +116,70 @@ TEST_F(ObjectDeletion, ClassGoesAfterAllItsObjects) {
   EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
 }
 
-// An object that cannot be deleted (held open by someone else) stops the
-// class's deletion, and the class stays with its objects.
-TEST_F(ObjectDeletion, AFailedObjectDeletionKeepsTheClass) {
-  _UsrObjectCreate(db, classId);
-  _UsrObjectCreate(db, classId);
-  const AcDbObjectId held = _UsrObjectNext(db, classId, AcDbObjectId::kNull);
+// An object that cannot be deleted (held open by someone else, for write or
+// as a second reader) stops the class's deletion before anything goes,
+// wherever it stands among the class's objects: the class stays with all its
+// objects, their values and their index entries.
+TEST_F(ObjectDeletion, AFailedObjectDeletionKeepsTheClassWhole) {
+  const struct {
+    int held;  // of three objects, in the class's order
+    OpenMode mode;
+  } cases[] = {{0, kForWrite}, {2, kForWrite}, {1, kForRead}, {2, kForRead}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "object " << c.held << (c.mode == kForWrite ? " held for write" : " held for read"));
+    std::vector<AcDbObjectId> objects;
+    for (int i = 0; i < 3; ++i) objects.push_back(_UsrObjectCreate(db, classId));
+    const char* texts[] = {"eins", "zwei", "drei"};
+    for (int i = 0; i < 3; ++i) {
+      write(objects[i], "Text", texts[i], 5);
+      write(objects[i], "Ref", &objects[(i + 1) % 3], 1);
+    }
+    AcDbObject* open = nullptr;
+    ASSERT_EQ(acdbOpenAcDbObject(open, objects[c.held], c.mode), eOk);
+    AcDbObjectId deleted = classId;
+    EXPECT_FALSE(_UsrClassDelete(db, deleted));
+    open->close();
+    EXPECT_EQ(deleted, classId);
+    EXPECT_EQ(_UsrClassGet(db, L"Knoten"), classId);
+    EXPECT_EQ(_UsrClassObjectCount(db, classId), 3);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_FALSE(objects[i].isErased()) << i;
+      EXPECT_EQ(_UsrObjectGetClass(db, objects[i]), classId) << i;
+      EXPECT_EQ(refsOf(objects[i]), (std::vector<AcDbObjectId>{objects[(i + 1) % 3]})) << i;
+      AcDbObjectId found;
+      EXPECT_TRUE(_UsrObjectIndexFindStrValue(db, classId, L"Text", qorString(texts[i]).GetWide(), found)) << i;
+      EXPECT_EQ(found, objects[i]);
+    }
+    EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
+
+    // Once nobody holds them, the class goes whole.
+    ASSERT_TRUE(_UsrClassDelete(db, deleted));
+    for (const AcDbObjectId& object : objects) EXPECT_TRUE(object.isErased());
+    EXPECT_TRUE(_UsrClassGet(db, L"Knoten").isNull());
+    const TCADUsrAttrDesc list[] = {attrDesc("Ref", 12), attrDesc("Refs", 14), attrDesc("Text", 11, true),
+                                    attrDesc("Zahl", 8, true)};
+    classId = _UsrClassCreate(db, L"Knoten", list, 4);
+  }
+}
+
+// A single user object held by a second reader cannot go, and keeps its
+// references and index entry.
+TEST_F(ObjectDeletion, AnObjectHeldElsewhereKeepsItsValues) {
+  const AcDbObjectId target = _UsrObjectCreate(db, classId);
+  const AcDbObjectId held = _UsrObjectCreate(db, classId);
+  write(held, "Ref", &target, 1);
+  write(held, "Text", "eins", 5);
   AcDbObject* open = nullptr;
-  ASSERT_EQ(acdbOpenAcDbObject(open, held, kForWrite), eOk);
-  AcDbObjectId deleted = classId;
-  EXPECT_FALSE(_UsrClassDelete(db, deleted));
+  ASSERT_EQ(acdbOpenAcDbObject(open, held, kForRead), eOk);
+  AcDbObjectId deleted = held;
+  EXPECT_FALSE(_UsrObjectDelete(db, deleted, false));
   open->close();
-  EXPECT_EQ(deleted, classId);
-  EXPECT_EQ(_UsrClassGet(db, L"Knoten"), classId);
-  EXPECT_EQ(_UsrClassObjectCount(db, classId), 2);
-  EXPECT_EQ(_UsrObjectGetClass(db, held), classId);
+  EXPECT_EQ(deleted, held);
+  EXPECT_EQ(refsOf(held), (std::vector<AcDbObjectId>{target}));
+  AcDbObjectId found;
+  EXPECT_TRUE(_UsrObjectIndexFindStrValue(db, classId, L"Text", L"eins", found));
+  EXPECT_EQ(_ObjectGetParentList(db, target, nullptr, 0), 1);
+  EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
 }
 
 TEST_F(ObjectDeletion, GroupMembersStayWithoutTheChildrenFlag) {
