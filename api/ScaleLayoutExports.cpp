@@ -163,8 +163,13 @@ int LayoutGetPara(ModelHandle model, TObjectHandle layout, TCADVec3* center, TCA
     acad::AcGePoint2d viewCenter;
     double viewScale = 1.0, viewTwist = 0.0;
     acad::AcGePoint3dArray outline;
-    if (!_LayoutGetPara(database, _HandleObjectId(layout), paperCenter, viewCenter, viewScale, viewTwist, outline))
+    bool clipped = false;
+    if (!_LayoutGetPara(database, _HandleObjectId(layout), paperCenter, viewCenter, viewScale, viewTwist, outline,
+                        &clipped))
       return;
+    // Only a clip entity's points are boundary points: the frame of an
+    // unclipped viewport is neither counted nor copied.
+    if (!clipped) outline.setLogicalLength(0);
     // Outputs the module leaves out are passed over.
     if (center) *center = _RecordOf(paperCenter);
     if (modelCenter) *modelCenter = TCADVec2{viewCenter.x, viewCenter.y};

@@ -285,7 +285,7 @@ AcDbObjectId _getLayoutFromViewport(const AcDbViewport* viewport) {
 }
 
 bool _LayoutGetPara(AcDbDatabase* database, AcDbObjectId layoutId, AcGePoint3d& paperCenter, AcGePoint2d& modelCenter,
-                    double& scale, double& twist, acad::AcGePoint3dArray& outline) {
+                    double& scale, double& twist, acad::AcGePoint3dArray& outline, bool* clipped) {
   const wchar_t caller[] = L"_LayoutGetPara";
   TAcadOpenObj* opened = openRightViewport(database, layoutId, caller);
   if (!opened) return false;
@@ -296,6 +296,7 @@ bool _LayoutGetPara(AcDbDatabase* database, AcDbObjectId layoutId, AcGePoint3d& 
   twist = viewport->twistAngle() * 180.0 / kPi;
 
   const AcDbObjectId clip = viewport->nonRectClipEntityId();
+  if (clipped) *clipped = !clip.isNull();
   // A box's outline: its corners from the low one round.
   auto appendCorners = [&outline](const AcGePoint3d& low, const AcGePoint3d& high) {
     outline.append(low);

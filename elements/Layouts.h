@@ -38,8 +38,11 @@ qorString _LayoutGetName(acad::AcDbDatabase* database, acad::AcDbObjectId layout
 // its scale (1.0 for a stored 0), twist in degrees and its outline on paper
 // (appended): the clip polygon, the box of another clip entity, or the frame.
 // False with nothing written when the layout has no floating viewport.
+// `clipped`, when given, tells whether the outline came from a clip entity
+// rather than the frame (the exports count only a clip's points).
 bool _LayoutGetPara(acad::AcDbDatabase* database, acad::AcDbObjectId layout, acad::AcGePoint3d& paperCenter,
-                    acad::AcGePoint2d& modelCenter, double& scale, double& twist, acad::AcGePoint3dArray& outline);
+                    acad::AcGePoint2d& modelCenter, double& scale, double& twist, acad::AcGePoint3dArray& outline,
+                    bool* clipped = nullptr);
 
 // The layout's first floating viewport: the second viewport of its block (the
 // first is the sheet); null when the block has fewer than two.

@@ -16,6 +16,7 @@
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbField.h"
 #include "platform/acad/DbLimits.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/SummaryInfo.h"
 #include "platform/win/CodePage.h"
 #include "support/RunProgram.h"
@@ -209,7 +210,7 @@ TEST_F(ScaleLayoutExports, TheViewportSetAndReadAsEzdxfReadsIt) {
     TCADVec2 shown{-1, -1};
     double scale = -1, twist = -1;
     const int count = LayoutGetPara(model, layout, &paper, &shown, &scale, &twist, nullptr);
-    EXPECT_EQ(count, 4) << "the frame of an unclipped viewport";
+    EXPECT_EQ(count, 0) << "an unclipped viewport has no boundary points";
     char text[160];
     std::snprintf(text, sizeof text, "%g %g %g|%g %g|%g|%g\n", paper.x, paper.y, paper.z, shown.x, shown.y, scale,
                   twist);
@@ -224,13 +225,27 @@ TEST_F(ScaleLayoutExports, TheViewportSetAndReadAsEzdxfReadsIt) {
   EXPECT_EQ(turned.substr(turned.rfind('|')), "|30\n");
   EXPECT_EQ(para().substr(para().rfind('|')), "|30\n");
 
-  // The outline's corners, copied only where the module gives room.
-  TCADVec3 corners[4];
+  // Unclipped: no boundary points, and the caller's array is left alone (a
+  // module that asked first with null gave room for none).
+  TCADVec3 corners[4] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+  EXPECT_EQ(LayoutGetPara(model, layout, nullptr, nullptr, nullptr, nullptr, corners), 0);
+  EXPECT_EQ(corners[0].x, -1);
+  // Clipped by a triangle: its points, counted with or without room.
+  auto* triangle = new AcDbPolyline;
+  for (const auto& [x, y] : {std::pair{110.0, 80.0}, {190.0, 80.0}, {150.0, 120.0}})
+    triangle->addVertexAt(triangle->numVerts(), AcGePoint2d(x, y));
+  triangle->setClosed(true);
+  const AcDbObjectId clip = acadtest::appendTo(qortest::paperSpaceId(db), triangle);
+  write<AcDbViewport>(viewport, [&](AcDbViewport& v) {
+    v.setNonRectClipEntityId(clip);
+    v.setNonRectClipOn();
+  });
+  EXPECT_EQ(LayoutGetPara(model, layout, nullptr, nullptr, nullptr, nullptr, nullptr), 4);
   EXPECT_EQ(LayoutGetPara(model, layout, nullptr, nullptr, nullptr, nullptr, corners), 4);
-  EXPECT_EQ(corners[0].x, 100);
-  EXPECT_EQ(corners[0].y, 75);
-  EXPECT_EQ(corners[2].x, 200);
-  EXPECT_EQ(corners[2].y, 125);
+  EXPECT_EQ(corners[1].x, 190);
+  EXPECT_EQ(corners[1].y, 80);
+  EXPECT_EQ(corners[2].x, 150);
+  EXPECT_EQ(corners[2].y, 120);
   EXPECT_EQ(LayoutGetPara(model, _ObjectIdHandle(db->layerZero()), nullptr, nullptr, nullptr, nullptr, corners), 0);
 }
 
