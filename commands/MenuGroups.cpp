@@ -24,9 +24,11 @@ bool endsWithCuix(const qorString& path) {
   return length >= 5 && path.Mid(length - 5).CompareNoCase(L".cuix") == 0;
 }
 
+// Asked with the wide path: a folder name beyond Windows-1252 has no narrow
+// form, and its copy would never be found newer or older.
 bool lastWriteTime(const qorString& path, win::FILETIME& time) {
   win::WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!win::GetFileAttributesExA(path.GetNarrow(), win::GetFileExInfoStandard, &data)) return false;
+  if (!win::GetFileAttributesExW(path.GetWide(), win::GetFileExInfoStandard, &data)) return false;
   time = data.ftLastWriteTime;
   return true;
 }

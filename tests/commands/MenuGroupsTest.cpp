@@ -315,6 +315,26 @@ TEST_F(MenuGroups, AFailedRefreshKeepsTheUsersCopy) {
   EXPECT_EQ(com::CoInitializeCount(), initialised);
 }
 
+// A user folder whose name Windows-1252 cannot spell: the copy's write time is
+// read all the same, so a newer shipped file still replaces it.
+TEST_F(MenuGroups, AUsersCopyBeyondWindows1252IsRefreshed) {
+  const std::string root = user.file(win::Utf8FromWide(L"Ωμέγα/"));
+  const std::string copy = root + "QOR/cui/qorLCrs.cuix";
+  setLocalRoot(wide(root));
+  writeMenuFile(shipped("qorLCrs.cuix"), "qorLCrs", {"&Neu"});
+  setWriteTime(shipped("qorLCrs.cuix"), 2000);
+  writeMenuFile(copy, "qorLCrs", {"&Alt"});
+  setWriteTime(copy, 1000);
+  loadThroughHost(copy);
+  const size_t mark = journal().size();
+
+  EXPECT_TRUE(_LoadModulMenuGroup(27));
+  EXPECT_EQ(journalFrom(mark),
+            (std::vector<std::wstring>{L"unload qorLCrs", L"load " + wide(copy), L"insert &Neu"}));
+  EXPECT_EQ(writeTime(copy), 2000);
+  EXPECT_EQ(contents(copy), contents(shipped("qorLCrs.cuix")));
+}
+
 // Without a user folder the shipped files are used in place, and the missing
 // "_C" file is reported before the plain name is tried.
 TEST_F(MenuGroups, WithoutAUserFolderTheShippedFilesAreUsed) {
