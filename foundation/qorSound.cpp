@@ -30,6 +30,11 @@ const SoundKindInfo* infoOf(int kind) {
 
 std::unique_ptr<TSoundPlayer> busyPlayer;
 std::map<int, qorString> eventNames;
+// When each kind last sounded, whichever player played it: outside busy
+// phases the minimum seconds count from there. A player made afresh for each
+// sound would otherwise count from the call itself, and a kind with a minimum
+// above 0 would never sound outside a busy phase.
+std::map<int, std::int64_t> lastSounds;
 
 std::int64_t ticksNow() {
   using Ticks = std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>;
@@ -66,6 +71,7 @@ int TSoundPlayer::Play(int kind) {
   _SoundInitEventNames();
   if (!playKind(kind)) return kSoundNotPlayed;
   lastTime[kind] = now;
+  lastSounds[kind] = now;
   return kSoundPlayed;
 }
 
@@ -94,8 +100,16 @@ void _ProcessBusyDone() {
 int _SoundPlay(int kind) {
   if (busyPlayer) return busyPlayer->Play(kind);
   TSoundPlayer player;
+  // 0, the start of the tick clock, for a kind not heard yet: any minimum has
+  // passed since.
+  for (const auto& info : kSoundKinds) {
+    const auto last = lastSounds.find(info.kind);
+    player.SetLastTime(info.kind, last == lastSounds.end() ? 0 : last->second);
+  }
   return player.Play(kind);
 }
+
+void _SoundForgetLastSounds() { lastSounds.clear(); }
 
 void _SoundInitEventNames() {
   if (!eventNames.empty()) return;

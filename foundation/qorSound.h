@@ -22,6 +22,9 @@ class TSoundPlayer {
   void IncBusy() { ++busyDepth; }
   void DecBusy() { --busyDepth; }
   int GetBusy() const { return busyDepth; }
+  // Takes the kind's last time from outside (a player made for one sound
+  // outside a busy phase starts from the kind's last sound).
+  void SetLastTime(int kind, std::int64_t ticks) { lastTime[kind] = ticks; }
 
  private:
   int busyDepth = 0;
@@ -43,8 +46,12 @@ bool _SetSoundTimeWarn(int seconds);
 void _ProcessBusyInit();
 void _ProcessBusyDone();
 
-// 0 played, 1 too soon, 2 nothing could be played.
+// 0 played, 1 too soon, 2 nothing could be played. Inside a busy phase a kind
+// waits its minimum seconds from the phase's start or its last sound in the
+// phase; outside one, from its last sound (a kind not heard yet plays at once).
 int _SoundPlay(int kind);
+// Forgets when each kind last sounded, as if none had played yet.
+void _SoundForgetLastSounds();
 // The sound file the user assigned to the kind's event (creating the event's
 // scheme key when it is missing); true when there is one.
 bool _SoundGetFile(int kind, qorString& path);

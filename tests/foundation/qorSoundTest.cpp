@@ -18,6 +18,7 @@ class Sounds : public testing::Test {
  protected:
   void SetUp() override {
     _RegSettingsInit();
+    _SoundForgetLastSounds();
     Recorder::clear();
   }
   void TearDown() override { _RegSettingsExit(); }
@@ -36,12 +37,37 @@ class Sounds : public testing::Test {
   qortest::TempFolder folder;
 };
 
-TEST_F(Sounds, DefaultsKeepSoundsOutsideBusyPhasesSilent) {
+// Outside a busy phase a kind waits its minimum seconds from its last sound:
+// the first plays, the next ones within the minimum do not; a kind's wait
+// does not hold back another kind. A short busy phase ends silently.
+TEST_F(Sounds, OutsideBusyPhasesASoundWaitsForItsLastOne) {
   EXPECT_EQ(_SoundsEnabled(), 1);
   EXPECT_EQ(_GetSoundTimeDone(), 180);
   EXPECT_EQ(_GetSoundTimeError(), 15);
   EXPECT_EQ(_GetSoundTimeWarn(), 15);
+  assign(L"QOR_WARN", wave());
+  const struct {
+    int kind;
+    int result;
+  } plays[] = {
+      {kSoundError, kSoundPlayed}, {kSoundError, kSoundTooSoon}, {kSoundWarn, kSoundPlayed},
+      {kSoundWarn, kSoundTooSoon}, {kSoundError, kSoundTooSoon},
+  };
+  for (const auto& play : plays) EXPECT_EQ(_SoundPlay(play.kind), play.result) << play.kind;
+  ASSERT_EQ(Recorder::events().size(), 2u);
+  EXPECT_EQ(Recorder::events()[0].kind, Recorded::kBeep);
+  EXPECT_EQ(Recorder::events()[1].kind, Recorded::kSound);
+
+  // A sound inside a busy phase counts as the kind's last sound after it.
+  _SoundForgetLastSounds();
+  ASSERT_TRUE(_SetSoundTimeError(0));
+  _ProcessBusyInit();
+  EXPECT_EQ(_SoundPlay(kSoundError), kSoundPlayed);
+  _ProcessBusyDone();
+  ASSERT_TRUE(_SetSoundTimeError(15));
   EXPECT_EQ(_SoundPlay(kSoundError), kSoundTooSoon);
+
+  Recorder::clear();
   _ProcessBusyInit();
   _ProcessBusyDone();
   EXPECT_TRUE(Recorder::events().empty()) << "a short busy phase ends silently";
