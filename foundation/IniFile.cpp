@@ -1,11 +1,13 @@
 #include "foundation/IniFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
 #include <vector>
 
 #include "foundation/qorFormat.h"
+#include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
@@ -28,6 +30,39 @@ qorArray<qorString> namesOf(const wchar_t* buffer, int count) {
   return names;
 }
 
+// The largest buffer a read grows to: no list or value of a file within the
+// limit is longer (a character takes at least one byte).
+constexpr std::size_t kMaxBufferSize = IniFile::kMaxFileBytes + 2;
+
+// Calls the profile function with a buffer doubled until its answer is not
+// cut: a cut list comes back as size - 2, a cut value as size - 1 (the size a
+// call answers when the text only just fits, too, which costs one more read).
+// False when the largest buffer is still too small.
+template <class Read>
+bool readWhole(std::vector<wchar_t>& buffer, int cutBy, int& count, Read read) {
+  if (buffer.size() < static_cast<std::size_t>(IniFile::kBufferSize)) buffer.resize(IniFile::kBufferSize);
+  for (;;) {
+    count = static_cast<int>(read(buffer.data(), static_cast<win::DWORD>(buffer.size())));
+    if (static_cast<std::size_t>(count) + cutBy < buffer.size()) return true;
+    if (buffer.size() >= kMaxBufferSize) return false;
+    buffer.resize(std::min(buffer.size() * 2, kMaxBufferSize));
+  }
+}
+
+// The file's size in bytes; 0 when it cannot be had.
+std::uint64_t fileBytes(const qorString& name) {
+  win::WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!win::GetFileAttributesExW(name.GetWide(), win::GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void reportIncomplete(const wchar_t* function, const qorString& fileName) {
+  qorString message;
+  message.Format(L"%s: file larger than %u MB, not read (%s)", function,
+                 static_cast<unsigned>(IniFile::kMaxFileBytes >> 20), fileName.GetWide());
+  _PrintMessage(message);
+}
+
 }  // namespace
 
 IniFile::IniFile(const qorString& name, bool readOnlyFlag) : fileName(name), readOnly(readOnlyFlag) {
@@ -44,15 +79,34 @@ void IniFile::Clear() {
   sections.clear();
 }
 
+bool IniFile::ReadNames(const wchar_t* section, std::vector<wchar_t>& buffer, int& count) const {
+  return readWhole(buffer, 2, count, [&](wchar_t* into, win::DWORD size) {
+    return win::GetPrivateProfileStringW(section, nullptr, L"", into, size, fileName);
+  });
+}
+
 void IniFile::Load() {
   Clear();
-  std::vector<wchar_t> buffer(kBufferSize);
-  const auto sectionNames = namesOf(buffer.data(), ReadSectionNames(buffer.data()));
+  complete = true;
+  // Refused before anything is read: the profile functions would take in the
+  // whole file whatever its size.
+  if (fileBytes(fileName) > kMaxFileBytes) {
+    complete = false;
+    reportIncomplete(L"IniFile::Load", fileName);
+    return;
+  }
+  std::vector<wchar_t> buffer;
+  int count = 0;
+  complete = ReadNames(nullptr, buffer, count);
+  const auto sectionNames = namesOf(buffer.data(), count);
   for (int i = 0; i < sectionNames.GetCount(); ++i) sections[sectionNames[i]].clear();
   for (auto& [section, keys] : sections) {
-    const auto keyNames = namesOf(buffer.data(), ReadKeyNames(section, buffer.data()));
+    if (!ReadNames(section, buffer, count)) complete = false;
+    const auto keyNames = namesOf(buffer.data(), count);
     for (int i = 0; i < keyNames.GetCount(); ++i) keys[keyNames[i]] = ReadValue(section, keyNames[i], L"");
   }
+  // A file that grew past the limit while it was read.
+  if (!complete) reportIncomplete(L"IniFile::Load", fileName);
 }
 
 bool IniFile::ReloadIfChanged() {
@@ -143,8 +197,11 @@ void IniFile::GetSectionLines(const qorArray<qorString>& lines, const qorString&
 
 qorString IniFile::ReadValue(const qorString& section, const qorString& key, const qorString& defaultValue) const {
   if (section.IsEmpty() || key.IsEmpty()) return defaultValue;
-  std::vector<wchar_t> buffer(kBufferSize);
-  const auto count = win::GetPrivateProfileStringW(section, key, L"", buffer.data(), kBufferSize, fileName);
+  std::vector<wchar_t> buffer;
+  int count = 0;
+  readWhole(buffer, 1, count, [&](wchar_t* into, win::DWORD size) {
+    return win::GetPrivateProfileStringW(section, key, L"", into, size, fileName);
+  });
   return (count ? qorString(buffer.data()) : defaultValue).Trim();
 }
 
@@ -178,6 +235,13 @@ void IniFile::SetDouble(const qorString& section, const qorString& key, double v
 
 void IniFile::Save() {
   if (readOnly || fileName.IsEmpty()) return;
+  // What the cache does not hold would be lost from the file.
+  if (!complete) {
+    qorString message;
+    message.Format(L"%s: file not read whole, not saved (%s)", L"IniFile::Save", fileName.GetWide());
+    _PrintMessage(message);
+    return;
+  }
   std::ofstream file(win::linuxPath(fileName.GetWideText()), std::ios::binary | std::ios::trunc);
   if (!file) return;
   std::wstring text;

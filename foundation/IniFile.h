@@ -1,18 +1,25 @@
 // Read access to an INI file of the installation tree through typed getters with
 // defaults. The whole file is read once, through the system's profile functions,
 // into a cache that answers every query (exactly, with case), and read again when
-// its last-write time changed.
+// its last-write time changed. A file larger than kMaxFileBytes is not read (an
+// error message, an empty cache), and a cache that does not hold the whole file
+// is never saved over it.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <vector>
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 
 class IniFile {
  public:
-  // The profile functions' buffers: names and values are cut at this length.
+  // The first size of the profile functions' buffers; the cache's reads grow
+  // them until lists and values fit, so nothing is cut.
   static constexpr int kBufferSize = 4096;
+  // INI files of the installation are far smaller; a larger file is refused.
+  static constexpr std::uint64_t kMaxFileBytes = 16u << 20;
 
   IniFile(const qorString& name, bool readOnly);
   virtual ~IniFile();
@@ -47,7 +54,7 @@ class IniFile {
   // lines, without comments ("#", ";").
   static void GetSectionLines(const qorArray<qorString>& lines, const qorString& section, qorArray<qorString>& out);
 
-  // One value straight from the file, trimmed.
+  // One value straight from the file, trimmed, whatever its length.
   qorString ReadValue(const qorString& section, const qorString& key, const qorString& defaultValue) const;
   // The raw lists of section or key names into a buffer of kBufferSize characters.
   int ReadSectionNames(wchar_t* buffer) const;
@@ -59,12 +66,20 @@ class IniFile {
   void SetInt(const qorString& section, const qorString& key, int value);
   void SetDouble(const qorString& section, const qorString& key, double value);
   // Writes the cache in its sorted order (UTF-8 with byte-order mark); comments
-  // and blank lines of the file are lost.
+  // and blank lines of the file are lost. Refused (a message, the file
+  // untouched) when the last load could not read the whole file.
   void Save();
+  // False when the last load left part of the file out (too large).
+  bool IsComplete() const { return complete; }
 
  private:
+  // A list of names (section null: the sections; else the section's keys), in
+  // a buffer grown until it fits; false when even the largest is too small.
+  bool ReadNames(const wchar_t* section, std::vector<wchar_t>& buffer, int& count) const;
+
   qorString fileName;
   bool readOnly;
   double loadedFileTime;
   std::map<qorString, std::map<qorString, qorString>> sections;
+  bool complete = true;
 };

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/acad/CommandLine.h"
 #include "platform/win/CodePage.h"
 #include "support/TempFolder.h"
 
@@ -102,13 +103,70 @@ TEST_F(Ini, ReloadsWhenTheFileChanged) {
   EXPECT_EQ(missing.GetInt(L"A", L"k", 0), 3);
 }
 
-TEST_F(Ini, NamesBeyondTheBufferAreNotCached) {
+// Lists and values longer than the profile functions' first buffer are read
+// whole, and a save writes back every section and key the file had.
+TEST_F(Ini, TheWholeFileIsReadAndSaved) {
+  const std::string longValue(10000, 'w');
+  std::string manyKeys;
+  for (int i = 0; i < 500; ++i) manyKeys += "key" + std::to_string(1000 + i) + "=" + std::to_string(i) + "\n";
   std::string content;
   for (int i = 0; i < 600; ++i) content += "[Section" + std::to_string(1000 + i) + "]\nk=v\n";
-  IniFile ini(write(content), true);
-  // Each name takes 12 characters with its zero: 341 fit into 4096.
-  EXPECT_TRUE(ini.HasSection(L"Section1340"));
-  EXPECT_FALSE(ini.HasSection(L"Section1341"));
+  content += "[Long]\nexact4095=" + std::string(4095, 'x') + "\nexact4096=" + std::string(4096, 'y') +
+             "\nvalue=" + longValue + "\n[Keys]\n" + manyKeys;
+  IniFile ini(write(content), false);
+  EXPECT_TRUE(ini.IsComplete());
+  const struct {
+    const wchar_t* section;
+    bool present;
+  } sections[] = {{L"Section1000", true}, {L"Section1340", true}, {L"Section1341", true}, {L"Section1599", true},
+                  {L"Section1600", false}, {L"Long", true}, {L"Keys", true}};
+  for (const auto& c : sections) EXPECT_EQ(ini.HasSection(c.section), c.present) << qorString(c.section).GetNarrow();
+  EXPECT_EQ(ini.GetString(L"Long", L"exact4095", L"").GetLength(), 4095);
+  EXPECT_EQ(ini.GetString(L"Long", L"exact4096", L"").GetLength(), 4096);
+  EXPECT_EQ(ini.GetString(L"Long", L"value", L""), qorString(longValue.c_str()));
+  EXPECT_EQ(ini.ReadValue(L"Long", L"value", L"").GetLength(), 10000);
+  qorArray<qorString> keys;
+  ini.GetKeys(L"Keys", keys);
+  EXPECT_EQ(keys.GetCount(), 500);
+  EXPECT_EQ(ini.GetInt(L"Keys", L"key1499", -1), 499);
+
+  ini.SetInt(L"Keys", L"added", 1);
+  ini.Save();
+  IniFile saved(win::WideFromUtf8(path).c_str(), true);
+  EXPECT_TRUE(saved.HasSection(L"Section1599"));
+  EXPECT_EQ(saved.GetString(L"Long", L"value", L""), qorString(longValue.c_str()));
+  saved.GetKeys(L"Keys", keys);
+  EXPECT_EQ(keys.GetCount(), 501);
+  int count = 0;
+  for (int i = 0; i < 600; ++i) count += saved.HasSection(qorString(("Section" + std::to_string(1000 + i)).c_str()));
+  EXPECT_EQ(count, 600);
+}
+
+// A file beyond the limit is not read, says so, and is never saved over.
+TEST_F(Ini, AFileBeyondTheLimitIsRefusedAndKept) {
+  acad::CommandLine::instance().clearTranscript();
+  std::string content = "[A]\nk=1\n[B]\nfill=";
+  content += std::string(IniFile::kMaxFileBytes, 'f');
+  content += "\n";
+  IniFile ini(write(content), false);
+  EXPECT_FALSE(ini.IsComplete());
+  EXPECT_FALSE(ini.HasSection(L"A"));
+  EXPECT_NE(acad::CommandLine::instance().transcript().find(L"IniFile::Load: file larger than 16 MB, not read"),
+            std::wstring::npos)
+      << acad::CommandLine::instance().transcript();
+  ini.SetInt(L"A", L"k", 2);
+  ini.Save();
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(static_cast<std::size_t>(info.st_size), content.size()) << "the file stays as it was";
+  EXPECT_NE(acad::CommandLine::instance().transcript().find(L"IniFile::Save: file not read whole, not saved"),
+            std::wstring::npos);
+
+  // Once the file is within the limit again, it is read.
+  write("[A]\nk=3\n");
+  ini.Load();
+  EXPECT_TRUE(ini.IsComplete());
+  EXPECT_EQ(ini.GetInt(L"A", L"k", 0), 3);
 }
 
 TEST_F(Ini, SettersAndSave) {
