@@ -11,6 +11,7 @@
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
 #include "elements/Symbols.h"
+#include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -68,6 +69,7 @@ void TMesh::copyFrom(const TMesh& other) {
   blockName_ = other.blockName_;
   initialized_ = other.initialized_;
   lastKey_ = other.lastKey_;
+  refusedFaces_ = other.refusedFaces_;
   minimum_ = other.minimum_;
   maximum_ = other.maximum_;
   for (const TTriangle* triangle : other.triangles_) insertTriangle(triangle);
@@ -100,6 +102,7 @@ void TMesh::init() {
 void TMesh::readFaces() {
   minimum_.set(0, 0, 0);
   maximum_.set(0, 0, 0);
+  refusedFaces_ = 0;
   acad::AcDbDatabase* database = databaseOf(document_);
   if (!database) return;
   TAcadOpenObj* block = _OpenBlockTableRecord(database, blockName_, acad::kForRead);
@@ -128,7 +131,10 @@ void TMesh::readFaces() {
         if (face->getVertexAt(i, corner) != acad::eOk) continue;
         corners[taken++] = corner;
       }
-      if (taken == 3) {
+      const bool usable = taken == 3 && TVertex(corners[0]).isUsable() && TVertex(corners[1]).isUsable() &&
+                          TVertex(corners[2]).isUsable();
+      if (taken == 3 && !usable) ++refusedFaces_;
+      if (usable) {
         if (triangles_.IsEmpty()) {
           low[0] = high[0] = corners[0].x;
           low[1] = high[1] = corners[0].y;
@@ -153,6 +159,14 @@ void TMesh::readFaces() {
     maximum_.set(high[0], high[1], high[2]);
   }
   _CloseAcDbObject(&block, false, L"TMesh::init");
+  // Faces left out are told once per reading, with their count: the horizon
+  // is incomplete where they lie.
+  if (refusedFaces_ > 0) {
+    qorString message;
+    message.Format(L"%s: %d faces with non-finite or too large corners skipped (%s)", L"TMesh::init",
+                   refusedFaces_, layerName_.GetWide());
+    _PrintMessage(message);
+  }
 }
 
 // --- Building ------------------------------------------------------------------------
@@ -178,7 +192,11 @@ int TMesh::appendTriangle(const TTriangle* triangle) {
   TVertex* found[3];
   for (int i = 0; i < 3; ++i) {
     const TVertex* corner = triangle->getCorner(i);
-    if (!corner || !corner->isSet()) return -1;
+    if (!corner || !corner->isUsable()) {
+      // Only a position a mesh can compute with comes in; see isUsable.
+      if (corner && corner->isSet()) ++refusedFaces_;
+      return -1;
+    }
     found[i] = findVertex(*corner);
   }
   if (found[0] && found[1] && found[2]) {
@@ -211,7 +229,7 @@ int TMesh::appendTriangle(const TTriangle* triangle) {
 
 TVertex* TMesh::findOrCreateVertex(double x, double y, double z) {
   const TVertex key(x, y, z);
-  if (!key.isSet()) return nullptr;
+  if (!key.isUsable()) return nullptr;
   if (TVertex* vertex = findVertex(key)) return vertex;
   return insertVertex(key);
 }
@@ -286,7 +304,7 @@ bool TMesh::removeUnusedVertex(const TVertex* vertex) {
 }
 
 bool TMesh::moveVertex(const TVertex* vertex, const TVertex& position) {
-  if (!vertex) return false;
+  if (!vertex || !position.isUsable()) return false;
   TVertex* found = findVertex(*vertex);
   if (!found) return false;
   vertices_.remove(found);
@@ -421,6 +439,8 @@ bool TMesh::getTrianglesInPolygon(const acad::AcGePoint2dArray& polygon, qorArra
 }
 
 double TMesh::getVolumeBelow(double level) const {
+  // A level that is no number has no water below it (and would give NaN).
+  if (!std::isfinite(level)) return 0;
   double volume = 0;
   for (const TTriangle* triangle : triangles_) volume += triangle->getVolumeBelow(level);
   return volume;

@@ -51,6 +51,9 @@ class TMesh {
   const qorArray<TTriangle*>& getTriangles() const { return triangles_; }
   const TVertexArray2d& getVertices() const { return vertices_; }
   int getKeyCount() const { return static_cast<int>(keys_.size()); }
+  // Faces and triangles refused because a corner was not finite or beyond
+  // cTerrainMaxCoordinate (counted anew by each reading of the drawing).
+  int getRefusedFaceCount() const { return refusedFaces_; }
 
   // Reads the faces once.
   void init();
@@ -63,9 +66,10 @@ class TMesh {
   // give it the key as a further one.
   TTriangle* insertTriangle(const TTriangle* triangle);
   // The index of the triangle with the triangle's corners, -1 when refused
-  // (a corner without coordinates).
+  // (a corner without coordinates, or one that is not usable: counted).
   int appendTriangle(const TTriangle* triangle);
-  // Null for a position without coordinates.
+  // Null for a position without coordinates or one a mesh cannot compute
+  // with (TVertex::isUsable).
   TVertex* findOrCreateVertex(double x, double y, double z);
   // Triangles and vertices go; key map, names, corners and flags stay.
   void clear();
@@ -134,6 +138,7 @@ class TMesh {
   TVertex maximum_;
   bool initialized_ = false;
   std::int64_t lastKey_ = 0;
+  int refusedFaces_ = 0;
   // Over the cached outlines, item = index in the triangle list; made on the
   // first look-up after a change of the list.
   GEOSSTRtree* index_ = nullptr;

@@ -103,7 +103,12 @@ class PieceEnds {
   }
 
  private:
-  std::int64_t cellOf(double value) const { return static_cast<std::int64_t>(std::floor(value / cell_)); }
+  // Clamped, so that a far point's cell and its neighbours stay integers.
+  std::int64_t cellOf(double value) const {
+    constexpr double kLimit = 4.0e18;
+    const double cell = std::floor(value / cell_);
+    return static_cast<std::int64_t>(cell < -kLimit ? -kLimit : cell > kLimit ? kLimit : cell);
+  }
   static std::uint64_t combine(std::int64_t x, std::int64_t y) {
     return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
   }
@@ -120,6 +125,8 @@ class PieceEnds {
 // and ends the polyline when none does; the cells only spare the scan.
 bool TMesh::getContourLines(double level, qorArray<acad::AcGePoint2dArray>& polylines) {
   init();
+  // A level that is no number cuts nothing.
+  if (!std::isfinite(level)) return true;
   std::vector<Segment> pieces;
   for (const TTriangle* triangle : triangles_) {
     Segment piece;

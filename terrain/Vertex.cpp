@@ -37,6 +37,12 @@ void TVertex::set(double x, double y, double z) {
 
 bool TVertex::isSet() const { return !std::isnan(x_) && !std::isnan(y_) && !std::isnan(z_); }
 
+bool TVertex::isUsable() const {
+  // False for NaN too: its comparisons are false.
+  return std::fabs(x_) <= cTerrainMaxCoordinate && std::fabs(y_) <= cTerrainMaxCoordinate &&
+         std::fabs(z_) <= cTerrainMaxCoordinate;
+}
+
 bool TVertex::equals(double x, double y, double z) const {
   return _ValIsEqualTol(x_, x, cTerrainTolerance) && _ValIsEqualTol(y_, y, cTerrainTolerance) &&
          _ValIsEqualTol(z_, z, cTerrainTolerance);

@@ -20,6 +20,12 @@ class AcApDocument;
 class TTriangle;
 
 inline constexpr double cTerrainTolerance = 1e-6;
+// The largest coordinate a mesh takes in. No drawing unit on Earth, millimetres
+// included, comes near it, and the products of the mesh's areas, volumes and
+// level crossings (up to three coordinate differences, summed over any number
+// of triangles) stay far below the largest double; beyond it (1e308, say)
+// they would overflow and leave infinite extents and NaN volumes.
+inline constexpr double cTerrainMaxCoordinate = 1e15;
 
 class TVertex {
  public:
@@ -51,6 +57,9 @@ class TVertex {
   void set(const TVertex& other) { set(other.x_, other.y_, other.z_); }
 
   bool isSet() const;
+  // Set, finite and within cTerrainMaxCoordinate in all three coordinates:
+  // a position a mesh can compute with.
+  bool isUsable() const;
   bool equals(double x, double y, double z) const;
   // All three coordinates within 1e-6.
   bool operator==(const TVertex& other) const { return equals(other.x_, other.y_, other.z_); }

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <stdexcept>
 
 #include "platform/acad/DbEntities.h"
@@ -324,6 +326,91 @@ TEST_F(Meshes, BadInput) {
   EXPECT_FALSE(empty.findTriangleAt(AcGePoint3d(std::nan(""), 0, 0), found));
   const TVertex origin(0, 0, 0);
   EXPECT_THROW(empty.getVertices().findAt(&origin), std::out_of_range);
+}
+
+// Corners a mesh cannot compute with: not finite, or so large that the
+// products of areas and volumes overflow. Such a face is left out, counted and
+// told; the extents, volumes and contours are those of the usable faces, and
+// never NaN or infinite.
+TEST_F(Meshes, FacesWithUnusableCornersAreRefused) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  const Corners good = {AcGePoint3d(0, 0, 1), AcGePoint3d(10, 0, 2), AcGePoint3d(0, 10, 3)};
+  const struct {
+    const char* what;
+    Corners bad;
+    bool refused;
+  } cases[] = {
+      {"an infinite height", {AcGePoint3d(20, 0, inf), AcGePoint3d(30, 0, 2), AcGePoint3d(20, 10, 3)}, true},
+      {"a height of minus infinity", {AcGePoint3d(20, 0, -inf), AcGePoint3d(30, 0, 2), AcGePoint3d(20, 10, 3)}, true},
+      {"an infinite x", {AcGePoint3d(inf, 0, 1), AcGePoint3d(30, 0, 2), AcGePoint3d(20, 10, 3)}, true},
+      {"a NaN height", {AcGePoint3d(20, 0, nan), AcGePoint3d(30, 0, 2), AcGePoint3d(20, 10, 3)}, true},
+      {"corners at +-1e308", {AcGePoint3d(-1e308, -1e308, 0), AcGePoint3d(1e308, -1e308, 0), AcGePoint3d(0, 1e308, 5)},
+       true},
+      {"a height of 1e308", {AcGePoint3d(20, 0, 1e308), AcGePoint3d(30, 0, 2), AcGePoint3d(20, 10, 3)}, true},
+      {"just beyond the largest coordinate",
+       {AcGePoint3d(20, 0, 1), AcGePoint3d(1.0001e15, 0, 2), AcGePoint3d(20, 10, 3)}, true},
+      {"at the largest coordinate", {AcGePoint3d(20, 0, 1), AcGePoint3d(1e15, 0, 2), AcGePoint3d(20, 1e15, -1e15)},
+       false},
+      {"survey coordinates", {AcGePoint3d(3.5e7, 5.8e6, 120), AcGePoint3d(3.5e7 + 10, 5.8e6, 121),
+                              AcGePoint3d(3.5e7, 5.8e6 + 10, 122)}, false},
+  };
+  int layerNumber = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::wstring layer = L"Horizont" + std::to_wstring(++layerNumber);
+    drawFaces({good, c.bad}, addLayer(layer.c_str(), false));
+    clearPrinted();
+    TMesh mesh(document, layer.c_str(), L"*Model_Space");
+    mesh.init();
+    EXPECT_EQ(mesh.getTriangles().GetCount(), c.refused ? 1 : 2);
+    EXPECT_EQ(mesh.getRefusedFaceCount(), c.refused ? 1 : 0);
+    const std::wstring told = L"TMesh::init: 1 faces with non-finite or too large corners skipped (" + layer + L")";
+    EXPECT_EQ(printed().find(told) != std::wstring::npos, c.refused) << printed();
+    AcGePoint3d low, high;
+    ASSERT_TRUE(mesh.getExtents(low, high));
+    for (double value : {low.x, low.y, low.z, high.x, high.y, high.z}) EXPECT_TRUE(std::isfinite(value));
+    if (c.refused) {
+      EXPECT_EQ(low, AcGePoint3d(0, 0, 1));
+      EXPECT_EQ(high, AcGePoint3d(10, 10, 3));
+    }
+    for (double level : {-1e300, -10.0, 2.0, 50.0, 1e20}) {
+      const double volume = mesh.getVolumeBelow(level);
+      EXPECT_TRUE(std::isfinite(volume)) << level << ": " << volume;
+      EXPECT_GE(volume, 0) << level;
+      qorArray<acad::AcGePoint2dArray> lines;
+      EXPECT_TRUE(mesh.getContourLines(level, lines));
+      for (const auto& line : lines)
+        for (const auto& point : line) EXPECT_TRUE(std::isfinite(point.x) && std::isfinite(point.y)) << level;
+    }
+  }
+}
+
+// Levels that are no number have no volume and no contour; meshes built in
+// memory refuse the same corners, and no vertex moves to such a place.
+TEST_F(Meshes, UnusableLevelsAndPositionsInMemory) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+  TMesh mesh(document, L"DGM", L"*Model_Space");
+  mesh.setInitialized();
+  ASSERT_NE(mesh.addTriangle(1, {0, 0, 1}, {10, 0, 2}, {0, 10, 3}), nullptr);
+  const struct {
+    AcGePoint3d corner;
+  } corners[] = {{{inf, 0, 0}}, {{0, -inf, 0}}, {{0, 0, inf}}, {{1e308, 1e308, 0}}, {{0, 0, -2e15}}};
+  for (const auto& c : corners) {
+    EXPECT_EQ(mesh.addTriangle(0, c.corner, {20, 0, 0}, {20, 10, 0}), nullptr);
+    EXPECT_EQ(mesh.findOrCreateVertex(c.corner.x, c.corner.y, c.corner.z), nullptr);
+  }
+  EXPECT_EQ(mesh.getRefusedFaceCount(), 5);
+  EXPECT_EQ(mesh.getTriangles().GetCount(), 1);
+  EXPECT_EQ(mesh.getVertices().GetCount(), 3);
+  EXPECT_FALSE(mesh.moveVertex(mesh.findVertex(AcGePoint3d(10, 0, 0)), TVertex(10, 0, inf)));
+  EXPECT_EQ(mesh.findVertex(AcGePoint3d(10, 0, 0))->z(), 2);
+  for (double level : {nan, inf, -inf}) {
+    EXPECT_EQ(mesh.getVolumeBelow(level), 0) << level;
+    qorArray<acad::AcGePoint2dArray> lines;
+    EXPECT_TRUE(mesh.getContourLines(level, lines));
+    EXPECT_TRUE(lines.IsEmpty()) << level;
+  }
+  EXPECT_GT(mesh.getVolumeBelow(10), 0);
 }
 
 }  // namespace
