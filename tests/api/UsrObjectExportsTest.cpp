@@ -20,6 +20,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
 
 namespace {
 
@@ -358,6 +359,39 @@ TEST_F(IndexFilters, NavigationOfAFilledAndAnUnfilledFilter) {
   EXPECT_EQ(UsrObjectIndexCreateFilter(model, nullptr, "V"), nullptr);
   EXPECT_EQ(UsrObjectIndexCreateFilter(model, usrClass, ""), nullptr);
   EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
+// A filter belongs to the drawing it was made in: a model of another drawing
+// can neither read, set, step nor free it.
+TEST_F(IndexFilters, AFilterOfAnotherDrawingIsRefusedThere) {
+  TUsrClassHandle usrClass = indexedClass();
+  for (double v : {1.0, 2.0}) {
+    TObjectHandle o = UsrObjectCreate(model, usrClass);
+    ASSERT_TRUE(write(model, o, "V", &v, 1));
+  }
+  TIndexFltHandle filter = UsrObjectIndexCreateFilter(model, usrClass, "V");
+  ASSERT_NE(filter, nullptr);
+  UsrObjectIndexSetNumFilter(model, filter, 0, 10);
+  ASSERT_EQ(UsrObjectIndexCount(model, filter), 2);
+
+  acad::AcApDocument* other = acad::acDocManagerPtr()->newDocument();
+  ModelHandle there = GetBaseModelHandle(other);
+  ASSERT_NE(there, nullptr);
+  ASSERT_NE(there, model);
+  UsrObjectIndexSetNumFilter(there, filter, 100, 200);
+  EXPECT_EQ(UsrObjectIndexCount(there, filter), 0);
+  int marker = 0;
+  const TObjectHandle unchanged = reinterpret_cast<TObjectHandle>(&marker);
+  for (auto step : {UsrObjectIndexFirst, UsrObjectIndexLast, UsrObjectIndexNext, UsrObjectIndexPrev}) {
+    TObjectHandle o = unchanged;
+    EXPECT_FALSE(step(there, filter, &o));
+    EXPECT_EQ(o, unchanged);
+  }
+  TIndexFltHandle copy = filter;
+  UsrObjectIndexDeleteFilter(there, &copy);
+  EXPECT_EQ(UsrObjectIndexCount(model, filter), 2) << "still live, with the range of its own drawing";
+  UsrObjectIndexDeleteFilter(model, &filter);
+  EXPECT_EQ(UsrObjectIndexCount(model, copy), 0) << "freed by its own drawing";
 }
 
 TEST_F(UsrObjectExports, HandlesAreSharedCountedAndCheckedBeforeUse) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/DataManager.h"
+#include "app/DocData.h"
 #include "elements/ElementFixture.h"
 #include "platform/acad/SelectionSets.h"
 
@@ -98,6 +100,23 @@ TEST_F(ProgramSelection, BracketsApplyTheSetOnceAtTheOutermostEnd) {
     EXPECT_EQ(acad::acadOpenSelectionSets(), openSets) << "every outermost end frees its set";
   }
   EXPECT_TRUE(printed().empty()) << printed();
+}
+
+// A clear empties the document's pick list too: the program selection that a
+// module handed over must not come back after it was cleared.
+TEST_F(ProgramSelection, AClearEmptiesTheDocumentsPickList) {
+  CDocData* data = qorDataManager::GetDocDataByDb(db);
+  ASSERT_NE(data, nullptr);
+  pickFirst({ids[0], ids[1]});
+  acad::AcDbObjectIdArray picked;
+  picked.append(ids[0]);
+  picked.append(ids[1]);
+  data->SetPickList(picked);
+  ASSERT_EQ(data->GetPickList().length(), 2);
+  _SelectionClearAll(db);
+  EXPECT_TRUE(data->GetPickList().isEmpty());
+  EXPECT_TRUE(firstSet().empty());
+  EXPECT_EQ(_SelectionCount(), 0);
 }
 
 // An end with no bracket open does nothing and answers false; the services'

@@ -1,11 +1,12 @@
 // The cadastral module's NDT set on the test municipality, beside GDAL's NAS
 // driver on the same file: per class the same number of objects, the same
-// sums of areas and lengths (ours read back through GEOS from the stored
-// WKB), the same attribute values per gml id; the tables and columns the
+// sums of areas and lengths and the same envelope (ours read back through
+// GEOS from the stored WKB), the same attribute values per gml id; the tables and columns the
 // adapter and the property tables read; and an NBA series that ends where a
 // BDA file of the final state begins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -122,6 +123,9 @@ struct Measure {
   double area = 0;
   double length = 0;
   int count = 0;
+  // The envelope of all geometries: where they lie, and with which axis
+  // first (areas and lengths stay the same when east and north change places).
+  double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
 };
 
 int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; }
@@ -148,6 +152,16 @@ Measure measure(const std::string& lines) {
     m.area += area;
     m.length += length;
     ++m.count;
+    double low[2], high[2];
+    if (!GEOSisEmpty_r(geos.handle(), geometry.get()) && GEOSGeom_getXMin_r(geos.handle(), geometry.get(), &low[0]) &&
+        GEOSGeom_getYMin_r(geos.handle(), geometry.get(), &low[1]) &&
+        GEOSGeom_getXMax_r(geos.handle(), geometry.get(), &high[0]) &&
+        GEOSGeom_getYMax_r(geos.handle(), geometry.get(), &high[1])) {
+      m.minX = std::min(m.minX, low[0]);
+      m.minY = std::min(m.minY, low[1]);
+      m.maxX = std::max(m.maxX, high[0]);
+      m.maxY = std::max(m.maxY, high[1]);
+    }
   }
   return m;
 }
@@ -227,6 +241,14 @@ class MunicipalityTest : public writertest::WriterTest {
       EXPECT_EQ(a.count, b.count);
       EXPECT_NEAR(a.area, b.area, 1e-6 * std::max(1.0, b.area));
       EXPECT_NEAR(a.length, b.length, 1e-6 * std::max(1.0, b.length));
+      // Positions to the centimetre (arcs are made linear in steps of their
+      // own on either side), easting first as in the file.
+      if (std::isfinite(a.minX) || std::isfinite(b.minX)) {
+        EXPECT_NEAR(a.minX, b.minX, 1e-2);
+        EXPECT_NEAR(a.minY, b.minY, 1e-2);
+        EXPECT_NEAR(a.maxX, b.maxX, 1e-2);
+        EXPECT_NEAR(a.maxY, b.maxY, 1e-2);
+      }
     }
     for (const Attribute& a : attributes) {
       SCOPED_TRACE(std::string(a.table) + "." + a.column);
