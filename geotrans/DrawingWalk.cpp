@@ -17,6 +17,7 @@
 #include "elements/Symbols.h"
 #include "elements/Views.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
 #include "modulehost/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
@@ -79,7 +80,18 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
     for (auto it = modelSpace->GetBlockRecord()->newIterator(); !it->done(); it->step(), ++k) {
       _ProgressSetPos(document, k);
       const acad::AcDbObjectId id = it->getEntityId();
-      if (!id.isNull() && IsKernelTransformable(database, id)) DoTransObject(document, id, inverse);
+      if (!id.isNull()) {
+        if (IsKernelTransformable(database, id)) {
+          DoTransObject(document, id, inverse);
+        } else {
+          // Moved by its module only when the module got its data in this run.
+          const int owner = _ObjectGetOwnerModulKind(database, id);
+          if (!(owner < 32 && (modulesHanded >> owner) & 1u)) {
+            ++stayedCount;
+            ++stayedModules[owner];
+          }
+        }
+      }
       ++elementCount;
     }
     _ProgressEnd(document);
@@ -102,8 +114,27 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
   };
   traceClasses(L"Unbekannt:", unhandledClasses);
   traceClasses(L"Fehlerhaft:", faultyClasses);
+  if (!stayedModules.empty()) {
+    _PrintTrace(L"Nicht transformiert (Modul):");
+    for (const auto& [owner, count] : stayedModules) {
+      qorString line;
+      line.Format(L"  %s: %d", _GetModulCode(static_cast<TqorModul>(owner), true).GetWide(), count);
+      _PrintTrace(line);
+    }
+  }
   acad::acdbSetAttmode(database, attmode);
-  return transformed > 0;
+  // A drawing of which a part moved and a part stayed is in two systems: no
+  // success, whatever moved.
+  const bool done = transformed > 0 && stayedCount == 0;
+  if (!done) {
+    lastError = text;
+    if (stayedCount > 0) {
+      qorString stayed;
+      stayed.Format(L" Elemente anderer Module nicht transformiert: %d.", stayedCount);
+      lastError += stayed;
+    }
+  }
+  return done;
 }
 
 // --- Type dispatch ------------------------------------------------------------------
@@ -114,9 +145,18 @@ bool TGeoTrans::DoTransObject(acad::AcApDocument* document, acad::AcDbObjectId i
   TAcadOpenObj* record = _OpenAcDbObject(databaseOf(document), id, acad::kForRead, label);
   if (!record) return false;
   acad::AcDbEntity* entity = acad::AcDbEntity::cast(record->Object);
-  const bool result = entity ? DoTransEntity(document, entity, inverse) : false;
-  _CloseAcDbObject(&record, true, label);
-  return result;
+  // Nothing a handler throws leaves the walk: the element counts as faulty and
+  // its open is cancelled, which gives it back as it was and takes it out of
+  // the open-object list.
+  try {
+    const bool result = entity ? DoTransEntity(document, entity, inverse) : false;
+    _CloseAcDbObject(&record, true, label);
+    return result;
+  } catch (...) {
+  }
+  MarkFaulty(entity);
+  _CloseAcDbObject(&record, false, label);
+  return false;
 }
 
 bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {

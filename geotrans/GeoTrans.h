@@ -141,6 +141,7 @@ class TGeoTrans final {
   int GetCount() const;
   int GetFailedCount() const;
   int GetLockedCount() const { return lockedCount; }
+  int GetStayedCount() const { return stayedCount; }
 
   // --- Smaller operations -----------------------------------------------------
   // An element handler that leaves the element as it is.
@@ -158,7 +159,9 @@ class TGeoTrans final {
 
   // --- The drawing walk ---------------------------------------------------------
   // Every element of model space, counted for the report; true when one counts
-  // as transformed or model space is empty. The caller name is not used.
+  // as transformed or model space is empty, and no element stayed with a
+  // module that did not move it (then lastError says how many moved and
+  // stayed). The caller name is not used.
   bool DoTransModelSpace(acad::AcApDocument* document, bool inverse, const qorString& caller);
   // Named views, the current view and the limits; true only when the current
   // view was moved.
@@ -353,6 +356,8 @@ class TGeoTrans final {
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
   bool Step(double x, double y, double& outX, double& outY, bool inverse);
+  // The engine of the run's system alone; the outputs may be written on failure.
+  bool EngineStep(double x, double y, double& outX, double& outY, bool inverse);
   template <class Get, class Set>
   bool TransformBaseAndDirection(acad::AcDbEntity* entity, bool inverse, Get get, Set set);
   qorString Caption(bool target) const;
@@ -397,6 +402,14 @@ class TGeoTrans final {
   int elementCount = 0;
   int lockedCount = 0;
   qorArray<acad::AcDbObjectId> handledIds;
+  // Elements of model space that stayed where they were because their owner
+  // module is none the kernel moves and was not handed its data in this model
+  // run; by owner module kind.
+  int stayedCount = 0;
+  std::map<int, int> stayedModules;
+  // One bit per module kind whose data the module-data step of the current
+  // model run handed to its module: its elements count as moved by it.
+  std::uint32_t modulesHanded = 0;
 };
 
 // The direction of the model run whose module data step runs now: the module
@@ -446,6 +459,8 @@ bool GetProjUmfTargetCrsIds(TGeoTrans* run, int sourceEpsg, CRS::IntArray& list)
 bool SetProjUmfParams(TGeoTrans* run, int sourceEpsg, int targetEpsg);
 
 // Pass points and six parameters; a null run answers false and touches nothing.
+// Source points that coincide or lie on one line determine no fit: refused with
+// the reason in lastError, the previous fit kept.
 bool SetPassPointsAndCalc(TGeoTrans* run, CRS::DoubleArray sourceX, CRS::DoubleArray sourceY,
                           CRS::DoubleArray targetX, CRS::DoubleArray targetY, std::uint8_t exponentCode);
 bool GetPassPointResiduals(TGeoTrans* run, CRS::DoubleArray& residualX, CRS::DoubleArray& residualY);
