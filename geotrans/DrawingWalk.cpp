@@ -2,6 +2,7 @@
 // single-use block definitions, named views, the current view, the limits and
 // the viewports of the layouts. Elements are changed in place, never made or
 // erased; every point goes through TransformPoint in the run's direction.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -72,6 +73,8 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
   acad::acdbSetAttmode(database, 0);
   const qorString label = L"TGeoTrans::DoTransModelSpace";
   if (TAcadOpenObj* modelSpace = _OpenModelSpace(database, acad::kForWrite)) {
+    walkedBlocks.clear();
+    walkedBlocks.push_back(modelSpace->Object->objectId());
     const qorString notice = qorString(L"Transformiere Model zu ") + GetTargetCaption();
     _NoticeOut(document, notice, false);
     _SetStatusText(document, notice);
@@ -96,6 +99,7 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
     }
     _ProgressEnd(document);
     _SetStatusText(document, qorString());
+    walkedBlocks.clear();
     _CloseAcDbObject(&modelSpace, true, label);
   }
   DoTransAssociativeElements(document, inverse);
@@ -234,7 +238,7 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
   const int n = _SymbolDefObjCount(database, block);
   if (n <= 0) return false;
   const qorString name = _SybGetName(database, block);
-  if (name.IsEmpty()) return false;
+  if (name.IsEmpty() || IsBlockInWalk(block)) return false;
   TAcadOpenObj* record = _OpenAcDbObject(database, block, acad::kForWrite, label);
   acad::AcDbBlockTableRecord* definition = record ? record->GetBlockRecord() : nullptr;
   if (!definition) {
@@ -266,10 +270,12 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
     _SetStatusText(document, notice);
   }
   const int before = GetCount();
+  walkedBlocks.push_back(block);
   for (auto it = definition->newIterator(); !it->done(); it->step()) {
     DoTransObject(document, it->getEntityId(), inverse);
     ++elementCount;
   }
+  walkedBlocks.pop_back();
   if (n >= 50) _SetStatusText(document, status);
   const int t = GetCount() - before;
   if (t != n) {
@@ -284,6 +290,20 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
   offsetOutY = outer[3];
   useOffsets = outerUsed;
   return t > 0;
+}
+
+bool TGeoTrans::IsBlockInWalk(acad::AcDbObjectId block) const {
+  return std::find(walkedBlocks.begin(), walkedBlocks.end(), block) != walkedBlocks.end();
+}
+
+void TGeoTrans::TraceBlockCycle(acad::AcDbDatabase* database, acad::AcDbObjectId block) const {
+  qorString path;
+  for (auto it = std::find(walkedBlocks.begin(), walkedBlocks.end(), block); it != walkedBlocks.end(); ++it)
+    path += _SybGetName(database, *it) + L" -> ";
+  path += _SybGetName(database, block);
+  qorString text;
+  text.Format(L"  Kreisverweis der Blöcke %s: nicht transformiert.", path.GetWide());
+  _PrintTrace(text);
 }
 
 // --- Views and layouts -----------------------------------------------------------------

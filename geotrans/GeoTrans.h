@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "api/InterfaceRecords.h"
 #include "crs/CrsTypes.h"
@@ -181,6 +182,10 @@ class TGeoTrans final {
   bool DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
   // The associative hatches after the walk.
   bool DoTransAssociativeElements(acad::AcApDocument* document, bool inverse);
+  // The block is model space or a definition the walk is inside of.
+  bool IsBlockInWalk(acad::AcDbObjectId block) const;
+  // Names the circle of definitions that leads back into the block.
+  void TraceBlockCycle(acad::AcDbDatabase* database, acad::AcDbObjectId block) const;
 
   // --- Element handlers, each on an element opened for read ---------------------
   bool DoTransPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
@@ -410,6 +415,9 @@ class TGeoTrans final {
   // One bit per module kind whose data the module-data step of the current
   // model run handed to its module: its elements count as moved by it.
   std::uint32_t modulesHanded = 0;
+  // Model space and the single-use definitions the walk is inside of, outermost
+  // first: a reference into one of them closes a circle.
+  std::vector<acad::AcDbObjectId> walkedBlocks;
 };
 
 // The direction of the model run whose module data step runs now: the module
