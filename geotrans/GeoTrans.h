@@ -142,7 +142,6 @@ class TGeoTrans final {
   int GetCount() const;
   int GetFailedCount() const;
   int GetLockedCount() const { return lockedCount; }
-  int GetStayedCount() const { return stayedCount; }
 
   // --- Smaller operations -----------------------------------------------------
   // An element handler that leaves the element as it is.
