@@ -3,6 +3,8 @@
 // described in four forms, and the grid-file choice stored as given.
 #include "api/CoordSystemExports.h"
 
+#include <string>
+
 #include "api/DrawingExport.h"
 #include "api/qorInterface.h"
 #include "app/Models.h"
@@ -15,11 +17,17 @@ using acad::AcDbDatabase;
 
 namespace {
 
+// The size call and the copy call of a module describe one code: an unknown
+// code is reported by the first of the pair only.
 int describe(TExportName name, ModelHandle model, std::int32_t code, char* dst,
-             qorString (*description)(AcDbDatabase*, std::int32_t)) {
+             qorString (*description)(AcDbDatabase*, std::int32_t, bool)) {
+  static std::string sizedKey;
   return _ExportOnDrawing(name, model, 0, [&](AcApDocument* document) {
-    return _ExportString(TExportResultKey(name.name, document).Add(model).Add(code),
-                         description(document->database(), code), dst);
+    const TExportResultKey key = TExportResultKey(name.name, document).Add(model).Add(code);
+    const std::string bytes(key.Bytes());
+    const bool secondOfPair = dst && bytes == sizedKey;
+    sizedKey = dst ? std::string() : bytes;
+    return _ExportString(key, description(document->database(), code, !secondOfPair), dst);
   });
 }
 

@@ -6,6 +6,8 @@
 #include "api/ExportFrame.h"
 #include "api/GeoTransInterface.h"
 #include "app/Models.h"
+#include "foundation/qorMessage.h"
+#include "foundation/qorPaths.h"
 #include "geotrans/GeoTrans.h"
 
 namespace {
@@ -23,11 +25,23 @@ bool convertInto(TGeoTrans* run, const TCADVec2* input, TCADVec2* output, Conver
 
 }  // namespace
 
+// A module asks for one of the six systems; any other would give a run whose
+// every step fails without a word. A grid run whose catalogue folder is not
+// there is made (the project's grids may serve), but the folder is named.
 TGeoTransHandle GeoTransInit(ModelHandle model, unsigned char system, const char* folder) {
   return _ExportRun<TGeoTransHandle>("GeoTransInit", nullptr, [&](TGeoTransHandle& run) {
+    if (system > gtProjConv) {
+      qorString message;
+      message.Format(L"GeoTransInit: unbekanntes Transformationssystem %d", static_cast<int>(system));
+      _PrintMessage(message);
+      return;
+    }
+    const qorString folderText(folder ? folder : "");
+    if (system == gtNTv2 && !folderText.IsEmpty() && !_DirectoryExists(folderText))
+      _PrintMessage(qorString(L"GeoTransInit: NTv2-Verzeichnis nicht gefunden: ") + folderText);
     acad::AcApDocument* document = _ModelGetDocument(model);
     TDocumentLock lock(document);
-    run = CreateGeoTrans(document, system, qorString(folder ? folder : ""));
+    run = CreateGeoTrans(document, system, folderText);
   });
 }
 

@@ -211,9 +211,12 @@ bool TGeoTrans::DoTransText(acad::AcApDocument*, acad::AcDbEntity* entity, bool 
   if (!leaderId.isNull()) {
     handledIds.Add(leaderId);
     leader = _OpenAcDbObject(entity->database(), leaderId, acad::kForRead, label);
-    if (leader && _ObjectGetLeaderPoints(acad::AcDbEntity::cast(leader->Object), vertices, leaderVisible) >= 3)
-      for (int i = 1; i + 1 < vertices.length(); ++i) moved = TransformPoint(vertices.at(i), inverse) && moved;
+    // Every vertex after the banner point moves, the last one too: it is where
+    // the leader meets the text, which lands on the image of its old place.
+    if (leader && _ObjectGetLeaderPoints(acad::AcDbEntity::cast(leader->Object), vertices, leaderVisible) >= 2)
+      for (int i = 1; i < vertices.length(); ++i) moved = TransformPoint(vertices.at(i), inverse) && moved;
     moved = TransformPoint(banner, inverse) && moved;
+    if (vertices.length() >= 2) vertices.at(0) = banner;
   }
   if (!moved) {
     if (leader) _CloseAcDbObject(&leader, false, label);
@@ -223,11 +226,13 @@ bool TGeoTrans::DoTransText(acad::AcApDocument*, acad::AcDbEntity* entity, bool 
 
   bool answer = _ObjectSetTextPosEnt(entity, p2, direction, normal, alignment, true);
   if (!leaderId.isNull()) {
+    // The banner's setter draws the leader anew from the banner point to the
+    // text, which keeps two vertices; the moved vertices are written after it.
+    answer = _ObjectSetTextBannerPosEnt(entity, banner, shown) && answer;
     if (leader) {
-      if (vertices.length() >= 3) _ObjectSetLeader(acad::AcDbEntity::cast(leader->Object), vertices, shown);
+      if (vertices.length() >= 2) _ObjectSetLeader(acad::AcDbEntity::cast(leader->Object), vertices, shown);
       _CloseAcDbObject(&leader, true, label);
     }
-    answer = _ObjectSetTextBannerPosEnt(entity, banner, shown) && answer;
   }
 
   const double factor = GetMeanScale();

@@ -2,6 +2,7 @@
 // single-use block definitions, named views, the current view, the limits and
 // the viewports of the layouts. Elements are changed in place, never made or
 // erased; every point goes through TransformPoint in the run's direction.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -17,6 +18,7 @@
 #include "elements/Symbols.h"
 #include "elements/Views.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
 #include "modulehost/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
@@ -71,6 +73,8 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
   acad::acdbSetAttmode(database, 0);
   const qorString label = L"TGeoTrans::DoTransModelSpace";
   if (TAcadOpenObj* modelSpace = _OpenModelSpace(database, acad::kForWrite)) {
+    walkedBlocks.clear();
+    walkedBlocks.push_back(modelSpace->Object->objectId());
     const qorString notice = qorString(L"Transformiere Model zu ") + GetTargetCaption();
     _NoticeOut(document, notice, false);
     _SetStatusText(document, notice);
@@ -79,11 +83,23 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
     for (auto it = modelSpace->GetBlockRecord()->newIterator(); !it->done(); it->step(), ++k) {
       _ProgressSetPos(document, k);
       const acad::AcDbObjectId id = it->getEntityId();
-      if (!id.isNull() && IsKernelTransformable(database, id)) DoTransObject(document, id, inverse);
+      if (!id.isNull()) {
+        if (IsKernelTransformable(database, id)) {
+          DoTransObject(document, id, inverse);
+        } else {
+          // Moved by its module only when the module got its data in this run.
+          const int owner = _ObjectGetOwnerModulKind(database, id);
+          if (!(owner < 32 && (modulesHanded >> owner) & 1u)) {
+            ++stayedCount;
+            ++stayedModules[owner];
+          }
+        }
+      }
       ++elementCount;
     }
     _ProgressEnd(document);
     _SetStatusText(document, qorString());
+    walkedBlocks.clear();
     _CloseAcDbObject(&modelSpace, true, label);
   }
   DoTransAssociativeElements(document, inverse);
@@ -102,8 +118,27 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
   };
   traceClasses(L"Unbekannt:", unhandledClasses);
   traceClasses(L"Fehlerhaft:", faultyClasses);
+  if (!stayedModules.empty()) {
+    _PrintTrace(L"Nicht transformiert (Modul):");
+    for (const auto& [owner, count] : stayedModules) {
+      qorString line;
+      line.Format(L"  %s: %d", _GetModulCode(static_cast<TqorModul>(owner), true).GetWide(), count);
+      _PrintTrace(line);
+    }
+  }
   acad::acdbSetAttmode(database, attmode);
-  return transformed > 0;
+  // A drawing of which a part moved and a part stayed is in two systems: no
+  // success, whatever moved.
+  const bool done = transformed > 0 && stayedCount == 0;
+  if (!done) {
+    lastError = text;
+    if (stayedCount > 0) {
+      qorString stayed;
+      stayed.Format(L" Elemente anderer Module nicht transformiert: %d.", stayedCount);
+      lastError += stayed;
+    }
+  }
+  return done;
 }
 
 // --- Type dispatch ------------------------------------------------------------------
@@ -114,9 +149,18 @@ bool TGeoTrans::DoTransObject(acad::AcApDocument* document, acad::AcDbObjectId i
   TAcadOpenObj* record = _OpenAcDbObject(databaseOf(document), id, acad::kForRead, label);
   if (!record) return false;
   acad::AcDbEntity* entity = acad::AcDbEntity::cast(record->Object);
-  const bool result = entity ? DoTransEntity(document, entity, inverse) : false;
-  _CloseAcDbObject(&record, true, label);
-  return result;
+  // Nothing a handler throws leaves the walk: the element counts as faulty and
+  // its open is cancelled, which gives it back as it was and takes it out of
+  // the open-object list.
+  try {
+    const bool result = entity ? DoTransEntity(document, entity, inverse) : false;
+    _CloseAcDbObject(&record, true, label);
+    return result;
+  } catch (...) {
+  }
+  MarkFaulty(entity);
+  _CloseAcDbObject(&record, false, label);
+  return false;
 }
 
 bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
@@ -194,7 +238,7 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
   const int n = _SymbolDefObjCount(database, block);
   if (n <= 0) return false;
   const qorString name = _SybGetName(database, block);
-  if (name.IsEmpty()) return false;
+  if (name.IsEmpty() || IsBlockInWalk(block)) return false;
   TAcadOpenObj* record = _OpenAcDbObject(database, block, acad::kForWrite, label);
   acad::AcDbBlockTableRecord* definition = record ? record->GetBlockRecord() : nullptr;
   if (!definition) {
@@ -226,10 +270,12 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
     _SetStatusText(document, notice);
   }
   const int before = GetCount();
+  walkedBlocks.push_back(block);
   for (auto it = definition->newIterator(); !it->done(); it->step()) {
     DoTransObject(document, it->getEntityId(), inverse);
     ++elementCount;
   }
+  walkedBlocks.pop_back();
   if (n >= 50) _SetStatusText(document, status);
   const int t = GetCount() - before;
   if (t != n) {
@@ -244,6 +290,20 @@ bool TGeoTrans::DoTransBlockTableRecord(acad::AcApDocument* document, acad::AcDb
   offsetOutY = outer[3];
   useOffsets = outerUsed;
   return t > 0;
+}
+
+bool TGeoTrans::IsBlockInWalk(acad::AcDbObjectId block) const {
+  return std::find(walkedBlocks.begin(), walkedBlocks.end(), block) != walkedBlocks.end();
+}
+
+void TGeoTrans::TraceBlockCycle(acad::AcDbDatabase* database, acad::AcDbObjectId block) const {
+  qorString path;
+  for (auto it = std::find(walkedBlocks.begin(), walkedBlocks.end(), block); it != walkedBlocks.end(); ++it)
+    path += _SybGetName(database, *it) + L" -> ";
+  path += _SybGetName(database, block);
+  qorString text;
+  text.Format(L"  Kreisverweis der Blöcke %s: nicht transformiert.", path.GetWide());
+  _PrintTrace(text);
 }
 
 // --- Views and layouts -----------------------------------------------------------------

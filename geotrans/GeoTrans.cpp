@@ -101,7 +101,29 @@ void DeleteGeoTrans(TGeoTrans** run) {
 
 // --- Coordinates --------------------------------------------------------------
 
+// A coordinate that is not finite, going in or coming out, is a failed step:
+// the engines' math throws on some of them and answers NaN on others, and
+// neither may become a drawing's coordinate or leave the run as an exception.
 bool TGeoTrans::Step(double x, double y, double& outX, double& outY, bool inverse) {
+  double resultX = 0.0, resultY = 0.0;
+  bool done = false;
+  if (std::isfinite(x) && std::isfinite(y)) {
+    try {
+      done = EngineStep(x, y, resultX, resultY, inverse) && std::isfinite(resultX) && std::isfinite(resultY);
+    } catch (...) {
+      done = false;
+    }
+  }
+  if (!done) {
+    lastError = kNotTransformed;
+    return false;
+  }
+  outX = resultX;
+  outY = resultY;
+  return true;
+}
+
+bool TGeoTrans::EngineStep(double x, double y, double& outX, double& outY, bool inverse) {
   bool done = false;
   switch (system) {
     case gtLocalCrs:
@@ -138,7 +160,6 @@ bool TGeoTrans::Step(double x, double y, double& outX, double& outY, bool invers
     default:
       break;
   }
-  if (!done) lastError = kNotTransformed;
   return done;
 }
 
@@ -388,6 +409,8 @@ void TGeoTrans::ResetCounters() {
   faultyCount = 0;
   elementCount = 0;
   lockedCount = 0;
+  stayedCount = 0;
+  stayedModules.clear();
 }
 
 void TGeoTrans::MarkFaulty(const acad::AcDbObject* object) {
@@ -403,7 +426,8 @@ int TGeoTrans::GetUnhandledCount() const {
   return sum;
 }
 
-int TGeoTrans::GetCount() const { return elementCount - faultyCount - GetUnhandledCount(); }
+// What stayed with a module is no more transformed than what failed.
+int TGeoTrans::GetCount() const { return elementCount - faultyCount - GetUnhandledCount() - stayedCount; }
 
 int TGeoTrans::GetFailedCount() const { return GetUnhandledCount() + faultyCount; }
 

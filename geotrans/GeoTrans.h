@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "api/InterfaceRecords.h"
 #include "crs/CrsTypes.h"
@@ -158,7 +159,9 @@ class TGeoTrans final {
 
   // --- The drawing walk ---------------------------------------------------------
   // Every element of model space, counted for the report; true when one counts
-  // as transformed or model space is empty. The caller name is not used.
+  // as transformed or model space is empty, and no element stayed with a
+  // module that did not move it (then lastError says how many moved and
+  // stayed). The caller name is not used.
   bool DoTransModelSpace(acad::AcApDocument* document, bool inverse, const qorString& caller);
   // Named views, the current view and the limits; true only when the current
   // view was moved.
@@ -178,6 +181,10 @@ class TGeoTrans final {
   bool DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
   // The associative hatches after the walk.
   bool DoTransAssociativeElements(acad::AcApDocument* document, bool inverse);
+  // The block is model space or a definition the walk is inside of.
+  bool IsBlockInWalk(acad::AcDbObjectId block) const;
+  // Names the circle of definitions that leads back into the block.
+  void TraceBlockCycle(acad::AcDbDatabase* database, acad::AcDbObjectId block) const;
 
   // --- Element handlers, each on an element opened for read ---------------------
   bool DoTransPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse);
@@ -353,6 +360,8 @@ class TGeoTrans final {
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
   bool Step(double x, double y, double& outX, double& outY, bool inverse);
+  // The engine of the run's system alone; the outputs may be written on failure.
+  bool EngineStep(double x, double y, double& outX, double& outY, bool inverse);
   template <class Get, class Set>
   bool TransformBaseAndDirection(acad::AcDbEntity* entity, bool inverse, Get get, Set set);
   qorString Caption(bool target) const;
@@ -397,6 +406,17 @@ class TGeoTrans final {
   int elementCount = 0;
   int lockedCount = 0;
   qorArray<acad::AcDbObjectId> handledIds;
+  // Elements of model space that stayed where they were because their owner
+  // module is none the kernel moves and was not handed its data in this model
+  // run; by owner module kind.
+  int stayedCount = 0;
+  std::map<int, int> stayedModules;
+  // One bit per module kind whose data the module-data step of the current
+  // model run handed to its module: its elements count as moved by it.
+  std::uint32_t modulesHanded = 0;
+  // Model space and the single-use definitions the walk is inside of, outermost
+  // first: a reference into one of them closes a circle.
+  std::vector<acad::AcDbObjectId> walkedBlocks;
 };
 
 // The direction of the model run whose module data step runs now: the module
@@ -446,6 +466,8 @@ bool GetProjUmfTargetCrsIds(TGeoTrans* run, int sourceEpsg, CRS::IntArray& list)
 bool SetProjUmfParams(TGeoTrans* run, int sourceEpsg, int targetEpsg);
 
 // Pass points and six parameters; a null run answers false and touches nothing.
+// Source points that coincide or lie on one line determine no fit: refused with
+// the reason in lastError, the previous fit kept.
 bool SetPassPointsAndCalc(TGeoTrans* run, CRS::DoubleArray sourceX, CRS::DoubleArray sourceY,
                           CRS::DoubleArray targetX, CRS::DoubleArray targetY, std::uint8_t exponentCode);
 bool GetPassPointResiduals(TGeoTrans* run, CRS::DoubleArray& residualX, CRS::DoubleArray& residualY);

@@ -365,7 +365,9 @@ bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity*
 }
 
 // The affine transformation through three box points and their images: a
-// pass-point run of its own with distribution setting 3.
+// pass-point run of its own with distribution setting 3. A flat box (its three
+// points on one line) gives the translation alone, so the fit goes to the run
+// itself, not through the exports' refusal of such points.
 bool TGeoTrans::FitBox(acad::AcApDocument* document, const acad::AcGePoint3d (&p)[3], const acad::AcGePoint3d (&q)[3],
                        BoxFit& fit) {
   fit.run.reset(CreateGeoTrans(document, gtPassPoints, qorString()));
@@ -378,7 +380,9 @@ bool TGeoTrans::FitBox(acad::AcApDocument* document, const acad::AcGePoint3d (&p
     ty.Add(q[i].y);
   }
   double dx = 0, dy = 0;
-  return ::SetPassPointsAndCalc(fit.run.get(), sx, sy, tx, ty, 3) &&
+  CRS::DoubleArray residualX, residualY;
+  fit.run->SetPassPoints(sx, sy, tx, ty, 3);
+  return fit.run->CalcPassPointParams(residualX, residualY) &&
          ::GetPassPointParams(fit.run.get(), &dx, &dy, &fit.m1, &fit.m2, &fit.alpha, &fit.beta);
 }
 

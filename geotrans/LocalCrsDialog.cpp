@@ -642,6 +642,9 @@ void CToLCRSDlg::OnTransform() {
         } else if (!toLocal && _GTImportModel(run)) {
           _ModelSetLocalCrs(document->database(), false);
           message = GetCaption(run, true) + L" -> " + GetCaption(run, false);
+        } else {
+          // The drawing keeps its system's mark; what moved and what stayed.
+          message = run->GetLastError();
         }
       }
     } else {

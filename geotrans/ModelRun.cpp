@@ -47,6 +47,8 @@ bool modelRun(TGeoTrans* run, bool exportRun) {
   acad::AcApDocument* document = run->GetDocument();
   const qorString caller = exportRun ? L"_GTExportModel" : L"_GTImportModel";
   const bool inverse = !exportRun;
+  // The error a module reads afterwards is this run's.
+  run->lastError.Empty();
   TransformModuleData(run, exportRun);
   const bool result = run->DoTransModelSpace(document, inverse, caller);
   const int unhandled = run->GetUnhandledCount();
@@ -54,10 +56,18 @@ bool modelRun(TGeoTrans* run, bool exportRun) {
   if (anything) {
     // The total is what the walk met: transformed, failed and locked elements
     // each once (an element on a locked layer is in elementCount already).
+    // Elements that stayed with their module follow, one line per module.
+    qorString stayed;
+    for (const auto& [owner, count] : run->stayedModules) {
+      qorString line;
+      line.Format(L"%sElemente des Moduls %s nicht transformiert: %d", stayed.IsEmpty() && unhandled == 0 ? L"" : L"\r\n",
+                  _GetModulCode(static_cast<TqorModul>(owner), true).GetWide(), count);
+      stayed += line;
+    }
     showBox(reportLine(L"Elemente insgesamt: %d%s", run->elementCount, true) +
                 reportLine(L"Elemente nicht transformierbar: %d%s", run->GetFailedCount(), true) +
                 reportLine(L"Elemente auf gesperrten Layern: %d%s", run->GetLockedCount(), true) +
-                reportLine(L"Elemente unbekannt: %d", unhandled, false),
+                reportLine(L"Elemente unbekannt: %d", unhandled, false) + stayed,
             L"Transformation abgeschlossen");
   }
   if (!result) {
@@ -87,6 +97,7 @@ bool TransformModuleData(TGeoTrans* run, bool exportRun) {
   acad::AcApDocument* document = run->GetDocument();
   acad::AcDbDatabase* database = document->database();
   CDocData* data = qorDataManager::GetDocData(document);
+  run->modulesHanded = 0;
   std::vector<TransModule> modules;
   for (TqorModul kind = 0; kind <= 27; ++kind) {
     if (!TGeoTrans::IsModuleTransformKind(kind)) continue;
@@ -105,6 +116,7 @@ bool TransformModuleData(TGeoTrans* run, bool exportRun) {
   std::uint8_t stop = 0;
   for (const TransModule& module : modules) {
     if (module.started) CADApplRun(module.model);
+    run->modulesHanded |= 1u << module.kind;
     CADApplTransform(module.model, run, exportRun ? 1 : 0, &stop);
     if (stop) break;
   }

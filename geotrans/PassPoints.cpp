@@ -32,6 +32,45 @@ void writeParams(const double (&values)[6], double* tx, double* ty, double* mx, 
     if (outputs[i]) *outputs[i] = values[i];
 }
 
+// Source points that coincide or lie on one line leave the linear part of the
+// fit open: the engine would answer an identity with a translation, which is
+// no transformation of the caller's points. The centred second moments of the
+// points have a determinant of zero then, relative to their spread.
+bool determineFit(const CRS::DoubleArray& x, const CRS::DoubleArray& y) {
+  const int n = x.GetCount();
+  double meanX = 0, meanY = 0;
+  for (int i = 0; i < n; ++i) {
+    meanX += x[i];
+    meanY += y[i];
+  }
+  meanX /= n;
+  meanY /= n;
+  double sxx = 0, syy = 0, sxy = 0;
+  for (int i = 0; i < n; ++i) {
+    const double dx = x[i] - meanX, dy = y[i] - meanY;
+    sxx += dx * dx;
+    syy += dy * dy;
+    sxy += dx * dy;
+  }
+  const double spread = sxx + syy;
+  return spread > 0 && sxx * syy - sxy * sxy > 1e-12 * spread * spread;
+}
+
+const wchar_t* const kUndetermined =
+    L"Die Passpunkte bestimmen keine Transformation: sie fallen zusammen oder liegen auf einer Geraden.";
+
+// The exports' computation: pass points that cannot determine the fit are
+// refused with the reason, and the previous fit stays in force.
+bool calcDetermined(TGeoTrans& run, CRS::DoubleArray& residualX, CRS::DoubleArray& residualY) {
+  const int n = run.passSourceX.GetCount();
+  if (n >= 3 && run.passSourceY.GetCount() == n && run.passPointEngine &&
+      !determineFit(run.passSourceX, run.passSourceY)) {
+    run.lastError = kUndetermined;
+    return false;
+  }
+  return run.CalcPassPointParams(residualX, residualY);
+}
+
 }  // namespace
 
 // The arrays keep their storage; the fit and the engine stay as they were until
@@ -96,11 +135,11 @@ bool SetPassPointsAndCalc(TGeoTrans* run, CRS::DoubleArray sourceX, CRS::DoubleA
   if (!run) return false;
   run->SetPassPoints(std::move(sourceX), std::move(sourceY), std::move(targetX), std::move(targetY), exponentCode);
   CRS::DoubleArray residualX, residualY;
-  return run->CalcPassPointParams(residualX, residualY);
+  return calcDetermined(*run, residualX, residualY);
 }
 
 bool GetPassPointResiduals(TGeoTrans* run, CRS::DoubleArray& residualX, CRS::DoubleArray& residualY) {
-  return run && run->CalcPassPointParams(residualX, residualY);
+  return run && calcDetermined(*run, residualX, residualY);
 }
 
 bool GetPassPointParams(TGeoTrans* run, double* tx, double* ty, double* mx, double* my, double* rx, double* ry) {

@@ -75,6 +75,13 @@ bool TGeoTrans::DoTransSymbol(acad::AcApDocument* document, acad::AcDbEntity* en
   bool fitted = false;
   acad::AcGePoint3d target;
   if (isUnitScale(scale) && rotation.z == 0 && directReferenceCount(database, block) == 1) {
+    // A definition that holds, at some depth, the reference that leads into it
+    // would be walked without end: the reference stays, counted and named.
+    if (IsBlockInWalk(block)) {
+      TraceBlockCycle(database, block);
+      MarkFaulty(entity);
+      return false;
+    }
     const bool definitionMoved = DoTransBlockTableRecord(document, block, p, inverse);
     if (!(definitionMoved && IsUnsetPoint(p.x, p.y)) && !TransformPoint(p, inverse)) {
       MarkFaulty(entity);

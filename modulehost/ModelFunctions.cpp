@@ -38,12 +38,18 @@ const wchar_t kUnknown[] = L"unbekannt";
 
 bool isZero(double value) { return std::fabs(value) < kTolerance; }
 
+void reportUndefined(const wchar_t* functionName, std::int32_t code) {
+  qorString message;
+  message.Format(L"%s: undefined type %d", functionName, static_cast<int>(code));
+  _PrintMessage(message);
+}
+
 // One of the four descriptions of a code: the catalogue's, then the key name of
 // the drawing's geographic location when its code matches, otherwise reported
 // and the fall-back.
 template <class Describe>
 qorString describe(AcDbDatabase* database, const wchar_t* functionName, std::int32_t code, const wchar_t* fallBack,
-                   Describe text) {
+                   bool report, Describe text) {
   if (code == 0) return fallBack;
   const CRS::CrsDefs catalogue;
   if (const CRS::CrsDef* definition = catalogue.get(code)) return text(*definition);
@@ -51,9 +57,7 @@ qorString describe(AcDbDatabase* database, const wchar_t* functionName, std::int
     const qorString keyName = _GetCoordinateSystemValue(database, code);
     if (!keyName.IsEmpty()) return keyName;
   }
-  qorString message;
-  message.Format(L"%s: undefined type %d", functionName, static_cast<int>(code));
-  _PrintMessage(message);
+  if (report) reportUndefined(functionName, code);
   return fallBack;
 }
 
@@ -104,9 +108,21 @@ std::int32_t _ModelGetCoordSystem(AcDbDatabase* database) {
   return code;
 }
 
+bool _ModelIsKnownCoordSystem(AcDbDatabase* database, std::int32_t code) {
+  if (code == 0) return true;
+  if (code < 0) return false;
+  const CRS::CrsDefs catalogue;
+  return catalogue.get(code) || (database && !_GetCoordinateSystemValue(database, code).IsEmpty());
+}
+
 bool _ModelSetCoordSystem(AcApDocument* document, std::int32_t code) {
   AcDbDatabase* database = document ? document->database() : nullptr;
   if (!database) return false;
+  // A code nothing describes would leave the drawing in a system no step knows.
+  if (!_ModelIsKnownCoordSystem(database, code)) {
+    reportUndefined(L"_ModelSetCoordSystem", code);
+    return false;
+  }
   const qorString country = _ModelGetCoordCountry(database);
   const qorString region = _ModelGetCoordRegion(database);
   const qorString gridFile = _ModelGetCoordGridFile(database);
@@ -119,23 +135,23 @@ bool _ModelSetCoordSystem(AcApDocument* document, std::int32_t code) {
   return qorSetVarAsInt(database, kCrs, code);
 }
 
-qorString _ModelGetCoordSystemDesc(AcDbDatabase* database, std::int32_t code) {
-  return describe(database, L"_ModelGetCoordSystemDesc", code, kUnknown,
+qorString _ModelGetCoordSystemDesc(AcDbDatabase* database, std::int32_t code, bool report) {
+  return describe(database, L"_ModelGetCoordSystemDesc", code, kUnknown, report,
                   [](const CRS::CrsDef& definition) { return definition.getDesc(); });
 }
 
-qorString _ModelGetCoordSystemOGCWkt(AcDbDatabase* database, std::int32_t code) {
-  return describe(database, L"_ModelGetCoordSystemOGCWkt", code, L"",
+qorString _ModelGetCoordSystemOGCWkt(AcDbDatabase* database, std::int32_t code, bool report) {
+  return describe(database, L"_ModelGetCoordSystemOGCWkt", code, L"", report,
                   [](const CRS::CrsDef& definition) { return definition.toOGCWkt(qorString()); });
 }
 
-qorString _ModelGetCoordSystemESRIWkt(AcDbDatabase* database, std::int32_t code) {
-  return describe(database, L"_ModelGetCoordSystemESRIWkt", code, L"",
+qorString _ModelGetCoordSystemESRIWkt(AcDbDatabase* database, std::int32_t code, bool report) {
+  return describe(database, L"_ModelGetCoordSystemESRIWkt", code, L"", report,
                   [](const CRS::CrsDef& definition) { return definition.toESRIWkt(qorString()); });
 }
 
-qorString _ModelGetCoordSystemADVDesc(AcDbDatabase* database, std::int32_t code) {
-  return describe(database, L"_ModelGetCoordSystemADVDesc", code, kUnknown,
+qorString _ModelGetCoordSystemADVDesc(AcDbDatabase* database, std::int32_t code, bool report) {
+  return describe(database, L"_ModelGetCoordSystemADVDesc", code, kUnknown, report,
                   [](const CRS::CrsDef& definition) { return definition.toAdvString(); });
 }
 

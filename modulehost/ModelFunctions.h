@@ -26,16 +26,21 @@ bool _ModelSetScale(acad::AcDbDatabase* database, double scale);
 // The drawing's code, "QORCRS"; while that is 0, the alias id of the drawing's
 // geographic location (0 without one, or without a database).
 std::int32_t _ModelGetCoordSystem(acad::AcDbDatabase* database);
+// 0 (none), a code of the catalogue, or the alias id of the drawing's
+// geographic location.
+bool _ModelIsKnownCoordSystem(acad::AcDbDatabase* database, std::int32_t code);
 // Writes "QORCRS"; the grid variables stay only while the stored grid table
-// transforms from or to the new code. True when the code was written.
+// transforms from or to the new code. True when the code was written; a code
+// that is not known ("%s: undefined type %d") is refused and changes nothing.
 bool _ModelSetCoordSystem(acad::AcApDocument* document, std::int32_t code);
 // Of the catalogue's definition, else the key name of the drawing's geographic
 // location when its alias id is the code; "unbekannt" (or empty for the two WKT
-// forms) for 0 or a code neither knows, which is also reported.
-qorString _ModelGetCoordSystemDesc(acad::AcDbDatabase* database, std::int32_t code);
-qorString _ModelGetCoordSystemOGCWkt(acad::AcDbDatabase* database, std::int32_t code);
-qorString _ModelGetCoordSystemESRIWkt(acad::AcDbDatabase* database, std::int32_t code);
-qorString _ModelGetCoordSystemADVDesc(acad::AcDbDatabase* database, std::int32_t code);
+// forms) for 0 or a code neither knows, which is also reported unless report
+// is false.
+qorString _ModelGetCoordSystemDesc(acad::AcDbDatabase* database, std::int32_t code, bool report = true);
+qorString _ModelGetCoordSystemOGCWkt(acad::AcDbDatabase* database, std::int32_t code, bool report = true);
+qorString _ModelGetCoordSystemESRIWkt(acad::AcDbDatabase* database, std::int32_t code, bool report = true);
+qorString _ModelGetCoordSystemADVDesc(acad::AcDbDatabase* database, std::int32_t code, bool report = true);
 // The grid-file catalogue's country, region and grid table the drawing uses.
 qorString _ModelGetCoordCountry(acad::AcDbDatabase* database);
 qorString _ModelGetCoordRegion(acad::AcDbDatabase* database);

@@ -17,8 +17,6 @@ namespace {
 
 // The design figures are defined for the transverse Mercator only.
 constexpr int cTransverseMercator = 9807;
-// Latitudes closer to the equator than this have no usable mean radius here.
-constexpr double cEquatorTolerance = 1e-9;
 
 bool hasPair(const DoubleArray& values) { return values.GetCount() == 2; }
 
@@ -353,7 +351,9 @@ double CrsLdp::meanRadius(int elliEpsgId, const qorString& lat) const {
     return 0.0;
   }
   const double phi = CrsMath::conv_LatDMSH_To_Rad(lat);
-  if (!(std::fabs(phi) > cEquatorTolerance && std::fabs(phi) <= MapMath::HALF_PI)) {
+  // The Gaussian mean radius is defined at the equator too (it is b there):
+  // only a latitude beyond a pole has none.
+  if (!(std::fabs(phi) <= MapMath::HALF_PI)) {
     lastErr_ = ERR_LAT_ZERO_OR_BEYOND_POLE;
     return 0.0;
   }

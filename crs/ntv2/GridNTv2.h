@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "crs/CrsExport.h"
@@ -159,8 +160,12 @@ class CRS_EXPORT GridNTv2 {
   SubGrid* loadSubGrid(std::ifstream& file, std::int64_t offset, std::int64_t fileSize);
   // What follows the last counted sub-grid must be the END record or nothing.
   bool checkEndOfSubGrids(std::ifstream& file, std::int64_t offset, std::int64_t fileSize);
-  // The search tree of the loaded sub-grids; false on parents that lead in a circle.
+  // The search tree of the loaded sub-grids; false on a missing parent, a child
+  // outside its parent, or parents that lead in a circle.
   bool buildTree();
+  // Hangs sub-grid index of tree_ below its parent; false when it has none or
+  // does not lie inside it.
+  bool linkToParent(const std::map<std::wstring, std::vector<int>>& byName, int index);
   // Gives up a load: the reason, and nothing of the file kept.
   bool refuse(qorString reason);
   // The finest sub-grid holding the point, hierarchically from the top level.

@@ -21,6 +21,12 @@ qorString formatted(const wchar_t* format, const qorString& text) {
   return s;
 }
 
+qorString formatted(const wchar_t* format, const qorString& text, const qorString& other) {
+  qorString s;
+  s.Format(format, text.GetWide(), other.GetWide());
+  return s;
+}
+
 qorString formatted(const wchar_t* format, const qorString& text, long long number) {
   qorString s;
   s.Format(format, text.GetWide(), number);
@@ -89,6 +95,30 @@ bool GridNTv2::checkEndOfSubGrids(std::ifstream& file, std::int64_t offset, std:
   return refuse(L"the record after the last sub-grid is not END");
 }
 
+// A sub-grid below the top level hangs from a parent that the file holds and
+// lies inside it: an orphan would never be reached, and the part of a child
+// outside its parent would answer points that the parent's search never
+// hands down to it.
+bool GridNTv2::linkToParent(const std::map<std::wstring, std::vector<int>>& byName, int index) {
+  const SubGrid& g = *tree_[index].grid;
+  qorString folded = g.parent_;
+  folded.MakeLower();
+  const auto parents = byName.find(folded.GetWideText());
+  if (parents == byName.end())
+    return refuse(formatted(L"sub-grid %s: its parent %s is missing", g.name_, g.parent_));
+  // Bounds in seconds of arc; a ten-thousandth of one (3 mm) absorbs the
+  // rounding of producers that compute a child's edges.
+  constexpr double tolerance = 1e-4;
+  for (int p : parents->second) {
+    const SubGrid& parent = *tree_[p].grid;
+    if (g.sLat_ < parent.sLat_ - tolerance || g.nLat_ > parent.nLat_ + tolerance ||
+        g.eLong_ < parent.eLong_ - tolerance || g.wLong_ > parent.wLong_ + tolerance)
+      return refuse(formatted(L"sub-grid %s lies outside its parent %s", g.name_, parent.name_));
+    tree_[p].children.push_back(index);
+  }
+  return true;
+}
+
 // Children are found by the parent's name folded to lower case, as lookups compare
 // them. A depth-first walk that meets a sub-grid still on its path has found a
 // circle: those sub-grids would never be reached from the top level.
@@ -105,11 +135,7 @@ bool GridNTv2::buildTree() {
   for (int i = 0; i < static_cast<int>(tree_.size()); ++i) {
     const SubGrid& g = *tree_[i].grid;
     if (g.parent_.IsEqual(K::C_HDR_PARENT_ROOT, false)) roots_.push_back(i);
-    qorString folded = g.parent_;
-    folded.MakeLower();
-    auto parents = byName.find(folded.GetWideText());
-    if (parents == byName.end()) continue;
-    for (int p : parents->second) tree_[p].children.push_back(i);
+    else if (!linkToParent(byName, i)) return false;
   }
   // 0 not yet seen, 1 on the current path, 2 done.
   std::vector<char> state(tree_.size(), 0);

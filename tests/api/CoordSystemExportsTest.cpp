@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "api/qorInterface.h"
 #include "app/HostVariables.h"
@@ -85,6 +86,36 @@ TEST_F(CoordSystemExports, CodeZeroFallsBackSilentlyAndAnUnknownCodeIsReportedOn
   EXPECT_EQ(ModelGetCoordSystemADVDesc(model, 424242, text), 10);
   EXPECT_STREQ(text, "unbekannt");
   EXPECT_EQ(printed(), L"\nqor-ERR: _ModelGetCoordSystemADVDesc: undefined type 424242") << "one message for the call";
+}
+
+// A module asks for the size, then for the text: one message for the pair.
+TEST_F(CoordSystemExports, AnUnknownCodeIsReportedOncePerSizeAndCopyPair) {
+  clearPrinted();
+  const int size = ModelGetCoordSystemDesc(model, 4711, nullptr);
+  ASSERT_EQ(size, 10);
+  std::vector<char> text(size);
+  EXPECT_EQ(ModelGetCoordSystemDesc(model, 4711, text.data()), 10);
+  EXPECT_STREQ(text.data(), "unbekannt");
+  EXPECT_EQ(printed(), L"\nqor-ERR: _ModelGetCoordSystemDesc: undefined type 4711");
+  // The next pair is a call of its own.
+  clearPrinted();
+  EXPECT_EQ(ModelGetCoordSystemDesc(model, 4711, nullptr), 10);
+  EXPECT_EQ(ModelGetCoordSystemDesc(model, 4711, text.data()), 10);
+  EXPECT_EQ(printed(), L"\nqor-ERR: _ModelGetCoordSystemDesc: undefined type 4711");
+}
+
+// Only a code something describes is stored; the drawing keeps its code.
+TEST_F(CoordSystemExports, UnknownAndNegativeCodesAreRefused) {
+  ASSERT_TRUE(ModelSetCoordSystem(model, 25832));
+  for (const int code : {99999, -5}) {
+    SCOPED_TRACE(code);
+    clearPrinted();
+    EXPECT_FALSE(ModelSetCoordSystem(model, code));
+    EXPECT_EQ(printed(), L"\nqor-ERR: _ModelSetCoordSystem: undefined type " + std::to_wstring(code));
+    EXPECT_EQ(ModelGetCoordSystem(model), 25832);
+  }
+  EXPECT_TRUE(ModelSetCoordSystem(model, 0)) << "no system at all";
+  EXPECT_EQ(ModelGetCoordSystem(model), 0);
 }
 
 TEST_F(CoordSystemExports, TheGeographicLocationAnswersUntilTheDrawingHasACode) {

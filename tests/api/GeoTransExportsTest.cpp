@@ -15,6 +15,7 @@
 #include "geotrans/GeoTrans.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ class GeoTransExports : public qortest::KernelShell {
   }
   TGeoTransHandle make(unsigned char system) {
     runs.push_back(GeoTransInit(nullptr, system, ""));
+    return runs.back();
+  }
+  // A run without engine, which the interface does not hand out.
+  TGeoTransHandle withoutEngine(int system) {
+    runs.push_back(CreateGeoTrans(nullptr, system, qorString()));
     return runs.back();
   }
   static std::string text(const shortstring& record) { return std::string(record.text, record.length); }
@@ -60,6 +66,28 @@ TEST_F(GeoTransExports, InitLocksTheModelsDrawingOnlyWhileItMakesTheRun) {
   GeoTransDone(&run);
   GeoTransDone(nullptr);
   EXPECT_TRUE(alerts().empty());
+}
+
+// Only the six systems are handed out; a grid folder that is not there is
+// named, and the run is made for the project's grids.
+TEST_F(GeoTransExports, InitRefusesAnUnknownSystemAndNamesAMissingGridFolder) {
+  for (const int system : {6, 7, 255}) {
+    SCOPED_TRACE(system);
+    clearPrinted();
+    EXPECT_EQ(GeoTransInit(nullptr, static_cast<unsigned char>(system), ""), nullptr);
+    EXPECT_EQ(printed(), L"\n qor: GeoTransInit: unbekanntes Transformationssystem " + std::to_wstring(system));
+  }
+  clearPrinted();
+  const std::string missing = qortest::TempFolder().file("keine-gitter");
+  TGeoTransHandle grid = make(gtNTv2);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(printed(), L"") << "no folder given";
+  runs.push_back(GeoTransInit(nullptr, gtNTv2, missing.c_str()));
+  ASSERT_NE(runs.back(), nullptr);
+  EXPECT_EQ(printed(), L"\n qor: GeoTransInit: NTv2-Verzeichnis nicht gefunden: " + qorString(missing.c_str()).GetWideText());
+  clearPrinted();
+  runs.push_back(GeoTransInit(nullptr, gtNTv2, NTV2_TREE_DIR));
+  EXPECT_EQ(printed(), L"");
 }
 
 TEST_F(GeoTransExports, FrameReportsOneAlertAndRestoresStateAndLock) {
@@ -155,7 +183,7 @@ TEST_F(GeoTransExports, CoordinatesWriteTheirOutputOnlyOnSuccess) {
   ASSERT_TRUE(GTImportCoord(shift, &in, &out));
   EXPECT_EQ(out.x, 9.0);
 
-  TGeoTransHandle none = make(7);
+  TGeoTransHandle none = withoutEngine(7);
   out = {7, 8};
   EXPECT_FALSE(GTExportCoord(none, &in, &out));
   EXPECT_EQ(out.x, 7.0);
@@ -225,7 +253,7 @@ TEST_F(GeoTransExports, TextsAsShortStringsAndBuffers) {
 }
 
 TEST_F(GeoTransExports, DispTransDataShowsTheSystemsOrWhyNot) {
-  GTDispTransData(make(6), false);
+  GTDispTransData(withoutEngine(6), false);
   GTDispTransData(make(gtPassPoints), false);
   GTDispTransData(make(gtPassPoints), true);
   ASSERT_EQ(alerts().size(), 3u);

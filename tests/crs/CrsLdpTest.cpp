@@ -300,7 +300,6 @@ TEST(CrsLdpTest, DesignFigures) {
     double value;
     int err;
   } failures[] = {
-      {"equator", engine.calc_Scale(7019, 9807, L"0\u00B00'0\"N", 300), 1},
       {"not transverse Mercator", engine.calc_Scale(7019, 9802, lat50, 300), 3},
       {"unknown ellipsoid", engine.calc_Height(1, 9807, lat50, 1.0001), 2},
       {"latitude text", engine.calc_MeanRadiusOfCurviature(7019, L"50\u00B00'0\"E"), 14},
@@ -309,8 +308,10 @@ TEST(CrsLdpTest, DesignFigures) {
   for (const Failure& c : failures) {
     EXPECT_EQ(c.value, 0.0) << c.what;
   }
-  engine.calc_Scale(7019, 9807, L"0\u00B00'0\"N", 300);
-  EXPECT_EQ(engine.getLastErrNo(), 1);
+  // At the equator the mean radius is the polar radius b.
+  EXPECT_NEAR(engine.calc_Scale(7019, 9807, L"0\u00B00'0\"N", 300), 1 + 300 / grs80->getPoleRadius(), 1e-15);
+  EXPECT_EQ(engine.getLastErrNo(), 0);
+  EXPECT_NEAR(engine.calc_Height(7019, 9807, L"0\u00B00'0\"S", 1 + 300 / grs80->getPoleRadius()), 300, 1e-6);
   engine.calc_Scale(7019, 9802, lat50, 300);
   EXPECT_EQ(engine.getLastErrNo(), 3);
   engine.calc_Height(1, 9807, lat50, 1.0001);

@@ -299,6 +299,19 @@ TEST(GridNTv2Test, SubGridTreesThatDoNotHoldTogether) {
       {"a circle in other case",
        {top, inside("A", "b"), inside("B", "a")},
        "the parents of sub-grid A lead back to it"},
+      // An orphan would never be reached from the top level.
+      {"a parent that names no sub-grid", {top, inside("A", "NOWHERE")}, "sub-grid A: its parent NOWHERE is missing"},
+      {"a missing parent below a real child",
+       {top, inside("A", "TOP"), RawSubGrid{"B", "GONE", 8, 12, 8, 12, 4, 4}},
+       "sub-grid B: its parent GONE is missing"},
+      // The parts of a child outside its parent are never searched.
+      {"a child beside its parent", {top, RawSubGrid{"A", "TOP", 30, 40, 5, 15, 10, 10}},
+       "sub-grid A lies outside its parent TOP"},
+      {"a child across its parent's northern edge", {top, RawSubGrid{"A", "TOP", 10, 30, 5, 15, 10, 10}},
+       "sub-grid A lies outside its parent TOP"},
+      {"a grandchild across its parent's western edge",
+       {top, inside("A", "TOP"), RawSubGrid{"B", "A", 6, 14, 10, 20, 4, 5}},
+       "sub-grid B lies outside its parent A"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -307,11 +320,7 @@ TEST(GridNTv2Test, SubGridTreesThatDoNotHoldTogether) {
     EXPECT_EQ(grid.getLastError().GetNarrowText(), c.reason);
     EXPECT_EQ(grid.getNumberOfGrids(), 0);
   }
-  // A parent that names no sub-grid is no circle: the file loads, and the orphan
-  // is never reached.
   CRS::GridNTv2 grid(K::MODE_READ);
-  ASSERT_TRUE(grid.load(folder.write("orphan.gsb", RawGrid({top, inside("A", "NOWHERE")}).bytes)));
-  EXPECT_EQ(grid.getNumberOfGrids(), 2);
   // A file that ends right after its last sub-grid, without the END record, loads.
   RawGrid noEnd({top});
   noEnd.bytes.resize(noEnd.bytes.size() - 16);
@@ -355,6 +364,8 @@ TEST(GridNTv2Test, FuzzCorpusGridsAreWhatTheyAreNamed) {
       {"parents-in-a-circle.gsb", "the parents of sub-grid A lead back to it"},
       {"own-parent.gsb", "sub-grid CHILD is its own parent"},
       {"nodes-cut-short.gsb", "sub-grid CHILD: its nodes run past the end of the file"},
+      {"parent-missing.gsb", "sub-grid CHILD: its parent NOWHERE is missing"},
+      {"child-outside-parent.gsb", "sub-grid CHILD lies outside its parent TOP"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

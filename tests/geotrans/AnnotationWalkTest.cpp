@@ -314,6 +314,54 @@ TEST_F(TextWalk, TextsMoveWithTheirBannersOrNotAtAll) {
   EXPECT_TRUE(run->handledIds.Contains(leaderOf(two)));
 }
 
+// A zone change moves every vertex of a banner leader onto its cs2cs image,
+// whatever the leader's length: the inner ones are not lost when the banner
+// point is set.
+TEST_F(TextWalk, EveryBannerVertexLandsOnItsImage) {
+  const char* const gk2 = "+proj=tmerc +lat_0=0 +lon_0=6 +k=1 +x_0=2500000 +y_0=0 +ellps=bessel +units=m";
+  const char* const gk3 = "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m";
+  const double x0 = 2557000, y0 = 5538000;
+  struct Case {
+    int vertices;
+    AcDbObjectId text, leader;
+    std::vector<AcGePoint3d> before;
+  } cases[] = {{2, {}, {}, {}}, {3, {}, {}, {}}, {5, {}, {}, {}}};
+  for (int k = 0; k < 3; ++k) {
+    Case& c = cases[k];
+    const AcGePoint3d at(x0 + 200.0 * k, y0 + 100.0 * k, 0);
+    c.text = text(at);
+    ASSERT_TRUE(_ObjectSetTextBannerPos(document, c.text, at + AcGeVector3d(-30, -40, 0), true));
+    c.leader = leaderOf(c.text);
+    AcDbLeader* l = nullptr;
+    ASSERT_EQ(acdbOpenObject(l, c.leader, kForWrite), eOk);
+    const AcGePoint3d last = l->lastVertex();
+    l->removeLastVertex();
+    for (int i = 1; i + 1 < c.vertices; ++i) l->appendVertex(at + AcGeVector3d(-30 + 7.0 * i, -40 + 9.0 * i * i, 0));
+    l->appendVertex(last);
+    l->close();
+    c.before = verticesOf(c.leader);
+    ASSERT_EQ(c.before.size(), static_cast<size_t>(c.vertices));
+  }
+  std::vector<gttest::XY> originals;
+  for (const Case& c : cases)
+    for (const AcGePoint3d& p : c.before) originals.push_back({p.x, p.y});
+  const std::vector<gttest::XY> images = gttest::cs2cs(gk2, gk3, originals);
+  ASSERT_EQ(images.size(), originals.size());
+
+  std::unique_ptr<TGeoTrans> run(CreateGeoTrans(document, gtProjConv, qorString()));
+  ASSERT_TRUE(SetProjUmfParams(run.get(), 31466, 31467));
+  ASSERT_TRUE(run->DoTransModelSpace(document, false, L""));
+  EXPECT_EQ(run->faultyCount, 0);
+  size_t next = 0;
+  for (const Case& c : cases) {
+    const std::vector<AcGePoint3d> after = verticesOf(c.leader);
+    ASSERT_EQ(after.size(), c.before.size()) << c.vertices << " vertices";
+    for (size_t i = 0; i < after.size(); ++i, ++next)
+      EXPECT_LT(std::hypot(after[i].x - images[next].x, after[i].y - images[next].y), 0.001)
+          << c.vertices << " vertices, vertex " << i;
+  }
+}
+
 // Under a mean scale of 1.02 a multiline text with a width grows; one without
 // keeps its height.
 TEST_F(TextWalk, AMultilineTextWithAWidthScalesItsHeight) {

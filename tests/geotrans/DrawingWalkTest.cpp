@@ -15,6 +15,7 @@
 #include "platform/acad/HostText.h"
 #include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
+#include "datamodel/AcadOpenObj.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
@@ -302,13 +303,20 @@ TEST_F(DrawingWalk, CountsLockedFaultyAndModuleOwnedElements) {
     ASSERT_TRUE(_ObjectOccupyOwner(db, o.owner, o.id, false));
   }
   clearPrinted();
-  EXPECT_TRUE(run->DoTransModelSpace(document, false, L""));
+  // The line of module 1 stays: no module moved it, so the drawing would be
+  // in two systems and the walk fails, saying so.
+  EXPECT_FALSE(run->DoTransModelSpace(document, false, L""));
   EXPECT_EQ(run->elementCount, 6);
   EXPECT_EQ(run->lockedCount, 1);
   EXPECT_EQ(run->faultyCount, 1);
-  EXPECT_EQ(run->GetCount(), 5);
+  EXPECT_EQ(run->stayedCount, 1);
+  EXPECT_EQ(run->GetCount(), 4);
+  EXPECT_NE(printed().find(L"4 von 6 Elementen transformiert."), std::wstring::npos) << printed();
   EXPECT_NE(printed().find(L"Fehlerhaft:"), std::wstring::npos);
   EXPECT_NE(printed().find(L"  AcDbLine: 1"), std::wstring::npos) << printed();
+  EXPECT_NE(printed().find(L"Nicht transformiert (Modul):"), std::wstring::npos) << printed();
+  EXPECT_NE(printed().find(L"  qorMod01: 1"), std::wstring::npos) << printed();
+  EXPECT_EQ(run->GetLastError(), L"4 von 6 Elementen transformiert. Elemente anderer Module nicht transformiert: 1.");
   EXPECT_EQ(acad::acdbAttmode(db), 1);
   auto startX = [&](acad::AcDbObjectId id) {
     auto* l = open<acad::AcDbLine>(id);
@@ -320,6 +328,48 @@ TEST_F(DrawingWalk, CountsLockedFaultyAndModuleOwnedElements) {
   EXPECT_EQ(startX(faulty), 0.0);
   EXPECT_EQ(startX(locked), 0.0);
   for (const Owned& o : owned) EXPECT_EQ(startX(o.id), o.moved ? 1020.0 : 20.0) << int(o.owner);
+}
+
+// A coordinate that is not finite, or that becomes so, fails its element: the
+// element keeps what it had, is counted faulty and closed, and no exception
+// leaves the walk.
+TEST_F(DrawingWalk, NonFiniteCoordinatesFailTheirElementAndNothingElse) {
+  auto run = zoneChange();
+  const double nan = std::nan("");
+  const auto huge = add(new acad::AcDbLine({1e308, kY, 0}, at(0, 0)));
+  const auto lost = add(new acad::AcDbPoint({nan, kY, 0}));
+  const auto good = add(new acad::AcDbLine(at(0, 0), at(100, 100)));
+  const std::vector<XY> images = cs2cs(kGk2, kGk3, {{kX, kY}});
+  ASSERT_NO_THROW(EXPECT_TRUE(run->DoTransModelSpace(document, false, L"")));
+  EXPECT_EQ(run->faultyCount, 2);
+  EXPECT_EQ(run->GetCount(), 1);
+  EXPECT_EQ(run->GetLastError(), L"Koordinaten wurden nicht transformiert");
+  for (const acad::AcDbObjectId id : {huge, lost, good}) {
+    EXPECT_EQ(_GetObjectCache()->Find(id), nullptr) << "closed";
+    acad::AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(entity, id, acad::kForWrite), acad::eOk);
+    entity->close();
+  }
+  auto* line = open<acad::AcDbLine>(huge);
+  EXPECT_EQ(line->startPoint(), acad::AcGePoint3d(1e308, kY, 0));
+  EXPECT_EQ(line->endPoint(), at(0, 0));
+  line->close();
+  auto* point = open<acad::AcDbPoint>(lost);
+  EXPECT_TRUE(std::isnan(point->position().x));
+  EXPECT_EQ(point->position().y, kY);
+  point->close();
+  line = open<acad::AcDbLine>(good);
+  expectAt(line->startPoint(), images[0], 0, "good line");
+  line->close();
+  // The steps themselves: nothing that is not finite goes in or comes out.
+  struct Case {
+    double x, y;
+  } cases[] = {{nan, kY}, {kX, nan}, {INFINITY, kY}, {1e308, kY}, {-1e300, kY}};
+  for (const Case& c : cases) {
+    double x = c.x, y = c.y;
+    EXPECT_FALSE(run->TransformPoint(x, y, false)) << c.x << " " << c.y;
+    EXPECT_FALSE(run->TransformPoint(x, y, true)) << c.x << " " << c.y;
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../modulehost/ModulHostFixture.h"
 #include "ProjPeers.h"
 #include "app/DocData.h"
+#include "datamodel/ObjectOwner.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorRegSettings.h"
 #include "geotrans/LocalCrsDialog.h"
@@ -338,6 +339,27 @@ TEST_F(LocalCrsDialog, IntoTheLocalSystemAndBack) {
   const acad::AcGePoint3d back = lineStart(id);
   EXPECT_NEAR(back.x, 3501000.0, 1e-3);
   EXPECT_NEAR(back.y, 5540000.0, 1e-3);
+}
+
+// A line of a module the kernel does not move stays in the project system:
+// the drawing is not marked as local, and the operator reads what moved and
+// what stayed.
+TEST_F(LocalCrsDialog, ADrawingThatPartlyStaysIsNotMarkedLocal) {
+  const acad::AcDbObjectId free = line(3501000, 5540000, 3502500, 5541800);
+  const acad::AcDbObjectId owned = line(3501100, 5540100, 3501200, 5540200);
+  ASSERT_TRUE(_ObjectOccupyOwner(db, 16, owned, false));
+  step(DialogStep::kTab, 1007, {}, 1);
+  step(DialogStep::kType, 1001, L"250");
+  step(DialogStep::kLeave, 1001);
+  step(DialogStep::kClick, 1002);
+  RunLocalCrsDialog(document, true);
+  EXPECT_FALSE(_ModelIsLocalCrs(db));
+  EXPECT_NE(printed().find(L"1 von 2 Elementen transformiert. Elemente anderer Module nicht transformiert: 1."),
+            std::wstring::npos)
+      << printed();
+  EXPECT_EQ(printed().find(L"-> Local CRS (lokal)"), std::wstring::npos) << printed();
+  EXPECT_LT(lineStart(free).x, 10000.0);
+  EXPECT_EQ(lineStart(owned).x, 3501100.0);
 }
 
 // The operator's road in cadhost: both commands, with the dialog answered by

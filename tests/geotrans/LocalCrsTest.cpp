@@ -62,7 +62,9 @@ TEST_P(LocalCrsAgainstProj, ForwardAndInverseWithinAMillimetreOverATwoKilometreS
   EXPECT_NEAR(definition->getScale(), k, 1e-12);
   EXPECT_EQ(definition->getAbbrev(), "Brennik-LDP");
 
-  const std::string local = "+proj=tmerc +lat_0=" + number(lat * 180 / kPi) + " +lon_0=" + number(lon * 180 / kPi) +
+  // The engine takes an origin latitude within 1e-8 of zero as zero.
+  const double origin = std::fabs(lat) < 1e-8 ? 0.0 : lat;
+  const std::string local = "+proj=tmerc +lat_0=" + number(origin * 180 / kPi) + " +lon_0=" + number(lon * 180 / kPi) +
                             " +k=" + number(k) + " +x_0=" + number(falseEasting) + " +y_0=" + number(falseNorthing) +
                             " +ellps=" + site.ellps + " +units=m";
   const std::vector<XY> points = grid(site.minX, site.minY, maxX, maxY, 100);
@@ -88,8 +90,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Site{31467, "+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m",
                            "bessel", 6377397.155, 299.1528128, 3501000.0, 5540000.0},
                       Site{25832, "+proj=utm +zone=32 +ellps=GRS80 +units=m", "GRS80", 6378137.0, 298.257222101,
-                           451000.0, 5600000.0}),
-    [](const ::testing::TestParamInfo<Site>& info) { return "Epsg" + std::to_string(info.param.epsg); });
+                           451000.0, 5600000.0},
+                      // A site across the equator: its origin latitude is 0.
+                      Site{25832, "+proj=utm +zone=32 +ellps=GRS80 +units=m", "GRS80", 6378137.0, 298.257222101,
+                           451000.0, -1000.0}),
+    [](const ::testing::TestParamInfo<Site>& info) {
+      return "Epsg" + std::to_string(info.param.epsg) + (info.param.minY < 0 ? "AtTheEquator" : "");
+    });
 
 TEST(LocalCrs, ProposalOfFalseOriginFromTheEnvelope) {
   struct Case {

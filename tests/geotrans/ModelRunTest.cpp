@@ -13,6 +13,7 @@
 #include "ProjPeers.h"
 #include "api/GeoTransInterface.h"
 #include "datamodel/ModulRecords.h"
+#include "datamodel/ObjectOwner.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbDatabase.h"
@@ -163,6 +164,67 @@ TEST_F(ModelRun, AFailedWalkKeepsTheModuleDataAndSaysSoInItsOwnWords) {
     EXPECT_EQ(boxes(), (std::vector<std::wstring>{
                            L"Transformation abgeschlossen|Elemente insgesamt: 2\r\nElemente nicht transformierbar: 2\r\n",
                            c.text}));
+  }
+}
+
+// Elements of a module the kernel does not move stay where they are: the run
+// says how many moved and how many stayed with which module, and fails, also
+// when the rest moved; a module that got its data accounts for its own.
+TEST_F(ModelRun, ElementsOfOtherModulesStayAndTheRunSaysSo) {
+  auto owned = [&](TqorModul owner) {
+    const acad::AcDbObjectId id = addLine({20, 20, 0}, {30, 30, 0});
+    EXPECT_TRUE(_ObjectOccupyOwner(db, owner, id, false));
+    return id;
+  };
+  auto startX = [&](acad::AcDbObjectId id) {
+    acad::AcDbLine* line = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(line, id, acad::kForRead), acad::eOk);
+    const double x = line->startPoint().x;
+    line->close();
+    return x;
+  };
+  auto lastError = [&] {
+    const shortstring text = GTGetLastError(run.get());
+    return std::string(text.text, text.length);
+  };
+  struct Case {
+    const char* what;
+    std::vector<TqorModul> owners;  // 0: no owner
+    bool withModuleData;            // module 4 keeps data and is handed it
+    bool result;
+    int moved;
+    const char* error;
+    const wchar_t* box;
+  } cases[] = {
+      {"six lines of module 16", {16, 16, 16, 16, 16, 16}, false, false, 0,
+       "0 von 6 Elementen transformiert. Elemente anderer Module nicht transformiert: 6.",
+       L"Transformation abgeschlossen|Elemente insgesamt: 6\r\nElemente des Moduls qorMod16 nicht transformiert: 6"},
+      {"a mixed drawing", {0, 16, 0, 4}, false, false, 2,
+       "2 von 4 Elementen transformiert. Elemente anderer Module nicht transformiert: 2.",
+       L"Transformation abgeschlossen|Elemente insgesamt: 4\r\nElemente des Moduls qorMod04 nicht transformiert: 1"
+       L"\r\nElemente des Moduls qorMod16 nicht transformiert: 1"},
+      {"a module that got its data", {0, 4}, true, true, 2, "",
+       L"Transformation abgeschlossen|Elemente insgesamt: 2\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.withModuleData) withData(4, 1, 2);
+    std::vector<acad::AcDbObjectId> lines;
+    for (TqorModul owner : c.owners) lines.push_back(owner ? owned(owner) : addLine({20, 20, 0}, {30, 30, 0}));
+    // An error of an earlier call is not this run's.
+    const TCADVec2 far{2e6, 0};
+    TCADVec2 out{};
+    EXPECT_FALSE(GTExportCoord(run.get(), &far, &out));
+    win::Recorder::clear();
+    EXPECT_EQ(GTExportModel(run.get()), c.result);
+    EXPECT_EQ(run->GetCount(), c.moved);
+    EXPECT_EQ(lastError(), c.error);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes()[0], c.box);
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(startX(lines[i]), TGeoTrans::IsKernelTransformable(db, lines[i]) ? 1020.0 : 20.0) << i;
   }
 }
 

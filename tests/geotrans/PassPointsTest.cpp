@@ -63,6 +63,37 @@ TEST(PassPoints, WorkedFitsGiveTheirParameters) {
   }
 }
 
+// Pass points that coincide or lie on one line leave the fit open: refused
+// with the reason, and a fit before them stays in force.
+TEST(PassPoints, PointsThatDetermineNoFitAreRefused) {
+  struct Case {
+    const char* what;
+    std::initializer_list<double> sourceX, sourceY, targetX, targetY;
+  } cases[] = {
+      {"three identical pairs", {5, 5, 5}, {7, 7, 7}, {9, 9, 9}, {11, 11, 11}},
+      {"four collinear pairs", {0, 1, 2, 3}, {0, 1, 2, 3}, {10, 11, 12, 13}, {0, 1, 2, 3}},
+      {"two of three identical", {0, 0, 4}, {0, 0, 3}, {1, 1, 5}, {1, 1, 4}},
+      {"on one line far from the origin", {3500000, 3500100, 3500200}, {5540000, 5540050, 5540100},
+       {10, 20, 30}, {0, 5, 10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto run = makeRun(gtPassPoints);
+    ASSERT_TRUE(SetPassPointsAndCalc(run.get(), values({0, 1, 0}), values({0, 0, 1}), values({10, 12, 10}),
+                                     values({20, 20, 23}), 3));
+    EXPECT_FALSE(SetPassPointsAndCalc(run.get(), values(c.sourceX), values(c.sourceY), values(c.targetX),
+                                      values(c.targetY), 3));
+    EXPECT_EQ(run->GetLastError(),
+              L"Die Passpunkte bestimmen keine Transformation: sie fallen zusammen oder liegen auf einer Geraden.");
+    CRS::DoubleArray rx, ry;
+    EXPECT_FALSE(GetPassPointResiduals(run.get(), rx, ry));
+    Params p{};
+    ASSERT_TRUE(readPassParams(run.get(), p));
+    EXPECT_NEAR(p.mx, 2, 1e-9) << "the earlier fit";
+    EXPECT_NEAR(p.my, 3, 1e-9);
+  }
+}
+
 TEST(PassPoints, RefusedComputationsKeepTheEarlierFit) {
   auto run = makeRun(gtPassPoints);
   // Two points: refused on a fresh run, nothing to transform with.

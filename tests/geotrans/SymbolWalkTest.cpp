@@ -149,6 +149,55 @@ TEST_F(SymbolWalk, ANestedSingleUsePairLandsOnTheImagesOfItsDrawingPositions) {
   EXPECT_FALSE(run->offsetInX || run->offsetInY || run->offsetOutX || run->offsetOutY);
 }
 
+// Single-use references that lead back into a definition the walk is inside
+// of, made in memory past the readers: the walk ends, the reference that
+// closes the circle stays, counted faulty with the blocks named, and the rest
+// moves.
+TEST_F(SymbolWalk, ACircleOfSingleUseDefinitionsIsNamedAndEndsTheWalk) {
+  struct Case {
+    const char* what;
+    bool throughA;
+    const wchar_t* trace;
+  } cases[] = {
+      {"model space references itself", false, L"  Kreisverweis der Blöcke *Model_Space -> *Model_Space: nicht transformiert."},
+      {"model space references itself through A", true,
+       L"  Kreisverweis der Blöcke *Model_Space -> A -> *Model_Space: nicht transformiert."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    acad::AcDbBlockTable* table = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(table, db->blockTableId(), acad::kForRead), acad::eOk);
+    acad::AcDbObjectId modelSpace;
+    table->getAt(acad::ACDB_MODEL_SPACE, modelSpace);
+    table->close();
+    const auto outside = add(new acad::AcDbLine({10, 10, 0}, {20, 20, 0}));
+    acad::AcDbObjectId lineInA, intoModelSpace;
+    if (c.throughA) {
+      auto* line = new acad::AcDbLine({1, 1, 0}, {2, 2, 0});
+      auto* back = new acad::AcDbBlockReference({0, 0, 0}, modelSpace);
+      const acad::AcDbObjectId a = addBlock(L"A", {line, back});
+      lineInA = line->objectId();
+      intoModelSpace = back->objectId();
+      addReference(a, {0, 0, 0});
+    } else {
+      intoModelSpace = addReference(modelSpace, {0, 0, 0});
+    }
+    auto run = shift();
+    clearPrinted();
+    run->DoTransModelSpace(document, false, L"");
+    EXPECT_EQ(run->faultyCount, 1);
+    EXPECT_EQ(run->faultyClasses[L"AcDbBlockReference"], 1);
+    EXPECT_NE(printed().find(c.trace), std::wstring::npos) << printed();
+    EXPECT_EQ(lineStart(outside), acad::AcGePoint3d(1010, 2010, 0));
+    if (c.throughA) EXPECT_EQ(lineStart(lineInA), acad::AcGePoint3d(1001, 2001, 0));
+    EXPECT_EQ(placement(intoModelSpace).position, acad::AcGePoint3d(0, 0, 0)) << "the closing reference stays";
+    EXPECT_TRUE(run->walkedBlocks.empty());
+    EXPECT_FALSE(run->offsetInX || run->offsetInY || run->offsetOutX || run->offsetOutY);
+  }
+}
+
 // A block used twice, symmetric about its box centre, turns with the
 // transformation; the symbol mode decides turn and scale.
 TEST_F(SymbolWalk, ReferencesOfABlockUsedTwiceFollowTheFittedTransformationBySymbolMode) {

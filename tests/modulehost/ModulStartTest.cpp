@@ -208,7 +208,7 @@ TEST_F(ModulStart, DescriptionsComeFromTheCatalogue) {
   EXPECT_EQ(printed(), L"");
 
   struct Case {
-    qorString (*describe)(acad::AcDbDatabase*, std::int32_t);
+    qorString (*describe)(acad::AcDbDatabase*, std::int32_t, bool);
     const wchar_t* name;
     const wchar_t* unknown;
   };
@@ -221,9 +221,11 @@ TEST_F(ModulStart, DescriptionsComeFromTheCatalogue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(win::Utf8FromWide(c.name));
     clearPrinted();
-    EXPECT_EQ(c.describe(db, 0), c.unknown);
+    EXPECT_EQ(c.describe(db, 0, true), c.unknown);
     EXPECT_EQ(printed(), L"") << "code 0 is no fault";
-    EXPECT_EQ(c.describe(db, 999999), c.unknown);
+    EXPECT_EQ(c.describe(db, 999999, false), c.unknown);
+    EXPECT_EQ(printed(), L"") << "asked not to report";
+    EXPECT_EQ(c.describe(db, 999999, true), c.unknown);
     EXPECT_NE(printed().find(std::wstring(c.name) + L": undefined type 999999"), std::wstring::npos);
   }
 }
