@@ -1,5 +1,8 @@
 #include "app/qorApp.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "api/WindowExports.h"
 #include "app/Commands.h"
 #include "app/CustomInfo.h"
@@ -17,6 +20,7 @@
 #include "commands/ContextMenus.h"
 #include "commands/MenuGroups.h"
 #include "datamodel/AcadOpenObj.h"
+#include "datamodel/CustomObjectOpen.h"
 #include "datamodel/ShellServices.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
@@ -47,6 +51,10 @@ win::HINSTANCE kernelInstance = nullptr;
 // The documents' data lives from the kernel's load to its unload, around
 // everything the messages do.
 qorDataManager* dataManager = nullptr;
+
+// The drawings open when the kernel starts; the host tells of their load
+// right after the start.
+std::vector<AcDbDatabase*> openAtStart;
 
 const wchar_t kObjectModuleService[] = L"QOROBJECT_DBXSERVICE";
 const wchar_t kApplicationName[] = L"qor";
@@ -98,6 +106,9 @@ int CqorApp::On_kInitAppMsg(void* packet) {
     return kRetError;
   }
   _AddSupportPaths();
+  openAtStart.clear();
+  for (AcApDocument* open : acDocManagerPtr()->documents())
+    if (open->database()) openAtStart.push_back(open->database());
   const int result = FrameworkInit(packet);
   if (document) RegisterqorApp(document->database(), kApplicationName);
   _RegisterBuiltinCommands();
@@ -172,6 +183,7 @@ int CqorApp::On_kUnloadAppMsg(void*) {
   com::CoUninitialize();
   for (int kind = 0; kind < kModulCount; ++kind) acedRegCmds()->removeGroup(_GetModulCmdGroup(kind));
   _ObjectCacheFree();
+  openAtStart.clear();
   qorDocManReactor::rxUninit();
   _RegSettingsExit();
   deleteDataManager();
@@ -186,6 +198,19 @@ int CqorApp::On_kLoadDwgMsg(void*) {
   qorDataManager::GetDocData(document);
   if (database && m_pDatabaseReactor) database->addReactor(m_pDatabaseReactor);
   _CheckDrawingCustomInfo(database);
+  // A drawing opened before the object module was loaded holds the kernel's
+  // records as proxies: reading them as records fails object by object, and
+  // the upgrade would take the drawing for one the kernel never saw. It is
+  // left as it is, and the user is told once to open it again.
+  const auto opened = std::find(openAtStart.begin(), openAtStart.end(), database);
+  if (opened != openAtStart.end()) {
+    openAtStart.erase(opened);
+    if (_HoldsRecordProxies(database)) {
+      _PrintMessage(qorString(L"Die Zeichnung ") + qorString(document->fileName().c_str()) +
+                    qorString(L" wurde vor dem Laden des Objektmoduls geöffnet; bitte neu öffnen"));
+      return kRetOK;
+    }
+  }
   _UpgradeDrawing(document);
   return kRetOK;
 }

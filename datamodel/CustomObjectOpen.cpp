@@ -28,6 +28,27 @@ qorProjSetVars* TAcadOpenObj::GetQorProjSetVars() const {
   return _ViewOpenedAs<qorProjSetVars>(this, L"type mismatch qorProjSetVars");
 }
 
+bool _HoldsRecordProxies(AcDbDatabase* database) {
+  for (bool (*get)(AcDbDatabase*, AcDbObjectId&, bool) :
+       {_GetModulDict, _GetClassesDict, _GetVarsDict, _GetDbDatasDict, _GetProjSetVarsDict}) {
+    AcDbObjectId id;
+    if (!get(database, id, false)) continue;
+    TAcadOpenObj* dictionary = _OpenDictionary(database, id, kForRead, L"_HoldsRecordProxies");
+    if (!dictionary) continue;
+    bool proxy = false;
+    for (const AcDbObjectId& entry : _dictionaryEntryIds(AcDbDictionary::cast(dictionary->Object))) {
+      AcDbObject* record = nullptr;
+      if (acdbOpenAcDbObject(record, entry, kForRead) != eOk) continue;
+      proxy = record->isAProxy();
+      record->close();
+      if (proxy) break;
+    }
+    _CloseAcDbObject(&dictionary, false, L"_HoldsRecordProxies");
+    if (proxy) return true;
+  }
+  return false;
+}
+
 // The opens of user objects and their values run once per object and value in
 // walks and reads: their labels are made once, not per call.
 TAcadOpenObj* _OpenqorObject(AcDbDatabase* database, AcDbObjectId id, OpenMode mode) {

@@ -23,6 +23,11 @@ TAcadOpenObj* _OpenAttrValue(acad::AcDbDatabase* database, acad::AcDbObjectId id
 // unknown name gives null without a message.
 TAcadOpenObj* _OpenAttrDef(acad::AcDbDatabase* database, TAcadOpenObj* attrDictionary, const qorString& name);
 
+// Whether the drawing holds the kernel's records as proxies, as one opened
+// while the object module was not loaded does: the entries of the kernel's
+// named-object dictionaries are looked at, and none is read as its class.
+bool _HoldsRecordProxies(acad::AcDbDatabase* database);
+
 // The class's dictionaries, made when missing; null when the class record is
 // null or the dictionary cannot be had.
 TAcadOpenObj* _OpenObjDictionary(acad::AcDbDatabase* database, TAcadOpenObj* classRecord);

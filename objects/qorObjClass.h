@@ -1,5 +1,5 @@
 // What the eight persistent classes share: their runtime class members, the
-// frame of their DWG filing and the test of the ids they hand out.
+// frame of their filing and the test of the ids they hand out.
 //
 // The object module registers the classes (rxInit); the kernel compiles the
 // same code and never registers them: `desc` finds the descriptor by class name
@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "foundation/qorString.h"
+#include "platform/acad/DbDxfFiler.h"
 #include "platform/acad/DbFiler.h"
 #include "platform/acad/DbObject.h"
 
@@ -30,6 +31,19 @@ void _QorRxInit(acad::AcRxClass*& descriptor, const wchar_t* className, const wc
 acad::ErrorStatus _QorDwgOutBegin(const acad::AcDbObject* object, acad::AcDbDwgFiler* filer, std::uint32_t version);
 acad::ErrorStatus _QorDwgInBegin(acad::AcDbObject* object, acad::AcDbDwgFiler* filer, std::uint32_t currentVersion,
                                  std::uint32_t& version);
+// DXF filing is the DWG filing's fields, written once: after the base object's
+// groups and the subclass marker of the class's name, each field the class's
+// dwgOutFields files becomes one group whose code says its type (the version
+// first, as 91), and dxfInFields reads them back through the class's
+// dwgInFields, versions and make-me-a-proxy included. The codes:
+//   Bool 290, UInt8 280, Int16 70, Int32 90, UInt32 91, Double 40,
+//   String 1 (a text over 250 characters: its leading parts as 3, the rest 1),
+//   Bytes 310 (hexadecimal chunks), soft and hard pointers 330 and 340,
+//   soft and hard ownership 350 and 360, points 10.
+// A record without the class's marker (written with the base data alone) has
+// no fields to read: eMakeMeProxy, so that the host keeps it as it is.
+acad::ErrorStatus _QorDxfOutFields(const acad::AcDbObject* object, acad::AcDbDxfFiler* filer, const wchar_t* className);
+acad::ErrorStatus _QorDxfInFields(acad::AcDbObject* object, acad::AcDbDxfFiler* filer, const wchar_t* className);
 // qorString fields through the filer's wide strings.
 void _QorWriteString(acad::AcDbDwgFiler* filer, const qorString& text);
 void _QorReadString(acad::AcDbDwgFiler* filer, qorString& text);
@@ -54,7 +68,9 @@ acad::AcDbObjectId _QorLiveId(const acad::AcDbObject* object, acad::AcDbObjectId
   static const wchar_t* className() { return kClassName; }                                                   \
   static void rxInit();                                                                                      \
   acad::ErrorStatus dwgInFields(acad::AcDbDwgFiler* filer) override;                                         \
-  acad::ErrorStatus dwgOutFields(acad::AcDbDwgFiler* filer) const override;
+  acad::ErrorStatus dwgOutFields(acad::AcDbDwgFiler* filer) const override;                                 \
+  acad::ErrorStatus dxfInFields(acad::AcDbDxfFiler* filer) override;                                         \
+  acad::ErrorStatus dxfOutFields(acad::AcDbDxfFiler* filer) const override;
 
 // Defines them; the class declares kClassName, kDxfName, kProxyFlags and
 // kCurrentVersionNumber.
@@ -64,4 +80,8 @@ acad::AcDbObjectId _QorLiveId(const acad::AcDbObject* object, acad::AcDbObjectId
   acad::AcRxClass* CLASS::isA() const { return CLASS::desc(); }                                                      \
   void CLASS::rxInit() {                                                                                             \
     _QorRxInit(gpDesc, kClassName, kDxfName, kProxyFlags, [] { return static_cast<acad::AcRxObject*>(new CLASS); }); \
+  }                                                                                                                  \
+  acad::ErrorStatus CLASS::dxfInFields(acad::AcDbDxfFiler* filer) { return _QorDxfInFields(this, filer, kClassName); } \
+  acad::ErrorStatus CLASS::dxfOutFields(acad::AcDbDxfFiler* filer) const {                                           \
+    return _QorDxfOutFields(this, filer, kClassName);                                                                \
   }

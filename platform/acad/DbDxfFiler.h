@@ -39,6 +39,7 @@ class AcDbDxfFiler {
   virtual ErrorStatus writeString(int code, const std::wstring& text) = 0;
   virtual ErrorStatus writeInt16(int code, int16_t value) = 0;
   virtual ErrorStatus writeInt32(int code, int32_t value) = 0;
+  virtual ErrorStatus writeUInt32(int code, uint32_t value) = 0;
   virtual ErrorStatus writeDouble(int code, double value) = 0;
   // x, y and z under the code and the code + 10 and + 20.
   virtual ErrorStatus writePoint3d(int code, const AcGePoint3d& point) = 0;

@@ -2,9 +2,14 @@
 
 #include <cxxabi.h>
 
+#include <charconv>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
+
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/DxfFiler.h"
 
 namespace acad {
 
@@ -25,9 +30,39 @@ ErrorStatus AcDbProxyObject::dwgOutFields(AcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+ErrorStatus AcDbProxyObject::dxfInFields(AcDbDxfFiler* filer) {
+  const ErrorStatus status = AcDbObject::dxfInFields(filer);
+  if (status != eOk) return status;
+  // The base's groups end at the first subclass marker; from there on the
+  // groups are the object's own, kept in a form the writer gives back as is.
+  auto* reader = dynamic_cast<detail::DxfObjectReader*>(filer);
+  if (!reader) return filer->filerStatus();
+  const auto [from, to] = reader->unread();
+  detail::DxfTextWriter text(nullptr, [](const AcDbObjectId&) { return false; });
+  for (const detail::DxfRawGroup* group = from; group < to; ++group) text.writeRaw(group->code, group->value);
+  const std::string groups = text.takeText();
+  data_.assign(groups.begin(), groups.end());
+  format_ = kDxfFormat;
+  return filer->filerStatus();
+}
+
+ErrorStatus AcDbProxyObject::dxfOutFields(AcDbDxfFiler* filer) const {
+  const ErrorStatus status = AcDbObject::dxfOutFields(filer);
+  if (status != eOk || format_ != kDxfFormat) return status;
+  std::vector<detail::DxfRawGroup> groups;
+  std::wstring why;
+  if (!detail::splitDxfGroups(std::string_view(reinterpret_cast<const char*>(data_.data()), data_.size()), groups,
+                              why)) {
+    filer->setFilerStatus(eInvalidDxfCode);
+    return filer->filerStatus();
+  }
+  for (const detail::DxfRawGroup& group : groups) filer->writeString(group.code, detail::dxfText(group.value));
+  return filer->filerStatus();
+}
+
 AcDbObject* AcDbProxyObject::clone() const {
   if (!(proxyFlags_ & kCloningAllowed)) return nullptr;
-  auto* copy = new AcDbProxyObject(className_, dxfName_, appName_, proxyFlags_);
+  auto* copy = new AcDbProxyObject(className_, dxfName_, appName_, proxyFlags_, format_);
   MemoryFiler filer(database(), kCopyFiler);
   dwgOutFields(&filer);
   MemoryFiler reader(database(), filer.takeBytes(), kCopyFiler);
@@ -68,6 +103,68 @@ std::vector<uint8_t> detail::proxyDataOf(const AcDbObject* object) {
   std::vector<uint8_t> bytes = whole.takeBytes();
   bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(base.bytes().size(), bytes.size())));
   return bytes;
+}
+
+AcDbProxyObject::DataFormat detail::filedDataFormatOf(const AcDbObject* object) {
+  const auto* proxy = AcDbProxyObject::cast(const_cast<AcDbObject*>(object));
+  return proxy ? proxy->dataFormat() : AcDbProxyObject::kDwgFormat;
+}
+
+bool detail::keepsDxfGroups(const AcDbObject* object) {
+  return filedDataFormatOf(object) == AcDbProxyObject::kDxfFormat;
+}
+
+ErrorStatus detail::readDxfFormImage(AcDbObject* object, MemoryFiler& filer) {
+  // dxfInFields reads the base's groups first, and the image has none: the
+  // base is read, set aside and read again after the groups.
+  ErrorStatus status = object->AcDbObject::dwgInFields(&filer);
+  if (status != eOk) return status;
+  const std::vector<uint8_t> text = filer.readRemaining();
+  MemoryFiler base(filer.database(), kFileFiler);
+  object->AcDbObject::dwgOutFields(&base);
+  std::vector<DxfRawGroup> groups;
+  std::wstring why;
+  if (!splitDxfGroups(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()), groups, why))
+    return eInvalidDxfCode;
+  DxfObjectReader reader(filer.database(), groups.data(), groups.data() + groups.size());
+  status = object->dxfInFields(&reader);
+  if (status != eOk) return status;
+  MemoryFiler again(filer.database(), base.takeBytes(), kFileFiler);
+  return object->AcDbObject::dwgInFields(&again);
+}
+
+bool detail::dwgImageOfDxfProxy(AcDbDatabase* database, const DxfRawGroup* begin, const DxfRawGroup* end,
+                                const std::vector<DxfClassEntry>& classes, DxfClassEntry& entry,
+                                std::vector<uint8_t>& image) {
+  DxfObjectReader filer(database, begin, end);
+  AcDbProxyObject base;
+  if (base.AcDbObject::dxfInFields(&filer) != eOk || !filer.atSubclassData(L"AcDbProxyObject")) return false;
+  int64_t classNumber = -1, format = -1;
+  std::vector<uint8_t> data;
+  DxfGroup item;
+  while (filer.readItem(item) == eOk) {
+    if (item.code == 91) classNumber = item.integer;
+    if (item.code == 70) format = item.integer;
+    if (item.code != 310) continue;
+    const std::string hex = toUtf8(item.text);
+    if (hex.size() % 2 != 0) return false;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+      uint8_t byte = 0;
+      const auto [at, ec] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
+      if (ec != std::errc() || at != hex.data() + i + 2) return false;
+      data.push_back(byte);
+    }
+  }
+  // Classes are numbered from 500 on in the order of CLASSES.
+  if (filer.filerStatus() != eOk || format != AcDbProxyObject::kDwgFormat || classNumber < 500 ||
+      classNumber - 500 >= static_cast<int64_t>(classes.size()))
+    return false;
+  entry = classes[static_cast<size_t>(classNumber - 500)];
+  MemoryFiler out(database, kFileFiler);
+  base.AcDbObject::dwgOutFields(&out);
+  out.writeRaw(data);
+  image = out.takeBytes();
+  return true;
 }
 
 }  // namespace acad

@@ -7,8 +7,9 @@
 //                 application and line-type tables and the current layer
 //   u32 n, then n classes:  string name, string DXF name, string application,
 //                           u32 proxy flags
-//   u32 m, then m objects:  u64 handle, u32 class index, u8 erased (always 0),
-//                           u32 length, the object's filed bytes
+//   u32 m, then m objects:  u64 handle, u32 class index, u8 data form (0 the
+//                           DWG filer's bytes; 1 a proxy's DXF groups after
+//                           the base data), u32 length, the object's filed bytes
 //   u32 length, the drawing's properties filed (SummaryInfo.cpp; from format 2)
 //   u32 length, the header variables filed (DbHeader.cpp; from format 3: the
 //               text-style table, CECOLOR, CELTYPE, CELTSCALE, LWDEFAULT,
@@ -123,6 +124,7 @@ struct ObjectEntry {
   uint64_t handle;
   uint32_t classIndex;
   std::vector<uint8_t> data;
+  AcDbProxyObject::DataFormat format = AcDbProxyObject::kDwgFormat;
 };
 
 std::wstring handleText(uint64_t handle) { return AcDbHandle(handle).getIntoAsciiBuffer(); }
@@ -156,7 +158,7 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
     ++reading->readers_;
     object->dwgOutFields(&filer);
     --reading->readers_;
-    entries.push_back(ObjectEntry{handle, it->second, filer.takeBytes()});
+    entries.push_back(ObjectEntry{handle, it->second, filer.takeBytes(), detail::filedDataFormatOf(object)});
   }
 
   out.put(static_cast<uint32_t>(classes.size()));
@@ -170,7 +172,7 @@ std::vector<uint8_t> AcDbDatabase::writeDrawing() const {
   for (const ObjectEntry& entry : entries) {
     out.put(entry.handle);
     out.put(entry.classIndex);
-    out.put(uint8_t{0});
+    out.put(static_cast<uint8_t>(entry.format));
     out.putBytes(entry.data);
   }
   out.putBytes(drawingPropertiesBytes());
@@ -286,7 +288,8 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     ObjectEntry entry;
     entry.handle = in.get<uint64_t>();
     entry.classIndex = in.get<uint32_t>();
-    in.get<uint8_t>();
+    entry.format = in.get<uint8_t>() == AcDbProxyObject::kDxfFormat ? AcDbProxyObject::kDxfFormat
+                                                                     : AcDbProxyObject::kDwgFormat;
     entry.data = in.getBytes();
     if (!in.ok) break;
     if (entry.handle == 0 || entry.handle >= handseed) return damaged(L"object handle out of range");
@@ -325,7 +328,8 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
       object->stub_ = stub;
       MemoryFiler filer(this, entry.data, kFileFiler);
       filer.setIdResolver(resolve);
-      status = object->dwgInFields(&filer);
+      status = entry.format == AcDbProxyObject::kDxfFormat ? detail::readDxfFormImage(object, filer)
+                                                           : object->dwgInFields(&filer);
       if (status != eOk) {
         stub->object = nullptr;
         object->stub_ = nullptr;
@@ -334,7 +338,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
     }
     if (status == eMakeMeProxy) {
       auto* proxy = new AcDbProxyObject(classEntry.name, classEntry.dxfName, classEntry.appName,
-                                        static_cast<int>(classEntry.proxyFlags));
+                                        static_cast<int>(classEntry.proxyFlags), entry.format);
       stub->object = proxy;
       proxy->stub_ = stub;
       MemoryFiler filer(this, std::move(entry.data), kFileFiler);

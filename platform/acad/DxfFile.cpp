@@ -105,7 +105,7 @@ class DxfFileWriter {
   // One object: type, fields, extended data.
   ErrorStatus writeObject(const AcDbObject* object) {
     const detail::FiledClass filed = detail::filedClassOf(object);
-    if (!filed.known) return writeProxy(object, filed);
+    if (!filed.known && !detail::keepsDxfGroups(object)) return writeProxy(object, filed);
     out_.writeString(0, detail::dxfTypeOf(object));
     ErrorStatus status = object->dxfOutFields(&out_);
     if (status == eOk) writeXData(*object);
@@ -484,6 +484,9 @@ struct DxfRecord {
   uint64_t handle = 0;
   AcRxClass* rxClass = nullptr;
   bool table = false;  // a table's head
+  // The CLASSES entry of an object of a class the program does not know.
+  const detail::DxfClassEntry* unknownClass = nullptr;
+  bool dwgProxy = false;  // an ACAD_PROXY_OBJECT of DWG data of a class CLASSES names
 };
 
 std::wstring textOf(const DxfRawGroup& group) { return detail::dxfText(group.value); }
@@ -497,6 +500,29 @@ std::multimap<std::wstring, AcRxClass*> classesByDxfName() {
       classes.emplace(rxClass->dxfName(), rxClass);
   });
   return classes;
+}
+
+// A CLASS record's groups as a class.
+detail::DxfClassEntry dxfClassEntry(const DxfRawGroup* begin, const DxfRawGroup* end) {
+  detail::DxfClassEntry entry;
+  for (const DxfRawGroup* c = begin; c < end; ++c) {
+    if (c->code == 1) entry.dxfName = textOf(*c);
+    if (c->code == 2) entry.name = textOf(*c);
+    if (c->code == 3) entry.appName = textOf(*c);
+    if (c->code == 90) entry.proxyFlags = std::atoi(std::string(c->value).c_str());
+    if (c->code == 281) entry.entity = std::atoi(std::string(c->value).c_str()) != 0;
+  }
+  return entry;
+}
+
+// The class CLASSES names for an object type the program has no class of: the
+// host keeps such objects as proxies. Entities of such classes are left out.
+const detail::DxfClassEntry* unknownObjectClass(const std::wstring& type,
+                                                const std::vector<detail::DxfClassEntry>& classes) {
+  if (isBuiltInType(type)) return nullptr;
+  for (const detail::DxfClassEntry& entry : classes)
+    if (entry.dxfName == type && !entry.name.empty()) return entry.entity ? nullptr : &entry;
+  return nullptr;
 }
 
 }  // namespace
@@ -519,6 +545,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
 
   // Sections and their records.
   std::map<std::wstring, std::wstring> customClasses;  // DXF name -> class name
+  std::vector<detail::DxfClassEntry> classEntries;     // in the order of CLASSES
   std::vector<DxfRecord> records;
   std::vector<std::pair<std::wstring, const DxfRawGroup*>> header;  // variable, its first value
   std::vector<DxfRecord> blockBegins;
@@ -564,6 +591,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
           if (c->code == 2) className = textOf(*c);
         }
         if (!dxfName.empty() && !className.empty()) customClasses.emplace(dxfName, className);
+        classEntries.push_back(dxfClassEntry(record.begin, record.end));
         continue;
       }
       if (section != L"TABLES" && section != L"BLOCKS" && section != L"ENTITIES" && section != L"OBJECTS") continue;
@@ -620,7 +648,14 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
         if (!record.rxClass && first != last && std::next(first) == last) record.rxClass = first->second;
       }
     }
-    if (!record.rxClass || !record.rxClass->isDerivedFrom(AcDbObject::desc())) continue;
+    if (!record.rxClass) record.unknownClass = unknownObjectClass(record.type, classEntries);
+    if (record.type == L"ACAD_PROXY_OBJECT") {
+      detail::DxfClassEntry proxied;
+      std::vector<uint8_t> image;
+      record.dwgProxy = detail::dwgImageOfDxfProxy(nullptr, record.begin, record.end, classEntries, proxied, image);
+      if (!record.dwgProxy) continue;
+    }
+    if (!record.unknownClass && (!record.rxClass || !record.rxClass->isDerivedFrom(AcDbObject::desc()))) continue;
     const DxfRawGroup* handleGroup =
         std::find_if(record.begin, record.end, [](const DxfRawGroup& x) { return x.code == 5 || x.code == 105; });
     if (handleGroup == record.end) return damaged(L"line " + std::to_wstring(record.begin[-1].line) + L": " +
@@ -633,17 +668,70 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     read.push_back(record);
   }
 
-  // Every handle is known: read the objects.
+  // Every handle is known: read the objects. An object of a class the program
+  // knows is read from its groups, and becomes a proxy of them when its class
+  // answers eMakeMeProxy (a newer version); one of a class it does not know is
+  // a proxy of its groups; an ACAD_PROXY_OBJECT is the object of its class when
+  // the program knows the class and reads the data, else a proxy of the data.
+  auto place = [](detail::IdStub* stub, AcDbObject* object) {
+    stub->object = object;
+    object->stub_ = stub;
+  };
+  auto unplace = [](detail::IdStub* stub, AcDbObject*& object) {
+    stub->object = nullptr;
+    object->stub_ = nullptr;
+    delete object;
+    object = nullptr;
+  };
+  auto noteProxy = [this](const detail::DxfClassEntry& entry) {
+    if (!(entry.proxyFlags & kDisableProxyWarning) &&
+        std::find(proxyWarnings_.begin(), proxyWarnings_.end(), entry.name) == proxyWarnings_.end())
+      proxyWarnings_.push_back(entry.name);
+  };
+  auto readRecord = [&](detail::IdStub* stub, const DxfRecord& record, AcDbObject*& object) {
+    ErrorStatus status = eMakeMeProxy;
+    detail::DxfClassEntry entry;
+    if (record.dwgProxy) {
+      std::vector<uint8_t> image;
+      detail::dwgImageOfDxfProxy(this, record.begin, record.end, classEntries, entry, image);
+      AcRxClass* rxClass = acrxFindClass(entry.name.c_str());
+      if (rxClass && rxClass->isDerivedFrom(AcDbObject::desc()) && (object = AcDbObject::cast(rxClass->create()))) {
+        place(stub, object);
+        MemoryFiler in(this, image, kFileFiler);
+        if ((status = object->dwgInFields(&in)) != eMakeMeProxy) return status;
+        unplace(stub, object);
+      }
+      object = new AcDbProxyObject(entry.name, entry.dxfName, entry.appName, entry.proxyFlags);
+      place(stub, object);
+      MemoryFiler in(this, std::move(image), kFileFiler);
+      noteProxy(entry);
+      return object->dwgInFields(&in);
+    }
+    if (record.unknownClass) {
+      entry = *record.unknownClass;
+    } else {
+      if (!(object = AcDbObject::cast(record.rxClass->create()))) return eOk;
+      place(stub, object);
+      DxfObjectReader filer(this, record.begin, record.end);
+      if ((status = object->dxfInFields(&filer)) != eMakeMeProxy) return status;
+      unplace(stub, object);
+      entry = {record.rxClass->dxfName(), record.rxClass->name(), record.rxClass->appName(),
+               record.rxClass->proxyFlags(), false};
+    }
+    object = new AcDbProxyObject(entry.name, entry.dxfName, entry.appName, entry.proxyFlags,
+                                 AcDbProxyObject::kDxfFormat);
+    place(stub, object);
+    DxfObjectReader filer(this, record.begin, record.end);
+    noteProxy(entry);
+    return object->dxfInFields(&filer);
+  };
   AcDbObjectId blockTable, layerTable, linetypeTable, regAppTable, styleTable, namedObjects, ucsTable;
   std::vector<AcDbObject*> objects;
   for (const DxfRecord& record : read) {
     detail::IdStub* stub = stubs_[record.handle];
-    AcDbObject* object = AcDbObject::cast(record.rxClass->create());
+    AcDbObject* object = nullptr;
+    const ErrorStatus status = readRecord(stub, record, object);
     if (!object) return damaged(L"objects of class " + record.rxClass->name() + L" cannot be made");
-    stub->object = object;
-    object->stub_ = stub;
-    DxfObjectReader filer(this, record.begin, record.end);
-    const ErrorStatus status = object->dxfInFields(&filer);
     if (status != eOk)
       return damaged(L"line " + std::to_wstring(record.begin[-1].line) + L": " + record.type + L" " +
                      AcDbHandle(record.handle).getIntoAsciiBuffer() + L" (" + acadErrorStatusText(status) + L")");

@@ -73,6 +73,11 @@ ErrorStatus DxfTextWriter::writeInt32(int groupCode, int32_t value) {
   return status_;
 }
 
+ErrorStatus DxfTextWriter::writeUInt32(int groupCode, uint32_t value) {
+  writeInt64(groupCode, value);
+  return status_;
+}
+
 // The shortest text that reads back as the same double, with a decimal point
 // for readers that tell reals by it.
 ErrorStatus DxfTextWriter::writeDouble(int groupCode, double value) {

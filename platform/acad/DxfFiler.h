@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/acad/DbDxfFiler.h"
@@ -40,6 +41,7 @@ class DxfTextWriter : public AcDbDxfFiler {
   ErrorStatus writeString(int code, const std::wstring& text) override;
   ErrorStatus writeInt16(int code, int16_t value) override;
   ErrorStatus writeInt32(int code, int32_t value) override;
+  ErrorStatus writeUInt32(int code, uint32_t value) override;
   ErrorStatus writeDouble(int code, double value) override;
   ErrorStatus writePoint3d(int code, const AcGePoint3d& point) override;
   ErrorStatus writePoint2d(int code, const AcGePoint2d& point) override;
@@ -104,6 +106,7 @@ class DxfObjectReader : public AcDbDxfFiler {
   ErrorStatus writeString(int, const std::wstring&) override { return eNotApplicable; }
   ErrorStatus writeInt16(int, int16_t) override { return eNotApplicable; }
   ErrorStatus writeInt32(int, int32_t) override { return eNotApplicable; }
+  ErrorStatus writeUInt32(int, uint32_t) override { return eNotApplicable; }
   ErrorStatus writeDouble(int, double) override { return eNotApplicable; }
   ErrorStatus writePoint3d(int, const AcGePoint3d&) override { return eNotApplicable; }
   ErrorStatus writePoint2d(int, const AcGePoint2d&) override { return eNotApplicable; }
@@ -121,6 +124,8 @@ class DxfObjectReader : public AcDbDxfFiler {
   // the parts of the file that are no class's fields (extended data, tables).
   ErrorStatus readAny(DxfGroup& group);
   void rewind() { at_ = begin_; }
+  // The groups from the place reached on, as they stand in the text.
+  std::pair<const DxfRawGroup*, const DxfRawGroup*> unread() const { return {at_, end_}; }
 
  private:
   ErrorStatus convert(DxfGroup& group);

@@ -38,6 +38,10 @@ class ResbufDxfWriter : public AcDbDxfFiler {
     add(code)->resval.rlong = value;
     return eOk;
   }
+  ErrorStatus writeUInt32(int code, uint32_t value) override {
+    add(code)->resval.rlong = static_cast<int32_t>(value);
+    return eOk;
+  }
   ErrorStatus writeDouble(int code, double value) override {
     add(code)->resval.rreal = value;
     return eOk;

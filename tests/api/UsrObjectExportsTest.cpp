@@ -91,17 +91,59 @@ TEST_F(UsrObjectExports, ValuesOfEveryTypeReadBackWithTheirCount) {
     EXPECT_TRUE(write(model, object, name.c_str(), c.written.data(), c.count)) << c.type;
     EXPECT_EQ(read(model, object, name.c_str()), c.expected) << c.type;
   }
-  // The same again after the drawing was saved and opened.
-  ModelHandle reopened = reopen("Values.dwg");
-  TUsrClassHandle again = UsrClassGet(reopened, "Typen");
-  TObjectHandle first = UsrObjectNext(reopened, again, nullptr);
-  for (const Case& c : cases) {
-    if (c.type == 12 || c.type == 14) {
-      EXPECT_EQ(read(reopened, first, ("T" + std::to_string(c.type)).c_str()).count, c.expected.count);
-      continue;  // the ids are the reopened drawing's
+  // The same again after the drawing was saved and opened, as a drawing file
+  // and as DXF.
+  for (const char* file : {"Values.dwg", "Values.dxf"}) {
+    SCOPED_TRACE(file);
+    ModelHandle reopened = reopen(file);
+    TUsrClassHandle again = UsrClassGet(reopened, "Typen");
+    TObjectHandle first = UsrObjectNext(reopened, again, nullptr);
+    for (const Case& c : cases) {
+      if (c.type == 12 || c.type == 14) {
+        EXPECT_EQ(read(reopened, first, ("T" + std::to_string(c.type)).c_str()).count, c.expected.count);
+        continue;  // the ids are the reopened drawing's
+      }
+      EXPECT_EQ(read(reopened, first, ("T" + std::to_string(c.type)).c_str()), c.expected) << c.type << " reopened";
     }
-    EXPECT_EQ(read(reopened, first, ("T" + std::to_string(c.type)).c_str()), c.expected) << c.type << " reopened";
   }
+}
+
+// A class of many objects saved as DXF and opened again has every object with
+// its values, found through the index of its indexed attribute.
+TEST_F(UsrObjectExports, AClassOfManyObjectsComesBackFromDxf) {
+  const TCADUsrAttrDesc structure[] = {attrDesc("Name", 11, true), attrDesc("Tiefe", 8, true)};
+  TUsrClassHandle usrClass = UsrClassCreate(model, "Schacht", structure, 2);
+  constexpr int kObjects = 1000;
+  for (int i = 0; i < kObjects; ++i) {
+    TObjectHandle object = UsrObjectCreate(model, usrClass);
+    const std::string name = "S" + std::to_string(i);
+    const double depth = 0.5 * i;
+    ASSERT_TRUE(write(model, object, "Name", name.c_str(), static_cast<int>(name.size()) + 1));
+    ASSERT_TRUE(write(model, object, "Tiefe", &depth, 1));
+  }
+  ModelHandle reopened = reopen("Schacht.dxf");
+  TUsrClassHandle again = UsrClassGet(reopened, "Schacht");
+  ASSERT_NE(again, nullptr);
+  const std::vector<TObjectHandle> objects = objectsOf(reopened, again);
+  ASSERT_EQ(objects.size(), static_cast<size_t>(kObjects));
+  std::set<std::string> names;
+  for (TObjectHandle object : objects) {
+    const ReadValue name = read(reopened, object, "Name");
+    const std::string text(name.bytes.begin(), std::find(name.bytes.begin(), name.bytes.end(), 0));
+    ReadValue depth = read(reopened, object, "Tiefe");
+    ASSERT_EQ(depth.count, 1);
+    double value = 0;
+    std::memcpy(&value, depth.bytes.data(), sizeof value);
+    EXPECT_EQ(value, 0.5 * std::stoi(text.substr(1))) << text;
+    names.insert(text);
+  }
+  EXPECT_EQ(names.size(), static_cast<size_t>(kObjects));
+  TObjectHandle found = nullptr;
+  ASSERT_TRUE(UsrObjectIndexFindStrValue(reopened, again, "Name", "S417", &found));
+  const ReadValue depth = read(reopened, found, "Tiefe");
+  double value = 0;
+  std::memcpy(&value, depth.bytes.data(), sizeof value);
+  EXPECT_EQ(value, 0.5 * 417);
 }
 
 TEST_F(UsrObjectExports, MissingAttributesAndErasedReferences) {

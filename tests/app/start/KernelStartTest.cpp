@@ -12,6 +12,8 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbFiler.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
@@ -342,6 +344,70 @@ TEST_F(KernelStart, TheFirstStartStampsItsTimeAndEveryUnloadItsChange) {
   ASSERT_TRUE(linker.unloadModule(kKernel));
   EXPECT_EQ(kernelSetting(L"AppInit"), L"the first start");
   EXPECT_FALSE(kernelSetting(L"AppChange").empty());
+}
+
+// The entries of the kernel's named-object dictionaries: whether each is a
+// proxy, and what it files.
+std::vector<std::pair<bool, std::vector<uint8_t>>> kernelRecords(AcDbDatabase* database) {
+  std::vector<std::pair<bool, std::vector<uint8_t>>> records;
+  AcDbDictionary* named = nullptr;
+  if (acdbOpenObject(named, database->namedObjectsDictionaryId(), kForRead) != eOk) return records;
+  for (const wchar_t* key : {L"qorModuls", L"qorClasses", L"qorVars", L"qorDbData", L"qorProjSetVars"}) {
+    AcDbDictionary* dictionary = nullptr;
+    AcDbObjectId id;
+    if (named->getAt(key, id) != eOk || acdbOpenObject(dictionary, id, kForRead) != eOk) continue;
+    for (auto it = dictionary->newIterator(); !it->done(); it->next()) {
+      AcDbObject* record = nullptr;
+      if (it->getObject(record, kForRead) != eOk) continue;
+      MemoryFiler filer(database, kFileFiler);
+      record->dwgOutFields(&filer);
+      records.emplace_back(record->isAProxy(), filer.takeBytes());
+      record->close();
+    }
+    dictionary->close();
+  }
+  named->close();
+  return records;
+}
+
+// A drawing opened before the object module was loaded holds the kernel's
+// records as proxies: the start says so once and leaves them as they are,
+// reading none of them as its class. Opened again, the records are there.
+TEST_F(KernelStart, ADrawingOpenedBeforeTheObjectModuleIsToldToBeOpenedAgain) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  AcApDocManager* documents = acDocManagerPtr();
+  qortest::TempFolder folder;
+  const std::wstring path = wide(folder.file("Bestand.qdwg"));
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  AcApDocument* made = documents->newDocument();
+  ASSERT_EQ(documents->saveDocument(made, path.c_str()), eOk) << win::Utf8FromWide(documents->lastError());
+  ASSERT_EQ(documents->closeDocument(made), eOk);
+  ASSERT_TRUE(linker.unloadModule(kKernel));
+  ASSERT_TRUE(linker.unloadModule(kObjectModule));
+
+  AcApDocument* opened = documents->openDocument(path.c_str());
+  ASSERT_NE(opened, nullptr) << win::Utf8FromWide(documents->lastError());
+  const auto before = kernelRecords(opened->database());
+  ASSERT_FALSE(before.empty());
+  for (const auto& [proxy, image] : before) EXPECT_TRUE(proxy);
+  CommandLine::instance().clearTranscript();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  const std::wstring printed = CommandLine::instance().transcript();
+  EXPECT_EQ(printed.find(L"type mismatch"), std::wstring::npos) << win::Utf8FromWide(printed);
+  const std::wstring told = L"Die Zeichnung " + path + L" wurde vor dem Laden des Objektmoduls geöffnet; bitte neu öffnen";
+  const size_t at = printed.find(told);
+  EXPECT_NE(at, std::wstring::npos) << win::Utf8FromWide(printed);
+  EXPECT_EQ(printed.find(told, at + 1), std::wstring::npos) << "once: " << win::Utf8FromWide(printed);
+  EXPECT_EQ(kernelRecords(opened->database()), before);
+
+  ASSERT_EQ(documents->closeDocument(opened), eOk);
+  CommandLine::instance().clearTranscript();
+  AcApDocument* again = documents->openDocument(path.c_str());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(CommandLine::instance().transcript().find(L"Objektmodul"), std::wstring::npos);
+  const auto records = kernelRecords(again->database());
+  ASSERT_GE(records.size(), before.size());
+  for (const auto& [proxy, image] : records) EXPECT_FALSE(proxy);
 }
 
 // A kernel whose folder has no object module beside it, in a tree of its own.

@@ -261,8 +261,9 @@ ACAD_DEFINE_MEMBERS(UnregisteredRecord, L"UnregisteredRecord")
 // The record and its proxy (the record's drawing read back without the class)
 // are written as the host writes proxies: an ACAD_PROXY_OBJECT under the
 // record's key, the number of its class, marked as not loaded, and the
-// record's filed data; ezdxf audits both clean and reads the same from both,
-// and the reader passes over the proxy.
+// record's filed data; ezdxf audits both clean and reads the same from both.
+// The reader keeps the record as a proxy of that data, which it writes again
+// as it read it.
 TEST(DxfFile, ObjectsOfClassesNotRegisteredAreWrittenAsProxies) {
   ASSERT_EQ(acrxFindClass(L"UnregisteredRecord"), nullptr);
   AcDbDatabase db;
@@ -299,7 +300,10 @@ TEST(DxfFile, ObjectsOfClassesNotRegisteredAreWrittenAsProxies) {
     ASSERT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_EQ(result.output, expected);
     AcDbDatabase read(false);
-    EXPECT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
+    ASSERT_EQ(read.dxfIn(fromUtf8(path).c_str()), eOk) << toUtf8(read.lastError());
+    const std::string again = folder.file(std::string(c.what) + " again.dxf");
+    ASSERT_EQ(read.dxfOut(fromUtf8(again).c_str()), eOk) << toUtf8(read.lastError());
+    EXPECT_EQ(audit(again, script).output, expected);
   }
 }
 
