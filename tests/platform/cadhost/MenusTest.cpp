@@ -98,7 +98,7 @@ TEST_F(Menus, GroupsFromPackedAndXmlFilesStayLoadedIntoTheNextRun) {
   EXPECT_EQ(first.output,
             "\nmenugroup QORHOST: Kanal&planung, Hilfe"
             "\nmenugroup qorMod03: Kanal&planung, Hilfe"
-            "\nmenugroup: not loaded (E_FAIL)"
+            "\nmenugroup: not loaded (E_FAIL: menu group qorMod03 is loaded already)"
             "\nmenucmd RTNORM\nmenucmd RTNORM\nmenucmd RTERROR\nmenucmd RTERROR"
             "\nmenubar 1 qorMod03.Kanal&planung\nmenubar 2 QORHOST.Hilfe\n")
       << "the name inside the packed file, its XML's pop-ups, a group once";
