@@ -13,6 +13,13 @@ CommandLine& CommandLine::instance() {
 void CommandLine::print(std::wstring_view text) {
   win::Journal::note(L"print " + std::wstring(text));
   transcript_.append(text);
+  // Cut back to the window once it holds twice as much: each character
+  // moves once on average.
+  if (transcript_.size() > 2 * kTranscriptWindow) {
+    const size_t leaving = transcript_.size() - kTranscriptWindow;
+    transcript_.erase(0, leaving);
+    transcriptStart_ += leaving;
+  }
   if (sink_) sink_(text);
 }
 

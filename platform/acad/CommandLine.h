@@ -20,13 +20,22 @@ class CommandLine {
   // Where printed text goes besides the transcript (cadhost: standard output).
   void setSink(Sink sink) { sink_ = std::move(sink); }
 
-  // Everything printed since the last clear, for tests.
+  // What was printed since the last clear, for tests and cadhost's expect:
+  // the newest kTranscriptWindow characters at least, so that a long run
+  // keeps its memory flat; transcriptStart() tells how many characters
+  // printed since the clear have left its front.
+  static constexpr size_t kTranscriptWindow = size_t{1} << 20;
   const std::wstring& transcript() const { return transcript_; }
-  void clearTranscript() { transcript_.clear(); }
+  size_t transcriptStart() const { return transcriptStart_; }
+  void clearTranscript() {
+    transcript_.clear();
+    transcriptStart_ = 0;
+  }
 
  private:
   CommandLine() = default;
   std::wstring transcript_;
+  size_t transcriptStart_ = 0;
   Sink sink_;
 };
 

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cwchar>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,11 +26,7 @@ constexpr const char* kUsage =
     " | structure <network> <name> <x,y,z> <rim> <sump> | triangles <surface> <x> <y>"
     " | fail <member> [<hresult>] | null <member>";
 
-bool number(const std::string& text, double& value) {
-  std::istringstream in(text);
-  in.imbue(std::locale::classic());
-  return static_cast<bool>(in >> value) && in.peek() == std::char_traits<char>::eof();
-}
+bool number(const std::string& text, double& value) { return ScriptRunner::number(text, value); }
 
 // "x,y" or "x,y,z".
 bool coordinates(const std::string& text, acad::AcGePoint3d& point) {

@@ -129,11 +129,7 @@ void addDocumentCommands(ScriptRunner& runner) {
   runner.addDirective("cursor", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     double xyz[3] = {0, 0, 0};
     bool numbers = args.size() == 3 || args.size() == 4;
-    for (size_t i = 1; numbers && i < args.size(); ++i) {
-      char* end = nullptr;
-      xyz[i - 1] = std::strtod(args[i].c_str(), &end);
-      numbers = !args[i].empty() && *end == '\0';
-    }
+    for (size_t i = 1; numbers && i < args.size(); ++i) numbers = ScriptRunner::number(args[i], xyz[i - 1]);
     if (!numbers) {
       runner.error("usage: cursor <x> <y> [<z>]");
       return false;

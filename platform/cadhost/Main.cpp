@@ -3,14 +3,17 @@
 //   cadhost [script]     runs the script, or standard input without one
 //
 // What the command line receives goes to standard output. The exit code is not
-// zero when a script line fails. At the end the open documents are closed and the
-// modules still loaded are unloaded, the last loaded first, as the host does when
-// it quits. The host's registry value "AcadLocation" names QOR_TREE when the
+// zero when a script line fails or the script cannot be read. At the end the
+// open documents are closed and the modules still loaded are unloaded, the last
+// loaded first, as the host does when it quits. The host's registry value "AcadLocation" names QOR_TREE when the
 // store lacks it, and the installation's "qorInstallPath" its folder C3D, as
 // the setups of the host and of the installation leave them. The user's local
 // customisation root (LOCALROOTPREFIX) is the folder "local" beside the
 // registry store, made when missing, as the host's own always exists.
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -103,6 +106,12 @@ int main(int argc, char** argv) {
     result = runner.run(script, argv[1]);
   } else {
     result = runner.run(std::cin, "<stdin>");
+    // Standard input reads through C's stream, which ends at a read error
+    // (a folder, say) as at the end: the error has to be asked for.
+    if (result == 0 && std::ferror(stdin)) {
+      std::cerr << "cadhost: <stdin>: cannot read the script (" << std::strerror(errno) << ")" << std::endl;
+      result = 1;
+    }
   }
   // The host quits: documents close first, then the modules unload.
   acad::AcApDocManager::instance().closeAll();

@@ -84,7 +84,8 @@ bool loadMenuGroup(const std::wstring& file) {
   const com::HRESULT loaded = groups->Load(name, partial, &group);
   com::SysFreeString(name);
   if (com::FAILED(loaded)) {
-    print(L"menugroup: not loaded (" + resultName(loaded) + L")");
+    const std::wstring& failure = com::HostApplication::instance().menuLoadFailure();
+    print(L"menugroup: not loaded (" + resultName(loaded) + (failure.empty() ? L"" : L": " + failure) + L")");
     return true;
   }
   const auto& all = com::HostApplication::instance().menuGroups();

@@ -1,5 +1,9 @@
 #include "platform/cadhost/ScriptRunner.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -69,20 +73,37 @@ ScriptRunner::ScriptRunner() {
   // expect <text>: the command line received the text since the last expect.
   addDirective("expect", [](ScriptRunner& runner, const Arguments& args) {
     const std::string wanted = joined(args, 1);
+    if (wanted.empty()) {
+      runner.error("usage: expect <text>");
+      return false;
+    }
     const std::wstring text = acad::fromUtf8(wanted);
-    const std::wstring& transcript = acad::CommandLine::instance().transcript();
-    const size_t at = transcript.find(text, runner.expectFrom_);
+    const acad::CommandLine& commandLine = acad::CommandLine::instance();
+    // Positions count from the transcript's first character ever, in
+    // characters as the transcript counts; what left its window is passed.
+    const size_t start = commandLine.transcriptStart();
+    const size_t at = commandLine.transcript().find(text, std::max(runner.expectFrom_, start) - start);
     if (at == std::wstring::npos) {
       runner.error("expected on the command line: " + wanted);
       return false;
     }
-    runner.expectFrom_ = at + text.size();  // in characters, as the transcript counts
+    runner.expectFrom_ = start + at + text.size();
     return true;
   });
   fallback_ = [](ScriptRunner& runner, const Arguments& args) {
     runner.error("unknown command " + args[0]);
     return false;
   };
+}
+
+bool ScriptRunner::number(const std::string& text, double& value) {
+  const char* first = text.data() + (text.size() > 1 && text[0] == '+' && text[1] != '-' ? 1 : 0);
+  const char* last = text.data() + text.size();
+  double read = 0;
+  const auto [end, error] = std::from_chars(first, last, read);
+  if (error != std::errc() || end != last || !std::isfinite(read)) return false;
+  value = read;
+  return true;
 }
 
 void ScriptRunner::addDirective(const std::string& name, Handler handler) { directives_[name] = std::move(handler); }
@@ -149,11 +170,26 @@ int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
   sourceName_ = sourceName;
   lineNumber_ = 0;
   std::string line;
-  while (std::getline(input, line)) {
+  std::streambuf& in = *input.rdbuf();
+  for (;;) {
+    line.clear();
+    int c = 0;
+    try {
+      while ((c = in.sbumpc()) != EOF && c != '\n' && line.size() <= kMaxLineBytes)
+        line.push_back(static_cast<char>(c));
+    } catch (const std::exception& exception) {
+      ++lineNumber_;
+      error(std::string("cannot read the script (") + exception.what() + ")");
+      return 1;
+    }
+    if (c == EOF && line.empty()) return 0;
     ++lineNumber_;
+    if (line.size() > kMaxLineBytes) {
+      error("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
+      return 1;
+    }
     if (!runLine(line)) return 1;
   }
-  return 0;
 }
 
 }  // namespace cadhost

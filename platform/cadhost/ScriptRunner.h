@@ -28,7 +28,11 @@ class ScriptRunner {
   // What runs after every line that succeeded (the host's queued commands).
   void setAfterLine(std::function<void()> afterLine) { afterLine_ = std::move(afterLine); }
 
-  // Runs the script to its end or its first failing line; answers the exit code.
+  // Runs the script to its end or its first failing line; answers the exit
+  // code. A line longer than kMaxLineBytes, or a script that cannot be read
+  // on, fails as a line does: a device or a file without line ends must not
+  // take the memory.
+  static constexpr size_t kMaxLineBytes = size_t{1} << 20;
   int run(std::istream& input, const std::string& sourceName);
   bool runLine(const std::string& line);
 
@@ -38,6 +42,10 @@ class ScriptRunner {
 
   // The line's arguments; false when a quote is left open.
   static bool split(const std::string& line, Arguments& args);
+  // The argument as a finite number (C notation, a leading "+" allowed);
+  // false for anything else, "nan", "inf" and what lies beyond a double's
+  // range included.
+  static bool number(const std::string& text, double& value);
 
  private:
   // UTF-8 text cut after kMaxEchoedCharacters characters, marked by "...".
@@ -49,7 +57,7 @@ class ScriptRunner {
   std::function<void()> afterLine_;
   std::string sourceName_;
   int lineNumber_ = 0;
-  size_t expectFrom_ = 0;  // transcript position already matched by "expect"
+  size_t expectFrom_ = 0;  // transcript position already matched by "expect" (CommandLine::transcriptStart)
 };
 
 }  // namespace cadhost

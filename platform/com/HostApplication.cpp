@@ -38,11 +38,11 @@ LONG positionOf(const VARIANT& index) {
   }
 }
 
-// Reads the group of a menu file (MenuFiles.h); false when the file cannot
-// be read.
-bool readMenuFile(const std::wstring& fileName, HostApplication::MenuGroup& group) {
+// Reads the group of a menu file (MenuFiles.h); false with the reason when
+// the file cannot be read.
+bool readMenuFile(const std::wstring& fileName, HostApplication::MenuGroup& group, std::wstring& reason) {
   detail::MenuFileContents contents;
-  if (!detail::readMenuFile(fileName, contents)) return false;
+  if (!detail::readMenuFile(fileName, contents, reason)) return false;
   group.fileName = fileName;
   group.name = contents.groupName;
   group.menus.clear();
@@ -64,6 +64,7 @@ class MenuAccess {
   }
   static std::vector<HostApplication::MenuGroup>& groups() { return host().groups_; }
   static std::vector<std::wstring>& menuBar() { return host().menuBar_; }
+  static std::wstring& loadFailure() { return host().loadFailure_; }
   static void note(const std::wstring& entry) {
     host().journal_.push_back(entry);
     win::Journal::note(L"menu " + entry);
@@ -207,8 +208,13 @@ class MenuGroupsObject : public Object<IAcadMenuGroups> {
     const bool base = baseMenu.vt == VT_BOOL && baseMenu.boolVal != VARIANT_FALSE;
     HostApplication::MenuGroup loaded;
     const std::wstring fileName = fromBstr(menuFileName);
-    if (fileName.empty() || !readMenuFile(fileName, loaded)) return E_FAIL;
-    if (MenuAccess::group(loaded.name)) return E_FAIL;
+    std::wstring& failure = MenuAccess::loadFailure();
+    failure.clear();
+    if (fileName.empty())
+      failure = L"no menu file named";
+    else if (readMenuFile(fileName, loaded, failure) && MenuAccess::group(loaded.name))
+      failure = L"menu group " + loaded.name + L" is loaded already";
+    if (!failure.empty()) return E_FAIL;
     if (base)
       while (!MenuAccess::groups().empty()) MenuAccess::unload(MenuAccess::groups().front().name);
     loaded.partial = !base;
@@ -392,7 +398,8 @@ void HostApplication::restoreMenuGroups() {
   win::RegCloseKey(key);
   for (const std::wstring& file : files) {
     MenuGroup group;
-    if (!readMenuFile(file, group) || MenuAccess::group(group.name)) continue;
+    std::wstring failure;
+    if (!readMenuFile(file, group, failure) || MenuAccess::group(group.name)) continue;
     groups_.push_back(group);
   }
   for (const std::wstring& entry : bar) {
@@ -405,6 +412,7 @@ void HostApplication::restoreMenuGroups() {
 }
 
 void HostApplication::reset() {
+  loadFailure_.clear();
   preferences_ = Preferences{defaultTempPath(), L"/tmp/qor-local/Template/", L"/tmp/qor-local/Support", L"",
                              acNative, {}};
   groups_.clear();

@@ -149,6 +149,9 @@ class HostApplication {
   // What was done to the menus, in order: "load <file>", "unload <group>",
   // "insert <menu>".
   const std::vector<std::wstring>& menuJournal() const { return journal_; }
+  // Why the last Load of the menu-groups collection answered E_FAIL ("menu
+  // file <name> is empty"); empty after one that succeeded.
+  const std::wstring& menuLoadFailure() const { return loadFailure_; }
   // The group of each menu in the menu bar, in the bar's order.
   const std::vector<std::wstring>& menuBarGroups() const { return menuBarGroups_; }
   // Puts the group's pop-up menu (names without case) into the menu bar before
@@ -175,6 +178,7 @@ class HostApplication {
   std::vector<MenuGroup> groups_;
   std::vector<std::wstring> menuBar_, menuBarGroups_;
   std::vector<std::wstring> journal_;
+  std::wstring loadFailure_;
   IAcadApplication* application_ = nullptr;
 };
 

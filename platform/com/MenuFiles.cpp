@@ -1,9 +1,14 @@
 #include "platform/com/MenuFiles.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
 #include <sstream>
 
 #include "platform/win/CodePage.h"
@@ -13,9 +18,11 @@ namespace com::detail {
 
 namespace {
 
-// A packed file's XML beyond this is not read: the menu names stand at its
-// start, and a damaged size must not take the memory.
-constexpr zip_uint64_t kMaxXmlBytes = 64u << 20;
+// A menu file, and a packed file's XML, beyond this is not read: the menu
+// names stand at its start, and a damaged size or a device that never ends
+// must not take the memory.
+constexpr size_t kMaxMenuBytes = 64u << 20;
+constexpr const wchar_t* kMaxMenuText = L"64 MiB";
 
 std::wstring trimmed(std::wstring_view text) {
   const size_t first = text.find_first_not_of(L" \t\r\n");
@@ -155,45 +162,114 @@ void readMenuXml(std::string_view xml, MenuFileContents& contents) {
 
 namespace {
 
-// The customisation XML inside a zip; empty when there is none.
-std::string xmlInZip(const std::string& path) {
-  int error = 0;
-  zip_t* archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
-  if (!archive) return {};
+std::wstring systemText(int error) { return L"cannot be read (" + win::WideFromUtf8(std::strerror(error)) + L")"; }
+
+// The bytes of a regular file of at most kMaxMenuBytes; false with the reason
+// otherwise. Opened without waiting, so that a FIFO is refused instead of
+// blocking the host until someone writes to it.
+bool fileBytes(const std::string& path, std::string& bytes, std::wstring& reason) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = systemText(errno);
+    return false;
+  }
+  struct stat info {};
+  bool read = false;
+  if (::fstat(fd, &info) != 0) {
+    reason = systemText(errno);
+  } else if (S_ISDIR(info.st_mode)) {
+    reason = L"is a folder";
+  } else if (!S_ISREG(info.st_mode)) {
+    reason = L"is no regular file";
+  } else if (static_cast<unsigned long long>(info.st_size) > kMaxMenuBytes) {
+    reason = std::wstring(L"is larger than ") + kMaxMenuText;
+  } else {
+    // The file may grow while it is read: at most one byte beyond the limit
+    // tells that it did.
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t got = 0;
+    read = true;
+    while (got < bytes.size()) {
+      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        reason = systemText(errno);
+        read = false;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+      if (got == bytes.size() && bytes.size() <= kMaxMenuBytes)
+        bytes.resize(std::min(bytes.size() * 2, kMaxMenuBytes + 1));
+    }
+    bytes.resize(got);
+    if (read && got > kMaxMenuBytes) {
+      reason = std::wstring(L"is larger than ") + kMaxMenuText;
+      read = false;
+    }
+  }
+  ::close(fd);
+  return read;
+}
+
+// The customisation XML inside a zip held in memory; false with the reason
+// when the archive is damaged or holds none within the limit.
+bool xmlInZip(const std::string& bytes, std::string& xml, std::wstring& reason) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+  if (!archive) {
+    reason = L"is a damaged zip (" + win::WideFromUtf8(zip_error_strerror(&error)) + L")";
+    zip_error_fini(&error);
+    if (source) zip_source_free(source);
+    return false;
+  }
+  zip_error_fini(&error);
   zip_int64_t chosen = zip_name_locate(archive, "MenuGroup.cui", ZIP_FL_NOCASE | ZIP_FL_NODIR);
   const zip_int64_t entries = zip_get_num_entries(archive, 0);
   for (zip_int64_t i = 0; chosen < 0 && i < entries; ++i) {
     const std::string name = zip_get_name(archive, static_cast<zip_uint64_t>(i), 0) ?: "";
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".cui") == 0) chosen = i;
   }
-  std::string xml;
+  bool read = false;
   zip_stat_t info;
-  if (chosen >= 0 && zip_stat_index(archive, static_cast<zip_uint64_t>(chosen), 0, &info) == 0 &&
-      (info.valid & ZIP_STAT_SIZE) && info.size <= kMaxXmlBytes) {
-    if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(chosen), 0)) {
-      xml.resize(static_cast<size_t>(info.size));
-      const zip_int64_t got = zip_fread(file, xml.data(), info.size);
-      xml.resize(got > 0 ? static_cast<size_t>(got) : 0);
-      zip_fclose(file);
-    }
+  if (chosen < 0) {
+    reason = L"holds no customisation file";
+  } else if (zip_stat_index(archive, static_cast<zip_uint64_t>(chosen), 0, &info) != 0 ||
+             !(info.valid & ZIP_STAT_SIZE)) {
+    reason = L"is a damaged zip (" + win::WideFromUtf8(zip_strerror(archive)) + L")";
+  } else if (info.size > kMaxMenuBytes) {
+    reason = std::wstring(L"holds a customisation file larger than ") + kMaxMenuText;
+  } else if (zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(chosen), 0)) {
+    xml.resize(static_cast<size_t>(info.size));
+    const zip_int64_t got = zip_fread(file, xml.data(), info.size);
+    // One byte more must not come: the entry is as long as it says.
+    char beyond;
+    read = got == static_cast<zip_int64_t>(info.size) && zip_fread(file, &beyond, 1) == 0;
+    if (!read) reason = L"is a damaged zip (" + win::WideFromUtf8(zip_file_strerror(file)) + L")";
+    zip_fclose(file);
+  } else {
+    reason = L"is a damaged zip (" + win::WideFromUtf8(zip_strerror(archive)) + L")";
   }
   zip_discard(archive);
-  return xml;
+  return read;
 }
 
-}  // namespace
-
-bool readMenuFile(const std::wstring& fileName, MenuFileContents& contents) {
-  const std::string path = win::linuxPath(fileName);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return false;
-  std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  contents = {};
+bool readContents(const std::wstring& fileName, MenuFileContents& contents, std::wstring& reason) {
+  std::string bytes;
+  if (!fileBytes(win::linuxPath(fileName), bytes, reason)) return false;
   const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   const size_t first = bytes.find_first_not_of(" \t\r\n", start);
+  if (first == std::string::npos) {
+    reason = L"is empty";
+    return false;
+  }
   if (bytes.compare(0, 2, "PK") == 0) {
-    readMenuXml(xmlInZip(path), contents);
-  } else if (first != std::string::npos && bytes[first] == '<') {
+    std::string xml;
+    if (!xmlInZip(bytes, xml, reason)) return false;
+    readMenuXml(xml, contents);
+  } else if (bytes[first] == '<') {
     readMenuXml(std::string_view(bytes).substr(first), contents);
   } else {
     readMenuSource(bytes, contents);
@@ -204,6 +280,21 @@ bool readMenuFile(const std::wstring& fileName, MenuFileContents& contents) {
     contents.groupName = base.substr(0, base.find(L'.'));
   }
   return true;
+}
+
+}  // namespace
+
+bool readMenuFile(const std::wstring& fileName, MenuFileContents& contents, std::wstring& reason) {
+  contents = {};
+  reason.clear();
+  try {
+    if (readContents(fileName, contents, reason)) return true;
+  } catch (const std::exception& exception) {
+    reason = L"cannot be read (" + win::WideFromUtf8(exception.what()) + L")";
+  }
+  contents = {};
+  reason = L"menu file " + fileName + L" " + reason;
+  return false;
 }
 
 }  // namespace com::detail

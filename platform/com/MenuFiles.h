@@ -19,9 +19,12 @@ struct MenuFileContents {
 // itself (".cui": the MenuGroup element's Name, each PopMenu's first Name
 // below PopMenuRoot, each RibbonTabSource's Text); or the menu source in text form ("***MENUGROUP=", the
 // first bracketed label of each "***POP<n>" section). The group is named
-// after the file (up to its first ".") when the file names none, a zip that
-// cannot be read included. False when the file cannot be read at all.
-bool readMenuFile(const std::wstring& fileName, MenuFileContents& contents);
+// after the file (up to its first ".") when the file names none. Only a
+// regular file of at most 64 MiB is read (a FIFO is not waited on); false,
+// with contents empty and the reason ("menu file <name> is empty"), for one
+// that is none, is empty, cannot be read, or is a zip that is damaged or
+// holds no customisation XML within the limit. Nothing is thrown.
+bool readMenuFile(const std::wstring& fileName, MenuFileContents& contents, std::wstring& reason);
 
 // The XML form, for tests.
 void readMenuXml(std::string_view xml, MenuFileContents& contents);

@@ -50,8 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     try {
       const qorMemBuf wkb = NAS::SfaUtil::wktToWkb(geometry->toWkt());
+      // Empty buffers may hold no data at all, and memcmp takes no null pointer.
       if (directRefused || direct.GetSize() != wkb.GetSize() ||
-          std::memcmp(direct.GetData(), wkb.GetData(), wkb.GetSize()) != 0)
+          (wkb.GetSize() != 0 && std::memcmp(direct.GetData(), wkb.GetData(), wkb.GetSize()) != 0))
         std::abort();
       (void)NAS::SfaUtil::wkbToWkt(wkb);
       (void)NAS::ItemEnv(wkb).toString();

@@ -216,15 +216,18 @@ bool OV_Dgm::TrianglesOnPolygon(std::int64_t document, std::int64_t surfaceId, c
   if (PX.size() < 3 || PY.size() != PX.size() || PZ.size() != PX.size()) return false;
   return withSurface(L"OV_Dgm::TrianglesOnPolygon", document, surfaceId, [&](AeccDbSurfaceTin& surface) {
     const SurfaceData& s = surface.data();
-    const auto [minX, maxX] = std::minmax_element(PX.begin(), PX.end());
-    const auto [minY, maxY] = std::minmax_element(PY.begin(), PY.end());
+    // Plain values, not structured bindings: the lambda below captures them,
+    // which clang before 16 refuses for bindings.
+    const auto rangeX = std::minmax_element(PX.begin(), PX.end());
+    const auto rangeY = std::minmax_element(PY.begin(), PY.end());
+    const double minX = *rangeX.first, maxX = *rangeX.second, minY = *rangeY.first, maxY = *rangeY.second;
     // Each point is tested once, however many triangles share it.
     std::vector<signed char> inside(s.points.size(), -1);
     auto isInside = [&](std::int32_t corner) {
       signed char& known = inside[corner];
       if (known < 0) {
         const AcGePoint3d& p = s.points[corner];
-        known = p.x >= *minX && p.x <= *maxX && p.y >= *minY && p.y <= *maxY && insidePolygon(PX, PY, p.x, p.y);
+        known = p.x >= minX && p.x <= maxX && p.y >= minY && p.y <= maxY && insidePolygon(PX, PY, p.x, p.y);
       }
       return known == 1;
     };

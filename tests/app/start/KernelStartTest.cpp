@@ -119,8 +119,8 @@ int customInfoCount(AcDbDatabase* database) {
 // automation calls of the host's preferences and menus).
 std::string journalFrom(size_t first) {
   Entries entries;
-  const Entries& all = win::Journal::entries();
-  for (size_t i = first; i < all.size(); ++i) {
+  const Entries all = win::Journal::since(first);
+  for (size_t i = 0; i < all.size(); ++i) {
     if (all[i].rfind(L"print ", 0) == 0) continue;
     if (all[i] == L"COM uninitialised" && !entries.empty() && entries.back() == L"COM initialised") {
       entries.pop_back();
@@ -207,7 +207,7 @@ TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
   ASSERT_TRUE(linker.loadModule(kObjectModule)) << linker.lastError();
   const int comBefore = com::CoInitializeCount();
 
-  size_t mark = win::Journal::entries().size();
+  size_t mark = win::Journal::position();
   ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
   Entries commands;
   for (const wchar_t* name : kBuiltinCommands) commands.push_back(std::wstring(L"command qorCmd ") + name);
@@ -253,7 +253,7 @@ TEST_F(KernelStart, StartUpAndUnloadKeepTheirOrder) {
 
   // A module's slot command goes with its module's group.
   ASSERT_EQ(acedRegCmds()->addCommand(L"qorMod05Cmd", L"qorMod05Slot001", L"qorMod05Slot001", 0, [] {}), eOk);
-  mark = win::Journal::entries().size();
+  mark = win::Journal::position();
   ASSERT_TRUE(linker.unloadModule(kKernel)) << linker.lastError();
   Entries groups;
   for (const wchar_t* group : {L"qorCmd",     L"qorMod01Cmd", L"qorMod02Cmd", L"qorMod03Cmd", L"qorMod04Cmd",
@@ -289,7 +289,7 @@ TEST_F(KernelStart, MessagesWithoutWorkAnswerOk) {
   DynamicLinker& linker = DynamicLinker::instance();
   ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
   EXPECT_TRUE(linker.invokeSubroutine(kKernel, 7));
-  const size_t mark = win::Journal::entries().size();
+  const size_t mark = win::Journal::position();
   for (AppMsgCode message : {kNullMsg, kCfgMsg, kEndMsg, kQuitMsg, kSaveMsg, kDependencyMsg, kNoDependencyMsg,
                              kOleUnloadAppMsg, kPreQuitMsg, kInitDialogMsg, kEndDialogMsg})
     linker.broadcast(message, nullptr);
@@ -433,7 +433,7 @@ TEST_F(KernelWithoutObjectModule, RefusesToStartAndLeavesNothingBehind) {
   }
   AcApDocument* document = acDocManagerPtr()->newDocument();
   const int comBefore = com::CoInitializeCount();
-  const size_t mark = win::Journal::entries().size();
+  const size_t mark = win::Journal::position();
 
   EXPECT_FALSE(linker.loadModule(kernel));
   const std::wstring objectModule = canonical(tree.file("C3D")) + L"/qorObj_64.dbx";
@@ -465,15 +465,14 @@ class Loader : public KernelStart {
   }
   std::wstring run(const wchar_t* command) {
     CommandLine::instance().clearTranscript();
-    mark = win::Journal::entries().size();
+    mark = win::Journal::position();
     EXPECT_EQ(acedRegCmds()->runCommand(command), eOk);
     return CommandLine::instance().transcript();
   }
   // The module that the last command asked the linker for first.
   std::wstring asked() const {
-    const Entries& entries = win::Journal::entries();
-    for (size_t i = mark; i < entries.size(); ++i)
-      if (entries[i].rfind(L"load ", 0) == 0 || entries[i].rfind(L"unload ", 0) == 0) return entries[i];
+    for (const std::wstring& entry : win::Journal::since(mark))
+      if (entry.rfind(L"load ", 0) == 0 || entry.rfind(L"unload ", 0) == 0) return entry;
     return {};
   }
   size_t mark = 0;

@@ -1,6 +1,7 @@
 // cadhost as a program: loading and unloading modules from scripts.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -118,6 +119,42 @@ TEST(Cadhost, ScriptSyntax) {
     EXPECT_EQ(result.output, c.output);
     if (!c.errors.empty()) EXPECT_EQ(result.errors, c.errors);
   }
+}
+
+// A script that cannot be read, or a line without end, fails the run rather
+// than reading on or passing for empty; so do an expect without text and
+// numbers that are none.
+TEST(Cadhost, WhatIsNoScriptLineFails) {
+  const qortest::TempFolder folder;
+  const std::string tooLong(1 << 20, 'x');  // echo and a blank make it one byte too long
+  struct Case {
+    std::string command, input;
+    std::string errors;  // how standard error begins
+  };
+  const Case cases[] = {
+      {cadhost() + " /dev/zero", "", "cadhost: /dev/zero:1: line longer than 1048576 bytes\n"},
+      // in braces: runProgram's own input comes after
+      {"{ " + cadhost() + " < /dev/zero; }", "", "cadhost: <stdin>:1: line longer than 1048576 bytes\n"},
+      {cadhost(), "echo one\necho " + tooLong + "\n", "cadhost: <stdin>:2: line longer than 1048576 bytes\n"},
+      {cadhost() + " '" + folder.path() + "'", "", "cadhost: " + folder.path() + ":1: cannot read the script ("},
+      {"{ " + cadhost() + " < '" + folder.path() + "'; }", "",
+       "cadhost: <stdin>: cannot read the script (Is a directory)\n"},
+      {cadhost(), "echo found\nexpect\n", "cadhost: <stdin>:2: usage: expect <text>\n"},
+      {cadhost(), "echo found\nexpect \"\"\n", "cadhost: <stdin>:2: usage: expect <text>\n"},
+      {cadhost(), "new\ncursor nan inf\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
+      {cadhost(), "new\ncursor 1 -inf\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
+      {cadhost(), "new\ncursor 1 2 NaN\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
+      {cadhost(), "new\ncursor 1e999 2\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command.substr(c.command.rfind(CADHOST_PATH) + std::strlen(CADHOST_PATH)) + " " +
+                 c.input.substr(0, 40));
+    const auto result = runProgram(c.command, c.input);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.errors.substr(0, c.errors.size()), c.errors) << result.errors.substr(0, 300);
+  }
+  const auto numbers = runProgram(cadhost(), "new\ncursor +1.5 -2e3 0\necho done\n");
+  EXPECT_EQ(numbers.exitCode, 0) << numbers.errors;
 }
 
 // The main job: the operator's first road. The loader starts the kernel, which

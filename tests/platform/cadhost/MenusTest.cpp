@@ -3,6 +3,9 @@
 // menu bar, the ribbon and the property palette's view.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -98,7 +101,7 @@ TEST_F(Menus, GroupsFromPackedAndXmlFilesStayLoadedIntoTheNextRun) {
   EXPECT_EQ(first.output,
             "\nmenugroup QORHOST: Kanal&planung, Hilfe"
             "\nmenugroup qorMod03: Kanal&planung, Hilfe"
-            "\nmenugroup: not loaded (E_FAIL)"
+            "\nmenugroup: not loaded (E_FAIL: menu group qorMod03 is loaded already)"
             "\nmenucmd RTNORM\nmenucmd RTNORM\nmenucmd RTERROR\nmenucmd RTERROR"
             "\nmenubar 1 qorMod03.Kanal&planung\nmenubar 2 QORHOST.Hilfe\n")
       << "the name inside the packed file, its XML's pop-ups, a group once";
@@ -109,6 +112,33 @@ TEST_F(Menus, GroupsFromPackedAndXmlFilesStayLoadedIntoTheNextRun) {
       << "the store carried the groups and the bar into the next run";
   const auto third = runProgram(cadhost(), "menubar\n");
   EXPECT_EQ(third.output, "\nmenubar 1 qorMod03.Kanal&planung\n");
+}
+
+// A kept group's file that became a folder or a FIFO since: the next start
+// neither ends on an exception nor waits.
+TEST_F(Menus, AStartSkipsKeptGroupsWhoseFileCannotBeReadAnyMore) {
+  const struct {
+    const char* kind;
+    void (*replace)(const std::string& path);
+  } cases[] = {
+      {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+      {"fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const std::string cui = folder.file(std::string(c.kind) + ".cui");
+    std::ofstream(cui) << xml("QORKEPT");
+    const auto first = runProgram(cadhost(), "menugroup load \"" + cui + "\"\nmenucmd P1=+QORKEPT.Hilfe\n");
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    std::filesystem::remove(cui);
+    c.replace(cui);
+    // A guard, not a measure: the start must not wait on the FIFO.
+    const auto next = runProgram(
+        "QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' timeout 20 '" + CADHOST_PATH + "'", "menubar\n");
+    EXPECT_EQ(next.exitCode, 0) << next.errors;
+    EXPECT_EQ(next.output, "\nmenubar: empty\n");
+    std::filesystem::remove(cui);
+  }
 }
 
 TEST_F(Menus, RibbonElementsAndTheMenuBarAreListed) {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "platform/com/Automation.h"
 #include "platform/com/MenuFiles.h"
+#include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -183,16 +187,91 @@ TEST_F(Application, MenuGroupsLoadInsertTheirMenusAndUnload) {
                                        L"unload QORHOST", L"unload QOR01", L"load " + menuFile("acad.mnu", "ACAD")}));
 }
 
-TEST_F(Application, MenuFileWithoutSourceIsNamedAfterItsFile) {
-  const std::string packed = folder.file("qor27.cuix");
-  std::ofstream(packed) << "PK\x03\x04 packed";
-  ComPtr<IAcadMenuGroup> group = load(std::wstring(packed.begin(), packed.end()));
-  ASSERT_TRUE(group);
-  EXPECT_EQ(nameOf(group.get()), L"qor27");
-  BSTR missing = SysAllocString(L"/no/such/menu.cuix");
-  ComPtr<IAcadMenuGroup> none;
-  EXPECT_EQ(groups()->Load(missing, VARIANT{}, &none), E_FAIL);
-  SysFreeString(missing);
+// Zips made by Python's zipfile, each holding its entries; "cut" is a valid
+// zip cut in half, "flipped" one whose stored XML has a byte changed (its
+// checksum no longer fits), "bomb" 65 MiB of blanks deflated to a few kB.
+void writeZips(const qortest::TempFolder& folder) {
+  const std::string script =
+      "import sys, zipfile\n"
+      "d = sys.argv[1] + '/'\n"
+      "xml = b'<MenuGroup Name=\"QORZIP\"><PopMenuRoot><PopMenu><Name>Zip</Name></PopMenu></PopMenuRoot></MenuGroup>'\n"
+      "def make(name, entries, method=zipfile.ZIP_DEFLATED):\n"
+      "  with zipfile.ZipFile(d + name, 'w', method) as z:\n"
+      "    for entry, data in entries: z.writestr(entry, data)\n"
+      "make('good.cuix', [('MenuGroup.cui', xml)])\n"
+      "make('anonymous.cuix', [('Other.cui', b'<CustomizationSection/>')])\n"
+      "make('nocui.cuix', [('readme.txt', b'nothing')])\n"
+      "make('bomb.cuix', [('MenuGroup.cui', b' ' * (65 << 20))])\n"
+      "make('flipped.cuix', [('MenuGroup.cui', xml)], zipfile.ZIP_STORED)\n"
+      "b = bytearray(open(d + 'flipped.cuix', 'rb').read()); b[30 + 13 + 20] ^= 1\n"
+      "open(d + 'flipped.cuix', 'wb').write(b)\n"
+      "b = open(d + 'good.cuix', 'rb').read(); open(d + 'cut.cuix', 'wb').write(b[:len(b) // 2])\n";
+  const auto made = qortest::runProgram("/usr/bin/python3 - '" + folder.path() + "'", script);
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+}
+
+TEST_F(Application, MenuFilesAreReadByContent) {
+  writeZips(folder);
+  const std::string source = folder.file("qor27.cui");
+  std::ofstream(source) << "<CustomizationSection><PopMenuRoot/></CustomizationSection>";
+  struct Case {
+    const char* file;
+    const wchar_t* group;
+    std::vector<std::wstring> menus;
+  } cases[] = {
+      {"good.cuix", L"QORZIP", {L"Zip"}},
+      {"anonymous.cuix", L"anonymous", {}},  // a file that names no group is named after itself
+      {"qor27.cui", L"qor27", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = folder.file(c.file);
+    ComPtr<IAcadMenuGroup> group = load(std::wstring(path.begin(), path.end()));
+    ASSERT_TRUE(group);
+    EXPECT_EQ(nameOf(group.get()), c.group);
+    EXPECT_EQ(HostApplication::instance().menuGroups().back().menus.size(), c.menus.size());
+    EXPECT_EQ(HostApplication::instance().menuLoadFailure(), L"");
+  }
+}
+
+// What is no menu file fails the load with its reason, and the host neither
+// waits on it, nor reads it without end, nor lets an exception out.
+TEST_F(Application, WhatCannotBeReadIsAFailedLoadWithItsReason) {
+  writeZips(folder);
+  ASSERT_EQ(::mkfifo(folder.file("fifo.cuix").c_str(), 0600), 0);
+  std::ofstream(folder.file("empty.cuix"));
+  std::ofstream(folder.file("blank.cui")) << " \r\n\t\n";
+  std::filesystem::create_directory(folder.file("folder.cuix"));
+  // 65 MiB, sparse: beyond the limit before anything is read.
+  std::ofstream(folder.file("huge.cui"));
+  std::filesystem::resize_file(folder.file("huge.cui"), 65u << 20);
+  struct Case {
+    std::string file;
+    std::wstring reason;  // what the failure says after the file's name
+  } cases[] = {
+      {folder.file("fifo.cuix"), L"is no regular file"},
+      {"/dev/zero", L"is no regular file"},
+      {folder.file("folder.cuix"), L"is a folder"},
+      {folder.file("empty.cuix"), L"is empty"},
+      {folder.file("blank.cui"), L"is empty"},
+      {folder.file("huge.cui"), L"is larger than 64 MiB"},
+      {folder.file("missing.cuix"), L"cannot be read (No such file or directory)"},
+      {folder.file("cut.cuix"), L"is a damaged zip (Not a zip archive)"},
+      {folder.file("flipped.cuix"), L"is a damaged zip (CRC error)"},
+      {folder.file("nocui.cuix"), L"holds no customisation file"},
+      {folder.file("bomb.cuix"), L"holds a customisation file larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::wstring file(c.file.begin(), c.file.end());
+    BSTR name = toBstr(file);
+    ComPtr<IAcadMenuGroup> group;
+    EXPECT_EQ(groups()->Load(name, VARIANT{}, &group), E_FAIL);
+    SysFreeString(name);
+    EXPECT_FALSE(group);
+    EXPECT_EQ(HostApplication::instance().menuLoadFailure(), L"menu file " + file + L" " + c.reason);
+    EXPECT_TRUE(HostApplication::instance().menuGroups().empty()) << "never an empty group";
+  }
 }
 
 }  // namespace
