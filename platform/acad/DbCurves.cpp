@@ -261,7 +261,18 @@ double AcDbEllipse::angleAtParam(double param) const {
   return sameTurn(param, ratio_ * std::sin(param), std::cos(param));
 }
 
+// The end parameter brought into (start, start + 2pi], a turn at a time as the
+// parameters were set. Where that would take many turns, or where a turn is
+// lost in the parameters' spacing (1e20 from a damaged file, on which the
+// stepping never ends), the sweep is reduced modulo a turn instead.
 double AcDbEllipse::endParamAbove() const {
+  const double sweep = endParam_ - startParam_;
+  if (!std::isfinite(sweep)) return startParam_ + AcGe::k2Pi;
+  if (std::fabs(sweep) > 64 * AcGe::k2Pi || std::fabs(startParam_) > 1e12) {
+    double turn = std::fmod(sweep, AcGe::k2Pi);
+    if (turn <= 0) turn += AcGe::k2Pi;
+    return startParam_ + turn;
+  }
   double end = endParam_;
   while (end <= startParam_) end += AcGe::k2Pi;
   while (end - startParam_ > AcGe::k2Pi + 1e-12) end -= AcGe::k2Pi;

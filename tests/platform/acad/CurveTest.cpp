@@ -256,6 +256,31 @@ TEST(Curve, EllipseGetAndSet) {
   EXPECT_TRUE(ellipse.center().isEqualTo({1, 2, 3})) << "a refused set changes nothing";
 }
 
+// Parameters of many turns, or so large that a turn is lost in their spacing
+// (a damaged file's 1e20), still give an end within a turn of the start, and
+// the walk there ends.
+TEST(Curve, EllipseParametersOfManyTurns) {
+  struct Case {
+    const char* what;
+    double start, end;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"a thousand turns", 0, 2000 * kPi, true},
+      {"a hundred turns and one radian", 0, 200 * kPi + 1, false},
+      {"an end of 1e20", 0, 1e20, false},
+      {"a start of 1e20", 1e20, 0, false},
+      {"an end of -1e20", 0, -1e20, false},
+      {"an infinite end", 0, INFINITY, true},
+  };
+  for (const Case& c : cases) {
+    AcDbEllipse ellipse({0, 0, 0}, {0, 0, 1}, {2, 0, 0}, 0.5);
+    ASSERT_EQ(ellipse.setStartParam(c.start), eOk);
+    ASSERT_EQ(ellipse.setEndParam(c.end), eOk);
+    EXPECT_EQ(ellipse.isClosed(), c.closed) << c.what;
+  }
+}
+
 TEST(Curve, OrthogonalProjections) {
   const double c45 = std::sqrt(0.5);
   struct Case {
