@@ -72,12 +72,14 @@ std::wstring AcDbDatabase::damageOfRead() const {
   // depth over the references of each block, with the path kept, so that the
   // message names the blocks of the cycle. Without recursion, so that a deep
   // chain of blocks cannot run the stack out here either.
-  const auto* table = AcDbBlockTable::cast(detail::objectOf(blockTable_));
+  // Every block record of the file counts, in the table or not.
+  std::vector<AcDbObjectId> blocks;
   std::unordered_map<uint64_t, std::vector<AcDbObjectId>> referenced;  // block -> blocks it references
-  for (const AcDbObjectId& blockId : table->records_) {
-    const auto* block = AcDbBlockTableRecord::cast(detail::objectOf(blockId));
+  for (const auto& [handle, object] : objects) {
+    const auto* block = AcRxObject::cast<AcDbBlockTableRecord>(static_cast<const AcRxObject*>(object));
     if (!block) continue;
-    std::vector<AcDbObjectId>& targets = referenced[blockId.handle().value()];
+    blocks.push_back(object->objectId());
+    std::vector<AcDbObjectId>& targets = referenced[handle];
     for (const AcDbObjectId& id : block->entities_)
       if (const auto* reference = AcDbBlockReference::cast(detail::objectOf(id));
           reference && AcDbBlockTableRecord::cast(detail::objectOf(reference->block_)))
@@ -90,8 +92,8 @@ std::wstring AcDbDatabase::damageOfRead() const {
     AcDbObjectId block;
     size_t next = 0;  // the next of its references to follow
   };
-  for (const AcDbObjectId& root : table->records_) {
-    if (!referenced.count(root.handle().value()) || visits[root.handle().value()] != Visit::kNew) continue;
+  for (const AcDbObjectId& root : blocks) {
+    if (visits[root.handle().value()] != Visit::kNew) continue;
     std::vector<Step> path{{root}};
     visits[root.handle().value()] = Visit::kOnPath;
     while (!path.empty()) {
