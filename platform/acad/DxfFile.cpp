@@ -488,17 +488,6 @@ struct DxfRecord {
 
 std::wstring textOf(const DxfRawGroup& group) { return detail::dxfText(group.value); }
 
-// The classes of the host and the modules by DXF name.
-std::multimap<std::wstring, AcRxClass*> classesByDxfName() {
-  std::multimap<std::wstring, AcRxClass*> classes;
-  acrxClassDictionary()->forEach([&](const std::wstring&, AcRxObject* object) {
-    auto* rxClass = static_cast<AcRxClass*>(object);
-    if (!rxClass->dxfName().empty() && rxClass->isDerivedFrom(AcDbObject::desc()))
-      classes.emplace(rxClass->dxfName(), rxClass);
-  });
-  return classes;
-}
-
 // The handle a record gives itself (5, a dimension style's 105); 0 for none.
 uint64_t handleOf(const DxfRecord& record) {
   const DxfRawGroup* group =
@@ -509,9 +498,10 @@ uint64_t handleOf(const DxfRecord& record) {
 // Why an entity that no owner of the file takes is refused: the owner its
 // record names (330 outside the brace groups, before the first subclass
 // marker, as AcDbObject::dxfInFields reads it) is none, no object of the
-// file, or one that cannot hold it. Empty for an owner of a type that is
-// passed over: the entity goes with it.
-std::wstring unplacedEntity(const DxfRecord& record, bool ownerIsRead, const std::set<uint64_t>& passedOver) {
+// file, or one that cannot hold it. Empty for an owner the file holds (among
+// the handles of all its records) of a type that is passed over: the entity
+// goes with it.
+std::wstring unplacedEntity(const DxfRecord& record, bool ownerIsRead, const std::set<uint64_t>& held) {
   std::wstring owner;
   bool inBraces = false;
   for (const DxfRawGroup* g = record.begin; g < record.end && g->code != 100; ++g) {
@@ -523,7 +513,7 @@ std::wstring unplacedEntity(const DxfRecord& record, bool ownerIsRead, const std
   const uint64_t handle = owner.empty() ? 0 : AcDbHandle(owner.c_str()).value();
   if (handle == 0) return entity + L" names no owner";
   if (ownerIsRead) return entity + L": its owner " + owner + L" cannot hold it";
-  if (passedOver.count(handle)) return {};
+  if (held.count(handle)) return {};
   return entity + L": its owner " + owner + L" is no object of the file";
 }
 
@@ -543,6 +533,17 @@ AcDbObjectId addNamedLayer(AcDbObjectId tableId, const std::wstring& name) {
   }
   table->close();
   return id;
+}
+
+// The classes of the host and the modules by DXF name.
+std::multimap<std::wstring, AcRxClass*> classesByDxfName() {
+  std::multimap<std::wstring, AcRxClass*> classes;
+  acrxClassDictionary()->forEach([&](const std::wstring&, AcRxObject* object) {
+    auto* rxClass = static_cast<AcRxClass*>(object);
+    if (!rxClass->dxfName().empty() && rxClass->isDerivedFrom(AcDbObject::desc()))
+      classes.emplace(rxClass->dxfName(), rxClass);
+  });
+  return classes;
 }
 
 }  // namespace
@@ -650,7 +651,6 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   // The class of each record; records of other types are passed over.
   const auto byDxfName = classesByDxfName();
   std::vector<DxfRecord> read;
-  std::set<uint64_t> passedOver;  // the handles of records of other types
   for (DxfRecord& record : records) {
     if (!record.table) {
       auto custom = customClasses.find(record.type);
@@ -668,10 +668,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
         if (!record.rxClass && first != last && std::next(first) == last) record.rxClass = first->second;
       }
     }
-    if (!record.rxClass || !record.rxClass->isDerivedFrom(AcDbObject::desc())) {
-      passedOver.insert(handleOf(record));
-      continue;
-    }
+    if (!record.rxClass || !record.rxClass->isDerivedFrom(AcDbObject::desc())) continue;
     const DxfRawGroup* handleGroup =
         std::find_if(record.begin, record.end, [](const DxfRawGroup& x) { return x.code == 5 || x.code == 105; });
     if (handleGroup == record.end) return damaged(L"line " + std::to_wstring(record.begin[-1].line) + L": " +
@@ -724,6 +721,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   // Owners collect what names them, in the order of the file. An entity no
   // owner takes would be lost: the file is refused (one of a type passed
   // over goes with its owner).
+  std::set<uint64_t> held;  // the handles of the file's records, once needed
   for (size_t i = 0; i < objects.size(); ++i) {
     AcDbObject* object = objects[i];
     AcDbObject* owner = detail::objectOf(object->ownerId());
@@ -751,7 +749,9 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
       owned->adoptResident(object->objectId());
       continue;
     }
-    const std::wstring why = unplacedEntity(read[i], owner != nullptr, passedOver);
+    if (held.empty())
+      for (const DxfRecord& any : records) held.insert(handleOf(any));
+    const std::wstring why = unplacedEntity(read[i], owner != nullptr, held);
     if (!why.empty()) return damaged(why);
   }
 
