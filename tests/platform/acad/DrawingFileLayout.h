@@ -10,8 +10,8 @@
 namespace acadtest {
 
 // The offsets of the object records: each begins with the object's handle
-// (8 bytes), its class index (4), the erased byte (1) and the length of its
-// filed bytes (4), which follow.
+// (8 bytes), its class index (4), a byte of the writer's and the length of
+// its filed bytes (4), which follow.
 inline std::vector<size_t> objectRecords(const std::vector<uint8_t>& file) {
   auto u32 = [&](size_t at) {
     uint32_t value;
