@@ -1,5 +1,8 @@
 #include "elements/SymbolExpand.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "api/InterfaceRecords.h"
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/AcadTypedOpen.h"
@@ -23,6 +26,27 @@ using namespace acad;
 namespace {
 
 const wchar_t kExpand[] = L"_ObjectExpandSymbolEx2";
+
+// The blocks a recursive expansion is inside, outermost first. A nested
+// reference to one of them (a block that references itself, at any depth,
+// as the interface lets a program make it) stays a reference: expanding it
+// would never end. Nesting deeper than any drawing's stays one too.
+constexpr size_t kMaxExpandNesting = 64;
+thread_local std::vector<AcDbObjectId> blocksBeingExpanded;
+
+struct ExpandingBlock {
+  explicit ExpandingBlock(AcDbObjectId block) { blocksBeingExpanded.push_back(block); }
+  ~ExpandingBlock() { blocksBeingExpanded.pop_back(); }
+  ExpandingBlock(const ExpandingBlock&) = delete;
+  ExpandingBlock& operator=(const ExpandingBlock&) = delete;
+};
+
+bool expandsFurther(AcDbEntity* piece) {
+  const auto* reference = AcDbBlockReference::cast(piece);
+  return reference && blocksBeingExpanded.size() < kMaxExpandNesting &&
+         std::find(blocksBeingExpanded.begin(), blocksBeingExpanded.end(), reference->blockTableRecord()) ==
+             blocksBeingExpanded.end();
+}
 constexpr std::uint8_t kFramed = 2, kLeft = 0, kRight = 1, kBottom = 0, kTop = 2;
 
 // Where and how the attribute texts stand: read from the first attribute that
@@ -148,6 +172,7 @@ void _ObjectExpandSymbolEx2(AcDbObjectId& group, AcApDocument* document, AcDbObj
   const auto* reference = record ? AcDbBlockReference::cast(record->Object) : nullptr;
   AcDbVoidPtrArray pieces;
   if (reference && reference->isWriteEnabled() && reference->explode(pieces) == eOk) {
+    const ExpandingBlock expanding(reference->blockTableRecord());
     const TqorModul owner = _AcDbObjectGetOwnerKind(reference);
     const AcDbObjectId layer = reference->layerId();
     AcDbObjectIdArray members;
@@ -171,7 +196,7 @@ void _ObjectExpandSymbolEx2(AcDbObjectId& group, AcApDocument* document, AcDbObj
         delete piece;
         continue;
       }
-      const bool nested = recursive && AcDbBlockReference::cast(piece);
+      const bool nested = recursive && expandsFurther(piece);
       AcDbObjectId id;
       if (!place(modelSpace, database, piece, layer, owner, id)) continue;
       // Closed first: the nested expansion opens the reference for write.

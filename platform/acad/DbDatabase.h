@@ -164,6 +164,9 @@ class AcDbDatabase {
   // Classes of the proxies made by the last read whose proxy warning is not
   // disabled, in order of first appearance.
   const std::vector<std::wstring>& proxyWarnings() const { return proxyWarnings_; }
+  // What the last read repaired, one text each (a layer that a DXF file's
+  // entities name and its table lacks, made with the defaults).
+  const std::vector<std::wstring>& readNotices() const { return readNotices_; }
 
   // Copies the entities, all of this database, into the owner, a block table
   // record of this database: each through its filing, appended to the owner;
@@ -260,6 +263,10 @@ class AcDbDatabase {
   // status, a failure names the file in lastError().
   ErrorStatus readFile(const wchar_t* fileName, const std::function<ErrorStatus(const std::vector<uint8_t>&)>& read);
   ErrorStatus fail(ErrorStatus status, const std::wstring& why);
+  // What both readers refuse of the drawing they read, once its objects are
+  // in (ReadChecks.cpp): no model space, an entity in a list that is not its
+  // owner's or in two, a block that references itself; empty when sound.
+  std::wstring damageOfRead() const;
   // The end of a clone: on failure every copy of the mapping is erased (past
   // the overrules: the host's own clean-up); the copies the caller holds open
   // are closed.
@@ -298,7 +305,7 @@ class AcDbDatabase {
   AcDbObjectId viewportTable_, viewTable_;
   mutable std::shared_ptr<detail::HeaderVariables> header_;  // made on first use
   std::wstring fileName_, lastError_;
-  std::vector<std::wstring> proxyWarnings_;
+  std::vector<std::wstring> proxyWarnings_, readNotices_;
   std::vector<AcDbDatabaseReactor*> reactors_;
   bool undoRecording_ = true;
   int16_t dbmod_ = 0;

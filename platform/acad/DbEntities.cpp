@@ -531,23 +531,46 @@ void readObject(AcDbObjectId id, Visit visit) {
   if (opened == eOk) object->close();
 }
 
+// The blocks whose extents are being gathered on this thread, outermost
+// first. A block that holds a reference to itself (at any depth: a damaged
+// drawing, or one made so through the interface) adds nothing where it
+// recurs, and nesting deeper than any drawing needs adds nothing either, so
+// that neither runs the stack out.
+constexpr size_t kMaxExtentsNesting = 256;
+thread_local std::vector<AcDbObjectId> blocksBeingMeasured;
+
+struct MeasuringBlock {
+  explicit MeasuringBlock(AcDbObjectId block) { blocksBeingMeasured.push_back(block); }
+  ~MeasuringBlock() { blocksBeingMeasured.pop_back(); }
+  MeasuringBlock(const MeasuringBlock&) = delete;
+  MeasuringBlock& operator=(const MeasuringBlock&) = delete;
+};
+
+bool isMeasuring(AcDbObjectId block) {
+  return blocksBeingMeasured.size() >= kMaxExtentsNesting ||
+         std::find(blocksBeingMeasured.begin(), blocksBeingMeasured.end(), block) != blocksBeingMeasured.end();
+}
+
 }  // namespace
 
 ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   const AcGeMatrix3d transform = blockTransform();
-  readObject<AcDbBlockTableRecord>(block_, [&](AcDbBlockTableRecord* block) {
-    for (auto it = block->newIterator(); !it->done(); it->step()) {
-      if (it->getEntityId() == objectId()) continue;
-      readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
-        AcDbExtents part;
-        if (entity->getGeomExtents(part) != eOk) return;
-        part.transformBy(transform);
-        extents.addExt(part);
-      });
-    }
-  });
+  if (!isMeasuring(block_)) {
+    const MeasuringBlock measuring(block_);
+    readObject<AcDbBlockTableRecord>(block_, [&](AcDbBlockTableRecord* block) {
+      for (auto it = block->newIterator(); !it->done(); it->step()) {
+        if (it->getEntityId() == objectId()) continue;
+        readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
+          AcDbExtents part;
+          if (entity->getGeomExtents(part) != eOk) return;
+          part.transformBy(transform);
+          extents.addExt(part);
+        });
+      }
+    });
+  }
   // A resident attribute is read through an open of its own, as any entity.
   auto addAttribute = [&](AcDbEntity* attribute) {
     AcDbExtents part;

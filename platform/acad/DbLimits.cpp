@@ -48,6 +48,12 @@ ErrorStatus storeIn(AcDbDatabase* database, Value Settings::*field, Value value,
   return store(database, field, value);
 }
 
+// Limits and extents are filed and written to DXF: a value that is no
+// finite number has no place in either.
+bool isFinite(const AcGePoint3d& point) {
+  return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
+}
+
 // Version 2 added ATTMODE; a version-1 section reads with the default.
 constexpr uint8_t kSettingsVersion = 2;
 
@@ -72,15 +78,19 @@ AcGePoint2d acdbLimmax(const AcDbDatabase* database) { return of(database).limma
 AcGePoint3d acdbExtmin(const AcDbDatabase* database) { return of(database).extmin; }
 AcGePoint3d acdbExtmax(const AcDbDatabase* database) { return of(database).extmax; }
 ErrorStatus acdbSetLimmin(AcDbDatabase* database, const AcGePoint2d& point) {
+  if (!isFinite({point.x, point.y, 0})) return eInvalidInput;
   return store(database, &Settings::limmin, point);
 }
 ErrorStatus acdbSetLimmax(AcDbDatabase* database, const AcGePoint2d& point) {
+  if (!isFinite({point.x, point.y, 0})) return eInvalidInput;
   return store(database, &Settings::limmax, point);
 }
 ErrorStatus acdbSetExtmin(AcDbDatabase* database, const AcGePoint3d& point) {
+  if (!isFinite(point)) return eInvalidInput;
   return store(database, &Settings::extmin, point);
 }
 ErrorStatus acdbSetExtmax(AcDbDatabase* database, const AcGePoint3d& point) {
+  if (!isFinite(point)) return eInvalidInput;
   return store(database, &Settings::extmax, point);
 }
 

@@ -21,7 +21,8 @@ AcGePoint2d acdbLimmin(const AcDbDatabase* database);
 AcGePoint2d acdbLimmax(const AcDbDatabase* database);
 AcGePoint3d acdbExtmin(const AcDbDatabase* database);
 AcGePoint3d acdbExtmax(const AcDbDatabase* database);
-// eNullObjectPointer without a database.
+// eNullObjectPointer without a database, eInvalidInput (changing nothing)
+// for a point that is not finite.
 ErrorStatus acdbSetLimmin(AcDbDatabase* database, const AcGePoint2d& point);
 ErrorStatus acdbSetLimmax(AcDbDatabase* database, const AcGePoint2d& point);
 ErrorStatus acdbSetExtmin(AcDbDatabase* database, const AcGePoint3d& point);

@@ -164,6 +164,7 @@ AcApDocument* AcApDocManager::openDocument(const wchar_t* fileName, bool readOnl
   }
   for (const std::wstring& className : database->proxyWarnings())
     CommandLine::instance().print(L"\nProxy objects of class " + className + L" are kept as they are.");
+  for (const std::wstring& notice : database->readNotices()) CommandLine::instance().print(L"\n" + notice + L".");
   auto document = std::make_unique<AcApDocument>();
   document->database_ = std::move(database);
   document->fileName_ = fileName;

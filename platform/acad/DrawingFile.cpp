@@ -251,6 +251,7 @@ ErrorStatus AcDbDatabase::readDwgFile(const wchar_t* fileName, OpenMode mode, bo
 ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool verifyChecksum) {
   if (!stubs_.empty()) return fail(eInvalidInput, L"the database is not empty");
   proxyWarnings_.clear();
+  readNotices_.clear();
   lastError_.clear();
   auto damaged = [&](const std::wstring& why) {
     clear();
@@ -369,6 +370,7 @@ ErrorStatus AcDbDatabase::readDrawing(const std::vector<uint8_t>& bytes, bool ve
       !AcDbLinetypeTable::cast(detail::objectOf(linetypeTable_)) ||
       !AcDbLayerTableRecord::cast(detail::objectOf(clayer_)))
     return damaged(L"the drawing's tables are missing");
+  if (const std::wstring why = damageOfRead(); !why.empty()) return damaged(why);
   AcDbObjectId zero;
   auto* layers = AcDbLayerTable::cast(detail::objectOf(layerTable_));
   static_cast<AcDbObject*>(layers)->readers_ = 1;

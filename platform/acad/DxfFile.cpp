@@ -491,6 +491,53 @@ struct DxfRecord {
 
 std::wstring textOf(const DxfRawGroup& group) { return detail::dxfText(group.value); }
 
+// The handle a record gives itself (5, a dimension style's 105); 0 for none.
+uint64_t handleOf(const DxfRecord& record) {
+  const DxfRawGroup* group =
+      std::find_if(record.begin, record.end, [](const DxfRawGroup& x) { return x.code == 5 || x.code == 105; });
+  return group == record.end ? 0 : AcDbHandle(textOf(*group).c_str()).value();
+}
+
+// Why an entity that no owner of the file takes is refused: the owner its
+// record names (330 outside the brace groups, before the first subclass
+// marker, as AcDbObject::dxfInFields reads it) is none, no object of the
+// file, or one that cannot hold it. Empty for an owner the file holds (among
+// the handles of all its records) of a type that is passed over: the entity
+// goes with it.
+std::wstring unplacedEntity(const DxfRecord& record, bool ownerIsRead, const std::set<uint64_t>& held) {
+  std::wstring owner;
+  bool inBraces = false;
+  for (const DxfRawGroup* g = record.begin; g < record.end && g->code != 100; ++g) {
+    if (g->code == 102) inBraces = textOf(*g).rfind(L"{", 0) == 0;
+    if (g->code == 330 && !inBraces) owner = textOf(*g);
+  }
+  const std::wstring entity = L"line " + std::to_wstring(record.begin[-1].line) + L": " + record.type + L" " +
+                              AcDbHandle(record.handle).getIntoAsciiBuffer();
+  const uint64_t handle = owner.empty() ? 0 : AcDbHandle(owner.c_str()).value();
+  if (handle == 0) return entity + L" names no owner";
+  if (ownerIsRead) return entity + L": its owner " + owner + L" cannot hold it";
+  if (held.count(handle)) return {};
+  return entity + L": its owner " + owner + L" is no object of the file";
+}
+
+// A layer that entities of the file name and its table lacks, made with the
+// defaults (colour 7, "Continuous") as other programs make it on reading, so
+// that the entities keep their layer; null when it cannot be made.
+AcDbObjectId addNamedLayer(AcDbObjectId tableId, const std::wstring& name) {
+  AcDbLayerTable* table = nullptr;
+  if (acdbOpenObject(table, tableId, kForWrite) != eOk) return AcDbObjectId::kNull;
+  auto* layer = new AcDbLayerTableRecord;
+  AcDbObjectId id;
+  if (layer->setName(name.c_str()) == eOk && table->add(id, layer) == eOk) {
+    layer->close();
+  } else {
+    delete layer;
+    id = AcDbObjectId::kNull;
+  }
+  table->close();
+  return id;
+}
+
 // The classes of the host and the modules by DXF name.
 std::multimap<std::wstring, AcRxClass*> classesByDxfName() {
   std::multimap<std::wstring, AcRxClass*> classes;
@@ -530,6 +577,7 @@ const detail::DxfClassEntry* unknownObjectClass(const std::wstring& type,
 ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   if (!stubs_.empty()) return fail(eInvalidInput, L"the database is not empty");
   proxyWarnings_.clear();
+  readNotices_.clear();
   lastError_.clear();
   auto damaged = [&](const std::wstring& why) {
     clear();
@@ -758,10 +806,14 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (!table->isNull()) detail::objectOf(*table)->setOwnerId(namedObjects);
   detail::adoptUcsTable(this, ucsTable);
 
-  // Owners collect what names them, in the order of the file.
-  for (AcDbObject* object : objects) {
+  // Owners collect what names them, in the order of the file. An entity no
+  // owner takes would be lost: the file is refused (one of a type passed
+  // over goes with its owner).
+  std::set<uint64_t> held;  // the handles of the file's records, once needed
+  for (size_t i = 0; i < objects.size(); ++i) {
+    AcDbObject* object = objects[i];
     AcDbObject* owner = detail::objectOf(object->ownerId());
-    if (!owner || owner == object) continue;
+    if (owner == object) owner = nullptr;
     if (auto* record = AcDbSymbolTableRecord::cast(object)) {
       auto* table = AcDbSymbolTable::cast(owner);
       if (table && record->isA()->isDerivedFrom(table->recordClass())) table->records_.push_back(object->objectId());
@@ -777,11 +829,18 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     // owner of owned entities is never owned itself, so that no chain loops.
     auto* ownerEntity = AcDbEntity::cast(owner);
     detail::OwnedEntities* owned = ownerEntity ? ownerEntity->ownedEntities() : nullptr;
-    if (!owned || entity->ownedEntities()) continue;
-    const bool fits = dynamic_cast<detail::VertexPolyline*>(ownerEntity) ? AcDbVertex::cast(entity) != nullptr
+    const bool fits = !owned || entity->ownedEntities()                 ? false
+                      : dynamic_cast<detail::VertexPolyline*>(ownerEntity) ? AcDbVertex::cast(entity) != nullptr
                       : AcDbBlockReference::cast(ownerEntity)            ? AcDbAttribute::cast(entity) != nullptr
                                                                          : false;
-    if (fits) owned->adoptResident(object->objectId());
+    if (fits) {
+      owned->adoptResident(object->objectId());
+      continue;
+    }
+    if (held.empty())
+      for (const DxfRecord& any : records) held.insert(handleOf(any));
+    const std::wstring why = unplacedEntity(read[i], owner != nullptr, held);
+    if (!why.empty()) return damaged(why);
   }
 
   for (const DxfRecord& begin : blockBegins) {
@@ -905,6 +964,14 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
   // Entities name their layer, line type and block; the tables are complete
   // only now.
   auto* blocks = AcDbSymbolTable::cast(detail::objectOf(blockTable));
+  auto layerNamed = [&](const std::wstring& name) {
+    AcDbObjectId layer = layers->findRecord(name, false);
+    if (!layer.isNull() || name.empty()) return layer;
+    layer = addNamedLayer(layerTable, name);
+    if (!layer.isNull())
+      readNotices_.push_back(L"layer " + name + L" is not in the file's layer table: made with the default properties");
+    return layer;
+  };
   for (size_t i = 0; i < read.size(); ++i) {
     auto* entity = AcDbEntity::cast(objects[i]);
     if (!entity) continue;
@@ -914,7 +981,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
     if (entity->linetype_.isNull()) entity->linetype_ = byLayer_;
     if (filer.atSubclassData(L"AcDbEntity"))
       while (filer.readItem(item) == eOk) {
-        const AcDbObjectId layer = item.code == 8 ? layers->findRecord(item.text, false) : AcDbObjectId::kNull;
+        const AcDbObjectId layer = item.code == 8 ? layerNamed(item.text) : AcDbObjectId::kNull;
         if (!layer.isNull()) entity->layer_ = layer;
         const AcDbObjectId linetype = item.code == 6 ? linetypes->findRecord(item.text, false) : AcDbObjectId::kNull;
         if (!linetype.isNull()) entity->linetype_ = linetype;
@@ -924,6 +991,7 @@ ErrorStatus AcDbDatabase::readDxf(std::string_view text) {
       while (filer.readItem(item) == eOk)
         if (item.code == 2) reference->block_ = blocks->findRecord(item.text, false);
   }
+  if (const std::wstring why = damageOfRead(); !why.empty()) return damaged(why);
   properties->projectName = projectName;
   properties_ = std::move(properties);
   // A file without a STYLE table gives the drawing the table of a new one.

@@ -103,7 +103,11 @@ AcDbExtents modelExtents(AcDbDatabase* database) {
   return box;
 }
 
-// The live view shows the box whole, in its direction, twist and shape.
+// The live view shows the box whole, in its direction, twist and shape. A
+// box too large for any view (its size beyond the largest number, as
+// coordinates near ±1e308 give it) leaves the view as it was: a view that is
+// no number could be neither shown nor saved. The extents' setters refuse
+// what is not finite themselves.
 void showExtents(AcDbDatabase* database) {
   const AcDbExtents box = modelExtents(database);
   acdbSetExtmin(database, box.minPoint());
@@ -112,7 +116,8 @@ void showExtents(AcDbDatabase* database) {
   AcGeVector3d x, y;
   detail::screenAxes(live->viewDirection(), live->viewTwist(), x, y);
   const AcGePoint3d low = box.minPoint(), high = box.maxPoint();
-  const AcGePoint3d middle((low.x + high.x) / 2, (low.y + high.y) / 2, (low.z + high.z) / 2);
+  // Halved first, so that the middle of two large coordinates stays a number.
+  const AcGePoint3d middle(low.x / 2 + high.x / 2, low.y / 2 + high.y / 2, low.z / 2 + high.z / 2);
   double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
   for (int corner = 0; corner < 8; ++corner) {
     const AcGePoint3d p(corner & 1 ? high.x : low.x, corner & 2 ? high.y : low.y, corner & 4 ? high.z : low.z);
@@ -124,10 +129,14 @@ void showExtents(AcDbDatabase* database) {
   }
   const double aspect = live->width() / live->height();
   const double width = std::max(xHigh - xLow, 1e-6), height = std::max(yHigh - yLow, 1e-6);
+  const double viewHeight = width / height > aspect ? width / aspect : height;
+  if (!std::isfinite(middle.x) || !std::isfinite(middle.y) || !std::isfinite(middle.z) ||
+      !std::isfinite(viewHeight) || !std::isfinite(viewHeight * aspect))
+    return;
   live->setTarget(middle);
   live->setCenterPoint({0, 0});
-  live->setHeight(width / height > aspect ? width / aspect : height);
-  live->setWidth(live->height() * aspect);
+  live->setHeight(viewHeight);
+  live->setWidth(viewHeight * aspect);
 }
 
 void finish() {

@@ -166,6 +166,29 @@ TEST_F(SymbolExpand, NothingMade) {
   EXPECT_EQ(openCount(), 0);
 }
 
+// Blocks that reference themselves, as the interface lets a program make
+// them: a recursive expansion expands each block once on its way down, and a
+// reference back to a block on the way stays a reference.
+TEST_F(SymbolExpand, RecursionStopsWhereABlockRecurs) {
+  const AcDbObjectId a = addBlock(L"Kreis-A", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
+  const AcDbObjectId b = addBlock(L"Kreis-B", {new AcDbCircle({0, 0, 0}, AcGeVector3d::kZAxis, 1)});
+  auto appendTo = [](AcDbObjectId block, AcDbEntity* entity) {
+    AcDbBlockTableRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+    ASSERT_EQ(record->appendAcDbEntity(entity), eOk);
+    entity->close();
+    record->close();
+  };
+  appendTo(a, new AcDbBlockReference({5, 0, 0}, b));
+  appendTo(a, new AcDbBlockReference({0, 5, 0}, a));
+  appendTo(b, new AcDbBlockReference({0, 0, 5}, a));
+  const AcDbObjectId group = expand(addReference(a, {1, 2, 0}), true, false);
+  ASSERT_FALSE(group.isNull());
+  // A's line, B's circle and B's reference back to A, A's reference to itself.
+  EXPECT_EQ(kinds(members(group)), "AcDbLine AcDbCircle AcDbBlockReference AcDbBlockReference");
+  EXPECT_EQ(openCount(), 0);
+}
+
 TEST_F(SymbolExpand, OneDocumentTransaction) {
   data()->SetTransactMode(2);
   _NoticeListClear(document);

@@ -1,13 +1,18 @@
 // Writes the start corpus of the drawing-reader fuzz target: small drawings that
-// together hold every class the stand-in files, with their fields set, and one
-// with objects of a class the fuzz target does not know (read as proxies). With
-// --dxf the same drawings as DXF files, the DXF reader's start corpus.
+// together hold every class the stand-in files, with their fields set, one
+// with objects of a class the fuzz target does not know (read as proxies), and
+// the hostile drawings below. With --dxf the same drawings as DXF files, the
+// DXF reader's start corpus.
 //
 //   make_drawing_corpus <folder>        (the corpus is tests/data/fuzz/drawing_reader)
 //   make_drawing_corpus --dxf <folder>  (tests/data/fuzz/dxf_reader)
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
@@ -27,6 +32,7 @@
 #include "platform/acad/DbVisualStyle.h"
 #include "platform/acad/DbXrecord.h"
 #include "platform/acad/LongTransactions.h"
+#include "tests/platform/acad/DrawingFileLayout.h"
 #include "tests/platform/acad/EntitySamples.h"
 #include "tests/platform/acad/TestRecord.h"
 
@@ -318,6 +324,191 @@ std::set<std::wstring> filedClasses() {
 // vertex objects, the image definition and reactor, a point-cloud definition).
 void allEntityClasses(AcDbDatabase& db) { acadtest::drawEntitySamples(db); }
 
+// Hostile drawings, each of a fault the readers let through once: the
+// interface lets a program make blocks that reference themselves; the other
+// files are sound ones changed after writing, as a careless tool or an
+// attacker would change them (a drawing file's checksum made anew). The
+// reader tests read them from the corpus, refused for the reason their names
+// give, or read and repaired.
+
+AcDbObjectId blockNamed(AcDbDatabase& db, const wchar_t* name) {
+  return addRecord(db.blockTableId(), new AcDbBlockTableRecord, name);
+}
+
+// Block A holds a reference to B and one to itself, B a line and a reference
+// to A; model space a reference to A.
+void blockCycle(AcDbDatabase& db) {
+  const AcDbObjectId a = blockNamed(db, L"A");
+  const AcDbObjectId b = blockNamed(db, L"B");
+  append(b, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+  append(a, new AcDbBlockReference({10, 0, 0}, b));
+  append(a, new AcDbBlockReference({0, 10, 0}, a));
+  append(b, new AcDbBlockReference({5, 5, 0}, a));
+  append(modelSpaceOf(db), new AcDbBlockReference({0, 0, 0}, a));
+}
+
+// Model space, A, B, C, and C back to A.
+void blockCycleOfThree(AcDbDatabase& db) {
+  const AcDbObjectId a = blockNamed(db, L"A");
+  const AcDbObjectId b = blockNamed(db, L"B");
+  const AcDbObjectId c = blockNamed(db, L"C");
+  append(c, new AcDbLine({0, 0, 0}, {1, 1, 0}));
+  append(a, new AcDbBlockReference({1, 0, 0}, b));
+  append(b, new AcDbBlockReference({1, 0, 0}, c));
+  append(c, new AcDbBlockReference({1, 0, 0}, a));
+  append(modelSpaceOf(db), new AcDbBlockReference({0, 0, 0}, a));
+}
+
+// Model space holds a reference to itself.
+void modelSpaceInItself(AcDbDatabase& db) {
+  append(modelSpaceOf(db), new AcDbLine({0, 0, 0}, {1, 1, 0}));
+  append(modelSpaceOf(db), new AcDbBlockReference({5, 0, 0}, modelSpaceOf(db)));
+}
+
+std::string written(AcDbDatabase& db, bool dxf) {
+  if (dxf) {
+    std::string text;
+    db.writeDxf(text);
+    return text;
+  }
+  const std::vector<uint8_t> bytes = db.writeDrawing();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// In the filed bytes of the object of a drawing file, the first occurrence
+// of `from` becomes `to`, of the same length; the checksum is made anew.
+void changeObject(std::string& file, AcDbObjectId object, const std::string& from, const std::string& to) {
+  std::vector<uint8_t> bytes(file.begin(), file.end());
+  for (const size_t record : acadtest::objectRecords(bytes)) {
+    uint64_t handle;
+    uint32_t size;
+    std::memcpy(&handle, bytes.data() + record, 8);
+    std::memcpy(&size, bytes.data() + record + 13, 4);
+    if (handle != object.handle().value()) continue;
+    const size_t found = file.substr(record + 17, size).find(from);
+    if (found != std::string::npos) std::copy(to.begin(), to.end(), bytes.begin() + record + 17 + found);
+  }
+  acadtest::resealDrawing(bytes);
+  file.assign(bytes.begin(), bytes.end());
+}
+
+// An id as the drawing file's filer files it: the item's tag, the handle.
+constexpr char kSoftPointer = 9, kHardOwnership = 12;
+std::string filedId(char tag, AcDbObjectId id) {
+  const uint64_t handle = id.handle().value();
+  return tag + std::string(reinterpret_cast<const char*>(&handle), 8);
+}
+
+std::string handleText(AcDbObjectId id) { return toUtf8(id.handle().getIntoAsciiBuffer()); }
+
+// The first `from` after `after` in a DXF text becomes `to`.
+void changeText(std::string& text, const std::string& after, const std::string& from, const std::string& to) {
+  const size_t found = text.find(from, text.find(after));
+  if (found != std::string::npos) text.replace(found, from.size(), to);
+}
+
+// Model space lists its first line where its second stands.
+std::string entityListedTwice(bool dxf) {
+  if (dxf) return {};
+  AcDbDatabase db;
+  const AcDbObjectId first = append(modelSpaceOf(db), new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  const AcDbObjectId second = append(modelSpaceOf(db), new AcDbLine({0, 0, 0}, {0, 1, 0}));
+  std::string file = written(db, false);
+  changeObject(file, modelSpaceOf(db), filedId(kHardOwnership, second), filedId(kHardOwnership, first));
+  return file;
+}
+
+// A line of model space names paper space as its owner.
+std::string entityOfAnotherOwner(bool dxf) {
+  if (dxf) return {};
+  AcDbDatabase db;
+  const AcDbObjectId line = append(modelSpaceOf(db), new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  std::string file = written(db, false);
+  AcDbBlockTable* blocks = nullptr;
+  acdbOpenObject(blocks, db.blockTableId(), kForRead);
+  AcDbObjectId paper;
+  blocks->getAt(ACDB_PAPER_SPACE, paper);
+  blocks->close();
+  changeObject(file, line, filedId(kSoftPointer, modelSpaceOf(db)), filedId(kSoftPointer, paper));
+  return file;
+}
+
+// Model space renamed: the drawing has a block of that name and none of model
+// space.
+std::string noModelSpace(bool dxf) {
+  AcDbDatabase db;
+  const AcDbObjectId model = modelSpaceOf(db);
+  append(model, new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  std::string file = written(db, dxf);
+  if (!dxf) {
+    changeObject(file, model, "*Model_Space", "*Model_Spacf");
+    return file;
+  }
+  for (size_t at = file.find("*Model_Space"); at != std::string::npos; at = file.find("*Model_Space", at))
+    file.replace(at, 12, "*Model_Spacf");
+  return file;
+}
+
+// A line names an owner the file does not hold.
+std::string ownerNamesNoObject(bool dxf) {
+  if (!dxf) return {};
+  AcDbDatabase db;
+  const AcDbObjectId line = append(modelSpaceOf(db), new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  std::string file = written(db, true);
+  changeText(file, "  5\n" + handleText(line) + "\n", "330\n" + handleText(modelSpaceOf(db)) + "\n", "330\nFFFF\n");
+  return file;
+}
+
+// A line on a layer the layer table lacks.
+std::string undefinedLayer(bool dxf) {
+  if (!dxf) return {};
+  AcDbDatabase db;
+  const AcDbObjectId line = append(modelSpaceOf(db), new AcDbLine({0, 0, 0}, {1, 0, 0}));
+  std::string file = written(db, true);
+  changeText(file, "  5\n" + handleText(line) + "\n", "  8\n0\n", "  8\nMauer\n");
+  return file;
+}
+
+// Points at the end of the numbers: the extents are finite, their size is
+// not.
+std::string coordinatesNear1e308(bool dxf) {
+  AcDbDatabase db;
+  append(modelSpaceOf(db), new AcDbPoint({-1e308, -1e308, 0}));
+  append(modelSpaceOf(db), new AcDbPoint({1e308, 1e308, 0}));
+  return written(db, dxf);
+}
+
+template <void (*fill)(AcDbDatabase&)>
+std::string madeThroughTheInterface(bool dxf) {
+  AcDbDatabase db;
+  fill(db);
+  return written(db, dxf);
+}
+
+struct HostileDrawing {
+  const char* name;
+  std::string (*file)(bool dxf);  // empty: none for that reader
+};
+const HostileDrawing kHostileDrawings[] = {
+    {"block-cycle", madeThroughTheInterface<blockCycle>},
+    {"block-cycle-of-three", madeThroughTheInterface<blockCycleOfThree>},
+    {"model-space-in-itself", madeThroughTheInterface<modelSpaceInItself>},
+    {"entity-listed-twice", entityListedTwice},
+    {"entity-of-another-owner", entityOfAnotherOwner},
+    {"no-model-space", noModelSpace},
+    {"owner-names-no-object", ownerNamesNoObject},
+    {"undefined-layer", undefinedLayer},
+    {"coordinates-near-1e308", coordinatesNear1e308},
+};
+
+bool saveBytes(const std::string& folder, const std::string& name, const std::string& bytes) {
+  std::ofstream out(folder + "/" + name, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (out.flush()) return true;
+  std::fprintf(stderr, "make_drawing_corpus: cannot write %s\n", name.c_str());
+  return false;
+}
+
 bool save(AcDbDatabase& db, const std::string& folder, std::string name, bool dxf) {
   if (dxf) name = name.substr(0, name.rfind('.')) + ".dxf";
   const std::wstring path = fromUtf8(folder + "/" + name);
@@ -354,6 +545,9 @@ int main(int argc, char** argv) {
     ok = save(db, folder, drawing.name, dxf) && ok;
     collectClasses(db, written);
   }
+  for (const HostileDrawing& drawing : kHostileDrawings)
+    if (const std::string bytes = drawing.file(dxf); !bytes.empty())
+      ok = saveBytes(folder, drawing.name + std::string(dxf ? ".dxf" : ".qdwg"), bytes) && ok;
   // A class added to the stand-in later needs a drawing here.
   for (const std::wstring& name : filedClasses()) {
     if (written.count(name)) continue;

@@ -333,6 +333,64 @@ TEST_F(Blocks, ReferenceTransformStartsAtTheBasePointAndExplodes) {
   reference->close();
 }
 
+// Blocks that reference themselves, made through the interface (which lets a
+// program make them): the extents, explode and both writers take each block
+// once where it recurs, and both readers refuse what the writers wrote.
+TEST_F(Blocks, BlocksThatReferenceThemselvesAreWalkedOnce) {
+  const AcDbObjectId a = addBlock(L"A");
+  const AcDbObjectId b = addBlock(L"B");
+  appendTo(a, new AcDbLine({0, 0, 0}, {1, 2, 0}));
+  appendTo(a, new AcDbBlockReference({10, 0, 0}, b));
+  appendTo(a, new AcDbBlockReference({0, 10, 0}, a));
+  appendTo(b, new AcDbBlockReference({5, 5, 0}, a));
+  const AcDbObjectId top = append(new AcDbBlockReference({100, 0, 0}, a));
+
+  AcDbBlockReference* reference = nullptr;
+  ASSERT_EQ(acdbOpenObject(reference, top, kForRead), eOk);
+  AcDbExtents extents;
+  ASSERT_EQ(reference->getGeomExtents(extents), eOk);
+  EXPECT_TRUE(extents.minPoint().isEqualTo({100, 0, 0})) << "the line alone: A adds nothing where it recurs";
+  EXPECT_TRUE(extents.maxPoint().isEqualTo({101, 2, 0}));
+  AcDbVoidPtrArray pieces;
+  ASSERT_EQ(reference->explode(pieces), eOk);
+  EXPECT_EQ(pieces.length(), 3) << "one level: the line and the two references";
+  for (int i = 0; i < pieces.length(); ++i) delete static_cast<AcDbObject*>(pieces.at(i));
+  reference->close();
+
+  const std::wstring why = L"block A references itself through B";
+  AcDbDatabase fromDrawing(false);
+  EXPECT_EQ(fromDrawing.readDrawing(db.writeDrawing()), eInvalidDwgFile);
+  EXPECT_EQ(fromDrawing.lastError(), L"damaged drawing file: " + why);
+  std::string text;
+  ASSERT_EQ(db.writeDxf(text), eOk) << toUtf8(db.lastError());
+  AcDbDatabase fromDxf(false);
+  EXPECT_EQ(fromDxf.readDxf(text), eInvalidDxfCode);
+  EXPECT_EQ(fromDxf.lastError(), L"damaged DXF file: " + why);
+}
+
+// A chain of blocks nested far deeper than any drawing (each holds the
+// reference to the next, outside the block table, where no reader checks
+// it): the extents end at a depth that the stack holds.
+TEST_F(Blocks, ExtentsOfBlocksNestedBeyondAnyDrawingEnd) {
+  AcDbObjectId inner;
+  for (int depth = 0; depth < 100000; ++depth) {
+    auto* block = new AcDbBlockTableRecord;
+    AcDbObjectId id;
+    ASSERT_EQ(db.addAcDbObject(id, block), eOk);
+    AcDbEntity* entity = inner.isNull() ? static_cast<AcDbEntity*>(new AcDbLine({0, 0, 0}, {1, 1, 0}))
+                                        : new AcDbBlockReference({1, 0, 0}, inner);
+    ASSERT_EQ(block->appendAcDbEntity(entity), eOk);
+    entity->close();
+    block->close();
+    inner = id;
+  }
+  AcDbBlockReference* reference = nullptr;
+  ASSERT_EQ(acdbOpenObject(reference, append(new AcDbBlockReference({0, 0, 0}, inner)), kForRead), eOk);
+  AcDbExtents extents;
+  EXPECT_EQ(reference->getGeomExtents(extents), eNullExtents) << "the line lies beyond the depth walked";
+  reference->close();
+}
+
 // ezdxf audits the file and reads the block's base point, units, explodable
 // and scaling flags and the insertion's scales, rotation and attribute; our
 // reader gives them back too.

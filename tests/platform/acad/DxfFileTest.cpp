@@ -15,6 +15,7 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
 #include "tests/support/RunProgram.h"
 #include "tests/support/TempFolder.h"
 
@@ -358,6 +359,44 @@ TEST(DxfFile, DamagedFilesGiveAStatusAndAnEmptyDatabase) {
   AcDbDatabase read(false);
   EXPECT_EQ(read.readDxf(good), eOk) << toUtf8(read.lastError());
   EXPECT_EQ(read.readDxf(good), eInvalidInput) << "only into an empty database";
+}
+
+// A layer that entities name and the file's table lacks is made with the
+// default properties, as other programs make it on reading, and the opening
+// says so: the entity keeps its layer, and so does the file saved again.
+TEST(DxfFile, LayerTheTableLacksIsMadeWithTheDefaults) {
+  const std::wstring file = fromUtf8(QOR_TEST_DATA_DIR "/fuzz/dxf_reader/undefined-layer.dxf");
+  const std::wstring notice = L"layer Mauer is not in the file's layer table: made with the default properties";
+  AcDbDatabase db(false);
+  ASSERT_EQ(db.dxfIn(file.c_str()), eOk) << toUtf8(db.lastError());
+  EXPECT_EQ(db.readNotices(), std::vector<std::wstring>{notice});
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, modelSpaceOf(db), kForRead), eOk);
+  AcDbEntity* line = nullptr;
+  ASSERT_EQ(model->newIterator()->getEntity(line, kForRead), eOk);
+  model->close();
+  EXPECT_EQ(line->layer(), L"Mauer");
+  AcDbLayerTableRecord* layer = nullptr;
+  ASSERT_EQ(acdbOpenObject(layer, line->layerId(), kForRead), eOk);
+  EXPECT_EQ(layer->color().colorIndex(), 7);
+  EXPECT_FALSE(layer->isOff());
+  EXPECT_EQ(layer->linetypeObjectId(), detail::findRecord(db.linetypeTableId(), L"Continuous"));
+  layer->close();
+  line->close();
+
+  qortest::TempFolder folder;
+  const std::string path = folder.file("resaved.dxf");
+  ASSERT_EQ(db.dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db.lastError());
+  const auto result =
+      audit(path, "print(*[e.dxf.layer for e in d.modelspace()]); print(d.layers.get('Mauer').dxf.color)");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "0\nMauer\n7\n");
+
+  CommandLine::instance().clearTranscript();
+  AcApDocument* document = AcApDocManager::instance().openDocument(file.c_str());
+  ASSERT_NE(document, nullptr);
+  EXPECT_NE(CommandLine::instance().transcript().find(L"\n" + notice + L"."), std::wstring::npos);
+  AcApDocManager::instance().closeDocument(document);
 }
 
 }  // namespace

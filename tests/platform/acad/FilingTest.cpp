@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 
+#include "DrawingFileLayout.h"
 #include "TestRecord.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -21,6 +23,7 @@
 namespace {
 
 using namespace acad;
+using acadtest::objectRecords;
 using acadtest::TestRecord;
 
 class Filing : public ::testing::Test {
@@ -225,32 +228,6 @@ TEST_F(Filing, DamagedFilesGiveAClearErrorAndAnEmptyDatabase) {
   EXPECT_NE(db.lastError().find(L"/no/such/drawing.qdwg"), std::wstring::npos);
 }
 
-// The object records of a drawing file as the writer lays them out: the handle
-// of each (its first 8 bytes) can be changed in place.
-std::vector<size_t> objectRecords(const std::vector<uint8_t>& file) {
-  auto u32 = [&](size_t at) {
-    uint32_t value;
-    std::memcpy(&value, file.data() + at, 4);
-    return value;
-  };
-  size_t at = 8 + 4 + 8 + 6 * 8;  // magic, version, handle seed, the six roots
-  const uint32_t classes = u32(at);
-  at += 4;
-  for (uint32_t i = 0; i < classes; ++i) {
-    for (int text = 0; text < 3; ++text) at += 4 + u32(at);
-    at += 4;
-  }
-  const uint32_t objects = u32(at);
-  at += 4;
-  std::vector<size_t> records;
-  for (uint32_t i = 0; i < objects; ++i) {
-    records.push_back(at);
-    at += 8 + 4 + 1;
-    at += 4 + u32(at);
-  }
-  return records;
-}
-
 uint64_t u64At(const std::vector<uint8_t>& file, size_t at) {
   uint64_t value;
   std::memcpy(&value, file.data() + at, 8);
@@ -388,20 +365,67 @@ TEST_F(Filing, OnlyRegularFilesAreRead) {
   }
 }
 
-// The fuzz target's start corpus (written by make_drawing_corpus) stays readable
-// as the classes change: a corpus the reader refuses would fuzz nothing but the
-// header.
-TEST_F(Filing, FuzzCorpusDrawingsRead) {
-  size_t drawings = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(QOR_TEST_DATA_DIR "/fuzz/drawing_reader")) {
-    SCOPED_TRACE(entry.path().filename().string());
-    AcDbDatabase db(false);
-    EXPECT_EQ(db.readDwgFile(entry.path().wstring().c_str()), eOk)
-        << std::string(db.lastError().begin(), db.lastError().end());
-    EXPECT_TRUE(db.proxyWarnings().empty()) << "every class of the corpus is known here";
-    ++drawings;
+// The fuzz targets' start corpora (written by make_drawing_corpus, with --dxf
+// the DXF reader's) stay readable as the classes change: a corpus the reader
+// refuses would fuzz nothing but the header. Their hostile drawings are
+// refused for the reason their names give: blocks that reference themselves
+// (each walk over nested references would never end), an entity listed twice
+// (saved twice, another one lost), one in the list of a block it does not
+// name as its owner, one whose owner is no object of the file (lost), no
+// model space. The repaired ones read (DxfFileTest.cpp has what they keep).
+TEST_F(Filing, FuzzCorporaAreWhatTheyAreNamed) {
+  struct Corpus {
+    const char* folder;
+    bool dxf;
+    ErrorStatus refusal;
+    std::wstring damaged;
+    std::map<std::string, std::wstring> refused;
+  };
+  const Corpus corpora[] = {
+      {"drawing_reader",
+       false,
+       eInvalidDwgFile,
+       L"damaged drawing file: ",
+       {{"block-cycle.qdwg", L"block A references itself through B"},
+        {"block-cycle-of-three.qdwg", L"block A references itself through B, C"},
+        {"model-space-in-itself.qdwg", L"block *Model_Space references itself"},
+        {"entity-listed-twice.qdwg", L"block *Model_Space lists entity 19 twice"},
+        {"entity-of-another-owner.qdwg", L"block *Model_Space lists entity 19, whose owner is 7"},
+        {"no-model-space.qdwg", L"block table 2 has no model space"}}},
+      {"dxf_reader",
+       true,
+       eInvalidDxfCode,
+       L"damaged DXF file: ",
+       {{"block-cycle.dxf", L"block A references itself through B"},
+        {"block-cycle-of-three.dxf", L"block A references itself through B, C"},
+        {"model-space-in-itself.dxf", L"block *Model_Space references itself"},
+        {"owner-names-no-object.dxf", L"line 683: LINE 19: its owner FFFF is no object of the file"},
+        {"no-model-space.dxf", L"block table 2 has no model space"}}},
+  };
+  for (const Corpus& corpus : corpora) {
+    size_t read = 0, refusals = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(QOR_TEST_DATA_DIR "/fuzz/") + corpus.folder)) {
+      const std::string name = entry.path().filename().string();
+      SCOPED_TRACE(name);
+      AcDbDatabase db(false);
+      const std::wstring file = entry.path().wstring();
+      const ErrorStatus status = corpus.dxf ? db.dxfIn(file.c_str()) : db.readDwgFile(file.c_str());
+      const auto reason = corpus.refused.find(name);
+      if (reason != corpus.refused.end()) {
+        EXPECT_EQ(status, corpus.refusal);
+        EXPECT_EQ(db.lastError(), file + L": " + corpus.damaged + reason->second);
+        EXPECT_EQ(db.numObjects(), 0u);
+        ++refusals;
+        continue;
+      }
+      EXPECT_EQ(status, eOk) << std::string(db.lastError().begin(), db.lastError().end());
+      EXPECT_TRUE(db.proxyWarnings().empty()) << "every class of the corpus is known here";
+      ++read;
+    }
+    EXPECT_GE(read, 4u) << corpus.folder;
+    EXPECT_EQ(refusals, corpus.refused.size()) << corpus.folder;
   }
-  EXPECT_GE(drawings, 4u);
 }
 
 // Reading costs what the drawing holds: a database read and deleted again and

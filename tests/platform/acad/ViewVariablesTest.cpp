@@ -166,6 +166,82 @@ TEST_F(ViewVariables, HostViewCommandsChangeTheActiveRecord) {
   EXPECT_EQ(ScriptedInput::instance().pending(), 0u) << "its answers do not stay behind";
 }
 
+// Coordinates at the end of the numbers: ZOOM E stores no view and no
+// extents that are not finite, and the drawing is saved as DXF (ezdxf audits
+// it clean) whatever the view could show.
+TEST_F(ViewVariables, ZoomToExtentsBeyondTheNumbersStoresNothingThatIsNoNumber) {
+  struct Case {
+    const char* what;
+    AcGePoint3d from, to;
+    double scale;  // 0: the points in model space, else in a block referenced at that scale
+    bool shown;    // the view shows the extents
+  };
+  const Case cases[] = {
+      {"from -1e308 to 1e308: the extents' size is no number", {-1e308, -1e308, 0}, {1e308, 1e308, 0}, 0, false},
+      {"from 1e308 to 1.6e308: the sum of the corners is no number", {1e308, 1e308, 0}, {1.6e308, 1.6e308, 0}, 0,
+       true},
+      {"scaled by 10: the extents are no number", {0, 0, 0}, {1e308, 1e308, 0}, 10, false},
+  };
+  qortest::TempFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    const AcDbObjectId model = detail::findRecord(db->blockTableId(), ACDB_MODEL_SPACE);
+    AcDbObjectId block = model;
+    if (c.scale != 0) {
+      AcDbBlockTable* blocks = nullptr;
+      ASSERT_EQ(acdbOpenObject(blocks, db->blockTableId(), kForWrite), eOk);
+      auto* record = new AcDbBlockTableRecord;
+      record->setName(L"Weit");
+      ASSERT_EQ(blocks->add(block, record), eOk);
+      record->close();
+      blocks->close();
+    }
+    auto appendTo = [](AcDbObjectId to, AcDbEntity* entity) {
+      AcDbBlockTableRecord* record = nullptr;
+      ASSERT_EQ(acdbOpenObject(record, to, kForWrite), eOk);
+      ASSERT_EQ(record->appendAcDbEntity(entity), eOk);
+      entity->close();
+      record->close();
+    };
+    appendTo(block, new AcDbPoint(c.from));
+    appendTo(block, new AcDbPoint(c.to));
+    if (c.scale != 0) {
+      auto* reference = new AcDbBlockReference({0, 0, 0}, block);
+      ASSERT_EQ(reference->setScale(c.scale), eOk);
+      appendTo(model, reference);
+    }
+    const std::string centre = get(L"VIEWCTR"), size = get(L"VIEWSIZE");
+
+    ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
+    AcDbViewportTableRecord* record = nullptr;
+    ASSERT_EQ(acdbOpenObject(record, active(), kForRead), eOk);
+    for (double value : {record->target().x, record->target().y, record->height(), record->width()})
+      EXPECT_TRUE(std::isfinite(value));
+    if (c.shown) {
+      EXPECT_TRUE(record->target().isEqualTo({1.3e308, 1.3e308, 0}, 1e294));
+      EXPECT_NEAR(record->height(), 6e307, 1e294) << "the extents are square";
+    } else {
+      EXPECT_EQ(get(L"VIEWCTR"), centre) << "the view stays";
+      EXPECT_EQ(get(L"VIEWSIZE"), size);
+    }
+    record->close();
+    for (const AcGePoint3d& corner : {acdbExtmin(db), acdbExtmax(db)})
+      for (double value : {corner.x, corner.y, corner.z}) EXPECT_TRUE(std::isfinite(value));
+
+    const std::string path = folder.file("far.dxf");
+    ASSERT_EQ(db->dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db->lastError());
+    const auto audit = qortest::runProgram(
+        "/usr/bin/python3 -c \"import sys, ezdxf; print(len(ezdxf.readfile(sys.argv[1]).audit().errors))\" '" +
+        path + "'");
+    ASSERT_EQ(audit.exitCode, 0) << audit.errors;
+    EXPECT_EQ(audit.output, "0\n");
+  }
+  EXPECT_EQ(acdbSetExtmin(db, {std::nan(""), 0, 0}), eInvalidInput);
+  EXPECT_EQ(acdbSetLimmax(db, {HUGE_VAL, 0}), eInvalidInput);
+}
+
 // The limits, extents and display settings in the DXF header: ezdxf reads
 // them with the audit clean, and our reader takes them back.
 TEST_F(ViewVariables, DisplayVariablesInTheDxfHeader) {
