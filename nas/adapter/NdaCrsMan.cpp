@@ -185,7 +185,9 @@ void NdaCrsMan::addCrsDef(const qorString& name, const DtNdaCrsDef& def) {
   if (name.IsEmpty()) return;
   auto found = crsMap.find(name);
   if (found == crsMap.end()) {
-    crsMap.emplace(name, def);
+    // The entry is named by its key: a definition made for the call has no name
+    // yet, and "_crs" would lose the system's.
+    crsMap.emplace(name, def).first->second.name = name;
   } else {
     DtNdaCrsDef& stored = found->second;
     stored.cnt = def.cnt;

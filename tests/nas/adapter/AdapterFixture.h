@@ -11,6 +11,9 @@
 #include <string>
 
 #include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaCfgMan.h"
+#include "nas/adapter/NdaCrsMan.h"
+#include "nas/adapter/NdaVersMan.h"
 #include "nas/import/writer/WriterFixture.h"
 
 namespace adaptertest {
@@ -115,6 +118,13 @@ class AdapterTest : public testing::TestWithParam<Db> {
     EXPECT_TRUE(adapter->open(connect(copy), postgres() ? NAS::NasDbAdapt::PostgreSQL : NAS::NasDbAdapt::SQLite));
     adapter->readTableMap();
     return *adapter;
+  }
+
+  // The adapter's managers initialised as the adapter's chain will.
+  void initManagers() {
+    EXPECT_TRUE(adapter->getCfgMan()->init());
+    EXPECT_TRUE(adapter->getCrsMan()->init());
+    EXPECT_TRUE(adapter->getVersMan()->init());
   }
 
   // The rows the database's client prints for the statement, "|" between
