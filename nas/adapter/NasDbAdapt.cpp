@@ -74,6 +74,7 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
 void NasDbAdapt::readTableMap() {
   tableMap.clear();
   sizeCache.clear();
+  kindCache.clear();
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta) return;
   qorArray<qorString> types;
@@ -187,29 +188,58 @@ int32_t NasDbAdapt::getColumnSize(const qorString& table, const qorString& colum
   return size;
 }
 
-DatabaseFieldBase* NasDbAdapt::resultField(int index, const qorString& table, const DtNdaDbColItem& item) {
+const std::vector<NasDbAdapt::ColumnKind>& NasDbAdapt::columnKinds(const qorString& table,
+                                                                 const DtNdaDbTbl& description) {
+  auto cached = kindCache.find(table);
+  if (cached != kindCache.end()) return cached->second;
   DatabaseMetaData* meta = connection->getMetaData();
-  const qorString& name = item.name;
-  const qorString& type = item.typeName;
-  if (meta->isBooleanColumn(connection, table, name, type)) return new DatabaseBooleanField(connection, index);
-  if (meta->isDoubleColumn(connection, table, name, type)) return new DatabaseDoubleField(connection, index);
-  const bool isArray = meta->isArrayColumn(connection, table, name, type);
-  if (meta->isIntegerColumn(connection, table, name, type)) {
-    if (isArray) return new DatabaseIntegerArrayField(connection, index, 8192);
-    return new DatabaseIntegerField(connection, index, DatabaseIntegerField::resultColumn);
+  std::vector<ColumnKind> kinds;
+  for (const auto& [key, item] : description) {
+    const qorString& name = item.name;
+    const qorString& type = item.typeName;
+    const bool isArray = meta->isArrayColumn(connection, table, name, type);
+    const qorString base = meta->baseTypeName(connection, table, name, type).Trim();
+    ColumnKind kind = ColumnKind::Unread;
+    if (meta->isBooleanColumn(connection, table, name, type))
+      kind = ColumnKind::Boolean;
+    else if (meta->isDoubleColumn(connection, table, name, type))
+      kind = ColumnKind::Double;
+    else if (meta->isIntegerColumn(connection, table, name, type))
+      kind = isArray ? ColumnKind::IntegerArray : ColumnKind::Integer;
+    // Text as the writer stores it: the text type or the varchar type
+    // (PostgreSQL's CHARACTER VARYING, named VARCHAR as an array's element), arrays of either too.
+    else if (meta->isTextColumn(connection, table, name, type) || base.CompareNoCase(meta->varcharTypeName) == 0 ||
+             base.CompareNoCase(L"VARCHAR") == 0)
+      kind = isArray ? ColumnKind::TextArray : ColumnKind::Text;
+    else if (meta->isBinaryColumn(connection, table, name, type))
+      kind = ColumnKind::Binary;
+    kinds.push_back(kind);
   }
-  // Text as the writer stores it: the text type or the varchar type
-  // (PostgreSQL's CHARACTER VARYING, named VARCHAR as an array's element), arrays of either too.
-  const qorString base = meta->baseTypeName(connection, table, name, type).Trim();
-  if (meta->isTextColumn(connection, table, name, type) || base.CompareNoCase(meta->varcharTypeName) == 0 ||
-      base.CompareNoCase(L"VARCHAR") == 0) {
-    if (isArray) return new DatabaseLongVarCharArrayField(connection, index, 8192);
-    return new DatabaseLongVarCharField(connection, index, 1024);
-  }
-  if (meta->isBinaryColumn(connection, table, name, type)) {
-    // A column without values binds no buffer of negative size.
-    const int32_t size = byteSize(table, name);
-    return new DatabaseBinaryField(connection, index, size > 0 ? size : 1);
+  return kindCache.emplace(table, std::move(kinds)).first->second;
+}
+
+DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qorString& table,
+                                           const qorString& column) {
+  switch (kind) {
+    case ColumnKind::Boolean:
+      return new DatabaseBooleanField(connection, index);
+    case ColumnKind::Double:
+      return new DatabaseDoubleField(connection, index);
+    case ColumnKind::Integer:
+      return new DatabaseIntegerField(connection, index, DatabaseIntegerField::resultColumn);
+    case ColumnKind::IntegerArray:
+      return new DatabaseIntegerArrayField(connection, index, 8192);
+    case ColumnKind::Text:
+      return new DatabaseLongVarCharField(connection, index, 1024);
+    case ColumnKind::TextArray:
+      return new DatabaseLongVarCharArrayField(connection, index, 8192);
+    case ColumnKind::Binary: {
+      // A column without values binds no buffer of negative size.
+      const int32_t size = byteSize(table, column);
+      return new DatabaseBinaryField(connection, index, size > 0 ? size : 1);
+    }
+    case ColumnKind::Unread:
+      break;
   }
   return nullptr;
 }
@@ -222,17 +252,21 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
   select->setFrom(table);
   for (const auto& [key, item] : description) select->addColumn(item.name);
   select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
-  // The byte sizes come from the cache; their queries run before the statement.
-  DatabaseMetaData* meta = connection->getMetaData();
+  // The kinds and byte sizes come from the caches; their queries run before the statement.
+  const std::vector<ColumnKind>& kinds = columnKinds(table, description);
+  std::size_t k = 0;
   for (const auto& [key, item] : description)
-    if (meta->isBinaryColumn(connection, table, item.name, item.typeName)) byteSize(table, item.name);
+    if (kinds[k++] == ColumnKind::Binary) byteSize(table, item.name);
   if (!connection->allocStatement()) return true;
   bool consistent = true;
   if (connection->execute(select->toSql(), true)) {
     // A column of a kind the adapter does not read keeps its place unbound.
     std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
     int index = 0;
-    for (const auto& [key, item] : description) fields.emplace_back(resultField(index++, table, item));
+    for (const auto& [key, item] : description) {
+      fields.emplace_back(resultField(index, kinds[index], table, item.name));
+      ++index;
+    }
     while (connection->fetch()) {
       int j = 0;
       for (auto& [key, item] : description) {
@@ -242,8 +276,9 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
           break;
         }
         DatabaseFieldBase* field = fields[j++].get();
-        std::unique_ptr<DatabaseFieldBase> value(field ? fetchedValue(connection, field) : nullptr);
-        item.setField(value.get());
+        // The item owns the value made for it; setField would copy it once more.
+        deleteField(item.field);
+        item.field = field ? fetchedValue(connection, field) : nullptr;
       }
       for (auto& field : fields)
         if (field) field->reset();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
@@ -68,9 +69,13 @@ class NasDbAdapt {
   // Longest byte length of a binary column, unadjusted, cached.
   int32_t byteSize(const qorString& table, const qorString& column);
   bool hasColumn(const qorString& table, const qorString& column) const;
+  enum class ColumnKind { Unread, Boolean, Double, Integer, IntegerArray, Text, TextArray, Binary };
+  // The kinds of the table's columns in map order, found once per table map:
+  // SQLite's array columns are a query each.
+  const std::vector<ColumnKind>& columnKinds(const qorString& table, const DtNdaDbTbl& description);
   // A result field for the column of the current statement; null for a kind
   // the adapter does not read (PostGIS's geometry).
-  DatabaseFieldBase* resultField(int index, const qorString& table, const DtNdaDbColItem& item);
+  DatabaseFieldBase* resultField(int index, ColumnKind kind, const qorString& table, const qorString& column);
 
   std::unique_ptr<NdaCfgMan> cfgMan;
   std::unique_ptr<NdaCrsMan> crsMan;
@@ -80,6 +85,7 @@ class NasDbAdapt {
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};
   std::map<qorString, std::map<qorString, int32_t>> sizeCache;
   std::map<qorString, DtNdaDbTbl> tableMap;
+  std::map<qorString, std::vector<ColumnKind>> kindCache;
 };
 
 }  // namespace NAS
