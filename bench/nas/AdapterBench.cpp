@@ -9,9 +9,6 @@
 // QOR_PG_* variables, and without them the PostgreSQL pair reports an error.
 // The import is not timed; for the clients the time includes starting the process.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -19,20 +16,17 @@
 
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
+#include "bench/nas/GeneratedNas.h"
 #include "foundation/NasDbNames.h"
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlStatement.h"
-#include "nas/import/NasPreview.h"
-#include "nas/import/NasReader.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
 #include "platform/win/CodePage.h"
 
 namespace {
 
-const std::string ndtDir = QOR_SOURCE_DIR "/install/Mod23/ndt";
-const std::string generator = QOR_SOURCE_DIR "/tests/tools/nasgen/nasgen.py";
 const wchar_t* const tables[] = {L"ax11001_flurstueck", L"ax31001_gebaeude"};
 
 enum class Dialect { SQLite, PostgreSQL };
@@ -50,8 +44,6 @@ struct Imported {
 };
 Imported imported[2];
 
-std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
-
 bool importFile(Dialect dialect) {
   std::unique_ptr<NAS::NasReaderIF> writer;
   NAS::ConnectionIF* connection = nullptr;
@@ -63,14 +55,7 @@ bool importFile(Dialect dialect) {
     connection = workspace->connectPostgres(workspace->database).release();
   }
   if (!writer->setConnection(connection)) delete connection;
-  NAS::NasReader reader(writer.get());
-  NAS::TriggerTree* tree = reader.ndtReader->readNdts(wide(ndtDir).c_str());
-  NAS::NasPreview preview;
-  preview.checkFile(wide(nasFile).c_str(), nullptr);
-  reader.defaultCrs = preview.getDefaultCrs();
-  const bool done = reader.doReadNas(wide(nasFile).c_str(), preview.format, tree, nullptr);
-  NAS::NasReader::releaseTriggerTree(&tree);
-  return done;
+  return benchsupport::importNasFile(writer.get(), nasFile);
 }
 
 // The import, the adapter and the SELECT texts readDS runs, once per dialect.
@@ -133,27 +118,14 @@ void client(benchmark::State& state, Dialect dialect) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double megabytes = 100;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--size=", 7) == 0) {
-      megabytes = std::atof(argv[i] + 7);
-      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-      --argc;
-      --i;
-    }
+  const double megabytes = benchsupport::takeSizeArgument(argc, argv, 100);
   workspace = new benchsupport::ClientWorkspace;
   if (workspace->folder.empty()) {
     std::fprintf(stderr, "bench_nas_adapter: no temporary folder\n");
     return 1;
   }
-  nasFile = workspace->file("generated.xml");
-  const std::string command =
-      "/usr/bin/python3 '" + generator + "' bda '" + nasFile + "' --size " + std::to_string(megabytes);
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "bench_nas_adapter: the generator failed\n");
-    return 1;
-  }
-  std::printf("generated BDA file: %.1f MB\n", std::filesystem::file_size(nasFile) / 1048576.0);
+  nasFile = benchsupport::generateBdaFile(*workspace, megabytes, "bench_nas_adapter");
+  if (nasFile.empty()) return 1;
   benchmark::internal::Benchmark* runs[] = {
       benchmark::RegisterBenchmark("sqlite/ours", ours, Dialect::SQLite),
       benchmark::RegisterBenchmark("sqlite/sqlite3", client, Dialect::SQLite),
