@@ -231,8 +231,11 @@ DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qor
       return new DatabaseIntegerArrayField(connection, index, 8192);
     case ColumnKind::Text:
       return new DatabaseLongVarCharField(connection, index, 1024);
-    case ColumnKind::TextArray:
-      return new DatabaseLongVarCharArrayField(connection, index, 8192);
+    case ColumnKind::TextArray: {
+      // As long as the column's longest array text: most are short lists of keys.
+      const int32_t size = getColumnSize(table, column);
+      return new DatabaseLongVarCharArrayField(connection, index, size > 0 ? size : 2);
+    }
     case ColumnKind::Binary: {
       // A column without values binds no buffer of negative size.
       const int32_t size = byteSize(table, column);
@@ -255,8 +258,11 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
   // The kinds and byte sizes come from the caches; their queries run before the statement.
   const std::vector<ColumnKind>& kinds = columnKinds(table, description);
   std::size_t k = 0;
-  for (const auto& [key, item] : description)
-    if (kinds[k++] == ColumnKind::Binary) byteSize(table, item.name);
+  for (const auto& [key, item] : description) {
+    const ColumnKind kind = kinds[k++];
+    if (kind == ColumnKind::Binary) byteSize(table, item.name);
+    if (kind == ColumnKind::TextArray) getColumnSize(table, item.name);
+  }
   if (!connection->allocStatement()) return true;
   bool consistent = true;
   if (connection->execute(select->toSql(), true)) {
