@@ -1,4 +1,4 @@
-// The test municipality imported once per program into an SQLite file and a
+// The test municipality imported once per program into an SQLite file or a
 // PostgreSQL database; each test opens its own connection to it, or to a copy
 // of it when the test changes the database (a file copy; CREATE DATABASE ...
 // TEMPLATE). The clients sqlite3 and psql read the same databases.
@@ -20,7 +20,9 @@ namespace adaptertest {
 
 using writertest::Db;
 
-// One imported database of a dialect, made on first use, kept for the program.
+// One imported database of a dialect, made on first use and kept for the
+// program: CTest runs each test in a program of its own, which imports only
+// the dialect it needs.
 struct ImportedDatabase {
   qortest::TempFolder folder;
   qortest::PostgresDatabase postgres;
@@ -73,11 +75,6 @@ inline ImportedDatabase& imported(Db db) {
 
 class AdapterTest : public testing::TestWithParam<Db> {
  protected:
-  static void SetUpTestSuite() {
-    imported(Db::SQLite);
-    imported(Db::PostgreSQL);
-  }
-
   void SetUp() override {
     qortest::useOwnOdbcInstIni();
     ASSERT_TRUE(imported(GetParam()).imported) << "the municipality could not be imported";
