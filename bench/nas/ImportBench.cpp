@@ -21,6 +21,7 @@
 
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
+#include "bench/nas/GeneratedNas.h"
 #include "nas/import/NasPreview.h"
 #include "nas/import/NasReader.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
@@ -29,16 +30,11 @@
 
 namespace {
 
-const std::string ndtDir = QOR_SOURCE_DIR "/install/Mod23/ndt";
-const std::string generator = QOR_SOURCE_DIR "/tests/tools/nasgen/nasgen.py";
-
 enum class Dialect { SQLite, PostgreSQL };
 
 benchsupport::ClientWorkspace* workspace = nullptr;
 std::string nasFile;
 double fileBytes = 0;
-
-std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
 
 double peakResidentMegabytes() {
   rusage usage{};
@@ -79,13 +75,7 @@ void ours(benchmark::State& state, Dialect dialect) {
     if (!writer->setConnection(connection)) delete connection;
     state.ResumeTiming();
 
-    NAS::NasReader reader(writer.get());
-    NAS::TriggerTree* tree = reader.ndtReader->readNdts(wide(ndtDir).c_str());
-    NAS::NasPreview preview;
-    preview.checkFile(wide(nasFile).c_str(), nullptr);
-    reader.defaultCrs = preview.getDefaultCrs();
-    const bool done = reader.doReadNas(wide(nasFile).c_str(), preview.format, tree, nullptr);
-    NAS::NasReader::releaseTriggerTree(&tree);
+    const bool done = benchsupport::importNasFile(writer.get(), nasFile);
 
     state.PauseTiming();
     if (!done) return state.SkipWithError("the import failed");
@@ -129,28 +119,15 @@ void ogr2ogr(benchmark::State& state, Dialect dialect) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  double megabytes = 100;
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--size=", 7) == 0) {
-      megabytes = std::atof(argv[i] + 7);
-      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
-      --argc;
-      --i;
-    }
+  const double megabytes = benchsupport::takeSizeArgument(argc, argv, 100);
   workspace = new benchsupport::ClientWorkspace;
   if (workspace->folder.empty()) {
     std::fprintf(stderr, "bench_nas_import: no temporary folder\n");
     return 1;
   }
-  nasFile = workspace->file("generated.xml");
-  const std::string command =
-      "/usr/bin/python3 '" + generator + "' bda '" + nasFile + "' --size " + std::to_string(megabytes);
-  if (std::system(command.c_str()) != 0) {
-    std::fprintf(stderr, "bench_nas_import: the generator failed\n");
-    return 1;
-  }
+  nasFile = benchsupport::generateBdaFile(*workspace, megabytes, "bench_nas_import");
+  if (nasFile.empty()) return 1;
   fileBytes = static_cast<double>(std::filesystem::file_size(nasFile));
-  std::printf("generated BDA file: %.1f MB\n", fileBytes / 1048576.0);
   benchmark::internal::Benchmark* runs[] = {
       benchmark::RegisterBenchmark("sqlite/ours", ours, Dialect::SQLite),
       benchmark::RegisterBenchmark("sqlite/ogr2ogr", ogr2ogr, Dialect::SQLite),

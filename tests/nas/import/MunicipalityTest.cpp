@@ -13,7 +13,6 @@
 
 #include "nas/import/NasFileSupport.h"
 #include "nas/import/NasPreview.h"
-#include "nas/import/NasReader.h"
 #include "nas/import/sfa/GeosContext.h"
 #include "nas/import/writer/WriterFixture.h"
 #include "platform/win/CodePage.h"
@@ -23,7 +22,6 @@ namespace {
 using writertest::Db;
 
 const std::string dataDir = QOR_TEST_DATA_DIR "/nas/";
-const std::string ndtDir = QOR_SOURCE_DIR "/install/Mod23/ndt";
 const char* const nasIndicator = "NAS_INDICATOR='NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite' ";
 
 struct ClassTable {
@@ -169,19 +167,6 @@ Measure measure(const std::string& lines) {
 class MunicipalityTest : public writertest::WriterTest {
  protected:
   static std::wstring wide(const std::string& text) { return win::WideFromUtf8(text); }
-
-  // NDT folder -> preview -> reading pass, as the controller runs them.
-  bool import(NAS::NasReaderIF* into, const std::string& file) {
-    NAS::NasReader reader(into);
-    NAS::TriggerTree* tree = reader.ndtReader->readNdts(wide(ndtDir).c_str());
-    EXPECT_NE(tree, nullptr);
-    NAS::NasPreview preview;
-    preview.checkFile(wide(file).c_str(), nullptr);
-    reader.defaultCrs = preview.getDefaultCrs();
-    const bool done = reader.doReadNas(wide(file).c_str(), preview.format, tree, nullptr);
-    NAS::NasReader::releaseTriggerTree(&tree);
-    return done;
-  }
 
   // GDAL's NAS driver writes the file into the database beside ours: a file
   // of its own for SQLite, the schema "gdal" in PostgreSQL.

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "nas/db/DatabaseFixture.h"
+#include "nas/import/NasPreview.h"
+#include "nas/import/NasReader.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
 #include "platform/win/CodePage.h"
@@ -21,6 +23,22 @@ enum class Db { SQLite, PostgreSQL };
 
 inline std::string dialectName(const testing::TestParamInfo<Db>& info) {
   return info.param == Db::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+// The cadastral module's NDT set.
+inline const std::string ndtDir = QOR_SOURCE_DIR "/install/Mod23/ndt";
+
+// NDT folder -> preview -> reading pass, as the controller runs them.
+inline bool importNasFile(NAS::NasReaderIF* into, const std::string& file) {
+  NAS::NasReader reader(into);
+  NAS::TriggerTree* tree = reader.ndtReader->readNdts(win::WideFromUtf8(ndtDir).c_str());
+  EXPECT_NE(tree, nullptr);
+  NAS::NasPreview preview;
+  preview.checkFile(win::WideFromUtf8(file).c_str(), nullptr);
+  reader.defaultCrs = preview.getDefaultCrs();
+  const bool done = reader.doReadNas(win::WideFromUtf8(file).c_str(), preview.format, tree, nullptr);
+  NAS::NasReader::releaseTriggerTree(&tree);
+  return done;
 }
 
 using Definitions = qorArray<qorArray<qorString>>;
@@ -48,6 +66,7 @@ class WriterTest : public testing::TestWithParam<Db> {
   }
 
   bool postgres() const { return GetParam() == Db::PostgreSQL; }
+  static bool import(NAS::NasReaderIF* into, const std::string& file) { return importNasFile(into, file); }
   std::string sqliteFile() const { return folder.file(sqliteName); }
 
   // A writer of the dialect, without connection.

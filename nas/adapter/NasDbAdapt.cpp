@@ -1,0 +1,329 @@
+#include "nas/adapter/NasDbAdapt.h"
+
+#include <vector>
+
+#include "foundation/NasDbNames.h"
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NdaCfgMan.h"
+#include "nas/adapter/NdaCrsMan.h"
+#include "nas/adapter/NdaVersMan.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
+
+namespace NAS {
+
+namespace {
+
+bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names) {
+  for (const wchar_t* candidate : names)
+    if (name.CompareNoCase(candidate) == 0) return true;
+  return false;
+}
+
+// The value a fetched result column holds, as a field that is bound to no
+// statement: a copy of a bound column would take over its binding.
+DatabaseFieldBase* fetchedValue(ConnectionIF* connection, DatabaseFieldBase* field) {
+  const bool null = field->isNull();
+  if (auto* texts = dynamic_cast<DatabaseLongVarCharArrayField*>(field))
+    return new DatabaseLongVarCharArrayField(connection, null ? qorArray<qorString>() : texts->asStringArray());
+  if (auto* text = dynamic_cast<DatabaseLongVarCharField*>(field))
+    return new DatabaseLongVarCharField(connection, null ? qorString() : text->asString());
+  if (auto* numbers = dynamic_cast<DatabaseIntegerArrayField*>(field))
+    return new DatabaseIntegerArrayField(connection, null ? qorArray<int>() : numbers->asIntArray());
+  if (dynamic_cast<DatabaseIntegerField*>(field)) return new DatabaseIntegerField(connection, null ? 0 : field->asInt());
+  if (dynamic_cast<DatabaseDoubleField*>(field))
+    return new DatabaseDoubleField(connection, null ? 0.0 : field->asDouble());
+  if (dynamic_cast<DatabaseBooleanField*>(field)) return new DatabaseBooleanField(connection, !null && field->asBool());
+  if (auto* bytes = dynamic_cast<DatabaseBinaryField*>(field)) {
+    const qorMemBuf* buffer = bytes->asBinary();
+    const int count = null || !buffer ? 0 : static_cast<int>(std::min<SQLLEN>(field->indicator, buffer->GetSize()));
+    return new DatabaseBinaryField(connection, buffer ? buffer->GetData() : nullptr, count);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+NasDbAdapt::NasDbAdapt()
+    : cfgMan(std::make_unique<NdaCfgMan>(this)),
+      crsMan(std::make_unique<NdaCrsMan>(this)),
+      versMan(std::make_unique<NdaVersMan>(this)) {}
+
+NasDbAdapt::~NasDbAdapt() {
+  // The managers may still write through the statement builder.
+  crsMan.reset();
+  versMan.reset();
+  cfgMan.reset();
+}
+
+bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
+  connection = newConnection;
+  dialect = newDialect;
+  if (!connection || dialect == NoDialect) return false;
+  stmtBuilder = std::make_unique<SqlStmntBuilder>(connection);
+  // The configuration manager first: it sets the column types the others use.
+  cfgMan->setConnection(connection);
+  crsMan->setConnection(connection);
+  versMan->setConnection(connection);
+  return true;
+}
+
+void NasDbAdapt::readTableMap() {
+  tableMap.clear();
+  sizeCache.clear();
+  kindCache.clear();
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta) return;
+  qorArray<qorString> types;
+  types.Add(qorString(L"TABLE"));
+  types.Add(qorString(L"BASE TABLE"));
+  const TTableList tables = meta->getTables(qorString(), qorString(), qorString(L"%"), types);
+  for (int t = 0; t < tables.GetCount(); ++t) {
+    const qorString name = tables[t].tableName.Trim().ToLowerCopy();
+    const TColumnList columns = meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
+    DtNdaDbTbl table;
+    bool keyed = false;
+    for (int c = 0; c < columns.GetCount(); ++c) {
+      const qorString column = columns[c].columnName.Trim().ToLowerCopy();
+      qorString type = columns[c].typeName.Trim();
+      type.MakeUpper();
+      if (isOneOf(column, {L"geom", L"_geom"})) table.hasGeom = true;
+      if (column.CompareNoCase(cColGmlid) == 0) keyed = true;
+      if (isOneOf(column, {L"_snr_area", L"_snr_line", L"_snr_point"})) table.hasSnr = true;
+      if (!column.StartsWith(L"_", true)) table[column] = DtNdaDbColItem(column, type);
+    }
+    if (!keyed) continue;
+    table.tblName = name;
+    tableMap[name] = table;
+  }
+}
+
+bool NasDbAdapt::hasTable(const qorString& table) const { return tableMap.count(table) > 0; }
+
+qorArray<qorString> NasDbAdapt::getColumnNames(const qorString& table) const {
+  qorArray<qorString> names;
+  auto found = tableMap.find(table);
+  if (found == tableMap.end()) return names;
+  for (const auto& [key, item] : found->second) names.Add(item.name);
+  return names;
+}
+
+DatabaseFieldBase* NasDbAdapt::findColumn(const qorString& table, const qorString& column) {
+  auto found = tableMap.find(table);
+  if (found == tableMap.end()) return nullptr;
+  for (auto& [key, item] : found->second)
+    if (item.name.CompareNoCase(column) == 0) return item.field;
+  return nullptr;
+}
+
+qorArray<qorString> NasDbAdapt::getAllGmlIds(const qorString& table) {
+  qorArray<qorString> ids;
+  if (!hasTable(table) || !connection || !stmtBuilder) return ids;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  select->addColumn(cColGmlid);
+  if (table.Compare(cTblFlurstueck) == 0)
+    for (const qorString* column : {&cColLndGmdland, &cColKrsKreis, &cColGmnGemarkungsnr, &cColNenNenner, &cColZaeZaehler})
+      select->orderBy(*column, false);
+  if (!connection->allocStatement()) return ids;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField id(connection, 0, 1024);
+    while (connection->fetch()) {
+      const qorString value = id.asString();
+      if (!value.IsEmpty()) ids.Add(value);
+    }
+  }
+  connection->freeStatement();
+  return ids;
+}
+
+int32_t NasDbAdapt::aggregate(const qorString& table, const qorString& expression) {
+  if (!connection || !stmtBuilder) return -1;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  select->addColumn(expression, true);
+  if (!connection->allocStatement()) return -1;
+  int32_t result = -1;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseIntegerField value(connection, 0, DatabaseIntegerField::resultColumn);
+    // The indicator tells NULL; drivers differ in what the integer holds then.
+    if (connection->fetch() && !value.isNull()) result = value.asInt();
+  }
+  connection->freeStatement();
+  return result;
+}
+
+int32_t NasDbAdapt::byteSize(const qorString& table, const qorString& column) {
+  auto& sizes = sizeCache[table];
+  auto found = sizes.find(column);
+  if (found != sizes.end()) return found->second;
+  const int32_t size = aggregate(table, L"MAX(LENGTH(" + quoteIdentifier(column) + L"))");
+  sizes[column] = size;
+  return size;
+}
+
+bool NasDbAdapt::hasColumn(const qorString& table, const qorString& column) const {
+  auto found = tableMap.find(table);
+  return found != tableMap.end() && found->second.count(column) > 0;
+}
+
+// Only for a column of the map: SQLite reads a quoted name it does not know as a text.
+int32_t NasDbAdapt::getGeomSize(const qorString& table) { return hasColumn(table, cColGeom) ? byteSize(table, cColGeom) : -1; }
+
+int32_t NasDbAdapt::getColumnSize(const qorString& table, const qorString& column) {
+  if (!hasColumn(table, column)) return -1;
+  auto& sizes = sizeCache[table];
+  auto found = sizes.find(column);
+  if (found != sizes.end()) return found->second;
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  const bool nativeArrays = meta && meta->hasNativeArrays();
+  const qorString quoted = quoteIdentifier(column);
+  int32_t size = aggregate(table, nativeArrays ? L"MAX(CARDINALITY(" + quoted + L"))" : L"MAX(LENGTH(" + quoted + L"))");
+  // The array's elements at 1024 characters each, or its brace text.
+  if (size >= 0) size = nativeArrays ? size << 10 : size + 2;
+  sizes[column] = size;
+  return size;
+}
+
+const std::vector<NasDbAdapt::ColumnKind>& NasDbAdapt::columnKinds(const qorString& table,
+                                                                 const DtNdaDbTbl& description) {
+  auto cached = kindCache.find(table);
+  if (cached != kindCache.end()) return cached->second;
+  DatabaseMetaData* meta = connection->getMetaData();
+  std::vector<ColumnKind> kinds;
+  for (const auto& [key, item] : description) {
+    const qorString& name = item.name;
+    const qorString& type = item.typeName;
+    const bool isArray = meta->isArrayColumn(connection, table, name, type);
+    const qorString base = meta->baseTypeName(connection, table, name, type).Trim();
+    ColumnKind kind = ColumnKind::Unread;
+    if (meta->isBooleanColumn(connection, table, name, type))
+      kind = ColumnKind::Boolean;
+    else if (meta->isDoubleColumn(connection, table, name, type))
+      kind = ColumnKind::Double;
+    else if (meta->isIntegerColumn(connection, table, name, type))
+      kind = isArray ? ColumnKind::IntegerArray : ColumnKind::Integer;
+    // Text as the writer stores it: the text type or the varchar type
+    // (PostgreSQL's CHARACTER VARYING, named VARCHAR as an array's element), arrays of either too.
+    else if (meta->isTextColumn(connection, table, name, type) || base.CompareNoCase(meta->varcharTypeName) == 0 ||
+             base.CompareNoCase(L"VARCHAR") == 0)
+      kind = isArray ? ColumnKind::TextArray : ColumnKind::Text;
+    else if (meta->isBinaryColumn(connection, table, name, type))
+      kind = ColumnKind::Binary;
+    kinds.push_back(kind);
+  }
+  return kindCache.emplace(table, std::move(kinds)).first->second;
+}
+
+DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qorString& table,
+                                           const qorString& column) {
+  switch (kind) {
+    case ColumnKind::Boolean:
+      return new DatabaseBooleanField(connection, index);
+    case ColumnKind::Double:
+      return new DatabaseDoubleField(connection, index);
+    case ColumnKind::Integer:
+      return new DatabaseIntegerField(connection, index, DatabaseIntegerField::resultColumn);
+    case ColumnKind::IntegerArray:
+      return new DatabaseIntegerArrayField(connection, index, 8192);
+    case ColumnKind::Text:
+      return new DatabaseLongVarCharField(connection, index, 1024);
+    case ColumnKind::TextArray: {
+      // As long as the column's longest array text: most are short lists of keys.
+      const int32_t size = getColumnSize(table, column);
+      return new DatabaseLongVarCharArrayField(connection, index, size > 0 ? size : 2);
+    }
+    case ColumnKind::Binary: {
+      // A column without values binds no buffer of negative size.
+      const int32_t size = byteSize(table, column);
+      return new DatabaseBinaryField(connection, index, size > 0 ? size : 1);
+    }
+    case ColumnKind::Unread:
+      break;
+  }
+  return nullptr;
+}
+
+bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
+  auto found = tableMap.find(table);
+  if (!connection || !stmtBuilder || found == tableMap.end() || !connection->getMetaData()) return false;
+  DtNdaDbTbl& description = found->second;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  for (const auto& [key, item] : description) select->addColumn(item.name);
+  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
+  // The kinds and byte sizes come from the caches; their queries run before the statement.
+  const std::vector<ColumnKind>& kinds = columnKinds(table, description);
+  std::size_t k = 0;
+  for (const auto& [key, item] : description) {
+    const ColumnKind kind = kinds[k++];
+    if (kind == ColumnKind::Binary) byteSize(table, item.name);
+    if (kind == ColumnKind::TextArray) getColumnSize(table, item.name);
+  }
+  if (!connection->allocStatement()) return true;
+  bool consistent = true;
+  if (connection->execute(select->toSql(), true)) {
+    // A column of a kind the adapter does not read keeps its place unbound.
+    std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+    int index = 0;
+    for (const auto& [key, item] : description) {
+      fields.emplace_back(resultField(index, kinds[index], table, item.name));
+      ++index;
+    }
+    while (connection->fetch()) {
+      int j = 0;
+      for (auto& [key, item] : description) {
+        if (j >= static_cast<int>(fields.size())) {
+          _PrintMessage(qorString(L"NAS::NasDbAdapt::readDS: Spalten im Datensatz inkonsistent!"));
+          consistent = false;
+          break;
+        }
+        DatabaseFieldBase* field = fields[j++].get();
+        // The item owns the value made for it; setField would copy it once more.
+        deleteField(item.field);
+        item.field = field ? fetchedValue(connection, field) : nullptr;
+      }
+      for (auto& field : fields)
+        if (field) field->reset();
+    }
+  }
+  connection->freeStatement();
+  return consistent;
+}
+
+void NasDbAdapt::addNasInfo(const DtNdaNasInfo& info) { nasInfos.Add(info); }
+
+void NasDbAdapt::writeNasInfo() {
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta || !stmtBuilder) return;
+  const qorString* const columns[] = {&cSysColImpDatum, &cSysColPfName,  &cSysColAntrNr,
+                                      &cSysColAuftrNr,  &cSysColPkDatum, &cSysColGesZahl,
+                                      &cSysColLfdNr,    &cSysColPkProfilKn, &cSysColPkSwEcke};
+  if (meta->getColumns(qorString(), qorString(), cSysTblNasInfo, qorString(L"%")).GetCount() == 0) {
+    std::unique_ptr<SqlCreateTable> create(stmtBuilder->createCreateTable());
+    create->setTable(cSysTblNasInfo);
+    for (const qorString* column : columns) create->addColumn(*column, meta->textTypeName, false);
+    connection->executeDirect(create->toSql(), true);
+  }
+  for (int i = 0; i < nasInfos.GetCount(); ++i) {
+    const DtNdaNasInfo& info = nasInfos[i];
+    const qorString values[] = {info.imp_datum, info.pf_name, info.antr_nr, info.auftr_nr, info.pk_datum,
+                                qorString::FromInt(info.ges_zahl), qorString::FromInt(info.lfd_nr),
+                                info.pk_profil_kn, info.pk_sw_ecke};
+    std::unique_ptr<SqlInsert> insert(stmtBuilder->createInsert());
+    insert->setTable(cSysTblNasInfo);
+    for (int c = 0; c < 9; ++c) insert->setValue(*columns[c], new DatabaseLongVarCharField(connection, values[c]));
+    connection->executeDirect(insert->toSql(), true);
+  }
+}
+
+qorString NasDbAdapt::getVersionText() const {
+  qorString text;
+  text.Format(L"%d.%d.%d - %s", 3, 3, 0, L"$Rev: 9 $");
+  return text;
+}
+
+}  // namespace NAS

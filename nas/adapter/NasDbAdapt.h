@@ -1,0 +1,91 @@
+// The access object of one open cadastral database: its connection and
+// statement builder, the table map of every table keyed by "gmlid", records
+// read into the column items, column and geometry sizes, the import
+// information table and the managers that share the connection.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+#include "nas/adapter/DtNdaRecords.h"
+
+namespace NAS {
+
+class ConnectionIF;
+class DatabaseFieldBase;
+class NdaCfgMan;
+class NdaCrsMan;
+class NdaVersMan;
+class SqlStmntBuilder;
+
+class NasDbAdapt {
+ public:
+  enum Dialect : int32_t { NoDialect = 0, PostgreSQL = 1, SQLite = 2 };
+
+  NasDbAdapt();
+  NasDbAdapt(const NasDbAdapt&) = delete;
+  NasDbAdapt& operator=(const NasDbAdapt&) = delete;
+  virtual ~NasDbAdapt();
+
+  // Largest WKB length of the table's "geom", cached; -1 when it has none.
+  virtual int32_t getGeomSize(const qorString& table);
+
+  bool open(ConnectionIF* connection, int dialect);
+  // Rebuilds the table map; the size cache is emptied with it, since a later
+  // import may have lengthened the values.
+  void readTableMap();
+  bool hasTable(const qorString& table) const;
+  qorArray<qorString> getColumnNames(const qorString& table) const;
+  // The value of the column in the last record readDS read from the table; null before.
+  DatabaseFieldBase* findColumn(const qorString& table, const qorString& column);
+  qorArray<qorString> getAllGmlIds(const qorString& table);
+  // Reads the record of the gml id into the table's column items; true also
+  // when no row matches (the items keep their values).
+  bool readDS(const qorString& table, const qorString& gmlId);
+  // Characters of the longest array text + 2 (SQLite), or the most elements
+  // x 1024 (PostgreSQL); -1 when the column holds no value; cached.
+  int32_t getColumnSize(const qorString& table, const qorString& column);
+  void addNasInfo(const DtNdaNasInfo& info);
+  void writeNasInfo();
+  qorString getVersionText() const;
+
+  ConnectionIF* getConnection() const { return connection; }
+  SqlStmntBuilder* getStmtBuilder() const { return stmtBuilder.get(); }
+  NdaCfgMan* getCfgMan() const { return cfgMan.get(); }
+  NdaCrsMan* getCrsMan() const { return crsMan.get(); }
+  NdaVersMan* getVersMan() const { return versMan.get(); }
+  const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
+
+  int32_t dialect = NoDialect;
+
+ private:
+  // The one integer of an aggregate over the table, -1 when it is NULL (no
+  // rows, only NULLs) or the statement fails.
+  int32_t aggregate(const qorString& table, const qorString& expression);
+  // Longest byte length of a binary column, unadjusted, cached.
+  int32_t byteSize(const qorString& table, const qorString& column);
+  bool hasColumn(const qorString& table, const qorString& column) const;
+  enum class ColumnKind { Unread, Boolean, Double, Integer, IntegerArray, Text, TextArray, Binary };
+  // The kinds of the table's columns in map order, found once per table map:
+  // SQLite's array columns are a query each.
+  const std::vector<ColumnKind>& columnKinds(const qorString& table, const DtNdaDbTbl& description);
+  // A result field for the column of the current statement; null for a kind
+  // the adapter does not read (PostGIS's geometry).
+  DatabaseFieldBase* resultField(int index, ColumnKind kind, const qorString& table, const qorString& column);
+
+  std::unique_ptr<NdaCfgMan> cfgMan;
+  std::unique_ptr<NdaCrsMan> crsMan;
+  std::unique_ptr<NdaVersMan> versMan;
+  std::unique_ptr<SqlStmntBuilder> stmtBuilder;
+  ConnectionIF* connection = nullptr;
+  qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};
+  std::map<qorString, std::map<qorString, int32_t>> sizeCache;
+  std::map<qorString, DtNdaDbTbl> tableMap;
+  std::map<qorString, std::vector<ColumnKind>> kindCache;
+};
+
+}  // namespace NAS

@@ -1,0 +1,92 @@
+#include "nas/adapter/NdaVersMan.h"
+
+#include <memory>
+
+#include "foundation/NasDbNames.h"
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaCfgMan.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/SqlStatement.h"
+
+namespace NAS {
+
+void NdaVersMan::setConnection(ConnectionIF* newConnection) {
+  connection = newConnection;
+  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
+}
+
+bool NdaVersMan::init() {
+  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  return connection != nullptr;
+}
+
+bool NdaVersMan::hasTable() {
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta) return false;
+  return meta->getTables(qorString(), qorString(), cSysTblVersion, qorArray<qorString>()).GetCount() > 0;
+}
+
+bool NdaVersMan::readVersion() {
+  if (!connection || !stmtBuilder) return false;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(cSysTblVersion);
+  select->addColumn(cSysColDb);
+  select->addColumn(cSysColPp);
+  if (!connection->allocStatement()) return false;
+  bool fetched = false;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseIntegerField db(connection, 0, DatabaseIntegerField::resultColumn);
+    DatabaseIntegerField pp(connection, 1, DatabaseIntegerField::resultColumn);
+    while (connection->fetch()) {
+      fetched = true;
+      dbVersion = db.asInt();
+      ppVersion = pp.asInt();
+    }
+  }
+  connection->freeStatement();
+  return fetched;
+}
+
+bool NdaVersMan::createTable() {
+  if (!connection || !stmtBuilder) return false;
+  std::unique_ptr<SqlCreateTable> create(stmtBuilder->createCreateTable());
+  create->setTable(cSysTblVersion);
+  create->addColumn(cSysColDb, NdaCfgMan::columnType(cSysColDb), false);
+  create->addColumn(cSysColPp, NdaCfgMan::columnType(cSysColPp), false);
+  return connection->executeDirect(create->toSql(), true);
+}
+
+bool NdaVersMan::dropTable() {
+  if (!connection || !stmtBuilder) return false;
+  std::unique_ptr<SqlDropTable> drop(stmtBuilder->createDropTable());
+  drop->setTable(cSysTblVersion);
+  return connection->executeDirect(drop->toSql(), true);
+}
+
+bool NdaVersMan::insertVersion(int db, int pp) {
+  if (!connection || !stmtBuilder) return false;
+  std::unique_ptr<SqlInsert> insert(stmtBuilder->createInsert());
+  insert->setTable(cSysTblVersion);
+  insert->setValue(cSysColDb, new DatabaseIntegerField(connection, db));
+  insert->setValue(cSysColPp, new DatabaseIntegerField(connection, pp));
+  return connection->executeDirect(insert->toSql(), true);
+}
+
+bool NdaVersMan::prepare(int db, int pp) {
+  if (!connection) return false;
+  _PrintTrace(qorString(L"Versions-Manager wird vorbereitet .."));
+  connection->startTransaction();
+  // Held so that the drop, the create and the insert commit together.
+  connection->holdPeriodicCommit();
+  bool done = true;
+  if (hasTable()) done = dropTable();
+  if (done) done = createTable() && insertVersion(db, pp);
+  connection->releasePeriodicCommit();
+  connection->rollback(done);
+  return done;
+}
+
+}  // namespace NAS
