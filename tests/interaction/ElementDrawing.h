@@ -159,7 +159,7 @@ inline ElementDrawing buildElementDrawing(acad::AcDbDatabase* db, bool operatorH
   writeNumber<std::int16_t>(db, d.pipe, L"Nummer", -7);
   writeNumber<std::int16_t>(db, d.pipe, L"DN", 300);
   writeNumber<std::int32_t>(db, d.pipe, L"Anzahl", 70000);
-  writeNumber<std::int32_t>(db, d.pipe, L"Baujahr", 1987);
+  writeNumber<std::int64_t>(db, d.pipe, L"Baujahr", 1987);
   writeNumber<float>(db, d.pipe, L"Gefaelle", 0.5f);
   writeNumber<double>(db, d.pipe, L"Laenge", 42.123456789);
   writeNumber<double>(db, d.pipe, L"Sohlhoehe", 101.25);
