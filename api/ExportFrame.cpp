@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "foundation/qorModuleLifetime.h"
+
 mfc::AFX_MODULE_STATE* _KernelModuleState() {
   static mfc::AFX_MODULE_STATE state{"qorApp"};
   return &state;
@@ -59,7 +61,7 @@ class TRememberedSizes {
 };
 
 // Never destroyed: a module may still ask while the process ends.
-TRememberedSizes& rememberedSizes = *new TRememberedSizes;
+TRememberedSizes& rememberedSizes = *_ModuleKeep(new TRememberedSizes);
 
 }  // namespace
 

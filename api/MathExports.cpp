@@ -10,6 +10,7 @@
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
 #include "elements/GeometryMath.h"
+#include "foundation/qorModuleLifetime.h"
 
 using acad::AcGeMatrix3d;
 using acad::AcGePoint2d;
@@ -30,7 +31,7 @@ TCADVec3 record(const AcGePoint3d& p) { return {p.x, p.y, p.z}; }
 // The matrices handed out and not yet freed; a module's stale or made-up
 // handle must never reach the matrix code.
 std::unordered_set<AcGeMatrix3d*>& liveMatrices() {
-  static auto* matrices = new std::unordered_set<AcGeMatrix3d*>;
+  static auto* matrices = _ModuleKeep(new std::unordered_set<AcGeMatrix3d*>);
   return *matrices;
 }
 

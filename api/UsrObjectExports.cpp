@@ -25,6 +25,7 @@
 #include "datamodel/ShellServices.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
+#include "foundation/qorModuleLifetime.h"
 #include "foundation/qorProbeTable.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbDatabase.h"
@@ -71,10 +72,10 @@ class TIssuedObjects {
 // Made when the kernel loads and never destroyed, like the kept copy below:
 // a module may still call while the process ends. Plain objects, not
 // function statics, since every export on the read path asks for them.
-TIssuedObjects& issuedObjects = *new TIssuedObjects;
+TIssuedObjects& issuedObjects = *_ModuleKeep(new TIssuedObjects);
 
 std::unordered_set<const TIndexFilter*>& liveFilters() {
-  static auto* filters = new std::unordered_set<const TIndexFilter*>;
+  static auto* filters = _ModuleKeep(new std::unordered_set<const TIndexFilter*>);
   return *filters;
 }
 
@@ -100,7 +101,7 @@ struct TKeptData {
   std::vector<char> bytes;
 };
 
-TKeptData& keptData = *new TKeptData;
+TKeptData& keptData = *_ModuleKeep(new TKeptData);
 
 void dropKept() {
   TKeptData& kept = keptData;

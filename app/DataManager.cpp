@@ -47,9 +47,20 @@ qorDataManager::qorDataManager() : services_(std::make_unique<Services>()) {
 }
 
 qorDataManager::~qorDataManager() {
-  // The documents' data outlives the kernel, its panes must not: the host
-  // would keep pointers into the unloaded kernel.
-  for (auto& [document, data] : documents_) data->ReleaseStatusPane();
+  // The documents' data goes with the kernel: its code goes, and a kernel
+  // loaded again makes new data. Modules are not exited by an unload, so the
+  // data of a document with a started module stays, as that module still
+  // holds the kernel; only its pane goes, the host would keep a pointer into
+  // the kernel otherwise. Deleted while still listed, as at a document's end.
+  for (auto it = documents_.begin(); it != documents_.end();) {
+    if (it->second->GetActiveModulCount() > 0) {
+      it->second->ReleaseStatusPane();
+      ++it;
+      continue;
+    }
+    delete it->second;
+    it = documents_.erase(it);
+  }
   _SetDocumentErrorOutput(nullptr);
   _SetDocDataServices(nullptr);
   acad::acDocManagerPtr()->removeReactor(this);

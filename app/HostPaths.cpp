@@ -167,7 +167,10 @@ qorString _GetAcadFilesPreference(int kind) {
   ComScope scope;
   com::ComPtr<com::IAcadPreferencesFiles> files = hostFilePreferences();
   com::BSTR text = nullptr;
-  if (!files || com::FAILED((files.get()->*kGetters[kind])(&text))) return qorString();
+  // Taken out of the table first: gcc 12 with UBSan miscompiles a call
+  // through a table entry of member pointers indexed in the call itself.
+  const Getter get = kGetters[kind];
+  if (!files || com::FAILED((files.get()->*get)(&text))) return qorString();
   const qorString result = com::fromBstr(text).c_str();
   com::SysFreeString(text);
   return result;
@@ -183,7 +186,8 @@ bool _SetAcadFilesPreference(int kind, const qorString& value) {
   com::ComPtr<com::IAcadPreferencesFiles> files = hostFilePreferences();
   if (!files) return false;
   com::BSTR text = com::SysAllocString(value.GetWide());
-  const HRESULT result = (files.get()->*kSetters[kind])(text);
+  const Setter put = kSetters[kind];  // out of the table first, as above
+  const HRESULT result = (files.get()->*put)(text);
   com::SysFreeString(text);
   return com::SUCCEEDED(result);
 }

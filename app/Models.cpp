@@ -4,6 +4,7 @@
 #include "app/DocData.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorArray.h"
+#include "foundation/qorModuleLifetime.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
 #include "platform/acad/DbDatabase.h"
@@ -14,16 +15,17 @@ using acad::AcDbObjectId;
 
 namespace {
 
-// Process-wide and never cleared: records of documents still open when the
-// kernel unloads stay until their documents go.
+// Process-wide and never cleared while the kernel is loaded: records of
+// documents still open stay until their documents go. The unload of the
+// kernel gives back the records left.
 qorArray<TModelRec*>& models() {
-  static qorArray<TModelRec*> list(0, 8);
-  return list;
+  static auto* list = _ModuleKeepWithRecords(new qorArray<TModelRec*>(0, 8));
+  return *list;
 }
 
 qorArray<TLineStyleRec*>& lineStyles() {
-  static qorArray<TLineStyleRec*> list(0, 8);
-  return list;
+  static auto* list = _ModuleKeepWithRecords(new qorArray<TLineStyleRec*>(0, 8));
+  return *list;
 }
 
 // The membership test behind every resolution: addresses are compared, the

@@ -22,8 +22,10 @@
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/ShellServices.h"
+#include "elements/HatchPatterns.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModuleLifetime.h"
 #include "foundation/qorPaths.h"
 #include "foundation/qorRegSettings.h"
 #include "foundation/qorTimers.h"
@@ -91,6 +93,7 @@ win::HINSTANCE _GetKernelInstance() { return kernelInstance; }
 void _SetKernelInstance(win::HINSTANCE instance) { kernelInstance = instance; }
 
 int CqorApp::On_kInitAppMsg(void* packet) {
+  _ModuleSetReleaseAtUnload(false);
   makeDataManager();
   _RegSettingsInit();
   _ObjectCacheCreate();
@@ -103,6 +106,7 @@ int CqorApp::On_kInitAppMsg(void* packet) {
     _ObjectCacheFree();
     _RegSettingsExit(false);
     deleteDataManager();
+    _ModuleSetReleaseAtUnload(true);
     return kRetError;
   }
   _AddSupportPaths();
@@ -187,6 +191,9 @@ int CqorApp::On_kUnloadAppMsg(void*) {
   qorDocManReactor::rxUninit();
   _RegSettingsExit();
   deleteDataManager();
+  _HatchPatternsFree();
+  // The host unloads the kernel next: what it keeps for its lifetime goes too.
+  _ModuleSetReleaseAtUnload(true);
   return kRetOK;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "commands/ContextMenuTables.h"
+#include "foundation/qorModuleLifetime.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ struct TStoredDefs {
 };
 
 TStoredDefs& stored() {
-  static TStoredDefs* all = new TStoredDefs;
+  static TStoredDefs* all = _ModuleKeep(new TStoredDefs);
   return *all;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "commands/ContextMenuDefs.h"
+#include "foundation/qorModuleLifetime.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ struct TContextMenuTables {
 };
 
 TContextMenuTables& tables() {
-  static TContextMenuTables* all = new TContextMenuTables;
+  static TContextMenuTables* all = _ModuleKeep(new TContextMenuTables);
   return *all;
 }
 

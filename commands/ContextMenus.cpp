@@ -6,6 +6,7 @@
 #include "app/Models.h"
 #include "commands/ContextMenuTables.h"
 #include "commands/ObjectMenuKeys.h"
+#include "foundation/qorModuleLifetime.h"
 #include "foundation/qorRegSettings.h"
 #include "interaction/ProgramSelection.h"
 #include "platform/acad/Documents.h"
@@ -19,7 +20,7 @@ bool enabled = false;
 // The registry owns its menus. A menu leaves it only unregistered, and is
 // released then: the host holds no pointer to it any more.
 std::map<TqorModul, std::vector<qorGlobalMenu*>>& registry() {
-  static auto* menus = new std::map<TqorModul, std::vector<qorGlobalMenu*>>;
+  static auto* menus = _ModuleKeep(new std::map<TqorModul, std::vector<qorGlobalMenu*>>);
   return *menus;
 }
 

@@ -6,6 +6,7 @@
 #include "datamodel/AcadTypedOpen.h"
 #include "datamodel/LongTransWorkSet.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModuleLifetime.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Transactions.h"
@@ -72,6 +73,17 @@ std::size_t freeRecordCount = 0;
 // A bounded reserve: a burst of opens does not keep its peak for good.
 constexpr std::size_t kKeptRecordsMax = 1024;
 
+// The reserve goes back to the heap when the module is unloaded: the chain's
+// head goes with the module.
+void releaseFreeRecords(void*) {
+  while (freeRecordChain) {
+    void* block = freeRecordChain;
+    freeRecordChain = *static_cast<void**>(block);
+    ::operator delete(block);
+  }
+  freeRecordCount = 0;
+}
+
 // The table's length when empty; it doubles whenever it would be more than half full.
 constexpr std::size_t kInitialSlots = 64;
 
@@ -96,7 +108,11 @@ void TAcadOpenObj::operator delete(void* block, std::size_t size) noexcept {
   ++freeRecordCount;
 }
 
-TAcadOpenObjList::TAcadOpenObjList() : table_(kInitialSlots) {}
+TAcadOpenObjList::TAcadOpenObjList() : table_(kInitialSlots) {
+  // Every module that opens records makes its list first.
+  static const bool reserveKept = (_ModuleKeep(&freeRecordChain, releaseFreeRecords), true);
+  (void)reserveKept;
+}
 
 TAcadOpenObjList::~TAcadOpenObjList() { Clear(); }
 

@@ -5,6 +5,7 @@
 
 #include "datamodel/TypedView.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModuleLifetime.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntity.h"
@@ -46,7 +47,7 @@ TAcadOpenObj* _OpenDictionary(AcDbDatabase* database, AcDbObjectId id, OpenMode 
   // unchanged while any open uses it. Callers past the bound get theirs made.
   constexpr std::size_t kKeptLabelsMax = 256;
   using TLabels = std::map<std::wstring, qorString, std::less<>>;
-  static auto* labels = new TLabels;
+  static auto* labels = _ModuleKeep(new TLabels);
   static const qorString closeLabel = L"_OpenDictionary";
   // The last caller's entry, as one caller mostly opens many in a row; kept
   // entries are never changed nor erased, so the pointer stays right.

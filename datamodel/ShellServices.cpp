@@ -6,6 +6,7 @@
 
 #include "datamodel/AcadOpenClassList.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModuleLifetime.h"
 #include "platform/acad/Documents.h"
 
 namespace {
@@ -58,7 +59,7 @@ TDocDataServices* docDataServices = nullptr;
 
 TDocDataServices& docData() {
   // Never destroyed: the host's document manager may still call it at exit.
-  static DefaultDocData* const fallback = new DefaultDocData;
+  static DefaultDocData* const fallback = _ModuleKeep(new DefaultDocData);
   return docDataServices ? *docDataServices : *fallback;
 }
 

@@ -169,6 +169,13 @@ int _HatchGetHatchByName(const qorString& category, const qorString& name) {
 
 int _HatchGetHatchDefCount() { return loadedList().keys.GetCount(); }
 
+void _HatchPatternsFree() {
+  TPatternList& list = patternList();
+  list.keys = qorArray<qorString>();
+  list.systemCount = 0;
+  list.loaded = false;
+}
+
 int _HatchGetHatchDef(int position) {
   loadedList();
   return position + 1;

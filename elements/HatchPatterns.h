@@ -46,6 +46,9 @@ int _HatchStyleGetDefault(std::uint8_t style);
 std::uint8_t _HatchGetSysStyle(int index);
 // The host's pattern palette; the chosen pattern registered, 0 on cancel.
 int _HatchSelectHatch();
+// Empties the list at the kernel's unload; the next list function loads it
+// afresh from the folders of that time.
+void _HatchPatternsFree();
 
 // Reads the headers of every .pat file of the folder into the list: the host's
 // own files under "vordefiniert", "Freistellen" under "System", the others

@@ -45,7 +45,10 @@ static bool transformDimension(TGeoTrans& run, acad::AcDbEntity* entity, bool in
   if (!dimension) return false;
   acad::AcGePoint3d moved[N];
   for (size_t i = 0; i < N; ++i) {
-    moved[i] = (dimension->*points[i].get)();
+    // The entry first: gcc 12 with UBSan miscompiles a call through a member
+    // pointer read from an indexed table in the call itself.
+    const DimensionPoint<Dimension>& point = points[i];
+    moved[i] = (dimension->*point.get)();
     if (!run.TransformPoint(moved[i], inverse)) {
       run.MarkFaulty(entity);
       return false;
@@ -63,7 +66,8 @@ static bool transformDimension(TGeoTrans& run, acad::AcDbEntity* entity, bool in
     if (optionalCounts) answer = false;
   };
   for (size_t i = 0; i < N; ++i) {
-    const acad::ErrorStatus status = (dimension->*points[i].set)(moved[i]);
+    const DimensionPoint<Dimension>& point = points[i];
+    const acad::ErrorStatus status = (dimension->*point.set)(moved[i]);
     if (status != acad::eOk) {
       _PrintAcadError(points[i].message, dimension, status);
       answer = false;

@@ -2,6 +2,7 @@
 
 #include "datamodel/ObjectState.h"
 #include "elements/ObjectProperties.h"
+#include "foundation/qorModuleLifetime.h"
 #include "modulehost/DocForwarders.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/Documents.h"
@@ -17,8 +18,9 @@ struct TDPLTagRecord {
 };
 
 AcArray<TDPLTagRecord*>& tagList() {
-  // Never destroyed: documents may still be closed at process exit.
-  static auto* const list = new AcArray<TDPLTagRecord*>;
+  // Never destroyed: documents may still be closed at process exit. Given
+  // back with its records when the kernel is unloaded.
+  static auto* const list = _ModuleKeepWithRecords(new AcArray<TDPLTagRecord*>);
   return *list;
 }
 

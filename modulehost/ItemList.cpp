@@ -9,6 +9,7 @@
 #include "app/DocData.h"
 #include "app/Models.h"
 #include "commands/Command.h"
+#include "foundation/qorModuleLifetime.h"
 #include "modulehost/ModulInstance.h"
 
 namespace {
@@ -19,7 +20,7 @@ std::int32_t liveLists = 0;
 // passes back is used only when it names one of them. It lives as long as the
 // process, so that lists freed by static destructors still find it.
 std::unordered_set<const TItemList*>& liveRegistry() {
-  static auto* registry = new std::unordered_set<const TItemList*>;
+  static auto* registry = _ModuleKeep(new std::unordered_set<const TItemList*>);
   return *registry;
 }
 

@@ -11,6 +11,7 @@
 #include "commands/MenuGroups.h"
 #include "elements/TextParams.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorModuleLifetime.h"
 #include "foundation/qorPaths.h"
 #include "geotrans/GeoTrans.h"
 #include "modulehost/ModulInstance.h"
@@ -82,9 +83,10 @@ namespace {
 
 // The loaded-module table, in creation order.
 // Lives as long as the process: the records stay reachable after the static
-// destructors ran, for a module that is exited late.
+// destructors ran, for a module that is exited late. Given back with its
+// records when the kernel is unloaded.
 acad::AcArray<TModulLoaded*>& loadedTable() {
-  static auto* table = new acad::AcArray<TModulLoaded*>;
+  static auto* table = _ModuleKeepWithRecords(new acad::AcArray<TModulLoaded*>);
   return *table;
 }
 

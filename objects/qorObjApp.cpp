@@ -2,6 +2,7 @@
 
 #include "datamodel/AcadOpenObj.h"
 #include "datamodel/ShellServices.h"
+#include "foundation/qorModuleLifetime.h"
 #include "objects/qorAttrDef.h"
 #include "objects/qorAttrValue.h"
 #include "objects/qorClass.h"
@@ -64,6 +65,7 @@ CqorObjApp& _GetObjApp() {
 }
 
 int CqorObjApp::On_kInitAppMsg(void* appId) {
+  _ModuleSetReleaseAtUnload(false);
   if (m_bUnlocked) DynamicLinker::instance().unlockApplication(appId);
   if (m_bMDIAware) DynamicLinker::instance().registerAppMDIAware(appId);
   _UseObjectModuleBehaviour(true);
@@ -84,6 +86,8 @@ int CqorObjApp::On_kUnloadAppMsg(void* /*appId*/) {
   for (ObjectMapEntry& entry : objectMap) unregister(entry);
   _ObjectCacheFree();
   for (const wchar_t* service : kQorServicesRemoved) delete acrxServiceDictionary()->remove(service);
+  // The host unloads the module next: what it keeps for its lifetime goes too.
+  _ModuleSetReleaseAtUnload(true);
   return 0;
 }
 

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then configures and builds.
 #
-#   scripts/bootstrap.sh [--sanitize]    build into build/ (build-sanitize/ with ASan and UBSan)
+#   scripts/bootstrap.sh [--sanitize] [--target <name>]...
+#
+#   --sanitize        build into build-sanitize/ with ASan and UBSan (build/ otherwise)
+#   --target <name>   build only these targets and what they depend on (everything otherwise)
 #
 # Idempotent: a second run installs nothing and rebuilds only what changed.
 set -euo pipefail
@@ -9,11 +12,18 @@ cd "$(dirname "$0")/.."
 
 build_dir=build
 cmake_args=()
-for arg in "$@"; do
-  case "$arg" in
+targets=()
+while (($#)); do
+  case "$1" in
     --sanitize) build_dir=build-sanitize; cmake_args+=(-DQOR_SANITIZE=ON) ;;
-    *) echo "bootstrap: unknown option $arg" >&2; exit 2 ;;
+    --target)
+      [[ $# -ge 2 ]] || { echo "bootstrap: --target needs a name" >&2; exit 2; }
+      targets+=(--target "$2")
+      shift
+      ;;
+    *) echo "bootstrap: unknown option $1" >&2; exit 2 ;;
   esac
+  shift
 done
 
 missing=()
@@ -34,4 +44,4 @@ fi
 if [[ ! -f "$build_dir/build.ninja" ]]; then
   cmake -S . -B "$build_dir" -G Ninja "${cmake_args[@]}"
 fi
-cmake --build "$build_dir"
+cmake --build "$build_dir" "${targets[@]}"

@@ -13,7 +13,14 @@ namespace acad {
 class AcDbGeoData : public AcDbObject {
  public:
   ACAD_DECLARE_MEMBERS(AcDbGeoData)
-  enum TypeOfCoordinates { kCoordTypUnknown = 0, kCoordTypLocal = 1, kCoordTypGrid = 2, kCoordTypGeographic = 3 };
+  // Of a fixed type, so that any integer a caller makes of it is a value the
+  // setter can refuse, not one outside the enumeration's range.
+  enum TypeOfCoordinates : int {
+    kCoordTypUnknown = 0,
+    kCoordTypLocal = 1,
+    kCoordTypGrid = 2,
+    kCoordTypGeographic = 3
+  };
 
   TypeOfCoordinates coordinateType() const;
   // eInvalidInput outside the four types.

@@ -92,6 +92,7 @@ TEST_F(ElementExportsDxf, SettersReadBackByEzdxf) {
 
   // The kernel's pattern list: index 2 is ANSI37, which the host finds in
   // its support folder.
+  _HatchPatternsFree();
   for (const wchar_t* name : {L"ANSI32", L"ANSI37", L"ANSI31"}) _HatchFindPattern(L"vordefiniert", name, true);
   ASSERT_EQ(_HatchGetName(2), L"ANSI37");
   std::ofstream(folder.file("acad.pat")) << "*ANSI37, crossed\n45, 0,0, 0,0.125\n135, 0,0, 0,0.125\n";

@@ -4,8 +4,9 @@
 // dashed line styles as ezdxf's pattern parser reads it. Module names that
 // climb folders still land in the pattern folder.
 //
-// The list is loaded on first use in the process, from the shipped
-// "gemeinsame Dateien" and the support folder each test sets first.
+// The list is loaded on first use after it was emptied, as each test does
+// first, from the shipped "gemeinsame Dateien" and the support folder each
+// test sets.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "ObjectExportsFixture.h"
+#include "elements/HatchPatterns.h"
 #include "elements/patterns/DashedLineStyle.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Editor.h"
@@ -37,6 +39,9 @@ class HatchExports : public qortest::ObjectExports {
  protected:
   void SetUp() override {
     ObjectExports::SetUp();
+    // Every test starts from the list a kernel start reads: the folders below
+    // are the ones it is loaded from.
+    _HatchPatternsFree();
     qorRegSettings machine;
     machine.Init(L"SOFTWARE\\WOW6432Node\\eVOL", L"", 1);
     machine.SetString(L"qorInstallPath", fromUtf8(QOR_SOURCE_DIR "/install").c_str());
@@ -47,6 +52,7 @@ class HatchExports : public qortest::ObjectExports {
   }
   void TearDown() override {
     preferences().supportPath = savedSupportPath;
+    _HatchPatternsFree();
     ScriptedInput::instance().clear();
     ObjectExports::TearDown();
   }

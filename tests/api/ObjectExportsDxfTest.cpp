@@ -90,6 +90,7 @@ class ObjectExportsDxf : public qortest::ObjectExports {
 TEST_F(ObjectExportsDxf, EveryKindAuditedAndReadBackByEzdxf) {
   // The kernel's pattern list reaches index 3, a predefined pattern the
   // host finds in its support folder.
+  _HatchPatternsFree();
   for (const wchar_t* name : {L"ANSI32", L"ANSI37", L"ANSI31"}) _HatchFindPattern(L"vordefiniert", name, true);
   ASSERT_EQ(_HatchGetName(3), L"ANSI31");
   std::ofstream(folder.file("acad.pat")) << "*ANSI31, diagonal\n45, 0,0, 0,0.125\n";

@@ -163,6 +163,7 @@ TEST_F(HatchLoopEdges, LoopsTakenApartByKind) {
   _HatchGetEdgeLoop(&hatch, 1, got.edges, got.types);
   EXPECT_EQ(got.describe(), source.describe());
   EXPECT_NE(got.edges[0], source.edges[0]) << "copies";
+  got.clear();  // the copies are the caller's to delete
   _HatchGetEdgeLoop(&hatch, 0, got.edges, got.types);
   EXPECT_TRUE(got.edges.isEmpty()) << "a polyline loop gives no edges";
   EXPECT_TRUE(got.types.isEmpty());

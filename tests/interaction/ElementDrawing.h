@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -159,10 +160,14 @@ inline ElementDrawing buildElementDrawing(acad::AcDbDatabase* db, bool operatorH
   writeNumber<std::int16_t>(db, d.pipe, L"Nummer", -7);
   writeNumber<std::int16_t>(db, d.pipe, L"DN", 300);
   writeNumber<std::int32_t>(db, d.pipe, L"Anzahl", 70000);
-  writeNumber<std::int32_t>(db, d.pipe, L"Baujahr", 1987);
+  writeNumber<std::int64_t>(db, d.pipe, L"Baujahr", 1987);
   writeNumber<float>(db, d.pipe, L"Gefaelle", 0.5f);
   writeNumber<double>(db, d.pipe, L"Laenge", 42.123456789);
-  writeNumber<double>(db, d.pipe, L"Sohlhoehe", 101.25);
+  // Type 9 holds ten bytes, the first eight a 64-bit real.
+  std::array<unsigned char, 10> sole{};
+  const double soleHeight = 101.25;
+  std::memcpy(sole.data(), &soleHeight, sizeof soleHeight);
+  EXPECT_TRUE(writeValue(db, d.pipe, L"Sohlhoehe", sole.data(), 1));
   writeText(db, d.pipe, L"Material", "PVC");
   writeReference(db, d.pipe, L"Darstellung", d.representation);
   writeReference(db, d.pipe, L"Schacht", d.manhole);

@@ -68,7 +68,7 @@ TEST_F(ElementInfoTest, PaletteRecordsInTheirOrderWithTypedValues) {
       {L"Nennweite", L"300", L""},                   // 16 bits, type 4; property 2 is empty
       {L"Nummer", L"-7", L""},                       // 16 bits, type 1
       {L"Stueck", L"70000", L""},                    // 32 bits, type 5
-      {L"Baujahr", L"1987", L""},                    // 32 bits, type 6
+      {L"Baujahr", L"1987", L""},                    // 64 bits, type 6
       {L"Gefaelle", L"0.5000", L""},                 // 32-bit real
       {L"Laenge", L"42.1235", L""},                  // 64-bit real
       {L"Sohlhoehe", L"101.2500", L""},              // 64-bit real, type 9

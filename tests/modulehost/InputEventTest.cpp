@@ -538,7 +538,7 @@ TEST_F(InputEvent, PromptOptionsAskLimitAndReport) {
   EXPECT_NE(transcript().find(L"Modus (0=A,1=B) <1>"), std::wstring::npos);
   EXPECT_EQ(event->FindField(mode)->value, 1);
   answer({L"7"});
-  event->OnKeyword(L"Modus");
+  EXPECT_EQ(textOf(event->OnKeyword(L"Modus")), L"\nModus auf <B> gesetzt.");
   EXPECT_EQ(event->FindField(mode)->value, 1) << "limited to the last choice";
 
   event->FindField(single)->value = 3;

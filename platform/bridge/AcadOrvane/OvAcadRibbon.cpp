@@ -18,9 +18,11 @@ acad::RibbonElement* elementOf(uint64_t handle) {
 
 size_t numberOf(uint64_t handle) { return elementOf(handle) ? static_cast<size_t>(handle & 0xFFFFFFFFu) : 0; }
 
+// A plain static: the library goes with the kernel that needs it, and its
+// memory with it.
 std::set<std::wstring>& faults() {
-  static auto* asked = new std::set<std::wstring>;
-  return *asked;
+  static std::set<std::wstring> asked;
+  return asked;
 }
 
 }  // namespace

@@ -147,16 +147,12 @@ TEST_F(StatusPane, ARegenerationAskedInsideAnUpdateBracketHappensOnceAtItsEnd) {
 
 TEST_F(StatusPane, TheKernelsUnloadTakesThePanesOutOfTheStatusBars) {
   acad::AcApDocument* other = acad::acDocManagerPtr()->newDocument();
-  CDocData* first = data();
-  CDocData* second = qorDataManager::GetDocData(other);
+  data();
+  qorDataManager::GetDocData(other);
   ASSERT_EQ(other->drawingStatusBar()->GetPaneCount(), 1);
   manager.reset();
   EXPECT_EQ(bar()->GetPaneCount(), 0);
   EXPECT_EQ(other->drawingStatusBar()->GetPaneCount(), 0);
-  EXPECT_EQ(first->GetStatusPane(), nullptr);
-  // The data itself stays as the unload left it; the test frees it.
-  delete first;
-  delete second;
 }
 
 // Whether the document counts as busy while a command of its own runs.

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -33,6 +35,13 @@
 #include "platform/win/Registry.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's count; gcc ships no header for it.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -408,6 +417,50 @@ TEST_F(KernelStart, ADrawingOpenedBeforeTheObjectModuleIsToldToBeOpenedAgain) {
   const auto records = kernelRecords(again->database());
   ASSERT_GE(records.size(), before.size());
   for (const auto& [proxy, image] : records) EXPECT_FALSE(proxy);
+}
+
+// The bytes the process holds from its allocator: what a module forgets to
+// free at its unload stays in here, whatever the allocator keeps cached.
+std::size_t heapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+#endif
+}
+
+std::size_t residentKilobytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return static_cast<std::size_t>(resident) * 4;
+}
+
+// The kernel loaded and unloaded a hundred times beside an open drawing: each
+// unload gives back what its start-up and the drawing's data took. The first
+// cycles fill the host's own caches, so the heap is compared from the tenth on.
+TEST_F(KernelStart, LoadsAndUnloadsLeaveNothingBehind) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  acDocManagerPtr()->newDocument();
+  ASSERT_TRUE(linker.loadModule(kObjectModule)) << linker.lastError();
+  std::size_t heapAt10 = 0;
+  for (int cycle = 1; cycle <= 100; ++cycle) {
+    ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+    ASSERT_TRUE(linker.unloadModule(kKernel)) << linker.lastError();
+    // What the host records of each cycle is the test's, not the kernel's.
+    win::Journal::clear();
+    CommandLine::instance().clearTranscript();
+    if (cycle == 10) heapAt10 = heapInUse();
+    if (cycle == 5 || cycle == 10 || cycle == 50 || cycle == 100)
+      RecordProperty("rss_kb_after_" + std::to_string(cycle), std::to_string(residentKilobytes()));
+  }
+  const std::size_t heapAt100 = heapInUse();
+  const std::size_t grown = heapAt100 > heapAt10 ? heapAt100 - heapAt10 : 0;
+  // Ninety cycles that kept a few hundred bytes each would stay below this.
+  EXPECT_LT(grown, 256u * 1024) << "bytes kept per cycle: " << grown / 90;
 }
 
 // A kernel whose folder has no object module beside it, in a tree of its own.

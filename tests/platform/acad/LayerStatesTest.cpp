@@ -4,6 +4,7 @@
 // to DXF as xrecords that ezdxf reads without audit errors.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,12 +202,14 @@ TEST(LayerFilters, TreeIsCopiedOutAndWrittenBackWhole) {
     ErrorStatus expected;
   };
   AcLyLayerFilter loose;
+  // Refused, so it stays the test's.
+  const std::unique_ptr<AcLyLayerFilter> twin(newFilter(L"kanal", L""));
   const Case cases[] = {
       {"an empty name", loose.setName(L""), eInvalidInput},
       {"a name with a slash", loose.setName(L"A/B"), eInvalidInput},
       {"unpaired quotes", loose.setFilterExpression(L"NAME==\"K*"), eInvalidInput},
       {"unpaired parentheses", loose.setFilterExpression(L"(NAME==\"K*\""), eInvalidInput},
-      {"a second filter of one name", root->addNested(newFilter(L"kanal", L"")), eDuplicateKey},
+      {"a second filter of one name", root->addNested(twin.get()), eDuplicateKey},
       {"a filter that has a parent", root->addNested(nested), eInvalidInput},
       {"into the host's own filter", used->addNested(&loose), eInvalidInput},
       {"no filter", root->addNested(nullptr), eNullObjectPointer},

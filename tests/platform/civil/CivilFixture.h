@@ -36,14 +36,24 @@ inline com::VARIANT integer(long value) {
   return v;
 }
 
-inline com::VARIANT point(double x, double y, double z) {
-  com::VARIANT v;
-  v.vt = com::VT_ARRAY | com::VT_R8;
-  v.parray = com::SafeArrayCreateVector(com::VT_R8, 0, 3);
-  const double xyz[3] = {x, y, z};
-  for (com::LONG i = 0; i < 3; ++i) com::SafeArrayPutElement(v.parray, &i, &xyz[i]);
-  return v;
-}
+// A point as the automation calls take it by value: the caller keeps the
+// array, so the temporary frees it at the end of the call's statement.
+class point {
+ public:
+  point(double x, double y, double z) {
+    v_.vt = com::VT_ARRAY | com::VT_R8;
+    v_.parray = com::SafeArrayCreateVector(com::VT_R8, 0, 3);
+    const double xyz[3] = {x, y, z};
+    for (com::LONG i = 0; i < 3; ++i) com::SafeArrayPutElement(v_.parray, &i, &xyz[i]);
+  }
+  ~point() { com::VariantClear(&v_); }
+  point(const point&) = delete;
+  point& operator=(const point&) = delete;
+  operator com::VARIANT() const { return v_; }
+
+ private:
+  com::VARIANT v_;
+};
 
 // The doubles of a VT_ARRAY | VT_R8 variant; cleared.
 inline std::vector<double> doubles(com::VARIANT& v) {
