@@ -28,19 +28,13 @@ constexpr MappingWord mappingWords[] = {
 };
 }  // namespace
 
-std::unordered_map<std::wstring, std::unordered_set<std::string>>& NasReaderIF::insertedKeys() {
-  static std::unordered_map<std::wstring, std::unordered_set<std::string>> keys;
-  return keys;
-}
-
-NasReaderIF::NasReaderIF(TNas* owner) : owner(owner) { insertedKeys().clear(); }
+NasReaderIF::NasReaderIF(TNas* owner) : owner(owner) {}
 
 // A registered connection takes the writer that opened it down with it; one
 // that is not registered is this writer's own.
 NasReaderIF::~NasReaderIF() {
   runReleasedStatements();
   releaseConnection(connection);
-  insertedKeys().clear();
   delete connection;
 }
 
@@ -56,6 +50,10 @@ bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   if (connection) releaseOwnConnection();
   resetRecord();
   forgetConnectionFacts();
+  // Keys and created tables were those of the other database.
+  keyRegister.clear();
+  createdTables.RemoveAll();
+  tableName.Empty();
   connection = newConnection;
   if (!connection) metaData = nullptr;
   return true;

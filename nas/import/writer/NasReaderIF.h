@@ -131,9 +131,10 @@ class NasReaderIF {
   qorArray<qorString> createdTables{0, 8};
   std::map<qorString, int32_t> refusedCounters;
 
-  // The keys insertDS queued per table, shared by every writer of the process
-  // and emptied whenever a dialect writer is made or destroyed.
-  static std::unordered_map<std::wstring, std::unordered_set<std::string>>& insertedKeys();
+  // The keys insertDS queued per table. They belong to this writer and the
+  // database of its connection: another connection starts with none, and no
+  // other writer, made or destroyed, touches them.
+  std::unordered_map<std::wstring, std::unordered_set<std::string>>& insertedKeys() { return keyRegister; }
 
   // What the dialects do differently inside the one record algorithm.
   struct Dialect {
@@ -195,6 +196,7 @@ class NasReaderIF {
   qorString fileFailure;
   FileStart fileStart;
   std::unordered_map<std::wstring, std::unordered_set<std::string>> fileKeys;
+  std::unordered_map<std::wstring, std::unordered_set<std::string>> keyRegister;
 
   // What the connection in use says of a type text is the same for every
   // record: it is asked once per connection (forgetConnectionFacts).

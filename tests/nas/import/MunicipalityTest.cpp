@@ -304,4 +304,49 @@ TEST_P(MunicipalityTest, NbaSeriesEndsInTheFinalState) {
 
 TEST_P(MunicipalityTest, SimpleFileGivesTheSameRows) { expectSameRows({"simple_nrw.xml"}, "municipality.xml"); }
 
+// The register of inserted keys is the writer's own and that of its
+// database: the municipality imported into a second database, by the same
+// writer on another connection or by a second writer alive beside the
+// first, arrives there whole.
+TEST_P(MunicipalityTest, ImportsWholeIntoTwoDatabases) {
+  const std::string file = dataDir + "municipality.xml";
+  const char* counts = "SELECT (SELECT COUNT(*) FROM ax11001_flurstueck), (SELECT COUNT(*) FROM ax31001_gebaeude);";
+  ASSERT_TRUE(import(writer.get(), file));
+  const std::string whole = query(counts);
+  EXPECT_EQ(whole, "140|70\n");
+
+  // One writer, switched to the second database.
+  ASSERT_NO_FATAL_FAILURE(useSecondDatabase());
+  {
+    std::unique_ptr<NAS::NasReaderIF> opener = newWriter();
+    NAS::ConnectionIF* other = opener->connection;
+    opener->connection = nullptr;
+    ASSERT_TRUE(writer->setConnection(other));
+  }
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  EXPECT_EQ(query(counts), whole) << "the same writer on another database";
+
+  // Two writers alive at once, each on a fresh database of its own.
+  writer.reset();
+  sqliteName = "third.sqlite";
+  qortest::PostgresDatabase third, fourth;
+  if (postgres()) {
+    third.create();
+    target = &third;
+  }
+  std::unique_ptr<NAS::NasReaderIF> first = newWriter();
+  sqliteName = "fourth.sqlite";
+  if (postgres()) {
+    fourth.create();
+    target = &fourth;
+  }
+  std::unique_ptr<NAS::NasReaderIF> second = newWriter();
+  ASSERT_TRUE(import(second.get(), file));
+  ASSERT_TRUE(import(first.get(), file));
+  EXPECT_EQ(query(counts), whole) << "the writer made second";
+  sqliteName = "third.sqlite";
+  target = &third;
+  EXPECT_EQ(query(counts), whole) << "the writer made first";
+}
+
 }  // namespace

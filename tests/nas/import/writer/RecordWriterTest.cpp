@@ -233,8 +233,9 @@ TEST_P(RecordWriter, ARefusalMakesTheNextOperationANoOp) {
 }
 
 // The register of inserted keys refuses a key a second time in one table,
-// the empty key included, until any writer is made or destroyed.
-TEST_P(RecordWriter, InsertsAKeyOncePerTableUntilAWriterIsMade) {
+// the empty key included. It is the writer's own: another writer made or
+// destroyed leaves it as it is; a connection to another database empties it.
+TEST_P(RecordWriter, InsertsAKeyOncePerTableAndDatabase) {
   auto insert = [&](const wchar_t* table, const wchar_t* key, const wchar_t* name) {
     writer->resetRecord();
     writer->defineTable(table, parcelColumns);
@@ -250,8 +251,13 @@ TEST_P(RecordWriter, InsertsAKeyOncePerTableUntilAWriterIsMade) {
   EXPECT_TRUE(insert(L"AX_Flurstueck", nullptr, L"without key"));
   EXPECT_FALSE(insert(L"AX_Flurstueck", nullptr, L"without key again"));
   { NAS::NasReaderSQLite made(nullptr); }
-  EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"after a writer came and went"));
-  EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 2);
+  EXPECT_FALSE(insert(L"AX_Flurstueck", L"DENW0001", L"after a writer came and went"));
+  EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 3);
+  writer->setConnection(writer->createConnection(true, qorString(target->server.host.c_str()), target->server.port,
+                                                 postgres() ? qorString(target->name.c_str())
+                                                            : qorString(win::WideFromUtf8(sqliteFile()).c_str()),
+                                                 target->server.user.c_str(), target->server.password.c_str()));
+  EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"on another connection"));
 }
 
 // Without metadata (no connection) every operation refuses and counts.
