@@ -183,6 +183,7 @@ class NasReaderIF {
   bool holdsReleased() const;
   void runStatements(const qorArray<qorString>& statements);
   void noteFileFailure();
+  bool rowExists(const qorString& table, const qorString& key);
   void releaseOwnConnection();
 
   struct FileStart {

@@ -233,6 +233,38 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   traceRecord(dialect.insertName, tableName, record.key);
 }
 
+// Whether the table holds a row of the key: this writer inserted it, or the
+// database has it once everything queued before has run.
+bool NasReaderIF::rowExists(const qorString& table, const qorString& key) {
+  const std::wstring name = static_cast<const wchar_t*>(table);
+  const std::string narrow = static_cast<const char*>(key);
+  for (const auto* keys : {&keyRegister, &fileKeys}) {
+    auto found = keys->find(name);
+    if (found != keys->end() && found->second.count(narrow)) return true;
+  }
+  if (sqlQueue.GetCount() > 0) releaseQueue();
+  runReleasedStatements();
+  // A failed file runs nothing more: what it would write is rolled back.
+  if (!fileFailure.IsEmpty()) return true;
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlSelect> select(builder.createSelect());
+  if (!select || !select->setFrom(table.ToLowerCopy().Trim())) return true;
+  select->addColumn(L"COUNT(*)", true);
+  select->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, key));
+  if (!connection->allocStatement()) return true;
+  // A table that cannot be read holds no row; what then fails is the insert.
+  bool exists = false;
+  if (connection->execute(select->toSql(), false)) {
+    DatabaseIntegerField count(connection, 0, DatabaseIntegerField::resultColumn);
+    exists = connection->fetch() && count.asInt() > 0;
+  }
+  connection->freeStatement();
+  return exists;
+}
+
+// A replace of an object the database does not hold (a fresh database, or
+// one that another office's series filled) would update no row: the object
+// is inserted instead and counted so.
 void NasReaderIF::replaceRecord(const Dialect& dialect) {
   if (!enterRecordOperation(tableName)) return;
   const NAS::Dialect sql = dialectOf(connection);
@@ -247,6 +279,13 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
     skipRecord = true;
     refuse(tableName);
     return;
+  }
+  if (!tableName.IsEmpty() && !rowExists(tableName, record.key)) {
+    qorString message;
+    message.Format(L"%s: Objekt %s in %s nicht vorhanden, als neues Objekt eingefügt", dialect.replaceName,
+                   static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
+    printTrace(message);
+    return insertRecord(dialect);
   }
   ++counters[tableName].replaced;
   queueStatement(update.toSql());

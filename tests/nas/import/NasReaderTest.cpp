@@ -169,6 +169,43 @@ TEST_P(NasReaderTest, NbaTransactions) {
   EXPECT_EQ(query("SELECT COUNT(*) FROM ax_flurstueck;"), "4\n");
 }
 
+// A replace of an object the database does not hold yet (a fresh database, or
+// one another office's series filled) inserts it, relations included, counts
+// it as inserted and says so; only replaces of rows that exist count as such.
+TEST_P(NasReaderTest, ReplaceOfAnAbsentObjectInsertsIt) {
+  auto replace = [](const std::string& id, int numerator, const char* denominator) {
+    return "<wfs:Replace>" + nbaParcel(id, numerator, denominator, 0) + "<ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "20240101T000000Z\"/></ogc:Filter></wfs:Replace>";
+  };
+  ASSERT_TRUE(read(nba(replace("DENW000000000001", 10, "10")), 2, "first.xml")) << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|10|10\n");
+  EXPECT_EQ(query("SELECT zeigtauf FROM ax_flurstueck;"), "{L1DENW}\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 1);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").replaced, 0);
+  EXPECT_TRUE(contains(takeTranscript(), L"DENW000000000001 in ax_flurstueck nicht vorhanden, als neues Objekt eingefügt"));
+
+  ASSERT_TRUE(read(nba(replace("DENW000000000001", 11, "11") + replace("DENW000000000002", 2, "2")), 2, "second.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|11|11\nDENW000000000002|2|2\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 2);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").replaced, 1);
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"DENW000000000002 in ax_flurstueck nicht vorhanden")) << win::Utf8FromWide(printed);
+  EXPECT_FALSE(contains(printed, L"DENW000000000001 in ax_flurstueck nicht vorhanden")) << win::Utf8FromWide(printed);
+
+  // A second writer on the same database finds the rows the first one wrote.
+  NAS::NasReader::releaseTriggerTree(&tree);
+  reader.reset();
+  writer = newWriter();
+  reader = std::make_unique<NAS::NasReader>(writer.get());
+  tree = reader->ndtReader->readNdts(wide(folder.file("ndt")).c_str());
+  reader->defaultCrs = L"ETRS89_UTM32";
+  ASSERT_TRUE(read(nba(replace("DENW000000000002", 3, "3")), 2, "third.xml")) << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|11|11\nDENW000000000002|3|3\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").replaced, 1);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 0);
+}
+
 TEST_P(NasReaderTest, EnvelopeFilter) {
   const std::string path = folder.file("box.xml");
   writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
