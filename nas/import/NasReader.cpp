@@ -342,8 +342,18 @@ void NasReader::NasBdaHandler::carryOutDelete() {
   if (transactionType.IsEmpty() || featureId.IsEmpty() || !triggerTree) return;
   auto found = triggerTree->find(transactionType.ToLowerCopy());
   if (found == triggerTree->end() || !found->second) return;
-  if (CmdCreatetable* create = found->second->createTableCommand())
-    reader->writer->deleteDS(create->tableName, featureId);
+  CmdCreatetable* create = found->second->createTableCommand();
+  if (!create) return;
+  if (!reader->writer->holdsTable(create->tableName)) {
+    qorString message;
+    message.Format(L"%s: Delete %s %s: Tabelle %s nicht vorhanden, nichts gelöscht", endElementName,
+                   static_cast<const wchar_t*>(transactionType), static_cast<const wchar_t*>(featureId),
+                   static_cast<const wchar_t*>(create->tableName));
+    reader->writer->runReleasedStatements();
+    printTrace(message);
+    return;
+  }
+  reader->writer->deleteDS(create->tableName, featureId);
 }
 
 NasReader::NasReader(NasReaderIF* writer) : writer(writer), ndtReader(new ReadNdt(writer)) {

@@ -52,6 +52,7 @@ bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   forgetConnectionFacts();
   // Keys and created tables were those of the other database.
   keyRegister.clear();
+  existingTables.clear();
   createdTables.RemoveAll();
   tableName.Empty();
   connection = newConnection;
@@ -200,6 +201,16 @@ void NasReaderIF::resetRecord() {
   skipRecord = false;
 }
 
+bool NasReaderIF::holdsTable(const qorString& table) {
+  const qorString name = table.ToLowerCopy().Trim();
+  if (existingTables.count(name.GetWideText())) return true;
+  if (!connection) return false;
+  runReleasedStatements();
+  if (!connection->tableExists(name)) return false;
+  existingTables.insert(name.GetWideText());
+  return true;
+}
+
 bool NasReaderIF::hasValue(const qorString& column) const { return values.count(column.ToLowerCopy()) > 0; }
 
 void NasReaderIF::clearCounters() {
@@ -300,6 +311,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
     DatabaseMetaData::restoreArrayColumnCache(std::move(fileStart.arrayColumns));
     tableName.Empty();
     resetRecord();
+    existingTables.clear();
     // The rollback may have taken an extension the file created with it
     // (PostGIS for the geometry twins): the connection is asked again.
     connection->gisState = -1;

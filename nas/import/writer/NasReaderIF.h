@@ -96,6 +96,9 @@ class NasReaderIF {
 
   void resetRecord();
   bool hasValue(const qorString& column) const;
+  // Whether the database of the connection has the table (name as the
+  // mapping gives it); a table the writer has seen once is taken as there.
+  bool holdsTable(const qorString& table);
 
   // One transaction for a whole file: the queue runs join it instead of
   // making their own, and the periodic commit is held. endFileTransaction
@@ -198,6 +201,7 @@ class NasReaderIF {
   FileStart fileStart;
   std::unordered_map<std::wstring, std::unordered_set<std::string>> fileKeys;
   std::unordered_map<std::wstring, std::unordered_set<std::string>> keyRegister;
+  std::unordered_set<std::wstring> existingTables;
 
   // What the connection in use says of a type text is the same for every
   // record: it is asked once per connection (forgetConnectionFacts).

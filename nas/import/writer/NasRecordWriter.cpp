@@ -345,6 +345,9 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
 void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, const qorString& gmlId) {
   if (!enterRecordOperation(table)) return;
   if (table.IsEmpty() || gmlId.IsEmpty()) return;
+  // No object of the class was ever imported: there is nothing to delete, and
+  // a DELETE would fail and take the whole file with it.
+  if (!holdsTable(table)) return;
   SqlStmntBuilder builder(connection);
   std::unique_ptr<SqlDelete> remove(builder.createDelete());
   if (!remove) return;

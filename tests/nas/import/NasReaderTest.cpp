@@ -107,6 +107,18 @@ class NasReaderTest : public writertest::WriterTest {
     return query("SELECT gmlid, zae_zaehler, COALESCE(nen_nenner, '') FROM ax_flurstueck ORDER BY gmlid;");
   }
 
+  // The parcels' mapping and one of buildings beside it.
+  void addBuildings() {
+    writeFile(folder.file("ndt2/ax_flurstueck.xml"), mapping);
+    writeFile(folder.file("ndt2/ax_gebaeude.xml"),
+              R"(<NDT><nas:AX_Gebaeude><CREATETABLE name="ax_gebaeude"><COL name="gmlid" type="varchar" key="true"/>
+<COL name="name" type="varchar"/></CREATETABLE><WRITE col="gmlid" attr="id"/>
+<nas:name><WRITE col="name"/></nas:name></nas:AX_Gebaeude></NDT>)");
+    NAS::NasReader::releaseTriggerTree(&tree);
+    tree = reader->ndtReader->readNdts(wide(folder.file("ndt2")).c_str());
+    ASSERT_NE(tree, nullptr);
+  }
+
   std::unique_ptr<NAS::NasReader> reader;
   NAS::TriggerTree* tree = nullptr;
 };
@@ -206,6 +218,31 @@ TEST_P(NasReaderTest, ReplaceOfAnAbsentObjectInsertsIt) {
   EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 0);
 }
 
+// A delete of a class of which no object was ever imported (its table does
+// not exist) deletes nothing and says so; the inserts of the same file stay.
+// A delete of an absent object of an existing table deletes nothing either.
+TEST_P(NasReaderTest, DeleteOfAnAbsentClassDeletesNothing) {
+  ASSERT_NO_FATAL_FAILURE(addBuildings());
+  auto remove = [](const char* type, const std::string& id) {
+    return std::string("<wfs:Delete typeName=\"") + type + "\"><ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "20240101T000000Z\"/></ogc:Filter></wfs:Delete>";
+  };
+  ASSERT_TRUE(read(nba("<wfs:Insert>" + nbaParcel("DENW000000000001", 1, "1", 0) + "</wfs:Insert>" +
+                       remove("AX_Gebaeude", "DENW0000000000G1") + remove("AX_Flurstueck", "DENW000000000009") +
+                       "<wfs:Insert>" + nbaParcel("DENW000000000002", 2, "2", 20) + "</wfs:Insert>"),
+                   2, "delete.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|1\nDENW000000000002|2|2\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"Delete AX_Gebaeude DENW0000000000G1: Tabelle ax_gebaeude nicht vorhanden"))
+      << win::Utf8FromWide(printed);
+  EXPECT_EQ(writer->getTableCounters(L"ax_gebaeude").deleted, 0);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").deleted, 1);
+  EXPECT_EQ(query(postgres() ? "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ax_gebaeude';"
+                             : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ax_gebaeude';"),
+            "0\n");
+}
+
 TEST_P(NasReaderTest, EnvelopeFilter) {
   const std::string path = folder.file("box.xml");
   writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
@@ -273,14 +310,7 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
 // is reported with the server's message, then the file; the file is rolled
 // back, and once the row is gone the same writer takes the file whole.
 TEST_P(NasReaderTest, AStatementTheServerRefusesEndsTheFile) {
-  writeFile(folder.file("ndt2/ax_flurstueck.xml"), mapping);
-  writeFile(folder.file("ndt2/ax_gebaeude.xml"),
-            R"(<NDT><nas:AX_Gebaeude><CREATETABLE name="ax_gebaeude"><COL name="gmlid" type="varchar" key="true"/>
-<COL name="name" type="varchar"/></CREATETABLE><WRITE col="gmlid" attr="id"/>
-<nas:name><WRITE col="name"/></nas:name></nas:AX_Gebaeude></NDT>)");
-  NAS::NasReader::releaseTriggerTree(&tree);
-  tree = reader->ndtReader->readNdts(wide(folder.file("ndt2")).c_str());
-  ASSERT_NE(tree, nullptr);
+  ASSERT_NO_FATAL_FAILURE(addBuildings());
   ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0))));
   query("INSERT INTO ax_flurstueck (gmlid, zae_zaehler) VALUES ('DENW000000000005', 99);");
   const std::string before = dumpTables();
