@@ -136,6 +136,18 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   bool useEnvelope;
   double envelope[4];
   bool featureOk = true;
+  // A geometry of the current object could not be read: the object is left out.
+  bool geometryFailed = false;
+  void reportGeometryFailure() {
+    auto id = featureTrigger->attributes.find(L"id");
+    qorString message;
+    message.Format(L"%s: Objekt %s (%s) ohne lesbare Geometrie nicht übernommen", endElementName,
+                   static_cast<const wchar_t*>(id != featureTrigger->attributes.end() ? id->second : qorString()),
+                   static_cast<const wchar_t*>(currentClassName));
+    reader->writer->runReleasedStatements();
+    _PrintMessage(message);
+  }
+  qorString currentClassName;
   bool logEnabled;
   ImportClassList classList;
   qorString currentClass;
@@ -153,6 +165,8 @@ void NasReader::NasBdaHandler::startObject(const qorString& localName, const PAX
     return;
   }
   currentNode = found->second;
+  currentClassName = localName;
+  geometryFailed = false;
   featureTrigger = firstMatchingTrigger();
   if (featureTrigger) featureTrigger->setAttributes(&attributes);
   if (!logEnabled) return;
@@ -274,7 +288,9 @@ void NasReader::NasBdaHandler::endElement(const qorString& localName, const qorS
       bool failed = false;
       const bool result = runTrigger(featureTrigger, true, failed);
       if (!failed) {
-        featureOk = featureOk && result;
+        if (featureTrigger->geometryFailed) geometryFailed = true;
+        featureOk = featureOk && result && !geometryFailed;
+        if (geometryFailed) reportGeometryFailure();
         if (featureOk && r.mode == 1) r.writer->insertDS();
         if (featureOk && r.mode == 2) r.writer->replaceDS();
         featureOk = true;
@@ -283,11 +299,13 @@ void NasReader::NasBdaHandler::endElement(const qorString& localName, const qorS
       // trigger of a mapped element.
       if (currentTrigger == featureTrigger) currentTrigger = nullptr;
       featureTrigger = nullptr;
+      geometryFailed = false;
     }
     if (currentTrigger && r.matchPath(currentTrigger->path, triggerOffset())) {
       bool failed = false;
       const bool result = runTrigger(currentTrigger, false, failed);
       if (!failed) featureOk = featureOk && result;
+      if (!failed && currentTrigger->geometryFailed) geometryFailed = true;
       currentTrigger = nullptr;
     }
     if (!r.elementStack.IsEmpty()) r.elementStack.RemoveAt(r.elementStack.GetCount() - 1);

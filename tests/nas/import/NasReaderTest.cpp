@@ -243,6 +243,43 @@ TEST_P(NasReaderTest, DeleteOfAnAbsentClassDeletesNothing) {
             "0\n");
 }
 
+// Parcels bounded by an arc string and by a circle with a circular hole are
+// stored with their geometry; a segment kind the parser does not read leaves
+// its object out, with a message that names the kind and the gml id.
+TEST_P(NasReaderTest, ArcStringAndCircleRingsAreStored) {
+  auto withExterior = [](const std::string& id, int numerator, const std::string& boundary) {
+    std::string member = parcel(id, numerator, nullptr, 0);
+    const std::size_t from = member.find("<gml:exterior>"), to = member.find("</gml:Polygon>");
+    return member.replace(from, to - from, boundary);
+  };
+  auto ring = [](const std::string& segments) {
+    return "<gml:Ring><gml:curveMember><gml:Curve><gml:segments>" + segments +
+           "</gml:segments></gml:Curve></gml:curveMember></gml:Ring>";
+  };
+  const std::string arcString = "<gml:exterior>" +
+                                ring("<gml:ArcString><gml:posList>0 0 5 -5 10 0 15 5 10 10</gml:posList></gml:ArcString>"
+                                     "<gml:LineStringSegment><gml:posList>10 10 0 10</gml:posList></gml:LineStringSegment>"
+                                     "<gml:ArcString><gml:posList>0 10 -5 5 0 0</gml:posList></gml:ArcString>") +
+                                "</gml:exterior>";
+  const std::string circles =
+      "<gml:exterior>" + ring("<gml:Circle><gml:posList>10 0 0 10 -10 0</gml:posList></gml:Circle>") +
+      "</gml:exterior><gml:interior>" + ring("<gml:Circle><gml:posList>5 0 3 2 1 0</gml:posList></gml:Circle>") +
+      "</gml:interior>";
+  const std::string spline = "<gml:exterior>" +
+                             ring("<gml:CubicSpline><gml:posList>0 0 5 -5 10 0</gml:posList></gml:CubicSpline>") +
+                             "</gml:exterior>";
+  ASSERT_TRUE(read(bda(withExterior("DENW000000000001", 1, arcString) + withExterior("DENW000000000002", 2, circles) +
+                       withExterior("DENW000000000003", 3, spline) + parcel("DENW000000000004", 4, nullptr, 40))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(query("SELECT gmlid, LENGTH(geom) > 100 FROM ax_flurstueck ORDER BY gmlid;"),
+            postgres() ? "DENW000000000001|t\nDENW000000000002|t\nDENW000000000004|f\n"
+                       : "DENW000000000001|1\nDENW000000000002|1\nDENW000000000004|0\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"LineStringSegment expected (ONLY), not CubicSpline")) << win::Utf8FromWide(printed);
+  EXPECT_TRUE(contains(printed, L"Objekt DENW000000000003 (AX_Flurstueck) ohne lesbare Geometrie nicht übernommen"))
+      << win::Utf8FromWide(printed);
+}
+
 TEST_P(NasReaderTest, EnvelopeFilter) {
   const std::string path = folder.file("box.xml");
   writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
