@@ -147,7 +147,6 @@ class NasReaderIF {
     const wchar_t* deleteName;
     bool arraysFromTypeText;  // PostgreSQL asks the type text, SQLite the column's flag
     bool geometryColumns;     // only PostgreSQL binds geometry values
-    bool nanAsText;           // PostgreSQL takes the text NaN for a double
   };
 
  protected:
@@ -174,6 +173,8 @@ class NasReaderIF {
   // The first of the dialect's kinds that the column's element type names.
   ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
   DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
+  void reportUnfitValue(const wchar_t* operation, const qorString& key, const qorString& table,
+                        const qorString& column, const qorString& text);
   // The statement of the current record, its buffers kept from record to record.
   SqlRecordText& recordText(NAS::Dialect sql, SqlRecordText::Kind kind);
   void queueStatement(qorString sql);

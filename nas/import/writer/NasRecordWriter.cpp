@@ -4,10 +4,14 @@
 // Every value reaches the statement as a literal of the dialect, written by the
 // statement layer (SqlRecordText for records, the statement classes for the
 // single-column update and the delete); names are written quoted.
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -32,15 +36,52 @@ bool isBlank(const NasReaderIF::ValueBuffer& buffer) { return textOf(buffer).Tri
 bool sameType(const qorString& elementType, const qorString& typeName) {
   return !typeName.IsEmpty() && elementType.IsEqual(typeName, false);
 }
+
+std::string_view trimmed(const char* text) {
+  std::string_view view(text);
+  while (!view.empty() && std::isspace(static_cast<unsigned char>(view.front()))) view.remove_prefix(1);
+  while (!view.empty() && std::isspace(static_cast<unsigned char>(view.back()))) view.remove_suffix(1);
+  return view;
+}
+
+// The whole text as a 32-bit integer; none for anything else, so that a value
+// that does not fit is not stored as a made-up 0.
+std::optional<int> integerOf(const char* text) {
+  std::string_view view = trimmed(text);
+  if (view.size() > 1 && view.front() == '+') view.remove_prefix(1);
+  int value = 0;
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
+  return value;
+}
+
+// The whole text as a finite number; none for anything else (no NaN stands in).
+std::optional<double> doubleOf(const char* text) {
+  std::string_view view = trimmed(text);
+  if (view.size() > 1 && view.front() == '+') view.remove_prefix(1);
+  double value = 0;
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
+    return std::nullopt;
+  return value;
+}
 }  // namespace
 
-// A number literal cannot say not-a-number: PostgreSQL reads the text NaN as
-// one, SQLite has none and keeps NULL in its place.
-DatabaseFieldBase* NasReaderIF::doubleField(const Dialect& dialect, const qorString& text) const {
-  const double value = text.ToDouble(std::numeric_limits<double>::quiet_NaN());
-  if (!std::isnan(value)) return new DatabaseDoubleField(connection, value);
-  if (dialect.nanAsText) return new DatabaseLongVarCharField(connection, "NaN");
+// A value that is no finite number is stored as NULL on both databases.
+DatabaseFieldBase* NasReaderIF::doubleField(const Dialect&, const qorString& text) const {
+  const std::optional<double> value = doubleOf(static_cast<const char*>(text));
+  if (value) return new DatabaseDoubleField(connection, *value);
   return new DatabaseNullField();
+}
+
+void NasReaderIF::reportUnfitValue(const wchar_t* operation, const qorString& key, const qorString& table,
+                                   const qorString& column, const qorString& text) {
+  qorString message;
+  message.Format(L"%s: Wert '%s' passt nicht in Spalte %s (%s in %s), NULL gespeichert", operation,
+                 static_cast<const wchar_t*>(text), static_cast<const wchar_t*>(column),
+                 static_cast<const wchar_t*>(key), static_cast<const wchar_t*>(table));
+  runReleasedStatements();
+  printMessage(message);
 }
 
 struct NasReaderIF::BoundRecord {
@@ -48,6 +89,9 @@ struct NasReaderIF::BoundRecord {
   bool dropped = false;   // a blob value came without data
   bool hasKey = false;    // replace: the key condition is set
   qorString key;
+  // Values that do not fit their column, stored as NULL: column and text.
+  std::vector<std::pair<qorString, qorString>> unfit;
+  const wchar_t* column = nullptr;  // the column being bound
 };
 
 SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kind) {
@@ -105,7 +149,7 @@ const NasReaderIF::TypeFacts& NasReaderIF::typeFacts(const Dialect& dialect, con
   return knownTypes.emplace(type.GetWideText(), facts).first->second;
 }
 
-void NasReaderIF::bindValue(const Dialect& dialect, SqlRecordText& statement, ValueKind kind,
+void NasReaderIF::bindValue(const Dialect&, SqlRecordText& statement, ValueKind kind,
                             const ValueBuffer& buffer, BoundRecord& record) {
   const char* text = buffer.c_str();
   // Past blobs, geometries and texts an empty text is no value.
@@ -136,16 +180,17 @@ void NasReaderIF::bindValue(const Dialect& dialect, SqlRecordText& statement, Va
       statement.boolean(qorString(text).ToBool(false));
       break;
     case ValueKind::Integer:
-      statement.integer(qorString(text).ToInt(0));
-      break;
     case ValueKind::Double: {
-      const double value = qorString(text).ToDouble(std::numeric_limits<double>::quiet_NaN());
-      if (!std::isnan(value))
-        statement.real(value);
-      else if (dialect.nanAsText)
-        statement.text("NaN");
-      else
+      const std::optional<int> whole = kind == ValueKind::Integer ? integerOf(text) : std::nullopt;
+      const std::optional<double> number = kind == ValueKind::Double ? doubleOf(text) : std::nullopt;
+      if (whole) {
+        statement.integer(*whole);
+      } else if (number) {
+        statement.real(*number);
+      } else {
         statement.null();
+        record.unfit.emplace_back(qorString(record.column), qorString(text));
+      }
       break;
     }
     case ValueKind::Other:
@@ -180,6 +225,7 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, b
       }
     }
     const ValueKind kind = facts.kind;
+    record.column = static_cast<const wchar_t*>(column);
     statement.column(static_cast<const wchar_t*>(column));
     if (list.empty()) {
       if (!isArray && kind == ValueKind::Text)
@@ -228,6 +274,7 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
     return;
   }
   ++counters[tableName].inserted;
+  for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.insertName, record.key, tableName, column, text);
   queueStatement(insert.toSql());
   (ownKeys ? *ownKeys : keys).insert(std::move(key));
   traceRecord(dialect.insertName, tableName, record.key);
@@ -288,6 +335,7 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
     return insertRecord(dialect);
   }
   ++counters[tableName].replaced;
+  for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.replaceName, record.key, tableName, column, text);
   queueStatement(update.toSql());
   traceRecord(dialect.replaceName, tableName, record.key);
 }
@@ -307,16 +355,25 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
   const bool geometryWord = !words.IsEmpty() && words[0].IsEqual(L"geometry", false);
   DatabaseFieldBase* field = nullptr;
   if (!arrayWord && !geometryWord && !metaData->isArrayColumn(connection, table, name, sqlType)) {
-    switch (valueKind(dialect, table, name, sqlType)) {
+    const ValueKind kind = valueKind(dialect, table, name, sqlType);
+    switch (kind) {
       case ValueKind::Text:
         field = new DatabaseLongVarCharField(connection, value);
         break;
       case ValueKind::Integer:
-        field = new DatabaseIntegerField(connection, value.ToInt(0));
+      case ValueKind::Double: {
+        const std::optional<int> whole = integerOf(static_cast<const char*>(value));
+        if (kind == ValueKind::Integer && whole)
+          field = new DatabaseIntegerField(connection, *whole);
+        else if (kind == ValueKind::Double)
+          field = doubleField(dialect, value);
+        if (!field || (kind == ValueKind::Double && !doubleOf(static_cast<const char*>(value)))) {
+          delete field;
+          field = new DatabaseNullField();
+          reportUnfitValue(dialect.updateName, gmlId, table, name, value);
+        }
         break;
-      case ValueKind::Double:
-        field = doubleField(dialect, value);
-        break;
+      }
       default:
         break;
     }

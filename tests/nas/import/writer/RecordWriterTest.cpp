@@ -94,11 +94,11 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
       postgres()
           ? utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|123.25|42|t|0100ab|ETRS89_UTM32|"
                  L"{a,b'c,\"d,e\",\"{f}\",$$,Ä€,\"\\\"g\\\"\"}|{1,-2}|POINT(1 2)|25832\n") +
-                "DENW0002|||NaN|0|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n"
+                "DENW0002|||<NULL>|<NULL>|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n"
                 "DENW0003|||<NULL>|<NULL>|<NULL>|0100ab|ETRS89|<NULL>|<NULL>|<NULL>|<NULL>\n"
           : utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|real|123.25|integer|42|TRUE|0100AB|ETRS89_UTM32|"
                  L"{a, b'c, \"d\\,e\", \"{f}\", $$, Ä€, \"\\\"g\\\"\"}|{1, -2}\n") +
-                "DENW0002|||null|<NULL>|integer|0|FALSE|0100AB||{x}|<NULL>\n"
+                "DENW0002|||null|<NULL>|null|<NULL>|FALSE|0100AB||{x}|<NULL>\n"
                 "DENW0003|||null|<NULL>|null|<NULL>|<NULL>|0100AB|ETRS89|<NULL>|<NULL>\n";
   EXPECT_EQ(parcels(), expected);
   // Booleans are declared as such in both dialects, so that they stay apart from integers.
@@ -106,6 +106,49 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
                                "AND column_name = 'flag';"
                              : "SELECT type FROM pragma_table_info('ax_flurstueck') WHERE name = 'flag';"),
             postgres() ? "boolean\n" : "BOOLEAN\n");
+}
+
+// A value that does not fit its column is stored as NULL, never as a made-up
+// 0 or NaN; the record is kept, and a message names the text, the column, the
+// gml id and the table. The same for a single-column update.
+TEST_P(RecordWriter, ValuesThatDoNotFitAreStoredAsNull) {
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  struct Case {
+    const wchar_t* column;
+    const wchar_t* value;
+    const char* stored;
+  } const cases[] = {
+      {L"number", L"99999999999", "<NULL>"}, {L"number", L"12a", "<NULL>"}, {L"number", L"-2147483648", "-2147483648"},
+      {L"number", L" +7 ", "7"},           {L"area", L"abc", "<NULL>"},   {L"area", L"NaN", "<NULL>"},
+      {L"area", L"1e999", "<NULL>"},        {L"area", L"-inf", "<NULL>"},  {L"area", L"2.5e3", "2500.0"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8(c.value));
+    const std::wstring key = L"DENW010" + std::to_wstring(n++);
+    newParcel();
+    text(L"gmlid", key.c_str());
+    text(c.column, c.value);
+    bytes(L"geom", someWkb);
+    qortest::MessageLog log;
+    writer->insertDS();
+    writer->flushQueue();
+    writer->clearQueue();
+    std::string stored = query("SELECT COALESCE(CAST(" + utf8(c.column) + " AS TEXT), '<NULL>') FROM ax_flurstueck "
+                               "WHERE gmlid = '" + utf8(key.c_str()) + "';");
+    if (postgres() && stored == "2500\n") stored = "2500.0\n";
+    EXPECT_EQ(stored, std::string(c.stored) + "\n");
+    const std::wstring message = dialect + L"insertDS: Wert '" + qorString(c.value).Trim().GetWideText() +
+                                 L"' passt nicht in Spalte " + c.column + L" (" + key + L" in AX_Flurstueck), NULL gespeichert";
+    const bool fits = std::string(c.stored) != "<NULL>";
+    EXPECT_EQ(log.messages, fits ? std::vector<std::wstring>() : std::vector<std::wstring>{message});
+  }
+  qortest::MessageLog log;
+  writer->updateDS(L"AX_Flurstueck", L"number", L"integer", L"DENW0102", L"99999999999");
+  writer->flushQueue();
+  EXPECT_EQ(query("SELECT COALESCE(CAST(number AS TEXT), '<NULL>') FROM ax_flurstueck WHERE gmlid = 'DENW0102';"),
+            "<NULL>\n");
+  EXPECT_EQ(log.messages.size(), 1u);
 }
 
 // A replace addresses its row by key and sets every column of the record;
