@@ -280,7 +280,9 @@ void NasReaderIF::runStatements(const qorArray<qorString>& statements) {
 
 void NasReaderIF::noteFileFailure() {
   if (!fileFailure.IsEmpty()) return;
-  fileFailure = connection->getLastError();
+  // The diagnostics are read where the statement failed: its handle is gone now.
+  fileFailure = connection->lastFailure();
+  if (fileFailure.IsEmpty()) fileFailure = connection->getLastError();
   if (fileFailure.IsEmpty()) fileFailure = L"SQL-Statement fehlgeschlagen";
 }
 

@@ -371,6 +371,10 @@ TEST_P(NasReaderTest, AStatementTheServerRefusesEndsTheFile) {
   EXPECT_LT(statement, trace);
   const std::wstring report = printed.substr(statement, trace - statement);
   EXPECT_TRUE(contains(report, L"23505") || contains(report, L"UNIQUE")) << win::Utf8FromWide(printed);
+  // The file's own line gives the kind, the table and the driver's diagnostics.
+  const std::wstring line = printed.substr(trace, printed.find(L'\n', trace) - trace);
+  EXPECT_TRUE(contains(line, L": INSERT in ax_flurstueck: ")) << win::Utf8FromWide(line);
+  EXPECT_TRUE(contains(line, L"23505") || contains(line, L"UNIQUE")) << win::Utf8FromWide(line);
   EXPECT_EQ(dumpTables(), before);
 
   query("DELETE FROM ax_flurstueck WHERE gmlid = 'DENW000000000005';");
