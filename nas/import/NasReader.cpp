@@ -80,6 +80,7 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   }
 
   void startDocument(std::int64_t) override {
+    documentStarted = true;
     reader->writer->clearQueue();
     transactionStarted = reader->writer->beginFileTransaction();
   }
@@ -105,6 +106,7 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   }
 
   bool transactionStarted = false;
+  bool documentStarted = false;
   bool documentEnded = false;
 
  private:
@@ -446,6 +448,10 @@ bool NasReader::readFile(const qorString& path, int formCode, TriggerTree* tree,
     handler->parseFile(path, progress);
     if (!handler->getErrorText().IsEmpty())
       failure = path + L": " + handler->getErrorMessage();
+    else if (!handler->documentStarted)
+      // Refused before its first byte was read (an encoding the parser does
+      // not read): no transaction was begun for it.
+      failure = path + L": Format nicht unterstützt (" + handler->getEncoding() + L")";
     else if (!handler->transactionStarted)
       failure = path + L": Transaktion konnte nicht begonnen werden";
     else if (!writer->fileTransactionFailure().IsEmpty())

@@ -280,6 +280,21 @@ TEST_P(NasReaderTest, ArcStringAndCircleRingsAreStored) {
       << win::Utf8FromWide(printed);
 }
 
+// A file in an encoding the parser does not read is refused with that reason
+// as the last word, and leaves the writer without a transaction.
+TEST_P(NasReaderTest, AnEncodingNotReadIsTheReasonGiven) {
+  std::string text = bda(parcel("DENW000000000001", 1, nullptr, 0));
+  text.replace(text.find("UTF-8"), 5, "ISO-8859-1");
+  EXPECT_FALSE(read(text, 1, "latin1.xml"));
+  const std::wstring printed = lastTranscript;
+  const std::wstring last = wide(folder.file("latin1.xml")) + L": Format nicht unterstützt (ISO-8859-1)\n";
+  ASSERT_GE(printed.size(), last.size()) << win::Utf8FromWide(printed);
+  EXPECT_EQ(printed.substr(printed.size() - last.size()), last) << win::Utf8FromWide(printed);
+  EXPECT_FALSE(contains(printed, L"Transaktion")) << win::Utf8FromWide(printed);
+  EXPECT_FALSE(writer->inFileTransaction());
+  EXPECT_FALSE(writer->connection->inTransaction);
+}
+
 TEST_P(NasReaderTest, EnvelopeFilter) {
   const std::string path = folder.file("box.xml");
   writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
