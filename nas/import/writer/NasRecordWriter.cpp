@@ -268,7 +268,15 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   std::string key = static_cast<const char*>(record.key);
   // A statement without columns would fail when the queue runs and take every
   // statement queued with it down.
-  if (record.conflict || keys.count(key) || (ownKeys && ownKeys->count(key)) || !insert.hasColumns()) {
+  const bool duplicate = keys.count(key) || (ownKeys && ownKeys->count(key));
+  if (record.conflict || duplicate || !insert.hasColumns()) {
+    if (duplicate && !record.conflict) {
+      qorString message;
+      message.Format(L"%s: Objekt %s in %s schon eingefügt, das weitere übergangen", dialect.insertName,
+                     static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
+      runReleasedStatements();
+      printTrace(message);
+    }
     skipRecord = true;
     refuse(tableName);
     return;

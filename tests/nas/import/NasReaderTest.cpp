@@ -295,6 +295,19 @@ TEST_P(NasReaderTest, AnEncodingNotReadIsTheReasonGiven) {
   EXPECT_FALSE(writer->connection->inTransaction);
 }
 
+// A second object of the same key in one file is passed over with a line
+// that names the key; the first one is stored.
+TEST_P(NasReaderTest, ADuplicateKeyIsPassedOverWithItsName) {
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000001", 2, nullptr, 20) +
+                       parcel("DENW000000000002", 3, nullptr, 40))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|\nDENW000000000002|3|\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"insertDS: Objekt DENW000000000001 in ax_flurstueck schon eingefügt"))
+      << win::Utf8FromWide(printed);
+  EXPECT_FALSE(contains(printed, L"DENW000000000002")) << win::Utf8FromWide(printed);
+}
+
 TEST_P(NasReaderTest, EnvelopeFilter) {
   const std::string path = folder.file("box.xml");
   writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
