@@ -19,6 +19,14 @@ bool equalsIgnoringCase(std::wstring_view text, std::wstring_view word) {
 
 }  // namespace
 
+int GMLParser::segmentDimension(const Node* segment, int dimension) {
+  if (!nodes_.attribute(segment, L"srsDimension").Trim().IsEmpty()) return getDimensions(segment);
+  for (std::wstring_view name : {std::wstring_view(L"posList"), std::wstring_view(L"pos")})
+    if (const Node* list = nodes_.firstChildByName(segment, name))
+      if (!nodes_.attribute(list, L"srsDimension").Trim().IsEmpty()) return getDimensions(list);
+  return dimension;
+}
+
 LineString GMLParser::parseCurve(const Node* node, int axisOrder) {
   const int dimension = getDimensions(node);
   PointList points;
@@ -47,7 +55,12 @@ PointList GMLParser::parseSegment(const Node* node, int axisOrder, int dimension
              nodes_.localName(child));
       continue;
     }
-    LinearRing read = parseLinearRing(child, axisOrder, dimension);
+    // A segment or its position list may declare its own dimension; 3D
+    // positions in a 2D curve are read as 2D, the height dropped.
+    const int own = segmentDimension(child, dimension);
+    LinearRing read = parseLinearRing(child, axisOrder, own);
+    if (own == 3 && dimension == 2)
+      for (Point& point : read.points) point = Point(point.x, point.y);
     const PointList& given = read.points;
     const int count = given.GetCount();
     if (!arc && !arcString && !circle) {
