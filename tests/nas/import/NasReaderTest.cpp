@@ -352,6 +352,8 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
                    bda(parcel("DENW200000000002", 2, nullptr, 0, 10, "<x>&b;</x>")), L"Unknown entity: b"},
       {"external", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" +
                        bda(parcel("DENW200000000003", 3, nullptr, 0, 10, "<x>&e;</x>")), L"Unknown entity: e"},
+      // XML allows no U+0000, not even as a reference: the text would be cut there.
+      {"nul reference", bda(parcel("DENW200000000004", 4, "6&#0;7", 0)), L"Unknown entity: #0 in line"},
   };
   std::mt19937 random(72);
   std::uniform_int_distribution<std::size_t> offset(200, good.size() - 40);
