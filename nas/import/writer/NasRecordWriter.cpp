@@ -44,27 +44,20 @@ std::string_view trimmed(const char* text) {
   return view;
 }
 
-// The whole text as a 32-bit integer; none for anything else, so that a value
-// that does not fit is not stored as a made-up 0.
-std::optional<int> integerOf(const char* text) {
+// The whole text as a 32-bit integer or a finite double; none for anything
+// else, so that a value that does not fit is not stored as a made-up 0 or NaN.
+template <class Number>
+std::optional<Number> numberOf(const char* text) {
   std::string_view view = trimmed(text);
   if (view.size() > 1 && view.front() == '+') view.remove_prefix(1);
-  int value = 0;
+  Number value = 0;
   const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (view.empty() || error != std::errc() || end != view.data() + view.size()) return std::nullopt;
-  return value;
-}
-
-// The whole text as a finite number; none for anything else (no NaN stands in).
-std::optional<double> doubleOf(const char* text) {
-  std::string_view view = trimmed(text);
-  if (view.size() > 1 && view.front() == '+') view.remove_prefix(1);
-  double value = 0;
-  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
-  if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(value))
+  if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(double(value)))
     return std::nullopt;
   return value;
 }
+std::optional<int> integerOf(const char* text) { return numberOf<int>(text); }
+std::optional<double> doubleOf(const char* text) { return numberOf<double>(text); }
 }  // namespace
 
 // A value that is no finite number is stored as NULL on both databases.
