@@ -115,7 +115,8 @@ bool referenceNumber(const std::wstring& name, wchar_t& code) {
     value = value * (hex ? 16 : 10) + digit;
     if (value > 0x10FFFF) return false;
   }
-  if (digits == 0) return false;
+  // U+0000 is no character XML allows, not even as a reference.
+  if (digits == 0 || value == 0) return false;
   code = static_cast<wchar_t>(value);
   return true;
 }

@@ -114,6 +114,8 @@ class PaxEventParser {
   // one, and the same with its line and position.
   const qorString& getErrorText() const { return errorText_; }
   qorString getErrorMessage() const;
+  // The encoding the last file was read in, or was refused for.
+  const qorString& getEncoding() const { return encoding_; }
 
   // Bounds that end a parse with an error instead of exhausting memory or stack.
   static constexpr int cMaxDepth = 1024;

@@ -80,9 +80,9 @@ void ours(benchmark::State& state, Dialect dialect) {
     state.PauseTiming();
     if (!done) return state.SkipWithError("the import failed");
     keys = 0;
-    for (const auto& [table, set] : NAS::NasReaderIF::insertedKeys()) keys += set.size();
+    for (const auto& [table, set] : writer->insertedKeys()) keys += set.size();
     const std::size_t heapWithKeys = mallinfo2().uordblks;
-    for (auto& [table, set] : NAS::NasReaderIF::insertedKeys()) std::unordered_set<std::string>().swap(set);
+    for (auto& [table, set] : writer->insertedKeys()) std::unordered_set<std::string>().swap(set);
     const std::size_t heapWithout = mallinfo2().uordblks;
     perKey = keys ? double(heapWithKeys - heapWithout) / double(keys) : 0;
     writer.reset();

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
+#include <vector>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,7 +36,45 @@ qorString around(const wchar_t* prefix, const qorString& sql, const wchar_t* suf
   return result;
 }
 
+// "INSERT in ax_flurstueck" for a statement text: its first word and the
+// name after INTO, UPDATE, FROM or TABLE (IF NOT EXISTS), quotes taken off.
+qorString statementKind(std::wstring_view text) {
+  std::vector<std::wstring> words;
+  std::wstring word;
+  for (std::size_t i = 0; i <= text.size() && words.size() < 8; ++i) {
+    const wchar_t c = i < text.size() ? text[i] : L' ';
+    if (std::iswspace(static_cast<wint_t>(c)) || c == L'(' || c == L';') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else if (c != L'"') {
+      word += static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+    }
+  }
+  qorString result;
+  if (words.empty()) return result;
+  result = words[0].c_str();
+  auto upperWord = [&words](std::size_t i, const wchar_t* name) { return words[i] == name; };
+  for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+    if (!upperWord(i, L"INTO") && !upperWord(i, L"UPDATE") && !upperWord(i, L"FROM") && !upperWord(i, L"TABLE"))
+      continue;
+    std::size_t at = i + 1;
+    while (at + 1 < words.size() && (upperWord(at, L"IF") || upperWord(at, L"NOT") || upperWord(at, L"EXISTS"))) ++at;
+    result += L" in ";
+    // Table names are lower case in both databases.
+    result += qorString(words[at].c_str()).ToLowerCopy();
+    break;
+  }
+  return result;
+}
+
 }  // namespace
+
+void ConnectionIF::noteFailure(std::wstring_view text) {
+  failure = statementKind(text);
+  const qorString diagnostics = getLastError();
+  failure += L": ";
+  failure += diagnostics.IsEmpty() ? qorString(L"keine Angabe des Treibers") : diagnostics;
+}
 
 ConnectionIF::ConnectionIF() { initEnvironment(); }
 
@@ -342,6 +382,7 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
     if (succeeded(SQLNumResultCols(statement, &resultColumns)) && resultColumns == 0) settledStatement = statement;
     return true;
   }
+  noteFailure(text);
   if (report) {
     std::wstring whole(text);
     if (terminate) whole += L';';
@@ -376,6 +417,7 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
       while ((rc = SQLMoreResults(currentStatement())) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
       }
       if (rc == SQL_ERROR) {
+        noteFailure(statements[batch.front()].GetWideText());
         if (report) reportError(L"SQL-Statement Execute fehlgeschlagen!");
         failed = batch.front();
       }

@@ -36,6 +36,9 @@ class ConnectionIF {
   virtual uint8_t open(bool report);
   virtual void close();
   virtual qorString getLastError();
+  // The last statement that failed: its kind and table, then the driver's
+  // diagnostics (SQLSTATE and message), read while its handle was current.
+  const qorString& lastFailure() const { return failure; }
   virtual bool fetchAll(void (*callback)());
   virtual bool fetch();
   virtual DatabaseMetaData* getMetaData() = 0;
@@ -143,6 +146,8 @@ class ConnectionIF {
   SQLHSTMT settledStatement = nullptr;
   std::string sentText;  // the last text sent to the SQLite driver, its capacity kept
   SQLHSTMT seriesStatement = nullptr;
+  qorString failure;
+  void noteFailure(std::wstring_view text);
   bool pushSeriesStatement();
   void popSeriesStatement();
   void releaseSeriesStatement();

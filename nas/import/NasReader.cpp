@@ -80,6 +80,7 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   }
 
   void startDocument(std::int64_t) override {
+    documentStarted = true;
     reader->writer->clearQueue();
     transactionStarted = reader->writer->beginFileTransaction();
   }
@@ -105,6 +106,7 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   }
 
   bool transactionStarted = false;
+  bool documentStarted = false;
   bool documentEnded = false;
 
  private:
@@ -136,6 +138,18 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   bool useEnvelope;
   double envelope[4];
   bool featureOk = true;
+  // A geometry of the current object could not be read: the object is left out.
+  bool geometryFailed = false;
+  void reportGeometryFailure() {
+    auto id = featureTrigger->attributes.find(L"id");
+    qorString message;
+    message.Format(L"%s: Objekt %s (%s) ohne lesbare Geometrie nicht übernommen", endElementName,
+                   static_cast<const wchar_t*>(id != featureTrigger->attributes.end() ? id->second : qorString()),
+                   static_cast<const wchar_t*>(currentClassName));
+    reader->writer->runReleasedStatements();
+    _PrintMessage(message);
+  }
+  qorString currentClassName;
   bool logEnabled;
   ImportClassList classList;
   qorString currentClass;
@@ -153,6 +167,8 @@ void NasReader::NasBdaHandler::startObject(const qorString& localName, const PAX
     return;
   }
   currentNode = found->second;
+  currentClassName = localName;
+  geometryFailed = false;
   featureTrigger = firstMatchingTrigger();
   if (featureTrigger) featureTrigger->setAttributes(&attributes);
   if (!logEnabled) return;
@@ -274,7 +290,9 @@ void NasReader::NasBdaHandler::endElement(const qorString& localName, const qorS
       bool failed = false;
       const bool result = runTrigger(featureTrigger, true, failed);
       if (!failed) {
-        featureOk = featureOk && result;
+        if (featureTrigger->geometryFailed) geometryFailed = true;
+        featureOk = featureOk && result && !geometryFailed;
+        if (geometryFailed) reportGeometryFailure();
         if (featureOk && r.mode == 1) r.writer->insertDS();
         if (featureOk && r.mode == 2) r.writer->replaceDS();
         featureOk = true;
@@ -283,11 +301,13 @@ void NasReader::NasBdaHandler::endElement(const qorString& localName, const qorS
       // trigger of a mapped element.
       if (currentTrigger == featureTrigger) currentTrigger = nullptr;
       featureTrigger = nullptr;
+      geometryFailed = false;
     }
     if (currentTrigger && r.matchPath(currentTrigger->path, triggerOffset())) {
       bool failed = false;
       const bool result = runTrigger(currentTrigger, false, failed);
       if (!failed) featureOk = featureOk && result;
+      if (!failed && currentTrigger->geometryFailed) geometryFailed = true;
       currentTrigger = nullptr;
     }
     if (!r.elementStack.IsEmpty()) r.elementStack.RemoveAt(r.elementStack.GetCount() - 1);
@@ -342,8 +362,18 @@ void NasReader::NasBdaHandler::carryOutDelete() {
   if (transactionType.IsEmpty() || featureId.IsEmpty() || !triggerTree) return;
   auto found = triggerTree->find(transactionType.ToLowerCopy());
   if (found == triggerTree->end() || !found->second) return;
-  if (CmdCreatetable* create = found->second->createTableCommand())
-    reader->writer->deleteDS(create->tableName, featureId);
+  CmdCreatetable* create = found->second->createTableCommand();
+  if (!create) return;
+  if (!reader->writer->holdsTable(create->tableName)) {
+    qorString message;
+    message.Format(L"%s: Delete %s %s: Tabelle %s nicht vorhanden, nichts gelöscht", endElementName,
+                   static_cast<const wchar_t*>(transactionType), static_cast<const wchar_t*>(featureId),
+                   static_cast<const wchar_t*>(create->tableName));
+    reader->writer->runReleasedStatements();
+    printTrace(message);
+    return;
+  }
+  reader->writer->deleteDS(create->tableName, featureId);
 }
 
 NasReader::NasReader(NasReaderIF* writer) : writer(writer), ndtReader(new ReadNdt(writer)) {
@@ -418,6 +448,10 @@ bool NasReader::readFile(const qorString& path, int formCode, TriggerTree* tree,
     handler->parseFile(path, progress);
     if (!handler->getErrorText().IsEmpty())
       failure = path + L": " + handler->getErrorMessage();
+    else if (!handler->documentStarted)
+      // Refused before its first byte was read (an encoding the parser does
+      // not read): no transaction was begun for it.
+      failure = path + L": Format nicht unterstützt (" + handler->getEncoding() + L")";
     else if (!handler->transactionStarted)
       failure = path + L": Transaktion konnte nicht begonnen werden";
     else if (!writer->fileTransactionFailure().IsEmpty())

@@ -34,8 +34,8 @@ void AbstractGeometry::extendBox(const AbstractGeometry& other) {
   extendBox(other.maxX, other.maxY);
 }
 
-void AbstractGeometry::failCheck() {
-  _PrintMessage("Can not mix 2d and 3d points");
+void AbstractGeometry::failCheck(const char* reason) {
+  _PrintMessage(reason);
   error = true;
 }
 

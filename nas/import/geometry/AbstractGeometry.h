@@ -53,7 +53,7 @@ class AbstractGeometry {
   // By both corners of the other's box.
   void extendBox(const AbstractGeometry& other);
   // "Can not mix 2d and 3d points", and the mark.
-  void failCheck();
+  void failCheck(const char* reason = "Can not mix 2d and 3d points");
 };
 
 }  // namespace NAS

@@ -70,4 +70,24 @@ PointList ArcUtil::arcToPoints(const Point& start, const Point& middle, const Po
   return points;
 }
 
+// The circle is closed by a second arc from the third point back to the
+// first, through the point halfway along that remaining part in the same turn.
+PointList ArcUtil::circleToPoints(const Point& p1, const Point& p2, const Point& p3) const {
+  PointList points;
+  const Point c = circleCenter(p1, p2, p3);
+  const double cross = (p2.x - p1.x) * (p3.y - p1.y) - (p2.y - p1.y) * (p3.x - p1.x);
+  if (!std::isfinite(c.x) || !std::isfinite(c.y) || cross == 0 || !std::isfinite(cross)) return points;
+  const double r = std::hypot(p2.x - c.x, p2.y - c.y);
+  const double a1 = std::atan2(p1.y - c.y, p1.x - c.x), a3 = std::atan2(p3.y - c.y, p3.x - c.x);
+  const double direction = cross > 0 ? 1 : -1;
+  double rest = std::fmod(direction * (a1 - a3) + 2 * cTwoPi, cTwoPi);
+  if (rest == 0) rest = cTwoPi;
+  const double halfway = a3 + direction * rest / 2;
+  points = arcToPoints(p1, p2, p3);
+  PointList back = arcToPoints(p3, Point(c.x + r * std::cos(halfway), c.y + r * std::sin(halfway)), p1);
+  if (points.IsEmpty() || back.IsEmpty()) return PointList();
+  appendDistinctPoints(points, std::move(back));
+  return points;
+}
+
 }  // namespace NAS

@@ -26,6 +26,11 @@ class ArcUtil {
   // Empty when the arc would need more than cMaxArcPoints points.
   PointList arcToPoints(const Point& start, const Point& middle, const Point& end) const;
 
+  // The whole circle through the three points, from the first through the
+  // second and third back to the first, in arcs as arcToPoints makes them.
+  // Empty for points on one line (no circle) or a circle of too many points.
+  PointList circleToPoints(const Point& p1, const Point& p2, const Point& p3) const;
+
   double tolerance() const { return tolerance_; }
 
  private:

@@ -19,6 +19,14 @@ bool equalsIgnoringCase(std::wstring_view text, std::wstring_view word) {
 
 }  // namespace
 
+int GMLParser::segmentDimension(const Node* segment, int dimension) {
+  if (!nodes_.attribute(segment, L"srsDimension").Trim().IsEmpty()) return getDimensions(segment);
+  for (std::wstring_view name : {std::wstring_view(L"posList"), std::wstring_view(L"pos")})
+    if (const Node* list = nodes_.firstChildByName(segment, name))
+      if (!nodes_.attribute(list, L"srsDimension").Trim().IsEmpty()) return getDimensions(list);
+  return dimension;
+}
+
 LineString GMLParser::parseCurve(const Node* node, int axisOrder) {
   const int dimension = getDimensions(node);
   PointList points;
@@ -30,6 +38,9 @@ LineString GMLParser::parseCurve(const Node* node, int axisOrder) {
   return line;
 }
 
+// Besides line segments and single arcs, the exchange standard allows arc
+// strings (consecutive arcs, each sharing its end with the next one's start)
+// and circles (three points on the circle).
 PointList GMLParser::parseSegment(const Node* node, int axisOrder, int dimension) {
   static constexpr const wchar_t* cMethod = L"NAS::GMLParser::parseSegment";
   PointList points;
@@ -37,21 +48,44 @@ PointList GMLParser::parseSegment(const Node* node, int axisOrder, int dimension
   for (const Node* child : node->children) {
     if (child->type != Node::cElement) continue;
     const bool arc = nodes_.hasLocalName(child, L"Arc");
-    if (!arc && !nodes_.hasLocalName(child, L"LineStringSegment")) {
-      report(cMalformed, L"%s: parseRing => LineStringSegment expected (ONLY)", cMethod);
+    const bool arcString = nodes_.hasLocalName(child, L"ArcString");
+    const bool circle = nodes_.hasLocalName(child, L"Circle");
+    if (!arc && !arcString && !circle && !nodes_.hasLocalName(child, L"LineStringSegment")) {
+      report(cMalformed, L"%s: parseRing => LineStringSegment expected (ONLY), not %s", cMethod,
+             nodes_.localName(child));
       continue;
     }
-    LinearRing read = parseLinearRing(child, axisOrder, dimension);
-    if (!arc) {
+    // A segment or its position list may declare its own dimension; 3D
+    // positions in a 2D curve are read as 2D, the height dropped.
+    const int own = segmentDimension(child, dimension);
+    LinearRing read = parseLinearRing(child, axisOrder, own);
+    if (own == 3 && dimension == 2)
+      for (Point& point : read.points) point = Point(point.x, point.y);
+    const PointList& given = read.points;
+    const int count = given.GetCount();
+    if (!arc && !arcString && !circle) {
       appendDistinctPoints(points, std::move(read.points));
-    } else if (read.points.GetCount() != 3) {
+    } else if (arc && count != 3) {
       report(cMalformed, L"%s: parse ARC => three ARC-Points expected!", cMethod);
-    } else {
-      PointList along = arcs_.arcToPoints(read.points[0], read.points[1], read.points[2]);
+    } else if (arcString && (count < 3 || count % 2 == 0)) {
+      report(cMalformed, L"%s: parse ARCSTRING => an odd number of three or more points expected!", cMethod);
+    } else if (circle && count != 3) {
+      report(cMalformed, L"%s: parse CIRCLE => three CIRCLE-Points expected!", cMethod);
+    } else if (circle) {
+      PointList along = arcs_.circleToPoints(given[0], given[1], given[2]);
       if (along.IsEmpty())
-        report(cMalformed, L"%s: parse ARC => radius too large", cMethod);
+        report(cMalformed, L"%s: parse CIRCLE => no circle through the points", cMethod);
       else
         appendDistinctPoints(points, std::move(along));
+    } else {
+      for (int i = 0; i + 2 < count; i += 2) {
+        PointList along = arcs_.arcToPoints(given[i], given[i + 1], given[i + 2]);
+        if (along.IsEmpty()) {
+          report(cMalformed, L"%s: parse ARC => radius too large", cMethod);
+          break;
+        }
+        appendDistinctPoints(points, std::move(along));
+      }
     }
   }
   return points;

@@ -86,6 +86,8 @@ class GMLParser {
   // Curves, curve segments and rings made of curves; arcs become points.
   LineString parseCurve(const Node* node, int axisOrder);
   PointList parseSegment(const Node* node, int axisOrder, int dimension);
+  // The dimension a segment declares itself or on its positions, else the curve's.
+  int segmentDimension(const Node* segment, int dimension);
   LinearRing parseRing(const Node* node, int axisOrder, int dimension);
   MultiLineString parseMultiCurve(const Node* node, int axisOrder);
   // The members stay separate lines.

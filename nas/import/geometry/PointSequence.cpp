@@ -17,8 +17,9 @@ PointSequence::PointSequence(PointList&& points, int dimension, bool pointsHaveD
 }
 
 void PointSequence::check(bool pointsHaveDimension) {
+  // Each fault by its name: a list without positions is not one of mixed ones.
   if (points.IsEmpty() || (pointsHaveDimension && !pointlist::allOfDimension(points, dimension))) {
-    failCheck();
+    failCheck(points.IsEmpty() ? "empty coordinate list" : "3D and 2D positions in one curve");
     return;
   }
   for (const Point& point : points) extendBox(point.x, point.y);

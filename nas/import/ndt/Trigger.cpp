@@ -88,10 +88,16 @@ bool Trigger::matchesPath(const qorArray<qorString>& list) const { return sameEn
 bool Trigger::matchesWithWildcards(const Trigger& other) const { return sameEntries(path, other.path, true); }
 
 bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, double x2, double y2) {
-  if (!gmlParser) return true;
+  // A geometry property without content holds no geometry to read.
+  if (!gmlParser || command.gmlText.Trim().IsEmpty()) return true;
   gmlParser->setErrorCode(0);
   std::unique_ptr<AbstractGeometry> geometry = gmlParser->parse(command.gmlText, 1);
-  if (!geometry) return true;
+  if (!geometry) {
+    // Nothing captured is no geometry to read; a text the parser refused is.
+    if (gmlParser->getErrorCode() == 0) return true;
+    geometryFailed = true;
+    return false;
+  }
   bool passes = true;
   if (envelopeOn)
     passes = _ValIsLessOrEqual(geometry->minX, x2) && _ValIsGreaterOrEqual(geometry->maxX, x1) &&
@@ -121,6 +127,7 @@ bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, dou
 }
 
 bool Trigger::doExec(bool envelopeOn, double x1, double y1, double x2, double y2) {
+  geometryFailed = false;
   if (!writer || commands.IsEmpty()) return true;
   bool result = true;
   for (AbstractCmd* command : commands) {

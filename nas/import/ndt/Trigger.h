@@ -61,6 +61,9 @@ class Trigger {
   qorString text;
   NasReaderIF* writer = nullptr;
   GMLParser* gmlParser = nullptr;
+  // The last run met a geometry the parser could not read (it said why): the
+  // run's result is false, and the object is not to be written without it.
+  bool geometryFailed = false;
 
  private:
   bool runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, double x2, double y2);

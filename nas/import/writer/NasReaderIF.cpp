@@ -28,19 +28,13 @@ constexpr MappingWord mappingWords[] = {
 };
 }  // namespace
 
-std::unordered_map<std::wstring, std::unordered_set<std::string>>& NasReaderIF::insertedKeys() {
-  static std::unordered_map<std::wstring, std::unordered_set<std::string>> keys;
-  return keys;
-}
-
-NasReaderIF::NasReaderIF(TNas* owner) : owner(owner) { insertedKeys().clear(); }
+NasReaderIF::NasReaderIF(TNas* owner) : owner(owner) {}
 
 // A registered connection takes the writer that opened it down with it; one
 // that is not registered is this writer's own.
 NasReaderIF::~NasReaderIF() {
   runReleasedStatements();
   releaseConnection(connection);
-  insertedKeys().clear();
   delete connection;
 }
 
@@ -56,6 +50,11 @@ bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   if (connection) releaseOwnConnection();
   resetRecord();
   forgetConnectionFacts();
+  // Keys and created tables were those of the other database.
+  keyRegister.clear();
+  existingTables.clear();
+  createdTables.RemoveAll();
+  tableName.Empty();
   connection = newConnection;
   if (!connection) metaData = nullptr;
   return true;
@@ -202,6 +201,16 @@ void NasReaderIF::resetRecord() {
   skipRecord = false;
 }
 
+bool NasReaderIF::holdsTable(const qorString& table) {
+  const qorString name = table.ToLowerCopy().Trim();
+  if (existingTables.count(name.GetWideText())) return true;
+  if (!connection) return false;
+  runReleasedStatements();
+  if (!connection->tableExists(name)) return false;
+  existingTables.insert(name.GetWideText());
+  return true;
+}
+
 bool NasReaderIF::hasValue(const qorString& column) const { return values.count(column.ToLowerCopy()) > 0; }
 
 void NasReaderIF::clearCounters() {
@@ -271,7 +280,9 @@ void NasReaderIF::runStatements(const qorArray<qorString>& statements) {
 
 void NasReaderIF::noteFileFailure() {
   if (!fileFailure.IsEmpty()) return;
-  fileFailure = connection->getLastError();
+  // The diagnostics are read where the statement failed: its handle is gone now.
+  fileFailure = connection->lastFailure();
+  if (fileFailure.IsEmpty()) fileFailure = connection->getLastError();
   if (fileFailure.IsEmpty()) fileFailure = L"SQL-Statement fehlgeschlagen";
 }
 
@@ -302,6 +313,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
     DatabaseMetaData::restoreArrayColumnCache(std::move(fileStart.arrayColumns));
     tableName.Empty();
     resetRecord();
+    existingTables.clear();
     // The rollback may have taken an extension the file created with it
     // (PostGIS for the geometry twins): the connection is asked again.
     connection->gisState = -1;

@@ -96,6 +96,9 @@ class NasReaderIF {
 
   void resetRecord();
   bool hasValue(const qorString& column) const;
+  // Whether the database of the connection has the table (name as the
+  // mapping gives it); a table the writer has seen once is taken as there.
+  bool holdsTable(const qorString& table);
 
   // One transaction for a whole file: the queue runs join it instead of
   // making their own, and the periodic commit is held. endFileTransaction
@@ -131,9 +134,10 @@ class NasReaderIF {
   qorArray<qorString> createdTables{0, 8};
   std::map<qorString, int32_t> refusedCounters;
 
-  // The keys insertDS queued per table, shared by every writer of the process
-  // and emptied whenever a dialect writer is made or destroyed.
-  static std::unordered_map<std::wstring, std::unordered_set<std::string>>& insertedKeys();
+  // The keys insertDS queued per table. They belong to this writer and the
+  // database of its connection: another connection starts with none, and no
+  // other writer, made or destroyed, touches them.
+  std::unordered_map<std::wstring, std::unordered_set<std::string>>& insertedKeys() { return keyRegister; }
 
   // What the dialects do differently inside the one record algorithm.
   struct Dialect {
@@ -143,7 +147,6 @@ class NasReaderIF {
     const wchar_t* deleteName;
     bool arraysFromTypeText;  // PostgreSQL asks the type text, SQLite the column's flag
     bool geometryColumns;     // only PostgreSQL binds geometry values
-    bool nanAsText;           // PostgreSQL takes the text NaN for a double
   };
 
  protected:
@@ -170,6 +173,8 @@ class NasReaderIF {
   // The first of the dialect's kinds that the column's element type names.
   ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
   DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
+  void reportUnfitValue(const wchar_t* operation, const qorString& key, const qorString& table,
+                        const qorString& column, const qorString& text);
   // The statement of the current record, its buffers kept from record to record.
   SqlRecordText& recordText(NAS::Dialect sql, SqlRecordText::Kind kind);
   void queueStatement(qorString sql);
@@ -182,6 +187,7 @@ class NasReaderIF {
   bool holdsReleased() const;
   void runStatements(const qorArray<qorString>& statements);
   void noteFileFailure();
+  bool rowExists(const qorString& table, const qorString& key);
   void releaseOwnConnection();
 
   struct FileStart {
@@ -195,6 +201,8 @@ class NasReaderIF {
   qorString fileFailure;
   FileStart fileStart;
   std::unordered_map<std::wstring, std::unordered_set<std::string>> fileKeys;
+  std::unordered_map<std::wstring, std::unordered_set<std::string>> keyRegister;
+  std::unordered_set<std::wstring> existingTables;
 
   // What the connection in use says of a type text is the same for every
   // record: it is asked once per connection (forgetConnectionFacts).

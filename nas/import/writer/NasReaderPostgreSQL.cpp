@@ -9,7 +9,6 @@ constexpr NasReaderIF::Dialect postgres = {
     L"NAS::NasReaderPostgreSQL::insertDS", L"NAS::NasReaderPostgreSQL::replaceDS",
     L"NAS::NasReaderPostgreSQL::updateDS", L"NAS::NasReaderPostgreSQL::deleteDS",
     /*arraysFromTypeText=*/true,           /*geometryColumns=*/true,
-    /*nanAsText=*/true,
 };
 }  // namespace
 

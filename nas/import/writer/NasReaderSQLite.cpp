@@ -9,7 +9,6 @@ constexpr NasReaderIF::Dialect sqlite = {
     L"NAS::NasReaderSQLite::insertDS", L"NAS::NasReaderSQLite::replaceDS",
     L"NAS::NasReaderSQLite::updateDS", L"NAS::NasReaderSQLite::deleteDS",
     /*arraysFromTypeText=*/false,      /*geometryColumns=*/false,
-    /*nanAsText=*/false,
 };
 }  // namespace
 

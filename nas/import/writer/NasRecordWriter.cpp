@@ -4,10 +4,14 @@
 // Every value reaches the statement as a literal of the dialect, written by the
 // statement layer (SqlRecordText for records, the statement classes for the
 // single-column update and the delete); names are written quoted.
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -32,15 +36,45 @@ bool isBlank(const NasReaderIF::ValueBuffer& buffer) { return textOf(buffer).Tri
 bool sameType(const qorString& elementType, const qorString& typeName) {
   return !typeName.IsEmpty() && elementType.IsEqual(typeName, false);
 }
+
+std::string_view trimmed(const char* text) {
+  std::string_view view(text);
+  while (!view.empty() && std::isspace(static_cast<unsigned char>(view.front()))) view.remove_prefix(1);
+  while (!view.empty() && std::isspace(static_cast<unsigned char>(view.back()))) view.remove_suffix(1);
+  return view;
+}
+
+// The whole text as a 32-bit integer or a finite double; none for anything
+// else, so that a value that does not fit is not stored as a made-up 0 or NaN.
+template <class Number>
+std::optional<Number> numberOf(const char* text) {
+  std::string_view view = trimmed(text);
+  if (view.size() > 1 && view.front() == '+') view.remove_prefix(1);
+  Number value = 0;
+  const auto [end, error] = std::from_chars(view.data(), view.data() + view.size(), value);
+  if (view.empty() || error != std::errc() || end != view.data() + view.size() || !std::isfinite(double(value)))
+    return std::nullopt;
+  return value;
+}
+std::optional<int> integerOf(const char* text) { return numberOf<int>(text); }
+std::optional<double> doubleOf(const char* text) { return numberOf<double>(text); }
 }  // namespace
 
-// A number literal cannot say not-a-number: PostgreSQL reads the text NaN as
-// one, SQLite has none and keeps NULL in its place.
-DatabaseFieldBase* NasReaderIF::doubleField(const Dialect& dialect, const qorString& text) const {
-  const double value = text.ToDouble(std::numeric_limits<double>::quiet_NaN());
-  if (!std::isnan(value)) return new DatabaseDoubleField(connection, value);
-  if (dialect.nanAsText) return new DatabaseLongVarCharField(connection, "NaN");
+// A value that is no finite number is stored as NULL on both databases.
+DatabaseFieldBase* NasReaderIF::doubleField(const Dialect&, const qorString& text) const {
+  const std::optional<double> value = doubleOf(static_cast<const char*>(text));
+  if (value) return new DatabaseDoubleField(connection, *value);
   return new DatabaseNullField();
+}
+
+void NasReaderIF::reportUnfitValue(const wchar_t* operation, const qorString& key, const qorString& table,
+                                   const qorString& column, const qorString& text) {
+  qorString message;
+  message.Format(L"%s: Wert '%s' passt nicht in Spalte %s (%s in %s), NULL gespeichert", operation,
+                 static_cast<const wchar_t*>(text), static_cast<const wchar_t*>(column),
+                 static_cast<const wchar_t*>(key), static_cast<const wchar_t*>(table));
+  runReleasedStatements();
+  printMessage(message);
 }
 
 struct NasReaderIF::BoundRecord {
@@ -48,6 +82,9 @@ struct NasReaderIF::BoundRecord {
   bool dropped = false;   // a blob value came without data
   bool hasKey = false;    // replace: the key condition is set
   qorString key;
+  // Values that do not fit their column, stored as NULL: column and text.
+  std::vector<std::pair<qorString, qorString>> unfit;
+  const wchar_t* column = nullptr;  // the column being bound
 };
 
 SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kind) {
@@ -105,7 +142,7 @@ const NasReaderIF::TypeFacts& NasReaderIF::typeFacts(const Dialect& dialect, con
   return knownTypes.emplace(type.GetWideText(), facts).first->second;
 }
 
-void NasReaderIF::bindValue(const Dialect& dialect, SqlRecordText& statement, ValueKind kind,
+void NasReaderIF::bindValue(const Dialect&, SqlRecordText& statement, ValueKind kind,
                             const ValueBuffer& buffer, BoundRecord& record) {
   const char* text = buffer.c_str();
   // Past blobs, geometries and texts an empty text is no value.
@@ -136,16 +173,17 @@ void NasReaderIF::bindValue(const Dialect& dialect, SqlRecordText& statement, Va
       statement.boolean(qorString(text).ToBool(false));
       break;
     case ValueKind::Integer:
-      statement.integer(qorString(text).ToInt(0));
-      break;
     case ValueKind::Double: {
-      const double value = qorString(text).ToDouble(std::numeric_limits<double>::quiet_NaN());
-      if (!std::isnan(value))
-        statement.real(value);
-      else if (dialect.nanAsText)
-        statement.text("NaN");
-      else
+      const std::optional<int> whole = kind == ValueKind::Integer ? integerOf(text) : std::nullopt;
+      const std::optional<double> number = kind == ValueKind::Double ? doubleOf(text) : std::nullopt;
+      if (whole) {
+        statement.integer(*whole);
+      } else if (number) {
+        statement.real(*number);
+      } else {
         statement.null();
+        record.unfit.emplace_back(qorString(record.column), qorString(text));
+      }
       break;
     }
     case ValueKind::Other:
@@ -180,6 +218,7 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, b
       }
     }
     const ValueKind kind = facts.kind;
+    record.column = static_cast<const wchar_t*>(column);
     statement.column(static_cast<const wchar_t*>(column));
     if (list.empty()) {
       if (!isArray && kind == ValueKind::Text)
@@ -222,17 +261,58 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   std::string key = static_cast<const char*>(record.key);
   // A statement without columns would fail when the queue runs and take every
   // statement queued with it down.
-  if (record.conflict || keys.count(key) || (ownKeys && ownKeys->count(key)) || !insert.hasColumns()) {
+  const bool duplicate = keys.count(key) || (ownKeys && ownKeys->count(key));
+  if (record.conflict || duplicate || !insert.hasColumns()) {
+    if (duplicate && !record.conflict) {
+      qorString message;
+      message.Format(L"%s: Objekt %s in %s schon eingefügt, das weitere übergangen", dialect.insertName,
+                     static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
+      runReleasedStatements();
+      printTrace(message);
+    }
     skipRecord = true;
     refuse(tableName);
     return;
   }
   ++counters[tableName].inserted;
+  for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.insertName, record.key, tableName, column, text);
   queueStatement(insert.toSql());
   (ownKeys ? *ownKeys : keys).insert(std::move(key));
   traceRecord(dialect.insertName, tableName, record.key);
 }
 
+// Whether the table holds a row of the key: this writer inserted it, or the
+// database has it once everything queued before has run.
+bool NasReaderIF::rowExists(const qorString& table, const qorString& key) {
+  const std::wstring name = static_cast<const wchar_t*>(table);
+  const std::string narrow = static_cast<const char*>(key);
+  for (const auto* keys : {&keyRegister, &fileKeys}) {
+    auto found = keys->find(name);
+    if (found != keys->end() && found->second.count(narrow)) return true;
+  }
+  if (sqlQueue.GetCount() > 0) releaseQueue();
+  runReleasedStatements();
+  // A failed file runs nothing more: what it would write is rolled back.
+  if (!fileFailure.IsEmpty()) return true;
+  SqlStmntBuilder builder(connection);
+  std::unique_ptr<SqlSelect> select(builder.createSelect());
+  if (!select || !select->setFrom(table.ToLowerCopy().Trim())) return true;
+  select->addColumn(L"COUNT(*)", true);
+  select->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, key));
+  if (!connection->allocStatement()) return true;
+  // A table that cannot be read holds no row; what then fails is the insert.
+  bool exists = false;
+  if (connection->execute(select->toSql(), false)) {
+    DatabaseIntegerField count(connection, 0, DatabaseIntegerField::resultColumn);
+    exists = connection->fetch() && count.asInt() > 0;
+  }
+  connection->freeStatement();
+  return exists;
+}
+
+// A replace of an object the database does not hold (a fresh database, or
+// one that another office's series filled) would update no row: the object
+// is inserted instead and counted so.
 void NasReaderIF::replaceRecord(const Dialect& dialect) {
   if (!enterRecordOperation(tableName)) return;
   const NAS::Dialect sql = dialectOf(connection);
@@ -248,7 +328,15 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
     refuse(tableName);
     return;
   }
+  if (!tableName.IsEmpty() && !rowExists(tableName, record.key)) {
+    qorString message;
+    message.Format(L"%s: Objekt %s in %s nicht vorhanden, als neues Objekt eingefügt", dialect.replaceName,
+                   static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
+    printTrace(message);
+    return insertRecord(dialect);
+  }
   ++counters[tableName].replaced;
+  for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.replaceName, record.key, tableName, column, text);
   queueStatement(update.toSql());
   traceRecord(dialect.replaceName, tableName, record.key);
 }
@@ -268,16 +356,25 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
   const bool geometryWord = !words.IsEmpty() && words[0].IsEqual(L"geometry", false);
   DatabaseFieldBase* field = nullptr;
   if (!arrayWord && !geometryWord && !metaData->isArrayColumn(connection, table, name, sqlType)) {
-    switch (valueKind(dialect, table, name, sqlType)) {
+    const ValueKind kind = valueKind(dialect, table, name, sqlType);
+    switch (kind) {
       case ValueKind::Text:
         field = new DatabaseLongVarCharField(connection, value);
         break;
       case ValueKind::Integer:
-        field = new DatabaseIntegerField(connection, value.ToInt(0));
+      case ValueKind::Double: {
+        const std::optional<int> whole = integerOf(static_cast<const char*>(value));
+        if (kind == ValueKind::Integer && whole)
+          field = new DatabaseIntegerField(connection, *whole);
+        else if (kind == ValueKind::Double)
+          field = doubleField(dialect, value);
+        if (!field || (kind == ValueKind::Double && !doubleOf(static_cast<const char*>(value)))) {
+          delete field;
+          field = new DatabaseNullField();
+          reportUnfitValue(dialect.updateName, gmlId, table, name, value);
+        }
         break;
-      case ValueKind::Double:
-        field = doubleField(dialect, value);
-        break;
+      }
       default:
         break;
     }
@@ -306,6 +403,9 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
 void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, const qorString& gmlId) {
   if (!enterRecordOperation(table)) return;
   if (table.IsEmpty() || gmlId.IsEmpty()) return;
+  // No object of the class was ever imported: there is nothing to delete, and
+  // a DELETE would fail and take the whole file with it.
+  if (!holdsTable(table)) return;
   SqlStmntBuilder builder(connection);
   std::unique_ptr<SqlDelete> remove(builder.createDelete());
   if (!remove) return;

@@ -236,6 +236,7 @@ TEST_F(GdalPeer, FragmentsWithArcsAgreeWithGdalsLinearGeometry) {
        "MULTIPOLYGON", halfLength},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.fragment);
     const std::optional<Measures> mine = ours(c.fragment), peer = gdal(c.fragment, true);
     ASSERT_TRUE(mine.has_value()) << c.fragment;
     ASSERT_TRUE(peer.has_value()) << c.fragment;
@@ -246,6 +247,55 @@ TEST_F(GdalPeer, FragmentsWithArcsAgreeWithGdalsLinearGeometry) {
     EXPECT_NEAR(mine->length, peer->length, tolerance) << c.fragment;
     EXPECT_EQ(mine->valid, peer->valid) << c.fragment;
   }
+}
+
+std::string arcString(const std::string& values) { return "<gml:ArcString>" + posList(values) + "</gml:ArcString>"; }
+std::string circle(const std::string& values) { return "<gml:Circle>" + posList(values) + "</gml:Circle>"; }
+
+// Rings of arc strings and circles, holes that are circles: the exchange
+// standard allows them. Areas within the chords' departure from the arcs of
+// the exact area computed here and of GDAL's (whose steps are far finer).
+TEST_F(GdalPeer, ArcStringsAndCirclesInRingsAndHoles) {
+  const double pi = 3.14159265358979323846;
+  // A square of 10 with half circles of radius 5 on three of its sides.
+  const std::string lobes = arcString("0 0 5 -5 10 0 15 5 10 10") + lineSegment("10 10 0 10") +
+                            arcString("0 10 -5 5 0 0");
+  // An arc string of four quarter arcs: the circle of radius 10 about (0, 0).
+  const std::string quarters = arcString("10 0 7.0710678118654755 7.0710678118654755 0 10 -7.0710678118654755 "
+                                         "7.0710678118654755 -10 0 -7.0710678118654755 -7.0710678118654755 0 -10 "
+                                         "7.0710678118654755 -7.0710678118654755 10 0");
+  struct Case {
+    std::string fragment;
+    double area;       // exact
+    double perimeter;  // of the arcs: the chords depart from them by at most the tolerance
+  };
+  const Case cases[] = {
+      {polygon(ring({curve(lobes)})), 100 + 3 * pi * 25 / 2, 3 * pi * 5},
+      {polygon(ring({curve(quarters)})), pi * 100, 2 * pi * 10},
+      {polygon(ring({curve(circle("10 0 0 10 -10 0"))})), pi * 100, 2 * pi * 10},
+      {polygon(ring({curve(circle("3 0 0 -3 -3 0"))})), pi * 9, 2 * pi * 3},
+      {polygon(linearRing("-20 -20 20 -20 20 20 -20 20 -20 -20"), {ring({curve(circle("15 0 10 5 5 0"))})}),
+       1600 - pi * 25, 2 * pi * 5},
+      {surface({patch(ring({curve(circle("100 0 0 100 -100 0"))}), {ring({curve(circle("50 0 40 10 30 0"))})})}),
+       pi * 10000 - pi * 100, 2 * pi * 110},
+      {"<gml:MultiSurface>" + member("surfaceMember", polygon(ring({curve(circle("1000 0 0 1000 -1000 0"))}))) +
+           "</gml:MultiSurface>",
+       pi * 1e6, 2 * pi * 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fragment);
+    const std::optional<Measures> mine = ours(c.fragment), peer = gdal(c.fragment, true);
+    ASSERT_TRUE(mine.has_value());
+    ASSERT_TRUE(peer.has_value());
+    EXPECT_TRUE(mine->valid);
+    EXPECT_NEAR(mine->area, c.area, c.perimeter * NAS::ArcUtil::cTolerance);
+    EXPECT_NEAR(mine->area, peer->area, c.perimeter * NAS::ArcUtil::cTolerance);
+  }
+  // A curve of an arc string beside GDAL's.
+  const std::string line = curve(arcString("10 0 7.0710678118654755 7.0710678118654755 0 10 -7.0710678118654755 "
+                                           "7.0710678118654755 -10 0"));
+  EXPECT_NEAR(ours(line)->length, pi * 10, pi * 10 * NAS::ArcUtil::cTolerance);
+  EXPECT_NEAR(ours(line)->length, gdal(line, true)->length, pi * 10 * NAS::ArcUtil::cTolerance);
 }
 
 // Where the parser differs from GDAL's reader by design.

@@ -170,16 +170,17 @@ class MunicipalityTest : public writertest::WriterTest {
 
   // GDAL's NAS driver writes the file into the database beside ours: a file
   // of its own for SQLite, the schema "gdal" in PostgreSQL.
-  void gdalImport(const std::string& file) {
+  void gdalImport(const std::string& file, const std::string& options = "") {
     std::string command;
     if (postgres()) {
       query("CREATE SCHEMA gdal;");
       const char* socket = std::getenv("QOR_PG_SOCKET_DIR");
       command = std::string(nasIndicator) + "ogr2ogr -f PostgreSQL 'PG:host=" + (socket ? socket : "") +
                 " port=" + std::to_string(database.server.port) + " user=" + database.server.user +
-                " dbname=" + database.name + "' -lco SCHEMA=gdal '" + file + "'";
+                " dbname=" + database.name + "' -lco SCHEMA=gdal " + options + " '" + file + "'";
     } else {
-      command = std::string(nasIndicator) + "ogr2ogr -f SQLite '" + folder.file("gdal.sqlite") + "' '" + file + "'";
+      command = std::string(nasIndicator) + "ogr2ogr -f SQLite " + options + " '" + folder.file("gdal.sqlite") + "' '" +
+                file + "'";
     }
     const auto result = qortest::runProgram(command + " 2>/dev/null", "");
     ASSERT_EQ(result.exitCode, 0) << command;
@@ -288,5 +289,102 @@ TEST_P(MunicipalityTest, NbaSeriesEndsInTheFinalState) {
 }
 
 TEST_P(MunicipalityTest, SimpleFileGivesTheSameRows) { expectSameRows({"simple_nrw.xml"}, "municipality.xml"); }
+
+// The register of inserted keys is the writer's own and that of its
+// database: the municipality imported into a second database, by the same
+// writer on another connection or by a second writer alive beside the
+// first, arrives there whole.
+TEST_P(MunicipalityTest, ImportsWholeIntoTwoDatabases) {
+  const std::string file = dataDir + "municipality.xml";
+  const char* counts = "SELECT (SELECT COUNT(*) FROM ax11001_flurstueck), (SELECT COUNT(*) FROM ax31001_gebaeude);";
+  ASSERT_TRUE(import(writer.get(), file));
+  const std::string whole = query(counts);
+  EXPECT_EQ(whole, "140|70\n");
+
+  // One writer, switched to the second database.
+  ASSERT_NO_FATAL_FAILURE(useSecondDatabase());
+  {
+    std::unique_ptr<NAS::NasReaderIF> opener = newWriter();
+    NAS::ConnectionIF* other = opener->connection;
+    opener->connection = nullptr;
+    ASSERT_TRUE(writer->setConnection(other));
+  }
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  EXPECT_EQ(query(counts), whole) << "the same writer on another database";
+
+  // Two writers alive at once, each on a fresh database of its own.
+  writer.reset();
+  sqliteName = "third.sqlite";
+  qortest::PostgresDatabase third, fourth;
+  if (postgres()) {
+    third.create();
+    target = &third;
+  }
+  std::unique_ptr<NAS::NasReaderIF> first = newWriter();
+  sqliteName = "fourth.sqlite";
+  if (postgres()) {
+    fourth.create();
+    target = &fourth;
+  }
+  std::unique_ptr<NAS::NasReaderIF> second = newWriter();
+  ASSERT_TRUE(import(second.get(), file));
+  ASSERT_TRUE(import(first.get(), file));
+  EXPECT_EQ(query(counts), whole) << "the writer made second";
+  sqliteName = "third.sqlite";
+  target = &third;
+  EXPECT_EQ(query(counts), whole) << "the writer made first";
+}
+
+// An update series of another office beside GDAL's NAS driver: replaces of
+// parcels the fresh database does not hold, bounded by a circle and by arc
+// strings, with a delete of a class never imported between them. Both keep
+// the same parcels under the same keys, with areas within 1e-4 of each other
+// and of the exact ones.
+TEST_P(MunicipalityTest, ReplacesOfNewArcParcelsLikeTheNasDriver) {
+  const std::string series = nastest::readFile(dataDir + "nba/2_replace.xml");
+  const std::string open = "<geaenderteObjekte><wfs:Transaction>";
+  const std::string head = series.substr(0, series.find(open) + open.size());
+  auto replace = [](const std::string& id, const std::string& segments) {
+    return "<wfsext:Replace vendorId=\"AdV\" safeToIgnore=\"false\"><AX_Flurstueck gml:id=\"" + id +
+           "\"><flurstuecksnummer><AX_Flurstuecksnummer><zaehler>7</zaehler></AX_Flurstuecksnummer></flurstuecksnummer>"
+           "<position><gml:Surface srsName=\"urn:adv:crs:ETRS89_UTM32\"><gml:patches><gml:PolygonPatch><gml:exterior>"
+           "<gml:Ring><gml:curveMember><gml:Curve><gml:segments>" + segments +
+           "</gml:segments></gml:Curve></gml:curveMember></gml:Ring></gml:exterior></gml:PolygonPatch></gml:patches>"
+           "</gml:Surface></position></AX_Flurstueck><ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "20240101T000000Z\"/></ogc:Filter></wfsext:Replace>";
+  };
+  const std::string circle = "<gml:Circle><gml:posList>360200 5620000 360000 5620200 359800 5620000</gml:posList></gml:Circle>";
+  // A square of 200 with half circles of radius 100 on three of its sides.
+  const std::string lobes =
+      "<gml:ArcString><gml:posList>360000 5620000 360100 5619900 360200 5620000 360300 5620100 360200 5620200"
+      "</gml:posList></gml:ArcString><gml:LineStringSegment><gml:posList>360200 5620200 360000 5620200</gml:posList>"
+      "</gml:LineStringSegment><gml:ArcString><gml:posList>360000 5620200 359900 5620100 360000 5620000</gml:posList>"
+      "</gml:ArcString>";
+  const std::string remove = "<wfs:Delete typeName=\"AX_Gebaeude\"><ogc:Filter><ogc:FeatureId "
+                             "fid=\"DENW31000000000020240101T000000Z\"/></ogc:Filter></wfs:Delete>";
+  const std::string file = folder.file("arcs.xml");
+  nastest::writeFile(file, head + replace("DENW11000000A001", circle) + remove + replace("DENW11000000A002", lobes) +
+                               "</wfs:Transaction></geaenderteObjekte></AX_NutzerbezogeneBestandsdatenaktualisierung_NBA>\n");
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  // GDAL made linear in steps of a quarter degree (its default of four would
+  // depart from the arcs by more than 1e-4 of these areas).
+  ASSERT_NO_FATAL_FAILURE(gdalImport(file, "-nlt CONVERT_TO_LINEAR --config OGR_ARC_STEPSIZE 0.25"));
+  EXPECT_EQ(query("SELECT gmlid FROM ax11001_flurstueck ORDER BY gmlid;"), "DENW11000000A001\nDENW11000000A002\n");
+  EXPECT_EQ(gdalQuery("SELECT gml_id FROM " + gdalLayer("ax_flurstueck") + " ORDER BY gml_id;"),
+            "DENW11000000A001\nDENW11000000A002\n");
+  const double pi = 3.14159265358979323846;
+  const std::pair<const char*, double> exact[] = {{"DENW11000000A001", pi * 200 * 200},
+                                                  {"DENW11000000A002", 200 * 200 + 3 * pi * 100 * 100 / 2}};
+  for (const auto& [key, area] : exact) {
+    SCOPED_TRACE(key);
+    const Measure ours = measure(query("SELECT " + ourHex() + " FROM ax11001_flurstueck WHERE gmlid = '" + key + "';"));
+    const Measure peer = measure(gdalQuery("SELECT " + gdalHex() + " FROM " + gdalLayer("ax_flurstueck") +
+                                           " WHERE gml_id = '" + key + "';"));
+    ASSERT_EQ(ours.count, 1);
+    ASSERT_EQ(peer.count, 1);
+    EXPECT_NEAR(ours.area, area, 1e-4 * area);
+    EXPECT_NEAR(ours.area, peer.area, 1e-4 * area);
+  }
+}
 
 }  // namespace

@@ -107,6 +107,18 @@ class NasReaderTest : public writertest::WriterTest {
     return query("SELECT gmlid, zae_zaehler, COALESCE(nen_nenner, '') FROM ax_flurstueck ORDER BY gmlid;");
   }
 
+  // The parcels' mapping and one of buildings beside it.
+  void addBuildings() {
+    writeFile(folder.file("ndt2/ax_flurstueck.xml"), mapping);
+    writeFile(folder.file("ndt2/ax_gebaeude.xml"),
+              R"(<NDT><nas:AX_Gebaeude><CREATETABLE name="ax_gebaeude"><COL name="gmlid" type="varchar" key="true"/>
+<COL name="name" type="varchar"/></CREATETABLE><WRITE col="gmlid" attr="id"/>
+<nas:name><WRITE col="name"/></nas:name></nas:AX_Gebaeude></NDT>)");
+    NAS::NasReader::releaseTriggerTree(&tree);
+    tree = reader->ndtReader->readNdts(wide(folder.file("ndt2")).c_str());
+    ASSERT_NE(tree, nullptr);
+  }
+
   std::unique_ptr<NAS::NasReader> reader;
   NAS::TriggerTree* tree = nullptr;
 };
@@ -169,6 +181,133 @@ TEST_P(NasReaderTest, NbaTransactions) {
   EXPECT_EQ(query("SELECT COUNT(*) FROM ax_flurstueck;"), "4\n");
 }
 
+// A replace of an object the database does not hold yet (a fresh database, or
+// one another office's series filled) inserts it, relations included, counts
+// it as inserted and says so; only replaces of rows that exist count as such.
+TEST_P(NasReaderTest, ReplaceOfAnAbsentObjectInsertsIt) {
+  auto replace = [](const std::string& id, int numerator, const char* denominator) {
+    return "<wfs:Replace>" + nbaParcel(id, numerator, denominator, 0) + "<ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "20240101T000000Z\"/></ogc:Filter></wfs:Replace>";
+  };
+  ASSERT_TRUE(read(nba(replace("DENW000000000001", 10, "10")), 2, "first.xml")) << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|10|10\n");
+  EXPECT_EQ(query("SELECT zeigtauf FROM ax_flurstueck;"), "{L1DENW}\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 1);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").replaced, 0);
+  EXPECT_TRUE(contains(takeTranscript(), L"DENW000000000001 in ax_flurstueck nicht vorhanden, als neues Objekt eingefügt"));
+
+  ASSERT_TRUE(read(nba(replace("DENW000000000001", 11, "11") + replace("DENW000000000002", 2, "2")), 2, "second.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|11|11\nDENW000000000002|2|2\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 2);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").replaced, 1);
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"DENW000000000002 in ax_flurstueck nicht vorhanden")) << win::Utf8FromWide(printed);
+  EXPECT_FALSE(contains(printed, L"DENW000000000001 in ax_flurstueck nicht vorhanden")) << win::Utf8FromWide(printed);
+
+  // A second writer on the same database finds the rows the first one wrote.
+  NAS::NasReader::releaseTriggerTree(&tree);
+  reader.reset();
+  writer = newWriter();
+  reader = std::make_unique<NAS::NasReader>(writer.get());
+  tree = reader->ndtReader->readNdts(wide(folder.file("ndt")).c_str());
+  reader->defaultCrs = L"ETRS89_UTM32";
+  ASSERT_TRUE(read(nba(replace("DENW000000000002", 3, "3")), 2, "third.xml")) << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|11|11\nDENW000000000002|3|3\n");
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").replaced, 1);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 0);
+}
+
+// A delete of a class of which no object was ever imported (its table does
+// not exist) deletes nothing and says so; the inserts of the same file stay.
+// A delete of an absent object of an existing table deletes nothing either.
+TEST_P(NasReaderTest, DeleteOfAnAbsentClassDeletesNothing) {
+  ASSERT_NO_FATAL_FAILURE(addBuildings());
+  auto remove = [](const char* type, const std::string& id) {
+    return std::string("<wfs:Delete typeName=\"") + type + "\"><ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "20240101T000000Z\"/></ogc:Filter></wfs:Delete>";
+  };
+  ASSERT_TRUE(read(nba("<wfs:Insert>" + nbaParcel("DENW000000000001", 1, "1", 0) + "</wfs:Insert>" +
+                       remove("AX_Gebaeude", "DENW0000000000G1") + remove("AX_Flurstueck", "DENW000000000009") +
+                       "<wfs:Insert>" + nbaParcel("DENW000000000002", 2, "2", 20) + "</wfs:Insert>"),
+                   2, "delete.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|1\nDENW000000000002|2|2\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"Delete AX_Gebaeude DENW0000000000G1: Tabelle ax_gebaeude nicht vorhanden"))
+      << win::Utf8FromWide(printed);
+  EXPECT_EQ(writer->getTableCounters(L"ax_gebaeude").deleted, 0);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").deleted, 1);
+  EXPECT_EQ(query(postgres() ? "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ax_gebaeude';"
+                             : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ax_gebaeude';"),
+            "0\n");
+}
+
+// Parcels bounded by an arc string and by a circle with a circular hole are
+// stored with their geometry; a segment kind the parser does not read leaves
+// its object out, with a message that names the kind and the gml id.
+TEST_P(NasReaderTest, ArcStringAndCircleRingsAreStored) {
+  auto withExterior = [](const std::string& id, int numerator, const std::string& boundary) {
+    std::string member = parcel(id, numerator, nullptr, 0);
+    const std::size_t from = member.find("<gml:exterior>"), to = member.find("</gml:Polygon>");
+    return member.replace(from, to - from, boundary);
+  };
+  auto ring = [](const std::string& segments) {
+    return "<gml:Ring><gml:curveMember><gml:Curve><gml:segments>" + segments +
+           "</gml:segments></gml:Curve></gml:curveMember></gml:Ring>";
+  };
+  const std::string arcString = "<gml:exterior>" +
+                                ring("<gml:ArcString><gml:posList>0 0 5 -5 10 0 15 5 10 10</gml:posList></gml:ArcString>"
+                                     "<gml:LineStringSegment><gml:posList>10 10 0 10</gml:posList></gml:LineStringSegment>"
+                                     "<gml:ArcString><gml:posList>0 10 -5 5 0 0</gml:posList></gml:ArcString>") +
+                                "</gml:exterior>";
+  const std::string circles =
+      "<gml:exterior>" + ring("<gml:Circle><gml:posList>10 0 0 10 -10 0</gml:posList></gml:Circle>") +
+      "</gml:exterior><gml:interior>" + ring("<gml:Circle><gml:posList>5 0 3 2 1 0</gml:posList></gml:Circle>") +
+      "</gml:interior>";
+  const std::string spline = "<gml:exterior>" +
+                             ring("<gml:CubicSpline><gml:posList>0 0 5 -5 10 0</gml:posList></gml:CubicSpline>") +
+                             "</gml:exterior>";
+  ASSERT_TRUE(read(bda(withExterior("DENW000000000001", 1, arcString) + withExterior("DENW000000000002", 2, circles) +
+                       withExterior("DENW000000000003", 3, spline) + parcel("DENW000000000004", 4, nullptr, 40))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(query("SELECT gmlid, LENGTH(geom) > 100 FROM ax_flurstueck ORDER BY gmlid;"),
+            postgres() ? "DENW000000000001|t\nDENW000000000002|t\nDENW000000000004|f\n"
+                       : "DENW000000000001|1\nDENW000000000002|1\nDENW000000000004|0\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"LineStringSegment expected (ONLY), not CubicSpline")) << win::Utf8FromWide(printed);
+  EXPECT_TRUE(contains(printed, L"Objekt DENW000000000003 (AX_Flurstueck) ohne lesbare Geometrie nicht übernommen"))
+      << win::Utf8FromWide(printed);
+}
+
+// A file in an encoding the parser does not read is refused with that reason
+// as the last word, and leaves the writer without a transaction.
+TEST_P(NasReaderTest, AnEncodingNotReadIsTheReasonGiven) {
+  std::string text = bda(parcel("DENW000000000001", 1, nullptr, 0));
+  text.replace(text.find("UTF-8"), 5, "ISO-8859-1");
+  EXPECT_FALSE(read(text, 1, "latin1.xml"));
+  const std::wstring printed = lastTranscript;
+  const std::wstring last = wide(folder.file("latin1.xml")) + L": Format nicht unterstützt (ISO-8859-1)\n";
+  ASSERT_GE(printed.size(), last.size()) << win::Utf8FromWide(printed);
+  EXPECT_EQ(printed.substr(printed.size() - last.size()), last) << win::Utf8FromWide(printed);
+  EXPECT_FALSE(contains(printed, L"Transaktion")) << win::Utf8FromWide(printed);
+  EXPECT_FALSE(writer->inFileTransaction());
+  EXPECT_FALSE(writer->connection->inTransaction);
+}
+
+// A second object of the same key in one file is passed over with a line
+// that names the key; the first one is stored.
+TEST_P(NasReaderTest, ADuplicateKeyIsPassedOverWithItsName) {
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000001", 2, nullptr, 20) +
+                       parcel("DENW000000000002", 3, nullptr, 40))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|\nDENW000000000002|3|\n");
+  const std::wstring printed = takeTranscript();
+  EXPECT_TRUE(contains(printed, L"insertDS: Objekt DENW000000000001 in ax_flurstueck schon eingefügt"))
+      << win::Utf8FromWide(printed);
+  EXPECT_FALSE(contains(printed, L"DENW000000000002")) << win::Utf8FromWide(printed);
+}
+
 TEST_P(NasReaderTest, EnvelopeFilter) {
   const std::string path = folder.file("box.xml");
   writeFile(path, bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000002", 2, nullptr, 100) +
@@ -213,6 +352,8 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
                    bda(parcel("DENW200000000002", 2, nullptr, 0, 10, "<x>&b;</x>")), L"Unknown entity: b"},
       {"external", "<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]>" +
                        bda(parcel("DENW200000000003", 3, nullptr, 0, 10, "<x>&e;</x>")), L"Unknown entity: e"},
+      // XML allows no U+0000, not even as a reference: the text would be cut there.
+      {"nul reference", bda(parcel("DENW200000000004", 4, "6&#0;7", 0)), L"Unknown entity: #0 in line"},
   };
   std::mt19937 random(72);
   std::uniform_int_distribution<std::size_t> offset(200, good.size() - 40);
@@ -236,14 +377,7 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
 // is reported with the server's message, then the file; the file is rolled
 // back, and once the row is gone the same writer takes the file whole.
 TEST_P(NasReaderTest, AStatementTheServerRefusesEndsTheFile) {
-  writeFile(folder.file("ndt2/ax_flurstueck.xml"), mapping);
-  writeFile(folder.file("ndt2/ax_gebaeude.xml"),
-            R"(<NDT><nas:AX_Gebaeude><CREATETABLE name="ax_gebaeude"><COL name="gmlid" type="varchar" key="true"/>
-<COL name="name" type="varchar"/></CREATETABLE><WRITE col="gmlid" attr="id"/>
-<nas:name><WRITE col="name"/></nas:name></nas:AX_Gebaeude></NDT>)");
-  NAS::NasReader::releaseTriggerTree(&tree);
-  tree = reader->ndtReader->readNdts(wide(folder.file("ndt2")).c_str());
-  ASSERT_NE(tree, nullptr);
+  ASSERT_NO_FATAL_FAILURE(addBuildings());
   ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0))));
   query("INSERT INTO ax_flurstueck (gmlid, zae_zaehler) VALUES ('DENW000000000005', 99);");
   const std::string before = dumpTables();
@@ -267,6 +401,10 @@ TEST_P(NasReaderTest, AStatementTheServerRefusesEndsTheFile) {
   EXPECT_LT(statement, trace);
   const std::wstring report = printed.substr(statement, trace - statement);
   EXPECT_TRUE(contains(report, L"23505") || contains(report, L"UNIQUE")) << win::Utf8FromWide(printed);
+  // The file's own line gives the kind, the table and the driver's diagnostics.
+  const std::wstring line = printed.substr(trace, printed.find(L'\n', trace) - trace);
+  EXPECT_TRUE(contains(line, L": INSERT in ax_flurstueck: ")) << win::Utf8FromWide(line);
+  EXPECT_TRUE(contains(line, L"23505") || contains(line, L"UNIQUE")) << win::Utf8FromWide(line);
   EXPECT_EQ(dumpTables(), before);
 
   query("DELETE FROM ax_flurstueck WHERE gmlid = 'DENW000000000005';");

@@ -11,7 +11,8 @@ namespace {
 using gmltest::parse;
 using gmltest::posList;
 
-const std::wstring cMix = L"Can not mix 2d and 3d points";
+const std::wstring cEmpty = L"empty coordinate list";
+const std::wstring cEmptyed = L"3D and 2D positions in one curve";
 
 std::wstring segment(const wchar_t* kind, const std::wstring& inner) {
   return std::wstring(L"<gml:") + kind + L">" + inner + L"</gml:" + kind + L">";
@@ -74,7 +75,7 @@ TEST(GMLCurves, FaultyArcs) {
       // Three pos are below the four of the linear-ring rules.
       {"three pos",
        L"<gml:pos>0 0</gml:pos><gml:pos>1 1</gml:pos><gml:pos>2 0</gml:pos>",
-       {L"NAS::GMLParser::parseLinearRing: invalid line-string-#2", cMix,
+       {L"NAS::GMLParser::parseLinearRing: invalid line-string-#2", cEmpty,
         L"NAS::GMLParser::parseSegment: parse ARC => three ARC-Points expected!"}},
       // A repeated position leaves two.
       {"repeated position",
@@ -102,7 +103,7 @@ TEST(GMLCurves, ThreeDimensionalArcs) {
   EXPECT_EQ(line->points[50].z, 3);
   EXPECT_EQ(line->points[1].dimension, 2);
   EXPECT_TRUE(line->hasError());
-  EXPECT_EQ(parsed.messages, std::vector<std::wstring>{cMix});
+  EXPECT_EQ(parsed.messages, std::vector<std::wstring>{cEmptyed});
   EXPECT_EQ(parsed.wkt(), L"");
 }
 
@@ -114,7 +115,7 @@ TEST(GMLCurves, DimensionOne) {
   EXPECT_EQ(parsed.geometry, nullptr);
   EXPECT_EQ(parsed.code, 8);
   EXPECT_EQ(parsed.messages,
-            (std::vector<std::wstring>{L"NAS::GMLParser::parseLinearRing: invalid position", cMix, cMix}));
+            (std::vector<std::wstring>{L"NAS::GMLParser::parseLinearRing: invalid position", cEmpty, cEmpty}));
 }
 
 TEST(GMLCurves, RingsOfCurves) {
@@ -153,6 +154,25 @@ TEST(GMLCurves, MultiAndCompositeCurves) {
     EXPECT_EQ(parsed.wkt(), c.wkt) << c.fragment;
   }
   EXPECT_EQ(std::wstring(parse(cases[0].fragment).geometry->srsName), L"EPSG:25832");
+}
+
+// A segment or its position list may declare 3D positions in a curve of no
+// dimension of its own: they are read as 2D, the height dropped, without a
+// message. An empty position list is named as such.
+TEST(GMLCurves, ThreeDimensionalSegmentsInATwoDimensionalCurve) {
+  const std::wstring segments[] = {
+      L"<gml:LineStringSegment srsDimension=\"3\">" + posList(L"0 0 1 1 1 1 2 0 1") + L"</gml:LineStringSegment>",
+      L"<gml:LineStringSegment><gml:posList srsDimension=\"3\">0 0 1 1 1 1 2 0 1</gml:posList></gml:LineStringSegment>",
+  };
+  for (const std::wstring& segment : segments) {
+    const gmltest::Parsed parsed = parse(L"<gml:Curve><gml:segments>" + segment + L"</gml:segments></gml:Curve>");
+    EXPECT_EQ(parsed.code, 0) << segment;
+    EXPECT_EQ(parsed.messages, std::vector<std::wstring>()) << segment;
+    EXPECT_EQ(parsed.wkt(), L"LINESTRING(0.000000 0.000000, 1.000000 1.000000, 2.000000 0.000000)") << segment;
+  }
+  const gmltest::Parsed empty = parse(L"<gml:LineString><gml:posList></gml:posList></gml:LineString>");
+  EXPECT_EQ(empty.messages,
+            (std::vector<std::wstring>{L"NAS::GMLParser::getCoordinates: Node posList: no coordinates?", cEmpty}));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ using gmltest::parse;
 using gmltest::posList;
 
 const std::wstring cMix = L"Can not mix 2d and 3d points";
+const std::wstring cEmpty = L"empty coordinate list";
+const std::wstring cMixed = L"3D and 2D positions in one curve";
 
 std::wstring ring(const std::wstring& values) { return L"<gml:LinearRing>" + posList(values) + L"</gml:LinearRing>"; }
 std::wstring polygon(const std::wstring& inner) { return L"<gml:Polygon>" + inner + L"</gml:Polygon>"; }
@@ -48,7 +50,7 @@ TEST(GMLMessages, EveryMessageAndCode) {
       {"no coordinate text",
        L"<gml:LineString>" + posList(L" ") + L"</gml:LineString>",
        6,
-       {L"NAS::GMLParser::getCoordinates: Node posList: no coordinates?", cMix}},
+       {L"NAS::GMLParser::getCoordinates: Node posList: no coordinates?", cEmpty}},
       {"NaN and Inf",
        L"<gml:LineString>" + posList(L"0 0 NaN 1 1 Inf") + L"</gml:LineString>",
        7,
@@ -61,7 +63,7 @@ TEST(GMLMessages, EveryMessageAndCode) {
       {"line string without positions",
        L"<gml:LineString><gml:pos>1 2</gml:pos></gml:LineString>",
        4,
-       {L"NAS::GMLParser::parseLineString: Invalid line-string-#1", cMix}},
+       {L"NAS::GMLParser::parseLineString: Invalid line-string-#1", cEmpty}},
       {"odd value count",
        L"<gml:LineString>" + posList(L"0 0 1") + L"</gml:LineString>",
        8,
@@ -69,7 +71,7 @@ TEST(GMLMessages, EveryMessageAndCode) {
       {"segment without positions",
        curve(L"<gml:LineStringSegment><gml:pos>0 0</gml:pos></gml:LineStringSegment>"),
        4,
-       {L"NAS::GMLParser::parseLinearRing: invalid line-string-#2", cMix, cMix}},
+       {L"NAS::GMLParser::parseLinearRing: invalid line-string-#2", cEmpty, cEmpty}},
       {"segment with an odd value count",
        curve(L"<gml:LineStringSegment>" + posList(L"0 0 1") + L"</gml:LineStringSegment>"),
        8,
@@ -101,25 +103,37 @@ TEST(GMLMessages, EveryMessageAndCode) {
       {"arc of two positions",
        curve(L"<gml:Arc>" + posList(L"0 0 1 1") + L"</gml:Arc>"),
        7,
-       {L"NAS::GMLParser::parseSegment: parse ARC => three ARC-Points expected!", cMix}},
-      {"arc string",
-       curve(L"<gml:ArcString>" + posList(L"0 0 1 1 2 0") + L"</gml:ArcString>"),
+       {L"NAS::GMLParser::parseSegment: parse ARC => three ARC-Points expected!", cEmpty}},
+      {"a segment kind not read",
+       curve(L"<gml:CubicSpline>" + posList(L"0 0 1 1 2 0") + L"</gml:CubicSpline>"),
        7,
-       {L"NAS::GMLParser::parseSegment: parseRing => LineStringSegment expected (ONLY)", cMix}},
+       {L"NAS::GMLParser::parseSegment: parseRing => LineStringSegment expected (ONLY), not CubicSpline", cEmpty}},
+      {"arc string of an even point count",
+       curve(L"<gml:ArcString>" + posList(L"0 0 1 1 2 0 3 1") + L"</gml:ArcString>"),
+       7,
+       {L"NAS::GMLParser::parseSegment: parse ARCSTRING => an odd number of three or more points expected!", cEmpty}},
+      {"circle of two points",
+       curve(L"<gml:Circle>" + posList(L"0 0 1 1") + L"</gml:Circle>"),
+       7,
+       {L"NAS::GMLParser::parseSegment: parse CIRCLE => three CIRCLE-Points expected!", cEmpty}},
+      {"circle through points on a line",
+       curve(L"<gml:Circle>" + posList(L"0 0 1 1 2 2") + L"</gml:Circle>"),
+       7,
+       {L"NAS::GMLParser::parseSegment: parse CIRCLE => no circle through the points", cEmpty}},
       {"arc of a huge radius",
        curve(L"<gml:Arc>" + posList(L"1e12 0 0 1e12 -1e12 0") + L"</gml:Arc>"),
        7,
-       {L"NAS::GMLParser::parseSegment: parse ARC => radius too large", cMix}},
+       {L"NAS::GMLParser::parseSegment: parse ARC => radius too large", cEmpty}},
       {"ring without curveMember",
        surface(exterior(L"<gml:Ring/>")),
        7,
-       {L"NAS::GMLParser::parseRing: parseRing => curveMember expected", cMix,
+       {L"NAS::GMLParser::parseRing: parseRing => curveMember expected", cEmpty,
         L"NAS::GMLParser::parseSurface: Polygon needs more then two points!"}},
       {"ring of a line string",
        surface(exterior(L"<gml:Ring><gml:curveMember><gml:LineString>" + posList(L"0 0 1 1") +
                         L"</gml:LineString></gml:curveMember></gml:Ring>")),
        7,
-       {L"NAS::GMLParser::parseRing: parseRing => Curve expected (ONLY!)", cMix,
+       {L"NAS::GMLParser::parseRing: parseRing => Curve expected (ONLY!)", cEmpty,
         L"NAS::GMLParser::parseSurface: Polygon needs more then two points!"}},
       {"multi-curve of a point",
        L"<gml:MultiCurve><gml:curveMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point></gml:curveMember>"
@@ -166,7 +180,7 @@ TEST(GMLMessages, EveryMessageAndCode) {
        L"<gml:MultiPoint><gml:pointMember><gml:Point><gml:pos>1 2</gml:pos></gml:Point><gml:Point><gml:pos>3 4"
        L"</gml:pos></gml:Point></gml:pointMember></gml:MultiPoint>",
        10,
-       {L"NAS::GMLParser::parseMultiPoint: unhandled MultiPoint format", cMix}},
+       {L"NAS::GMLParser::parseMultiPoint: unhandled MultiPoint format", cEmpty}},
       {"empty line string member",
        L"<gml:MultiLineString><gml:lineStringMember/></gml:MultiLineString>",
        10,
@@ -204,7 +218,9 @@ TEST(GMLMessages, MembersOfAnotherDimensionFailTheCollectionsCheck) {
   for (const std::wstring& fragment : fragments) {
     const gmltest::Parsed parsed = parse(fragment);
     EXPECT_EQ(parsed.code, 0) << fragment;
-    EXPECT_EQ(parsed.messages, std::vector<std::wstring>{cMix}) << fragment;
+    // Points are checked as one list of positions, the curves as members.
+    const bool points = fragment.find(L"MultiPoint") != std::wstring::npos;
+    EXPECT_EQ(parsed.messages, std::vector<std::wstring>{points ? cMixed : cMix}) << fragment;
     ASSERT_NE(parsed.geometry, nullptr) << fragment;
     EXPECT_TRUE(parsed.geometry->hasError());
     EXPECT_EQ(parsed.wkt(), L"");

@@ -125,7 +125,7 @@ TEST(GMLParser, LineStrings) {
       {line(posList(L"0 0 1 1"), L" srsDimension=\"1\""),
        nullptr,
        8,
-       {L"NAS::GMLParser::parseLineString: Invalid position", L"Can not mix 2d and 3d points"}},
+       {L"NAS::GMLParser::parseLineString: Invalid position", L"empty coordinate list"}},
   };
   for (const Case& c : cases) {
     const gmltest::Parsed parsed = parse(c.fragment);

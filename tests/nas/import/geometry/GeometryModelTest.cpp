@@ -25,6 +25,8 @@ using namespace NAS;
 using gmltest::takeMessages;
 
 const std::wstring cMix = L"Can not mix 2d and 3d points";
+const std::wstring cEmpty = L"empty coordinate list";
+const std::wstring cMixed = L"3D and 2D positions in one curve";
 const std::wstring cOpen = L"NAS::Polygon::Polygon: Polygone m\u00fcssen geschlossen sein!";
 
 PointList points2d(std::initializer_list<std::pair<double, double>> xy) {
@@ -98,18 +100,19 @@ TEST(GeometryModel, ChecksOfTheConstructors) {
     std::function<std::unique_ptr<AbstractGeometry>()> make;
     bool marked;
     const wchar_t* frame;  // the text even when marked
+    const std::wstring* reason = &cMix;
   };
   const Case cases[] = {
-      {"empty line", [] { return std::make_unique<LineString>(PointList(), 2); }, true, L"LINESTRING()"},
-      {"empty ring", [] { return std::make_unique<LinearRing>(PointList(), 2); }, true, L""},
-      {"empty multi-point", [] { return std::make_unique<MultiPoint>(PointList(), 3); }, true, L"MULTIPOINT Z()"},
+      {"empty line", [] { return std::make_unique<LineString>(PointList(), 2); }, true, L"LINESTRING()", &cEmpty},
+      {"empty ring", [] { return std::make_unique<LinearRing>(PointList(), 2); }, true, L"", &cEmpty},
+      {"empty multi-point", [] { return std::make_unique<MultiPoint>(PointList(), 3); }, true, L"MULTIPOINT Z()", &cEmpty},
       {"empty multi-line", [] { return std::make_unique<MultiLineString>(LineStringList(), 2); }, true,
        L"MULTILINESTRING()"},
       {"empty multi-polygon", [] { return std::make_unique<MultiPolygon>(PolygonList(), 2); }, true, L"MULTIPOLYGON()"},
       {"line of mixed points", [&] { return std::make_unique<LineString>(mixed, 2); }, true,
-       L"LINESTRING(0.000000 0.000000, 1.000000 1.000000)"},
+       L"LINESTRING(0.000000 0.000000, 1.000000 1.000000)", &cMixed},
       {"ring of mixed points", [&] { return std::make_unique<LinearRing>(mixed, 2); }, false, L""},
-      {"multi-point of mixed points", [&] { return std::make_unique<MultiPoint>(mixed, 3); }, true, nullptr},
+      {"multi-point of mixed points", [&] { return std::make_unique<MultiPoint>(mixed, 3); }, true, nullptr, &cMixed},
       {"line of 2d points",
        [] {
          return std::make_unique<LineString>(points2d({{0, 0}, {1, 1}}), 2);
@@ -119,7 +122,7 @@ TEST(GeometryModel, ChecksOfTheConstructors) {
   for (const Case& c : cases) {
     const std::unique_ptr<AbstractGeometry> geometry = c.make();
     EXPECT_EQ(geometry->hasError(), c.marked) << c.what;
-    EXPECT_EQ(takeMessages(), c.marked ? std::vector<std::wstring>{cMix} : std::vector<std::wstring>{}) << c.what;
+    EXPECT_EQ(takeMessages(), c.marked ? std::vector<std::wstring>{*c.reason} : std::vector<std::wstring>{}) << c.what;
     if (c.frame) {
       EXPECT_EQ(text(*geometry), c.frame) << c.what;
     }

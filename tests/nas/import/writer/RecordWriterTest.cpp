@@ -94,11 +94,11 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
       postgres()
           ? utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|123.25|42|t|0100ab|ETRS89_UTM32|"
                  L"{a,b'c,\"d,e\",\"{f}\",$$,Ä€,\"\\\"g\\\"\"}|{1,-2}|POINT(1 2)|25832\n") +
-                "DENW0002|||NaN|0|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n"
+                "DENW0002|||<NULL>|<NULL>|f|0100ab||{x}|<NULL>|<NULL>|<NULL>\n"
                 "DENW0003|||<NULL>|<NULL>|<NULL>|0100ab|ETRS89|<NULL>|<NULL>|<NULL>|<NULL>\n"
           : utf8(L"DENW0001|Müller € Straße|it's $$ {x} \"q\"|real|123.25|integer|42|TRUE|0100AB|ETRS89_UTM32|"
                  L"{a, b'c, \"d\\,e\", \"{f}\", $$, Ä€, \"\\\"g\\\"\"}|{1, -2}\n") +
-                "DENW0002|||null|<NULL>|integer|0|FALSE|0100AB||{x}|<NULL>\n"
+                "DENW0002|||null|<NULL>|null|<NULL>|FALSE|0100AB||{x}|<NULL>\n"
                 "DENW0003|||null|<NULL>|null|<NULL>|<NULL>|0100AB|ETRS89|<NULL>|<NULL>\n";
   EXPECT_EQ(parcels(), expected);
   // Booleans are declared as such in both dialects, so that they stay apart from integers.
@@ -106,6 +106,49 @@ TEST_P(RecordWriter, InsertsEveryColumnTypeAndArray) {
                                "AND column_name = 'flag';"
                              : "SELECT type FROM pragma_table_info('ax_flurstueck') WHERE name = 'flag';"),
             postgres() ? "boolean\n" : "BOOLEAN\n");
+}
+
+// A value that does not fit its column is stored as NULL, never as a made-up
+// 0 or NaN; the record is kept, and a message names the text, the column, the
+// gml id and the table. The same for a single-column update.
+TEST_P(RecordWriter, ValuesThatDoNotFitAreStoredAsNull) {
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  struct Case {
+    const wchar_t* column;
+    const wchar_t* value;
+    const char* stored;
+  } const cases[] = {
+      {L"number", L"99999999999", "<NULL>"}, {L"number", L"12a", "<NULL>"}, {L"number", L"-2147483648", "-2147483648"},
+      {L"number", L" +7 ", "7"},           {L"area", L"abc", "<NULL>"},   {L"area", L"NaN", "<NULL>"},
+      {L"area", L"1e999", "<NULL>"},        {L"area", L"-inf", "<NULL>"},  {L"area", L"2.5e3", "2500.0"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8(c.value));
+    const std::wstring key = L"DENW010" + std::to_wstring(n++);
+    newParcel();
+    text(L"gmlid", key.c_str());
+    text(c.column, c.value);
+    bytes(L"geom", someWkb);
+    qortest::MessageLog log;
+    writer->insertDS();
+    writer->flushQueue();
+    writer->clearQueue();
+    std::string stored = query("SELECT COALESCE(CAST(" + utf8(c.column) + " AS TEXT), '<NULL>') FROM ax_flurstueck "
+                               "WHERE gmlid = '" + utf8(key.c_str()) + "';");
+    if (postgres() && stored == "2500\n") stored = "2500.0\n";
+    EXPECT_EQ(stored, std::string(c.stored) + "\n");
+    const std::wstring message = dialect + L"insertDS: Wert '" + qorString(c.value).Trim().GetWideText() +
+                                 L"' passt nicht in Spalte " + c.column + L" (" + key + L" in AX_Flurstueck), NULL gespeichert";
+    const bool fits = std::string(c.stored) != "<NULL>";
+    EXPECT_EQ(log.messages, fits ? std::vector<std::wstring>() : std::vector<std::wstring>{message});
+  }
+  qortest::MessageLog log;
+  writer->updateDS(L"AX_Flurstueck", L"number", L"integer", L"DENW0102", L"99999999999");
+  writer->flushQueue();
+  EXPECT_EQ(query("SELECT COALESCE(CAST(number AS TEXT), '<NULL>') FROM ax_flurstueck WHERE gmlid = 'DENW0102';"),
+            "<NULL>\n");
+  EXPECT_EQ(log.messages.size(), 1u);
 }
 
 // A replace addresses its row by key and sets every column of the record;
@@ -233,8 +276,9 @@ TEST_P(RecordWriter, ARefusalMakesTheNextOperationANoOp) {
 }
 
 // The register of inserted keys refuses a key a second time in one table,
-// the empty key included, until any writer is made or destroyed.
-TEST_P(RecordWriter, InsertsAKeyOncePerTableUntilAWriterIsMade) {
+// the empty key included. It is the writer's own: another writer made or
+// destroyed leaves it as it is; a connection to another database empties it.
+TEST_P(RecordWriter, InsertsAKeyOncePerTableAndDatabase) {
   auto insert = [&](const wchar_t* table, const wchar_t* key, const wchar_t* name) {
     writer->resetRecord();
     writer->defineTable(table, parcelColumns);
@@ -250,8 +294,13 @@ TEST_P(RecordWriter, InsertsAKeyOncePerTableUntilAWriterIsMade) {
   EXPECT_TRUE(insert(L"AX_Flurstueck", nullptr, L"without key"));
   EXPECT_FALSE(insert(L"AX_Flurstueck", nullptr, L"without key again"));
   { NAS::NasReaderSQLite made(nullptr); }
-  EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"after a writer came and went"));
-  EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 2);
+  EXPECT_FALSE(insert(L"AX_Flurstueck", L"DENW0001", L"after a writer came and went"));
+  EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 3);
+  writer->setConnection(writer->createConnection(true, qorString(target->server.host.c_str()), target->server.port,
+                                                 postgres() ? qorString(target->name.c_str())
+                                                            : qorString(win::WideFromUtf8(sqliteFile()).c_str()),
+                                                 target->server.user.c_str(), target->server.password.c_str()));
+  EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"on another connection"));
 }
 
 // Without metadata (no connection) every operation refuses and counts.
