@@ -6,6 +6,8 @@
 #include "foundation/qorMessage.h"
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
+#include "nas/adapter/NdaDictMan.h"
+#include "nas/adapter/NdaKatMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -50,12 +52,16 @@ DatabaseFieldBase* fetchedValue(ConnectionIF* connection, DatabaseFieldBase* fie
 NasDbAdapt::NasDbAdapt()
     : cfgMan(std::make_unique<NdaCfgMan>(this)),
       crsMan(std::make_unique<NdaCrsMan>(this)),
-      versMan(std::make_unique<NdaVersMan>(this)) {}
+      versMan(std::make_unique<NdaVersMan>(this)),
+      dictMan(std::make_unique<NdaDictMan>(this)),
+      katMan(std::make_unique<NdaKatMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
   // The managers may still write through the statement builder.
   crsMan.reset();
   versMan.reset();
+  dictMan.reset();
+  katMan.reset();
   cfgMan.reset();
 }
 
@@ -68,6 +74,8 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   cfgMan->setConnection(connection);
   crsMan->setConnection(connection);
   versMan->setConnection(connection);
+  dictMan->setConnection(connection);
+  katMan->setConnection(connection);
   return true;
 }
 

@@ -19,6 +19,8 @@ class ConnectionIF;
 class DatabaseFieldBase;
 class NdaCfgMan;
 class NdaCrsMan;
+class NdaDictMan;
+class NdaKatMan;
 class NdaVersMan;
 class SqlStmntBuilder;
 
@@ -58,6 +60,8 @@ class NasDbAdapt {
   NdaCfgMan* getCfgMan() const { return cfgMan.get(); }
   NdaCrsMan* getCrsMan() const { return crsMan.get(); }
   NdaVersMan* getVersMan() const { return versMan.get(); }
+  NdaDictMan* getDictMan() const { return dictMan.get(); }
+  NdaKatMan* getKatMan() const { return katMan.get(); }
   const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
 
   int32_t dialect = NoDialect;
@@ -80,6 +84,8 @@ class NasDbAdapt {
   std::unique_ptr<NdaCfgMan> cfgMan;
   std::unique_ptr<NdaCrsMan> crsMan;
   std::unique_ptr<NdaVersMan> versMan;
+  std::unique_ptr<NdaDictMan> dictMan;
+  std::unique_ptr<NdaKatMan> katMan;
   std::unique_ptr<SqlStmntBuilder> stmtBuilder;
   ConnectionIF* connection = nullptr;
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};
