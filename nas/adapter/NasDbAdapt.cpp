@@ -8,6 +8,7 @@
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaKatMan.h"
+#include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -54,7 +55,8 @@ NasDbAdapt::NasDbAdapt()
       crsMan(std::make_unique<NdaCrsMan>(this)),
       versMan(std::make_unique<NdaVersMan>(this)),
       dictMan(std::make_unique<NdaDictMan>(this)),
-      katMan(std::make_unique<NdaKatMan>(this)) {}
+      katMan(std::make_unique<NdaKatMan>(this)),
+      lookUpMan(std::make_unique<NdaLookUpMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
   // The managers may still write through the statement builder.
@@ -62,6 +64,7 @@ NasDbAdapt::~NasDbAdapt() {
   versMan.reset();
   dictMan.reset();
   katMan.reset();
+  lookUpMan.reset();
   cfgMan.reset();
 }
 
@@ -76,6 +79,7 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   versMan->setConnection(connection);
   dictMan->setConnection(connection);
   katMan->setConnection(connection);
+  lookUpMan->setConnection(connection);
   return true;
 }
 

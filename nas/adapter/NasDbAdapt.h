@@ -21,6 +21,7 @@ class NdaCfgMan;
 class NdaCrsMan;
 class NdaDictMan;
 class NdaKatMan;
+class NdaLookUpMan;
 class NdaVersMan;
 class SqlStmntBuilder;
 
@@ -62,6 +63,7 @@ class NasDbAdapt {
   NdaVersMan* getVersMan() const { return versMan.get(); }
   NdaDictMan* getDictMan() const { return dictMan.get(); }
   NdaKatMan* getKatMan() const { return katMan.get(); }
+  NdaLookUpMan* getLookUpMan() const { return lookUpMan.get(); }
   const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
 
   int32_t dialect = NoDialect;
@@ -86,6 +88,7 @@ class NasDbAdapt {
   std::unique_ptr<NdaVersMan> versMan;
   std::unique_ptr<NdaDictMan> dictMan;
   std::unique_ptr<NdaKatMan> katMan;
+  std::unique_ptr<NdaLookUpMan> lookUpMan;
   std::unique_ptr<SqlStmntBuilder> stmtBuilder;
   ConnectionIF* connection = nullptr;
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};
