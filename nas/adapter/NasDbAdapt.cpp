@@ -8,6 +8,7 @@
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaKatMan.h"
+#include "nas/adapter/NdaLageMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
@@ -56,7 +57,8 @@ NasDbAdapt::NasDbAdapt()
       versMan(std::make_unique<NdaVersMan>(this)),
       dictMan(std::make_unique<NdaDictMan>(this)),
       katMan(std::make_unique<NdaKatMan>(this)),
-      lookUpMan(std::make_unique<NdaLookUpMan>(this)) {}
+      lookUpMan(std::make_unique<NdaLookUpMan>(this)),
+      lageMan(std::make_unique<NdaLageMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
   // The managers may still write through the statement builder.
@@ -65,6 +67,7 @@ NasDbAdapt::~NasDbAdapt() {
   dictMan.reset();
   katMan.reset();
   lookUpMan.reset();
+  lageMan.reset();
   cfgMan.reset();
 }
 
@@ -80,6 +83,7 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   dictMan->setConnection(connection);
   katMan->setConnection(connection);
   lookUpMan->setConnection(connection);
+  lageMan->setConnection(connection);
   return true;
 }
 

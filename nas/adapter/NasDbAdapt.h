@@ -21,6 +21,7 @@ class NdaCfgMan;
 class NdaCrsMan;
 class NdaDictMan;
 class NdaKatMan;
+class NdaLageMan;
 class NdaLookUpMan;
 class NdaVersMan;
 class SqlStmntBuilder;
@@ -64,6 +65,7 @@ class NasDbAdapt {
   NdaDictMan* getDictMan() const { return dictMan.get(); }
   NdaKatMan* getKatMan() const { return katMan.get(); }
   NdaLookUpMan* getLookUpMan() const { return lookUpMan.get(); }
+  NdaLageMan* getLageMan() const { return lageMan.get(); }
   const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
 
   int32_t dialect = NoDialect;
@@ -89,6 +91,7 @@ class NasDbAdapt {
   std::unique_ptr<NdaDictMan> dictMan;
   std::unique_ptr<NdaKatMan> katMan;
   std::unique_ptr<NdaLookUpMan> lookUpMan;
+  std::unique_ptr<NdaLageMan> lageMan;
   std::unique_ptr<SqlStmntBuilder> stmtBuilder;
   ConnectionIF* connection = nullptr;
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};
