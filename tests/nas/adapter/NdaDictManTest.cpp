@@ -81,6 +81,18 @@ TEST_F(NdaDictManTest, ReadsEachCatalogueOnce) {
   EXPECT_EQ(manager.catalogues.size(), 2u);
 }
 
+// The catalogues of the installation, for the codes the municipality is written with.
+TEST_F(NdaDictManTest, InstalledCataloguesNameTheMunicipalitysCodes) {
+  qorRegSettings user;
+  user.OpenPath(_GetRegistryAppKey(), true);
+  user.SetString(L"sConfigPath", QOR_SOURCE_DIR "/install");
+  EXPECT_EQ(manager.lookupValue("ax31001_gebaeude", "gfk_gebfunktion", "1010").GetWideText(), L"Wohnhaus (Whs)");
+  EXPECT_EQ(manager.lookupAbbreviation("ax31001_gebaeude", "gfk_gebfunktion", "2000").GetWideText(), L"GWG");
+  EXPECT_EQ(manager.lookupValue("ax31001_gebaeude", "baw_bauweise", "2100").GetWideText(), L"Freistehendes Einzelgebäude");
+  EXPECT_EQ(manager.lookupValue("ax21001_person", "anr_anrede", "3000").GetWideText(), L"Firma");
+  EXPECT_EQ(manager.lookupValue("ax21008_buchungsstelle", "bar_buchungsart", "1100").GetWideText(), L"Grundstück");
+}
+
 TEST_F(NdaDictManTest, InitNeedsAConnectionAndPrepareSucceeds) {
   EXPECT_FALSE(manager.init());
   EXPECT_TRUE(manager.prepare());

@@ -33,8 +33,8 @@ TEST_P(NdaKatManTest, TextsAndKeysOfTheCatalogues) {
   };
   const Case cases[] = {
       {"ax73005_gemeinde", L"05382072", L"Musterstadt"},
-      {"ax73013_lag_bez_kat", L"0538207200000", L"Hauptstraße"},
-      {"ax73013_lag_bez_kat", L"0538207200006", L"Mühlenweg"},
+      {"ax73013_lag_bez_kat", L"0538207200001", L"Hauptstraße"},
+      {"ax73013_lag_bez_kat", L"0538207200007", L"Mühlenweg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);

@@ -89,6 +89,10 @@ TEST_P(NdaLageManTest, DerivedColumnsEqualTheCataloguesJoin) {
     ASSERT_TRUE(lage.prepare());
   }
   EXPECT_EQ(query(std::string("SELECT count(*) FROM ") + kOhne + " WHERE _lage = 'O''Neil %s $$ 100%';"), "1\n");
+  // Every street key of the designations names a catalogue entry.
+  EXPECT_EQ(query(std::string("SELECT count(*) FROM ") + kMit + " WHERE _lage <> '';"), "70\n");
+  EXPECT_EQ(query(std::string("SELECT DISTINCT _lage FROM ") + kMit + " WHERE lag_lage = '00001';"),
+            win::Utf8FromWide(L"Hauptstraße\n"));
   // The pseudo-number rows carry no district: their municipality key is 05082072, which names none.
   EXPECT_EQ(query(std::string("SELECT DISTINCT _gem FROM ") + kPseudo + ";"), "\n");
   EXPECT_EQ(query(std::string("SELECT DISTINCT _gem FROM ") + kMit + ";"), "Musterstadt\n");
