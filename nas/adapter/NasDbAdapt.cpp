@@ -87,6 +87,28 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   return true;
 }
 
+bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, const qorString& type) {
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta || !stmtBuilder) return false;
+  const auto listed = meta->getColumns(qorString(), qorString(), table, column);
+  connection->startTransaction();
+  bool done = true;
+  for (int i = 0; i < listed.GetCount() && done; ++i) {
+    std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
+    drop->setTable(table);
+    drop->dropColumn(listed[i].columnName);
+    done = connection->executeDirect(drop->toSql(), true);
+  }
+  if (done) {
+    std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
+    add->setTable(table);
+    add->addColumn(column, type);
+    done = connection->executeDirect(add->toSql(), true);
+  }
+  connection->rollback(done);
+  return done;
+}
+
 void NasDbAdapt::readTableMap() {
   tableMap.clear();
   sizeCache.clear();

@@ -56,6 +56,9 @@ class NasDbAdapt {
   void addNasInfo(const DtNdaNasInfo& info);
   void writeNasInfo();
   qorString getVersionText() const;
+  // Drops the table's columns of that name and adds the column again, empty, in
+  // one transaction; false, and nothing changed, when a statement fails.
+  bool renewColumn(const qorString& table, const qorString& column, const qorString& type);
 
   ConnectionIF* getConnection() const { return connection; }
   SqlStmntBuilder* getStmtBuilder() const { return stmtBuilder.get(); }

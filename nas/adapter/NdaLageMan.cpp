@@ -130,25 +130,8 @@ bool NdaLageMan::addDerivedColumns(const qorString& table) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
   const qorString derived[] = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
-  for (const qorString& column : derived) {
-    const auto listed = meta->getColumns(qorString(), qorString(), table, column);
-    connection->startTransaction();
-    for (int i = 0; i < listed.GetCount(); ++i) {
-      std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
-      drop->setTable(table);
-      drop->dropColumn(listed[i].columnName);
-      if (!connection->executeDirect(drop->toSql(), true)) {
-        connection->rollback();
-        return false;
-      }
-    }
-    std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
-    add->setTable(table);
-    add->addColumn(column, NdaCfgMan::columnType(cSysColTblName));
-    const bool added = connection->executeDirect(add->toSql(), true);
-    connection->rollback(added);
-    if (!added) return false;
-  }
+  for (const qorString& column : derived)
+    if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColTblName))) return false;
   return true;
 }
 

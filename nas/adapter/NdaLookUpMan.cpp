@@ -12,7 +12,6 @@
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
-#include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/import/sfa/ItemEnv.h"
@@ -145,30 +144,8 @@ qorString NdaLookUpMan::lookup(const qorString& gmlId) {
 }
 
 bool NdaLookUpMan::renewExtentColumns(const qorString& table) {
-  DatabaseMetaData* meta = connection->getMetaData();
-  for (const wchar_t* column : kExtents) {
-    const auto listed = meta->getColumns(qorString(), qorString(), table, column);
-    connection->startTransaction();
-    bool done = true;
-    for (int i = 0; i < listed.GetCount() && done; ++i) {
-      std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
-      drop->setTable(table);
-      drop->dropColumn(listed[i].columnName);
-      done = connection->executeDirect(drop->toSql(), true);
-    }
-    if (done) {
-      std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
-      add->setTable(table);
-      add->addColumn(column, NdaCfgMan::columnType(cSysColDb));
-      done = connection->executeDirect(add->toSql(), true);
-    }
-    if (done) {
-      connection->commit();
-    } else {
-      connection->rollback();
-      return false;
-    }
-  }
+  for (const wchar_t* column : kExtents)
+    if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColDb))) return false;
   return true;
 }
 

@@ -46,7 +46,9 @@ class NdaLageManTest : public AdapterTest {
     EXPECT_TRUE(adapter->getKatMan()->init());
     NAS::NdaLageMan& lage = *adapter->getLageMan();
     EXPECT_TRUE(lage.init());
-    if (prepared) EXPECT_TRUE(lage.prepare());
+    if (prepared) {
+      EXPECT_TRUE(lage.prepare());
+    }
     return lage;
   }
   // The position of a gml id in an array column, as text.
