@@ -1,6 +1,8 @@
 #include "nas/adapter/NdaLookUpMan.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "foundation/NasDbNames.h"
@@ -32,6 +34,12 @@ bool storable(const ItemEnv& envelope) {
   return envelope.minX <= envelope.maxX && envelope.minY <= envelope.maxY && std::fabs(envelope.minX) < limit &&
          std::fabs(envelope.maxX) < limit && std::fabs(envelope.minY) < limit && std::fabs(envelope.maxY) < limit;
 }
+
+// The rows of one table that name a system: their number and joint envelope.
+struct CrsTally {
+  int count = 0;
+  ItemEnv envelope;
+};
 
 }  // namespace
 
@@ -169,6 +177,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     select->addColumn(kGeomColumn);
     select->addColumn(kCrsColumn);
     qorArray<qorString> updates(0, 1024);
+    std::map<qorString, CrsTally> tallies;
     connection->startTransaction();
     if (!connection->allocStatement()) {
       connection->rollback();
@@ -199,18 +208,27 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           update.integer(static_cast<int>(std::ceil(envelope.maxY)));
           update.whereEquals(cColGmlid.GetWideText(), gmlId.GetNarrow());
           updates.Add(update.toSql());
-          if (crsMan) {
-            DtNdaCrsDef def = crsMan->getCrsDef(crs);
-            def.name = crs;
-            def.envelope = envelope;
-            def.cnt += 1;
-            crsMan->addCrsDef(crs, def);
-          }
+          CrsTally& tally = tallies[crs];
+          ++tally.count;
+          tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
+          tally.envelope.maxX = std::max(tally.envelope.maxX, envelope.maxX);
+          tally.envelope.minY = std::min(tally.envelope.minY, envelope.minY);
+          tally.envelope.maxY = std::max(tally.envelope.maxY, envelope.maxY);
         });
       }
     }
     connection->freeStatement();
     connection->commit();
+    // Handed over once per system and table: the manager's record adds the
+    // count and widens its extent as it would row by row.
+    for (const auto& [crs, tally] : tallies) {
+      if (!crsMan) break;
+      DtNdaCrsDef def = crsMan->getCrsDef(crs);
+      def.name = crs;
+      def.envelope = tally.envelope;
+      def.cnt += tally.count;
+      crsMan->addCrsDef(crs, def);
+    }
     if (!connection->executeInTransaction(table, updates)) return false;
   }
   return true;
