@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds, starts the throwaway PostgreSQL cluster that the tests use and runs
-# the NAS insert, writer, import and adapter benchmarks against it and SQLite; the cluster is
+# the NAS insert, writer, import, adapter and preparation benchmarks against it and SQLite; the cluster is
 # removed when the script ends.
 #
 #   scripts/bench-nas.sh [Google Benchmark options, e.g. --benchmark_repetitions=3]
@@ -13,3 +13,4 @@ build/bin/bench_nas_insert "$@"
 build/bin/bench_nas_writer "$@"
 build/bin/bench_nas_import "$@"
 build/bin/bench_nas_adapter "$@"
+build/bin/bench_nas_prepare "$@"

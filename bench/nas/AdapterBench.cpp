@@ -21,8 +21,6 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlStatement.h"
-#include "nas/import/writer/NasReaderPostgreSQL.h"
-#include "nas/import/writer/NasReaderSQLite.h"
 #include "platform/win/CodePage.h"
 
 namespace {
@@ -44,25 +42,11 @@ struct Imported {
 };
 Imported imported[2];
 
-bool importFile(Dialect dialect) {
-  std::unique_ptr<NAS::NasReaderIF> writer;
-  NAS::ConnectionIF* connection = nullptr;
-  if (dialect == Dialect::SQLite) {
-    writer = std::make_unique<NAS::NasReaderSQLite>(nullptr);
-    connection = workspace->openSQLite("ours.sqlite").release();
-  } else {
-    writer = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
-    connection = workspace->connectPostgres(workspace->database).release();
-  }
-  if (!writer->setConnection(connection)) delete connection;
-  return benchsupport::importNasFile(writer.get(), nasFile);
-}
-
 // The import, the adapter and the SELECT texts readDS runs, once per dialect.
 Imported* prepare(Dialect dialect) {
   Imported& d = imported[dialect == Dialect::PostgreSQL];
   if (d.ready) return &d;
-  if (!importFile(dialect)) return nullptr;
+  if (!benchsupport::importIntoWorkspace(*workspace, dialect == Dialect::PostgreSQL, nasFile)) return nullptr;
   if (dialect == Dialect::SQLite)
     d.connection = workspace->openSQLite("ours.sqlite");
   else

@@ -7,11 +7,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "bench/nas/ClientBench.h"
 #include "nas/import/NasPreview.h"
 #include "nas/import/NasReader.h"
+#include "nas/import/writer/NasReaderPostgreSQL.h"
+#include "nas/import/writer/NasReaderSQLite.h"
 #include "platform/win/CodePage.h"
 
 namespace benchsupport {
@@ -55,6 +58,22 @@ inline bool importNasFile(NAS::NasReaderIF* writer, const std::string& file) {
   const bool done = reader.doReadNas(win::WideFromUtf8(file).c_str(), preview.format, tree, nullptr);
   NAS::NasReader::releaseTriggerTree(&tree);
   return done;
+}
+
+// The file imported into the workspace's "ours.sqlite" or its PostgreSQL database
+// by a writer on a connection of its own.
+inline bool importIntoWorkspace(ClientWorkspace& workspace, bool postgres, const std::string& file) {
+  std::unique_ptr<NAS::NasReaderIF> writer;
+  NAS::ConnectionIF* connection = nullptr;
+  if (!postgres) {
+    writer = std::make_unique<NAS::NasReaderSQLite>(nullptr);
+    connection = workspace.openSQLite("ours.sqlite").release();
+  } else {
+    writer = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
+    connection = workspace.connectPostgres(workspace.database).release();
+  }
+  if (!writer->setConnection(connection)) delete connection;
+  return importNasFile(writer.get(), file);
 }
 
 }  // namespace benchsupport

@@ -6,6 +6,10 @@
 #include "foundation/qorMessage.h"
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
+#include "nas/adapter/NdaDictMan.h"
+#include "nas/adapter/NdaKatMan.h"
+#include "nas/adapter/NdaLageMan.h"
+#include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -50,12 +54,20 @@ DatabaseFieldBase* fetchedValue(ConnectionIF* connection, DatabaseFieldBase* fie
 NasDbAdapt::NasDbAdapt()
     : cfgMan(std::make_unique<NdaCfgMan>(this)),
       crsMan(std::make_unique<NdaCrsMan>(this)),
-      versMan(std::make_unique<NdaVersMan>(this)) {}
+      versMan(std::make_unique<NdaVersMan>(this)),
+      dictMan(std::make_unique<NdaDictMan>(this)),
+      katMan(std::make_unique<NdaKatMan>(this)),
+      lookUpMan(std::make_unique<NdaLookUpMan>(this)),
+      lageMan(std::make_unique<NdaLageMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
   // The managers may still write through the statement builder.
   crsMan.reset();
   versMan.reset();
+  dictMan.reset();
+  katMan.reset();
+  lookUpMan.reset();
+  lageMan.reset();
   cfgMan.reset();
 }
 
@@ -68,7 +80,33 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   cfgMan->setConnection(connection);
   crsMan->setConnection(connection);
   versMan->setConnection(connection);
+  dictMan->setConnection(connection);
+  katMan->setConnection(connection);
+  lookUpMan->setConnection(connection);
+  lageMan->setConnection(connection);
   return true;
+}
+
+bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, const qorString& type) {
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta || !stmtBuilder) return false;
+  const auto listed = meta->getColumns(qorString(), qorString(), table, column);
+  connection->startTransaction();
+  bool done = true;
+  for (int i = 0; i < listed.GetCount() && done; ++i) {
+    std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
+    drop->setTable(table);
+    drop->dropColumn(listed[i].columnName);
+    done = connection->executeDirect(drop->toSql(), true);
+  }
+  if (done) {
+    std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
+    add->setTable(table);
+    add->addColumn(column, type);
+    done = connection->executeDirect(add->toSql(), true);
+  }
+  connection->rollback(done);
+  return done;
 }
 
 void NasDbAdapt::readTableMap() {

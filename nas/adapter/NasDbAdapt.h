@@ -19,6 +19,10 @@ class ConnectionIF;
 class DatabaseFieldBase;
 class NdaCfgMan;
 class NdaCrsMan;
+class NdaDictMan;
+class NdaKatMan;
+class NdaLageMan;
+class NdaLookUpMan;
 class NdaVersMan;
 class SqlStmntBuilder;
 
@@ -52,12 +56,19 @@ class NasDbAdapt {
   void addNasInfo(const DtNdaNasInfo& info);
   void writeNasInfo();
   qorString getVersionText() const;
+  // Drops the table's columns of that name and adds the column again, empty, in
+  // one transaction; false, and nothing changed, when a statement fails.
+  bool renewColumn(const qorString& table, const qorString& column, const qorString& type);
 
   ConnectionIF* getConnection() const { return connection; }
   SqlStmntBuilder* getStmtBuilder() const { return stmtBuilder.get(); }
   NdaCfgMan* getCfgMan() const { return cfgMan.get(); }
   NdaCrsMan* getCrsMan() const { return crsMan.get(); }
   NdaVersMan* getVersMan() const { return versMan.get(); }
+  NdaDictMan* getDictMan() const { return dictMan.get(); }
+  NdaKatMan* getKatMan() const { return katMan.get(); }
+  NdaLookUpMan* getLookUpMan() const { return lookUpMan.get(); }
+  NdaLageMan* getLageMan() const { return lageMan.get(); }
   const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
 
   int32_t dialect = NoDialect;
@@ -80,6 +91,10 @@ class NasDbAdapt {
   std::unique_ptr<NdaCfgMan> cfgMan;
   std::unique_ptr<NdaCrsMan> crsMan;
   std::unique_ptr<NdaVersMan> versMan;
+  std::unique_ptr<NdaDictMan> dictMan;
+  std::unique_ptr<NdaKatMan> katMan;
+  std::unique_ptr<NdaLookUpMan> lookUpMan;
+  std::unique_ptr<NdaLageMan> lageMan;
   std::unique_ptr<SqlStmntBuilder> stmtBuilder;
   ConnectionIF* connection = nullptr;
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};

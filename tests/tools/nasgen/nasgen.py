@@ -14,6 +14,7 @@ seed, so the same arguments give the same bytes.
 seed and parcel count.
 """
 import argparse
+import os
 import random
 import sys
 
@@ -34,6 +35,30 @@ GRID = 40.0       # parcel width
 X0, Y0 = 360000.0, 5620000.0
 FIRST_NAMES = ["Anna", "Bernd", "Clara", "Dieter", "Erika", "Fritz", "Gudrun", "Hans", "Ilse", "Jürgen"]
 LAST_NAMES = ["Müller", "Schmidt", "Schneider", "Fischer", "Weber", "Meyer", "Wagner", "Becker", "Schulz", "Hoffmann"]
+# The texts of the codes the municipality is written with, per table and
+# column: the value catalogues (".acl") of the cadastral module's program folder.
+CODE_LISTS = {
+    ("ax31001_gebaeude", "gfk_gebfunktion"): {
+        1000: "Wohngebäude (Whg)", 1010: "Wohnhaus (Whs)", 1020: "Wohnheim (Wh)", 1030: "Kinderheim (Kh)",
+        2000: "Gebäude für Wirtschaft oder Gewerbe (GWG)"},
+    ("ax31001_gebaeude", "baw_bauweise"): {2100: "Freistehendes Einzelgebäude"},
+    ("ax31001_gebaeude", "soe_sonst_eigenschaft"): {1000: "Gebäude mit Denkmalschutz", 2000: "Gebäude mit Solardach"},
+    ("ax21008_buchungsstelle", "bar_buchungsart"): {1100: "Grundstück"},
+    ("ax21007_buchungsblatt", "blt_blattart"): {1000: "Grundbuchblatt"},
+    ("ax21001_person", "anr_anrede"): {1000: "Frau", 2000: "Herr", 3000: "Firma"},
+}
+
+
+def write_acl(folder):
+    """One INI file per table and column, in the ANSI code page."""
+    os.makedirs(folder, exist_ok=True)
+    for (table, column), codes in sorted(CODE_LISTS.items()):
+        lines = ["[DEFINITION]", "OBJEKT=" + table, "ATTRIBUT=" + column, "", "[WERTE]"]
+        lines += ["%d=%s" % (code, text) for code, text in sorted(codes.items())]
+        with open(os.path.join(folder, "%s_%s.acl" % (table, column[:3])), "w", encoding="cp1252", newline="\r\n") as out:
+            out.write("\n".join(lines) + "\n")
+
+
 STREETS = ["Hauptstraße", "Kirchweg", "Lindenallee", "Am Markt", "Bahnhofstraße", "Gartenstraße", "Mühlenweg",
            "Schulstraße", "Dorfstraße", "Birkenweg"]
 
@@ -135,8 +160,9 @@ class Municipality:
                                                      "lan_land": "05", "bbb_bezirk": "1234"}
         yield "AX_Dienststelle", oid(1, 9), {"bez_bezeichnung": "Katasteramt & Vermessung", "sch_schluessel_ges": "051"}
         for i, street in enumerate(STREETS):
+            # The full key: the municipality key followed by the entry's own street key.
             yield "AX_LagebezeichnungKatalogeintrag", oid(1, 100 + i), {
-                "bez_bezeichnung": street, "sch_schluessel_ges": "0538207200%03d" % i, "lan_land": "05",
+                "bez_bezeichnung": street, "sch_schluessel_ges": "05382072%05d" % (i + 1), "lan_land": "05",
                 "lag_lage": "%05d" % (i + 1)}
         for i in range(3):
             yield "AX_Aufnahmepunkt", oid(2, i), {"pkn_punktkennung": "32360%04d" % i}
@@ -345,13 +371,16 @@ def write_nrw(out, town):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("kind", choices=["bda", "nba", "nrw"])
+    parser.add_argument("kind", choices=["bda", "nba", "nrw", "acl"])
     parser.add_argument("out")
     parser.add_argument("--seed", type=int, default=72)
     parser.add_argument("--parcels", type=int, default=140)
     parser.add_argument("--size", type=float, default=0, help="megabytes (bda only)")
     parser.add_argument("--final", action="store_true")
     args = parser.parse_args()
+    if args.kind == "acl":
+        write_acl(args.out)
+        return
     town = Municipality(args.seed, args.parcels)
     if args.kind == "nba":
         write_nba(args.out, town)

@@ -1,0 +1,43 @@
+// The value catalogues: ".acl" files in the cadastral module's program folder,
+// one per table and attribute, that turn coded values into display texts.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "foundation/IniFile.h"
+#include "foundation/qorString.h"
+
+namespace NAS {
+
+class ConnectionIF;
+class NasDbAdapt;
+class NdaCfgMan;
+
+class NdaDictMan {
+ public:
+  explicit NdaDictMan(NasDbAdapt* adapter) : adapter(adapter) {}
+  NdaDictMan(const NdaDictMan&) = delete;
+  NdaDictMan& operator=(const NdaDictMan&) = delete;
+  virtual ~NdaDictMan();
+
+  void setConnection(ConnectionIF* newConnection) { connection = newConnection; }
+  bool init();
+  bool prepare();
+  // The text of the code in section "WERTE" of table_<first three characters of
+  // the attribute>.acl; the code itself when the catalogue has no text for it.
+  qorString lookupValue(const qorString& table, const qorString& attribute, const qorString& code);
+  // The short form in parentheses after the text, as in "Wohnhaus (Whs)".
+  qorString lookupAbbreviation(const qorString& table, const qorString& attribute, const qorString& code);
+
+  // The module number whose program folder holds the catalogues.
+  static constexpr int kModul = 23;
+
+  NasDbAdapt* adapter = nullptr;
+  NdaCfgMan* cfgMan = nullptr;
+  ConnectionIF* connection = nullptr;
+  // Each file is read once, on its first lookup; a missing one stays as an empty catalogue.
+  std::map<qorString, std::unique_ptr<IniFile>> catalogues;
+};
+
+}  // namespace NAS

@@ -1,0 +1,472 @@
+#include "nas/adapter/NdaLageMan.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/NasDbNames.h"
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaCfgMan.h"
+#include "nas/adapter/NdaKatMan.h"
+#include "nas/db/Connections.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/SqlRecordText.h"
+#include "nas/db/SqlStatement.h"
+
+namespace NAS {
+
+namespace {
+
+const qorString kOhneHsnr = L"ax12001_lag_bez_ohne_hsnr";
+const qorString kMitHsnr = L"ax12002_lag_bez_mit_hsnr";
+const qorString kPseudoHsnr = L"ax12003_lag_bez_pseudo_hsnr";
+const qorString kHausnummer = L"hnr_hausnummer";
+const qorString kPseudoNr = L"pnr_pseudo_nr";
+const qorString kStreetCatalogue = L"ax73013_lag_bez_kat";
+const qorString kMunicipalityCatalogue = L"ax73005_gemeinde";
+const qorString kParcels = L"ax11001_flurstueck";
+const qorString kBuildings = L"ax31001_gebaeude";
+const qorString kZeigtAuf = L"zeigtauf";
+const qorString kWeistAuf = L"weistauf";
+const qorString kHat = L"hat";
+
+qorString orZeros(const qorString& part, const wchar_t* zeros) { return part.IsEmpty() ? qorString(zeros) : part; }
+
+bool contains(const qorArray<qorString>& list, const qorString& text) {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list[i] == text) return true;
+  return false;
+}
+
+int64_t arraySize(NasDbAdapt* adapter, const qorString& table, const qorString& column) {
+  return std::max<int64_t>(adapter->getColumnSize(table, column), 1024);
+}
+
+// Lower case with the umlauts, whatever the run time's case mapping knows.
+std::wstring lowered(const qorString& text) {
+  std::wstring out = text.ToLowerCopy().GetWideText();
+  for (wchar_t& c : out) {
+    if (c == L'\u00C4') c = L'\u00E4';
+    if (c == L'\u00D6') c = L'\u00F6';
+    if (c == L'\u00DC') c = L'\u00FC';
+  }
+  return out;
+}
+
+std::wstring reduced(const qorString& text) {
+  std::wstring out;
+  for (wchar_t c : lowered(text.Trim()))
+    if ((c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'\u00E4' || c == L'\u00F6' || c == L'\u00FC' ||
+        c == L'\u00DF')
+      out += c;
+  return out;
+}
+
+bool wildcard(const std::wstring& value, const std::wstring& pattern, std::size_t i, std::size_t j) {
+  bool escaped = false;
+  for (;;) {
+    if (i >= value.size()) {
+      while (j < pattern.size() && pattern[j] == L'*' && !escaped) ++j;
+      return j >= pattern.size();
+    }
+    if (j >= pattern.size()) return false;
+    const wchar_t c = pattern[j++];
+    if (escaped) {
+      escaped = false;
+    } else if (c == L'\\') {
+      escaped = true;
+      continue;
+    } else if (c == L'?') {
+      ++i;
+      continue;
+    } else if (c == L'*') {
+      if (j < pattern.size() && pattern[j] == L'*') continue;
+      for (std::size_t k = value.size() + 1; k-- > i;)
+        if (wildcard(value, pattern, k, j)) return true;
+      return false;
+    }
+    if (value[i] != c) return false;
+    ++i;
+  }
+}
+
+}  // namespace
+
+void NdaLageMan::setConnection(ConnectionIF* newConnection) {
+  connection = newConnection;
+  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
+}
+
+bool NdaLageMan::init() {
+  ready = false;
+  katMan = adapter ? adapter->getKatMan() : nullptr;
+  if (!connection) return false;
+  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  ready = true;
+  return true;
+}
+
+bool NdaLageMan::prepare() {
+  if (!connection) return false;
+  _PrintTrace(qorString(L"Lagebezeichnung-Manager wird vorbereitet .."));
+  return prepareOhneHsnr() && prepareMitHsnr() && preparePseudoHsnr();
+}
+
+bool NdaLageMan::prepareOhneHsnr() { return prepareTable(kOhneHsnr); }
+bool NdaLageMan::prepareMitHsnr() { return prepareTable(kMitHsnr); }
+bool NdaLageMan::preparePseudoHsnr() { return prepareTable(kPseudoHsnr); }
+
+bool NdaLageMan::hasColumn(const qorString& table, const qorString& column) const {
+  const qorArray<qorString> columns = adapter->getColumnNames(table);
+  return contains(columns, column);
+}
+
+bool NdaLageMan::addDerivedColumns(const qorString& table) {
+  if (!adapter || !adapter->hasTable(table)) return true;
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta || !stmtBuilder) return false;
+  const qorString derived[] = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
+  for (const qorString& column : derived)
+    if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColTblName))) return false;
+  return true;
+}
+
+bool NdaLageMan::prepareTable(const qorString& table) {
+  if (!adapter || !adapter->hasTable(table)) return true;
+  _PrintTrace(qorString(L"  Tabelle: ") + table + L" - wird vorbereitet ..");
+  if (!addDerivedColumns(table)) return false;
+  // Only the columns the table has are read: the others count as empty.
+  const qorString wanted[] = {cColGmlid,  L"unv_unverschluesselt", L"lan_land", L"rbz_regierungsbezirk",
+                              L"krs_kreis", L"gem_gemeinde",         L"lag_lage"};
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  std::vector<int> position(7, -1);
+  int selected = 0;
+  for (int k = 0; k < 7; ++k)
+    if (hasColumn(table, wanted[k])) {
+      select->addColumn(wanted[k]);
+      position[k] = selected++;
+    }
+  qorArray<qorString> gmlIds(0, 256), municipalityKeys(0, 256), freeTexts(0, 256), locationKeys(0, 256);
+  connection->startTransaction();
+  if (!connection->allocStatement()) {
+    connection->rollback();
+    return false;
+  }
+  if (position[0] >= 0 && connection->execute(select->toSql(), true)) {
+    std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
+    for (int k = 0; k < selected; ++k) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, k, 1024));
+    auto value = [&](int k) { return position[k] < 0 ? qorString() : fields[position[k]]->asString().Trim(); };
+    while (connection->fetch()) {
+      const qorString municipality = orZeros(value(2), L"00") + orZeros(value(3), L"0") + orZeros(value(4), L"00") +
+                                     orZeros(value(5), L"000");
+      const qorString freeText = value(1);
+      gmlIds.Add(value(0));
+      municipalityKeys.Add(municipality);
+      freeTexts.Add(freeText);
+      locationKeys.Add(freeText.IsEmpty() ? municipality + orZeros(value(6), L"00000") : qorString());
+    }
+  }
+  connection->freeStatement();
+  connection->commit();
+
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+  qorArray<qorString> updates(0, gmlIds.GetCount() + 1);
+  for (int i = 0; i < gmlIds.GetCount(); ++i) {
+    const qorString lage = !freeTexts[i].IsEmpty() ? freeTexts[i]
+                           : katMan                ? katMan->getText(kStreetCatalogue, locationKeys[i])
+                                                   : qorString();
+    const qorString gem = katMan ? katMan->getText(kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
+    update.reset(dialect, SqlRecordText::Kind::Update, table);
+    update.column(cAuxLage.GetWideText());
+    update.text(lage.GetNarrow());
+    update.column(cAuxLageEnc.GetWideText());
+    update.text(phonetic.getKey(lage).GetNarrow());
+    update.column(cAuxGem.GetWideText());
+    update.text(gem.GetNarrow());
+    update.column(cAuxGemEnc.GetWideText());
+    update.text(phonetic.getKey(gem).GetNarrow());
+    update.whereEquals(cColGmlid.GetWideText(), gmlIds[i].GetNarrow());
+    updates.Add(update.toSql());
+  }
+  return connection->executeInTransaction(table, updates);
+}
+
+DtNdaLageAdr NdaLageMan::getLage(const qorString& table, const qorString& numberColumn, int kind,
+                                 const qorString& gmlId) {
+  DtNdaLageAdr record;
+  if (!connection || !stmtBuilder || !adapter || !adapter->hasTable(table)) return record;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  select->addColumn(cAuxLage);
+  select->addColumn(cAuxGem);
+  if (!numberColumn.IsEmpty()) select->addColumn(numberColumn);
+  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
+  if (!connection->allocStatement()) return record;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField lage(connection, 0, 1024);
+    DatabaseLongVarCharField gem(connection, 1, 1024);
+    std::unique_ptr<DatabaseLongVarCharField> number;
+    if (!numberColumn.IsEmpty()) number = std::make_unique<DatabaseLongVarCharField>(connection, 2, 1024);
+    if (connection->fetch())
+      record = DtNdaLageAdr(gem.asString().Trim(), lage.asString().Trim(),
+                            number ? number->asString().Trim() : qorString(), gmlId, kind);
+  }
+  connection->freeStatement();
+  return record;
+}
+
+DtNdaLageAdr NdaLageMan::getLageOhneHsnr(const qorString& gmlId) { return getLage(kOhneHsnr, qorString(), 0, gmlId); }
+DtNdaLageAdr NdaLageMan::getLageMitHsnr(const qorString& gmlId) { return getLage(kMitHsnr, kHausnummer, 1, gmlId); }
+DtNdaLageAdr NdaLageMan::getLagePseudoHsnr(const qorString& gmlId) {
+  return getLage(kPseudoHsnr, kPseudoNr, 2, gmlId);
+}
+
+DtNdaLageAdrList NdaLageMan::getLageAdr(const qorString& parcelGmlId) {
+  DtNdaLageAdrList found;
+  const qorString id = parcelGmlId.Trim();
+  if (id.IsEmpty() || !connection || !stmtBuilder || !adapter || !adapter->hasTable(kParcels)) return found;
+  const int64_t zeigtSize = arraySize(adapter, kParcels, kZeigtAuf);
+  const int64_t weistSize = arraySize(adapter, kParcels, kWeistAuf);
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(kParcels);
+  select->addColumn(kZeigtAuf);
+  select->addColumn(kWeistAuf);
+  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, id));
+  qorArray<qorString> zeigt, weist;
+  if (!connection->allocStatement()) return found;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharArrayField zeigtField(connection, 0, zeigtSize);
+    DatabaseLongVarCharArrayField weistField(connection, 1, weistSize);
+    while (connection->fetch()) {
+      const qorArray<qorString> z = zeigtField.asStringArray();
+      const qorArray<qorString> w = weistField.asStringArray();
+      for (int i = 0; i < z.GetCount(); ++i) zeigt.Add(z[i]);
+      for (int i = 0; i < w.GetCount(); ++i) weist.Add(w[i]);
+    }
+  }
+  connection->freeStatement();
+  for (int i = 0; i < weist.GetCount(); ++i) {
+    const DtNdaLageAdr record = getLageMitHsnr(weist[i]);
+    if (record.kind != -1) found.Add(record);
+  }
+  for (int i = 0; i < zeigt.GetCount(); ++i) {
+    const DtNdaLageAdr record = getLageOhneHsnr(zeigt[i]);
+    if (record.kind != -1) found.Add(record);
+  }
+  return found;
+}
+
+DtNdaLageAdrList NdaLageMan::getGebaeudeLageAdr(const qorString& buildingGmlId) {
+  DtNdaLageAdrList found;
+  const qorString id = buildingGmlId.Trim();
+  if (id.IsEmpty() || !connection || !stmtBuilder || !adapter || !adapter->hasTable(kBuildings)) return found;
+  const int64_t zeigtSize = arraySize(adapter, kBuildings, kZeigtAuf);
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(kBuildings);
+  select->addColumn(kZeigtAuf);
+  select->addColumn(kHat);
+  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, id));
+  qorArray<qorString> zeigt;
+  qorString hat;
+  if (!connection->allocStatement()) return found;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharArrayField zeigtField(connection, 0, zeigtSize);
+    DatabaseLongVarCharField hatField(connection, 1, 1024);
+    if (connection->fetch()) {
+      zeigt = zeigtField.asStringArray();
+      hat = hatField.asString().Trim();
+    }
+  }
+  connection->freeStatement();
+  for (int i = 0; i < zeigt.GetCount(); ++i) {
+    const DtNdaLageAdr record = getLageMitHsnr(zeigt[i]);
+    if (record.kind != -1) found.Add(record);
+  }
+  if (!hat.IsEmpty()) {
+    const DtNdaLageAdr record = getLagePseudoHsnr(hat);
+    if (record.kind != -1) found.Add(record);
+  }
+  return found;
+}
+
+bool NdaLageMan::matchText(const qorString& value, const qorString& pattern, int mode) {
+  switch (mode) {
+    case 0:
+      return phonetic.getKey(value.Trim()).CompareNoCase(phonetic.getKey(pattern.Trim()).GetWide()) == 0;
+    case 1:
+      return reduced(value) == reduced(pattern);
+    case 2:
+      return matchWildcard(value, pattern, 0, 0);
+    default:
+      return false;
+  }
+}
+
+bool NdaLageMan::matchWildcard(const qorString& value, const qorString& pattern, int valueAt, int patternAt) {
+  if (value.IsEmpty() && pattern.IsEmpty()) return true;
+  if (pattern == L"*") return true;
+  return wildcard(lowered(value), lowered(pattern), static_cast<std::size_t>(std::max(valueAt, 0)),
+                  static_cast<std::size_t>(std::max(patternAt, 0)));
+}
+
+DtNdaLageAdrList NdaLageMan::searchLageAdr(const qorString& gemeinde, int gemeindeMode, const qorString& lage,
+                                           int lageMode, const qorString& nummer, int nummerMode) {
+  DtNdaLageAdrList found;
+  if (gemeinde.IsEmpty() && lage.IsEmpty() && nummer.IsEmpty()) return found;
+  if (!connection || !stmtBuilder) return found;
+  const qorString gemPattern = gemeinde.Trim(), lagePattern = lage.Trim(), numberPattern = nummer.Trim();
+  const int numberMode = nummerMode == 0 ? 1 : nummerMode;
+  qorArray<qorString> tables;
+  if (cfgMan && cfgMan->lageTables.GetCount() > 0)
+    tables = cfgMan->lageTables;
+  else
+    tables.Add(kOhneHsnr).Add(kMitHsnr).Add(kPseudoHsnr);
+  for (int t = 0; t < tables.GetCount(); ++t) {
+    const qorString& table = tables[t];
+    const bool withNumber = table.Trim().CompareNoCase(kMitHsnr.GetWide()) == 0;
+    const int kind = withNumber ? 1 : table.Trim().CompareNoCase(kPseudoHsnr.GetWide()) == 0 ? 2 : 0;
+    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+    select->setFrom(table);
+    select->addColumn(cColGmlid);
+    select->addColumn(cAuxGem);
+    select->addColumn(cAuxGemEnc);
+    select->addColumn(cAuxLage);
+    select->addColumn(cAuxLageEnc);
+    if (withNumber) select->addColumn(kHausnummer);
+    if (!connection->allocStatement()) continue;
+    if (connection->execute(select->toSql(), true)) {
+      DatabaseLongVarCharField gmlId(connection, 0, 1024);
+      DatabaseLongVarCharField gem(connection, 1, 1024);
+      DatabaseLongVarCharField gemEnc(connection, 2, 1024);
+      DatabaseLongVarCharField lageField(connection, 3, 1024);
+      DatabaseLongVarCharField lageEnc(connection, 4, 1024);
+      std::unique_ptr<DatabaseLongVarCharField> number;
+      if (withNumber) number = std::make_unique<DatabaseLongVarCharField>(connection, 5, 1024);
+      while (connection->fetch()) {
+        const qorString gemText = gem.asString().Trim();
+        const qorString lageText = lageField.asString().Trim();
+        const qorString numberText = number ? number->asString().Trim() : qorString();
+        if (!matchText(gemText, gemPattern, gemeindeMode) || !matchText(lageText, lagePattern, lageMode)) continue;
+        if (withNumber && !matchText(numberText, numberPattern, numberMode)) continue;
+        found.Add(DtNdaLageAdr(gemText, lageText, numberText, gmlId.asString().Trim(), kind));
+      }
+    }
+    connection->freeStatement();
+  }
+  return found;
+}
+
+qorArray<qorString> NdaLageMan::getFlurstuecke(const DtNdaLageAdrList& designations) {
+  qorArray<qorString> parcels;
+  if (!connection || !stmtBuilder || !adapter || !adapter->hasTable(kParcels) || designations.GetCount() == 0)
+    return parcels;
+  qorArray<qorString> withoutNumber, withNumber;
+  for (int i = 0; i < designations.GetCount(); ++i) {
+    if (designations[i].kind == 0) withoutNumber.Add(designations[i].gmlId);
+    if (designations[i].kind == 1) withNumber.Add(designations[i].gmlId);
+  }
+  const int64_t zeigtSize = arraySize(adapter, kParcels, kZeigtAuf);
+  const int64_t weistSize = arraySize(adapter, kParcels, kWeistAuf);
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(kParcels);
+  select->addColumn(cColGmlid);
+  select->addColumn(kZeigtAuf);
+  select->addColumn(kWeistAuf);
+  if (!connection->allocStatement()) return parcels;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField gmlId(connection, 0, 1024);
+    DatabaseLongVarCharArrayField zeigtField(connection, 1, zeigtSize);
+    DatabaseLongVarCharArrayField weistField(connection, 2, weistSize);
+    while (connection->fetch()) {
+      const qorString id = gmlId.asString().Trim();
+      bool hit = false;
+      const qorArray<qorString> z = zeigtField.asStringArray();
+      for (int i = 0; i < z.GetCount() && !hit; ++i) hit = contains(withoutNumber, z[i]);
+      const qorArray<qorString> w = weistField.asStringArray();
+      for (int i = 0; i < w.GetCount() && !hit; ++i) hit = contains(withNumber, w[i]);
+      if (hit && !contains(parcels, id)) parcels.Add(id);
+    }
+  }
+  connection->freeStatement();
+  return parcels;
+}
+
+qorArray<qorString> NdaLageMan::getFlurstuecke(const DtNdaLageAdr& designation) {
+  DtNdaLageAdrList list;
+  list.Add(designation);
+  return getFlurstuecke(list);
+}
+
+qorArray<qorString> NdaLageMan::searchFlurstuecke(const qorString& gemeinde, int gemeindeMode, const qorString& lage,
+                                                  int lageMode, const qorString& nummer, int nummerMode) {
+  return getFlurstuecke(searchLageAdr(gemeinde, gemeindeMode, lage, lageMode, nummer, nummerMode));
+}
+
+qorArray<qorString> NdaLageMan::getGebaeude(const DtNdaLageAdrList& designations) {
+  qorArray<qorString> buildings;
+  if (!connection || !stmtBuilder || !adapter || !adapter->hasTable(kBuildings)) return buildings;
+  qorArray<qorString> withNumber, pseudo;
+  std::unique_ptr<SqlSelect> pseudoSelect(stmtBuilder->createSelect());
+  pseudoSelect->setFrom(kPseudoHsnr);
+  pseudoSelect->addColumn(cColGmlid);
+  for (int i = 0; i < designations.GetCount(); ++i) {
+    const DtNdaLageAdr& d = designations[i];
+    if (d.kind != 1) continue;
+    if (withNumber.GetCount() > 0) pseudoSelect->whereOr();
+    withNumber.Add(d.gmlId);
+    pseudoSelect->whereBeginBlock();
+    pseudoSelect->whereEquals(cAuxLage, new DatabaseLongVarCharField(connection, d.lage));
+    pseudoSelect->whereAnd();
+    pseudoSelect->whereEquals(kPseudoNr, new DatabaseLongVarCharField(connection, d.nummer));
+    pseudoSelect->whereEndBlock();
+  }
+  if (withNumber.GetCount() > 0 && adapter->hasTable(kPseudoHsnr) && connection->allocStatement()) {
+    if (connection->execute(pseudoSelect->toSql(), true)) {
+      DatabaseLongVarCharField gmlId(connection, 0, 1024);
+      while (connection->fetch()) pseudo.Add(gmlId.asString().Trim());
+    }
+    connection->freeStatement();
+  }
+  const int64_t zeigtSize = arraySize(adapter, kBuildings, kZeigtAuf);
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(kBuildings);
+  select->addColumn(cColGmlid);
+  select->addColumn(kZeigtAuf);
+  select->addColumn(kHat);
+  if (!connection->allocStatement()) return buildings;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField gmlId(connection, 0, 1024);
+    DatabaseLongVarCharArrayField zeigtField(connection, 1, zeigtSize);
+    DatabaseLongVarCharField hatField(connection, 2, 1024);
+    while (connection->fetch()) {
+      const qorString id = gmlId.asString().Trim();
+      bool hit = false;
+      const qorArray<qorString> z = zeigtField.asStringArray();
+      for (int i = 0; i < z.GetCount() && !hit; ++i) hit = contains(withNumber, z[i]);
+      const qorString hat = hatField.asString().Trim();
+      if (!hit && !hat.IsEmpty()) hit = contains(pseudo, hat);
+      if (hit && !contains(buildings, id)) buildings.Add(id);
+    }
+  }
+  connection->freeStatement();
+  return buildings;
+}
+
+qorArray<qorString> NdaLageMan::getGebaeude(const DtNdaLageAdr& designation) {
+  DtNdaLageAdrList list;
+  list.Add(designation);
+  return getGebaeude(list);
+}
+
+qorArray<qorString> NdaLageMan::searchGebaeude(const qorString& gemeinde, int gemeindeMode, const qorString& lage,
+                                               int lageMode, const qorString& nummer, int nummerMode) {
+  return getGebaeude(searchLageAdr(gemeinde, gemeindeMode, lage, lageMode, nummer, nummerMode));
+}
+
+}  // namespace NAS

@@ -1,0 +1,73 @@
+// The location-designation manager: readable street and municipality texts and
+// their phonetic keys in the three designation tables, the designations of a
+// parcel or building, and the search of designations and of the parcels and
+// buildings that reference them.
+#pragma once
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+#include "nas/adapter/ColognePhonetic.h"
+#include "nas/adapter/DtNdaRecords.h"
+
+namespace NAS {
+
+class ConnectionIF;
+class NasDbAdapt;
+class NdaCfgMan;
+class NdaKatMan;
+class SqlStmntBuilder;
+
+using DtNdaLageAdrList = qorArray<DtNdaLageAdr, qorArrayObjectCopy<DtNdaLageAdr>>;
+
+class NdaLageMan {
+ public:
+  explicit NdaLageMan(NasDbAdapt* adapter) : adapter(adapter) {}
+  NdaLageMan(const NdaLageMan&) = delete;
+  NdaLageMan& operator=(const NdaLageMan&) = delete;
+
+  void setConnection(ConnectionIF* newConnection);
+  bool init();
+  bool prepare();
+  bool prepareOhneHsnr();
+  bool prepareMitHsnr();
+  bool preparePseudoHsnr();
+  // Fills "_lage", "_lage_enc", "_gem" and "_gem_enc" of every row; columns the
+  // table does not have (the pseudo-number table has no free text) read as empty.
+  bool prepareTable(const qorString& table);
+  bool addDerivedColumns(const qorString& table);
+
+  DtNdaLageAdr getLageOhneHsnr(const qorString& gmlId);
+  DtNdaLageAdr getLageMitHsnr(const qorString& gmlId);
+  DtNdaLageAdr getLagePseudoHsnr(const qorString& gmlId);
+  // The designations of a parcel, those with house number first.
+  DtNdaLageAdrList getLageAdr(const qorString& parcelGmlId);
+  DtNdaLageAdrList getGebaeudeLageAdr(const qorString& buildingGmlId);
+
+  // Modes: 0 phonetic, 1 normalised, 2 wildcard ("*", "?", "\" escapes).
+  bool matchText(const qorString& value, const qorString& pattern, int mode);
+  bool matchWildcard(const qorString& value, const qorString& pattern, int valueAt, int patternAt);
+  DtNdaLageAdrList searchLageAdr(const qorString& gemeinde, int gemeindeMode, const qorString& lage, int lageMode,
+                                 const qorString& nummer, int nummerMode);
+  qorArray<qorString> getFlurstuecke(const DtNdaLageAdrList& designations);
+  qorArray<qorString> getFlurstuecke(const DtNdaLageAdr& designation);
+  qorArray<qorString> searchFlurstuecke(const qorString& gemeinde, int gemeindeMode, const qorString& lage,
+                                        int lageMode, const qorString& nummer, int nummerMode);
+  qorArray<qorString> getGebaeude(const DtNdaLageAdrList& designations);
+  qorArray<qorString> getGebaeude(const DtNdaLageAdr& designation);
+  qorArray<qorString> searchGebaeude(const qorString& gemeinde, int gemeindeMode, const qorString& lage, int lageMode,
+                                     const qorString& nummer, int nummerMode);
+
+  bool ready = false;
+  ColognePhonetic phonetic;
+  NasDbAdapt* adapter = nullptr;
+  NdaKatMan* katMan = nullptr;
+  ConnectionIF* connection = nullptr;
+  NdaCfgMan* cfgMan = nullptr;
+  SqlStmntBuilder* stmtBuilder = nullptr;
+
+ private:
+  DtNdaLageAdr getLage(const qorString& table, const qorString& numberColumn, int kind, const qorString& gmlId);
+  bool hasColumn(const qorString& table, const qorString& column) const;
+};
+
+}  // namespace NAS

@@ -1,0 +1,237 @@
+#include "nas/adapter/NdaLookUpMan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+#include "foundation/NasDbNames.h"
+#include "foundation/qorMemBuf.h"
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaCfgMan.h"
+#include "nas/adapter/NdaCrsMan.h"
+#include "nas/db/Connections.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/SqlRecordText.h"
+#include "nas/db/SqlStatement.h"
+#include "nas/import/sfa/ItemEnv.h"
+
+namespace NAS {
+
+namespace {
+
+const qorString kGeomColumn = L"geom";
+const qorString kCrsColumn = L"crs";
+const wchar_t* const kBookkeeping[] = {L"_nda_lookup", L"_version", L"_crs", L"_dict_attr", L"_nas_info"};
+const wchar_t* const kExtents[] = {L"_east_min", L"_east_max", L"_north_min", L"_north_max"};
+
+// A bound beyond the 32-bit columns cannot be stored; only an empty or invalid
+// geometry gives one.
+bool storable(const ItemEnv& envelope) {
+  const double limit = 2147483647.0;
+  return envelope.minX <= envelope.maxX && envelope.minY <= envelope.maxY && std::fabs(envelope.minX) < limit &&
+         std::fabs(envelope.maxX) < limit && std::fabs(envelope.minY) < limit && std::fabs(envelope.maxY) < limit;
+}
+
+// The rows of one table that name a system: their number and joint envelope.
+struct CrsTally {
+  int count = 0;
+  ItemEnv envelope;
+};
+
+}  // namespace
+
+void NdaLookUpMan::setConnection(ConnectionIF* newConnection) {
+  connection = newConnection;
+  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
+}
+
+bool NdaLookUpMan::init() {
+  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  return connection != nullptr;
+}
+
+bool NdaLookUpMan::isBookkeeping(const qorString& table) const {
+  const qorString lower = table.ToLowerCopy();
+  if (cfgMan && cfgMan->bookkeepingTables.GetCount() > 0) {
+    for (int i = 0; i < cfgMan->bookkeepingTables.GetCount(); ++i)
+      if (lower == cfgMan->bookkeepingTables[i]) return true;
+    return false;
+  }
+  for (const wchar_t* name : kBookkeeping)
+    if (lower == name) return true;
+  return false;
+}
+
+bool NdaLookUpMan::prepare(bool rebuildLookup, bool buildExtents) {
+  if (!connection) return false;
+  _PrintTrace(qorString(L"Lookup-Manager wird vorbereitet .."));
+  _PrintTrace(qorString(L"  Lookup-Tabelle wird bereinigt .."));
+  connection->startTransaction();
+  if (!stmtBuilder || !dropLookupTable(rebuildLookup) || !createLookupTable(rebuildLookup)) {
+    connection->rollback();
+    return false;
+  }
+  connection->commit();
+  if (!updateLookup(rebuildLookup)) return false;
+  return buildMinMax(buildExtents);
+}
+
+bool NdaLookUpMan::dropLookupTable(bool enabled) {
+  if (!enabled) return true;
+  if (!connection || !stmtBuilder) return false;
+  std::unique_ptr<SqlDropTable> drop(stmtBuilder->createDropTable());
+  drop->setTable(cSysTblNdaLookup);
+  return connection->executeDirect(drop->toSql(), true);
+}
+
+bool NdaLookUpMan::createLookupTable(bool enabled) {
+  if (!enabled) return true;
+  if (!connection || !stmtBuilder) return false;
+  std::unique_ptr<SqlCreateTable> create(stmtBuilder->createCreateTable());
+  create->setTable(cSysTblNdaLookup);
+  create->addColumn(cColGmlid, NdaCfgMan::columnType(cColGmlid), true);
+  create->addColumn(cSysColTblName, NdaCfgMan::columnType(cSysColTblName), false);
+  return connection->executeDirect(create->toSql(), true);
+}
+
+bool NdaLookUpMan::updateLookup(bool enabled) {
+  if (!enabled) return true;
+  if (!connection || !stmtBuilder || !adapter) return false;
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  for (const auto& [key, description] : adapter->getTableMap()) {
+    const qorString table = description.tblName;
+    if (table.IsEmpty() || isBookkeeping(table)) continue;
+    _PrintTrace(qorString(L"  Lookup: ") + table + L" - aktualsiere ..");
+    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+    select->setFrom(table);
+    select->addColumn(cColGmlid);
+    qorArray<qorString> inserts(0, 1024);
+    connection->startTransaction();
+    if (!connection->allocStatement()) {
+      connection->rollback();
+      return false;
+    }
+    if (connection->execute(select->toSql(), true)) {
+      DatabaseLongVarCharField gmlId(connection, 0, 1024);
+      SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
+      while (connection->fetch()) {
+        const qorString id = gmlId.asString();
+        if (id.IsEmpty()) continue;
+        insert.reset(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
+        insert.column(cColGmlid.GetWideText());
+        insert.text(id.GetNarrow());
+        insert.column(cSysColTblName.GetWideText());
+        insert.text(table.GetNarrow());
+        inserts.Add(insert.toSql());
+      }
+    }
+    connection->freeStatement();
+    connection->commit();
+    if (!connection->executeInTransaction(table, inserts)) return false;
+  }
+  return true;
+}
+
+qorString NdaLookUpMan::lookup(const qorString& gmlId) {
+  qorString result;
+  if (!connection || !stmtBuilder) return result;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(cSysTblNdaLookup);
+  select->addColumn(cSysColTblName);
+  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
+  if (!connection->allocStatement()) return result;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField table(connection, 0, 1024);
+    if (connection->fetch()) result = table.asString().Trim();
+  }
+  connection->freeStatement();
+  return result;
+}
+
+bool NdaLookUpMan::renewExtentColumns(const qorString& table) {
+  for (const wchar_t* column : kExtents)
+    if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColDb))) return false;
+  return true;
+}
+
+bool NdaLookUpMan::buildMinMax(bool enabled) {
+  if (!enabled) return true;
+  if (!connection || !stmtBuilder || !adapter || !connection->getMetaData()) return false;
+  NdaCrsMan* crsMan = adapter->getCrsMan();
+  if (crsMan) crsMan->resetCounts();
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  for (const auto& [key, description] : adapter->getTableMap()) {
+    if (!description.hasGeom) continue;
+    const qorString table = description.tblName;
+    _PrintTrace(qorString(L"  Min/Max: ") + table + L" - wird gesetzt ..");
+    if (!renewExtentColumns(table)) return false;
+    const int32_t geomSize = adapter->getGeomSize(table);
+    // No row of the table has a geometry: all extents stay NULL.
+    if (geomSize <= 0) continue;
+    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+    select->setFrom(table);
+    select->addColumn(cColGmlid);
+    select->addColumn(kGeomColumn);
+    select->addColumn(kCrsColumn);
+    qorArray<qorString> updates(0, 1024);
+    std::map<qorString, CrsTally> tallies;
+    connection->startTransaction();
+    if (!connection->allocStatement()) {
+      connection->rollback();
+      return false;
+    }
+    if (connection->execute(select->toSql(), true)) {
+      DatabaseLongVarCharField gmlIdField(connection, 0, 1024);
+      DatabaseBinaryField geomField(connection, 1, geomSize);
+      DatabaseLongVarCharField crsField(connection, 2, 1024);
+      SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+      while (connection->fetch()) {
+        const qorString gmlId = gmlIdField.asString().Trim();
+        const qorString crs = crsField.asString().Trim();
+        const qorMemBuf* bytes = geomField.asBinary();
+        const SQLLEN length = geomField.isNull() || !bytes ? 0 : std::min<SQLLEN>(geomField.indicator, bytes->GetSize());
+        if (gmlId.IsEmpty() || crs.IsEmpty() || length <= 0) continue;
+        _RunGuardedIn(L"NAS::NdaLookUpMan::buildMinMax", gmlId, [&] {
+          const ItemEnv envelope(qorMemBuf(bytes, static_cast<std::size_t>(length)));
+          if (!storable(envelope)) return;
+          update.reset(dialect, SqlRecordText::Kind::Update, table);
+          update.column(kExtents[0]);
+          update.integer(static_cast<int>(std::floor(envelope.minX)));
+          update.column(kExtents[1]);
+          update.integer(static_cast<int>(std::ceil(envelope.maxX)));
+          update.column(kExtents[2]);
+          update.integer(static_cast<int>(std::floor(envelope.minY)));
+          update.column(kExtents[3]);
+          update.integer(static_cast<int>(std::ceil(envelope.maxY)));
+          update.whereEquals(cColGmlid.GetWideText(), gmlId.GetNarrow());
+          updates.Add(update.toSql());
+          CrsTally& tally = tallies[crs];
+          ++tally.count;
+          tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
+          tally.envelope.maxX = std::max(tally.envelope.maxX, envelope.maxX);
+          tally.envelope.minY = std::min(tally.envelope.minY, envelope.minY);
+          tally.envelope.maxY = std::max(tally.envelope.maxY, envelope.maxY);
+        });
+      }
+    }
+    connection->freeStatement();
+    connection->commit();
+    // Handed over once per system and table: the manager's record adds the
+    // count and widens its extent as it would row by row.
+    for (const auto& [crs, tally] : tallies) {
+      if (!crsMan) break;
+      DtNdaCrsDef def = crsMan->getCrsDef(crs);
+      def.name = crs;
+      def.envelope = tally.envelope;
+      def.cnt += tally.count;
+      crsMan->addCrsDef(crs, def);
+    }
+    if (!connection->executeInTransaction(table, updates)) return false;
+  }
+  return true;
+}
+
+}  // namespace NAS

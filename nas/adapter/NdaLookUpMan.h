@@ -1,0 +1,45 @@
+// The lookup manager: "_nda_lookup", the table that names for every gml id the
+// table holding the object, and the four integer extent columns of the
+// geometry tables, with the object counts and extents of the CRS manager.
+#pragma once
+
+#include "foundation/qorString.h"
+
+namespace NAS {
+
+class ConnectionIF;
+class NasDbAdapt;
+class NdaCfgMan;
+class SqlStmntBuilder;
+
+class NdaLookUpMan {
+ public:
+  explicit NdaLookUpMan(NasDbAdapt* adapter) : adapter(adapter) {}
+  NdaLookUpMan(const NdaLookUpMan&) = delete;
+  NdaLookUpMan& operator=(const NdaLookUpMan&) = delete;
+
+  void setConnection(ConnectionIF* newConnection);
+  bool init();
+  bool prepare(bool rebuildLookup, bool buildExtents);
+  // The table holding the object; empty when the id is not indexed.
+  qorString lookup(const qorString& gmlId);
+  bool dropLookupTable(bool enabled);
+  bool createLookupTable(bool enabled);
+  bool updateLookup(bool enabled);
+  // Rows without gml id, "crs" or a valid geometry keep NULL extents and are
+  // not counted for any CRS.
+  bool buildMinMax(bool enabled);
+
+  NasDbAdapt* adapter = nullptr;
+  NdaCfgMan* cfgMan = nullptr;
+  ConnectionIF* connection = nullptr;
+  SqlStmntBuilder* stmtBuilder = nullptr;
+
+ private:
+  bool isBookkeeping(const qorString& table) const;
+  // Drops the extent columns the table has and adds them again, empty; false at
+  // the first change that fails.
+  bool renewExtentColumns(const qorString& table);
+};
+
+}  // namespace NAS
