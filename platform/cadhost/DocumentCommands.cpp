@@ -152,7 +152,7 @@ void addDocumentCommands(ScriptRunner& runner) {
     ScriptedInput::instance().prepend(answers);
     const acad::ErrorStatus status = acad::acedRegCmds()->runCommand(acad::fromUtf8(args[0]).c_str());
     if (status == acad::eKeyNotFound) {
-      runner.error("unknown command " + args[0]);
+      runner.unknownCommand(args[0]);
       return false;
     }
     return status == acad::eOk || failed(runner, args[0], status);

@@ -18,12 +18,15 @@
 #include <fstream>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostRegistry.h"
 #include "platform/acad/ResBuf.h"
+#include "platform/cadhost/Boxes.h"
 #include "platform/cadhost/CivilCommands.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/InputCommands.h"
@@ -96,6 +99,8 @@ int main(int argc, char** argv) {
   cadhost::addInputCommands(runner);
   cadhost::addMenuCommands(runner);
   cadhost::addCivilCommands(runner);
+  cadhost::addBoxes(runner);
+  runner.setTerminal(argc == 1 && isatty(0));
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);

@@ -90,8 +90,18 @@ ScriptRunner::ScriptRunner() {
     runner.expectFrom_ = start + at + text.size();
     return true;
   });
+  // strict on|off: a failing line ends the run (for test scripts), or the
+  // run goes on to the script's end.
+  addDirective("strict", [](ScriptRunner& runner, const Arguments& args) {
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) {
+      runner.error("usage: strict on|off");
+      return false;
+    }
+    runner.strict_ = args[1] == "on";
+    return true;
+  });
   fallback_ = [](ScriptRunner& runner, const Arguments& args) {
-    runner.error("unknown command " + args[0]);
+    runner.unknownCommand(args[0]);
     return false;
   };
 }
@@ -139,6 +149,8 @@ bool ScriptRunner::runLine(const std::string& line) {
     return false;
   }
   if (args.empty()) return true;
+  // The line was typed and ended by Enter: what it prints starts a new line.
+  acad::CommandLine::instance().endLine();
   // Nothing thrown ends the host: it fails the line.
   try {
     auto it = directives_.find(args[0]);
@@ -166,11 +178,18 @@ void ScriptRunner::error(const std::string& message) {
   std::cerr << "cadhost: " << sourceName_ << ':' << lineNumber_ << ": " << shortened(message) << std::endl;
 }
 
+void ScriptRunner::unknownCommand(const std::string& name) {
+  acad::CommandLine::instance().print(L"\nUnbekannter Befehl \"" + acad::fromUtf8(shortened(name)) +
+                                      L"\". Dr\u00fccken Sie F1 f\u00fcr Hilfe.");
+  error("unknown command " + name);
+}
+
 int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
   sourceName_ = sourceName;
   lineNumber_ = 0;
   std::string line;
   std::streambuf& in = *input.rdbuf();
+  bool failed = false;
   for (;;) {
     line.clear();
     int c = 0;
@@ -182,13 +201,16 @@ int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
       error(std::string("cannot read the script (") + exception.what() + ")");
       return 1;
     }
-    if (c == EOF && line.empty()) return 0;
+    if (c == EOF && line.empty()) return failed ? 1 : 0;
     ++lineNumber_;
     if (line.size() > kMaxLineBytes) {
       error("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
       return 1;
     }
-    if (!runLine(line)) return 1;
+    if (!runLine(line)) {
+      failed = true;
+      if (strict_) return 1;
+    }
   }
 }
 

@@ -28,10 +28,15 @@ class ScriptRunner {
   // What runs after every line that succeeded (the host's queued commands).
   void setAfterLine(std::function<void()> afterLine) { afterLine_ = std::move(afterLine); }
 
-  // Runs the script to its end or its first failing line; answers the exit
-  // code. A line longer than kMaxLineBytes, or a script that cannot be read
-  // on, fails as a line does: a device or a file without line ends must not
-  // take the memory.
+  // Whether the script is typed at a terminal: boxes then wait for the
+  // operator's answer.
+  void setTerminal(bool terminal) { terminal_ = terminal; }
+  bool terminal() const { return terminal_; }
+
+  // Runs the script to its end, or with "strict on" to its first failing
+  // line; answers the exit code, 1 when any line failed. A line longer than
+  // kMaxLineBytes, or a script that cannot be read on, ends the run: a
+  // device or a file without line ends must not take the memory.
   static constexpr size_t kMaxLineBytes = size_t{1} << 20;
   int run(std::istream& input, const std::string& sourceName);
   bool runLine(const std::string& line);
@@ -39,6 +44,9 @@ class ScriptRunner {
   // Reports a failure of the current line on standard error, cut after
   // kMaxEchoedCharacters characters: it may repeat a line of any length.
   void error(const std::string& message);
+  // The host's answer to a word that names no command, on the command line,
+  // and the failure of the line.
+  void unknownCommand(const std::string& name);
 
   // The line's arguments; false when a quote is left open.
   static bool split(const std::string& line, Arguments& args);
@@ -57,6 +65,8 @@ class ScriptRunner {
   std::function<void()> afterLine_;
   std::string sourceName_;
   int lineNumber_ = 0;
+  bool strict_ = false;
+  bool terminal_ = false;
   size_t expectFrom_ = 0;  // transcript position already matched by "expect" (CommandLine::transcriptStart)
 };
 

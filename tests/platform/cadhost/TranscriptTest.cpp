@@ -1,0 +1,64 @@
+// What an operator reads on cadhost's command line: boxes with their title,
+// text, buttons and answer, the progress meter, messages on lines of their
+// own, and runs that go on past a failing line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::string script;
+  int exitCode;
+  std::string output;  // standard output, line by line as the operator reads it
+};
+
+TEST(CadhostTranscript, ScriptsReadAsTheCommandLineShowsThem) {
+  const qortest::TempFolder folder;
+  const std::string start = std::string("new\nload ") + HOST_CALLS_MODULE_PATH + "\n";
+  const std::string opening = "\nh: init\nh: load drawing Drawing1.dwg";
+  const std::string closing = "\nh: unload drawing Drawing1.dwg\nh: unload\n";
+  const Case cases[] = {
+      {"a box with a queued answer", start + "answer yes\nHBOXES\n", 0,
+       opening +
+           "\n[Daten im Local CRS] Soll wirklich gespeichert werden? (Ja/Nein) Ja"
+           "\n[cadhost] Build: 1 (OK) OK (keine Antwort vorgegeben)"
+           "\nh: box yes afx ok" + closing},
+      {"a box without an answer takes the one it is closed with", start + "HBOXES\n", 0,
+       opening +
+           "\n[Daten im Local CRS] Soll wirklich gespeichert werden? (Ja/Nein) Nein (keine Antwort vorgegeben)"
+           "\n[cadhost] Build: 1 (OK) OK (keine Antwort vorgegeben)"
+           "\nh: box no afx ok" + closing},
+      {"a meter of 1000 steps prints a line per tenth", start + "HMETER 1000\n", 0,
+       opening +
+           "\nSteps: 1000"
+           "\nImport 0 %\nImport 10 %\nImport 20 %\nImport 30 %\nImport 40 %\nImport 50 %"
+           "\nImport 60 %\nImport 70 %\nImport 80 %\nImport 90 %\nImport 100 %"
+           "\nh: meter done" + closing},
+      {"a pane's text when it changes", start + "HPANE Import\nstatus off\nHPANE Export\n", 0,
+       opening + "\nText: Import\nStatus: Import\nh: pane 0 Import again -1 removed yes\nText: Export\nh: pane 0 Export again -1 removed yes" + closing},
+      {"an unknown command, then the run goes on", "xyz\necho weiter\n", 1,
+       "\nUnbekannter Befehl \"xyz\". Dr\xC3\xBC" "cken Sie F1 f\xC3\xBCr Hilfe.\nweiter\n"},
+      {"a failing directive, then the run goes on", "cursor 1\necho weiter\n", 1, "\nweiter\n"},
+      {"a failing command, then the run goes on", std::string("load ") + HOST_CALLS_MODULE_PATH +
+                                                      "\nHLINE\necho weiter\n",
+       1, "\nh: init\nweiter\nh: unload\n"},
+      {"strict on stops at the first failing line", "strict on\nxyz\necho nicht erreicht\n", 1,
+       "\nUnbekannter Befehl \"xyz\". Dr\xC3\xBC" "cken Sie F1 f\xC3\xBCr Hilfe.\n"},
+      {"a name that begins with \"_\" as registered", start + "_HUNDERSCORED\n", 0, opening + "\nh: underscored" + closing},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = qortest::runProgram(
+        "QOR_TREE='" + folder.path() + "' QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+        c.script);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_EQ(result.output, c.output);
+  }
+}
+
+}  // namespace
