@@ -30,10 +30,14 @@ std::vector<Button> buttons(win::UINT type) {
   const Button yes{win::IDYES, L"Ja", {L"ja", L"j", L"yes", L"y"}};
   const Button no{win::IDNO, L"Nein", {L"nein", L"n", L"no"}};
   switch (type & 0xF) {
-    case win::MB_OKCANCEL: return {ok, cancel};
-    case win::MB_YESNOCANCEL: return {yes, no, cancel};
-    case win::MB_YESNO: return {yes, no};
-    default: return {ok};
+    case win::MB_OKCANCEL:
+      return {ok, cancel};
+    case win::MB_YESNOCANCEL:
+      return {yes, no, cancel};
+    case win::MB_YESNO:
+      return {yes, no};
+    default:
+      return {ok};
   }
 }
 
@@ -109,10 +113,10 @@ class Meter {
 
  private:
   void show(int position, bool first) {
-    const int percent = maximum_ > minimum_
-                            ? static_cast<int>((std::clamp(position, minimum_, maximum_) - minimum_) * 100LL /
-                                               (maximum_ - minimum_))
-                            : 100;
+    const int percent =
+        maximum_ > minimum_
+            ? static_cast<int>((std::clamp(position, minimum_, maximum_) - minimum_) * 100LL / (maximum_ - minimum_))
+            : 100;
     last_ = percent;
     const auto now = std::chrono::steady_clock::now();
     if (terminal_) {
@@ -145,10 +149,9 @@ void addBoxes(ScriptRunner& runner) {
     if (statusShown) acad::CommandLine::instance().print(L"\nStatus: " + text);
   });
   // status on|off: the status bar's pane texts are printed when they change.
-  runner.addDirective("status", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("status", "status on|off", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) {
-      runner.error("usage: status on|off");
-      return false;
+      return runner.usage("status");
     }
     statusShown = args[1] == "on";
     return true;

@@ -22,7 +22,13 @@ class ScriptRunner {
 
   ScriptRunner();
 
-  void addDirective(const std::string& name, Handler handler);
+  // The usage is one line ("open <file> [read-only]"): help prints it, and so
+  // does a line with bad arguments.
+  void addDirective(const std::string& name, std::string usage, Handler handler);
+  // Every directive's usage, by name: what help lists and the README documents.
+  std::vector<std::string> usages() const;
+  // Reports the directive's usage as the failure of the line; answers false.
+  bool usage(const std::string& name);
   // What runs a line whose first word is no directive.
   void setFallback(Handler handler) { fallback_ = std::move(handler); }
   // What runs after every line that succeeded (the host's queued commands).
@@ -60,7 +66,11 @@ class ScriptRunner {
   static std::string shortened(const std::string& text);
   static constexpr size_t kMaxEchoedCharacters = 200;
 
-  std::map<std::string, Handler> directives_;
+  struct Directive {
+    std::string usage;
+    Handler handler;
+  };
+  std::map<std::string, Directive> directives_;
   Handler fallback_;
   std::function<void()> afterLine_;
   std::string sourceName_;

@@ -3,6 +3,8 @@
 // own, and runs that go on past a failing line.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "support/RunProgram.h"
@@ -27,38 +29,75 @@ TEST(CadhostTranscript, ScriptsReadAsTheCommandLineShowsThem) {
        opening +
            "\n[Daten im Local CRS] Soll wirklich gespeichert werden? (Ja/Nein) Ja"
            "\n[cadhost] Build: 1 (OK) OK (keine Antwort vorgegeben)"
-           "\nh: box yes afx ok" + closing},
+           "\nh: box yes afx ok" +
+           closing},
       {"a box without an answer takes the one it is closed with", start + "HBOXES\n", 0,
        opening +
            "\n[Daten im Local CRS] Soll wirklich gespeichert werden? (Ja/Nein) Nein (keine Antwort vorgegeben)"
            "\n[cadhost] Build: 1 (OK) OK (keine Antwort vorgegeben)"
-           "\nh: box no afx ok" + closing},
+           "\nh: box no afx ok" +
+           closing},
       {"a meter of 1000 steps prints a line per tenth", start + "HMETER 1000\n", 0,
        opening +
            "\nSteps: 1000"
            "\nImport 0 %\nImport 10 %\nImport 20 %\nImport 30 %\nImport 40 %\nImport 50 %"
            "\nImport 60 %\nImport 70 %\nImport 80 %\nImport 90 %\nImport 100 %"
-           "\nh: meter done" + closing},
+           "\nh: meter done" +
+           closing},
       {"a pane's text when it changes", start + "HPANE Import\nstatus off\nHPANE Export\n", 0,
-       opening + "\nText: Import\nStatus: Import\nh: pane 0 Import again -1 removed yes\nText: Export\nh: pane 0 Export again -1 removed yes" + closing},
+       opening +
+           "\nText: Import\nStatus: Import\nh: pane 0 Import again -1 removed yes\nText: Export\nh: pane 0 Export "
+           "again -1 removed yes" +
+           closing},
       {"an unknown command, then the run goes on", "xyz\necho weiter\n", 1,
-       "\nUnbekannter Befehl \"xyz\". Dr\xC3\xBC" "cken Sie F1 f\xC3\xBCr Hilfe.\nweiter\n"},
+       "\nUnbekannter Befehl \"xyz\". Dr\xC3\xBC"
+       "cken Sie F1 f\xC3\xBCr Hilfe.\nweiter\n"},
       {"a failing directive, then the run goes on", "cursor 1\necho weiter\n", 1, "\nweiter\n"},
-      {"a failing command, then the run goes on", std::string("load ") + HOST_CALLS_MODULE_PATH +
-                                                      "\nHLINE\necho weiter\n",
-       1, "\nh: init\nweiter\nh: unload\n"},
+      {"a failing command, then the run goes on",
+       std::string("load ") + HOST_CALLS_MODULE_PATH + "\nHLINE\necho weiter\n", 1, "\nh: init\nweiter\nh: unload\n"},
       {"strict on stops at the first failing line", "strict on\nxyz\necho nicht erreicht\n", 1,
-       "\nUnbekannter Befehl \"xyz\". Dr\xC3\xBC" "cken Sie F1 f\xC3\xBCr Hilfe.\n"},
-      {"a name that begins with \"_\" as registered", start + "_HUNDERSCORED\n", 0, opening + "\nh: underscored" + closing},
+       "\nUnbekannter Befehl \"xyz\". Dr\xC3\xBC"
+       "cken Sie F1 f\xC3\xBCr Hilfe.\n"},
+      {"a name that begins with \"_\" as registered", start + "_HUNDERSCORED\n", 0,
+       opening + "\nh: underscored" + closing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto result = qortest::runProgram(
-        "QOR_TREE='" + folder.path() + "' QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
-        c.script);
+    const auto result = qortest::runProgram("QOR_TREE='" + folder.path() + "' QOR_REGISTRY_FILE='" +
+                                                folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+                                            c.script);
     EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
     EXPECT_EQ(result.output, c.output);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// help prints the directives' table; the README documents each line of it.
+TEST(CadhostTranscript, HelpAndTheReadmeListEveryDirective) {
+  const qortest::TempFolder folder;
+  const auto result = qortest::runProgram(
+      "QOR_TREE='" + folder.path() + "' QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+      std::string("load ") + HOST_CALLS_MODULE_PATH + "\nhelp\nhelp cursor\nhelp nosuch\n");
+  EXPECT_EQ(result.exitCode, 1) << "help of no directive fails its line";
+  EXPECT_NE(result.errors.find("help: no directive nosuch"), std::string::npos) << result.errors;
+  const std::string& output = result.output;
+  const size_t from = output.find("\nDirektiven:\n");
+  ASSERT_NE(from, std::string::npos) << output;
+  std::ifstream readmeFile(std::string(QOR_SOURCE_DIR) + "/platform/cadhost/README.md");
+  const std::string readme((std::istreambuf_iterator<char>(readmeFile)), std::istreambuf_iterator<char>());
+  size_t directives = 0;
+  for (size_t at = from + 13; output.compare(at, 2, "  ") == 0; ++directives) {
+    const size_t end = output.find('\n', at);
+    const std::string usage = output.substr(at + 2, end - at - 2);
+    EXPECT_NE(readme.find("- `" + usage + "`"), std::string::npos) << "not in the README: " << usage;
+    at = end + 1;
+  }
+  EXPECT_GE(directives, 30u);
+  EXPECT_NE(output.find("\nBefehle HOSTCALLS: HPANE HPROGRESS"), std::string::npos) << output;
+  EXPECT_NE(output.find("\ncursor <x> <y> [<z>]\n"), std::string::npos) << output;
 }
 
 }  // namespace
