@@ -3,9 +3,11 @@
 // own, and runs that go on past a failing line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
@@ -98,6 +100,71 @@ TEST(CadhostTranscript, HelpAndTheReadmeListEveryDirective) {
   EXPECT_GE(directives, 30u);
   EXPECT_NE(output.find("\nBefehle HOSTCALLS: HPANE HPROGRESS"), std::string::npos) << output;
   EXPECT_NE(output.find("\ncursor <x> <y> [<z>]\n"), std::string::npos) << output;
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream file(path);
+  return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+// A build laid out in the folder: cadhost in bin/, the build's tree as tree/.
+std::string layOutBuild(const std::string& folder) {
+  std::filesystem::create_directories(folder + "/bin");
+  std::filesystem::copy_file(CADHOST_PATH, folder + "/bin/cadhost");
+  std::filesystem::permissions(folder + "/bin/cadhost", std::filesystem::perms::owner_all);
+  std::filesystem::create_directory_symlink(
+      std::filesystem::path(KERNEL_PATH).parent_path().parent_path().parent_path(), folder + "/tree");
+  return folder + "/bin/cadhost";
+}
+
+// Without QOR_REGISTRY_FILE each tree has its own store beside it, naming that
+// tree, also after the tree moved; none is written in the home folder.
+TEST(CadhostRegistry, EachTreeStartsTheKernelWithItsOwnStore) {
+  const qortest::TempFolder folder;
+  const std::string home = folder.file("home");
+  std::filesystem::create_directory(home);
+  const std::string start = std::string("new\nload ${QOR_TREE}/C3D/qorApp/qor_64.arx\nqorStart\n") +
+                            "expect Brennik f\xC3\xBCr Civil 3D gestartet\n";
+  const auto run = [&](const std::string& program) {
+    return qortest::runProgram("env -u QOR_REGISTRY_FILE -u QOR_TREE HOME='" + home + "' '" + program + "'",
+                               "strict on\n" + start);
+  };
+  const std::string first = layOutBuild(folder.file("one")), second = layOutBuild(folder.file("two"));
+  for (const auto& [program, tree] : {std::pair{first, folder.file("one/tree")}, {second, folder.file("two/tree")}}) {
+    SCOPED_TRACE(tree);
+    const auto result = run(program);
+    EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+    EXPECT_EQ(result.errors, "");
+    const std::string store = fileText(tree + ".host/registry.txt");
+    EXPECT_NE(store.find(tree), std::string::npos) << store;
+  }
+  std::filesystem::rename(folder.file("one"), folder.file("moved"));
+  const auto moved = run(folder.file("moved/bin/cadhost"));
+  EXPECT_EQ(moved.exitCode, 0) << moved.errors << moved.output;
+  EXPECT_EQ(moved.errors, "") << "the moved tree's store follows it";
+  EXPECT_TRUE(std::filesystem::is_empty(home)) << "nothing in the home folder";
+}
+
+// A store named by QOR_REGISTRY_FILE that another tree wrote: the operator is
+// told the store's path and the setting, and the kernel is not found.
+TEST(CadhostRegistry, AStoreOfAnotherTreeIsNamed) {
+  const qortest::TempFolder folder;
+  const std::string store = folder.file("registry.txt");
+  std::filesystem::create_directory(folder.file("elsewhere"));
+  const auto command = [&](const std::string& tree) {
+    return "QOR_TREE='" + tree + "' QOR_REGISTRY_FILE='" + store + "' '" + CADHOST_PATH + "'";
+  };
+  ASSERT_EQ(qortest::runProgram(command(folder.file("elsewhere")), "echo\n").exitCode, 0);
+  const std::string tree = std::filesystem::path(KERNEL_PATH).parent_path().parent_path().parent_path().string();
+  const auto result = qortest::runProgram(command(tree), "new\nload ${QOR_TREE}/C3D/qorApp/qor_64.arx\nqorStart\n");
+  EXPECT_EQ(result.errors, "cadhost: the registry store " + store + " (QOR_REGISTRY_FILE) names " +
+                               folder.file("elsewhere") + " as the host's folder (\"AcadLocation\"), not the tree " +
+                               tree + " (QOR_TREE); the kernel is looked for there\n");
+  EXPECT_NE(result.output.find("qorApp_64 not loaded!"), std::string::npos) << result.output;
 }
 
 }  // namespace
