@@ -54,7 +54,7 @@ std::wstring lower(std::wstring text) {
 
 // "[caption] text (buttons) " and the answer: the queued one, the one the
 // operator types at a terminal, or the box's own when it is closed.
-int show(const ScriptRunner& runner, const win::MessageBoxView& box) {
+int show(ScriptRunner& runner, const win::MessageBoxView& box) {
   acad::CommandLine& commandLine = acad::CommandLine::instance();
   const std::vector<Button> shown = buttons(box.type);
   std::wstring names;
@@ -65,6 +65,7 @@ int show(const ScriptRunner& runner, const win::MessageBoxView& box) {
     commandLine.print(nameOf(shown, answer));
   } else if (runner.terminal()) {
     for (std::string line; std::getline(std::cin, line);) {
+      runner.typed();
       const std::wstring typed = lower(acad::fromUtf8(line));
       const Button* chosen = nullptr;
       for (const Button& button : shown)

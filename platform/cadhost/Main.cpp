@@ -140,18 +140,18 @@ int main(int argc, char** argv) {
   warnOfOtherLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
   setDefaultInstallation(win::WideFromUtf8(std::getenv("QOR_TREE")) + L"/C3D");
   setLocalRoot();
-  acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
+  cadhost::ScriptRunner runner;
+  runner.setTerminal(argc == 1 && isatty(0));
+  acad::CommandLine::instance().setSink([&runner](std::wstring_view text) { runner.write(text); });
 
   // The host keeps partial menu groups from one run to the next.
   com::HostApplication::instance().restoreMenuGroups();
 
-  cadhost::ScriptRunner runner;
   cadhost::addDocumentCommands(runner);
   cadhost::addInputCommands(runner);
   cadhost::addMenuCommands(runner);
   cadhost::addCivilCommands(runner);
   cadhost::addBoxes(runner);
-  runner.setTerminal(argc == 1 && isatty(0));
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);

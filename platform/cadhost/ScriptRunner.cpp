@@ -210,7 +210,16 @@ std::string ScriptRunner::shortened(const std::string& text) {
   return text;
 }
 
+void ScriptRunner::write(std::wstring_view text) {
+  if (terminal_ && atLineStart_ && !text.empty() && text.front() == L'\n') text.remove_prefix(1);
+  if (text.empty()) return;
+  std::cout << acad::toUtf8(text) << std::flush;
+  atLineStart_ = text.back() == L'\n';
+}
+
 void ScriptRunner::error(const std::string& message) {
+  if (terminal_ && !atLineStart_) std::cout << '\n';
+  atLineStart_ = true;
   std::cout.flush();
   std::cerr << "cadhost: " << sourceName_ << ':' << lineNumber_ << ": " << shortened(message) << std::endl;
 }
@@ -230,6 +239,8 @@ int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
   for (;;) {
     line.clear();
     int c = 0;
+    // At a terminal the host's prompt asks for the next command.
+    if (terminal_) write(L"\nBefehl: ");
     try {
       while ((c = in.sbumpc()) != EOF && c != '\n' && line.size() <= kMaxLineBytes)
         line.push_back(static_cast<char>(c));
@@ -240,6 +251,7 @@ int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
     }
     if (c == EOF && line.empty()) return failed ? 1 : 0;
     ++lineNumber_;
+    if (terminal_) typed();
     if (line.size() > kMaxLineBytes) {
       error("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
       return 1;

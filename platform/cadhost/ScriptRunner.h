@@ -10,6 +10,7 @@
 #include <istream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cadhost {
@@ -38,6 +39,11 @@ class ScriptRunner {
   // operator's answer.
   void setTerminal(bool terminal) { terminal_ = terminal; }
   bool terminal() const { return terminal_; }
+  // The command line's text on standard output. At a terminal a typed line's
+  // echo ended the line already: a line break that follows it is not doubled.
+  void write(std::wstring_view text);
+  // A line the operator typed at the terminal, its Enter echoed.
+  void typed() { atLineStart_ = true; }
 
   // Runs the script to its end, or with "strict on" to its first failing
   // line; answers the exit code, 1 when any line failed. A line longer than
@@ -77,6 +83,7 @@ class ScriptRunner {
   int lineNumber_ = 0;
   bool strict_ = false;
   bool terminal_ = false;
+  bool atLineStart_ = true;  // on the terminal
   size_t expectFrom_ = 0;  // transcript position already matched by "expect" (CommandLine::transcriptStart)
 };
 
