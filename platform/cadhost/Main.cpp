@@ -36,6 +36,7 @@
 #include "platform/com/HostApplication.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Sound.h"
 
 namespace {
 
@@ -173,5 +174,8 @@ int main(int argc, char** argv) {
   acad::AcApDocManager::instance().closeAll();
   acad::DynamicLinker::instance().unloadAll();
   std::cout << std::endl;
+  // What prints after main (static destructors) finds no runner any more.
+  acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
+  win::Recorder::setMessageBoxDisplay(nullptr);
   return result;
 }
