@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/StatusBar.h"
 #include "platform/cadhost/ScriptRunner.h"
@@ -144,6 +145,12 @@ class Meter {
 
 void addBoxes(ScriptRunner& runner) {
   win::Recorder::setMessageBoxDisplay([&runner](const win::MessageBoxView& box) { return show(runner, box); });
+  // The host's alert box has its title and one button.
+  acad::AlertBox::setDisplay([](const std::wstring& text) {
+    acad::CommandLine& commandLine = acad::CommandLine::instance();
+    commandLine.print(L"\n[Meldung] " + text + L" (OK)");
+    commandLine.endLine();
+  });
   acad::ProgressMeter::setDisplay(Meter());
   static bool statusShown = true;
   acad::AcPane::setTextDisplay([](const std::wstring& text) {

@@ -386,7 +386,9 @@ TEST_F(LocalCrsDialog, TheCommandsOnTheOperatorsRoad) {
                              "expect \"dialog edit 1001: '250,0000' enabled visible\"\n"
                              "expect \"DHDN / 3-degree Gauss-Kruger zone 3 -> Local CRS (lokal)\"\n"
                              "expect \"[Transformation ins Local CRS] OK\"\n"
-                             "qorConvertToLCRS\nalerts\n"
+                             "qorConvertToLCRS\n"
+                             "expect \"[Meldung] qor: aktuelles Koordinatensystem ist schon Local CRS! (OK)\"\n"
+                             "alerts\n"
                              "expect \"alert: qor: aktuelles Koordinatensystem ist schon Local CRS!\"\n"
                              // The kernel asks before a drawing in its local system is saved.
                              "answer yes\nsave " +
