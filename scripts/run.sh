@@ -6,7 +6,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/bootstrap.sh
-# The host's registry of this tree: the host's folder it records ("AcadLocation")
-# is this build's installation tree, not that of another checkout.
-export QOR_REGISTRY_FILE="${QOR_REGISTRY_FILE:-$PWD/build/registry.txt}"
+# cadhost keeps the host's registry of this tree beside it (build/tree.host/),
+# unless QOR_REGISTRY_FILE names another store.
 build/bin/cadhost install/scripts/start.scr

@@ -9,6 +9,7 @@ namespace {
 struct State {
   std::vector<std::wstring> shown;
   std::deque<int> answers;
+  std::function<void(const std::wstring&)> display;
 };
 
 State& state() {
@@ -20,6 +21,7 @@ State& state() {
 
 int acedAlert(const wchar_t* text) {
   state().shown.emplace_back(text ? text : L"");
+  if (state().display) state().display(state().shown.back());
   if (state().answers.empty()) return RTNORM;
   const int answer = state().answers.front();
   state().answers.pop_front();
@@ -34,5 +36,7 @@ void AlertBox::clear() {
 }
 
 void AlertBox::answer(int result) { state().answers.push_back(result); }
+
+void AlertBox::setDisplay(std::function<void(const std::wstring&)> display) { state().display = std::move(display); }
 
 }  // namespace acad

@@ -1,6 +1,7 @@
 // The host's alert box: recorded, never shown; its answer is scripted.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ class AlertBox {
   static void clear();
   // Queued, used in order by the next alerts.
   static void answer(int result);
+  // Shows each alert as it comes (cadhost: on the command line).
+  static void setDisplay(std::function<void(const std::wstring&)> display);
 };
 
 }  // namespace acad

@@ -1,5 +1,7 @@
 #include "platform/acad/CommandLine.h"
 
+#include <utility>
+
 #include "platform/win/CodePage.h"
 #include "platform/win/Journal.h"
 
@@ -11,6 +13,12 @@ CommandLine& CommandLine::instance() {
 }
 
 void CommandLine::print(std::wstring_view text) {
+  std::wstring onNewLine;
+  if (!text.empty() && std::exchange(lineEnded_, false) && text.front() != L'\n') {
+    onNewLine = L"\n";
+    onNewLine += text;
+    text = onNewLine;
+  }
   win::Journal::note(L"print " + std::wstring(text));
   transcript_.append(text);
   // Cut back to the window once it holds twice as much: each character

@@ -16,6 +16,9 @@ class CommandLine {
   void print(std::wstring_view text);
   // The host's own messages (file names, the system's error texts) are UTF-8.
   void printUtf8(std::string_view text);
+  // The operator's Enter: a typed answer or command ends its line, so the
+  // next text starts a new one even when it brings no line break itself.
+  void endLine() { lineEnded_ = true; }
 
   // Where printed text goes besides the transcript (cadhost: standard output).
   void setSink(Sink sink) { sink_ = std::move(sink); }
@@ -30,6 +33,7 @@ class CommandLine {
   void clearTranscript() {
     transcript_.clear();
     transcriptStart_ = 0;
+    lineEnded_ = false;
   }
 
  private:
@@ -37,6 +41,7 @@ class CommandLine {
   std::wstring transcript_;
   size_t transcriptStart_ = 0;
   Sink sink_;
+  bool lineEnded_ = false;
 };
 
 // UTF-8 form of a wide text, for the terminal.

@@ -119,14 +119,18 @@ const std::wstring& AcEdCommandStack::activeCommand() const {
 
 ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
   if (!name) return eKeyNotFound;
-  // "_" asks for the global name, "." for the built-in one; both may lead.
-  std::wstring wanted = name;
-  bool globalOnly = false;
-  while (!wanted.empty() && (wanted.front() == L'_' || wanted.front() == L'.')) {
-    globalOnly |= wanted.front() == L'_';
-    wanted.erase(0, 1);
+  // A name registered with a leading "_" is found as written; otherwise "_"
+  // asks for the global name, "." for the built-in one; both may lead.
+  const AcEdCommand* found = lookupCmd(name);
+  if (!found) {
+    std::wstring wanted = name;
+    bool globalOnly = false;
+    while (!wanted.empty() && (wanted.front() == L'_' || wanted.front() == L'.')) {
+      globalOnly |= wanted.front() == L'_';
+      wanted.erase(0, 1);
+    }
+    found = globalOnly ? lookupGlobalCmd(wanted.c_str()) : lookupCmd(wanted.c_str());
   }
-  const AcEdCommand* found = globalOnly ? lookupGlobalCmd(wanted.c_str()) : lookupCmd(wanted.c_str());
   if (!found) return eKeyNotFound;
   AcApDocManager& manager = AcApDocManager::instance();
   AcApDocument* document = manager.curDocument();

@@ -419,9 +419,11 @@ int askPrompt(const wchar_t* text, const PromptReader& read) {
     const ScriptedInput::Answer answer = takeAnswer();
     if (answer.kind == ScriptedInput::Kind::kCancel) {
       commandLine.print(L"*Cancel*");
+      commandLine.endLine();
       return RTCAN;
     }
     commandLine.print(answer.text);
+    commandLine.endLine();
     if (answer.kind == ScriptedInput::Kind::kNone || answer.text.empty()) {
       if (!(options.flags & RSG_NONULL)) return RTNONE;
       continue;
@@ -435,6 +437,7 @@ int askPrompt(const wchar_t* text, const PromptReader& read) {
     // callback) that posted a cancel.
     if (takePostedCancel()) {
       commandLine.print(L"*Cancel*");
+      commandLine.endLine();
       return RTCAN;
     }
     if (status == kPromptWait) show = false;

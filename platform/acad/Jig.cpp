@@ -80,6 +80,7 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
     if (answer.kind == ScriptedInput::Kind::kCancel) {
       acquired_ = Input::kEnd;
       commandLine.print(L"*Cancel*");
+      commandLine.endLine();
       return kCancel;
     }
     if (answer.kind == ScriptedInput::Kind::kNone || answer.text.empty()) {
@@ -88,7 +89,10 @@ AcEdJig::DragStatus AcEdJig::acquirePoint(AcGePoint3d& point) {
     }
     const bool move = answer.text.rfind(L"move ", 0) == 0;
     // Cursor moves are no typed input: only clicks and words are echoed.
-    if (!move) commandLine.print(answer.text);
+    if (!move) {
+      commandLine.print(answer.text);
+      commandLine.endLine();
+    }
     if (const int keyword = detail::KeywordList(keywords_.c_str()).find(answer.text); keyword >= 0) {
       acquired_ = Input::kEnd;
       return static_cast<DragStatus>(kKW1 + keyword);

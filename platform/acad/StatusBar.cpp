@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/acad/Documents.h"
 
@@ -16,11 +17,23 @@ AcPane::~AcPane() {
   if (bar_) bar_->Remove(this, false);
 }
 
+namespace {
+
+std::function<void(const std::wstring&)>& paneDisplay() {
+  static std::function<void(const std::wstring&)> display;
+  return display;
+}
+
+}  // namespace
+
 bool AcPane::SetText(const wchar_t* text) {
-  text_ = text ? text : L"";
+  const std::wstring before = std::exchange(text_, text ? text : L"");
   ++textChanges_;
+  if (text_ != before && paneDisplay()) paneDisplay()(text_);
   return true;
 }
+
+void AcPane::setTextDisplay(std::function<void(const std::wstring&)> display) { paneDisplay() = std::move(display); }
 
 AcApStatusBar::~AcApStatusBar() {
   for (AcPane* pane : panes_) pane->bar_ = nullptr;
@@ -69,6 +82,12 @@ struct Meter {
   bool running = false;
   int minimum = 0, maximum = 0, position = 0;
   std::vector<ProgressEvent> events;
+  std::function<void(const ProgressEvent&)> display;
+
+  void add(ProgressEvent event) {
+    events.push_back(std::move(event));
+    if (display) display(events.back());
+  }
 };
 
 Meter& meter() {
@@ -84,7 +103,7 @@ int acedSetStatusBarProgressMeter(const wchar_t* label, int minimum, int maximum
   m.running = true;
   m.minimum = m.position = minimum;
   m.maximum = maximum;
-  m.events.push_back(ProgressEvent{ProgressEvent::kStart, label ? label : L"", minimum, maximum});
+  m.add(ProgressEvent{ProgressEvent::kStart, label ? label : L"", minimum, maximum});
   return 0;
 }
 
@@ -92,19 +111,26 @@ int acedSetStatusBarProgressMeterPos(int position) {
   Meter& m = meter();
   if (!m.running) return -1;
   m.position = position;
-  m.events.push_back(ProgressEvent{ProgressEvent::kPosition, L"", position, 0});
+  m.add(ProgressEvent{ProgressEvent::kPosition, L"", position, 0});
   return 0;
 }
 
 int acedRestoreStatusBar() {
   meter().running = false;
-  meter().events.push_back(ProgressEvent{ProgressEvent::kRestore, L"", 0, 0});
+  meter().add(ProgressEvent{ProgressEvent::kRestore, L"", 0, 0});
   return 0;
 }
 
 bool ProgressMeter::running() { return meter().running; }
 int ProgressMeter::position() { return meter().position; }
 const std::vector<ProgressEvent>& ProgressMeter::events() { return meter().events; }
-void ProgressMeter::clear() { meter() = Meter{}; }
+void ProgressMeter::clear() {
+  auto display = std::move(meter().display);
+  meter() = Meter{};
+  meter().display = std::move(display);
+}
+void ProgressMeter::setDisplay(std::function<void(const ProgressEvent&)> display) {
+  meter().display = std::move(display);
+}
 
 }  // namespace acad

@@ -3,6 +3,7 @@
 // kept for tests.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ class AcPane : public AcStatusBarItem {
 
   // How often the host's text of the pane was set (for tests).
   int textChanges() const { return textChanges_; }
+  // Shows a pane's new text when it changes (cadhost: the command line).
+  static void setTextDisplay(std::function<void(const std::wstring&)> display);
 
  private:
   friend class AcApStatusBar;
@@ -100,6 +103,8 @@ class ProgressMeter {
   static int position();
   static const std::vector<ProgressEvent>& events();
   static void clear();
+  // Shows what the meter is asked, as it is asked (cadhost: the command line).
+  static void setDisplay(std::function<void(const ProgressEvent&)> display);
 };
 
 }  // namespace acad

@@ -20,7 +20,7 @@ namespace {
 using Arguments = ScriptRunner::Arguments;
 
 constexpr const char* kUsage =
-    "usage: civil on|off | list | events | surface <name> <xyz file> | trisurface <name> <triangle file>"
+    "civil on|off | list | events | surface <name> <xyz file> | trisurface <name> <triangle file>"
     " | point <number> <x> <y> <z> [<name>] | alignment <name> <start station> <x,y> <x,y> ..."
     " | parts <catalogue file> | network <name> | pipe <network> <name> <x,y,z> <x,y,z>"
     " | structure <network> <name> <x,y,z> <rim> <sump> | triangles <surface> <x> <y>"
@@ -53,8 +53,7 @@ acad::AcDbObjectId networkNamed(const std::wstring& name) {
 bool triangles(ScriptRunner& runner, acad::AcApDocument* document, const Arguments& args) {
   double x = 0, y = 0;
   if (!number(args[3], x) || !number(args[4], y)) {
-    runner.error(kUsage);
-    return false;
+    return runner.usage("civil");
   }
   const acad::AcDbObjectId surface = civil::surfaceNamed(document->database(), acad::fromUtf8(args[2]));
   double corners[9];
@@ -72,8 +71,7 @@ bool triangles(ScriptRunner& runner, acad::AcApDocument* document, const Argumen
 
 bool run(ScriptRunner& runner, const Arguments& args) {
   if (args.size() < 2) {
-    runner.error(kUsage);
-    return false;
+    return runner.usage("civil");
   }
   const std::string& verb = args[1];
   if (verb == "on" || verb == "off") {
@@ -82,8 +80,7 @@ bool run(ScriptRunner& runner, const Arguments& args) {
   }
   if (verb == "fail" || verb == "null") {
     if (args.size() < 3) {
-      runner.error(kUsage);
-      return false;
+      return runner.usage("civil");
     }
     const std::wstring member = acad::fromUtf8(args[2]);
     if (verb == "null")
@@ -146,8 +143,7 @@ bool run(ScriptRunner& runner, const Arguments& args) {
              number(args[6], y)) {
     made = civil::addStructure(networkNamed(acad::fromUtf8(args[2])), acad::fromUtf8(args[3]), a, x, y);
   } else {
-    runner.error(kUsage);
-    return false;
+    return runner.usage("civil");
   }
   if (made.isNull()) {
     runner.error(error);
@@ -158,6 +154,6 @@ bool run(ScriptRunner& runner, const Arguments& args) {
 
 }  // namespace
 
-void addCivilCommands(ScriptRunner& runner) { runner.addDirective("civil", run); }
+void addCivilCommands(ScriptRunner& runner) { runner.addDirective("civil", kUsage, run); }
 
 }  // namespace cadhost

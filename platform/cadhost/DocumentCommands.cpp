@@ -43,15 +43,14 @@ AcApDocument* findDocument(const std::string& which) {
 }  // namespace
 
 void addDocumentCommands(ScriptRunner& runner) {
-  runner.addDirective("new", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("new", "new", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     AcApDocManager::instance().newDocument();
     return true;
   });
   // open <file> [read-only]
-  runner.addDirective("open", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("open", "open <file> [read-only]", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     if (args.size() < 2 || args.size() > 3 || (args.size() == 3 && args[2] != "read-only")) {
-      runner.error("usage: open <file> [read-only]");
-      return false;
+      return runner.usage("open");
     }
     auto& manager = AcApDocManager::instance();
     if (manager.openDocument(acad::fromUtf8(args[1]).c_str(), args.size() == 3)) return true;
@@ -59,7 +58,7 @@ void addDocumentCommands(ScriptRunner& runner) {
     return false;
   });
   // save [file]
-  runner.addDirective("save", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("save", "save [file]", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     AcApDocument* document = current(runner, "save");
     if (!document) return false;
     auto& manager = AcApDocManager::instance();
@@ -67,21 +66,22 @@ void addDocumentCommands(ScriptRunner& runner) {
     const acad::ErrorStatus status = manager.saveDocument(document, path.empty() ? nullptr : path.c_str());
     return status == acad::eOk || failed(runner, acad::toUtf8(manager.lastError()), status);
   });
-  runner.addDirective("close", [](ScriptRunner& runner, const ScriptRunner::Arguments&) {
+  runner.addDirective("close", "close", [](ScriptRunner& runner, const ScriptRunner::Arguments&) {
     AcApDocument* document = current(runner, "close");
     if (!document) return false;
     const acad::ErrorStatus status = AcApDocManager::instance().closeDocument(document);
     return status == acad::eOk || failed(runner, "close", status);
   });
-  runner.addDirective("activate", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    AcApDocument* document = args.size() == 2 ? findDocument(args[1]) : nullptr;
-    if (!document) {
-      runner.error("activate: no such document");
-      return false;
-    }
-    return AcApDocManager::instance().activateDocument(document) == acad::eOk;
-  });
-  runner.addDirective("documents", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("activate", "activate <n> | <file name>",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        AcApDocument* document = args.size() == 2 ? findDocument(args[1]) : nullptr;
+                        if (!document) {
+                          runner.error("activate: no such document");
+                          return false;
+                        }
+                        return AcApDocManager::instance().activateDocument(document) == acad::eOk;
+                      });
+  runner.addDirective("documents", "documents", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     auto& manager = AcApDocManager::instance();
     for (AcApDocument* document : manager.documents())
       acad::CommandLine::instance().print(L"\n" + document->fileName() +
@@ -90,25 +90,25 @@ void addDocumentCommands(ScriptRunner& runner) {
   });
   // answer <text> | answer none | answer cancel: the next prompt's answer;
   // answer yes | answer no: the next message box's.
-  runner.addDirective("answer", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    if (args.size() != 2) {
-      runner.error("usage: answer <text> | none | cancel | yes | no");
-      return false;
-    }
-    auto& input = ScriptedInput::instance();
-    if (args[1] == "yes" || args[1] == "no")
-      win::Recorder::answerMessageBox(args[1] == "yes" ? win::IDYES : win::IDNO);
-    else if (args[1] == "none")
-      input.push(ScriptedInput::Kind::kNone);
-    else if (args[1] == "cancel")
-      input.push(ScriptedInput::Kind::kCancel);
-    else
-      input.push(ScriptedInput::Kind::kValue, acad::fromUtf8(args[1]));
-    return true;
-  });
+  runner.addDirective("answer", "answer <text> | none | cancel | yes | no",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() != 2) {
+                          return runner.usage("answer");
+                        }
+                        auto& input = ScriptedInput::instance();
+                        if (args[1] == "yes" || args[1] == "no")
+                          win::Recorder::answerMessageBox(args[1] == "yes" ? win::IDYES : win::IDNO);
+                        else if (args[1] == "none")
+                          input.push(ScriptedInput::Kind::kNone);
+                        else if (args[1] == "cancel")
+                          input.push(ScriptedInput::Kind::kCancel);
+                        else
+                          input.push(ScriptedInput::Kind::kValue, acad::fromUtf8(args[1]));
+                        return true;
+                      });
   // alerts: the alert boxes shown since the last "alerts", one a line as
   // "alert: <text>" (line breaks as "\n"), for a following expect.
-  runner.addDirective("alerts", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("alerts", "alerts", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     static size_t seen = 0;
     const auto& shown = acad::AlertBox::shown();
     for (; seen < shown.size(); ++seen) {
@@ -121,18 +121,17 @@ void addDocumentCommands(ScriptRunner& runner) {
   });
   // timers: one pass of the message loop after every timer's interval has
   // passed; each running timer fires once.
-  runner.addDirective("timers", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("timers", "timers", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     win::TimerQueue::pump();
     return true;
   });
   // cursor <x> <y> [<z>]: the cursor moves there in the current drawing.
-  runner.addDirective("cursor", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("cursor", "cursor <x> <y> [<z>]", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     double xyz[3] = {0, 0, 0};
     bool numbers = args.size() == 3 || args.size() == 4;
     for (size_t i = 1; numbers && i < args.size(); ++i) numbers = ScriptRunner::number(args[i], xyz[i - 1]);
     if (!numbers) {
-      runner.error("usage: cursor <x> <y> [<z>]");
-      return false;
+      return runner.usage("cursor");
     }
     AcApDocument* document = current(runner, "cursor");
     if (!document) return false;
@@ -147,12 +146,13 @@ void addDocumentCommands(ScriptRunner& runner) {
       const ScriptedInput::Kind kind = args[i] == "none"     ? ScriptedInput::Kind::kNone
                                        : args[i] == "cancel" ? ScriptedInput::Kind::kCancel
                                                              : ScriptedInput::Kind::kValue;
-      answers.push_back(ScriptedInput::Answer{kind, kind == ScriptedInput::Kind::kValue ? acad::fromUtf8(args[i]) : L""});
+      answers.push_back(
+          ScriptedInput::Answer{kind, kind == ScriptedInput::Kind::kValue ? acad::fromUtf8(args[i]) : L""});
     }
     ScriptedInput::instance().prepend(answers);
     const acad::ErrorStatus status = acad::acedRegCmds()->runCommand(acad::fromUtf8(args[0]).c_str());
     if (status == acad::eKeyNotFound) {
-      runner.error("unknown command " + args[0]);
+      runner.unknownCommand(args[0]);
       return false;
     }
     return status == acad::eOk || failed(runner, args[0], status);

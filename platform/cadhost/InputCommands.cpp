@@ -77,17 +77,17 @@ bool dialogStep(const ScriptRunner::Arguments& args, mfc::DialogStep& step) {
 
 void addInputCommands(ScriptRunner& runner) {
   // aperture reject on|off: the host refuses selections under the aperture.
-  runner.addDirective("aperture", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    bool on = false;
-    if (args.size() < 2 || args[1] != "reject" || !onOff(args, 2, on)) {
-      runner.error("usage: aperture reject on|off");
-      return false;
-    }
-    acad::acadSetApertureReject(on);
-    return true;
-  });
+  runner.addDirective("aperture", "aperture reject on|off",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        bool on = false;
+                        if (args.size() < 2 || args[1] != "reject" || !onOff(args, 2, on)) {
+                          return runner.usage("aperture");
+                        }
+                        acad::acadSetApertureReject(on);
+                        return true;
+                      });
   // select H1 H2 ...: the pick-first set of the current document.
-  runner.addDirective("select", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("select", "select <handle> ...", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     AcApDocument* document = AcApDocManager::instance().curDocument();
     if (!document) {
       runner.error("select: no drawing is open");
@@ -106,7 +106,7 @@ void addInputCommands(ScriptRunner& runner) {
     acad::detail::setPickFirst(document, members);
     return true;
   });
-  runner.addDirective("pickfirst", [](ScriptRunner& runner, const ScriptRunner::Arguments&) {
+  runner.addDirective("pickfirst", "pickfirst", [](ScriptRunner& runner, const ScriptRunner::Arguments&) {
     AcApDocument* document = AcApDocManager::instance().curDocument();
     if (!document) {
       runner.error("pickfirst: no drawing is open");
@@ -119,7 +119,7 @@ void addInputCommands(ScriptRunner& runner) {
     return true;
   });
   // drawn: what the last drag drew, step by step.
-  runner.addDirective("drawn", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("drawn", "drawn", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     const auto& steps = acad::AcEdJig::lastDragDrawings();
     for (size_t step = 0; step < steps.size(); ++step)
       for (const acad::AcGiDrawnEntity& entity : steps[step]) {
@@ -137,24 +137,24 @@ void addInputCommands(ScriptRunner& runner) {
   // "show" prints each control of the id as
   // "dialog <kind> <id>: '<text>' enabled|disabled visible|hidden [readonly]".
   mfc::DialogScript::setOutput([](const std::wstring& line) { acad::CommandLine::instance().print(L"\n" + line); });
-  runner.addDirective("dialog", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    mfc::DialogStep step{};
-    if (!dialogStep(args, step)) {
-      runner.error(
-          "usage: dialog choose <id> <text> | tab <id> <index> | type <id> <text> | leave <id> | "
-          "click <id> | close | move <x> <y> | size <cx> <cy> | minimize | restore | show <id>");
-      return false;
-    }
-    mfc::DialogScript::push(std::move(step));
-    return true;
-  });
+  runner.addDirective(
+      "dialog",
+      "dialog choose <id> <text> | tab <id> <index> | type <id> <text> | leave <id> | click <id> | close | "
+      "move <x> <y> | size <cx> <cy> | minimize | restore | show <id>",
+      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+        mfc::DialogStep step{};
+        if (!dialogStep(args, step)) {
+          return runner.usage("dialog");
+        }
+        mfc::DialogScript::push(std::move(step));
+        return true;
+      });
   // modal on|off: a module's modal dialog comes up in front and disables the
   // main window, or goes and gives the main window back.
-  runner.addDirective("modal", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("modal", "modal on|off", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     bool on = false;
     if (!onOff(args, 1, on)) {
-      runner.error("usage: modal on|off");
-      return false;
+      return runner.usage("modal");
     }
     const win::HWND main = acad::AcUiMainWindow()->m_hWnd;
     if (on && !dialog) {

@@ -7,9 +7,10 @@
 // open documents are closed and the modules still loaded are unloaded, the last
 // loaded first, as the host does when it quits. The host's registry value "AcadLocation" names QOR_TREE when the
 // store lacks it, and the installation's "qorInstallPath" its folder C3D, as
-// the setups of the host and of the installation leave them. The user's local
-// customisation root (LOCALROOTPREFIX) is the folder "local" beside the
-// registry store, made when missing, as the host's own always exists.
+// the setups of the host and of the installation leave them; without
+// QOR_REGISTRY_FILE the store is "<tree>.host/registry.txt" beside the tree.
+// The user's local customisation root (LOCALROOTPREFIX) is the folder "local"
+// beside the registry store, made when missing, as the host's own always exists.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,12 +19,15 @@
 #include <fstream>
 #include <iostream>
 
+#include <unistd.h>
+
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostRegistry.h"
 #include "platform/acad/ResBuf.h"
+#include "platform/cadhost/Boxes.h"
 #include "platform/cadhost/CivilCommands.h"
 #include "platform/cadhost/DocumentCommands.h"
 #include "platform/cadhost/InputCommands.h"
@@ -32,6 +36,7 @@
 #include "platform/com/HostApplication.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Registry.h"
+#include "platform/win/Sound.h"
 
 namespace {
 
@@ -43,6 +48,54 @@ void setDefaultTree(const char* argv0) {
   std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) self = std::filesystem::absolute(argv0);
   setenv("QOR_TREE", (self.parent_path().parent_path() / "tree").c_str(), 0);
+}
+
+// Without QOR_REGISTRY_FILE the store is the tree's own, in the folder
+// "<tree>.host" beside it with the user's "local" folder: a tree moved or
+// built beside another starts with a store of its own, never one in the home
+// folder that another checkout wrote.
+bool setDefaultRegistry(const std::filesystem::path& tree) {
+  if (const char* named = std::getenv("QOR_REGISTRY_FILE"); named && *named) return false;
+  std::error_code error;
+  std::filesystem::path whole = std::filesystem::absolute(tree, error).lexically_normal();
+  if (!whole.has_filename()) whole = whole.parent_path();  // "tree/"
+  const std::filesystem::path folder = whole.parent_path() / (whole.filename().string() + ".host");
+  std::filesystem::create_directories(folder, error);
+  setenv("QOR_REGISTRY_FILE", (folder / "registry.txt").c_str(), 1);
+  return true;
+}
+
+// The tree's own store names the tree as the host's folder, also after the
+// tree moved with it.
+void forgetLocation() {
+  win::HKEY key = nullptr;
+  if (win::RegOpenKeyExW(win::HKEY_LOCAL_MACHINE, acad::acadMachineProductRootKey(), 0, win::KEY_SET_VALUE, &key) !=
+      win::ERROR_SUCCESS)
+    return;
+  win::RegDeleteValueW(key, L"AcadLocation");
+  win::RegCloseKey(key);
+}
+
+// A store that names another host folder than the tree (written by another
+// checkout, or a tree since moved) makes the kernel be looked for there: the
+// operator is told which store and setting, before a start fails.
+void warnOfOtherLocation(const std::wstring& tree) {
+  win::HKEY key = nullptr;
+  if (win::RegOpenKeyExW(win::HKEY_LOCAL_MACHINE, acad::acadMachineProductRootKey(), 0, win::KEY_READ, &key) !=
+      win::ERROR_SUCCESS)
+    return;
+  wchar_t buffer[1024] = {};
+  win::DWORD bytes = sizeof buffer - sizeof *buffer;
+  const bool read = win::RegQueryValueExW(key, L"AcadLocation", nullptr, nullptr, reinterpret_cast<win::BYTE*>(buffer),
+                                          &bytes) == win::ERROR_SUCCESS;
+  win::RegCloseKey(key);
+  const std::string location = win::Utf8FromWide(buffer), wanted = win::Utf8FromWide(tree);
+  std::error_code error;
+  if (!read || location == wanted || std::filesystem::equivalent(location, wanted, error)) return;
+  std::cerr << "cadhost: the registry store " << win::RegistryStore::currentFile() << " (QOR_REGISTRY_FILE) names "
+            << (location.empty() ? "no host folder" : location)
+            << " as the host's folder (\"AcadLocation\"), not the tree " << wanted
+            << " (QOR_TREE); the kernel is looked for there" << std::endl;
 }
 
 // The installation's root in the machine's 32-bit view, where its setup writes
@@ -82,20 +135,24 @@ int main(int argc, char** argv) {
     return 2;
   }
   setDefaultTree(argv[0]);
+  if (setDefaultRegistry(std::getenv("QOR_TREE"))) forgetLocation();
   // The host's setup names its installation folder; the tree stands in for it.
   acad::acadSetDefaultLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
+  warnOfOtherLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
   setDefaultInstallation(win::WideFromUtf8(std::getenv("QOR_TREE")) + L"/C3D");
   setLocalRoot();
-  acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
+  cadhost::ScriptRunner runner;
+  runner.setTerminal(argc == 1 && isatty(0));
+  acad::CommandLine::instance().setSink([&runner](std::wstring_view text) { runner.write(text); });
 
   // The host keeps partial menu groups from one run to the next.
   com::HostApplication::instance().restoreMenuGroups();
 
-  cadhost::ScriptRunner runner;
   cadhost::addDocumentCommands(runner);
   cadhost::addInputCommands(runner);
   cadhost::addMenuCommands(runner);
   cadhost::addCivilCommands(runner);
+  cadhost::addBoxes(runner);
   int result;
   if (argc == 2) {
     std::ifstream script(argv[1]);
@@ -117,5 +174,8 @@ int main(int argc, char** argv) {
   acad::AcApDocManager::instance().closeAll();
   acad::DynamicLinker::instance().unloadAll();
   std::cout << std::endl;
+  // What prints after main (static destructors) finds no runner any more.
+  acad::CommandLine::instance().setSink([](std::wstring_view text) { std::cout << acad::toUtf8(text) << std::flush; });
+  win::Recorder::setMessageBoxDisplay(nullptr);
   return result;
 }

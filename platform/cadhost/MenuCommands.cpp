@@ -64,10 +64,14 @@ std::vector<std::wstring> widen(const ScriptRunner::Arguments& args, size_t from
 
 std::wstring resultName(com::HRESULT result) {
   switch (result) {
-    case com::E_FAIL: return L"E_FAIL";
-    case com::E_INVALIDARG: return L"E_INVALIDARG";
-    case com::E_POINTER: return L"E_POINTER";
-    default: return std::to_wstring(result);
+    case com::E_FAIL:
+      return L"E_FAIL";
+    case com::E_INVALIDARG:
+      return L"E_INVALIDARG";
+    case com::E_POINTER:
+      return L"E_POINTER";
+    default:
+      return std::to_wstring(result);
   }
 }
 
@@ -101,45 +105,45 @@ bool loadMenuGroup(const std::wstring& file) {
 void addMenuCommands(ScriptRunner& runner) {
   // contextmenus sample on|off: the stand-in's sample context registers its
   // default menu "qor-Beispiel" and its object menu for lines, or removes them.
-  runner.addDirective("contextmenus", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    if (args.size() != 3 || args[1] != "sample" || (args[2] != "on" && args[2] != "off")) {
-      runner.error("usage: contextmenus sample on|off");
-      return false;
-    }
-    if (args[2] == "on" && !sampleDefault) {
-      sampleDefault = std::make_unique<SampleContext>(false);
-      sampleObject = std::make_unique<SampleContext>(true);
-      acad::acedAddDefaultContextMenu(sampleDefault.get(), &kSampleAppId, L"qor-Beispiel");
-      acad::acedAddObjectContextMenu(acad::AcDbLine::desc(), sampleObject.get(), &kSampleAppId);
-    } else if (args[2] == "off" && sampleDefault) {
-      acad::acedRemoveDefaultContextMenu(sampleDefault.get());
-      acad::acedRemoveObjectContextMenu(acad::AcDbLine::desc(), sampleObject.get());
-      sampleDefault.reset();
-      sampleObject.reset();
-    }
-    return true;
-  });
+  runner.addDirective("contextmenus", "contextmenus sample on|off",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() != 3 || args[1] != "sample" || (args[2] != "on" && args[2] != "off")) {
+                          return runner.usage("contextmenus");
+                        }
+                        if (args[2] == "on" && !sampleDefault) {
+                          sampleDefault = std::make_unique<SampleContext>(false);
+                          sampleObject = std::make_unique<SampleContext>(true);
+                          acad::acedAddDefaultContextMenu(sampleDefault.get(), &kSampleAppId, L"qor-Beispiel");
+                          acad::acedAddObjectContextMenu(acad::AcDbLine::desc(), sampleObject.get(), &kSampleAppId);
+                        } else if (args[2] == "off" && sampleDefault) {
+                          acad::acedRemoveDefaultContextMenu(sampleDefault.get());
+                          acad::acedRemoveObjectContextMenu(acad::AcDbLine::desc(), sampleObject.get());
+                          sampleDefault.reset();
+                          sampleObject.reset();
+                        }
+                        return true;
+                      });
   // rightclick: the menus the operator would see now.
-  runner.addDirective("rightclick", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("rightclick", "rightclick", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     const std::vector<std::wstring> lines = acad::acadDescribeContextMenus();
     if (lines.empty()) print(L"rightclick: no menu");
     for (const std::wstring& line : lines) print(line);
     return true;
   });
   // menupick <caption> [<caption> ...]: picks the item at the caption path.
-  runner.addDirective("menupick", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    if (args.size() < 2) {
-      runner.error("usage: menupick <caption> [<caption> ...]");
-      return false;
-    }
-    if (!acad::acadPickContextMenu(widen(args, 1))) {
-      runner.error("menupick: no item of the shown menus has that caption path");
-      return false;
-    }
-    return true;
-  });
+  runner.addDirective("menupick", "menupick <caption> [<caption> ...]",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() < 2) {
+                          return runner.usage("menupick");
+                        }
+                        if (!acad::acadPickContextMenu(widen(args, 1))) {
+                          runner.error("menupick: no item of the shown menus has that caption path");
+                          return false;
+                        }
+                        return true;
+                      });
   // menubar: the pop-up menus of the menu bar in order.
-  runner.addDirective("menubar", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+  runner.addDirective("menubar", "menubar", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     const std::vector<std::wstring> lines = acad::acadDescribeMenuBar();
     if (lines.empty()) print(L"menubar: empty");
     for (const std::wstring& line : lines) print(L"menubar " + line);
@@ -147,58 +151,56 @@ void addMenuCommands(ScriptRunner& runner) {
   });
   // menugroup load <file> | unload <group>: a partial menu group loaded or
   // unloaded through the automation object, as modules do it.
-  runner.addDirective("menugroup", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    if (args.size() == 3 && args[1] == "load") return loadMenuGroup(acad::fromUtf8(args[2]));
-    if (args.size() == 3 && args[1] == "unload") {
-      com::ComPtr<com::IAcadMenuGroups> groups;
-      com::HostApplication::instance().application()->get_MenuGroups(&groups);
-      com::VARIANT name;
-      name.vt = com::VT_BSTR;
-      name.bstrVal = com::toBstr(acad::fromUtf8(args[2]));
-      com::ComPtr<com::IAcadMenuGroup> group;
-      const com::HRESULT found = groups->Item(name, &group);
-      com::VariantClear(&name);
-      if (com::FAILED(found) || com::FAILED(group->Unload())) print(L"menugroup: not unloaded");
-      return true;
-    }
-    runner.error("usage: menugroup load <file> | unload <group>");
-    return false;
-  });
+  runner.addDirective("menugroup", "menugroup load <file> | unload <group>",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() == 3 && args[1] == "load") return loadMenuGroup(acad::fromUtf8(args[2]));
+                        if (args.size() == 3 && args[1] == "unload") {
+                          com::ComPtr<com::IAcadMenuGroups> groups;
+                          com::HostApplication::instance().application()->get_MenuGroups(&groups);
+                          com::VARIANT name;
+                          name.vt = com::VT_BSTR;
+                          name.bstrVal = com::toBstr(acad::fromUtf8(args[2]));
+                          com::ComPtr<com::IAcadMenuGroup> group;
+                          const com::HRESULT found = groups->Item(name, &group);
+                          com::VariantClear(&name);
+                          if (com::FAILED(found) || com::FAILED(group->Unload())) print(L"menugroup: not unloaded");
+                          return true;
+                        }
+                        return runner.usage("menugroup");
+                      });
   // menucmd <text>: the host's menu command string, and its answer.
-  runner.addDirective("menucmd", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("menucmd", "menucmd <text>", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     if (args.size() != 2) {
-      runner.error("usage: menucmd <text>");
-      return false;
+      return runner.usage("menucmd");
     }
     print(acad::acedMenuCmd(acad::fromUtf8(args[1]).c_str()) == acad::RTNORM ? L"menucmd RTNORM" : L"menucmd RTERROR");
     return true;
   });
   // properties: the palette for the first entity of the pick-first set;
   // properties set <name> <value>: a dynamic property's value set.
-  runner.addDirective("properties", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
-    if (args.size() == 4 && args[1] == "set") {
-      const com::HRESULT result = acad::acadSetProperty(acad::fromUtf8(args[2]), acad::fromUtf8(args[3]));
-      print(L"properties set " + (com::SUCCEEDED(result) ? std::wstring(L"S_OK") : resultName(result)));
-      return true;
-    }
-    if (args.size() != 1) {
-      runner.error("usage: properties [set <name> <value>]");
-      return false;
-    }
-    const std::vector<std::wstring> lines = acad::acadDescribeProperties();
-    if (lines.empty()) print(L"properties: nothing selected");
-    for (const std::wstring& line : lines) print(L"properties " + line);
-    return true;
-  });
+  runner.addDirective(
+      "properties", "properties [set <name> <value>]", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+        if (args.size() == 4 && args[1] == "set") {
+          const com::HRESULT result = acad::acadSetProperty(acad::fromUtf8(args[2]), acad::fromUtf8(args[3]));
+          print(L"properties set " + (com::SUCCEEDED(result) ? std::wstring(L"S_OK") : resultName(result)));
+          return true;
+        }
+        if (args.size() != 1) {
+          return runner.usage("properties");
+        }
+        const std::vector<std::wstring> lines = acad::acadDescribeProperties();
+        if (lines.empty()) print(L"properties: nothing selected");
+        for (const std::wstring& line : lines) print(L"properties " + line);
+        return true;
+      });
   // ribbon add <name>: a ribbon element of the host; ribbon: the elements.
-  runner.addDirective("ribbon", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+  runner.addDirective("ribbon", "ribbon [add <name>]", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     if (args.size() == 3 && args[1] == "add" && !args[2].empty()) {
       acad::HostRibbon::instance().add(acad::fromUtf8(args[2]));
       return true;
     }
     if (args.size() != 1) {
-      runner.error("usage: ribbon [add <name>]");
-      return false;
+      return runner.usage("ribbon");
     }
     for (const std::wstring& line : acad::acadDescribeRibbon()) print(L"ribbon " + line);
     return true;

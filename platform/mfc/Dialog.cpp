@@ -350,6 +350,18 @@ int CDialog::DoModal() {
   result_ = IDCANCEL;
   makeWindow(parent_);
   detail::journal(L"dialog " + std::to_wstring(template_.id) + L" opened");
+  // Shown as the operator sees it: its title and buttons, then how it ended.
+  if (output()) {
+    std::wstring buttons;
+    for (const ControlTemplate& control : template_.controls) {
+      if (control.kind != ControlKind::kButton) continue;
+      std::wstring text = control.text;
+      std::erase(text, L'&');
+      buttons += (buttons.empty() ? L"" : L"/") + text;
+    }
+    output()(L"[" + template_.caption + L"] (" + buttons + L")");
+  }
+  const bool scripted = !steps().empty();
   OnInitDialog();
   while (!ended_) {
     if (steps().empty()) {
@@ -363,6 +375,12 @@ int CDialog::DoModal() {
     runStep(*this, step);
   }
   detail::journal(L"dialog " + std::to_wstring(template_.id) + L" ended " + std::to_wstring(result_));
+  if (output())
+    output()(L"[" + template_.caption + L"] " +
+             (result_ == IDOK       ? std::wstring(L"OK")
+              : result_ == IDCANCEL ? std::wstring(L"Abbrechen")
+                                    : std::to_wstring(result_)) +
+             (scripted ? L"" : L" (keine Schritte vorgegeben)"));
   if (find(m_hWnd)) DestroyWindow();
   return result_;
 }

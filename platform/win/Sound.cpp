@@ -17,6 +17,7 @@ namespace {
 struct State {
   std::vector<Recorded> events;
   std::deque<int> answers;
+  Recorder::MessageBoxDisplay display;
   std::map<std::wstring, std::wstring> associations;  // keys in lower case
 };
 
@@ -64,14 +65,17 @@ BOOL MessageBeep(UINT type) {
 }
 
 int MessageBoxW(HWND /*owner*/, const wchar_t* text, const wchar_t* caption, UINT type) {
-  int answer = dismissed(type);
+  MessageBoxView view{orEmpty(text), orEmpty(caption), type, dismissed(type), false};
   if (!state().answers.empty()) {
-    answer = state().answers.front();
+    view.answer = state().answers.front();
+    view.queued = true;
     state().answers.pop_front();
   }
-  state().events.push_back(Recorded{Recorded::kMessageBox, orEmpty(text), orEmpty(caption), type, true});
-  return answer;
+  state().events.push_back(Recorded{Recorded::kMessageBox, view.text, view.caption, type, true});
+  return state().display ? state().display(view) : view.answer;
 }
+
+void Recorder::setMessageBoxDisplay(MessageBoxDisplay display) { state().display = std::move(display); }
 
 HINSTANCE ShellExecuteW(HWND /*owner*/, const wchar_t* /*verb*/, const wchar_t* file, const wchar_t* parameters,
                         const wchar_t* /*directory*/, int show) {

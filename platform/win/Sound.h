@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,20 @@ struct Recorded {
   bool succeeded = false;
 };
 
+// A message box as the operator would see it, for a host that shows it.
+struct MessageBoxView {
+  std::wstring text, caption;
+  UINT type = MB_OK;
+  int answer = IDOK;    // the queued answer, or the box's own when it is closed without one
+  bool queued = false;  // whether the answer was queued
+};
+
 class Recorder {
  public:
+  // Shows each box and answers what the operator chose (cadhost: the
+  // command line); without one boxes are only recorded.
+  using MessageBoxDisplay = std::function<int(const MessageBoxView&)>;
+  static void setMessageBoxDisplay(MessageBoxDisplay display);
   static const std::vector<Recorded>& events();
   static void clear();
   static void answerMessageBox(int answer);  // queued, used in order

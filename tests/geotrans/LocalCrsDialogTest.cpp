@@ -381,9 +381,14 @@ TEST_F(LocalCrsDialog, TheCommandsOnTheOperatorsRoad) {
                              "dialog show 1001\n"
                              "dialog click 1002\n"
                              "qorConvertToLCRS\n"
+                             // the dialog as the operator sees it: title, buttons, how it ended
+                             "expect \"[Transformation ins Local CRS] (schlie\xC3\x9F" "en/transformieren)\"\n"
                              "expect \"dialog edit 1001: '250,0000' enabled visible\"\n"
                              "expect \"DHDN / 3-degree Gauss-Kruger zone 3 -> Local CRS (lokal)\"\n"
-                             "qorConvertToLCRS\nalerts\n"
+                             "expect \"[Transformation ins Local CRS] OK\"\n"
+                             "qorConvertToLCRS\n"
+                             "expect \"[Meldung] qor: aktuelles Koordinatensystem ist schon Local CRS! (OK)\"\n"
+                             "alerts\n"
                              "expect \"alert: qor: aktuelles Koordinatensystem ist schon Local CRS!\"\n"
                              // The kernel asks before a drawing in its local system is saved.
                              "answer yes\nsave " +

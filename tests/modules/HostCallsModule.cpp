@@ -109,6 +109,17 @@ void progress() {
       (ProgressMeter::running() ? L"yes" : L"no"));
 }
 
+// A meter over as many steps as asked, one position a step.
+void meter() {
+  const int steps = std::stoi(ask(L"\nSteps: "));
+  acedSetStatusBarProgressMeter(L"Import", 0, steps);
+  for (int position = 1; position <= steps; ++position) acedSetStatusBarProgressMeterPos(position);
+  acedRestoreStatusBar();
+  say(L"meter done");
+}
+
+void underscored() { say(L"underscored"); }
+
 void summary() {
   const std::wstring key = ask(L"\nKey: "), value = ask(L"\nValue: ");
   AcDbDatabaseSummaryInfo* raw = nullptr;
@@ -356,7 +367,7 @@ const Command kCommands[] = {
     {L"HLINE", line},       {L"HPROTECT", protect},   {L"HERASE", eraseLines}, {L"HFILTER", filter},
     {L"HBOXES", boxes},     {L"HHOST", host},         {L"HMENU", menu},       {L"HPROMPTS", prompts},
     {L"HSMALL", small},     {L"HSAVEAS", saveCopy},   {L"HPROGRAMS", programs}, {L"HLIBRARY", library},
-    {L"HNOTICES", notices},
+    {L"HNOTICES", notices}, {L"HMETER", meter},       {L"_HUNDERSCORED", underscored},
 };
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(ModuleCommands, TheModelHandleFromTheCommandLine) {
     runWith(cmdStartAppModel, nothing);
     runWith(cmdStopAppModel, nothing);
   }
-  EXPECT_EQ(printed(), L"00abcabc") << "only the answers echoed";
+  EXPECT_EQ(printed(), L"0\n0\nabc\nabc") << "only the answers echoed, each ending its line";
   clearPrinted();
   runWith(cmdStopAppModel, L"12345");
   EXPECT_EQ(printed(), L"12345") << "a stop of an unknown model is silent";
@@ -75,7 +75,7 @@ TEST_F(ModuleCommands, TheModelHandleFromTheCommandLine) {
   runWith(cmdStartAppModel, kernel);
   runWith(cmdStopAppModel, kernel);
   EXPECT_EQ(data()->GetActiveModulCount(), 0);
-  EXPECT_EQ(printed(), kernel + kernel) << "the kernel's own model is neither started nor stopped";
+  EXPECT_EQ(printed(), kernel + L"\n" + kernel) << "the kernel's own model is neither started nor stopped";
 
 }
 

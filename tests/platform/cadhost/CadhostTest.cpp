@@ -67,9 +67,9 @@ TEST(Cadhost, KernelRefusesToLoadWithoutObjectModule) {
 }
 
 TEST(Cadhost, MissingModuleFailsWithFileAndReason) {
-  const auto result = runProgram(cadhost(), "load /nonexistent/qorApp_64.arx\necho not reached\n");
+  const auto result = runProgram(cadhost(), "strict on\nload /nonexistent/qorApp_64.arx\necho not reached\n");
   EXPECT_NE(result.exitCode, 0);
-  EXPECT_NE(result.errors.find("<stdin>:1"), std::string::npos) << result.errors;
+  EXPECT_NE(result.errors.find("<stdin>:2"), std::string::npos) << result.errors;
   EXPECT_NE(result.errors.find("/nonexistent/qorApp_64.arx"), std::string::npos) << result.errors;
   EXPECT_NE(result.errors.find("No such file"), std::string::npos) << "dlerror's reason: " << result.errors;
   EXPECT_EQ(result.output.find("not reached"), std::string::npos) << "the script stops at the failing line";
@@ -95,7 +95,7 @@ TEST(Cadhost, ScriptSyntax) {
   struct Case {
     std::string script;
     int exitCode;
-    const char* output;
+    std::string output;
     std::string errors;  // what standard error holds
   };
   const Case cases[] = {
@@ -107,9 +107,14 @@ TEST(Cadhost, ScriptSyntax) {
       // expect moves on by characters, not by the bytes of their UTF-8 text
       {"echo \u00c4\u00c4\u00c4\u00c4 x\nexpect \u00c4\u00c4\u00c4\u00c4\nexpect x\n", 0,
        "\n\u00c4\u00c4\u00c4\u00c4 x\n", ""},
-      {"echo one\necho \"open quote\necho not reached\n", 1, "\none\n", "cadhost: <stdin>:2: unterminated quote\n"},
-      {"nosuchcommand\n", 1, "\n", "cadhost: <stdin>:1: unknown command nosuchcommand\n"},
-      {longName + "\n", 1, "\n", "cadhost: <stdin>:1: unknown command " + longName.substr(0, 184) + "...\n"},
+      {"strict on\necho one\necho \"open quote\necho not reached\n", 1, "\none\n",
+       "cadhost: <stdin>:3: unterminated quote\n"},
+      {"echo one\necho \"open quote\necho reached\n", 1, "\none\nreached\n", "cadhost: <stdin>:2: unterminated quote\n"},
+      {"nosuchcommand\n", 1, "\nUnbekannter Befehl \"nosuchcommand\". Dr\u00fccken Sie F1 f\u00fcr Hilfe.\n",
+       "cadhost: <stdin>:1: unknown command nosuchcommand\n"},
+      {longName + "\n", 1,
+       "\nUnbekannter Befehl \"" + longName.substr(0, 200) + "...\". Dr\u00fccken Sie F1 f\u00fcr Hilfe.\n",
+       "cadhost: <stdin>:1: unknown command " + longName.substr(0, 184) + "...\n"},
       {"unload /not/loaded.arx\n", 1, "\n", ""},
   };
   for (const Case& c : cases) {
@@ -165,7 +170,8 @@ TEST(Cadhost, StartScriptStartsAndStopsTheKernelThroughTheLoader) {
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(withoutStartNotice(result.output), std::string("\n") + LOADER_PATH + "\n" + KERNEL_PATH + "\n" +
                                                    OBJECT_MODULE_PATH +
-                                                   "qor: application unloaded.qorApp_64 not unloaded!\n");
+                                                   "\nqor: application unloaded.\nqorApp_64 not unloaded!\n")
+      << "each message on a line of its own";
   EXPECT_NE(result.output.find(" - qor: Brennik f\xC3\xBCr Civil 3D gestartet\n"), std::string::npos);
 }
 
@@ -189,7 +195,7 @@ TEST(Cadhost, CreatesSavesAndOpensADrawing) {
   EXPECT_EQ(result.output, "\n" + path + "\n" + path + " (active)\n") << "saving renames the new drawing";
 
   qortest::TempFile damaged("damaged.qdwg", "QORDWG\r\nnot a drawing");
-  result = runProgram(cadhost(), "open " + damaged.path() + "\necho not reached\n");
+  result = runProgram(cadhost(), "strict on\nopen " + damaged.path() + "\necho not reached\n");
   EXPECT_NE(result.exitCode, 0);
   EXPECT_NE(result.errors.find("damaged drawing file"), std::string::npos) << result.errors;
   EXPECT_NE(result.errors.find("eInvalidDwgFile"), std::string::npos) << result.errors;
@@ -204,9 +210,9 @@ TEST(Cadhost, OpenRefusesWhatIsNoDrawingFile) {
   ASSERT_EQ(files.paths().size(), 3u);
   for (const std::string& path : files.paths()) {
     SCOPED_TRACE(path);
-    const auto result = runProgram(cadhost(), "open " + path + "\necho not reached\n");
+    const auto result = runProgram(cadhost(), "strict on\nopen " + path + "\necho not reached\n");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.errors, "cadhost: <stdin>:1: " + path + " is not a drawing file (eInvalidDwgFile)\n");
+    EXPECT_EQ(result.errors, "cadhost: <stdin>:2: " + path + " is not a drawing file (eInvalidDwgFile)\n");
     EXPECT_EQ(result.output, "\n");
   }
 }

@@ -1,0 +1,169 @@
+#include "platform/cadhost/Boxes.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cwctype>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/acad/Alert.h"
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/StatusBar.h"
+#include "platform/cadhost/ScriptRunner.h"
+#include "platform/win/Sound.h"
+
+namespace cadhost {
+
+namespace {
+
+struct Button {
+  int id;
+  const wchar_t* name;
+  std::vector<std::wstring> typed;  // what the operator may type for it, in lower case
+};
+
+std::vector<Button> buttons(win::UINT type) {
+  const Button ok{win::IDOK, L"OK", {L"ok", L"o"}};
+  const Button cancel{win::IDCANCEL, L"Abbrechen", {L"abbrechen", L"a", L"cancel", L"c"}};
+  const Button yes{win::IDYES, L"Ja", {L"ja", L"j", L"yes", L"y"}};
+  const Button no{win::IDNO, L"Nein", {L"nein", L"n", L"no"}};
+  switch (type & 0xF) {
+    case win::MB_OKCANCEL:
+      return {ok, cancel};
+    case win::MB_YESNOCANCEL:
+      return {yes, no, cancel};
+    case win::MB_YESNO:
+      return {yes, no};
+    default:
+      return {ok};
+  }
+}
+
+std::wstring nameOf(const std::vector<Button>& shown, int id) {
+  for (const Button& button : shown)
+    if (button.id == id) return button.name;
+  return std::to_wstring(id);
+}
+
+std::wstring lower(std::wstring text) {
+  for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return text;
+}
+
+// "[caption] text (buttons) " and the answer: the queued one, the one the
+// operator types at a terminal, or the box's own when it is closed.
+int show(ScriptRunner& runner, const win::MessageBoxView& box) {
+  acad::CommandLine& commandLine = acad::CommandLine::instance();
+  const std::vector<Button> shown = buttons(box.type);
+  std::wstring names;
+  for (const Button& button : shown) names += (names.empty() ? L"" : L"/") + std::wstring(button.name);
+  commandLine.print(L"\n[" + box.caption + L"] " + box.text + L" (" + names + L") ");
+  int answer = box.answer;
+  if (box.queued) {
+    commandLine.print(nameOf(shown, answer));
+  } else if (runner.terminal()) {
+    for (std::string line; std::getline(std::cin, line);) {
+      runner.typed();
+      const std::wstring typed = lower(acad::fromUtf8(line));
+      const Button* chosen = nullptr;
+      for (const Button& button : shown)
+        for (const std::wstring& word : button.typed)
+          if (typed == word) chosen = &button;
+      if (typed.empty() || chosen) {
+        if (chosen) answer = chosen->id;
+        break;
+      }
+      commandLine.print(L"(" + names + L") ");
+    }
+    // The typed answer and its Enter are on the terminal already.
+  } else {
+    commandLine.print(nameOf(shown, answer) + L" (keine Antwort vorgegeben)");
+  }
+  commandLine.endLine();
+  return answer;
+}
+
+// The meter as a line: on a terminal one line, rewritten at most ten times a
+// second; elsewhere a line per tenth of the range, so that logs stay short.
+class Meter {
+ public:
+  void operator()(const acad::ProgressEvent& event) {
+    acad::CommandLine& commandLine = acad::CommandLine::instance();
+    switch (event.kind) {
+      case acad::ProgressEvent::kStart:
+        label_ = event.label.empty() ? L"" : event.label + L" ";
+        minimum_ = event.first;
+        maximum_ = event.second;
+        running_ = true;
+        shown_ = -1;
+        show(minimum_, true);
+        break;
+      case acad::ProgressEvent::kPosition:
+        if (running_) show(event.first, false);
+        break;
+      case acad::ProgressEvent::kRestore:
+        // On a terminal the last position seen is shown before the line ends.
+        if (running_ && terminal_ && last_ != shown_) print(last_, L"\r");
+        if (running_) commandLine.endLine();
+        running_ = false;
+        break;
+    }
+  }
+
+ private:
+  void show(int position, bool first) {
+    const int percent =
+        maximum_ > minimum_
+            ? static_cast<int>((std::clamp(position, minimum_, maximum_) - minimum_) * 100LL / (maximum_ - minimum_))
+            : 100;
+    last_ = percent;
+    const auto now = std::chrono::steady_clock::now();
+    if (terminal_) {
+      if (!first && (percent == shown_ || now - shownAt_ < std::chrono::milliseconds(100))) return;
+      print(percent, first ? L"\n" : L"\r");
+      shownAt_ = now;
+    } else if (first || percent / 10 > shown_ / 10) {
+      print(percent / 10 * 10, L"\n");
+    }
+  }
+  void print(int percent, const wchar_t* from) {
+    acad::CommandLine::instance().print(from + label_ + std::to_wstring(percent) + L" %");
+    shown_ = percent;
+  }
+
+  const bool terminal_ = isatty(1) != 0;
+  std::wstring label_;
+  int minimum_ = 0, maximum_ = 0, shown_ = -1, last_ = 0;
+  bool running_ = false;
+  std::chrono::steady_clock::time_point shownAt_{};
+};
+
+}  // namespace
+
+void addBoxes(ScriptRunner& runner) {
+  win::Recorder::setMessageBoxDisplay([&runner](const win::MessageBoxView& box) { return show(runner, box); });
+  // The host's alert box has its title and one button.
+  acad::AlertBox::setDisplay([](const std::wstring& text) {
+    acad::CommandLine& commandLine = acad::CommandLine::instance();
+    commandLine.print(L"\n[Meldung] " + text + L" (OK)");
+    commandLine.endLine();
+  });
+  acad::ProgressMeter::setDisplay(Meter());
+  static bool statusShown = true;
+  acad::AcPane::setTextDisplay([](const std::wstring& text) {
+    if (statusShown) acad::CommandLine::instance().print(L"\nStatus: " + text);
+  });
+  // status on|off: the status bar's pane texts are printed when they change.
+  runner.addDirective("status", "status on|off", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+    if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) {
+      return runner.usage("status");
+    }
+    statusShown = args[1] == "on";
+    return true;
+  });
+}
+
+}  // namespace cadhost
