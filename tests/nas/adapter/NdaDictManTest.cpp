@@ -14,25 +14,21 @@
 
 namespace {
 
+// The configuration folder is a setting: each test sets it in a registry store
+// of its own, so that tests running at the same time do not read each other's.
 class NdaDictManTest : public testing::Test {
  protected:
   void SetUp() override {
     qorRegSettings user;
     user.OpenPath(_GetRegistryAppKey(), true);
-    previous = user.GetString(L"sConfigPath", L"");
     user.SetString(L"sConfigPath", win::WideFromUtf8(config.path()).c_str());
     binDir = std::filesystem::path(win::Utf8FromWide(_GetModulBinDir(NAS::NdaDictMan::kModul).GetWide()));
     std::filesystem::create_directories(binDir);
   }
-  void TearDown() override {
-    qorRegSettings user;
-    user.OpenPath(_GetRegistryAppKey(), true);
-    user.SetString(L"sConfigPath", previous);
-  }
   void write(const std::string& name, const std::string& content) { std::ofstream(binDir / name) << content; }
 
+  qortest::TempRegistry registry;
   qortest::TempFolder config;
-  qorString previous;
   std::filesystem::path binDir;
   NAS::NdaDictMan manager{nullptr};
 };
