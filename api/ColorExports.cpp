@@ -3,7 +3,7 @@
 // drawing only skips the lock.
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "elements/Colors.h"
 
 TColor ColorConvertColor(ModelHandle model, TColor color) {

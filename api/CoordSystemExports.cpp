@@ -7,7 +7,7 @@
 
 #include "api/DrawingExport.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "platform/acad/Documents.h"

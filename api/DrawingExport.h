@@ -3,7 +3,7 @@
 #pragma once
 
 #include "api/ExportFrame.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 
 // result = work(document) under the document's lock; the failure value for a
 // model without document.

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "api/InterfaceRecords.h"
-#include "app/DocData.h"
+#include "records/InterfaceRecords.h"
+#include "shell/DocData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorShortString.h"
 #include "foundation/qorString.h"

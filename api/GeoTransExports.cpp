@@ -4,8 +4,8 @@
 #include <initializer_list>
 
 #include "api/ExportFrame.h"
-#include "api/GeoTransInterface.h"
-#include "app/Models.h"
+#include "records/GeoTransInterface.h"
+#include "shell/Models.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "geotrans/GeoTrans.h"

@@ -1,7 +1,7 @@
 // The model exports of the GT interface: a module has the kernel move the
 // whole drawing of the run, the modules' own data first.
 #include "api/ExportFrame.h"
-#include "api/GeoTransInterface.h"
+#include "records/GeoTransInterface.h"
 #include "geotrans/GeoTrans.h"
 
 bool GTExportModel(TGeoTransHandle run) {

@@ -7,7 +7,7 @@
 // (the layer table's id) as a layer that is visible and changes nothing.
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/LayerProperties.h"
 #include "platform/acad/DbDatabase.h"

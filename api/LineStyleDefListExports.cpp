@@ -8,7 +8,7 @@
 #include <new>
 
 #include "api/ExportFrame.h"
-#include "api/LineStyleDefList.h"
+#include "records/LineStyleDefList.h"
 #include "api/qorInterface.h"
 
 namespace {

@@ -4,10 +4,10 @@
 // does not know finds no drawing and touches none. Line types given back
 // become handles with validation, so a null or erased id gives null.
 #include "api/ExportFrame.h"
-#include "api/LineStyleDefList.h"
+#include "records/LineStyleDefList.h"
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "elements/LineStyleSegments.h"
 #include "elements/LineStyles.h"
 #include "platform/acad/DbDatabase.h"

@@ -5,9 +5,9 @@
 
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"

@@ -17,7 +17,7 @@
 #include "api/ExportFrame.h"
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "interaction/DynamicObjects.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/AcArray.h"

@@ -4,7 +4,7 @@
 // without frame.
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
-#include "app/StatusPane.h"
+#include "shell/StatusPane.h"
 #include "foundation/qorSound.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/StatusBar.h"

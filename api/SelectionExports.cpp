@@ -8,7 +8,7 @@
 #include "api/DrawingExport.h"
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
+#include "shell/DataManager.h"
 #include "foundation/qorModulCodes.h"
 #include "interaction/ProgramSelection.h"
 #include "modulehost/DocForwarders.h"

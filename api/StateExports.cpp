@@ -4,8 +4,8 @@
 // family that only answer.
 #include "api/DrawingExport.h"
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
-#include "app/HostCommands.h"
+#include "shell/DataManager.h"
+#include "shell/HostCommands.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulStart.h"
 #include "platform/acad/Documents.h"

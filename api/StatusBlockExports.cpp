@@ -4,9 +4,9 @@
 // its current registration, and the last one's result counts.
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
 #include "foundation/qorModulCodes.h"
 #include "modulehost/ModulInstance.h"
 

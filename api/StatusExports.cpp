@@ -5,9 +5,9 @@
 // trace.
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
-#include "app/Notices.h"
-#include "app/StatusPane.h"
+#include "shell/Models.h"
+#include "shell/Notices.h"
+#include "shell/StatusPane.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "api/ExportFrame.h"
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "elements/Views.h"
 #include "foundation/qorSound.h"
 #include "modulehost/DocForwarders.h"

@@ -6,7 +6,7 @@
 #include "api/DrawingExport.h"
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
+#include "shell/DataManager.h"
 #include "elements/GeometryMath.h"
 #include "elements/PreviewBitmap.h"
 #include "modulehost/DocForwarders.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "api/UserDataInterface.h"
+#include "records/UserDataInterface.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {

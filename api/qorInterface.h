@@ -13,9 +13,9 @@
  * answered before (an empty text) and answers the size now needed. */
 #pragma once
 
-#include "api/GeoTransInterface.h"
-#include "api/InterfaceRecords.h"
-#include "api/UserDataInterface.h"
+#include "records/GeoTransInterface.h"
+#include "records/InterfaceRecords.h"
+#include "records/UserDataInterface.h"
 
 /* A drawing object: the host's 64-bit object id carried in the pointer. */
 typedef void* TObjectHandle;
@@ -777,7 +777,7 @@ QOR_INTERFACE TObjectHandle ObjectSto3d4Kantengitter(ModelHandle model, const TC
 /* --- Line-style definition lists -------------------------------------------------- */
 /* A list lives outside any drawing, from Create to Free; reserved arguments
  * are never read and only keep the later ones at their places. */
-#include "api/LineStyleDefList.h"
+#include "records/LineStyleDefList.h"
 /* Null when no memory was obtained. */
 QOR_INTERFACE TLineStyleDefList LineStyleDefListCreate(void);
 /* Frees the list *list holds and sets *list to null. */

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "app/CommandHandlers.h"
-#include "app/DocData.h"
-#include "app/Notices.h"
+#include "shell/DocData.h"
+#include "shell/Notices.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/AdsResult.h"

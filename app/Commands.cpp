@@ -1,8 +1,8 @@
 #include "app/Commands.h"
 
 #include "app/CommandHandlers.h"
-#include "app/HostPaths.h"
-#include "app/ShellUtils.h"
+#include "shell/HostPaths.h"
+#include "shell/ShellUtils.h"
 #include "platform/acad/HostServices.h"
 
 using namespace acad;

@@ -1,8 +1,8 @@
 #include "app/DatabaseReactor.h"
 
-#include "app/DataManager.h"
-#include "app/DeferredChanges.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "elements/DeferredChanges.h"
+#include "shell/DocData.h"
 #include "elements/XData.h"
 #include "interaction/DynamicObjects.h"
 #include "nas/controller/NasEvents.h"

@@ -4,11 +4,11 @@
 #include <cwctype>
 #include <string>
 
-#include "app/DataManager.h"
-#include "app/DeferredChanges.h"
-#include "app/DocData.h"
-#include "app/HostCommands.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "elements/DeferredChanges.h"
+#include "shell/DocData.h"
+#include "shell/HostCommands.h"
+#include "shell/Models.h"
 #include "app/SaveDatabaseCopy.h"
 #include "civil/IfcExport.h"
 #include "commands/ContextMenus.h"

@@ -1,7 +1,7 @@
 // The exchange commands: the information on the drawing's cadastral database,
 // the parcel list, the rebuilding of the database's indexes, the IFC export.
 #include "app/CommandHandlers.h"
-#include "app/HostCommands.h"
+#include "shell/HostCommands.h"
 #include "civil/IfcExport.h"
 #include "foundation/qorPaths.h"
 #include "nas/controller/NasQueries.h"

@@ -1,7 +1,7 @@
 #include "app/InputPointFilter.h"
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "modulehost/ModulInstance.h"
 
 using namespace acad;

@@ -2,10 +2,10 @@
 
 #include <iterator>
 
-#include "app/Notices.h"
+#include "shell/Notices.h"
 #include "app/RxClassRegistration.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"

@@ -5,7 +5,7 @@
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
 #include "app/CommandHandlers.h"
-#include "app/HostPaths.h"
+#include "shell/HostPaths.h"
 #include "app/qorApp.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <system_error>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostVariables.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostVariables.h"
 #include "foundation/qorMessage.h"
 #include "nas/controller/Nas.h"
 #include "platform/acad/Documents.h"

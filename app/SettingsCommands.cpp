@@ -3,8 +3,8 @@
 // command's range. Enter, a cancelled input and a value out of range change
 // nothing and print nothing.
 #include "app/CommandHandlers.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "app/ObjOverrule.h"
 #include "commands/ContextMenus.h"
 #include "foundation/qorMessage.h"

@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/Documents.h"

@@ -16,8 +16,14 @@ function(qor_deliverable target file_name entry_source)
     PREFIX "" OUTPUT_NAME ${file_name} SUFFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${ARG_DIRECTORY})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  # A carried library goes in whole as its objects; what it depends on follows
+  # as a plain link, which finds every folder library's symbols defined already.
   foreach(lib IN LISTS ARG_WHOLE)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    get_target_property(lib_type ${lib} TYPE)
+    if(NOT lib_type STREQUAL "INTERFACE_LIBRARY")
+      target_sources(${target} PRIVATE $<TARGET_OBJECTS:${lib}>)
+    endif()
+    target_link_libraries(${target} PRIVATE ${lib})
   endforeach()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} qorplat_acad)
   target_link_options(${target} PRIVATE -Wl,--no-undefined)
@@ -36,13 +42,13 @@ qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp DIRECTORY ${Q
 # compiled, so that a module compiled beside the kernel's link never reads a
 # copy older than the sources.
 add_custom_target(qor_interface_headers
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_MODULE_DIR}/include/api ${QOR_MODULE_DIR}/include/foundation
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h
-    ${PROJECT_SOURCE_DIR}/api/InterfaceRecords.h ${PROJECT_SOURCE_DIR}/api/TextParamsRecord.h
-    ${PROJECT_SOURCE_DIR}/api/GeoTransInterface.h
-    ${PROJECT_SOURCE_DIR}/api/UserDataInterface.h
-    ${PROJECT_SOURCE_DIR}/api/LineStyleDefList.h
-    ${QOR_MODULE_DIR}/include/api/
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_MODULE_DIR}/include/api ${QOR_MODULE_DIR}/include/records
+    ${QOR_MODULE_DIR}/include/foundation
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h ${QOR_MODULE_DIR}/include/api/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/records/InterfaceRecords.h
+    ${PROJECT_SOURCE_DIR}/records/TextParamsRecord.h ${PROJECT_SOURCE_DIR}/records/GeoTransInterface.h
+    ${PROJECT_SOURCE_DIR}/records/UserDataInterface.h ${PROJECT_SOURCE_DIR}/records/LineStyleDefList.h
+    ${QOR_MODULE_DIR}/include/records/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/foundation/qorShortString.h
     ${QOR_MODULE_DIR}/include/foundation/
   VERBATIM)

@@ -25,6 +25,13 @@ function(qor_library name)
   cmake_parse_arguments(ARG "KERNEL;OBJECT_MODULE;LOADER" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "Entry\\.cpp$")
+  # A subfolder with a list of its own is a library of its own.
+  file(GLOB_RECURSE own_lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS own_lists)
+    get_filename_component(subfolder ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/")
+  endforeach()
   set(target qor_${name})
   qor_folder_library(${target} STATIC "${sources}" "${ARG_DEPENDS}")
   foreach(deliverable IN ITEMS KERNEL OBJECT_MODULE LOADER)
@@ -78,5 +85,5 @@ endfunction()
 # shell and the module host in-process. They call each other both ways, so they
 # are linked as one group; the foundation lies beside them, as in the kernel.
 set(QOR_KERNEL_TEST_LIBS
-  "$<LINK_GROUP:RESCAN,qor_app,qor_modulehost,qor_api,qor_geotrans,qor_crs,qor_commands,qor_interaction,qor_nas_controller,qor_terrain,qor_civil,qor_nas_import,qor_nas_db,qor_elements,qor_objects,qor_datamodel>"
+  "$<LINK_GROUP:RESCAN,qor_app,qor_shell,qor_modulehost,qor_api,qor_geotrans,qor_crs,qor_commands,qor_interaction,qor_nas_controller,qor_terrain,qor_civil,qor_nas_import,qor_nas_db,qor_elements,qor_datamodel,qor_objects,qor_datamodel_open>"
   qor_foundation qorplat_acad qorplat_win qorplat_mfc)

@@ -2,7 +2,7 @@
 
 #include <unordered_set>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "modulehost/ModulHost.h"

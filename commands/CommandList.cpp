@@ -1,8 +1,8 @@
 #include "commands/CommandList.h"
 
 #include "app/Commands.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "modulehost/ModulInstance.h"
 #include "modulehost/ModulStart.h"
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <optional>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "commands/ContextMenuTables.h"
 #include "commands/ObjectMenuKeys.h"
 #include "foundation/qorModuleLifetime.h"

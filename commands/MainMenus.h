@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <map>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorString.h"
 
 enum TUiElementKind : int { kUiRibbon = 0, kUiMenu = 1 };

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "modulehost/ModulInstance.h"

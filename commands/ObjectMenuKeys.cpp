@@ -1,9 +1,9 @@
 #include "commands/ObjectMenuKeys.h"
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "commands/ContextMenuTables.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "interaction/ElementInfo.h"
 #include "modulehost/ModulInstance.h"

@@ -5,11 +5,12 @@
 #include <string>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/Dictionaries.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorClass.h"
 #include "objects/qorObject.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "api/UserDataInterface.h"
+#include "records/UserDataInterface.h"
 #include "foundation/qorString.h"
 #include "objects/qorAttrDef.h"
 #include "platform/acad/DbObjectId.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
 #include "objects/qorAttrDef.h"

@@ -1,8 +1,8 @@
 #include "datamodel/CustomObjectOpen.h"
 
-#include "datamodel/AcadTypedOpen.h"
-#include "datamodel/Dictionaries.h"
-#include "datamodel/TypedView.h"
+#include "datamodel/open/AcadTypedOpen.h"
+#include "datamodel/open/Dictionaries.h"
+#include "datamodel/open/TypedView.h"
 #include "objects/qorAttrDef.h"
 #include "objects/qorAttrValue.h"
 #include "objects/qorClass.h"

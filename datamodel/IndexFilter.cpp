@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
 #include "foundation/qorMessage.h"

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "foundation/qorModulCodes.h"
 #include "objects/qorDbData.h"
 #include "objects/qorModul.h"

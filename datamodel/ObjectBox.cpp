@@ -5,10 +5,11 @@
 #include <string>
 
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"

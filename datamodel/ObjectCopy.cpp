@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/RxObject.h"
 

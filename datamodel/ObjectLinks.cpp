@@ -1,8 +1,8 @@
 #include "datamodel/ObjectLinks.h"
 
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/UsrObject.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorObject.h"

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/XDataFormat.h"

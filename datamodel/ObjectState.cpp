@@ -3,11 +3,12 @@
 #include <set>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "objects/qorObject.h"
 #include "platform/acad/DbEntity.h"

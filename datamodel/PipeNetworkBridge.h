@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "api/UserDataInterface.h"
+#include "records/UserDataInterface.h"
 
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"

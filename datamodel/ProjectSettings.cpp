@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/Dictionaries.h"
+#include "datamodel/open/ShellServices.h"
 #include "foundation/qorPaths.h"
 #include "objects/qorProjSetVars.h"
 

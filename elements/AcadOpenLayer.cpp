@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/Models.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/LayerNames.h"
 #include "elements/LayerProperties.h"

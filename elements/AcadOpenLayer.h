@@ -23,7 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/Dictionaries.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/Dictionaries.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"
 #include "foundation/qorMessage.h"

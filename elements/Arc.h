@@ -4,7 +4,7 @@
 // degrees, counter-clockwise about the normal; a full circle sweeps 360.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeMatrix3d.h"

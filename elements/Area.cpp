@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/PendingHatches.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/PendingHatches.h"
 #include "civil/Land.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/AreaFill.h"
 #include "elements/CurveSampling.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "elements/AreaFill.h"
 #include "elements/ObjectParams.h"
 #include "foundation/qorModulCodes.h"

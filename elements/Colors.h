@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbEntity.h"
 

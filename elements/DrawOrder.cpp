@@ -4,10 +4,10 @@
 #include <map>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/LayerProperties.h"
 #include "elements/ObjectProperties.h"
 #include "elements/XData.h"

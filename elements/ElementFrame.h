@@ -11,8 +11,8 @@
 
 #include <type_traits>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ObjectParams.h"
 #include "elements/ObjectRedraw.h"

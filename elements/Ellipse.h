@@ -5,7 +5,7 @@
 // radius longer than the major axis' length exchanges the axes.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeMatrix3d.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeArrays.h"

@@ -2,8 +2,8 @@
 
 #include <cwctype>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorXmlPath.h"

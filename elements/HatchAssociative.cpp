@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/ObjectMeasures.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/HostPaths.h"
+#include "shell/HostPaths.h"
 #include "elements/GeometryMath.h"
 #include "elements/HatchKeys.h"
 #include "elements/LineStyleSegments.h"

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "foundation/qorString.h"
 
 namespace acad {

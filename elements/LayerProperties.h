@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {

@@ -5,7 +5,7 @@
 // document lock.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbObjectId.h"

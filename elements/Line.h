@@ -1,7 +1,7 @@
 // Lines: the plainest element kind, on the host's AcDbLine.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeMatrix3d.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "api/LineStyleDefList.h"
+#include "records/LineStyleDefList.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "datamodel/AcadOpenObj.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/Area.h"

@@ -1,8 +1,8 @@
 #include "elements/ObjectParams.h"
 
-#include "app/HostVariables.h"
-#include "app/Models.h"
-#include "datamodel/AcadOpenObj.h"
+#include "shell/HostVariables.h"
+#include "shell/Models.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/LayerProperties.h"

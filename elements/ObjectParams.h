@@ -3,7 +3,7 @@
 // values that new host entities receive (CECOLOR, CLAYER, CELTYPE).
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {

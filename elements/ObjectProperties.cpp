@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"

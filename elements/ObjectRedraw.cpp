@@ -1,7 +1,7 @@
 #include "elements/ObjectRedraw.h"
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "interaction/DynamicObjects.h"
 #include "platform/acad/HostServices.h"
 #include "platform/acad/SelectionSets.h"

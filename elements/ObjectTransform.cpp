@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/Arc.h"
 #include "elements/Area.h"

@@ -3,7 +3,7 @@
 // element's handle. No entity is placed in model space.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"

@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/Area.h"
 #include "elements/CurveFrame.h"
 #include "elements/CurveSampling.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostVariables.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostVariables.h"
 #include "elements/GeometryMath.h"
 #include "elements/Views.h"
 #include "foundation/qorMessage.h"

@@ -1,7 +1,7 @@
 // Rays, infinite in one direction, on the host's AcDbRay.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GePoint3d.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectDelete.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"

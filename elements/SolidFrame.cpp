@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ElementFrame.h"
 #include "elements/ElementReports.h"

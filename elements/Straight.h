@@ -2,7 +2,7 @@
 // in the interface): a class of its own beside the ray.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GePoint3d.h"

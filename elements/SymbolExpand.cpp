@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "api/InterfaceRecords.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "records/InterfaceRecords.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ElementFrame.h"
 #include "elements/ObjectGroup.h"

@@ -2,11 +2,11 @@
 
 #include <exception>
 
-#include "api/InterfaceRecords.h"
-#include "app/Models.h"
-#include "app/Notices.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "records/InterfaceRecords.h"
+#include "shell/Models.h"
+#include "shell/Notices.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectCopy.h"
 #include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectKind.h"

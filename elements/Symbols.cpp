@@ -1,8 +1,8 @@
 #include "elements/Symbols.h"
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/CategoryNames.h"
 #include "elements/ElementFrame.h"

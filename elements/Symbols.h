@@ -5,7 +5,7 @@
 // its definition's id.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "datamodel/ObjectKind.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"

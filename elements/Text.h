@@ -7,7 +7,7 @@
 // authority, since the host's own reference point moves with the attachment.
 #pragma once
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "elements/TextParams.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <memory>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostVariables.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostVariables.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/DrawingConversions.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <string>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"

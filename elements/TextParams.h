@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/TextParamsRecord.h"
+#include "records/TextParamsRecord.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 

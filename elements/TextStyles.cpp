@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/CategoryNames.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"

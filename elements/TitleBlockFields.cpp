@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
+#include "datamodel/open/Dictionaries.h"
 #include "elements/Symbols.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbAttributes.h"

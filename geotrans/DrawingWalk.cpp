@@ -6,10 +6,10 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/Notices.h"
-#include "app/StatusPane.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/Notices.h"
+#include "shell/StatusPane.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/ObjectState.h"

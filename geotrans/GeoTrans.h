@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "crs/CrsTypes.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"

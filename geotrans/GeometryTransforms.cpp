@@ -6,10 +6,10 @@
 #include <cmath>
 #include <memory>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "civil/Land.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "elements/Arc.h"
 #include "elements/CurveSampling.h"

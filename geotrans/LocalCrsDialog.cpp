@@ -6,8 +6,8 @@
 #include <limits>
 #include <map>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "crs/catalogue/CrsDef.h"
 #include "crs/ldp/CrsLdp.h"
 #include "crs/math/CrsMath.h"

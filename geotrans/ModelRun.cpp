@@ -4,10 +4,10 @@
 // drawing is regenerated. Nothing is undone when a later step fails.
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostCommands.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostCommands.h"
+#include "shell/Models.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"

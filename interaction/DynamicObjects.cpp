@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "api/UserDataHandles.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/Models.h"
-#include "app/Notices.h"
-#include "datamodel/AcadOpenObj.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
+#include "shell/Notices.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectKind.h"

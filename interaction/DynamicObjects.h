@@ -16,8 +16,8 @@
 
 #include <cstdint>
 
-#include "api/InterfaceRecords.h"
-#include "api/TextParamsRecord.h"
+#include "records/InterfaceRecords.h"
+#include "records/TextParamsRecord.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"

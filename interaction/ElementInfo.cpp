@@ -8,17 +8,18 @@
 #include <system_error>
 #include <vector>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/IndexFilter.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/ProjectSettings.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "elements/ObjectProperties.h"
 #include "foundation/IniFile.h"

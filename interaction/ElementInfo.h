@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "api/InterfaceRecords.h"
-#include "api/UserDataInterface.h"
+#include "records/InterfaceRecords.h"
+#include "records/UserDataInterface.h"
 #include "datamodel/UsrObject.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorModulCodes.h"

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "app/DataManager.h"
-#include "app/DeferredChanges.h"
-#include "app/DocData.h"
-#include "app/HostCommands.h"
-#include "app/HostVariables.h"
-#include "app/Models.h"
-#include "app/StatusPane.h"
-#include "datamodel/AcadOpenObj.h"
+#include "shell/DataManager.h"
+#include "elements/DeferredChanges.h"
+#include "shell/DocData.h"
+#include "shell/HostCommands.h"
+#include "shell/HostVariables.h"
+#include "shell/Models.h"
+#include "shell/StatusPane.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectState.h"
 #include "elements/LayerProperties.h"

@@ -2,13 +2,14 @@
 
 #include <filesystem>
 
-#include "app/HostCommands.h"
-#include "app/Notices.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/Dictionaries.h"
+#include "shell/HostCommands.h"
+#include "shell/Notices.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"

@@ -1,7 +1,7 @@
 #include "modulehost/DocForwarders.h"
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 
 void _DocUpdateDisplay(acad::AcApDocument* document, bool regen, const wchar_t* callerName) {
   if (CDocData* data = qorDataManager::GetDocData(document)) data->UpdateDisplay(regen, callerName);

@@ -5,7 +5,7 @@
 // document's notice log; and the diagnostic report of open objects.
 #pragma once
 
-#include "api/UserDataInterface.h"
+#include "records/UserDataInterface.h"
 #include "datamodel/ObjectKind.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"

@@ -3,15 +3,16 @@
 #include <cmath>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostCommands.h"
-#include "app/StatusPane.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostCommands.h"
+#include "shell/StatusPane.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/ModulRecords.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"

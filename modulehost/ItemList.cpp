@@ -5,9 +5,9 @@
 #include <new>
 #include <unordered_set>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
 #include "commands/Command.h"
 #include "foundation/qorModuleLifetime.h"
 #include "modulehost/ModulInstance.h"

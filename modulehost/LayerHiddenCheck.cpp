@@ -1,9 +1,9 @@
 #include "modulehost/LayerHiddenCheck.h"
 
-#include "app/Notices.h"
-#include "app/StatusPane.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/Notices.h"
+#include "shell/StatusPane.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"

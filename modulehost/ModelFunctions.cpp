@@ -3,10 +3,10 @@
 #include <cmath>
 #include <memory>
 
-#include "app/HostVariables.h"
+#include "shell/HostVariables.h"
 #include "crs/catalogue/CrsDef.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/Geolocation.h"
 #include "elements/ObjectAnnotative.h"

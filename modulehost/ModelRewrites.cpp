@@ -2,12 +2,12 @@
 
 #include <memory>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostVariables.h"
-#include "app/Notices.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostVariables.h"
+#include "shell/Notices.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/DrawOrder.h"
 #include "elements/LineWeights.h"
 #include "foundation/qorMessage.h"

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostCommands.h"
-#include "app/Models.h"
-#include "app/Notices.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostCommands.h"
+#include "shell/Models.h"
+#include "shell/Notices.h"
 #include "commands/MenuGroups.h"
 #include "elements/TextParams.h"
 #include "foundation/qorMessage.h"

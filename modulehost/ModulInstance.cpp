@@ -1,7 +1,7 @@
 #include "modulehost/ModulInstance.h"
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "commands/ModulCommandLists.h"
 #include "foundation/qorMessage.h"
 #include "interaction/EventList.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "api/InterfaceRecords.h"
+#include "records/InterfaceRecords.h"
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/ObjectKind.h"
 #include "platform/win/Types.h"

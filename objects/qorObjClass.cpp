@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/AcadTypedOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/AcadTypedOpen.h"
+#include "datamodel/open/Dictionaries.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/RxObject.h"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/ShellUtils.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/ShellUtils.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectParams.h"
 #include "elements/Polygon.h"

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
+#include "shell/DataManager.h"
 #include "app/DocManReactor.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "bench/RatioReporter.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"

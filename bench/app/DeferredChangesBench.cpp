@@ -12,14 +12,14 @@
 #include <memory>
 #include <vector>
 
-#include "app/DataManager.h"
+#include "shell/DataManager.h"
 #include "app/DatabaseReactor.h"
-#include "app/DeferredChanges.h"
-#include "app/DocData.h"
+#include "elements/DeferredChanges.h"
+#include "shell/DocData.h"
 #include "app/DocManReactor.h"
 #include "app/EditorReactor.h"
 #include "bench/RatioReporter.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/CommandLine.h"

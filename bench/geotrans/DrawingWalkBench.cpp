@@ -18,11 +18,11 @@
 
 #include <unistd.h>
 
-#include "app/DataManager.h"
+#include "shell/DataManager.h"
 #include "app/DocManReactor.h"
 #include "bench/crs/BenchSupport.h"
 #include "bench/geotrans/PeerDefinitions.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "api/qorInterface.h"
-#include "app/HostPaths.h"
-#include "app/Models.h"
+#include "shell/HostPaths.h"
+#include "shell/Models.h"
 #include "datamodel/ProjectSettings.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
 #include "foundation/qorRegSettings.h"
 #include "modulehost/ModulInstance.h"
 #include "objects/ObjectModuleFixture.h"

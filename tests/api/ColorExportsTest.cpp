@@ -5,7 +5,7 @@
 #include <string>
 
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/Editor.h"

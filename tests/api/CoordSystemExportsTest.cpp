@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/qorInterface.h"
-#include "app/HostVariables.h"
+#include "shell/HostVariables.h"
 #include "crs/catalogue/CrsDef.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"

@@ -12,9 +12,10 @@
 
 #include "ObjectExportsFixture.h"
 #include "api/UserDataHandles.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "datamodel/ShellServices.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"
 #include "platform/acad/DbPolyline.h"

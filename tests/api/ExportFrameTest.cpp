@@ -9,7 +9,7 @@
 #include <string>
 
 #include "api/ExportFrame.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/Documents.h"
 #include "platform/mfc/Exceptions.h"

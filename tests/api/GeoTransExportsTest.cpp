@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "api/ExportFrame.h"
-#include "api/GeoTransInterface.h"
-#include "app/Models.h"
+#include "records/GeoTransInterface.h"
+#include "shell/Models.h"
 #include "geotrans/GeoTrans.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"

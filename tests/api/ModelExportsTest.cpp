@@ -8,10 +8,10 @@
 #include <string>
 
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
-#include "app/DocData.h"
-#include "app/HostVariables.h"
-#include "app/Models.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/HostVariables.h"
+#include "shell/Models.h"
 #include "datamodel/ModulRecords.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/AnnotationScale.h"

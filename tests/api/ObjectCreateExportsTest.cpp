@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ObjectExportsFixture.h"
-#include "app/DocData.h"
-#include "datamodel/AcadOpenObj.h"
+#include "shell/DocData.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/Arc.h"
 #include "elements/AreaFill.h"

@@ -8,7 +8,7 @@
 
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObject.h"

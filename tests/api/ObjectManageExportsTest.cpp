@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ObjectExportsFixture.h"
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "platform/acad/DbEntities.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "api/UserDataHandles.h"
 #include "api/qorInterface.h"
-#include "app/DataManager.h"
+#include "shell/DataManager.h"
 #include "interaction/DynamicObjects.h"
 #include "interaction/EventList.h"
 #include "modulehost/ModulInstance.h"

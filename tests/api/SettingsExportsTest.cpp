@@ -7,7 +7,7 @@
 #include <string>
 
 #include "api/qorInterface.h"
-#include "app/CustomInfo.h"
+#include "shell/CustomInfo.h"
 #include "app/ObjOverrule.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/ProjectSettings.h"

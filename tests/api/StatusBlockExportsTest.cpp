@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "interaction/EventList.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "api/qorInterface.h"
-#include "app/StatusPane.h"
+#include "shell/StatusPane.h"
 #include "foundation/qorSound.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "UserDataExportsFixture.h"
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbObject.h"
 #include "support/NullKanal.h"

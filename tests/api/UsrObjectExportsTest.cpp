@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "UserDataExportsFixture.h"
-#include "app/DocData.h"
-#include "app/Models.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ElementSelection.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "commands/ContextMenus.h"
 #include "commands/ObjectMenuKeys.h"
 #include "interaction/ProgramSelection.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/qorInterface.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "commands/Command.h"
 #include "foundation/qorModulCodes.h"
 #include "modulehost/ModulHostFixture.h"

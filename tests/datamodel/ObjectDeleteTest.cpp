@@ -7,7 +7,7 @@
 #include "DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/IndexFilter.h"
 #include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectLinks.h"

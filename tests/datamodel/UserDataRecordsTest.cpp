@@ -8,7 +8,7 @@
 #include "DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ProjectSettings.h"
 #include "objects/ObjectModuleFixture.h"

@@ -7,7 +7,7 @@
 #include "DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "app/PendingHatches.h"
+#include "shell/PendingHatches.h"
 #include "elements/AreaFill.h"
 #include "elements/AreaFixture.h"
 #include "elements/HatchAssociative.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/HostVariables.h"
+#include "shell/HostVariables.h"
 #include "elements/ElementFixture.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbRasterImage.h"

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/Notices.h"
-#include "datamodel/ShellServices.h"
+#include "shell/Notices.h"
+#include "datamodel/open/ShellServices.h"
 #include "elements/CategoryNames.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DbDatabase.h"

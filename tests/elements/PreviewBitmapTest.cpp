@@ -15,7 +15,7 @@
 #include <sstream>
 #include <vector>
 
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "elements/ElementFixture.h"
 #include "elements/Views.h"
 #include "foundation/qorPaths.h"

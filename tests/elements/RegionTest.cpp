@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "elements/GeosPeer.h"
 #include "elements/PointLists.h"
 #include "elements/SolidFixture.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DocData.h"
-#include "app/Notices.h"
+#include "shell/DocData.h"
+#include "shell/Notices.h"
 #include "elements/ObjectGroup.h"
 #include "elements/ObjectTransform.h"
 #include "elements/SymbolExpand.h"

@@ -4,7 +4,7 @@
 // of the drawing's own elements.
 #include <stdexcept>
 
-#include "app/Notices.h"
+#include "shell/Notices.h"
 #include "elements/ObjectGroup.h"
 #include "elements/ObjectParams.h"
 #include "elements/SymbolFixture.h"

@@ -9,7 +9,7 @@
 
 #include "../elements/ElementFixture.h"
 #include "ProjPeers.h"
-#include "api/TextParamsRecord.h"
+#include "records/TextParamsRecord.h"
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"

@@ -11,11 +11,11 @@
 
 #include "../elements/ElementFixture.h"
 #include "../elements/PaperLayout.h"
-#include "app/Notices.h"
+#include "shell/Notices.h"
 #include "platform/acad/HostText.h"
 #include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"

@@ -17,7 +17,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/GeoTransInterface.h"
+#include "records/GeoTransInterface.h"
 #include "platform/acad/AppMessages.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"

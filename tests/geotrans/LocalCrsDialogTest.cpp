@@ -12,7 +12,7 @@
 
 #include "../modulehost/ModulHostFixture.h"
 #include "ProjPeers.h"
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorRegSettings.h"

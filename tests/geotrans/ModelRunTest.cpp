@@ -11,7 +11,7 @@
 
 #include "../modulehost/ModulHostFixture.h"
 #include "ProjPeers.h"
-#include "api/GeoTransInterface.h"
+#include "records/GeoTransInterface.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorModulCodes.h"

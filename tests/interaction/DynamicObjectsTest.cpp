@@ -8,8 +8,8 @@
 #include <string>
 
 #include "api/UserDataHandles.h"
-#include "app/DocData.h"
-#include "app/Notices.h"
+#include "shell/DocData.h"
+#include "shell/Notices.h"
 #include "datamodel/ObjectDelete.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/ObjectParams.h"

@@ -17,7 +17,8 @@
 
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/ObjectOwner.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UserClassFixture.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/XDataFormat.h"

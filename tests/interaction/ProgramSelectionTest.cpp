@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "elements/ElementFixture.h"
 #include "platform/acad/SelectionSets.h"
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "modulehost/MaintenanceFixture.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/win/Sound.h"

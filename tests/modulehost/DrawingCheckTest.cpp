@@ -6,8 +6,9 @@
 
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/Dictionaries.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/Dictionaries.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "datamodel/UserClassFixture.h"
 #include "datamodel/UsrObjectEnum.h"
 #include "modulehost/MaintenanceFixture.h"

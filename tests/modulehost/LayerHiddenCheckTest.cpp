@@ -3,7 +3,7 @@
 // program layers, "0" and "DefPoints" left alone; with and without report.
 #include "modulehost/LayerHiddenCheck.h"
 
-#include "app/StatusPane.h"
+#include "shell/StatusPane.h"
 #include "modulehost/MaintenanceFixture.h"
 
 namespace {

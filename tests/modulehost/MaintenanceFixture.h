@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/Notices.h"
+#include "shell/Notices.h"
 #include "datamodel/XDataFormat.h"
 #include "elements/ElementFixture.h"
 #include "platform/acad/DbObjectAccess.h"

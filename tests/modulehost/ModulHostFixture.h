@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
 #include "modules/ModuleJournal.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/DocData.h"
-#include "app/HostVariables.h"
+#include "shell/DocData.h"
+#include "shell/HostVariables.h"
 #include "elements/ObjectGroup.h"
 #include "interaction/DynamicObjects.h"
 #include "interaction/TaggedObjects.h"

@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "app/DocManReactor.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "elements/ObjectParams.h"
 #include "platform/acad/DbVertexPolylines.h"
 #include "terrain/MeshFixture.h"

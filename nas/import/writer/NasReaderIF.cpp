@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/HostCommands.h"
+#include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/ConnectionRegistry.h"
 #include "nas/db/DatabaseField.h"

@@ -1,4 +1,4 @@
-#include "app/HostCommands.h"
+#include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/NasMessages.h"
 #include "nas/import/writer/NasReaderIF.h"

@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "app/CommandHandlers.h"
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "modulehost/ModulHostFixture.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/CommandHandlers.h"
-#include "app/DocData.h"
+#include "shell/DocData.h"
 #include "platform/acad/Editor.h"
 #include "platform/win/SystemInfo.h"
 #include "support/KernelShell.h"

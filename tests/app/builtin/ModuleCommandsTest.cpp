@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/CommandHandlers.h"
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulInstance.h"
 #include "modulehost/ModulStart.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "app/CommandHandlers.h"
-#include "app/HostCommands.h"
-#include "app/Models.h"
+#include "shell/HostCommands.h"
+#include "shell/Models.h"
 #include "app/shell/ProjSettingsInstall.h"
 #include "support/KernelShell.h"
 

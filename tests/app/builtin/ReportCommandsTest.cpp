@@ -10,8 +10,8 @@
 
 #include "BuiltinScript.h"
 #include "app/CommandHandlers.h"
-#include "app/DocData.h"
-#include "app/HostPaths.h"
+#include "shell/DocData.h"
+#include "shell/HostPaths.h"
 #include "api/qorInterface.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"

@@ -1,6 +1,6 @@
 // The drawing's custom info with its 38 keys and their start values, and the
 // small utilities beside it: the wait cursor, upper case, input result texts.
-#include "app/CustomInfo.h"
+#include "shell/CustomInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ShellUtils.h"
+#include "shell/ShellUtils.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/SummaryInfo.h"

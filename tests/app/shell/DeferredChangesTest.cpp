@@ -1,14 +1,14 @@
 // The deferred change lists: what the database reactor lists, each entry once,
 // what the flushes redraw, re-evaluate and report, and that entries of one
 // drawing outlive the flush of another but not the unload of their own.
-#include "app/DeferredChanges.h"
+#include "elements/DeferredChanges.h"
 
 #include <algorithm>
 #include <random>
 
 #include "app/DatabaseReactor.h"
 #include "app/EditorReactor.h"
-#include "app/PendingHatches.h"
+#include "shell/PendingHatches.h"
 #include "elements/ElementFixture.h"
 #include "elements/Text.h"
 #include "elements/TextLeader.h"

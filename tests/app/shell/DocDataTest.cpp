@@ -1,14 +1,15 @@
 // The documents' data: what it holds, its notices, and what the data model and
 // the message output reach through the document manager.
-#include "app/DocData.h"
+#include "shell/DocData.h"
 
 #include <gtest/gtest.h>
 
-#include "app/Notices.h"
+#include "shell/Notices.h"
 #include "civil/Kanal.h"
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
+#include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorSound.h"
 #include "modulehost/ModulInstance.h"

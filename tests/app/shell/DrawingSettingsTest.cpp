@@ -1,17 +1,17 @@
 // The documents' settings: drawing variables and kernel settings cached per
 // document, the project record's data, the local coordinate system's values,
 // the draw-order cache and the project-settings library's events.
-#include "app/DocData.h"
+#include "shell/DocData.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "app/HostCommands.h"
-#include "app/HostVariables.h"
-#include "app/Models.h"
-#include "datamodel/AcadOpenObj.h"
-#include "datamodel/AcadTypedOpen.h"
+#include "shell/HostCommands.h"
+#include "shell/HostVariables.h"
+#include "shell/Models.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ModulRecords.h"
 #include "elements/DrawOrder.h"
 #include "foundation/qorPaths.h"

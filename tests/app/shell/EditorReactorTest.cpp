@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/HostCommands.h"
+#include "shell/HostCommands.h"
 #include "app/shell/ProjSettingsInstall.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"

@@ -1,13 +1,13 @@
 // Command strings for the host, the cancel of a running command, the command-line
 // readers, class names, windows, the quit mark.
-#include "app/HostCommands.h"
+#include "shell/HostCommands.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "datamodel/AcadOpenObj.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/UsrClass.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/CommandStack.h"

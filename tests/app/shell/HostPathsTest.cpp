@@ -1,7 +1,7 @@
 // The kernel's folders and the host's: the help and template folders, the help
 // address, the host's file preferences and save format, and the kernel's
 // folders on the support path.
-#include "app/HostPaths.h"
+#include "shell/HostPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "datamodel/ShellServices.h"
+#include "datamodel/open/ShellServices.h"
 #include "foundation/qorPaths.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Alert.h"

@@ -1,6 +1,6 @@
 // Host variables through the host's variable interface and the two names the
 // drawing serves, and the kernel's program variables in "qorVars".
-#include "app/HostVariables.h"
+#include "shell/HostVariables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "datamodel/Dictionaries.h"
+#include "datamodel/open/Dictionaries.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDatabase.h"

@@ -1,7 +1,7 @@
 // The model list and the line-style handles: resolution is a membership test,
 // models of a document share its attached document, and records live until
 // the host has destroyed their document.
-#include "app/Models.h"
+#include "shell/Models.h"
 
 #include <gtest/gtest.h>
 

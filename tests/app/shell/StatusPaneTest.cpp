@@ -1,6 +1,6 @@
 // The status pane of a document, its text and the progress meter labelled
 // with it, and the display updates of the update bracket.
-#include "app/StatusPane.h"
+#include "shell/StatusPane.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "elements/HatchKeys.h"
 #include "elements/patterns/DashedLineStyle.h"
 #include "foundation/qorRegSettings.h"

@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "elements/Arc.h"
 #include "elements/ElementFixture.h"
 #include "elements/Ellipse.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/LayerProperties.h"
 #include "platform/acad/HostServices.h"

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/Models.h"
+#include "shell/Models.h"
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"
 #include "platform/acad/DbHatch.h"

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/DataManager.h"
-#include "app/DocData.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 #include "elements/DrawingConversions.h"
 #include "elements/ElementFixture.h"
 #include "elements/PointLists.h"
