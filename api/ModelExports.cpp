@@ -13,7 +13,7 @@
 #include "shell/HostVariables.h"
 #include "shell/Models.h"
 #include "datamodel/ModulRecords.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModulStart.h"
 #include "platform/acad/DbDatabase.h"

@@ -31,7 +31,7 @@
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorSound.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "modulehost/ItemListRecord.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -11,7 +11,7 @@
 #include "shell/DataManager.h"
 #include "foundation/qorModulCodes.h"
 #include "interaction/ProgramSelection.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "modulehost/ItemListRecord.h"
 #include "modulehost/ModulInstance.h"
 #include "platform/acad/Documents.h"

@@ -10,7 +10,7 @@
 #include "shell/Models.h"
 #include "elements/Views.h"
 #include "foundation/qorSound.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/Documents.h"
 
 using acad::AcApDocument;

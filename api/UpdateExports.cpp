@@ -9,7 +9,7 @@
 #include "shell/DataManager.h"
 #include "elements/GeometryMath.h"
 #include "elements/PreviewBitmap.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "modulehost/DrawingCheck.h"
 #include "modulehost/ModelFunctions.h"
 #include "modulehost/ModelRewrites.h"

@@ -29,7 +29,7 @@
 #include "datamodel/UsrObjectEnum.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "modulehost/ModulHost.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"

@@ -12,7 +12,7 @@
 #include "elements/LayerProperties.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorSound.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"

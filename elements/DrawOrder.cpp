@@ -12,7 +12,7 @@
 #include "elements/ObjectProperties.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"

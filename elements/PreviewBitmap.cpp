@@ -19,7 +19,7 @@
 #include "elements/Views.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/GsView.h"

@@ -15,7 +15,7 @@
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/DbAttributes.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"

@@ -17,7 +17,7 @@
 #include "elements/TextParams.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"
 #include "platform/acad/DbDatabase.h"

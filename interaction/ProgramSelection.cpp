@@ -9,7 +9,7 @@
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "interaction/DynamicObjects.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/AdsResult.h"
 #include "platform/acad/DbLeader.h"
 #include "platform/acad/Documents.h"

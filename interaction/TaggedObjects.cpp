@@ -3,7 +3,7 @@
 #include "datamodel/ObjectState.h"
 #include "elements/ObjectProperties.h"
 #include "foundation/qorModuleLifetime.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/Documents.h"
 

@@ -21,7 +21,7 @@
 #include "elements/XData.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorUtils.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "modulehost/LayerHiddenCheck.h"
 #include "modulehost/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"

@@ -12,7 +12,7 @@
 #include "elements/LineWeights.h"
 #include "foundation/qorMessage.h"
 #include "interaction/ProgramSelection.h"
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbSortents.h"

@@ -1,6 +1,6 @@
 // The document forwarders reach the brackets of the document's data; a null
 // document has none.
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "modulehost/DocForwarders.h"
+#include "shell/DocForwarders.h"
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
