@@ -5,6 +5,7 @@
 
 #include "api/WindowExports.h"
 #include "app/Commands.h"
+#include "app/LayerRegistration.h"
 #include "shell/CustomInfo.h"
 #include "shell/DataManager.h"
 #include "app/DatabaseReactor.h"
@@ -94,6 +95,7 @@ void _SetKernelInstance(win::HINSTANCE instance) { kernelInstance = instance; }
 
 int CqorApp::On_kInitAppMsg(void* packet) {
   _ModuleSetReleaseAtUnload(false);
+  _RegisterKernelLayers();
   makeDataManager();
   _RegSettingsInit();
   _ObjectCacheCreate();

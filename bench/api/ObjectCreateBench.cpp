@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LayerRegistration.h"
 #include "api/qorInterface.h"
 #include "shell/DataManager.h"
 #include "app/DocManReactor.h"
@@ -39,6 +40,7 @@ struct Kernel {
     if (!acad::DynamicLinker::instance().loadModule(OBJECT_MODULE_PATH)) std::abort();
     _RegSettingsInit();
     _ObjectCacheCreate();
+    _RegisterKernelLayers();
     manager = std::make_unique<qorDataManager>();
     reactor = std::make_unique<qorDocManReactor>();
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/LayerRegistration.h"
 #include "shell/DataManager.h"
 #include "app/DatabaseReactor.h"
 #include "elements/DeferredChanges.h"
@@ -41,6 +42,7 @@ struct Drawing {
     if (!DynamicLinker::instance().loadModule(OBJECT_MODULE_PATH)) std::abort();
     _RegSettingsInit();
     _ObjectCacheCreate();
+    _RegisterKernelLayers();
     manager = std::make_unique<qorDataManager>();
     documents = std::make_unique<qorDocManReactor>();
     AcApDocument* document = acDocManagerPtr()->newDocument();

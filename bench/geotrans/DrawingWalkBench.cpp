@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "app/LayerRegistration.h"
 #include "shell/DataManager.h"
 #include "app/DocManReactor.h"
 #include "bench/crs/BenchSupport.h"
@@ -44,6 +45,7 @@ struct Shell {
   Shell() {
     _RegSettingsInit();
     _ObjectCacheCreate();
+    _RegisterKernelLayers();
     manager = std::make_unique<qorDataManager>();
     reactor = std::make_unique<qorDocManReactor>();
   }

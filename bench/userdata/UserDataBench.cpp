@@ -16,6 +16,7 @@
 #include <random>
 #include <vector>
 
+#include "app/LayerRegistration.h"
 #include "api/qorInterface.h"
 #include "shell/DataManager.h"
 #include "app/DocManReactor.h"
@@ -38,6 +39,7 @@ struct Drawing {
     if (!acad::DynamicLinker::instance().loadModule(OBJECT_MODULE_PATH)) std::abort();
     _RegSettingsInit();
     _ObjectCacheCreate();
+    _RegisterKernelLayers();
     manager = std::make_unique<qorDataManager>();
     reactor = std::make_unique<qorDocManReactor>();
     acad::AcApDocument* document = acad::acDocManagerPtr()->newDocument();

@@ -13,6 +13,7 @@
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "app/DocManReactor.h"
+#include "app/LayerRegistration.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Alert.h"
@@ -27,6 +28,7 @@ namespace qortest {
 class KernelShell : public ::testing::Test {
  protected:
   void SetUp() override {
+    _RegisterKernelLayers();
     _RegSettingsInit();
     _ObjectCacheCreate();
     manager = std::make_unique<qorDataManager>();

@@ -1,0 +1,5 @@
+#include "app/LayerRegistration.h"
+
+void _RegisterKernelLayers() {
+  // Bottom to top, in the start-up order of the kernel.
+}
