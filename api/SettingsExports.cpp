@@ -2,6 +2,8 @@
 // client's and the contractor's project data, project number, note and
 // temporary folders, the project scale list, the drawing's program variables
 // for polygons, leaders and 3D redraw, and the program-wide erase protection.
+#include "api/SettingsExports.h"
+
 #include <array>
 
 #include "api/DrawingExport.h"
@@ -11,7 +13,6 @@
 #include "shell/DocData.h"
 #include "shell/Models.h"
 #include "shell/Notices.h"
-#include "app/ObjOverrule.h"
 #include "shell/StatusPane.h"
 #include "datamodel/ProjectSettings.h"
 #include "foundation/qorUtils.h"
@@ -313,11 +314,24 @@ void ModelSet3DAutoRedrawActive(ModelHandle model, bool on) {
   writeDocData("ModelSet3DAutoRedrawActive", model, [&](CDocData* data) { data->Set3DAutoRedraw(on); });
 }
 
+namespace {
+
+TProtectionSwitch protectionSwitch{};
+
+}  // namespace
+
+void _SetProtectionSwitch(const TProtectionSwitch& protection) {
+  protectionSwitch = protection.isActive && protection.setActive ? protection : TProtectionSwitch{};
+}
+
 bool ModelGetQorSchutzActive(ModelHandle) {
-  return _ExportRun("ModelGetQorSchutzActive", false, [](bool& on) { on = _SchutzIsActive(); });
+  return _ExportRun("ModelGetQorSchutzActive", false,
+                    [](bool& on) { on = protectionSwitch.isActive && protectionSwitch.isActive(); });
 }
 void ModelSetQorSchutzActive(ModelHandle, bool on) {
-  _ExportRunVoid("ModelSetQorSchutzActive", [&] { _SchutzSetActive(on); });
+  _ExportRunVoid("ModelSetQorSchutzActive", [&] {
+    if (protectionSwitch.setActive) protectionSwitch.setActive(on);
+  });
 }
 
 // Settings that are kept nowhere; they still take the drawing's lock.

@@ -6,18 +6,12 @@
 
 #include <cstdint>
 
+#include "interaction/ObjectIdHandles.h"
 #include "records/UserDataInterface.h"
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {
 class AcDbDatabase;
-}
-
-inline acad::AcDbObjectId _HandleObjectId(const void* handle) {
-  return acad::AcDbObjectId::fromOldId(reinterpret_cast<std::intptr_t>(handle));
-}
-inline void* _ObjectIdHandle(acad::AcDbObjectId id) {
-  return reinterpret_cast<void*>(static_cast<std::intptr_t>(id.asOldId()));
 }
 
 // The opened user object as a module's handle; null stays null.

@@ -1,5 +1,6 @@
 // Host entry points and library entry of the kernel qorApp_64.arx.
 #include "app/qorApp.h"
+#include "commands/KernelInstance.h"
 #include "platform/acad/AppMessages.h"
 #include "platform/acad/HostWindows.h"
 #include "platform/mfc/Application.h"

@@ -6,6 +6,7 @@
 #include "api/WindowExports.h"
 #include "app/Commands.h"
 #include "app/LayerRegistration.h"
+#include "commands/KernelInstance.h"
 #include "shell/CustomInfo.h"
 #include "shell/DataManager.h"
 #include "app/DatabaseReactor.h"
@@ -50,7 +51,6 @@ using namespace acad;
 namespace {
 
 CqorApp application;
-win::HINSTANCE kernelInstance = nullptr;
 // The documents' data lives from the kernel's load to its unload, around
 // everything the messages do.
 qorDataManager* dataManager = nullptr;
@@ -90,8 +90,6 @@ void deleteDataManager() {
 }  // namespace
 
 CqorApp& _GetqorApp() { return application; }
-win::HINSTANCE _GetKernelInstance() { return kernelInstance; }
-void _SetKernelInstance(win::HINSTANCE instance) { kernelInstance = instance; }
 
 int CqorApp::On_kInitAppMsg(void* packet) {
   _ModuleSetReleaseAtUnload(false);
@@ -150,7 +148,7 @@ int CqorApp::On_kInitAppMsg(void* packet) {
 }
 
 int CqorApp::FrameworkInit(void* packet) {
-  m_hInstance = kernelInstance;
+  m_hInstance = _GetKernelInstance();
   DynamicLinker& linker = DynamicLinker::instance();
   if (m_bUnlocked) linker.unlockApplication(packet);
   if (m_bMDIAware) linker.registerAppMDIAware(packet);

@@ -48,6 +48,3 @@ class CqorApp {
 
 // The process's one application object.
 CqorApp& _GetqorApp();
-// The kernel module's instance handle, kept by its library entry.
-win::HINSTANCE _GetKernelInstance();
-void _SetKernelInstance(win::HINSTANCE instance);

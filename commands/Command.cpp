@@ -5,7 +5,7 @@
 #include "shell/Models.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
-#include "modulehost/ModulHost.h"
+#include "interaction/ModulEvents.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ qorString TCommand::GetLocalName() const {
 
 void TCommand::Execute() const {
   if (enabled) {
-    CADApplEventCommand(model, data);
+    _ModulEvents().Command(model, data);
     return;
   }
   qorString text;

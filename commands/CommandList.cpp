@@ -1,10 +1,8 @@
 #include "commands/CommandList.h"
 
-#include "app/Commands.h"
+#include "commands/CommandRegistration.h"
+#include "commands/ModulQueries.h"
 #include "shell/DataManager.h"
-#include "shell/DocData.h"
-#include "modulehost/ModulInstance.h"
-#include "modulehost/ModulStart.h"
 
 TCommandList::~TCommandList() { Clear(); }
 
@@ -42,12 +40,8 @@ int TCommandList::AddCommand(const qorString& group, const qorString& globalName
 
 void TCommandList::StopIfRunning(acad::AcApDocument* document, TqorModul kind, TqorModul unlessKind) {
   if (!document || !qorDataManager::HasDocData(document)) return;
-  CDocData* data = qorDataManager::GetDocData(document);
-  const TModulInstance* instance = data->GetModulInstance(kind);
-  if (!instance || !instance->IsActive(qorString())) return;
-  if (unlessKind != 0) {
-    const TModulInstance* other = data->GetModulInstance(unlessKind);
-    if (other && other->IsActive(qorString())) return;
-  }
-  _StopApp(document, kind, true);
+  TModulQueries& modules = _ModulQueries();
+  if (!modules.IsRunning(document, kind)) return;
+  if (unlessKind != 0 && modules.IsRunning(document, unlessKind)) return;
+  modules.Stop(document, kind, true);
 }

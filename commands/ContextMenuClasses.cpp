@@ -1,6 +1,6 @@
 #include "commands/ContextMenuClasses.h"
 
-#include "app/qorApp.h"
+#include "commands/KernelInstance.h"
 #include "commands/ContextMenuTables.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/Documents.h"

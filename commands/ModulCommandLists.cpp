@@ -3,13 +3,11 @@
 #include <array>
 #include <utility>
 
+#include "commands/ModulQueries.h"
 #include "shell/DataManager.h"
-#include "shell/DocData.h"
 #include "shell/Models.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
-#include "modulehost/ModulInstance.h"
-#include "modulehost/ModulStart.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ErrorStatus.h"
@@ -108,16 +106,7 @@ const TModulCommands* rowOf(TqorModul kind) {
   return nullptr;
 }
 
-TModulInstance* instanceOf(AcApDocument* document, TqorModul kind) {
-  if (!document) return nullptr;
-  CDocData* data = qorDataManager::GetDocData(document);
-  return data ? data->GetModulInstance(kind) : nullptr;
-}
-
-bool isActive(AcApDocument* document, TqorModul kind) {
-  const TModulInstance* instance = instanceOf(document, kind);
-  return instance && instance->IsActive(qorString());
-}
+bool isActive(AcApDocument* document, TqorModul kind) { return document && _ModulQueries().IsRunning(document, kind); }
 
 qorString slotName(TqorModul kind, int slot) {
   qorString name;
@@ -174,9 +163,9 @@ int TModulCommandList::Remove(TCommand*& command) {
 bool TModulCommandList::SlotHeldElsewhere(int slot) const {
   for (AcApDocument* document : acad::acDocManagerPtr()->documents()) {
     if (!qorDataManager::HasDocData(document)) continue;
-    const TModulInstance* instance = qorDataManager::GetDocData(document)->GetModulInstance(GetKind());
-    if (!instance || instance->GetCommandList() == this) continue;
-    if (GetDelphiCommand(document, GetKind(), slot)) return true;
+    const TCommandList* list = _ModulQueries().CommandList(document, GetKind());
+    if (!list || list == this) continue;
+    if (_ModulQueries().Command(document, GetKind(), slot)) return true;
   }
   return false;
 }
@@ -225,7 +214,7 @@ void TModulCommandList::Dispatch(TqorModul kind, int slot) {
   if (!row || !document) return;
   if (!isActive(document, kind) && row->hasStartStop) CmdStart(kind);
   if (isActive(document, kind)) {
-    TCommand* command = GetDelphiCommand(document, kind, slot);
+    TCommand* command = _ModulQueries().Command(document, kind, slot);
     if (command && command->IsRunnable()) command->Execute();
     return;
   }
@@ -237,7 +226,7 @@ void TModulCommandList::CmdStart(TqorModul kind) {
   AcApDocument* document = currentDocument();
   if (!row) return;
   if (!row->checksDocument) {
-    if (document) _StartApp(document, kind, qorString());
+    if (document) _ModulQueries().Start(document, kind, qorString());
     return;
   }
   if (!document || _DocumentHasAttachedModel(document)) {
@@ -253,7 +242,7 @@ void TModulCommandList::CmdStart(TqorModul kind) {
       return;
     }
   }
-  _StartApp(document, kind, qorString());
+  _ModulQueries().Start(document, kind, qorString());
 }
 
 void TModulCommandList::CmdStop(TqorModul kind) {
@@ -261,15 +250,15 @@ void TModulCommandList::CmdStop(TqorModul kind) {
   AcApDocument* document = currentDocument();
   if (!row || !document) return;
   stopDependents(*row, document);
-  _StopApp(document, kind, true);
+  _ModulQueries().Stop(document, kind, true);
 }
 
 void TModulCommandList::CmdEventStart(TqorModul kind) {
   AcApDocument* document = currentDocument();
-  if (isActive(document, kind)) instanceOf(document, kind)->EventStart();
+  if (isActive(document, kind)) _ModulQueries().EventStart(document, kind);
 }
 
 void TModulCommandList::CmdEventStop(TqorModul kind) {
   AcApDocument* document = currentDocument();
-  if (isActive(document, kind)) instanceOf(document, kind)->EventStop();
+  if (isActive(document, kind)) _ModulQueries().EventStop(document, kind);
 }

@@ -1,12 +1,11 @@
 #include "commands/ObjectMenuKeys.h"
 
 #include "shell/DataManager.h"
-#include "shell/DocData.h"
 #include "commands/ContextMenuTables.h"
+#include "commands/ModulQueries.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "interaction/ElementInfo.h"
-#include "modulehost/ModulInstance.h"
 #include "platform/acad/Documents.h"
 
 namespace {
@@ -16,8 +15,7 @@ constexpr TCADObjectKind kBlockReferenceObjectKind = 8;
 
 bool moduleRuns(acad::AcApDocument* document, TqorModul kind) {
   if (!document || !qorDataManager::HasDocData(document)) return false;
-  const TModulInstance* instance = qorDataManager::GetDocData(document)->GetModulInstance(kind);
-  return instance && instance->IsActive(qorString());
+  return _ModulQueries().IsRunning(document, kind);
 }
 
 bool anyKey(const TContextMenuKeys& keys, bool (*test)(const qorString&)) {

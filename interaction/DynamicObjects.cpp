@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "api/UserDataHandles.h"
+#include "interaction/ObjectIdHandles.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "shell/Models.h"

@@ -8,7 +8,6 @@
 #include "shell/DocData.h"
 #include "shell/HostCommands.h"
 #include "shell/HostVariables.h"
-#include "app/InputPointFilter.h"
 #include "shell/Models.h"
 #include "shell/StatusPane.h"
 #include "datamodel/AcadOpenClassList.h"
@@ -23,9 +22,10 @@
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "interaction/DynamicObjects.h"
+#include "interaction/InputPointFilter.h"
+#include "interaction/ModulEvents.h"
 #include "interaction/ProgramSelection.h"
 #include "interaction/SelectionJig.h"
-#include "modulehost/ModulHost.h"
 #include "platform/acad/DbCurve.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
@@ -289,7 +289,7 @@ acad::resbuf* TEvent::OnKeyword(const qorString& keyword) {
   acad::resbuf* messages = nullptr;
   if (field->AskValue(keyword, messages))
     if (ModelHandle model = modelOf(*this))
-      CADApplEventValue(model, field->id, field->value, field->IsLocked() ? 1 : 0, qorString(), userData(*this));
+      _ModulEvents().Value(model, field->id, field->value, field->IsLocked() ? 1 : 0, qorString(), userData(*this));
   return messages;
 }
 
@@ -560,8 +560,8 @@ bool TEvent::SendSelection(const AcDbObjectIdArray& ids, const AcGePoint3d& poin
   pickedIds = ids;
   ModelHandle model = modelOf(*this);
   if (!model) return true;
-  CADApplEventSelect(model, pickedIds.isEmpty() ? nullptr : &pickedIds[0], pickedIds.length(), point.x, point.y,
-                     point.z, userData(*this));
+  _ModulEvents().Select(model, pickedIds.isEmpty() ? nullptr : &pickedIds[0], pickedIds.length(), point.x, point.y,
+                        point.z, userData(*this));
   return eventOption(document) != 0;
 }
 
@@ -658,7 +658,7 @@ bool TEvent::PointPass(const qorString& prompt, const qorString& keywords) {
     if (acad::acedTrans(point, &from, &to, 0, world) != acad::RTNORM) std::copy(point, point + 3, world);
     ModelHandle model = modelOf(*this);
     if (!model) return true;
-    CADApplEventPoint(model, world[0], world[1], world[2], userData(*this));
+    _ModulEvents().Point(model, world[0], world[1], world[2], userData(*this));
     return eventOption(document) != 0;
   }
   if (status == acad::RTKWORD) {
@@ -717,10 +717,10 @@ void TEvent::Break() {
     ModelHandle model = modelOf(*this);
     std::uint8_t answer = 0;
     if (model) {
-      CADApplEventBreak(model, userData(*this));
+      _ModulEvents().Break(model, userData(*this));
       answer = eventOption(document);
       if (answer == 1 && terminateRequested) {
-        CADApplEventBreak(model, userData(*this));
+        _ModulEvents().Break(model, userData(*this));
       }
     }
     if (terminateRequested || answer != 1) ended = 1;
@@ -746,7 +746,7 @@ void TEvent::Terminate() {
 void TEvent::Run() {
   if (ModelHandle model = modelOf(*this)) {
     ended = 0;
-    CADApplEventInitLoop(model, userData(*this));
+    _ModulEvents().InitLoop(model, userData(*this));
   } else {
     ended = 0;
   }
@@ -833,7 +833,7 @@ void TEventList::EnableSelectionEvents() {
 
 void TEventList::PutInputPoint(double x, double y, double z) {
   if (!current_ || current_->IsEnded() || current_->terminateRequested) return;
-  if (ModelHandle model = modelOf(*current_)) CADApplEventMove(model, x, y, z, userData(*current_));
+  if (ModelHandle model = modelOf(*current_)) _ModulEvents().Move(model, x, y, z, userData(*current_));
 }
 
 AcDbObjectIdArray TEventList::GetObjectsAtPoint(const AcGePoint3d& point) const {

@@ -17,9 +17,8 @@
 #include "foundation/qorUtils.h"
 #include "interaction/DynDbEntityList.h"
 #include "interaction/DynamicObjects.h"
+#include "interaction/ModulEvents.h"
 #include "interaction/TaggedObjects.h"
-#include "modulehost/ModulHost.h"
-#include "modulehost/ModulInstance.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbHatch.h"
@@ -284,8 +283,8 @@ std::uint8_t qorDynObjsJig::eventOption() const {
 
 void qorDynObjsJig::sendPoint() {
   if (ModelHandle model = _ModelFind(document_, modulKind_, true))
-    CADApplEventPoint(model, firstCorner_.x, firstCorner_.y, firstCorner_.z,
-                      reinterpret_cast<void*>(static_cast<std::intptr_t>(userValue_)));
+    _ModulEvents().Point(model, firstCorner_.x, firstCorner_.y, firstCorner_.z,
+                         reinterpret_cast<void*>(static_cast<std::intptr_t>(userValue_)));
 }
 
 int qorDynObjsJig::dynGet() {
@@ -419,9 +418,7 @@ acad::AcEdJig::DragStatus qorDynObjsJig::sampler() {
 }
 
 bool qorDynObjsJig::update() {
-  if (CDocData* data = document_ ? qorDataManager::GetDocData(document_) : nullptr)
-    if (TModulInstance* instance = data->GetModulInstance(modulKind_))
-      instance->PutInputPoint(currentPoint_->x, currentPoint_->y, currentPoint_->z);
+  if (document_) _ModulEvents().InputPoint(document_, modulKind_, currentPoint_->x, currentPoint_->y, currentPoint_->z);
   if (mode_ != 1) return true;
   auto* polyline = acad::AcRxObject::cast<acad::AcDbPolyline>(rubberBand_);
   auto* circle = acad::AcRxObject::cast<acad::AcDbCircle>(rubberBand_);
@@ -604,8 +601,8 @@ int qorDynObjsJig::getSelection() {
     }
     sentIds_ = ids;
     if (ModelHandle model = _ModelFind(document_, modulKind_, true))
-      CADApplEventSelect(model, &sentIds_[0], sentIds_.length(), firstCorner_.x, firstCorner_.y, firstCorner_.z,
-                         reinterpret_cast<void*>(static_cast<std::intptr_t>(userValue_)));
+      _ModulEvents().Select(model, &sentIds_[0], sentIds_.length(), firstCorner_.x, firstCorner_.y, firstCorner_.z,
+                            reinterpret_cast<void*>(static_cast<std::intptr_t>(userValue_)));
   }
   return result;
 }

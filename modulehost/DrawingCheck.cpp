@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-#include "api/UserDataHandles.h"
+#include "interaction/ObjectIdHandles.h"
 #include "shell/HostCommands.h"
 #include "shell/Models.h"
 #include "shell/Notices.h"
@@ -210,12 +210,14 @@ void checkObjectNames(AcApDocument* document) {
 
 qorString displayClassName(TqorModul kind) { return _GetModulCode(kind, true) + L"_Darstellung"; }
 
+TDrawingCheckClassWalk classWalk = nullptr;
+
 // A per-object step over every object of the class, with the model given.
 int iterateClass(ModelHandle model, AcApDocument* document, AcDbObjectId classId, TUsrClassIterateProc step) {
   int count = 0;
   TAcadOpenClassList* cache = _GetDocOpenClassList(document);
   if (cache) cache->GetItem(classId);  // the iteration serves cached classes
-  UsrClassIterate(model, _ObjectIdHandle(classId), step, &count);
+  if (classWalk) classWalk(model, _ObjectIdHandle(classId), step, &count);
   return count;
 }
 
@@ -305,6 +307,8 @@ AcDbObjectIdArray referencesOfObject(AcDbDatabase* database, AcDbObjectId self,
 }
 
 }  // namespace
+
+void _SetDrawingCheckClassWalk(TDrawingCheckClassWalk walk) { classWalk = walk; }
 
 bool IsIndexCorrect(AcApDocument* document, AcDbObjectId classId) {
   AcDbDatabase* database = document ? document->database() : nullptr;

@@ -30,6 +30,14 @@ bool RenameIndices(acad::AcApDocument* document, acad::AcDbObjectId classId);
 int _SetObjectNames(acad::AcApDocument* document, const qorString& shortCode, const qorString& classSuffix,
                     const qorString& referenceAttribute, const qorString& nameAttribute);
 
+// The walk over a user class's objects that the check's per-object steps
+// run in: the exported UsrClassIterate, which also walks the classes of the
+// Civil bridge and is registered from above at kernel start-up. Without it
+// the per-object steps find no objects. Null takes the walk away again.
+using TDrawingCheckClassWalk = bool (*)(ModelHandle model, TUsrClassHandle usrClass, TUsrClassIterateProc callback,
+                                        void* user);
+void _SetDrawingCheckClassWalk(TDrawingCheckClassWalk walk);
+
 // Per user object (through UsrClassIterate; counter an int): the missing
 // back links of its references and of its first graphic element. Always true.
 bool DBCheckBackRefs(ModelHandle model, TUsrClassHandle usrClass, TObjectHandle object, void* counter);

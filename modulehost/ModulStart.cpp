@@ -1,11 +1,11 @@
 #include "modulehost/ModulStart.h"
 
-#include "api/qorInterface.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "shell/HostCommands.h"
 #include "shell/Models.h"
 #include "commands/ContextMenus.h"
+#include "commands/MainMenus.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorMessage.h"
 #include "modulehost/CivilApp.h"
@@ -14,6 +14,7 @@
 #include "modulehost/Updater.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
+#include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
 #include "platform/acad/DrawingStatusBars.h"
 #include "platform/win/Window.h"
 
@@ -40,7 +41,8 @@ class UndoPause {
 
 void activateRibbon(TqorModul kind) {
   std::uint64_t ribbon = 0;
-  if (ApplGetRibbon(kind, 0, &ribbon) && !ApplIsRibbonActive(ribbon)) ApplSetRibbonActive(ribbon);
+  if (_GetRibbonHandle(kind, 0, ribbon) && ribbon && !OV_ACAD_Ribbon::IsRibbonActive(ribbon))
+    OV_ACAD_Ribbon::SetRibbonActive(ribbon);
 }
 
 // The models whose attached document is the document, by index while below

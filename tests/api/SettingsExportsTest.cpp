@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "api/SettingsExports.h"
 #include "api/qorInterface.h"
+#include "app/LayerRegistration.h"
 #include "shell/CustomInfo.h"
 #include "app/ObjOverrule.h"
 #include "datamodel/ObjectOwner.h"
@@ -209,6 +211,21 @@ TEST_F(SettingsExports, TheEraseProtectionIsOneForTheProgram) {
   EXPECT_TRUE(_SchutzIsActive());
   qorObjOverrule::RemoveOverrule();
   EXPECT_FALSE(ModelGetQorSchutzActive(model)) << "without overrule";
+}
+
+// The switch lives in the application above the exports, which hands it down
+// at start-up; without it the export reads off and switches nothing.
+TEST_F(SettingsExports, WithoutTheApplicationsSwitchTheProtectionReadsOffAndStaysAsItIs) {
+  qorObjOverrule::AddOverrule();
+  _SetProtectionSwitch({});
+  EXPECT_FALSE(ModelGetQorSchutzActive(model));
+  ModelSetQorSchutzActive(model, false);
+  EXPECT_TRUE(_SchutzIsActive());
+  _RegisterKernelLayers();
+  EXPECT_TRUE(ModelGetQorSchutzActive(model));
+  ModelSetQorSchutzActive(model, false);
+  EXPECT_FALSE(_SchutzIsActive());
+  qorObjOverrule::RemoveOverrule();
 }
 
 class ProjectScales : public qortest::ModulHostShell {

@@ -12,8 +12,11 @@
 
 #include "api/qorInterface.h"
 #include "shell/Models.h"
+#include "app/LayerRegistration.h"
 #include "commands/Command.h"
+#include "commands/ModulQueries.h"
 #include "foundation/qorModulCodes.h"
+#include "interaction/ModulEvents.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
 #include "objects/ObjectModuleFixture.h"
@@ -295,6 +298,36 @@ TEST_F(ModulCommandLists, SlotCommandRunsTheRecordOfTheCurrentDocument) {
   ASSERT_EQ(run(L"qorMod16Cmd1"), acad::eOk);
   EXPECT_TRUE(commandEvents().empty());
   EXPECT_EQ(acad::AlertBox::shown(), std::vector<std::wstring>{L"qor: Export: DB: command is not active!"});
+}
+
+// The command lists and records reach the module host only through what it
+// registered at start-up: without it no module runs for them, a slot command
+// starts none and its record's event goes nowhere; registering again brings
+// the module back, with one event per command.
+TEST_F(ModulCommandLists, WithoutTheModulHostsRegistrationNoModuleRunsForTheCommands) {
+  static int payload;
+  const ModelHandle model = start(16);
+  CommandAdd(model, "Eins", "Eins", 0, 0, &payload);
+  TCommand* record = GetDelphiCommand(document, 16, 0);
+  ASSERT_NE(record, nullptr);
+  _SetModulQueries(nullptr);
+  _SetModulEvents(nullptr);
+  modjournal::reset();
+  acad::AlertBox::clear();
+  ASSERT_EQ(run(L"qorMod16Cmd0"), acad::eOk);
+  record->Execute();
+  TCommandList::StopIfRunning(document, 16, 0);
+  EXPECT_TRUE(commandEvents().empty());
+  EXPECT_EQ(acad::AlertBox::shown(), std::vector<std::wstring>{L"qor: qorKanal muss zuerst gestartet werden!"});
+  EXPECT_TRUE(active(document, 16)) << "the module host still runs it";
+  EXPECT_TRUE(exits().empty());
+
+  _RegisterKernelLayers();
+  _RegisterKernelLayers();
+  acad::AlertBox::clear();
+  ASSERT_EQ(run(L"qorMod16Cmd0"), acad::eOk);
+  EXPECT_EQ(commandEvents(), (std::vector<CommandEvent>{{model, &payload}}));
+  EXPECT_TRUE(acad::AlertBox::shown().empty());
 }
 
 // Slot commands serve every document: deleting a record in one document

@@ -1,6 +1,6 @@
 // Many cycles of create, change and end in both modes, and a document closed
 // while it holds dynamic objects: run under AddressSanitizer, nothing may leak.
-#include "api/UserDataHandles.h"
+#include "interaction/ObjectIdHandles.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "interaction/DynamicObjectsFixture.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "api/UserDataHandles.h"
+#include "interaction/ObjectIdHandles.h"
 #include "shell/DocData.h"
 #include "shell/Notices.h"
 #include "datamodel/ObjectDelete.h"

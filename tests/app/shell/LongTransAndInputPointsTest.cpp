@@ -1,7 +1,7 @@
 // The long-transaction reactor: the checked-out list of a reference edit, the
 // protection lifted during its check-in only, an aborted edit's list kept; and
 // the input-point filter, which hands on only points that changed.
-#include "app/InputPointFilter.h"
+#include "interaction/InputPointFilter.h"
 #include "app/LongTransReactor.h"
 
 #include "app/ObjOverrule.h"

@@ -1,8 +1,6 @@
-#include "app/InputPointFilter.h"
+#include "interaction/InputPointFilter.h"
 
-#include "shell/DataManager.h"
-#include "shell/DocData.h"
-#include "modulehost/ModulInstance.h"
+#include "interaction/ModulEvents.h"
 
 using namespace acad;
 
@@ -13,8 +11,6 @@ ErrorStatus qorInputPointFilter::processInputPoint(const AcEdInputPoint& input, 
   if (point.isEqualTo(lastPoint_)) return eOk;
   picked_ = input.pickedEntities();
   lastPoint_ = point;
-  if (AcApDocument* document = input.document())
-    if (CDocData* data = qorDataManager::GetDocData(document))
-      if (TModulInstance* instance = data->GetModulInstance(kind_)) instance->PutInputPoint(point.x, point.y, point.z);
+  if (AcApDocument* document = input.document()) _ModulEvents().InputPoint(document, kind_, point.x, point.y, point.z);
   return eOk;
 }

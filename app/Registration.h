@@ -1,0 +1,6 @@
+// What the application hands down at kernel start-up: the switch of the
+// element protection, which lives in its object overrule, for the exports.
+// Safe to call again.
+#pragma once
+
+void _RegisterApp();

@@ -1,0 +1,77 @@
+#include "modulehost/Registration.h"
+
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "commands/ModulQueries.h"
+#include "interaction/ModulEvents.h"
+#include "modulehost/ModulHost.h"
+#include "modulehost/ModulInstance.h"
+#include "modulehost/ModulStart.h"
+
+namespace {
+
+TModulInstance* instanceOf(acad::AcApDocument* document, TqorModul kind) {
+  CDocData* data = qorDataManager::GetDocData(document);
+  return data ? data->GetModulInstance(kind) : nullptr;
+}
+
+class TModulHostEvents final : public TModulEventSink {
+ public:
+  void Point(ModelHandle model, double x, double y, double z, void* data) override {
+    CADApplEventPoint(model, x, y, z, data);
+  }
+  void Move(ModelHandle model, double x, double y, double z, void* data) override {
+    CADApplEventMove(model, x, y, z, data);
+  }
+  void Select(ModelHandle model, acad::AcDbObjectId* ids, std::int32_t count, double x, double y, double z,
+              void* data) override {
+    CADApplEventSelect(model, ids, count, x, y, z, data);
+  }
+  void Break(ModelHandle model, void* data) override { CADApplEventBreak(model, data); }
+  void InitLoop(ModelHandle model, void* data) override { CADApplEventInitLoop(model, data); }
+  void Value(ModelHandle model, std::int32_t fieldId, double value, std::uint8_t locked, const qorString& text,
+             void* data) override {
+    CADApplEventValue(model, fieldId, value, locked, text, data);
+  }
+  void Command(ModelHandle model, void* data) override { CADApplEventCommand(model, data); }
+  void InputPoint(acad::AcApDocument* document, TqorModul kind, double x, double y, double z) override {
+    if (TModulInstance* instance = instanceOf(document, kind)) instance->PutInputPoint(x, y, z);
+  }
+};
+
+class TModulHostQueries final : public TModulQueries {
+ public:
+  bool IsRunning(acad::AcApDocument* document, TqorModul kind) const override {
+    const TModulInstance* instance = instanceOf(document, kind);
+    return instance && instance->IsActive(qorString());
+  }
+  TCommandList* CommandList(acad::AcApDocument* document, TqorModul kind) const override {
+    const TModulInstance* instance = instanceOf(document, kind);
+    return instance ? instance->GetCommandList() : nullptr;
+  }
+  TCommand* Command(acad::AcApDocument* document, TqorModul kind, std::int32_t slot) const override {
+    return GetDelphiCommand(document, kind, slot);
+  }
+  bool Start(acad::AcApDocument* document, TqorModul kind, const qorString& name) override {
+    return _StartApp(document, kind, name);
+  }
+  bool Stop(acad::AcApDocument* document, TqorModul kind, bool close) override {
+    return _StopApp(document, kind, close);
+  }
+  void EventStart(acad::AcApDocument* document, TqorModul kind) override {
+    if (TModulInstance* instance = instanceOf(document, kind)) instance->EventStart();
+  }
+  void EventStop(acad::AcApDocument* document, TqorModul kind) override {
+    if (TModulInstance* instance = instanceOf(document, kind)) instance->EventStop();
+  }
+};
+
+TModulHostEvents events;
+TModulHostQueries queries;
+
+}  // namespace
+
+void _RegisterModulHost() {
+  _SetModulEvents(&events);
+  _SetModulQueries(&queries);
+}
