@@ -15,14 +15,53 @@ function(qor_folder_library target type sources depends)
   endif()
 endfunction()
 
+# The stack of cmake/Layers.txt: each folder's level, bottom 1. A folder's
+# library may depend only on folder libraries of lower levels.
+file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt qor_layer_lines)
+set(qor_layer 0)
+foreach(line IN LISTS qor_layer_lines)
+  string(REGEX REPLACE "#.*" "" line "${line}")
+  separate_arguments(folders UNIX_COMMAND "${line}")
+  if(folders)
+    math(EXPR qor_layer "${qor_layer} + 1")
+    foreach(folder IN LISTS folders)
+      set_property(GLOBAL PROPERTY QOR_LAYER_OF_${folder} ${qor_layer})
+    endforeach()
+  endif()
+endforeach()
+set_property(GLOBAL PROPERTY QOR_LAYER_FILE_READ TRUE)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/Layers.txt)
+
 # qor_library(<name> [KERNEL] [OBJECT_MODULE] [LOADER] [DEPENDS <targets>...])
 #
 # One static, position-independent library per product folder, named qor_<name>,
 # made of every .cpp below the folder except the deliverables' entry files
-# (*Entry.cpp). The flags say which deliverables carry the library whole.
-# Includes are written from the repository root: #include "foundation/qorString.h".
+# (*Entry.cpp) and subfolders with a list of their own. DEPENDS names exactly
+# the folder libraries the folder uses, all of lower levels of the stack, and
+# the stand-in and system libraries it calls. The flags say which deliverables
+# carry the library whole. Includes are written from the repository root:
+# #include "foundation/qorString.h".
 function(qor_library name)
   cmake_parse_arguments(ARG "KERNEL;OBJECT_MODULE;LOADER" "" "DEPENDS" ${ARGN})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  get_property(level GLOBAL PROPERTY QOR_LAYER_OF_${folder})
+  if(NOT level)
+    message(FATAL_ERROR "${folder}: not in the stack of cmake/Layers.txt")
+  endif()
+  set(target qor_${name})
+  foreach(dependency IN LISTS ARG_DEPENDS)
+    get_property(dependency_folder GLOBAL PROPERTY QOR_FOLDER_OF_${dependency})
+    if(dependency MATCHES "^qor_" AND NOT dependency_folder)
+      message(FATAL_ERROR "${folder}: ${dependency} is no folder library below it (cmake/Layers.txt)")
+    endif()
+    if(dependency_folder)
+      get_property(dependency_level GLOBAL PROPERTY QOR_LAYER_OF_${dependency_folder})
+      if(NOT dependency_level LESS level)
+        message(FATAL_ERROR "${folder} (level ${level}) depends on ${dependency_folder} (level ${dependency_level}): "
+                            "a folder uses only lower levels (cmake/Layers.txt)")
+      endif()
+    endif()
+  endforeach()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX "Entry\\.cpp$")
   # A subfolder with a list of its own is a library of its own.
@@ -32,12 +71,33 @@ function(qor_library name)
     get_filename_component(subfolder ${list_file} DIRECTORY)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/")
   endforeach()
-  set(target qor_${name})
   qor_folder_library(${target} STATIC "${sources}" "${ARG_DEPENDS}")
+  set_property(GLOBAL PROPERTY QOR_FOLDER_OF_${target} ${folder})
+  set_property(GLOBAL APPEND PROPERTY QOR_FOLDER_LIBS ${target})
   foreach(deliverable IN ITEMS KERNEL OBJECT_MODULE LOADER)
     if(ARG_${deliverable})
       set_property(GLOBAL APPEND PROPERTY QOR_${deliverable}_LIBS ${target})
     endif()
+  endforeach()
+endfunction()
+
+# Every folder library with sources as a shared object of its own, linked with
+# -Wl,--no-undefined against only its DEPENDS: a call up the stack, with or
+# without an include, leaves a symbol undefined and fails the link. Built by
+# the target qor_layers_alone, which the test "layers_links" runs.
+function(qor_layers_alone)
+  add_custom_target(qor_layers_alone)
+  get_property(libraries GLOBAL PROPERTY QOR_FOLDER_LIBS)
+  foreach(library IN LISTS libraries)
+    get_target_property(type ${library} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      continue()
+    endif()
+    add_library(${library}_alone SHARED EXCLUDE_FROM_ALL $<TARGET_OBJECTS:${library}>)
+    target_link_libraries(${library}_alone PRIVATE ${library})
+    target_link_options(${library}_alone PRIVATE -Wl,--no-undefined)
+    set_target_properties(${library}_alone PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
+    add_dependencies(qor_layers_alone ${library}_alone)
   endforeach()
 endfunction()
 
