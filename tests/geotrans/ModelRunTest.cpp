@@ -16,6 +16,7 @@
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
+#include "modulehost/ModuleTransform.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
