@@ -8,7 +8,8 @@
 #include "api/DrawingExport.h"
 #include "api/qorInterface.h"
 #include "shell/Models.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
+#include "geotrans/ModelCoordSystem.h"
 #include "modulehost/ModulHost.h"
 #include "platform/acad/Documents.h"
 

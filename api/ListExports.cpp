@@ -6,7 +6,7 @@
 
 #include "api/ExportFrame.h"
 #include "api/qorInterface.h"
-#include "modulehost/ItemListRecord.h"
+#include "elements/ItemListRecord.h"
 
 namespace {
 

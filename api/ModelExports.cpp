@@ -14,7 +14,7 @@
 #include "shell/Models.h"
 #include "datamodel/ModulRecords.h"
 #include "shell/DocForwarders.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "modulehost/ModulStart.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"

@@ -32,7 +32,7 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorSound.h"
 #include "shell/DocForwarders.h"
-#include "modulehost/ItemListRecord.h"
+#include "elements/ItemListRecord.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
 

@@ -12,7 +12,7 @@
 #include "foundation/qorModulCodes.h"
 #include "interaction/ProgramSelection.h"
 #include "shell/DocForwarders.h"
-#include "modulehost/ItemListRecord.h"
+#include "elements/ItemListRecord.h"
 #include "modulehost/ModulInstance.h"
 #include "platform/acad/Documents.h"
 

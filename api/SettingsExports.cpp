@@ -16,7 +16,7 @@
 #include "shell/StatusPane.h"
 #include "datamodel/ProjectSettings.h"
 #include "foundation/qorUtils.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/Documents.h"

@@ -6,7 +6,7 @@
 #include "api/qorInterface.h"
 #include "shell/DataManager.h"
 #include "shell/HostCommands.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "modulehost/ModulStart.h"
 #include "platform/acad/Documents.h"
 

@@ -7,7 +7,7 @@
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
 #include "elements/TextStyles.h"
-#include "modulehost/ItemListRecord.h"
+#include "elements/ItemListRecord.h"
 
 using acad::AcApDocument;
 using acad::AcDbObjectId;

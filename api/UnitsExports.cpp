@@ -12,7 +12,7 @@
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
 #include "elements/Views.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ErrorStatus.h"

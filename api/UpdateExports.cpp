@@ -11,7 +11,7 @@
 #include "elements/PreviewBitmap.h"
 #include "shell/DocForwarders.h"
 #include "modulehost/DrawingCheck.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "modulehost/ModelRewrites.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Transactions.h"

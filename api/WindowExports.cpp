@@ -12,7 +12,7 @@
 #include "datamodel/ObjectState.h"
 #include "elements/Views.h"
 #include "foundation/qorTimers.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "platform/acad/AdsResult.h"
 #include "platform/acad/Documents.h"

@@ -2,6 +2,9 @@
 // it, each in the file of its command family.
 #pragma once
 
+// cmdRegen and cmdFlushChanges sit with the deferred change lists they flush.
+#include "elements/DeferredChanges.h"
+
 void cmdDBremove();
 void cmdCloseModel();
 void cmdStartAppModel();
@@ -35,8 +38,6 @@ void cmdLwScale();
 void cmdSetDrawOrder();
 void cmdColorTheme();
 void cmdLayerHiddenCheck();
-void cmdRegen();
-void cmdFlushChanges();
 void cmdUpdateField();
 void cmdProjSet();
 void cmdCrsHelp();

@@ -18,7 +18,7 @@
 #include "foundation/qorTimers.h"
 #include "interaction/OPMExtension.h"
 #include "interaction/ProgramSelection.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "modulehost/ModulHost.h"
 #include "nas/controller/NasEvents.h"
 #include "platform/acad/DbDatabase.h"

@@ -12,7 +12,7 @@
 #include "foundation/qorPaths.h"
 #include "geotrans/LocalCrsDialog.h"
 #include "modulehost/CivilApp.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/com/Bstr.h"

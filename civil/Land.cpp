@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "modulehost/CivilApp.h"
@@ -85,21 +86,6 @@ bool appendPoints(com::VARIANT& value, acad::AcGePoint3dArray& points) {
 }
 
 }  // namespace
-
-void SVobjPointInitData(TSVObjPointData* data) {
-  if (!data) return;
-  data->x = data->y = data->z = 0;
-  data->nameText = new qorString();
-  data->descriptionText = new qorString();
-  data->reserved = 0;
-}
-
-void SVobjPointDoneData(TSVObjPointData* data) {
-  if (!data) return;
-  delete data->nameText;
-  delete data->descriptionText;
-  data->nameText = data->descriptionText = nullptr;
-}
 
 TLand::TLand() = default;
 
@@ -229,4 +215,34 @@ bool TLand::FeatureLineSetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3d
   for (const acad::AcGePoint3d& p : points)
     if (!call([this](com::VARIANT v) { return featureLine_->InsertFeaturePoint(v, kPointKind); }, p)) return false;
   return true;
+}
+
+namespace {
+
+class TLandBridgeQueries final : public TLandQueries {
+ public:
+  int GetObjectLandClass(const acad::AcDbObject* object) const override { return TLand::GetObjectLandClass(object); }
+  bool GetAreaProperties(const TLand& land, const acad::AcDbObjectId& id, double& area,
+                         double& perimeter) const override {
+    return land.GetAreaProperties(id, area, perimeter);
+  }
+  bool PointGetData(TLand& land, const acad::AcDbObjectId& id, TSVObjPointData* data) const override {
+    return land.PointGetData(id, data);
+  }
+  bool PointSetData(TLand& land, const acad::AcDbObjectId& id, const TSVObjPointData& data) const override {
+    return land.PointSetData(id, data);
+  }
+  bool FeatureLineGetPoints(TLand& land, const acad::AcDbObjectId& id, acad::AcGePoint3dArray& points) const override {
+    return land.FeatureLineGetPoints(id, points);
+  }
+  bool FeatureLineSetPoints(TLand& land, const acad::AcDbObjectId& id, acad::AcGePoint3dArray points) const override {
+    return land.FeatureLineSetPoints(id, std::move(points));
+  }
+};
+
+}  // namespace
+
+const TLandQueries& _LandBridgeQueries() {
+  static const TLandBridgeQueries queries;
+  return queries;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "elements/LandQueries.h"
 #include "foundation/qorString.h"
 #include "platform/acad/ge/GeArrays.h"
 
@@ -22,20 +23,6 @@ class TCivilAutomation;
 namespace civil {
 struct LandFlavour;
 }
-
-// A survey point as application modules see it. The strings belong to the
-// record between SVobjPointInitData and SVobjPointDoneData.
-struct TSVObjPointData {
-  double x;
-  double y;
-  double z;  // 0 for a point without elevation
-  qorString* nameText;         // the name, or the number when the name is empty
-  qorString* descriptionText;  // "Beschreibung: " and the raw description
-  std::int32_t reserved;
-};
-
-void SVobjPointInitData(TSVObjPointData* data);
-void SVobjPointDoneData(TSVObjPointData* data);
 
 class TLand {
  public:
@@ -72,3 +59,7 @@ class TLand {
   civil::IAeccPoint* point_ = nullptr;
   civil::IAeccLandFeatureLine* featureLine_ = nullptr;
 };
+
+// TLand's functions as the levels below the bridge reach them (TSVObjPointData
+// and the land queries live there); _RegisterCivil hands these down.
+const TLandQueries& _LandBridgeQueries();

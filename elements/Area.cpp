@@ -5,7 +5,6 @@
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "shell/PendingHatches.h"
-#include "civil/Land.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
@@ -16,6 +15,7 @@
 #include "elements/ElementReports.h"
 #include "elements/GeometryMath.h"
 #include "elements/HatchAssociative.h"
+#include "elements/LandQueries.h"
 #include "elements/ObjectRedraw.h"
 #include "elements/Polygon.h"
 #include "foundation/qorMessage.h"
@@ -542,7 +542,7 @@ bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& a
   if (!record) return false;
   const AcDbObject* object = record->Object;
   const auto* curve = AcRxObject::cast<AcDbCurve>(object);
-  const int landClass = TLand::GetObjectLandClass(object);
+  const int landClass = _LandQueries().GetObjectLandClass(object);
   bool result = false;
   // Measured by a temporary region: the host's own region or one of the hatch's loops.
   const auto measureRegion = [&](const AcDbRegion* region, const AcDbObject* reported) {
@@ -576,7 +576,7 @@ bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& a
   } else if (landClass == 2) {
     CDocData* data = qorDataManager::GetDocData(document);
     TLand* land = data ? data->GetLand() : nullptr;
-    result = land && land->GetAreaProperties(id, area, perimeter);
+    result = land && _LandQueries().GetAreaProperties(*land, id, area, perimeter);
   } else if (landClass == 3) {
     if (const auto* entity = AcRxObject::cast<AcDbEntity>(object)) result = catchmentArea(entity, area);
   }

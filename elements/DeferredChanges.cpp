@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <unordered_set>
 
-#include "app/CommandHandlers.h"
-
 #include "shell/Notices.h"
 #include "shell/PendingHatches.h"
 #include "datamodel/open/AcadOpenObj.h"

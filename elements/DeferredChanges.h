@@ -84,3 +84,9 @@ void _ModelFlushChangesHatch(acad::AcDbDatabase* database, bool report);
 // A drawing being unloaded: its entries leave the three entity lists and its
 // ids the hatch list.
 void _ModelDropDeferredChanges(const acad::AcDbDatabase* database);
+
+// The handlers of the built-in commands "qorFlushChanges" (the external list of
+// the current drawing) and "qorRegen" (all four lists of it, each reported);
+// the command table of the application lists them.
+void cmdFlushChanges();
+void cmdRegen();

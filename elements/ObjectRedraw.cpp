@@ -2,15 +2,21 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "interaction/DynamicObjects.h"
 #include "platform/acad/HostServices.h"
 #include "platform/acad/SelectionSets.h"
+
+namespace {
+
+TObjectDynamicQuery dynamicQuery = nullptr;
+
+}  // namespace
+
+void _SetObjectDynamicQuery(TObjectDynamicQuery query) { dynamicQuery = query; }
 
 void _ObjectRedraw(acad::AcApDocument* document, acad::AcDbObjectId id) {
   if (!document) return;
   if (qorDataManager::HasDocData(document) && qorDataManager::GetDocData(document)->IsUpdating()) {
-    TDynObjHandle dynamic = nullptr;
-    if (!_ObjectIsDynamic(document, id, dynamic)) return;
+    if (!dynamicQuery || !dynamicQuery(document, id)) return;
   }
   _ObjectRedrawNow(id);
 }

@@ -14,3 +14,10 @@ class AcApDocument;
 void _ObjectRedraw(acad::AcApDocument* document, acad::AcDbObjectId id);
 // The same at once, whatever bracket is open.
 void _ObjectRedrawNow(acad::AcDbObjectId id);
+
+// Whether the id names one of the document's dynamic objects. The interaction,
+// which keeps them above the elements, registers the query at kernel start-up;
+// until then no object is dynamic.
+using TObjectDynamicQuery = bool (*)(acad::AcApDocument* document, acad::AcDbObjectId id);
+// Null restores the default.
+void _SetObjectDynamicQuery(TObjectDynamicQuery query);

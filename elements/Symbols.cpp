@@ -13,7 +13,7 @@
 #include "elements/ObjectParams.h"
 #include "elements/ObjectRedraw.h"
 #include "foundation/qorMessage.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"

@@ -15,7 +15,7 @@
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbLeader.h"

@@ -7,7 +7,7 @@
 #include "elements/CategoryNames.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
-#include "modulehost/ItemList.h"
+#include "elements/ItemListRecord.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"

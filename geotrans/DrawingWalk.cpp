@@ -20,7 +20,7 @@
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbLimits.h"

@@ -12,7 +12,7 @@
 #include "crs/projection/CrsProjConv.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorPaths.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"

@@ -441,9 +441,13 @@ qorString GetCaption(const TGeoTrans* run, bool target);
 // or one without drawing.
 bool _GTExportModel(TGeoTrans* run);
 bool _GTImportModel(TGeoTrans* run);
-// The modules of kinds 4, 10 and 13 that keep data in the drawing transform it;
-// true when none asked to stop.
-bool TransformModuleData(TGeoTrans* run, bool exportRun);
+// The model run's first step: the application modules that keep data in the
+// drawing transform it (TransformModuleData of the module host, which sits
+// above and registers it at kernel start-up); true when none asked to stop.
+// Until then no module is handed the run.
+using TGTModuleDataTransform = bool (*)(TGeoTrans* run, bool exportRun);
+// Null restores the default.
+void _GTSetModuleDataTransform(TGTModuleDataTransform transform);
 
 // The CRS queries; a null run gives 0, an empty text or false ("EPSG: %d" for
 // the CRS name).

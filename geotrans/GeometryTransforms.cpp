@@ -8,7 +8,6 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "civil/Land.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "elements/Arc.h"
@@ -17,6 +16,7 @@
 #include "elements/FillPolygon.h"
 #include "elements/GeometryMath.h"
 #include "elements/Image.h"
+#include "elements/LandQueries.h"
 #include "elements/Layouts.h"
 #include "elements/Line.h"
 #include "elements/ObjectTransform.h"
@@ -338,14 +338,15 @@ static bool withoutReadOpen(acad::AcDbEntity* entity, Write write) {
 bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
   TLand* land = landOf(document);
   acad::AcGePoint3dArray points;
-  if (!land || !land->FeatureLineGetPoints(entity->objectId(), points)) return false;
+  if (!land || !_LandQueries().FeatureLineGetPoints(*land, entity->objectId(), points)) return false;
   bool moved = true;
   for (acad::AcGePoint3d& point : points) moved = TransformPoint(point, inverse) && moved;
   if (!moved) {
     MarkFaulty(entity);
     return false;
   }
-  return withoutReadOpen(entity, [&](const acad::AcDbObjectId& id) { return land->FeatureLineSetPoints(id, points); });
+  return withoutReadOpen(
+      entity, [&](const acad::AcDbObjectId& id) { return _LandQueries().FeatureLineSetPoints(*land, id, points); });
 }
 
 bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
@@ -353,12 +354,13 @@ bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity*
   if (!land) return false;
   TSVObjPointData record;
   SVobjPointInitData(&record);
-  bool result = land->PointGetData(entity->objectId(), &record);
+  bool result = _LandQueries().PointGetData(*land, entity->objectId(), &record);
   if (result && !TransformPoint(record.x, record.y, inverse)) {
     MarkFaulty(entity);
     result = false;
   } else if (result) {
-    result = withoutReadOpen(entity, [&](const acad::AcDbObjectId& id) { return land->PointSetData(id, record); });
+    result = withoutReadOpen(
+        entity, [&](const acad::AcDbObjectId& id) { return _LandQueries().PointSetData(*land, id, record); });
   }
   SVobjPointDoneData(&record);
   return result;

@@ -8,7 +8,7 @@
 #include "crs/ldp/CrsLdpDef.h"
 #include "crs/math/CrsMath.h"
 #include "geotrans/GeoTrans.h"
-#include "modulehost/ModelFunctions.h"
+#include "geotrans/ModelCoordSystem.h"
 
 namespace {
 

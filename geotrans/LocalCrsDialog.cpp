@@ -18,7 +18,7 @@
 #include "foundation/qorPaths.h"
 #include "foundation/qorRegSettings.h"
 #include "geotrans/GeoTrans.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/ResBuf.h"

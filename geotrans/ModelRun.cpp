@@ -1,29 +1,18 @@
 // The model run: the application modules that keep coordinates of their own
-// transform them first, then the drawing walk moves model space, the operator
-// sees a report, and on success the views and the layouts follow and the
-// drawing is regenerated. Nothing is undone when a later step fails.
-#include <vector>
-
-#include "shell/DataManager.h"
-#include "shell/DocData.h"
+// transform them first (the module host's step, registered from above), then
+// the drawing walk moves model space, the operator sees a report, and on
+// success the views and the layouts follow and the drawing is regenerated.
+// Nothing is undone when a later step fails.
 #include "shell/HostCommands.h"
-#include "shell/Models.h"
-#include "datamodel/ModulRecords.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
-#include "modulehost/ModulHost.h"
-#include "modulehost/ModulInstance.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/win/Sound.h"
 
 namespace {
 
-struct TransModule {
-  ModelHandle model;
-  TqorModul kind;
-  bool started;
-};
+TGTModuleDataTransform moduleDataTransform = nullptr;
 
 void showBox(const qorString& text, const wchar_t* caption) {
   win::MessageBoxW(_GetAppFrameWindow(), text.GetWide(), caption,
@@ -49,7 +38,8 @@ bool modelRun(TGeoTrans* run, bool exportRun) {
   const bool inverse = !exportRun;
   // The error a module reads afterwards is this run's.
   run->lastError.Empty();
-  TransformModuleData(run, exportRun);
+  run->modulesHanded = 0;
+  if (moduleDataTransform) moduleDataTransform(run, exportRun);
   const bool result = run->DoTransModelSpace(document, inverse, caller);
   const int unhandled = run->GetUnhandledCount();
   const bool anything = run->elementCount > 0 || run->lockedCount > 0 || unhandled > 0;
@@ -88,39 +78,8 @@ bool modelRun(TGeoTrans* run, bool exportRun) {
 
 }  // namespace
 
+void _GTSetModuleDataTransform(TGTModuleDataTransform transform) { moduleDataTransform = transform; }
+
 bool _GTExportModel(TGeoTrans* run) { return modelRun(run, true); }
 
 bool _GTImportModel(TGeoTrans* run) { return modelRun(run, false); }
-
-bool TransformModuleData(TGeoTrans* run, bool exportRun) {
-  if (!run || !run->GetDocument()) return false;
-  acad::AcApDocument* document = run->GetDocument();
-  acad::AcDbDatabase* database = document->database();
-  CDocData* data = qorDataManager::GetDocData(document);
-  run->modulesHanded = 0;
-  std::vector<TransModule> modules;
-  for (TqorModul kind = 0; kind <= 27; ++kind) {
-    if (!TGeoTrans::IsModuleTransformKind(kind)) continue;
-    // Without its record in the drawing a module has no data here.
-    if (_UsrModulGet(database, _GetModulCode(kind, true), false).isNull()) continue;
-    ModelHandle model = _ModelFind(document, kind, true);
-    if (!model) continue;
-    const TModulInstance* instance = data ? data->GetModulInstance(kind) : nullptr;
-    bool started = false;
-    if (!instance || !instance->IsActive(qorString())) started = CADApplInit(model);
-    if (CADApplCanTransform(model))
-      modules.push_back({model, kind, started});
-    else if (started)
-      CADApplExit(model, false);
-  }
-  std::uint8_t stop = 0;
-  for (const TransModule& module : modules) {
-    if (module.started) CADApplRun(module.model);
-    run->modulesHanded |= 1u << module.kind;
-    CADApplTransform(module.model, run, exportRun ? 1 : 0, &stop);
-    if (stop) break;
-  }
-  for (const TransModule& module : modules)
-    if (module.started) CADApplExit(module.model, false);
-  return stop == 0;
-}

@@ -14,7 +14,7 @@
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "foundation/qorSound.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"

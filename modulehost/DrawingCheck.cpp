@@ -27,7 +27,7 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorUtils.h"
 #include "modulehost/LayerHiddenCheck.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "objects/qorObject.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"

@@ -23,7 +23,7 @@
 #include "foundation/qorUtils.h"
 #include "shell/DocForwarders.h"
 #include "modulehost/LayerHiddenCheck.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/win/Sound.h"

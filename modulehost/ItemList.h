@@ -1,11 +1,12 @@
-// Kernel lists (the list record and its functions), and the menu-item record
-// that the export MenuItemAdd builds.
+// The menu-item record that the export MenuItemAdd builds and offers to a
+// module instance. The kernel lists, which the elements fill too, live below
+// in elements/ItemListRecord.h.
 #pragma once
 
 #include <cstdint>
 
+#include "elements/ItemListRecord.h"
 #include "foundation/qorString.h"
-#include "modulehost/ItemListRecord.h"
 
 using ModelHandle = void*;
 using TCommandHandle = void*;

@@ -1,12 +1,14 @@
 #include "modulehost/Registration.h"
 
-#include "shell/DataManager.h"
-#include "shell/DocData.h"
 #include "commands/ModulQueries.h"
+#include "geotrans/GeoTrans.h"
 #include "interaction/ModulEvents.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
 #include "modulehost/ModulStart.h"
+#include "modulehost/ModuleTransform.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
 
 namespace {
 
@@ -74,4 +76,5 @@ TModulHostQueries queries;
 void _RegisterModulHost() {
   _SetModulEvents(&events);
   _SetModulQueries(&queries);
+  _GTSetModuleDataTransform(TransformModuleData);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "api/qorInterface.h"
-#include "modulehost/ItemListRecord.h"
+#include "elements/ItemListRecord.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ObjectExportsFixture.h"
-#include "modulehost/ItemListRecord.h"
+#include "elements/ItemListRecord.h"
 #include "platform/win/CodePage.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"

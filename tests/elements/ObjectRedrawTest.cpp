@@ -49,4 +49,25 @@ TEST_F(ObjectRedraw, WaitsForTheEndOfAnUpdateUnlessAskedAtOnce) {
   EXPECT_TRUE(data()->EndUpdate());
 }
 
+// Inside an update a dynamic object is redrawn at once; which objects are
+// dynamic the interaction answers through the query it registered, and
+// without one none is.
+TEST_F(ObjectRedraw, InsideAnUpdateOnlyWhatTheRegisteredQueryCallsDynamic) {
+  const AcDbObjectId line = add(new AcDbLine);
+  const AcDbObjectId other = add(new AcDbLine);
+  static AcDbObjectId dynamic;
+  dynamic = line;
+  ASSERT_TRUE(data()->BeginUpdate());
+  _SetObjectDynamicQuery([](AcApDocument*, AcDbObjectId id) { return id == dynamic; });
+  _ObjectRedraw(document, line);
+  _ObjectRedraw(document, other);
+  EXPECT_EQ(redraws(), std::vector<std::string>{handleOf(line)});
+  DisplayRecord::clear();
+  _SetObjectDynamicQuery(nullptr);
+  _ObjectRedraw(document, line);
+  EXPECT_TRUE(redraws().empty());
+  _RegisterKernelLayers();
+  EXPECT_TRUE(data()->EndUpdate());
+}
+
 }  // namespace

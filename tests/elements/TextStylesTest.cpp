@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "modulehost/ItemList.h"
+#include "elements/ItemListRecord.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "support/KernelShell.h"

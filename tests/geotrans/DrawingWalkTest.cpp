@@ -15,7 +15,9 @@
 #include "platform/acad/HostText.h"
 #include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
+#include "app/LayerRegistration.h"
 #include "datamodel/open/AcadOpenObj.h"
+#include "elements/LandQueries.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
@@ -931,6 +933,22 @@ TEST_F(DrawingWalkCivil, OnePointOutsideTheDomainKeepsTheWholeElementAndCountsIt
   EXPECT_EQ(stored<civil::AeccDbFeatureLine>(line).points, vertices);
   const std::vector<acad::AcGePoint3d> shifted = {{1000, 2000, 1}, {1010, 2000, 2}};
   EXPECT_EQ(stored<civil::AeccDbFeatureLine>(inside).points, shifted);
+}
+
+// The walk reaches the bridge only through what the Civil level registered:
+// without it the land objects stay where they are, and none counts as failed.
+TEST_F(DrawingWalkCivil, WithoutTheBridgeRegisteredLandObjectsStayUncounted) {
+  const acad::AcDbObjectId point = cogo({10, 10, 0}, 5.0);
+  const std::vector<acad::AcGePoint3d> vertices = {{0, 0, 1}, {10, 0, 2}};
+  const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", vertices);
+  _SetLandQueries(nullptr);
+  auto run = shift();
+  const bool walked = run->DoTransModelSpace(document, false, L"");
+  _RegisterKernelLayers();
+  ASSERT_TRUE(walked);
+  EXPECT_EQ(run->faultyCount, 0);
+  EXPECT_EQ(stored<civil::AeccDbCogoPoint>(point).easting, 10);
+  EXPECT_EQ(stored<civil::AeccDbFeatureLine>(line).points, vertices);
 }
 
 }  // namespace

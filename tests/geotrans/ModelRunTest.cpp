@@ -12,10 +12,12 @@
 #include "../modulehost/ModulHostFixture.h"
 #include "ProjPeers.h"
 #include "records/GeoTransInterface.h"
+#include "app/LayerRegistration.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
+#include "modulehost/ModuleTransform.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -115,6 +117,24 @@ TEST_F(ModelRun, ModulesMoveTheirDataInKindOrderBeforeModelSpace) {
   modjournal::calls().clear();
   ASSERT_TRUE(GTImportModel(run.get()));
   EXPECT_EQ(modjournal::behaviour().coordinates["qorMod10"], (std::vector<double>{3, 4}));
+}
+
+// The run reaches the modules only through the step the module host
+// registered: without it model space still moves, and no module is handed the run.
+TEST_F(ModelRun, WithoutTheModuleHostRegisteredModelSpaceMovesAlone) {
+  withData(10, 3, 4);
+  const acad::AcDbObjectId line = addLine({0, 0, 0}, {10, 10, 0});
+  _GTSetModuleDataTransform(nullptr);
+  const bool moved = _GTExportModel(run.get());
+  _RegisterKernelLayers();
+  ASSERT_TRUE(moved);
+  EXPECT_TRUE(transformed().empty());
+  EXPECT_EQ(run->modulesHanded, 0u);
+  EXPECT_EQ(modjournal::behaviour().coordinates["qorMod10"], (std::vector<double>{3, 4}));
+  acad::AcDbLine* entity = nullptr;
+  ASSERT_EQ(acad::acdbOpenObject(entity, line, acad::kForRead), acad::eOk);
+  EXPECT_EQ(entity->startPoint().x, 1000);
+  entity->close();
 }
 
 TEST_F(ModelRun, AStopAtKindTenSparesKindThirteenAndEndsWhatTheRunStarted) {

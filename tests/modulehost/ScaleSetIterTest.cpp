@@ -7,7 +7,7 @@
 #include "datamodel/ObjectOwner.h"
 #include "elements/ObjectAnnotative.h"
 #include "elements/TextParams.h"
-#include "modulehost/ModelFunctions.h"
+#include "elements/ModelFunctions.h"
 #include "modulehost/ModulHostFixture.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"

@@ -29,10 +29,8 @@ std::int32_t _ModelGetCoordSystem(acad::AcDbDatabase* database);
 // 0 (none), a code of the catalogue, or the alias id of the drawing's
 // geographic location.
 bool _ModelIsKnownCoordSystem(acad::AcDbDatabase* database, std::int32_t code);
-// Writes "QORCRS"; the grid variables stay only while the stored grid table
-// transforms from or to the new code. True when the code was written; a code
-// that is not known ("%s: undefined type %d") is refused and changes nothing.
-bool _ModelSetCoordSystem(acad::AcApDocument* document, std::int32_t code);
+// _ModelSetCoordSystem, which asks the grid-file catalogue, is a function of the
+// geo-transformation (geotrans/ModelCoordSystem.h).
 // Of the catalogue's definition, else the key name of the drawing's geographic
 // location when its alias id is the code; "unbekannt" (or empty for the two WKT
 // forms) for 0 or a code neither knows, which is also reported unless report
