@@ -3,14 +3,22 @@
 #include "api/Registration.h"
 #include "app/Registration.h"
 #include "civil/Registration.h"
+#include "commands/Registration.h"
+#include "elements/Registration.h"
 #include "interaction/Registration.h"
 #include "modulehost/Registration.h"
+#include "nas/controller/Registration.h"
+#include "terrain/Registration.h"
 
 void _RegisterKernelLayers() {
   // Bottom to top, in the start-up order of the kernel.
+  _RegisterElements();
   _RegisterInteraction();
+  _RegisterTerrain();
+  _RegisterCommands();
   _RegisterModulHost();
   _RegisterCivil();
+  _RegisterNasController();
   _RegisterApi();
   _RegisterApp();
 }

@@ -1,6 +1,26 @@
 #include "civil/Registration.h"
 
+#include "shell/DocParts.h"
+#include "civil/Kanal.h"
 #include "civil/Land.h"
 #include "elements/LandQueries.h"
 
-void _RegisterCivil() { _SetLandQueries(&_LandBridgeQueries()); }
+namespace {
+
+TCivilKanal* createKanal(acad::AcApDocument* document) { return new TCivilKanal(document); }
+void releaseKanal(acad::AcApDocument*, TCivilKanal* kanal) { delete kanal; }
+TLand* createLand(acad::AcApDocument*) { return new TLand; }
+void releaseLand(acad::AcApDocument*, TLand* land) { delete land; }
+
+TKanal* asKanal(TCivilKanal* kanal) { return kanal; }
+void putNotice(TCivilKanal* kanal, const qorString& text) { kanal->PutNotice(text); }
+void putError(TCivilKanal* kanal, const qorString& text) { kanal->PutError(text); }
+
+}  // namespace
+
+void _RegisterCivil() {
+  _RegisterShellServices(TDocPartFactory<TCivilKanal>{createKanal, releaseKanal});
+  _RegisterShellServices(TDocPartFactory<TLand>{createLand, releaseLand});
+  _RegisterShellServices(TDocKanalServices{asKanal, putNotice, putError});
+  _SetLandQueries(&_LandBridgeQueries());
+}

@@ -96,18 +96,23 @@ Result serve(AcApDocument* document, TDynObjHandle handle, Result failure, ById&
   CDocData* data = dataOf(document);
   if (!data) return failure;
   if (persistent(data)) return byId(_HandleObjectId(handle));
-  qorDynDbEntityList& list = data->GetJigList();
-  AcDbEntity* preview = list.getPreview(handle);
-  return preview ? onPreview(preview, list) : failure;
+  qorDynDbEntityList* list = data->GetJigList();
+  AcDbEntity* preview = list ? list->getPreview(handle) : nullptr;
+  return preview ? onPreview(preview, *list) : failure;
 }
 
-// A new preview joins the document's list with its record.
+// A new preview joins the document's list with its record; without a list
+// (data made before the interaction registered) the preview goes again.
 TDynObjHandle addPreview(TqorModul kind, AcApDocument* document, CDocData* data, AcDbEntity* entity,
                          const TObjectParams* params) {
-  if (!entity) return nullptr;
+  qorDynDbEntityList* list = data->GetJigList();
+  if (!entity || !list) {
+    delete entity;
+    return nullptr;
+  }
   auto* record = new TDynObjStru(document, kind, entity, AcDbObjectId::kNull);
   if (params) record->storeParams(*params);
-  data->GetJigList().addDynObj(entity, record);
+  list->addDynObj(entity, record);
   return entity;
 }
 
@@ -339,8 +344,9 @@ void _ObjectInitDynamic(TqorModul kind, AcApDocument* document, AcDbObjectId obj
   if (!open) return;
   AcDbObject* copy = open->Object->clone();
   // Only entities are drawn by the jig: anything else becomes no preview.
-  if (auto* preview = AcDbEntity::cast(copy)) {
-    data->GetJigList().addDynObj(preview, new TDynObjStru(document, kind, preview, object));
+  qorDynDbEntityList* list = data->GetJigList();
+  if (auto* preview = AcDbEntity::cast(copy); preview && list) {
+    list->addDynObj(preview, new TDynObjStru(document, kind, preview, object));
   } else {
     delete copy;
   }
@@ -356,7 +362,7 @@ bool _ObjectIsDynamic(AcApDocument* document, AcDbObjectId id, TDynObjHandle& ha
     handle = _ObjectIdHandle(id);
     return true;
   }
-  TDynObjStru* record = data->GetJigList().findByElement(id);
+  TDynObjStru* record = data->GetJigList() ? data->GetJigList()->findByElement(id) : nullptr;
   if (!record) return false;
   handle = record->preview;
   return true;
@@ -370,12 +376,12 @@ void _ObjectExitDynamic(AcApDocument* document, std::uint8_t exitMode) {
     while (!backupsOf(data).isEmpty()) endBackup(data, 0, exitMode);
     return;
   }
-  qorDynDbEntityList& list = data->GetJigList();
-  for (int i = list.GetRecordCount() - 1; i >= 0; --i) {
-    if (i >= list.GetRecordCount()) continue;
-    TDynObjStru* record = list.GetRecord(i);
+  qorDynDbEntityList* list = data->GetJigList();
+  for (int i = list ? list->GetRecordCount() - 1 : -1; i >= 0; --i) {
+    if (i >= list->GetRecordCount()) continue;
+    TDynObjStru* record = list->GetRecord(i);
     if (record->element.isNull() || record->document != document) continue;
-    list.removeDynObj(record->preview, exitMode);
+    list->removeDynObj(record->preview, exitMode);
   }
 }
 
@@ -388,9 +394,9 @@ void _ObjectExitDynamicObj(AcApDocument* document, AcDbObjectId object, std::uin
     if (index >= 0) endBackup(data, index, exitMode);
     return;
   }
-  qorDynDbEntityList& list = data->GetJigList();
-  if (TDynObjStru* record = list.findByElement(object); record && record->document == document)
-    list.removeDynObj(record->preview, exitMode);
+  qorDynDbEntityList* list = data->GetJigList();
+  if (TDynObjStru* record = list ? list->findByElement(object) : nullptr; record && record->document == document)
+    list->removeDynObj(record->preview, exitMode);
 }
 
 bool _DynObjectDelete(AcApDocument* document, TDynObjHandle& handle, bool withChildren) {
@@ -403,10 +409,10 @@ bool _DynObjectDelete(AcApDocument* document, TDynObjHandle& handle, bool withCh
     if (deleted) handle = nullptr;
     return deleted;
   }
-  qorDynDbEntityList& list = data->GetJigList();
-  AcDbEntity* preview = list.getPreview(handle);
+  qorDynDbEntityList* list = data->GetJigList();
+  AcDbEntity* preview = list ? list->getPreview(handle) : nullptr;
   if (!preview) return false;
-  list.removeDynObj(preview, 0);
+  list->removeDynObj(preview, 0);
   handle = nullptr;
   return true;
 }
@@ -474,7 +480,7 @@ TDynObjHandle _DynObjectStoText(TqorModul kind, AcApDocument* document, qorStrin
   if (!entity) return nullptr;
   _ObjectSetParamsEnt(entity, params, databaseOf(document));
   TDynObjHandle handle = addPreview(kind, document, data, entity, params);
-  data->GetJigList().setTextPos(entity, position, direction, alignment);
+  if (handle) data->GetJigList()->setTextPos(entity, position, direction, alignment);
   return handle;
 }
 

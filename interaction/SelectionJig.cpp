@@ -191,7 +191,7 @@ acad::AcDbEntity* qorDynObjsJig::entity() const { return entityList_; }
 
 void _JigSetDocumentList(acad::AcApDocument* document, qorDynObjsJig* jig) {
   CDocData* data = qorDataManager::GetDocData(document);
-  if (jig && data) jig->setEntityList(&data->GetJigList());
+  if (jig && data && data->GetJigList()) jig->setEntityList(data->GetJigList());
 }
 
 void qorDynObjsJig::setParams(const TEventJigParams& params) {

@@ -1,7 +1,10 @@
 #include "modulehost/Registration.h"
 
 #include "commands/ModulQueries.h"
+#include "elements/ModelFunctions.h"
+#include "foundation/qorProjSetIfc.h"
 #include "geotrans/GeoTrans.h"
+#include "geotrans/ModelCoordSystem.h"
 #include "interaction/ModulEvents.h"
 #include "modulehost/ModulHost.h"
 #include "modulehost/ModulInstance.h"
@@ -9,8 +12,28 @@
 #include "modulehost/ModuleTransform.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
+#include "shell/DocParts.h"
 
 namespace {
+
+TModulInstance* createInstance(acad::AcApDocument* document, TqorModul kind) {
+  return new TModulInstance(kind, document);
+}
+
+void releaseInstance(acad::AcApDocument* document, TModulInstance* instance) {
+  _StopModulInstance(document, instance);
+  delete instance;
+}
+
+bool isActive(const TModulInstance* instance) { return instance->IsActive(qorString()); }
+
+bool exitQuietly(ModelHandle model) { return CADApplExit(model, true); }
+
+void projSettingsEvent(qorProjSetIfc& binding, ModelHandle model, std::int32_t code) {
+  TCADMessage message = _ModulMessage(code, nullptr, 1);
+  binding.CallCADEvent(model, &message);
+}
+
 
 TModulInstance* instanceOf(acad::AcApDocument* document, TqorModul kind) {
   CDocData* data = qorDataManager::GetDocData(document);
@@ -77,4 +100,6 @@ void _RegisterModulHost() {
   _SetModulEvents(&events);
   _SetModulQueries(&queries);
   _GTSetModuleDataTransform(TransformModuleData);
+  _RegisterShellServices(TDocModulServices{createInstance, releaseInstance, isActive, exitQuietly, projSettingsEvent,
+                                           _ModelGetCoordSystem, _ModelSetCoordSystem, _ModelSetLocalCrs});
 }

@@ -1,12 +1,10 @@
 #include "shell/DataManager.h"
 
 #include "shell/DocData.h"
-#include "civil/Kanal.h"
+#include "shell/DocParts.h"
 #include "datamodel/open/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
-#include "interaction/DynamicObjects.h"
-#include "interaction/SelectionJig.h"
 
 using acad::AcApDocument;
 
@@ -22,18 +20,21 @@ class qorDataManager::Services : public TDocDataServices, public qorDocumentErro
     return data ? data->GetOpenClassList() : nullptr;
   }
   TKanal* GetKanal(AcApDocument* document) override {
-    return qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal() : nullptr;
+    TCivilKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
+                                                               : nullptr;
+    const auto asKanal = _ShellServices<TDocKanalServices>().asKanal;
+    return kanal && asKanal ? asKanal(kanal) : nullptr;
   }
   void EndDynamicState(AcApDocument* document, acad::AcDbObjectId object) override {
-    TDynObjHandle handle = nullptr;
-    if (_ObjectIsDynamic(document, object, handle)) _ObjectExitDynamicObj(document, object, 0);
+    if (const auto end = _ShellServices<TDocJigServices>().endDynamicState) end(document, object);
   }
   bool PutError(const qorString& text) override {
     AcApDocument* document = acad::acDocManagerPtr()->curDocument();
     TCivilKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
                                                                : nullptr;
-    if (!kanal) return false;
-    kanal->PutError(text);
+    const auto putError = _ShellServices<TDocKanalServices>().putError;
+    if (!kanal || !putError) return false;
+    putError(kanal, text);
     return true;
   }
 };
@@ -97,7 +98,8 @@ bool qorDataManager::IsDocumentBusy(AcApDocument* document) {
 }
 
 bool qorDataManager::IsDocumentInJig(AcApDocument* document) {
-  return IsDocumentBusy(document) && _JigGetDragDepth() > 0;
+  const auto dragDepth = _ShellServices<TDocJigServices>().dragDepth;
+  return IsDocumentBusy(document) && dragDepth && dragDepth() > 0;
 }
 
 void qorDataManager::documentToBeDestroyed(AcApDocument* document) {

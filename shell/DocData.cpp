@@ -4,43 +4,33 @@
 #include "shell/HostVariables.h"
 #include "shell/Models.h"
 #include "shell/StatusPane.h"
-#include "civil/Kanal.h"
-#include "commands/ContextMenus.h"
-#include "civil/Land.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
-#include "elements/AcadOpenLayer.h"
-#include "elements/DrawOrder.h"
-#include "elements/DrawingConversions.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
-#include "interaction/DynamicObjects.h"
-#include "interaction/TaggedObjects.h"
-#include "elements/ModelFunctions.h"
-#include "geotrans/ModelCoordSystem.h"
-#include "modulehost/ModulHost.h"
-#include "modulehost/ModulInstance.h"
-#include "modulehost/ModulStart.h"
-#include "nas/controller/Nas.h"
 #include "objects/qorDbData.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/TransientGraphics.h"
-#include "terrain/Dgm.h"
 
 using acad::AcApDocument;
 
+// The parts of the levels above come from their registrations (shell/DocParts.h),
+// in this order; a part whose level did not register stays null.
 CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderRequests_(0, 8) {
+  jigList_ = TDocPart<qorDynDbEntityList>::Make(document);
+  modulServices_ = _ShellServices<TDocModulServices>();
   for (int kind = 1; kind < kModulCount; ++kind)
-    modulInstances_.append(new TModulInstance(static_cast<TqorModul>(kind), document));
-  kanal_ = new TCivilKanal(document);
-  land_ = new TLand;
-  nas_ = new TNas(document);
-  dgm_ = new TDgm(document);
+    modulInstances_.append(modulServices_.create ? modulServices_.create(document, static_cast<TqorModul>(kind))
+                                                 : nullptr);
+  kanal_ = TDocPart<TCivilKanal>::Make(document);
+  land_ = TDocPart<TLand>::Make(document);
+  nas_ = TDocPart<TNas>::Make(document);
+  dgm_ = TDocPart<TDgm>::Make(document);
   statusPane_ = new qorAcPane;
   if (document) AcApStatusBar_Add(document, statusPane_);
   openClasses_ = new TAcadOpenClassList;
-  openLayers_ = new TAcadOpenLayerList(document);
+  openLayers_ = TDocPart<TAcadOpenLayerList>::Make(document);
   projSettings_ = new qorProjSetIfc;
   try {
     transientManager_ = acad::acgiGetTransientManager();
@@ -51,28 +41,24 @@ CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderReque
 }
 
 CDocData::~CDocData() {
-  // No context menu may keep serving the document once its data is gone.
-  _ContextMenusDocumentDeleted(document_);
+  // The levels above let go of the document first: no context menu may keep
+  // serving it once its data is gone.
+  _NotifyDocDataToBeDeleted(this);
   if (projSettings_ && projSettings_->IsLoaded()) projSettings_->CallDestroy(_ModelFind(document_, kModulHost, true));
   // The most recent kind first, while the bridges are still there.
   for (int i = modulInstances_.length() - 1; i >= 0; --i) {
-    _StopModulInstance(document_, modulInstances_[i]);
-    delete modulInstances_[i];
+    // Stopping may still ask for the instance of the kind.
+    if (modulInstances_[i] && modulServices_.release) modulServices_.release(document_, modulInstances_[i]);
     modulInstances_[i] = nullptr;
   }
   modulInstances_.setLogicalLength(0);
-  delete dgm_;
-  dgm_ = nullptr;
-  delete nas_;
-  nas_ = nullptr;
-  delete land_;
-  land_ = nullptr;
-  delete kanal_;
-  kanal_ = nullptr;
+  dgm_.Release(document_);
+  nas_.Release(document_);
+  land_.Release(document_);
+  kanal_.Release(document_);
   delete openClasses_;
   openClasses_ = nullptr;
-  delete openLayers_;
-  openLayers_ = nullptr;
+  openLayers_.Release(document_);
   if (projSettings_) projSettings_->Free();
   delete projSettings_;
   projSettings_ = nullptr;
@@ -81,14 +67,10 @@ CDocData::~CDocData() {
   transientManager_ = nullptr;
   transaction_ = nullptr;
   ReleaseStatusPane();
-  // The previews go with their list. The drawing goes with the document:
-  // the saved geometry is not restored into it.
-  for (TDynObjBackup* backup : dynBackups_) {
-    backup->exitMode = 1;
-    delete backup;
-  }
-  dynBackups_.setLogicalLength(0);
-  _DPLTagDropDocument(document_);
+  // The dynamic-object records and the tags go here (the interaction's
+  // listener), then the previews with their list.
+  _NotifyDocDataDeleted(this);
+  jigList_.Release(document_);
 }
 
 void CDocData::ReleaseStatusPane() {
@@ -108,28 +90,29 @@ bool CDocData::GetNasActive() const {
     if (record) _CloseAcDbObject(&record, false, caller);
     if (off) return false;
   }
-  return nas_ != nullptr;
+  return nas_.part != nullptr;
 }
 
 TModulInstance* CDocData::GetModulInstance(TqorModul kind) const {
-  for (TModulInstance* instance : modulInstances_)
-    if (instance && instance->GetKind() == kind) return instance;
-  return nullptr;
+  const int slot = static_cast<int>(kind) - 1;
+  return slot >= 0 && slot < modulInstances_.length() ? modulInstances_[slot] : nullptr;
 }
 
 int CDocData::GetActiveModulCount() const {
+  if (!modulServices_.isActive) return 0;
   int count = 0;
   for (const TModulInstance* instance : modulInstances_)
-    if (instance && instance->IsActive(qorString())) ++count;
+    if (instance && modulServices_.isActive(instance)) ++count;
   return count;
 }
 
 void CDocData::PutMessage(const qorString& message, bool commandLine) {
   if (message == lastNotice_) return;
-  if (commandLine || !kanal_) {
+  const TDocKanalServices& notices = _ShellServices<TDocKanalServices>();
+  if (commandLine || !kanal_.part || !notices.putNotice) {
     _PrintTrace(message);
   } else {
-    kanal_->PutNotice(message);
+    notices.putNotice(kanal_.part, message);
   }
   lastNotice_ = message;
   noticeLog_ += L"\n";
@@ -222,7 +205,8 @@ int CDocData::GetPolygonType() { return cachedVariable(document_, polygonType_, 
 
 void CDocData::SetPolygonType(int type, bool convert) {
   if (!changeVariable(document_, polygonType_, kPolygonType, 0, type) || !convert) return;
-  const int count = _ConvertPoly2D3D(document_, type == 0);
+  const auto convertPolygons = _ShellServices<TDocDrawingServices>().convertPoly2D3D;
+  const int count = convertPolygons ? convertPolygons(document_, type == 0) : 0;
   PutMessage(adaptedMessage(type == 0 ? L"Polygontyp auf 2D gesetzt!" : L"Polygontyp auf 3D gesetzt!",
                             L"Elemente umgewandelt", count),
              true);
@@ -232,7 +216,8 @@ int CDocData::GetLeaderSys() { return cachedVariable(document_, leaderSys_, kLea
 
 void CDocData::SetLeaderSys(int system, bool adjust) {
   if (!changeVariable(document_, leaderSys_, kLeaderSys, 1, system) || !adjust) return;
-  const int count = _ConvertLeaderType(document_, system == 0);
+  const auto convert = _ShellServices<TDocDrawingServices>().convertLeaderType;
+  const int count = convert ? convert(document_, system == 0) : 0;
   PutMessage(adaptedMessage(
                  system == 0 ? L"F\u00fchrungstyp auf 'System' gesetzt!" : L"F\u00fchrungstyp auf 'Brennik' gesetzt!",
                  L"Elemente angepasst", count),
@@ -243,7 +228,8 @@ int CDocData::GetLeaderType() { return cachedVariable(document_, leaderType_, kL
 
 void CDocData::SetLeaderType(int type, bool adjust) {
   if (!changeVariable(document_, leaderType_, kLeaderType, 0, type) || !adjust) return;
-  const int count = _ConvertLeaderPos(document_, type != 0);
+  const auto convert = _ShellServices<TDocDrawingServices>().convertLeaderPos;
+  const int count = convert ? convert(document_, type != 0) : 0;
   PutMessage(adaptedMessage(type == 0 ? L"F\u00fchrungsposition an Textbox auf Eck-/Mittelpunkte gesetzt!"
                                       : L"F\u00fchrungsposition an Textbox auf Eckpunkte gesetzt!",
                             L"Elemente angepasst", count),
@@ -329,6 +315,10 @@ void readProjectRecord(AcApDocument* document, const qorString& caller, Read rea
   _CloseAcDbObject(&record, false, caller);
 }
 
+void setCoordSystem(AcApDocument* document, std::int32_t code) {
+  if (const auto set = _ShellServices<TDocModulServices>().setCoordSystem) set(document, code);
+}
+
 }  // namespace
 
 void CDocData::GetTransLCrsEnvelope(double& value1, double& value2, double& value3, double& value4) {
@@ -349,7 +339,8 @@ void CDocData::GetTransLCrsParams(std::int32_t& code, double& value1, double& va
       data.Get_LCrsParams(values.params[0], values.params[1], values.params[2], values.params[3], values.params[4]);
     });
   }
-  lcrs_->code = _ModelGetCoordSystem(databaseOf(document_));
+  const auto getCoordSystem = _ShellServices<TDocModulServices>().getCoordSystem;
+  lcrs_->code = getCoordSystem ? getCoordSystem(databaseOf(document_)) : 0;
   code = lcrs_->code;
   value1 = lcrs_->params[0], value2 = lcrs_->params[1], value3 = lcrs_->params[2];
   value4 = lcrs_->params[3], value5 = lcrs_->params[4];
@@ -359,7 +350,7 @@ void CDocData::SetTransLCrsEnvelope(double value1, double value2, double value3,
   LCrsValues& values = lcrsValues();
   const double envelope[4] = {value1, value2, value3, value4};
   std::copy(envelope, envelope + 4, values.envelope);
-  _ModelSetCoordSystem(document_, values.code);
+  setCoordSystem(document_, values.code);
   changeProjectRecord(document_, L"CDocData::SetTransLCrsEnvelope",
                       [&](qorDbData& data) { return data.Set_LCrsEnvelope(value1, value2, value3, value4); });
 }
@@ -370,12 +361,14 @@ void CDocData::SetTransLCrsParams(std::int32_t code, double value1, double value
   const double params[5] = {value1, value2, value3, value4, value5};
   values.code = code;
   std::copy(params, params + 5, values.params);
-  _ModelSetCoordSystem(document_, code);
+  setCoordSystem(document_, code);
   changeProjectRecord(document_, L"CDocData::SetTransLCrsParams",
                       [&](qorDbData& data) { return data.Set_LCrsParams(value1, value2, value3, value4, value5); });
 }
 
-void CDocData::SetLocalCrsFlag(bool local) { _ModelSetLocalCrs(databaseOf(document_), local); }
+void CDocData::SetLocalCrsFlag(bool local) {
+  if (const auto setLocalCrs = _ShellServices<TDocModulServices>().setLocalCrs) setLocalCrs(databaseOf(document_), local);
+}
 
 bool CDocData::CacheDrawOrder(const acad::AcDbObjectIdArray& ids, const qorArray<int>& firstLevels,
                               const qorArray<int>& secondLevels, int level) {
@@ -414,14 +407,15 @@ void CDocData::RunDrawOrderCache() {
   _SetStatusText(document_, L"Setze Zeichenreihenfolge ..");
   UpdateDisplay(false, L"CDocData::RunDrawOrderCache");
   _ProgressStart(document_, drawOrderRequests_.GetCount());
+  const TDocDrawingServices& drawing = _ShellServices<TDocDrawingServices>();
   for (int i = 0; i < drawOrderRequests_.GetCount(); ++i) {
     const doEnt& request = drawOrderRequests_[i];
     if (request.mode == -1) {
-      _SetDrawOrderAbove(databaseOf(document_), request.idsAbove, request.reference);
-    } else {
+      if (drawing.setDrawOrderAbove) drawing.setDrawOrderAbove(databaseOf(document_), request.idsAbove, request.reference);
+    } else if (drawing.setDrawOrderFromArrays) {
       // The first levels carry the records' input indexes, the second their orders.
-      _SetDrawOrderFromArrays(databaseOf(document_), request.ids, request.firstLevels, request.secondLevels,
-                              request.mode);
+      drawing.setDrawOrderFromArrays(databaseOf(document_), request.ids, request.firstLevels, request.secondLevels,
+                                     request.mode);
     }
     _ProgressSetPos(document_, i);
   }
@@ -436,9 +430,9 @@ void CDocData::ProjSettingsOpen(bool flag) {
 }
 
 void CDocData::ProjSettingsEvent(std::int32_t code) {
-  if (!projSettings_ || !projSettings_->IsLoaded()) return;
-  TCADMessage message = _ModulMessage(code, nullptr, 1);
-  projSettings_->CallCADEvent(_ModelFind(document_, kModulHost, true), &message);
+  const auto send = _ShellServices<TDocModulServices>().projSettingsEvent;
+  if (!projSettings_ || !projSettings_->IsLoaded() || !send) return;
+  send(*projSettings_, _ModelFind(document_, kModulHost, true), code);
 }
 
 void CDocData::ProjSettingsDocActivated() { ProjSettingsEvent(1000); }

@@ -17,10 +17,10 @@
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorProjSetIfc.h"
 #include "foundation/qorString.h"
-#include "interaction/DynDbEntityList.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/win/Guid.h"
+#include "shell/DocParts.h"
 
 namespace acad {
 class AcApDocument;
@@ -28,13 +28,7 @@ class AcTransaction;
 class AcGiTransientManager;
 }  // namespace acad
 
-class TModulInstance;
-class TCivilKanal;
-class TLand;
-class TNas;
-class TDgm;
 class TAcadOpenClassList;
-class TAcadOpenLayerList;
 class qorAcPane;
 struct TDynObjBackup;
 
@@ -58,28 +52,32 @@ class CDocData {
 
   acad::AcApDocument* GetDocument() const { return document_; }
 
-  // The bridges; never null after the construction.
-  TCivilKanal* GetKanal() const { return kanal_; }
-  TLand* GetLand() const { return land_; }
-  TNas* GetNas() const { return nas_; }
-  TDgm* GetDgm() const { return dgm_; }
+  // The bridges, made by the levels above (shell/DocParts.h); null where a
+  // level did not register its part before the data was made.
+  TCivilKanal* GetKanal() const { return kanal_.part; }
+  TLand* GetLand() const { return land_.part; }
+  TNas* GetNas() const { return nas_.part; }
+  TDgm* GetDgm() const { return dgm_.part; }
   // False when the drawing's project record says the cadastral data is off.
   bool GetNasActive() const;
 
-  // The first instance of the kind; null for none.
+  // The instance of the kind; null for none (also where the module host did
+  // not register).
   TModulInstance* GetModulInstance(TqorModul kind) const;
   int GetActiveModulCount() const;
 
   TAcadOpenClassList* GetOpenClassList() const { return openClasses_; }
-  TAcadOpenLayerList* GetOpenLayerList() const { return openLayers_; }
+  // Null where the elements did not register the layer cache.
+  TAcadOpenLayerList* GetOpenLayerList() const { return openLayers_.part; }
   qorAcPane* GetStatusPane() const { return statusPane_; }
   // Takes the pane out of the document's status bar and deletes it when the
   // bar gave it up; the data has no pane afterwards.
   void ReleaseStatusPane();
   acad::AcGiTransientManager* GetTransientManager() const { return transientManager_; }
   // The dynamic objects: the previews with their records (preview mode) and
-  // the saved geometry of elements changed in place (persistent mode).
-  qorDynDbEntityList& GetJigList() { return jigList_; }
+  // the saved geometry of elements changed in place (persistent mode). The
+  // list is null where the interaction did not register it.
+  qorDynDbEntityList* GetJigList() { return jigList_.part; }
   acad::AcArray<TDynObjBackup*>& GetDynBackups() { return dynBackups_; }
 
   std::uint8_t GetEventOption() const { return eventOption_; }
@@ -190,11 +188,17 @@ class CDocData {
 
  private:
   acad::AcApDocument* document_;
+  // Made first and released last: the previews outlive everything that may
+  // still draw them.
+  TDocPart<qorDynDbEntityList> jigList_;
+  // Slot kind - 1 holds the instance of the kind.
   acad::AcArray<TModulInstance*> modulInstances_;
-  TCivilKanal* kanal_ = nullptr;
-  TLand* land_ = nullptr;
-  TNas* nas_ = nullptr;
-  TDgm* dgm_ = nullptr;
+  // The module host's services as the instances were made with them.
+  TDocModulServices modulServices_;
+  TDocPart<TCivilKanal> kanal_;
+  TDocPart<TLand> land_;
+  TDocPart<TNas> nas_;
+  TDocPart<TDgm> dgm_;
   qorAcPane* statusPane_ = nullptr;
   qorString lastNotice_;
   qorString noticeLog_;
@@ -203,7 +207,7 @@ class CDocData {
   std::uint8_t eventOption_ = 0;
   TAcadOpenClassList* openClasses_ = nullptr;
   // The layer tree's cache of layer objects (elements/AcadOpenLayer.h).
-  TAcadOpenLayerList* openLayers_ = nullptr;
+  TDocPart<TAcadOpenLayerList> openLayers_;
   acad::AcTransaction* transaction_ = nullptr;
   qorString lockCommandName_;
   acad::AcGiTransientManager* transientManager_ = nullptr;
@@ -236,7 +240,7 @@ class CDocData {
   [[gnu::noinline]] void UnlockHost();
   qorArray<doEnt> drawOrderRequests_;
   acad::AcDbObjectIdArray pickList_;
-  qorDynDbEntityList jigList_;
+  // Freed by the interaction, which knows the records, when the data goes.
   acad::AcArray<TDynObjBackup*> dynBackups_;
 };
 

@@ -1,14 +1,14 @@
 #include "shell/HostVariables.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
+#include "shell/DocParts.h"
 #include "shell/ShellUtils.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/open/Dictionaries.h"
-#include "elements/AnnotationScales.h"
-#include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
 #include "objects/qorVar.h"
 #include "platform/acad/AnnotationScale.h"
@@ -133,9 +133,12 @@ double acadGetVarAsDouble(AcDbDatabase* database, qorString name) {
 }
 
 bool acadSetVarAsDouble(AcDbDatabase* database, qorString name, double value) {
-  if (_ValIsEqual(acadGetVarAsDouble(database, name), value)) return true;
+  // The kernel's tolerance of equal values (elements/GeometryMath.h).
+  if (std::fabs(acadGetVarAsDouble(database, name) - value) < 1e-8) return true;
   if (name == kAnnotationScale) {
-    const std::unique_ptr<acad::AcDbAnnotationScale> scale(_GetAnnotationScaleByCustomScale(database, value));
+    // The drawing's scales are the elements' to choose; without them none is set.
+    const auto byFactor = _ShellServices<TDocDrawingServices>().annotationScaleByFactor;
+    const std::unique_ptr<acad::AcDbAnnotationScale> scale(byFactor ? byFactor(database, value) : nullptr);
     if (!scale) return false;
     const acad::ErrorStatus status = database->setCannoscale(scale.get());
     if (status == acad::eOk) return true;

@@ -2,11 +2,10 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
+#include "shell/DocParts.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorModuleLifetime.h"
-#include "modulehost/ModulHost.h"
-#include "modulehost/ModulInstance.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 
@@ -195,6 +194,7 @@ ModelHandle _ModelFindByFileName(const qorString& fileName, AcApDocument* docume
 void _ModelsDocumentToBeDestroyed(AcApDocument* document) {
   if (!document) return;
   qorArray<TModelRec*>& list = models();
+  const TDocModulServices& modules = _ShellServices<TDocModulServices>();
   // From the last record to the first; an exit may change the list, so the
   // index is checked against the count at every step.
   for (int i = list.GetCount() - 1; i >= 0; --i) {
@@ -203,8 +203,8 @@ void _ModelsDocumentToBeDestroyed(AcApDocument* document) {
     if (record->Document != document || record->ModulId < 1) continue;
     if (modulRecordId(record->ModulId).isErased() || !qorDataManager::HasDocData(document)) continue;
     const TModulInstance* instance = qorDataManager::GetDocData(document)->GetModulInstance(record->Kind);
-    if (instance && instance->IsActive(qorString()))
-      CADApplExit(_ModelFindOrCreate(document, record->ModulId, false), true);
+    if (instance && modules.isActive && modules.isActive(instance) && modules.exitQuietly)
+      modules.exitQuietly(_ModelFindOrCreate(document, record->ModulId, false));
   }
   stampRecords(list, document);
   for (TModelRec* record : list)

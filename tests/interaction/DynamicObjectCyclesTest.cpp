@@ -34,7 +34,7 @@ TEST_F(DynamicObjectCycles, ThousandCyclesInBothModes) {
     _ObjectExitDynamic(document, static_cast<std::uint8_t>(cycle % 5 == 0));
     ASSERT_TRUE(_DynObjectDelete(document, fresh, false));
   }
-  EXPECT_EQ(data()->GetJigList().GetCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetCount(), 0);
   EXPECT_EQ(data()->GetDynBackups().length(), 0);
   EXPECT_EQ(detail::objectsOutsideDatabases(), outside);
 }

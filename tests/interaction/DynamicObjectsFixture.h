@@ -16,6 +16,7 @@
 #include "elements/Symbols.h"
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
+#include "interaction/DynDbEntityList.h"
 #include "interaction/DynamicObjects.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbFiler.h"

@@ -68,7 +68,7 @@ TEST_F(DynamicObjects, PreviewLeavesTheDrawingAloneUntilKept) {
     EXPECT_EQ(filed(id), before);
     EXPECT_EQ(modelSpaceCount(), count);
   }
-  EXPECT_EQ(data()->GetJigList().GetCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetCount(), 0);
 }
 
 TEST_F(DynamicObjects, KeepingWritesTheChangesInBothModes) {
@@ -195,7 +195,7 @@ TEST_F(DynamicObjects, NewPreviewsStayUntilDeleted) {
   EXPECT_TRUE(normal.isEqualTo(AcGeVector3d::kZAxis));
 
   _ObjectExitDynamic(document, 0);
-  EXPECT_EQ(data()->GetJigList().GetCount(), 5);
+  EXPECT_EQ(data()->GetJigList()->GetCount(), 5);
   AcGePoint3d start, end;
   ASSERT_TRUE(_DynObjectGetLine(document, line, start, end));
   EXPECT_TRUE(end.isEqualTo({3, 4, 0}));
@@ -204,8 +204,8 @@ TEST_F(DynamicObjects, NewPreviewsStayUntilDeleted) {
     EXPECT_TRUE(_DynObjectDelete(document, *handle, false));
     EXPECT_EQ(*handle, nullptr);
   }
-  EXPECT_EQ(data()->GetJigList().GetCount(), 0);
-  EXPECT_EQ(data()->GetJigList().GetRecordCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetRecordCount(), 0);
   // A handle that names no preview is refused.
   TDynObjHandle stale = &start;
   EXPECT_FALSE(_DynObjectDelete(document, stale, false));
@@ -241,7 +241,7 @@ TEST_F(DynamicObjects, InitTwiceMakesOneDynamicObject) {
     _ObjectInitDynamic(kOwner, document, id);
     _ObjectInitDynamic(kOwner, document, id);
     _ObjectInitDynamic(kOwner, document, AcDbObjectId::kNull);
-    EXPECT_EQ(mode ? data()->GetJigList().GetRecordCount() : data()->GetDynBackups().length(), 1);
+    EXPECT_EQ(mode ? data()->GetJigList()->GetRecordCount() : data()->GetDynBackups().length(), 1);
     _ObjectExitDynamic(document, 1);
   }
 }
@@ -270,7 +270,7 @@ TEST_F(DynamicObjects, PreviewRefusesKindsItCannotShow) {
         std::wstring(L"_ObjectInitDynamic: <") + kind.name + L"> nicht implementiert f\u00fcr Jig";
     EXPECT_NE(std::wstring(log.GetWide()).find(expected), std::wstring::npos) << log.GetWide();
   }
-  EXPECT_EQ(data()->GetJigList().GetCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetCount(), 0);
 }
 
 TEST_F(DynamicObjects, ModeIsAskedAtEveryCall) {
@@ -300,7 +300,7 @@ TEST_F(DynamicObjects, DeletionEndsTheDynamicStateFirst) {
     ASSERT_TRUE(_ObjectDelete(db, id, false));
     EXPECT_TRUE(kept.isErased());
     EXPECT_FALSE(isDynamic(kept));
-    EXPECT_EQ(data()->GetJigList().GetCount(), 0);
+    EXPECT_EQ(data()->GetJigList()->GetCount(), 0);
     EXPECT_EQ(data()->GetDynBackups().length(), 0);
   }
 }
@@ -328,8 +328,8 @@ TEST_F(DynamicObjects, PreviewOfAnErasedElementEndsWithoutWriting) {
   ASSERT_EQ(erase(id), eOk);
   _ObjectExitDynamicObj(document, id, 1);
   EXPECT_FALSE(isDynamic(id));
-  EXPECT_EQ(data()->GetJigList().GetCount(), 0);
-  EXPECT_EQ(data()->GetJigList().GetRecordCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetCount(), 0);
+  EXPECT_EQ(data()->GetJigList()->GetRecordCount(), 0);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
-#include "nas/db/ConnectionRegistry.h"
+#include "nas/import/writer/ConnectionRegistry.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlStatement.h"

@@ -12,6 +12,7 @@
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorSound.h"
+#include "interaction/DynDbEntityList.h"
 #include "modulehost/ModulInstance.h"
 #include "objects/ObjectModuleFixture.h"
 #include "objects/qorDbData.h"
@@ -58,7 +59,7 @@ TEST_F(DocData, MadeOnFirstRequestWithEveryModuleInstanceInactive) {
   EXPECT_NE(data->GetNas(), nullptr);
   EXPECT_NE(data->GetDgm(), nullptr);
   EXPECT_NE(data->GetOpenClassList(), nullptr);
-  EXPECT_EQ(data->GetJigList().GetCount(), 0);
+  EXPECT_EQ(data->GetJigList()->GetCount(), 0);
   EXPECT_EQ(data->GetTransactMode(), 1);
   EXPECT_EQ(data->GetDrawOrderCache(), 1);
   EXPECT_TRUE(data->GetDrawOrderRequests().IsEmpty());

@@ -1,4 +1,4 @@
-#include "nas/db/ConnectionRegistry.h"
+#include "nas/import/writer/ConnectionRegistry.h"
 
 #include <gtest/gtest.h>
 

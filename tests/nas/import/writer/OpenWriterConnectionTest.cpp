@@ -6,7 +6,7 @@
 
 #include "WriterFixture.h"
 #include "nas/db/ConnectionIF.h"
-#include "nas/db/ConnectionRegistry.h"
+#include "nas/import/writer/ConnectionRegistry.h"
 #include "platform/win/Sound.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "nas/db/ConnectionRegistry.h"
+#include "nas/import/writer/ConnectionRegistry.h"
 
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
