@@ -140,10 +140,3 @@ function(qor_test name)
     ${ARG_DEFINITIONS})
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${name})
 endfunction()
-
-# The kernel's folder libraries, for test programs that run the application
-# shell and the module host in-process. They call each other both ways, so they
-# are linked as one group; the foundation lies beside them, as in the kernel.
-set(QOR_KERNEL_TEST_LIBS
-  "$<LINK_GROUP:RESCAN,qor_app,qor_shell,qor_modulehost,qor_api,qor_geotrans,qor_crs,qor_commands,qor_interaction,qor_nas_controller,qor_terrain,qor_civil,qor_nas_import,qor_nas_db,qor_elements,qor_datamodel,qor_objects,qor_datamodel_open>"
-  qor_foundation qorplat_acad qorplat_win qorplat_mfc)
