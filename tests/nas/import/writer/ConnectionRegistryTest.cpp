@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "DatabaseFixture.h"
+#include "nas/db/DatabaseFixture.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseMetaData.h"
 
