@@ -8,11 +8,13 @@
 #include "interaction/Registration.h"
 #include "modulehost/Registration.h"
 #include "nas/controller/Registration.h"
+#include "nas/import/Registration.h"
 #include "terrain/Registration.h"
 
 void _RegisterKernelLayers() {
   // Bottom to top, in the start-up order of the kernel.
   _RegisterElements();
+  _RegisterNasImport();
   _RegisterInteraction();
   _RegisterTerrain();
   _RegisterCommands();

@@ -269,6 +269,7 @@ void PaxEventParser::parseFile(const qorString& path, PaxParserCB* callback) {
     _PrintMessage(L"Format nicht unterstützt");
     return;
   }
+  file_->refuseMalformed(refuseMalformed_);
   file_->start(readAs);
   block_.resize(cBlockSize);
   fromFile_ = true;
@@ -335,6 +336,12 @@ qorString PaxEventParser::getErrorMessage() const {
 bool PaxEventParser::fillInput() {
   if (!fromFile_ || !file_ || !file_->isOpen()) return false;
   std::size_t got = file_->read(block_.data(), block_.size());
+  if (got == 0 && file_->malformed()) {
+    // The position is that of the sequence, as for a character out of place.
+    ++count_;
+    ++column_;
+    fail(qorString(L"Invalid byte sequence for encoding ") + encoding_);
+  }
   if (got == 0) return false;
   cursor_ = block_.data();
   end_ = cursor_ + got;

@@ -96,6 +96,10 @@ class PaxEventParser {
   // opened ends silently, another encoding is reported.
   void parseFile(const qorString& path, PaxParserCB* callback);
   void parseText(const qorString& text, PaxParserCB* callback);
+  // Whether parseFile takes a byte sequence its encoding does not allow as
+  // malformed XML (line and position of the sequence) instead of reading it as
+  // U+FFFD. Off unless a reader asks.
+  void refuseMalformedBytes(bool on) { refuseMalformed_ = on; }
 
   // Searches of a text in [from, to): false when from is not below to, otherwise true
   // with pos the index found, or to when there is none.
@@ -235,6 +239,7 @@ class PaxEventParser {
 
   qorString defaultEncoding_;
   qorString encoding_;
+  bool refuseMalformed_ = false;
 };
 
 }  // namespace PAX_XML

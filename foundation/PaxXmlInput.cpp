@@ -169,6 +169,7 @@ std::string FileInput::head(std::size_t count) {
 void FileInput::start(InputEncoding encoding) {
   std::rewind(file_);
   encoding_ = encoding;
+  malformed_ = false;
   if (!bytes_) bytes_.reset(new unsigned char[cReadBlockSize]);
   begin_ = end_ = 0;
   endOfFile_ = false;
@@ -217,6 +218,7 @@ std::size_t FileInput::read(wchar_t* out, std::size_t capacity) {
         break;
     }
     produced += got;
+    if (malformed_) break;
     // Nothing decodable without more bytes: at the end of the file the tail was
     // decoded as far as it goes, otherwise the loop reads on.
     if (got == 0 && endOfFile_) break;
@@ -284,6 +286,10 @@ std::size_t FileInput::decodeUtf8(wchar_t* out, std::size_t capacity) {
       if (c == 0xF0) low = 0x90;
       if (c == 0xF4) high = 0x8F;
     } else {
+      if (refuseMalformed_) {
+        malformed_ = true;
+        break;
+      }
       *o++ = cReplacement;
       ++p;
       continue;
@@ -304,6 +310,10 @@ std::size_t FileInput::decodeUtf8(wchar_t* out, std::size_t capacity) {
       }
       code = (code << 6) | (next & 0x3F);
     }
+    if (!valid && refuseMalformed_) {
+      malformed_ = true;
+      break;
+    }
     *o++ = valid ? static_cast<wchar_t>(code) : cReplacement;
     p += used;
   }
@@ -319,6 +329,10 @@ std::size_t FileInput::decodeUtf16LE(wchar_t* out, std::size_t capacity) {
   wchar_t* const outEnd = out + capacity;
   while (o < outEnd && p < safe) {
     if (end - p < 2) {  // an odd last byte
+      if (refuseMalformed_) {
+        malformed_ = true;
+        break;
+      }
       *o++ = cReplacement;
       p = end;
       break;
@@ -333,6 +347,11 @@ std::size_t FileInput::decodeUtf16LE(wchar_t* out, std::size_t capacity) {
         *o++ = static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (second - 0xDC00));
         continue;
       }
+    }
+    if (unit >= 0xD800 && unit <= 0xDFFF && refuseMalformed_) {
+      p -= 2;
+      malformed_ = true;
+      break;
     }
     *o++ = unit >= 0xD800 && unit <= 0xDFFF ? cReplacement : static_cast<wchar_t>(unit);
   }

@@ -50,8 +50,15 @@ class FileInput {
   // Decodes from the start of the file on, after the byte-order mark of the encoding.
   void start(InputEncoding encoding);
 
-  // Fills out with up to capacity characters; 0 only at the end of the file.
+  // Fills out with up to capacity characters; 0 only at the end of the file,
+  // or where a refused malformed sequence stands.
   std::size_t read(wchar_t* out, std::size_t capacity);
+
+  // A reader that stores what it reads can ask that a malformed sequence end
+  // the input where it stands, instead of becoming U+FFFD (XML makes it a
+  // fatal error); malformed() then tells that this is why read gave 0.
+  void refuseMalformed(bool on) { refuseMalformed_ = on; }
+  bool malformed() const { return malformed_; }
 
  private:
   bool refill();
@@ -65,6 +72,8 @@ class FileInput {
   std::size_t end_ = 0;    // end of the bytes read
   bool endOfFile_ = false;
   InputEncoding encoding_ = InputEncoding::Utf8;
+  bool refuseMalformed_ = false;
+  bool malformed_ = false;
 };
 
 }  // namespace PAX_XML

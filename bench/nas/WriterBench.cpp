@@ -26,6 +26,7 @@
 
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
+#include "platform/win/CodePage.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
@@ -54,13 +55,13 @@ qorArray<qorArray<qorString>> parcelColumns() {
   return definitions;
 }
 
-// One record's values as the triggers hand them over: narrow texts and the WKB.
+// One record's values as the triggers hand them over: UTF-8 texts and the WKB.
 struct Parcel {
   std::vector<std::pair<const wchar_t*, std::string>> texts;
   std::string wkb;
 };
 
-std::string narrow(const std::wstring& text) { return qorString(text.c_str()).GetNarrowText(); }
+std::string narrow(const std::wstring& text) { return win::Utf8FromWide(text); }
 
 std::wstring key(int i) {
   wchar_t text[32];

@@ -36,6 +36,47 @@ void widen(std::wstring& out, const char* ansi) {
 }
 }  // namespace
 
+bool widenUtf8(std::wstring& out, std::string_view utf8) {
+  out.resize(utf8.size());
+  wchar_t* o = out.data();
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  while (p != end) {
+    unsigned c = *p++;
+    if (c < 0x80) {
+      *o++ = static_cast<wchar_t>(c);
+      continue;
+    }
+    int more;
+    unsigned low = 0x80, high = 0xBF;  // the valid range of the second byte
+    if (c >= 0xC2 && c <= 0xDF) {
+      more = 1;
+      c &= 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      more = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;  // no surrogates
+      c &= 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      more = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+      c &= 0x07;
+    } else {
+      return false;
+    }
+    if (end - p < more) return false;
+    for (int i = 0; i < more; ++i) {
+      const unsigned next = *p++;
+      if (next < (i == 0 ? low : 0x80u) || next > (i == 0 ? high : 0xBFu)) return false;
+      c = (c << 6) | (next & 0x3F);
+    }
+    *o++ = static_cast<wchar_t>(c);
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
+  return true;
+}
+
 void appendIntegerLiteral(std::wstring& out, int value) {
   char text[16];
   const auto result = std::to_chars(text, text + sizeof text, value);
@@ -149,11 +190,23 @@ void SqlRecordText::element(std::wstring_view text, bool isText) {
   appendValueText(out, dialect, text, isText, true);
 }
 
+void SqlRecordText::textOf(std::wstring_view wide) {
+  if (inArray) return element(wide, true);
+  appendTextConstant(valueStart(), dialect, wide);
+  separate = true;
+}
+
 void SqlRecordText::text(const char* ansi) {
   widen(scratch, ansi);
-  if (inArray) return element(scratch, true);
-  appendTextConstant(valueStart(), dialect, scratch);
-  separate = true;
+  textOf(scratch);
+}
+
+void SqlRecordText::text(std::wstring_view wide) { textOf(wide); }
+
+bool SqlRecordText::utf8Text(std::string_view utf8) {
+  if (!widenUtf8(scratch, utf8)) return false;
+  textOf(scratch);
+  return true;
 }
 
 void SqlRecordText::null() { plain(L"NULL"); }
@@ -209,10 +262,14 @@ void SqlRecordText::endArray() {
 
 void SqlRecordText::whereEquals(std::wstring_view column, const char* ansi) {
   widen(scratch, ansi);
+  whereEquals(column, std::wstring_view(scratch));
+}
+
+void SqlRecordText::whereEquals(std::wstring_view column, std::wstring_view wide) {
   condition.clear();
   appendQuotedIdentifier(condition, column);
   condition += L" = ";
-  appendTextConstant(condition, dialect, scratch);
+  appendTextConstant(condition, dialect, wide);
 }
 
 qorString SqlRecordText::toSql() {

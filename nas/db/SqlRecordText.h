@@ -26,6 +26,10 @@ void appendDoubleLiteral(std::wstring& out, double value);
 void appendBinaryLiteral(std::wstring& out, Dialect dialect, const void* bytes, std::size_t size);
 // ST_GeomFromText('wkt'[, srid]); nothing for an empty WKT.
 void appendGeometryLiteral(std::wstring& out, std::wstring_view wkt, int srid);
+// The wide text of UTF-8 bytes; false for bytes that are not UTF-8 (cut,
+// overlong or surrogate sequences, code points beyond U+10FFFF), out then
+// undefined.
+bool widenUtf8(std::wstring& out, std::string_view utf8);
 // A value's text as it goes into a value list: a text as the dialect's
 // constant, everything else as it is; inside an SQLite array (a brace text in
 // one literal) as the element the brace text holds.
@@ -44,6 +48,10 @@ class SqlRecordText {
   void column(std::wstring_view name);
   // A text in the ANSI code page, up to its first zero byte.
   void text(const char* ansi);
+  // A wide text as it is, every character of it.
+  void text(std::wstring_view wide);
+  // A UTF-8 text; false, and nothing written, for bytes that are not UTF-8.
+  bool utf8Text(std::string_view utf8);
   void null();
   void integer(int value);
   void real(double value);
@@ -55,6 +63,7 @@ class SqlRecordText {
   void endArray();
   // UPDATE: the condition "column" = text (ANSI).
   void whereEquals(std::wstring_view column, const char* ansi);
+  void whereEquals(std::wstring_view column, std::wstring_view wide);
 
   bool hasColumns() const { return columnCount > 0; }
   qorString toSql();
@@ -64,6 +73,7 @@ class SqlRecordText {
   std::wstring& valueStart();
   void plain(std::wstring_view literal);
   void element(std::wstring_view literal, bool isText);
+  void textOf(std::wstring_view wide);
 
   Dialect dialect = NoDialect;
   Kind kind = Kind::Insert;

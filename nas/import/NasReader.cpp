@@ -73,6 +73,9 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
       : reader(reader), formCode(formCode), triggerTree(tree), useEnvelope(useEnvelope),
         logEnabled(_NasImportLogGet()) {
     for (int i = 0; i < 4; ++i) envelope[i] = useEnvelope ? box[i] : 0.0;
+    // A byte its encoding does not allow is no character to store: the file
+    // is not well-formed, as any XML processor takes it.
+    refuseMalformedBytes(true);
   }
 
   ~NasBdaHandler() override {

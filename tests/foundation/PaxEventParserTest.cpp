@@ -347,6 +347,32 @@ TEST_F(PaxEventParserFile, ReadsTheThreeEncodings) {
   }
 }
 
+// A reader that asks for it gets a byte sequence its encoding does not allow
+// as malformed XML, at the line and position of the sequence; the text before
+// it is handed on, nothing after it.
+TEST_F(PaxEventParserFile, RefusesMalformedBytesWhenAsked) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    const wchar_t* events;
+    const wchar_t* error;
+  } cases[] = {
+      {"utf8-cut", "<?xml encoding=\"UTF-8\"?>\n<a>x\xC3(</a>", L"start(a,a)",
+       L"Invalid byte sequence for encoding UTF-8 in line 2 on position 5"},
+      {"utf8-overlong", "<?xml encoding=\"utf-8\"?><a>\xC0\xAF</a>", L"start(a,a)", L"Invalid byte sequence for encoding utf-8 in line 1 on position 28"},
+      {"utf16-lone-surrogate", utf16le(u"<a>x", true) + std::string("\x00\xD8", 2) + utf16le(u"</a>", false),
+       L"start(a,a)", L"Invalid byte sequence for encoding UTF-16LE in line 1 on position 5"},
+  };
+  for (const auto& c : cases) {
+    Recorder recorder;
+    recorder.refuseMalformedBytes(true);
+    recorder.parseFile(write(c.name, c.bytes), nullptr);
+    EXPECT_NE(recorder.events.find(c.events), std::wstring::npos) << c.name << ": " << acad::toUtf8(recorder.events);
+    EXPECT_EQ(recorder.events.find(L"end(a"), std::wstring::npos) << c.name;
+    EXPECT_EQ(std::wstring(recorder.getErrorMessage()), c.error) << c.name;
+  }
+}
+
 TEST_F(PaxEventParserFile, RefusesOtherEncodings) {
   const std::pair<const char*, std::string> refused[] = {
       {"utf16be", std::string("\xFE\xFF\x00<\x00"

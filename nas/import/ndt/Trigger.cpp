@@ -121,7 +121,7 @@ bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, dou
     // The PostGIS twin ("geomgis") takes its SRID from the coordinate-system
     // manager of the owner's database adapter; the controller offers none to
     // the writer, so the twin is not collected.
-    writer->addValue(command.crsColumn, static_cast<const char*>(code), 0);
+    writer->addValue(command.crsColumn, code);
   }
   return passes;
 }
@@ -153,7 +153,7 @@ bool Trigger::doExec(bool envelopeOn, double x1, double y1, double x2, double y2
         auto found = attribute.IsEmpty() ? attributes.end() : attributes.find(attribute);
         value = found != attributes.end() ? found->second : cleanedText();
       }
-      writer->addValue(column, static_cast<const char*>(value), 0);
+      writer->addValue(column, value);
     }
   }
   return result;

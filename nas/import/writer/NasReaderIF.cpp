@@ -1,12 +1,14 @@
 #include "nas/import/writer/NasReaderIF.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
-#include "nas/import/writer/ConnectionRegistry.h"
+#include "nas/db/ConnectionRegistry.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 
@@ -189,6 +191,22 @@ void NasReaderIF::addValue(const qorString& column, const void* data, std::size_
     const char* text = static_cast<const char*>(data);
     buffer.assign(text, std::char_traits<char>::length(text) + 1);
   }
+  storeValue(column, std::move(buffer));
+}
+
+void NasReaderIF::addValue(const qorString& column, const qorString& text) {
+  const std::wstring& wide = text.GetWideText();
+  ValueBuffer buffer;
+  buffer.reserve(wide.size() + 1);
+  if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return static_cast<char32_t>(c) < 0x80; }))
+    buffer.assign(wide.begin(), wide.end());
+  else
+    appendUtf8(buffer, wide);
+  buffer.push_back('\0');
+  storeValue(column, std::move(buffer));
+}
+
+void NasReaderIF::storeValue(const qorString& column, ValueBuffer buffer) {
   ValueList& list = values[lowerTrimmed(column)];
   for (const ValueBuffer& present : list)
     if (present == buffer) return;

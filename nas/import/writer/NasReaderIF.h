@@ -44,8 +44,9 @@ class NasReaderIF {
     qorString dbType;  // as columnTypeCode made it, "[]" included in PostgreSQL
     bool isArray = false;
   };
-  // One value as addValue stored it: a text with its terminating zero (so "abc"
-  // has length 4), bytes given with a length exactly, no data as length 0.
+  // One value as addValue stored it: a text in UTF-8 with its terminating zero
+  // (so "abc" has length 4), bytes given with a length exactly, no data as
+  // length 0. UTF-8 carries every character the XML reader hands on.
   using ValueBuffer = std::string;
   using ValueList = std::vector<ValueBuffer>;
   using CounterMap = std::map<qorString, TableCounters>;
@@ -75,8 +76,11 @@ class NasReaderIF {
   virtual bool updateExtents(const qorString& table, acad::AcDbExtents2d& extents, int enabled);
   // Each definition is [column name, mapping type, key flag text (optional)].
   virtual void defineTable(const qorString& table, const qorArray<qorArray<qorString>>& definitions);
-  // A text when length is 0, that many bytes otherwise, no value for null data.
+  // A text (UTF-8, up to its zero byte) when length is 0, that many bytes
+  // otherwise, no value for null data.
   virtual void addValue(const qorString& column, const void* data, std::size_t length);
+  // A text, every character of it.
+  void addValue(const qorString& column, const qorString& text);
   virtual void clearCounters();
   virtual void insertDS() = 0;
   virtual void replaceDS() = 0;
@@ -172,7 +176,6 @@ class NasReaderIF {
                  BoundRecord& record);
   // The first of the dialect's kinds that the column's element type names.
   ValueKind valueKind(const Dialect& dialect, const qorString& table, const qorString& column, const qorString& type);
-  DatabaseFieldBase* doubleField(const Dialect& dialect, const qorString& text) const;
   void reportUnfitValue(const wchar_t* operation, const qorString& key, const qorString& table,
                         const qorString& column, const qorString& text);
   // The statement of the current record, its buffers kept from record to record.
@@ -187,8 +190,10 @@ class NasReaderIF {
   bool holdsReleased() const;
   void runStatements(const qorArray<qorString>& statements);
   void noteFileFailure();
-  bool rowExists(const qorString& table, const qorString& key);
+  // key: the key's UTF-8 bytes, as the key register keeps them.
+  bool rowExists(const qorString& table, const std::string& key);
   void releaseOwnConnection();
+  void storeValue(const qorString& column, ValueBuffer buffer);
 
   struct FileStart {
     int createdTables = 0;

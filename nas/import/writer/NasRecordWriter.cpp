@@ -22,6 +22,7 @@
 #include "nas/db/SqlStatement.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderIF.h"
+#include "platform/win/CodePage.h"
 
 namespace NAS {
 
@@ -29,7 +30,13 @@ namespace {
 constexpr const wchar_t* keyColumn = L"gmlid";
 
 // The text of a buffer: up to its first zero byte, never beyond its length.
-qorString textOf(const NasReaderIF::ValueBuffer& buffer) { return qorString(buffer.c_str()); }
+// Bytes that are not UTF-8 are shown as U+FFFD.
+qorString textOf(const NasReaderIF::ValueBuffer& buffer) {
+  std::wstring wide;
+  const std::string_view bytes(buffer.c_str());
+  if (!widenUtf8(wide, bytes)) wide = win::WideFromUtf8(bytes);
+  return qorString(wide.c_str());
+}
 
 bool isBlank(const NasReaderIF::ValueBuffer& buffer) { return textOf(buffer).Trim().IsEmpty(); }
 
@@ -58,14 +65,23 @@ std::optional<Number> numberOf(const char* text) {
 }
 std::optional<int> integerOf(const char* text) { return numberOf<int>(text); }
 std::optional<double> doubleOf(const char* text) { return numberOf<double>(text); }
-}  // namespace
 
-// A value that is no finite number is stored as NULL on both databases.
-DatabaseFieldBase* NasReaderIF::doubleField(const Dialect&, const qorString& text) const {
-  const std::optional<double> value = doubleOf(static_cast<const char*>(text));
-  if (value) return new DatabaseDoubleField(connection, *value);
-  return new DatabaseNullField();
+// The value of an integer or double column; NULL, and false, for a text that
+// is no such number.
+bool numberValue(SqlRecordText& statement, bool integer, const char* text) {
+  const std::optional<int> whole = integer ? integerOf(text) : std::nullopt;
+  const std::optional<double> number = integer ? std::nullopt : doubleOf(text);
+  if (whole) {
+    statement.integer(*whole);
+  } else if (number) {
+    statement.real(*number);
+  } else {
+    statement.null();
+    return false;
+  }
+  return true;
 }
+}  // namespace
 
 void NasReaderIF::reportUnfitValue(const wchar_t* operation, const qorString& key, const qorString& table,
                                    const qorString& column, const qorString& text) {
@@ -82,6 +98,7 @@ struct NasReaderIF::BoundRecord {
   bool dropped = false;   // a blob value came without data
   bool hasKey = false;    // replace: the key condition is set
   qorString key;
+  std::string keyBytes;  // the key's UTF-8 bytes
   // Values that do not fit their column, stored as NULL: column and text.
   std::vector<std::pair<qorString, qorString>> unfit;
   const wchar_t* column = nullptr;  // the column being bound
@@ -167,25 +184,20 @@ void NasReaderIF::bindValue(const Dialect&, SqlRecordText& statement, ValueKind 
       break;
     }
     case ValueKind::Text:
-      statement.text(text);
+      // Bytes that are no UTF-8 are no text to store, whatever they were meant to be.
+      if (!statement.utf8Text(text)) {
+        statement.null();
+        record.unfit.emplace_back(qorString(record.column), textOf(buffer));
+      }
       break;
     case ValueKind::Boolean:
       statement.boolean(qorString(text).ToBool(false));
       break;
     case ValueKind::Integer:
-    case ValueKind::Double: {
-      const std::optional<int> whole = kind == ValueKind::Integer ? integerOf(text) : std::nullopt;
-      const std::optional<double> number = kind == ValueKind::Double ? doubleOf(text) : std::nullopt;
-      if (whole) {
-        statement.integer(*whole);
-      } else if (number) {
-        statement.real(*number);
-      } else {
-        statement.null();
-        record.unfit.emplace_back(qorString(record.column), qorString(text));
-      }
+    case ValueKind::Double:
+      if (!numberValue(statement, kind == ValueKind::Integer, text))
+        record.unfit.emplace_back(qorString(record.column), textOf(buffer));
       break;
-    }
     case ValueKind::Other:
       return;
   }
@@ -208,10 +220,13 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, b
       return false;
     }
     if (column.IsEqual(keyColumn, false)) {
-      if (!list.empty()) record.key = textOf(*list.front());
+      if (!list.empty()) {
+        record.key = textOf(*list.front());
+        record.keyBytes = list.front()->c_str();
+      }
       if (replace) {
         if (!list.empty()) {
-          statement.whereEquals(keyColumn, list.front()->c_str());
+          statement.whereEquals(keyColumn, std::wstring_view(record.key.GetWideText()));
           record.hasKey = true;
         }
         continue;
@@ -258,7 +273,7 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   std::unordered_set<std::string>& keys = insertedKeys()[static_cast<const wchar_t*>(tableName)];
   // Inside a file transaction the file's own keys are kept apart until it commits.
   std::unordered_set<std::string>* ownKeys = fileTransaction ? &fileKeys[static_cast<const wchar_t*>(tableName)] : nullptr;
-  std::string key = static_cast<const char*>(record.key);
+  std::string key = record.keyBytes;
   // A statement without columns would fail when the queue runs and take every
   // statement queued with it down.
   const bool duplicate = keys.count(key) || (ownKeys && ownKeys->count(key));
@@ -283,12 +298,11 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
 
 // Whether the table holds a row of the key: this writer inserted it, or the
 // database has it once everything queued before has run.
-bool NasReaderIF::rowExists(const qorString& table, const qorString& key) {
+bool NasReaderIF::rowExists(const qorString& table, const std::string& key) {
   const std::wstring name = static_cast<const wchar_t*>(table);
-  const std::string narrow = static_cast<const char*>(key);
   for (const auto* keys : {&keyRegister, &fileKeys}) {
     auto found = keys->find(name);
-    if (found != keys->end() && found->second.count(narrow)) return true;
+    if (found != keys->end() && found->second.count(key)) return true;
   }
   if (sqlQueue.GetCount() > 0) releaseQueue();
   runReleasedStatements();
@@ -298,7 +312,7 @@ bool NasReaderIF::rowExists(const qorString& table, const qorString& key) {
   std::unique_ptr<SqlSelect> select(builder.createSelect());
   if (!select || !select->setFrom(table.ToLowerCopy().Trim())) return true;
   select->addColumn(L"COUNT(*)", true);
-  select->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, key));
+  select->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, textOf(key)));
   if (!connection->allocStatement()) return true;
   // A table that cannot be read holds no row; what then fails is the insert.
   bool exists = false;
@@ -328,7 +342,7 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
     refuse(tableName);
     return;
   }
-  if (!tableName.IsEmpty() && !rowExists(tableName, record.key)) {
+  if (!tableName.IsEmpty() && !rowExists(tableName, record.keyBytes)) {
     qorString message;
     message.Format(L"%s: Objekt %s in %s nicht vorhanden, als neues Objekt eingefügt", dialect.replaceName,
                    static_cast<const wchar_t*>(record.key), static_cast<const wchar_t*>(tableName));
@@ -354,49 +368,31 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
   // In SQLite a geometry's type is the text type, but a geometry is no text to set.
   const qorArray<qorString> words = qorArray<qorString>::SplitWhite(columnType);
   const bool geometryWord = !words.IsEmpty() && words[0].IsEqual(L"geometry", false);
-  DatabaseFieldBase* field = nullptr;
+  // Written as a record's values are: a text with every character it has.
+  const NAS::Dialect sql = dialectOf(connection);
+  if (sql == NoDialect) return;
+  SqlRecordText update(sql, SqlRecordText::Kind::Update, table);
+  update.column(static_cast<const wchar_t*>(name));
+  bool written = false;
   if (!arrayWord && !geometryWord && !metaData->isArrayColumn(connection, table, name, sqlType)) {
     const ValueKind kind = valueKind(dialect, table, name, sqlType);
-    switch (kind) {
-      case ValueKind::Text:
-        field = new DatabaseLongVarCharField(connection, value);
-        break;
-      case ValueKind::Integer:
-      case ValueKind::Double: {
-        const std::optional<int> whole = integerOf(static_cast<const char*>(value));
-        if (kind == ValueKind::Integer && whole)
-          field = new DatabaseIntegerField(connection, *whole);
-        else if (kind == ValueKind::Double)
-          field = doubleField(dialect, value);
-        if (!field || (kind == ValueKind::Double && !doubleOf(static_cast<const char*>(value)))) {
-          delete field;
-          field = new DatabaseNullField();
-          reportUnfitValue(dialect.updateName, gmlId, table, name, value);
-        }
-        break;
-      }
-      default:
-        break;
+    written = kind == ValueKind::Text || kind == ValueKind::Integer || kind == ValueKind::Double;
+    if (kind == ValueKind::Text) {
+      update.text(std::wstring_view(value.GetWideText()));
+    } else if (written && !numberValue(update, kind == ValueKind::Integer, static_cast<const char*>(value))) {
+      reportUnfitValue(dialect.updateName, gmlId, table, name, value);
     }
   }
-  if (!field) {
+  if (!written) {
     qorString message;
     message.Format(L"%s: Feldtyp %s nicht unterstützt!", dialect.updateName, static_cast<const wchar_t*>(columnType));
     runReleasedStatements();
     printMessage(message);
     return;
   }
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlUpdate> update(builder.createUpdate());
-  if (!update) {
-    delete field;
-    return;
-  }
-  update->setTableName(table);
-  update->setValue(name, field);
-  update->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, gmlId));
+  update.whereEquals(keyColumn, std::wstring_view(gmlId.GetWideText()));
   ++counters[table].updated;
-  queueStatement(update->toSql());
+  queueStatement(update.toSql());
   traceRecord(dialect.updateName, table, gmlId);
 }
 

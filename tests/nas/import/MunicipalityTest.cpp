@@ -246,6 +246,22 @@ class MunicipalityTest : public writertest::WriterTest {
     }
   }
 
+  // An update series in the form of the test data's, holding the operations.
+  static std::string updateSeries(const std::string& operations) {
+    const std::string series = nastest::readFile(dataDir + "nba/2_replace.xml");
+    const std::string open = "<geaenderteObjekte><wfs:Transaction>";
+    return series.substr(0, series.find(open) + open.size()) + operations +
+           "</wfs:Transaction></geaenderteObjekte></AX_NutzerbezogeneBestandsdatenaktualisierung_NBA>\n";
+  }
+  // The replace of a parcel with the numerator 7, what follows it in its
+  // number, and its position.
+  static std::string parcelReplace(const std::string& id, const std::string& number, const std::string& position) {
+    return "<wfsext:Replace vendorId=\"AdV\" safeToIgnore=\"false\"><AX_Flurstueck gml:id=\"" + id +
+           "\"><flurstuecksnummer><AX_Flurstuecksnummer><zaehler>7</zaehler>" + number +
+           "</AX_Flurstuecksnummer></flurstuecksnummer><position>" + position + "</position></AX_Flurstueck><ogc:Filter>"
+           "<ogc:FeatureId fid=\"" + id + "20240101T000000Z\"/></ogc:Filter></wfsext:Replace>";
+  }
+
   std::string gdalLayer(const std::string& layer) const { return postgres() ? "gdal." + layer : layer; }
   std::string ourHex() const { return postgres() ? "encode(geom, 'hex')" : "hex(geom)"; }
   std::string gdalHex() const { return postgres() ? "encode(ST_AsBinary(wkb_geometry), 'hex')" : "hex(GEOMETRY)"; }
@@ -341,17 +357,12 @@ TEST_P(MunicipalityTest, ImportsWholeIntoTwoDatabases) {
 // the same parcels under the same keys, with areas within 1e-4 of each other
 // and of the exact ones.
 TEST_P(MunicipalityTest, ReplacesOfNewArcParcelsLikeTheNasDriver) {
-  const std::string series = nastest::readFile(dataDir + "nba/2_replace.xml");
-  const std::string open = "<geaenderteObjekte><wfs:Transaction>";
-  const std::string head = series.substr(0, series.find(open) + open.size());
   auto replace = [](const std::string& id, const std::string& segments) {
-    return "<wfsext:Replace vendorId=\"AdV\" safeToIgnore=\"false\"><AX_Flurstueck gml:id=\"" + id +
-           "\"><flurstuecksnummer><AX_Flurstuecksnummer><zaehler>7</zaehler></AX_Flurstuecksnummer></flurstuecksnummer>"
-           "<position><gml:Surface srsName=\"urn:adv:crs:ETRS89_UTM32\"><gml:patches><gml:PolygonPatch><gml:exterior>"
-           "<gml:Ring><gml:curveMember><gml:Curve><gml:segments>" + segments +
-           "</gml:segments></gml:Curve></gml:curveMember></gml:Ring></gml:exterior></gml:PolygonPatch></gml:patches>"
-           "</gml:Surface></position></AX_Flurstueck><ogc:Filter><ogc:FeatureId fid=\"" + id +
-           "20240101T000000Z\"/></ogc:Filter></wfsext:Replace>";
+    return parcelReplace(id, "",
+                         "<gml:Surface srsName=\"urn:adv:crs:ETRS89_UTM32\"><gml:patches><gml:PolygonPatch><gml:exterior>"
+                         "<gml:Ring><gml:curveMember><gml:Curve><gml:segments>" + segments +
+                         "</gml:segments></gml:Curve></gml:curveMember></gml:Ring></gml:exterior></gml:PolygonPatch>"
+                         "</gml:patches></gml:Surface>");
   };
   const std::string circle = "<gml:Circle><gml:posList>360200 5620000 360000 5620200 359800 5620000</gml:posList></gml:Circle>";
   // A square of 200 with half circles of radius 100 on three of its sides.
@@ -363,8 +374,7 @@ TEST_P(MunicipalityTest, ReplacesOfNewArcParcelsLikeTheNasDriver) {
   const std::string remove = "<wfs:Delete typeName=\"AX_Gebaeude\"><ogc:Filter><ogc:FeatureId "
                              "fid=\"DENW31000000000020240101T000000Z\"/></ogc:Filter></wfs:Delete>";
   const std::string file = folder.file("arcs.xml");
-  nastest::writeFile(file, head + replace("DENW11000000A001", circle) + remove + replace("DENW11000000A002", lobes) +
-                               "</wfs:Transaction></geaenderteObjekte></AX_NutzerbezogeneBestandsdatenaktualisierung_NBA>\n");
+  nastest::writeFile(file, updateSeries(replace("DENW11000000A001", circle) + remove + replace("DENW11000000A002", lobes)));
   ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
   // GDAL made linear in steps of a quarter degree (its default of four would
   // depart from the arcs by more than 1e-4 of these areas).
@@ -385,6 +395,35 @@ TEST_P(MunicipalityTest, ReplacesOfNewArcParcelsLikeTheNasDriver) {
     EXPECT_NEAR(ours.area, area, 1e-4 * area);
     EXPECT_NEAR(ours.area, peer.area, 1e-4 * area);
   }
+}
+
+// Texts beyond Windows-1252, as bytes of the file and as character
+// references, beside GDAL's NAS driver: both keep every character. Beyond the
+// Basic Multilingual Plane ours are kept as well; the driver writes such a
+// character as its two UTF-16 halves, each encoded alone (PostgreSQL refuses
+// that), so there it is no peer to compare with.
+TEST_P(MunicipalityTest, TextsKeepEveryCharacterLikeTheNasDriver) {
+  auto replace = [](const std::string& id, const std::string& denominator) {
+    return parcelReplace(id, "<nenner>" + denominator + "</nenner>",
+                         "<gml:Polygon srsName=\"urn:adv:crs:ETRS89_UTM32\"><gml:exterior><gml:LinearRing><gml:posList>"
+                         "360000 5620000 360010 5620000 360010 5620010 360000 5620000</gml:posList></gml:LinearRing>"
+                         "</gml:exterior></gml:Polygon>");
+  };
+  const std::string file = folder.file("texts.xml");
+  nastest::writeFile(file, updateSeries(replace("DENW11000000T001", "&#x141;&#x4E2D;&#x20AC;") +
+                                        replace("DENW11000000T002", "\xE4\xB8\xAD \xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x82\xAC")));
+  ASSERT_TRUE(import(writer.get(), file)) << win::Utf8FromWide(nastest::takeTranscript());
+  ASSERT_NO_FATAL_FAILURE(gdalImport(file));
+  const std::string expected = win::Utf8FromWide(L"DENW11000000T001|Ł中€\nDENW11000000T002|中 Łódź €\n");
+  EXPECT_EQ(query("SELECT gmlid, nen_nenner FROM ax11001_flurstueck ORDER BY gmlid;"), expected);
+  EXPECT_EQ(gdalQuery("SELECT gml_id, nenner FROM " + gdalLayer("ax_flurstueck") + " ORDER BY gml_id;"), expected);
+
+  const std::string beyond = folder.file("beyond.xml");
+  nastest::writeFile(beyond, updateSeries(replace("DENW11000000T003", "&#x1F600;&#x10348;") +
+                                          replace("DENW11000000T004", "\xF0\x9F\x98\x80 \xE4\xB8\xAD")));
+  ASSERT_TRUE(import(writer.get(), beyond)) << win::Utf8FromWide(nastest::takeTranscript());
+  EXPECT_EQ(query("SELECT gmlid, nen_nenner FROM ax11001_flurstueck WHERE gmlid > 'DENW11000000T002' ORDER BY gmlid;"),
+            win::Utf8FromWide(L"DENW11000000T003|\U0001F600\U00010348\nDENW11000000T004|\U0001F600 中\n"));
 }
 
 }  // namespace

@@ -331,6 +331,16 @@ TEST_P(NasReaderTest, CaptureEndsAtItsElementAndKeepsEscapedText) {
             postgres() ? "DENW000000000001|7|f\nDENW000000000002|8|t\n" : "DENW000000000001|7|0\nDENW000000000002|8|1\n");
 }
 
+// Every character of a text reaches the database as itself, as bytes of the
+// file or as a character reference, beyond Windows-1252 and beyond the Basic
+// Multilingual Plane.
+TEST_P(NasReaderTest, TextsKeepEveryCharacter) {
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, "&#x1F600;", 0) +
+                       parcel("DENW000000000002", 2, "\xF0\x9F\x98\x80 \xE4\xB8\xAD \xC5\x81\xC3\xB3" "d\xC5\xBA &#x20AC;", 20))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), win::Utf8FromWide(L"DENW000000000001|1|\U0001F600\nDENW000000000002|2|\U0001F600 中 Łódź €\n"));
+}
+
 TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
   ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0))));
   const std::string before = dumpTables();
@@ -354,6 +364,12 @@ TEST_P(NasReaderTest, BadFilesLeaveTheDatabaseAsItWas) {
                        bda(parcel("DENW200000000003", 3, nullptr, 0, 10, "<x>&e;</x>")), L"Unknown entity: e"},
       // XML allows no U+0000, not even as a reference: the text would be cut there.
       {"nul reference", bda(parcel("DENW200000000004", 4, "6&#0;7", 0)), L"Unknown entity: #0 in line"},
+      // Bytes the encoding does not allow: XML makes them a fatal error, and no
+      // character can stand for them in the database.
+      {"malformed utf-8", bda(parcel("DENW200000000005", 5, "M\xC3(ller", 0)),
+       L"Invalid byte sequence for encoding UTF-8 in line 2 on position"},
+      {"encoded surrogate", bda(parcel("DENW200000000006", 6, "\xED\xA0\x80", 0)),
+       L"Invalid byte sequence for encoding UTF-8 in line"},
   };
   std::mt19937 random(72);
   std::uniform_int_distribution<std::size_t> offset(200, good.size() - 40);

@@ -1,10 +1,11 @@
-#include "nas/import/writer/ConnectionRegistry.h"
+#include "nas/db/ConnectionRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "nas/db/DatabaseFixture.h"
+#include "nas/import/Registration.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseMetaData.h"
 
@@ -22,7 +23,14 @@ TEST(TransliterateUmlauts, WritesTheSevenLettersOut) {
   for (const Case& c : cases) EXPECT_EQ(wide(transliterateUmlauts(c.text)), c.result);
 }
 
-class Registry : public qortest::SQLiteTest {};
+// The writers that own handed-out connections come from the import, which
+// registers them at kernel start-up.
+class Registry : public qortest::SQLiteTest {
+  void SetUp() override {
+    SQLiteTest::SetUp();
+    _RegisterNasImport();
+  }
+};
 
 TEST_F(Registry, HandsOutAndReleasesConnections) {
   EXPECT_EQ(connectDatabase(nullptr, false, true, L"Oracle", L"", 0, path("x.sqlite"), L"", L""), nullptr);
@@ -54,7 +62,12 @@ TEST_F(Registry, DropsAllTables) {
   EXPECT_FALSE(dropAllTables(nullptr));
 }
 
-class PostgresRegistry : public qortest::PostgresTest {};
+class PostgresRegistry : public qortest::PostgresTest {
+  void SetUp() override {
+    PostgresTest::SetUp();
+    _RegisterNasImport();
+  }
+};
 
 TEST_F(PostgresRegistry, TestsCreatesAndEmptiesDatabases) {
   qorString user(server.user.c_str()), password(server.password.c_str()), host(server.host.c_str());

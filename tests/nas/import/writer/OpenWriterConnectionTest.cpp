@@ -6,7 +6,8 @@
 
 #include "WriterFixture.h"
 #include "nas/db/ConnectionIF.h"
-#include "nas/import/writer/ConnectionRegistry.h"
+#include "nas/db/ConnectionRegistry.h"
+#include "nas/import/Registration.h"
 #include "platform/win/Sound.h"
 
 namespace {
@@ -91,6 +92,7 @@ TEST_P(OpenWriterConnection, TheRegisterFollowsTheWritersThatHoldItsConnections)
   const qortest::PostgresServer& s = database.server;
   const qorString name = postgres() ? qorString(database.name.c_str())
                                     : qorString(win::WideFromUtf8(folder.file("register.sqlite")).c_str());
+  _RegisterNasImport();
   for (bool destroy : {true, false}) {
     SCOPED_TRACE(destroy ? "destroyed" : "given another connection");
     NAS::ConnectionIF* registered = NAS::connectDatabase(nullptr, true, true, postgres() ? L"PostgreSQL-GIS" : L"SQLite",

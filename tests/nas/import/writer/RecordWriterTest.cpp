@@ -1,6 +1,7 @@
 // The four record operations on real databases, read back by sqlite3 and psql.
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <functional>
 #include <string>
 
@@ -149,6 +150,64 @@ TEST_P(RecordWriter, ValuesThatDoNotFitAreStoredAsNull) {
   EXPECT_EQ(query("SELECT COALESCE(CAST(number AS TEXT), '<NULL>') FROM ax_flurstueck WHERE gmlid = 'DENW0102';"),
             "<NULL>\n");
   EXPECT_EQ(log.messages.size(), 1u);
+}
+
+// Every character of a text is stored as itself on both databases, those
+// beyond Windows-1252 and beyond the Basic Multilingual Plane too: in a
+// record's texts and arrays, in a replace (its key as well) and in a
+// single-column update. Bytes that are no UTF-8 are no text: NULL, with the
+// message of a value that does not fit.
+TEST_P(RecordWriter, TextsKeepEveryCharacter) {
+  const wchar_t* const texts[] = {L"Grünstraße €", L"Łódź Ŝ", L"中文", L"\U0001F600", L"a\U0001F600b\U00010348c"};
+  int n = 0;
+  for (const wchar_t* t : texts) {
+    SCOPED_TRACE(utf8(t));
+    const std::wstring key = L"DENW020" + std::to_wstring(n++);
+    newParcel();
+    text(L"gmlid", key.c_str());
+    text(L"name", t);
+    text(L"note", t);
+    text(L"tags", t);
+    bytes(L"geom", someWkb);
+    writer->insertDS();
+    writer->flushQueue();
+    writer->clearQueue();
+    // psql quotes an array element with a blank.
+    const std::string tag = postgres() && std::wcschr(t, L' ') ? "\"" + utf8(t) + "\"" : utf8(t);
+    EXPECT_EQ(query("SELECT name, note, tags FROM ax_flurstueck WHERE gmlid = '" + utf8(key.c_str()) + "';"),
+              utf8(t) + "|" + utf8(t) + "|{" + tag + "}\n");
+  }
+  newParcel();
+  text(L"gmlid", L"DENW\U0001F600");
+  text(L"name", L"x");
+  bytes(L"geom", someWkb);
+  writer->insertDS();
+  newParcel();
+  text(L"gmlid", L"DENW\U0001F600");
+  text(L"name", L"\U0001F601 ersetzt");
+  bytes(L"geom", someWkb);
+  writer->replaceDS();
+  writer->updateDS(L"AX_Flurstueck", L"note", L"longvarchar", L"DENW0200", L"\U0001F602 中");
+  writer->flushQueue();
+  writer->clearQueue();
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").replaced, 1);
+  EXPECT_EQ(query("SELECT gmlid, name, note FROM ax_flurstueck WHERE gmlid IN ('DENW0200', '" + utf8(L"DENW\U0001F600") +
+                  "') ORDER BY name;"),
+            utf8(L"DENW0200|Grünstraße €|\U0001F602 中\nDENW\U0001F600|\U0001F601 ersetzt|\n"));
+
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  qortest::MessageLog log;
+  newParcel();
+  text(L"gmlid", L"DENW0300");
+  writer->addValue(L"name", "M\xC3(ller", 0);  // a cut sequence
+  text(L"note", L"kept");
+  bytes(L"geom", someWkb);
+  writer->insertDS();
+  writer->flushQueue();
+  EXPECT_EQ(query("SELECT COALESCE(name, '<NULL>'), note FROM ax_flurstueck WHERE gmlid = 'DENW0300';"),
+            "<NULL>|kept\n");
+  EXPECT_EQ(log.messages, std::vector<std::wstring>{dialect + L"insertDS: Wert 'M\uFFFD(ller' passt nicht in Spalte "
+                                                              L"name (DENW0300 in AX_Flurstueck), NULL gespeichert"});
 }
 
 // A replace addresses its row by key and sets every column of the record;

@@ -110,11 +110,8 @@ class WriterTest : public testing::TestWithParam<Db> {
     return all;
   }
 
-  // A text as the triggers pass it: narrow, without length.
-  void text(const wchar_t* column, const wchar_t* value) const {
-    const qorString narrow(value);
-    writer->addValue(column, static_cast<const char*>(narrow), 0);
-  }
+  // A text as the triggers pass it: the reader's wide text.
+  void text(const wchar_t* column, const wchar_t* value) const { writer->addValue(column, qorString(value)); }
   void bytes(const wchar_t* column, const std::string& data) const {
     writer->addValue(column, data.data(), data.size());
   }

@@ -1,12 +1,10 @@
-#include "nas/import/writer/ConnectionRegistry.h"
+#include "nas/db/ConnectionRegistry.h"
 
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
-#include "nas/import/writer/NasReaderPostgreSQL.h"
-#include "nas/import/writer/NasReaderSQLite.h"
 
 #include <map>
 #include <memory>
@@ -22,25 +20,23 @@ std::map<ConnectionIF*, NasReaderIF*>& connectionReaders() {
   return readers;
 }
 
-NasReaderIF* readerFor(TNas* controller, const qorString& target) {
-  if (target.IsEqual(L"PostgreSQL", false) || target.IsEqual(L"PostgreSQL-GIS", false))
-    return new NasReaderPostgreSQL(controller);
-  if (target.IsEqual(L"SQLite", false)) return new NasReaderSQLite(controller);
-  return nullptr;
+ConnectionWriterFactory& writerFactory() {
+  static ConnectionWriterFactory factory;
+  return factory;
 }
 }  // namespace
+
+void setConnectionWriterFactory(const ConnectionWriterFactory& factory) { writerFactory() = factory; }
 
 ConnectionIF* connectDatabase(TNas* controller, bool report, bool silent, const qorString& target,
                               const qorString& server, uint16_t port, const qorString& database, const qorString& user,
                               const qorString& password) {
-  NasReaderIF* reader = readerFor(controller, target);
-  if (!reader) return nullptr;
-  ConnectionIF* connection = openWriterConnection(report, !silent, reader, server, port, database, user, password);
-  if (!connection || connection->state != ConnectionIF::Open) {
-    if (reader->connection != connection) delete connection;
-    delete reader;
-    return nullptr;
-  }
+  const ConnectionWriterFactory& factory = writerFactory();
+  if (!factory.open || !factory.destroy) return nullptr;
+  ConnectionIF* connection = nullptr;
+  NasReaderIF* reader =
+      factory.open(controller, report, !silent, target, server, port, database, user, password, connection);
+  if (!reader || !connection) return nullptr;
   connectionReaders()[connection] = reader;
   return connection;
 }
@@ -56,7 +52,7 @@ void releaseConnection(ConnectionIF*& connection) {
   if (entry == connectionReaders().end()) return;
   NasReaderIF* reader = entry->second;
   connectionReaders().erase(entry);
-  delete reader;
+  writerFactory().destroy(reader);
   connection = nullptr;
 }
 
