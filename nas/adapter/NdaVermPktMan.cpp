@@ -95,6 +95,23 @@ const qorString* const kPointColumns[] = {&cColKdsKartendarstellung, &cColKstKoo
                                           &cRelIstteilvon,           &cAuxPkn,
                                           &cAuxPknItv};
 
+// The select of the delivered columns from a point-location table.
+std::unique_ptr<SqlSelect> pointSelect(SqlStmntBuilder* builder, const qorString& table, bool withCrs) {
+  std::unique_ptr<SqlSelect> select(builder->createSelect());
+  select->setFrom(table);
+  select->addColumn(cColGmlid);
+  select->addColumn(cColGeom);
+  if (withCrs) select->addColumn(cColCrs);
+  for (const qorString* column : kPointColumns) select->addColumn(*column);
+  return select;
+}
+
+// Frees the statement also when the receiver throws.
+struct StatementRelease {
+  ConnectionIF* connection;
+  ~StatementRelease() { connection->freeStatement(); }
+};
+
 }  // namespace
 
 void NdaVermPktMan::setConnection(ConnectionIF* newConnection) {
@@ -225,19 +242,10 @@ void NdaVermPktMan::_getVermPktAll(const qorString& crsFilter, NdaVermPktIF* rec
       const qorString table = cfgMan->punktortTables[t];
       if (!adapter->hasTable(table)) continue;
       const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
-      std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-      select->setFrom(table);
-      select->addColumn(cColGmlid);
-      select->addColumn(cColGeom);
-      select->addColumn(cColCrs);
-      for (const qorString* column : kPointColumns) select->addColumn(*column);
+      std::unique_ptr<SqlSelect> select = pointSelect(stmtBuilder, table, true);
       if (!crsFilter.IsEmpty()) select->whereEquals(cColCrs, new DatabaseLongVarCharField(connection, crsFilter));
       if (!connection->allocStatement()) continue;
-      // The statement is freed also when the receiver throws.
-      struct Release {
-        ConnectionIF* connection;
-        ~Release() { connection->freeStatement(); }
-      } release{connection};
+      const StatementRelease release{connection};
       if (!connection->execute(select->toSql(), true)) continue;
       DatabaseLongVarCharField id(connection, 0, 1024);
       PointFields fields(connection, 1, geomSize, true);
@@ -261,19 +269,12 @@ DtNdaVermPkt NdaVermPktMan::getVermPktByPoGmlId(const qorString& locationId, con
       const qorString table = cfgMan->punktortTables[t];
       if (!adapter->hasTable(table)) continue;
       const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
-      std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-      select->setFrom(table);
-      select->addColumn(cColGmlid);
-      select->addColumn(cColGeom);
-      for (const qorString* column : kPointColumns) select->addColumn(*column);
+      std::unique_ptr<SqlSelect> select = pointSelect(stmtBuilder, table, false);
       select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, locationId));
       select->whereAnd();
       select->whereEquals(cColCrs, new DatabaseLongVarCharField(connection, crs));
       if (!connection->allocStatement()) continue;
-      struct Release {
-        ConnectionIF* connection;
-        ~Release() { connection->freeStatement(); }
-      } release{connection};
+      const StatementRelease release{connection};
       if (!connection->execute(select->toSql(), true)) continue;
       PointFields fields(connection, 1, geomSize, false);
       while (connection->fetch()) {

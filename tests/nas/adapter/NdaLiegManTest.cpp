@@ -19,17 +19,11 @@
 namespace {
 
 using adaptertest::AdapterTest;
+using adaptertest::sortedLines;
+using adaptertest::sqlText;
 using adaptertest::utf8;
 using writertest::Db;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 std::vector<std::string> texts(const qorArray<qorString>& list) {
   std::vector<std::string> out;
@@ -55,17 +49,12 @@ class NdaLiegManTest : public AdapterTest {
   std::string array(const std::string& elements) const {
     return postgres() ? "ARRAY[" + elements + "]::varchar[]" : "('{' || " + elements + " || '}')";
   }
-  std::string text(const std::string& value) const {
-    std::string out = "'";
-    for (char c : value) out += c == '\'' ? std::string("''") : std::string(1, c);
-    return out + "'";
-  }
   // "key|element" for every element of the array column.
   std::vector<std::string> elements(const std::string& table, const std::string& column) {
     if (postgres())
-      return lines(query("SELECT gmlid || '|' || unnest(" + column + ") FROM " + table + ";"));
+      return sortedLines(query("SELECT gmlid || '|' || unnest(" + column + ") FROM " + table + ";"));
     std::vector<std::string> out;
-    for (const std::string& row : lines(query("SELECT gmlid, " + column + " FROM " + table + " WHERE " + column +
+    for (const std::string& row : sortedLines(query("SELECT gmlid, " + column + " FROM " + table + " WHERE " + column +
                                               " IS NOT NULL;"))) {
       const std::size_t bar = row.find('|');
       std::string list = row.substr(bar + 1);
@@ -84,27 +73,24 @@ class NdaLiegManTest : public AdapterTest {
     std::sort(out.begin(), out.end());
     return out;
   }
-  std::string holds(const std::string& arrayColumn, const std::string& value) const {
-    return postgres() ? value + " = ANY(" + arrayColumn + ")" : "instr(" + arrayColumn + ", " + value + ") > 0";
-  }
   // A second sheet for the first parcel through a position pointing at its own
   // position, with the awkward person; and the same person in the sheet of
   // the parcel itself, so that it is listed once.
   std::string addPointingPosition() {
-    const std::string parcel = lines(query("SELECT gmlid FROM ax11001_flurstueck WHERE gmlid = (SELECT min(gmlid) FROM "
+    const std::string parcel = sortedLines(query("SELECT gmlid FROM ax11001_flurstueck WHERE gmlid = (SELECT min(gmlid) FROM "
                                            "ax11001_flurstueck);"))[0];
     const std::string position =
-        lines(query("SELECT istgebucht FROM ax11001_flurstueck WHERE gmlid = '" + parcel + "';"))[0];
+        sortedLines(query("SELECT istgebucht FROM ax11001_flurstueck WHERE gmlid = '" + parcel + "';"))[0];
     const std::string sheet =
-        lines(query("SELECT istbestandteilvon FROM ax21008_buchungsstelle WHERE gmlid = '" + position + "';"))[0];
+        sortedLines(query("SELECT istbestandteilvon FROM ax21008_buchungsstelle WHERE gmlid = '" + position + "';"))[0];
     query("INSERT INTO ax21008_buchungsstelle (gmlid, istbestandteilvon, an) VALUES ('DENWAN00000001', "
           "'DENWSHEETAN00001', " + array("'" + position + "'") + ");"
           "INSERT INTO ax21006_namensnummer (gmlid, istbestandteilvon, lnr_lfd_nr, benennt) VALUES "
-          "('DENWNN00000002', 'DENWSHEETAN00001', '2', " + text(kAwkwardPerson) + "), "
+          "('DENWNN00000002', 'DENWSHEETAN00001', '2', " + sqlText(kAwkwardPerson) + "), "
           "('DENWNN00000001', 'DENWSHEETAN00001', '1', (SELECT min(gmlid) FROM ax21001_person)), "
-          "('DENWNN00000003', " + text(sheet) + ", '9', " + text(kAwkwardPerson) + ");"
-          "INSERT INTO ax21001_person (gmlid, nof_name_oder_firma, vna_vorname, hat) VALUES (" + text(kAwkwardPerson) +
-          ", " + text(kAwkwardName) + ", '%n$$', " + array("(SELECT min(gmlid) FROM ax21003_anschrift)") + ");");
+          "('DENWNN00000003', " + sqlText(sheet) + ", '9', " + sqlText(kAwkwardPerson) + ");"
+          "INSERT INTO ax21001_person (gmlid, nof_name_oder_firma, vna_vorname, hat) VALUES (" + sqlText(kAwkwardPerson) +
+          ", " + sqlText(kAwkwardName) + ", '%n$$', " + array("(SELECT min(gmlid) FROM ax21003_anschrift)") + ");");
     return parcel;
   }
 };
@@ -114,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Dialects, NdaLiegManTest, testing::Values(Db::SQLite, D
 TEST_P(NdaLiegManTest, OwnersAndParcelsEqualTheChainJoinedByHand) {
   NAS::NdaLiegMan& lieg = manager();
   const std::string parcel = addPointingPosition();
-  const auto personsBefore = lines(query("SELECT gmlid, nof_name_oder_firma, vna_vorname FROM ax21001_person;"));
+  const auto personsBefore = sortedLines(query("SELECT gmlid, nof_name_oder_firma, vna_vorname FROM ax21001_person;"));
   ASSERT_TRUE(lieg.prepare());
   const std::string joined =
       "SELECT DISTINCT p.gmlid || '|' || trim(n.benennt) FROM ax11001_flurstueck p "
       "JOIN ax21008_buchungsstelle s ON s.gmlid = p.istgebucht OR " + holds("s.an", "p.istgebucht") +
       " JOIN ax21006_namensnummer n ON n.istbestandteilvon = s.istbestandteilvon WHERE trim(n.benennt) <> ''";
-  const std::vector<std::string> owners = lines(query(joined + ";"));
+  const std::vector<std::string> owners = sortedLines(query(joined + ";"));
   ASSERT_GT(owners.size(), 10u);
   EXPECT_EQ(elements("ax11001_flurstueck", "_person"), owners);
   std::vector<std::string> inverted;
@@ -140,13 +126,13 @@ TEST_P(NdaLiegManTest, OwnersAndParcelsEqualTheChainJoinedByHand) {
     if (pair.rfind(kAwkwardPerson + "|", 0) == 0) byJoin.push_back(pair.substr(kAwkwardPerson.size() + 1));
   std::sort(ofPerson.begin(), ofPerson.end());
   EXPECT_EQ(ofPerson, byJoin);
-  EXPECT_EQ(lines(query("SELECT gmlid, nof_name_oder_firma, vna_vorname FROM ax21001_person;")), personsBefore);
+  EXPECT_EQ(sortedLines(query("SELECT gmlid, nof_name_oder_firma, vna_vorname FROM ax21001_person;")), personsBefore);
   EXPECT_TRUE(lieg.getPersonenOfFlurstueck(qorString(L" ")).GetCount() == 0);
 
   NAS::ColognePhonetic phonetic;
   auto keysOf = [&](const std::string& table, const std::string& first, const std::string& second) {
     std::string expected;
-    for (const std::string& row : lines(query("SELECT gmlid, " + first + ", " + second + " FROM " + table + ";"))) {
+    for (const std::string& row : sortedLines(query("SELECT gmlid, " + first + ", " + second + " FROM " + table + ";"))) {
       std::vector<std::string> parts;
       std::stringstream in(row);
       for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
@@ -157,10 +143,10 @@ TEST_P(NdaLiegManTest, OwnersAndParcelsEqualTheChainJoinedByHand) {
     return expected;
   };
   std::string stored;
-  for (const std::string& row : lines(query("SELECT gmlid, _nof, _vna FROM ax21001_person;"))) stored += row + "\n";
+  for (const std::string& row : sortedLines(query("SELECT gmlid, _nof, _vna FROM ax21001_person;"))) stored += row + "\n";
   EXPECT_EQ(stored, keysOf("ax21001_person", "nof_name_oder_firma", "vna_vorname"));
   stored.clear();
-  for (const std::string& row : lines(query("SELECT gmlid, _orp, _str FROM ax21003_anschrift;"))) stored += row + "\n";
+  for (const std::string& row : sortedLines(query("SELECT gmlid, _orp, _str FROM ax21003_anschrift;"))) stored += row + "\n";
   EXPECT_EQ(stored, keysOf("ax21003_anschrift", "orp_ort_post", "str_strasse"));
 
   // A second preparation re-creates the columns with the same contents.
@@ -177,7 +163,7 @@ TEST_P(NdaLiegManTest, ChainQueries) {
   qorArray<qorString> sheets = lieg.getBuchungsblaetter(positions);
   sheets.Add(qorString(L"DENWSHEETAN00001"));
   const std::vector<std::string> numbers = texts(lieg.getNamensnummern(sheets));
-  const std::vector<std::string> own = lines(query("SELECT gmlid FROM ax21006_namensnummer WHERE istbestandteilvon = '" +
+  const std::vector<std::string> own = sortedLines(query("SELECT gmlid FROM ax21006_namensnummer WHERE istbestandteilvon = '" +
                                                    utf8(sheets[0]) + "' ORDER BY lnr_lfd_nr;"));
   std::vector<std::string> expected = own;
   expected.insert(expected.end(), {"DENWNN00000001", "DENWNN00000002"});
@@ -185,7 +171,7 @@ TEST_P(NdaLiegManTest, ChainQueries) {
   EXPECT_EQ(texts(lieg.getPersonen(qorString(L"DENWNN00000002"))), std::vector<std::string>{kAwkwardPerson});
 
   // Two persons sharing an address list it twice.
-  const std::string first = lines(query("SELECT min(gmlid) FROM ax21001_person;"))[0];
+  const std::string first = sortedLines(query("SELECT min(gmlid) FROM ax21001_person;"))[0];
   qorArray<qorString> persons;
   persons.Add(wide(first));
   persons.Add(wide(kAwkwardPerson));
@@ -201,10 +187,10 @@ TEST_P(NdaLiegManTest, SearchByCriteriaAndModes) {
   addPointingPosition();
   ASSERT_TRUE(lieg.prepare());
   const qorString none;
-  const std::string someone = lines(query("SELECT nof_name_oder_firma FROM ax21001_person WHERE gmlid = (SELECT "
+  const std::string someone = sortedLines(query("SELECT nof_name_oder_firma FROM ax21001_person WHERE gmlid = (SELECT "
                                           "min(gmlid) FROM ax21001_person);"))[0];
   const std::vector<std::string> named =
-      lines(query("SELECT gmlid FROM ax21001_person WHERE nof_name_oder_firma = " + text(someone) + ";"));
+      sortedLines(query("SELECT gmlid FROM ax21001_person WHERE nof_name_oder_firma = " + sqlText(someone) + ";"));
   auto found = [&](const qorString& name, const qorString& postcode, const qorString& street, int mode) {
     std::vector<std::string> out = texts(lieg.search(name, none, postcode, none, street, none, mode));
     std::sort(out.begin(), out.end());
@@ -219,7 +205,7 @@ TEST_P(NdaLiegManTest, SearchByCriteriaAndModes) {
   EXPECT_EQ(found(qorString(L"o'neil %s \\$\\$ 100%"), none, none, 2), std::vector<std::string>{kAwkwardPerson});
 
   // The postcode compares exactly in mode 0; address criteria give address keys.
-  const std::vector<std::string> inTown = lines(query("SELECT gmlid FROM ax21003_anschrift WHERE plz_postzustellung = '51234';"));
+  const std::vector<std::string> inTown = sortedLines(query("SELECT gmlid FROM ax21003_anschrift WHERE plz_postzustellung = '51234';"));
   EXPECT_EQ(found(none, qorString(L"51234"), none, 0), inTown);
   EXPECT_TRUE(found(none, qorString(L"5123"), none, 0).empty());
 

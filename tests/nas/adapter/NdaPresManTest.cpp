@@ -21,17 +21,11 @@
 namespace {
 
 using adaptertest::AdapterTest;
+using adaptertest::sortedLines;
+using adaptertest::sqlText;
 using adaptertest::utf8;
 using writertest::Db;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 // "{1304}", "{1304,2505}" and "{1304, 2505}" alike: the digits and signs, "," between.
 std::string flat(std::string text) {
@@ -94,16 +88,13 @@ class NdaPresManTest : public AdapterTest {
   std::string array(const std::string& elements) const {
     return postgres() ? "ARRAY[" + elements + "]" : "('{' || " + elements + " || '}')";
   }
-  std::string holds(const std::string& arrayColumn, const std::string& value) const {
-    return postgres() ? value + " = ANY(" + arrayColumn + ")" : "instr(" + arrayColumn + ", " + value + ") > 0";
-  }
-  std::string first(const std::string& sql) { return lines(query(sql))[0]; }
+  std::string first(const std::string& sql) { return sortedLines(query(sql))[0]; }
   // "key|element" of every element of the array column.
   std::vector<std::string> elements(const std::string& table, const std::string& column, const std::string& extra = "") {
-    if (postgres()) return lines(query("SELECT gmlid || '|' || unnest(" + column + ")" + extra + " FROM " + table + ";"));
+    if (postgres()) return sortedLines(query("SELECT gmlid || '|' || unnest(" + column + ")" + extra + " FROM " + table + ";"));
     std::vector<std::string> out;
     for (const std::string& row :
-         lines(query("SELECT gmlid, " + column + extra + " FROM " + table + " WHERE " + column + " IS NOT NULL;"))) {
+         sortedLines(query("SELECT gmlid, " + column + extra + " FROM " + table + " WHERE " + column + " IS NOT NULL;"))) {
       std::vector<std::string> parts;
       std::stringstream in(row);
       for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
@@ -236,7 +227,7 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
       std::stringstream in(row);
       for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
       parts.resize(3);
-      const auto found = lines(query("SELECT trim(tbl_name) FROM _nda_lookup WHERE gmlid = '" + parts[1] + "';"));
+      const auto found = sortedLines(query("SELECT trim(tbl_name) FROM _nda_lookup WHERE gmlid = '" + parts[1] + "';"));
       if (found.empty()) continue;
       std::string recorded = found[0];
       auto rule = designations.find(recorded);
@@ -254,7 +245,7 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
 TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
   NAS::NdaPresMan& pres = manager();
   ASSERT_TRUE(pres.prepare());
-  const auto bounds = lines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || '|' || "
+  const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || '|' || "
                                   "max(_north_max) FROM ap02341_appto;"));
   double x0, x1, y0, y1;
   ASSERT_EQ(std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1), 4);
@@ -304,7 +295,7 @@ TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
         columns = "gmlid || '|' || coalesce(snr_signr, '-1') || '|' || coalesce(dpr_darstprior, -1)";
       else
         columns = "gmlid || '|-1.000000|-1.000000|' || coalesce(substr(fha_hor, 1, 1), 'z') || '|0.000000'";
-      EXPECT_EQ(ours, lines(query("SELECT " + columns + " FROM " + table + where + ";"))) << table << " window " << w;
+      EXPECT_EQ(ours, sortedLines(query("SELECT " + columns + " FROM " + table + where + ";"))) << table << " window " << w;
     }
   }
   EXPECT_EQ(pres.getPresApPTO(qorString(L"ax99999_none"), x0, x1, y0, y1).GetCount(), 0);

@@ -17,17 +17,11 @@
 namespace {
 
 using adaptertest::AdapterTest;
+using adaptertest::sortedLines;
+using adaptertest::sqlText;
 using adaptertest::utf8;
 using writertest::Db;
 
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);)
-    if (!line.empty()) out.push_back(line);
-  std::sort(out.begin(), out.end());
-  return out;
-}
 
 const char* const kLocations[] = {"ax14002_punktortag", "ax14003_punktortau", "ax14004_punktortta"};
 const char* const kPointTables[] = {"ax11003_grenzpunkt",       "ax13001_aufnahmepunkt", "ax13002_sicherungspunkt",
@@ -93,9 +87,9 @@ TEST_P(NdaVermPktManTest, PointNumbersEqualTheClientsJoin) {
       for (const char* table : kPointTables)
         joined += std::string(joined.empty() ? "" : " UNION ALL ") + "SELECT o.gmlid || '|' || p.pkn_punktkennung || '|" +
                   table + "' FROM " + location + " o JOIN " + table + " p ON p.gmlid = trim(o.istteilvon)";
-      EXPECT_EQ(lines(query(std::string("SELECT gmlid || '|' || _pkn || '|' || _pkn_itv FROM ") + location +
+      EXPECT_EQ(sortedLines(query(std::string("SELECT gmlid || '|' || _pkn || '|' || _pkn_itv FROM ") + location +
                             " WHERE _pkn IS NOT NULL;")),
-                lines(query(joined + ";")))
+                sortedLines(query(joined + ";")))
           << location;
     }
     // A second preparation gives the same columns.
@@ -119,7 +113,7 @@ TEST_P(NdaVermPktManTest, DeliversEveryPointLocation) {
                  location + "' FROM " + location + " WHERE gmlid <> 'DENWLOCLINE0001'";
   std::vector<std::string> delivered = all.ids;
   std::sort(delivered.begin(), delivered.end());
-  EXPECT_EQ(delivered, lines(query(locations + ";")));
+  EXPECT_EQ(delivered, sortedLines(query(locations + ";")));
 
   std::vector<int> kinds;
   for (std::size_t i = 0; i < all.points.size(); ++i) {
