@@ -8,7 +8,13 @@
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL
 // cluster and runs the program; run directly it takes the server from the
 // QOR_PG_* variables, and without them the PostgreSQL runs report an error.
+// The second half: the parcel and owner manager ("owners-<db>/ours"), the
+// survey-point manager ("points-<db>/ours") and the presentation manager
+// ("presentation-<db>/ours"), each beside its client ("…/sqlite3", "…/psql")
+// running, in one transaction, the UPDATE texts the run wrote, rebuilt from the
+// values it stored.
 // The import is not timed; for the clients the time includes starting the process.
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,7 +29,10 @@
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaKatMan.h"
 #include "nas/adapter/NdaLageMan.h"
+#include "nas/adapter/NdaLiegMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
+#include "nas/adapter/NdaPresMan.h"
+#include "nas/adapter/NdaVermPktMan.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlRecordText.h"
@@ -58,7 +67,10 @@ Imported* prepare(Db db) {
     return nullptr;
   d.adapter->readTableMap();
   d.ready = d.adapter->getCfgMan()->init() && d.adapter->getCrsMan()->init() && d.adapter->getKatMan()->init() &&
-            d.adapter->getLookUpMan()->init() && d.adapter->getLageMan()->init();
+            d.adapter->getLookUpMan()->init() && d.adapter->getLageMan()->init() &&
+            d.adapter->getLiegMan()->init() && d.adapter->getVermPktMan()->init() && d.adapter->getPresMan()->init() &&
+            // The point and presentation managers find the tables of objects through the lookup table.
+            d.adapter->getLookUpMan()->prepare(true, false);
   return d.ready ? &d : nullptr;
 }
 
@@ -145,6 +157,124 @@ void client(benchmark::State& state, bool postgisRun) {
     if (!workspace->runPsql(postgisRun ? postgisFile : updateFile)) return state.SkipWithError("psql failed");
 }
 
+enum class Manager { Owners, Points, Presentation };
+
+bool prepareManager(Imported& d, Manager manager) {
+  switch (manager) {
+    case Manager::Owners:
+      return d.adapter->getLiegMan()->prepare();
+    case Manager::Points:
+      return d.adapter->getVermPktMan()->prepare();
+    case Manager::Presentation:
+      return d.adapter->getPresMan()->prepare();
+  }
+  return false;
+}
+
+void managerRun(benchmark::State& state, Db db, Manager manager) {
+  Imported* d = nullptr;
+  if (skipped(state, db, d)) return;
+  for (auto _ : state)
+    if (!prepareManager(*d, manager)) return state.SkipWithError("the preparation failed");
+}
+
+// The updates of the columns as stored: one a row with a value in the first
+// column, or one for the whole table.
+void storedUpdates(Imported& d, Db db, const qorString& table, const std::vector<qorString>& columns, bool wholeTable,
+                   std::vector<std::string>& updates) {
+  if (!d.adapter->hasTable(table)) return;
+  NAS::ConnectionIF& connection = *d.connection;
+  const NAS::Dialect dialect = db == Db::SQLite ? NAS::SQLiteDialect : NAS::PostgreSQLDialect;
+  const int32_t geomSize = std::max<int32_t>(d.adapter->getGeomSize(table), 1);
+  qorString sql(L"SELECT gmlid");
+  for (const qorString& column : columns) sql += qorString(L", ") + column;
+  sql += qorString(L" FROM ") + table + L" WHERE " + columns[0] + L" IS NOT NULL";
+  if (!connection.allocStatement()) return;
+  if (connection.execute(sql, true)) {
+    NAS::DatabaseLongVarCharField id(&connection, 0, 1024);
+    std::vector<std::unique_ptr<NAS::DatabaseFieldBase>> fields;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      const int index = static_cast<int>(c) + 1;
+      if (columns[c].Compare(cColGeom) == 0)
+        fields.emplace_back(new NAS::DatabaseBinaryField(&connection, index, geomSize));
+      else
+        fields.emplace_back(new NAS::DatabaseLongVarCharField(&connection, index, 1 << 16));
+    }
+    NAS::SqlRecordText update(dialect, NAS::SqlRecordText::Kind::Update, table);
+    while (connection.fetch()) {
+      update.reset(dialect, NAS::SqlRecordText::Kind::Update, table);
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        update.column(columns[c].GetWideText());
+        if (auto* bytes = dynamic_cast<NAS::DatabaseBinaryField*>(fields[c].get())) {
+          const qorMemBuf* buffer = bytes->asBinary();
+          update.binary(buffer ? buffer->GetData() : nullptr,
+                        buffer ? static_cast<std::size_t>(std::min<SQLLEN>(bytes->indicator, buffer->GetSize())) : 0);
+        } else if (fields[c]->isNull()) {
+          update.null();
+        } else {
+          update.text(fields[c]->asString().GetNarrow());
+        }
+      }
+      if (!wholeTable) update.whereEquals(cColGmlid.GetWideText(), id.asString().GetNarrow());
+      updates.push_back(win::Utf8FromWide(update.toSql().GetWideText()));
+      if (wholeTable) break;
+    }
+  }
+  connection.freeStatement();
+}
+
+std::string clientFiles[2][3];
+
+bool writeManagerFile(Imported& d, Db db, Manager manager) {
+  std::string& name = clientFiles[db == Db::PostgreSQL][static_cast<int>(manager)];
+  if (!name.empty()) return true;
+  if (!prepareManager(d, manager)) return false;
+  std::vector<std::string> updates;
+  const std::vector<qorString> signatures = {L"_snr_area", L"_snr_line", L"_snr_point"};
+  switch (manager) {
+    case Manager::Owners:
+      storedUpdates(d, db, cTblFlurstueck, {cAuxPerson}, false, updates);
+      storedUpdates(d, db, cTblPerson, {cAuxFlst}, false, updates);
+      storedUpdates(d, db, cTblPerson, {cAuxNof, cAuxVna}, false, updates);
+      storedUpdates(d, db, cTblAnschrift, {cAuxOrp, cAuxStr}, false, updates);
+      break;
+    case Manager::Points:
+      for (const qorString* table : {&cTblPunktortag, &cTblPunktortau, &cTblPunktortta})
+        storedUpdates(d, db, *table, {cAuxPkn, cAuxPknItv}, false, updates);
+      break;
+    case Manager::Presentation: {
+      for (int i = 0; i < cNasPresentationTablesCount; ++i)
+        storedUpdates(d, db, *cNasPresentationTables[i], {cAuxDzdvTblname}, false, updates);
+      storedUpdates(d, db, cTblGebaeude, signatures, false, updates);
+      storedUpdates(d, db, cTblFlurstueck, signatures, true, updates);
+      for (int i = 0; i < d.adapter->getCfgMan()->landUseTables.GetCount(); ++i)
+        storedUpdates(d, db, d.adapter->getCfgMan()->landUseTables[i], signatures, true, updates);
+      std::vector<qorString> points = signatures;
+      points.insert(points.begin(), cColGeom);
+      for (const wchar_t* column : {L"crs", L"_east_min", L"_east_max", L"_north_min", L"_north_max"})
+        points.push_back(qorString(column));
+      storedUpdates(d, db, cTblGrenzpunkt, points, false, updates);
+      storedUpdates(d, db, cTblBesFlurstGrenze, signatures, false, updates);
+      break;
+    }
+  }
+  if (updates.empty()) return false;
+  static const char* const names[] = {"owners", "points", "presentation"};
+  name = std::string(names[static_cast<int>(manager)]) + (db == Db::SQLite ? "_sqlite.sql" : "_postgres.sql");
+  benchsupport::writeSqlFile(workspace->file(name), updates, false);
+  return true;
+}
+
+void managerClient(benchmark::State& state, Db db, Manager manager) {
+  Imported* d = nullptr;
+  if (skipped(state, db, d)) return;
+  if (!writeManagerFile(*d, db, manager)) return state.SkipWithError("the preparation failed");
+  const std::string& name = clientFiles[db == Db::PostgreSQL][static_cast<int>(manager)];
+  for (auto _ : state)
+    if (!(db == Db::SQLite ? workspace->runSqlite3("ours.sqlite", name) : workspace->runPsql(name)))
+      return state.SkipWithError("the client failed");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -164,9 +294,22 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("extents-postgres/ours", extents, Db::PostgreSQL),
       benchmark::RegisterBenchmark("extents-postgres/psql", client, false),
       benchmark::RegisterBenchmark("extents-postgres/postgis", client, true),
+      benchmark::RegisterBenchmark("owners-sqlite/ours", managerRun, Db::SQLite, Manager::Owners),
+      benchmark::RegisterBenchmark("owners-sqlite/sqlite3", managerClient, Db::SQLite, Manager::Owners),
+      benchmark::RegisterBenchmark("points-sqlite/ours", managerRun, Db::SQLite, Manager::Points),
+      benchmark::RegisterBenchmark("points-sqlite/sqlite3", managerClient, Db::SQLite, Manager::Points),
+      benchmark::RegisterBenchmark("presentation-sqlite/ours", managerRun, Db::SQLite, Manager::Presentation),
+      benchmark::RegisterBenchmark("presentation-sqlite/sqlite3", managerClient, Db::SQLite, Manager::Presentation),
+      benchmark::RegisterBenchmark("owners-postgres/ours", managerRun, Db::PostgreSQL, Manager::Owners),
+      benchmark::RegisterBenchmark("owners-postgres/psql", managerClient, Db::PostgreSQL, Manager::Owners),
+      benchmark::RegisterBenchmark("points-postgres/ours", managerRun, Db::PostgreSQL, Manager::Points),
+      benchmark::RegisterBenchmark("points-postgres/psql", managerClient, Db::PostgreSQL, Manager::Points),
+      benchmark::RegisterBenchmark("presentation-postgres/ours", managerRun, Db::PostgreSQL, Manager::Presentation),
+      benchmark::RegisterBenchmark("presentation-postgres/psql", managerClient, Db::PostgreSQL,
+                                   Manager::Presentation),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-  const int rc = benchsupport::runWithRatios(argc, argv, "The extent pass against the clients:", "ours");
+  const int rc = benchsupport::runWithRatios(argc, argv, "The preparation passes against the clients:", "ours");
   for (Imported& d : imported) {
     d.adapter.reset();
     d.connection.reset();

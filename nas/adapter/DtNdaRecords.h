@@ -115,6 +115,7 @@ class DtNdaGeomWkb : public DtNdaObject {
   DtNdaGeomWkb() : signatures(0, 8) {}
   DtNdaGeomWkb(const qorString& gmlId, const qorMemBuf& wkb, const qorString& crs, const DtNdaSigList& signatures);
 
+  virtual qorString toString() const;
   virtual void assign(const DtNdaGeomWkb& other) { *this = other; }
 
   qorString gmlId;
@@ -124,6 +125,93 @@ class DtNdaGeomWkb : public DtNdaObject {
 };
 
 using DtNdaGeomWkbList = qorArray<DtNdaGeomWkb, qorArrayObjectCopy<DtNdaGeomWkb>>;
+
+// The presentation objects of the presentation tables: the common part (never
+// made alone), the line object, the point object with rotation and scale, the
+// text and the line text, which has no rotation of its own.
+class DtNdaPresApFPO : public DtNdaObject {
+ public:
+  virtual void copySnr(const DtNdaPresApFPO& other) { snr = other.snr; }
+  virtual const qorMemBuf& getWkb() const { return wkb; }
+
+  int32_t snr = 0;
+  qorMemBuf wkb;
+  qorString crs;
+};
+
+class DtNdaPresApLPO : public DtNdaPresApFPO {
+ public:
+  DtNdaPresApLPO() : dzdv(0, 8) {}
+  DtNdaPresApLPO(const DtNdaPresApLPO& other) : DtNdaPresApLPO() { DtNdaPresApLPO::assign(other); }
+  DtNdaPresApLPO& operator=(const DtNdaPresApLPO& other) {
+    assign(other);
+    return *this;
+  }
+
+  virtual qorString toString() const;
+  virtual void assign(const DtNdaPresApLPO& other);
+
+  qorString gmlId;
+  qorArray<qorString> dzdv;
+  int32_t dpr = 0;
+  qorString art;
+
+ protected:
+  // " [<name>: gmlId=... / art=..." of the point, text and line-text dumps.
+  qorString dumpHead(const wchar_t* name) const;
+};
+
+class DtNdaPresApPPO : public DtNdaPresApLPO {
+ public:
+  DtNdaPresApPPO() = default;
+  DtNdaPresApPPO(const DtNdaPresApPPO& other) : DtNdaPresApLPO(other) { dwi = other.dwi, ska = other.ska; }
+  DtNdaPresApPPO& operator=(const DtNdaPresApPPO& other) {
+    assign(other);
+    return *this;
+  }
+
+  virtual double getDwi() const { return dwi; }
+  virtual void setDwi(double value) { dwi = value; }
+  virtual void assign(const DtNdaPresApPPO& other);
+  qorString toString() const override;
+  using DtNdaPresApLPO::assign;
+
+  double dwi = 0.0;
+  double ska = 1.0;
+};
+
+class DtNdaPresApPTO : public DtNdaPresApPPO {
+ public:
+  DtNdaPresApPTO() = default;
+  DtNdaPresApPTO(const DtNdaPresApPTO& other) : DtNdaPresApPPO(other) { copyText(other); }
+  DtNdaPresApPTO& operator=(const DtNdaPresApPTO& other) {
+    assign(other);
+    return *this;
+  }
+
+  virtual void assign(const DtNdaPresApPTO& other);
+  qorString toString() const override;
+  using DtNdaPresApPPO::assign;
+
+  qorString sit;
+  double fsp = 0.0;
+  char fha = 0;
+  char fva = 0;
+
+ private:
+  void copyText(const DtNdaPresApPTO& other);
+};
+
+class DtNdaPresApLTO : public DtNdaPresApPTO {
+ public:
+  double getDwi() const override { return 0.0; }
+  void setDwi(double) override {}
+};
+
+using DtNdaPresApLPOList = qorArray<DtNdaPresApLPO, qorArrayObjectCopy<DtNdaPresApLPO>>;
+using DtNdaPresApPPOList = qorArray<DtNdaPresApPPO, qorArrayObjectCopy<DtNdaPresApPPO>>;
+using DtNdaPresApPTOList = qorArray<DtNdaPresApPTO, qorArrayObjectCopy<DtNdaPresApPTO>>;
+using DtNdaPresApLTOList = qorArray<DtNdaPresApLTO, qorArrayObjectCopy<DtNdaPresApLTO>>;
 
 // Called once per geometry row; the buffer and the list live only during the call.
 class DtNdaGeomWkbCB {

@@ -9,7 +9,11 @@
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaKatMan.h"
 #include "nas/adapter/NdaLageMan.h"
+#include "nas/adapter/NdaLiegMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
+#include "nas/adapter/NdaPresMan.h"
+#include "nas/adapter/NdaReportMan.h"
+#include "nas/adapter/NdaVermPktMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -58,7 +62,12 @@ NasDbAdapt::NasDbAdapt()
       dictMan(std::make_unique<NdaDictMan>(this)),
       katMan(std::make_unique<NdaKatMan>(this)),
       lookUpMan(std::make_unique<NdaLookUpMan>(this)),
-      lageMan(std::make_unique<NdaLageMan>(this)) {}
+      lageMan(std::make_unique<NdaLageMan>(this)),
+      liegMan(std::make_unique<NdaLiegMan>(this)),
+      reportMan(std::make_unique<NdaReportMan>(this)),
+      // The presentation manager takes the lookup manager made before it.
+      presMan(std::make_unique<NdaPresMan>(this)),
+      vermPktMan(std::make_unique<NdaVermPktMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
   // The managers may still write through the statement builder.
@@ -68,6 +77,10 @@ NasDbAdapt::~NasDbAdapt() {
   katMan.reset();
   lookUpMan.reset();
   lageMan.reset();
+  liegMan.reset();
+  reportMan.reset();
+  presMan.reset();
+  vermPktMan.reset();
   cfgMan.reset();
 }
 
@@ -84,6 +97,10 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   katMan->setConnection(connection);
   lookUpMan->setConnection(connection);
   lageMan->setConnection(connection);
+  liegMan->setConnection(connection);
+  reportMan->setConnection(connection);
+  presMan->setConnection(connection);
+  vermPktMan->setConnection(connection);
   return true;
 }
 
@@ -91,6 +108,9 @@ bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, co
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
   const auto listed = meta->getColumns(qorString(), qorString(), table, column);
+  // The new column's values are sized afresh.
+  auto sizes = sizeCache.find(table);
+  if (sizes != sizeCache.end()) sizes->second.erase(column);
   connection->startTransaction();
   bool done = true;
   for (int i = 0; i < listed.GetCount() && done; ++i) {
@@ -203,6 +223,13 @@ int32_t NasDbAdapt::byteSize(const qorString& table, const qorString& column) {
   return size;
 }
 
+// The managers' own columns ("_person", "_dzdv_tblname") are not in the map.
+bool NasDbAdapt::hasAuxColumn(const qorString& table, const qorString& column) {
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  return hasTable(table) && column.StartsWith(L"_", true) && meta &&
+         meta->getColumns(qorString(), qorString(), table, column).GetCount() > 0;
+}
+
 bool NasDbAdapt::hasColumn(const qorString& table, const qorString& column) const {
   auto found = tableMap.find(table);
   return found != tableMap.end() && found->second.count(column) > 0;
@@ -212,7 +239,7 @@ bool NasDbAdapt::hasColumn(const qorString& table, const qorString& column) cons
 int32_t NasDbAdapt::getGeomSize(const qorString& table) { return hasColumn(table, cColGeom) ? byteSize(table, cColGeom) : -1; }
 
 int32_t NasDbAdapt::getColumnSize(const qorString& table, const qorString& column) {
-  if (!hasColumn(table, column)) return -1;
+  if (!hasColumn(table, column) && !hasAuxColumn(table, column)) return -1;
   auto& sizes = sizeCache[table];
   auto found = sizes.find(column);
   if (found != sizes.end()) return found->second;

@@ -22,6 +22,10 @@ class NdaCrsMan;
 class NdaDictMan;
 class NdaKatMan;
 class NdaLageMan;
+class NdaLiegMan;
+class NdaPresMan;
+class NdaReportMan;
+class NdaVermPktMan;
 class NdaLookUpMan;
 class NdaVersMan;
 class SqlStmntBuilder;
@@ -51,7 +55,8 @@ class NasDbAdapt {
   // when no row matches (the items keep their values).
   bool readDS(const qorString& table, const qorString& gmlId);
   // Characters of the longest array text + 2 (SQLite), or the most elements
-  // x 1024 (PostgreSQL); -1 when the column holds no value; cached.
+  // x 1024 (PostgreSQL); -1 when the column holds no value; cached. Also for
+  // the managers' own columns beginning with "_".
   int32_t getColumnSize(const qorString& table, const qorString& column);
   void addNasInfo(const DtNdaNasInfo& info);
   void writeNasInfo();
@@ -59,6 +64,12 @@ class NasDbAdapt {
   // Drops the table's columns of that name and adds the column again, empty, in
   // one transaction; false, and nothing changed, when a statement fails.
   bool renewColumn(const qorString& table, const qorString& column, const qorString& type);
+
+  // The table's record says it has signature columns.
+  void markSignatures(const qorString& table) {
+    auto found = tableMap.find(table);
+    if (found != tableMap.end()) found->second.hasSnr = true;
+  }
 
   ConnectionIF* getConnection() const { return connection; }
   SqlStmntBuilder* getStmtBuilder() const { return stmtBuilder.get(); }
@@ -69,6 +80,10 @@ class NasDbAdapt {
   NdaKatMan* getKatMan() const { return katMan.get(); }
   NdaLookUpMan* getLookUpMan() const { return lookUpMan.get(); }
   NdaLageMan* getLageMan() const { return lageMan.get(); }
+  NdaLiegMan* getLiegMan() const { return liegMan.get(); }
+  NdaReportMan* getReportMan() const { return reportMan.get(); }
+  NdaPresMan* getPresMan() const { return presMan.get(); }
+  NdaVermPktMan* getVermPktMan() const { return vermPktMan.get(); }
   const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
 
   int32_t dialect = NoDialect;
@@ -80,6 +95,7 @@ class NasDbAdapt {
   // Longest byte length of a binary column, unadjusted, cached.
   int32_t byteSize(const qorString& table, const qorString& column);
   bool hasColumn(const qorString& table, const qorString& column) const;
+  bool hasAuxColumn(const qorString& table, const qorString& column);
   enum class ColumnKind { Unread, Boolean, Double, Integer, IntegerArray, Text, TextArray, Binary };
   // The kinds of the table's columns in map order, found once per table map:
   // SQLite's array columns are a query each.
@@ -95,6 +111,10 @@ class NasDbAdapt {
   std::unique_ptr<NdaKatMan> katMan;
   std::unique_ptr<NdaLookUpMan> lookUpMan;
   std::unique_ptr<NdaLageMan> lageMan;
+  std::unique_ptr<NdaLiegMan> liegMan;
+  std::unique_ptr<NdaReportMan> reportMan;
+  std::unique_ptr<NdaPresMan> presMan;
+  std::unique_ptr<NdaVermPktMan> vermPktMan;
   std::unique_ptr<SqlStmntBuilder> stmtBuilder;
   ConnectionIF* connection = nullptr;
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};

@@ -151,6 +151,29 @@ qorString NdaLookUpMan::lookup(const qorString& gmlId) {
   return result;
 }
 
+std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std::wstring>& gmlIds) {
+  std::map<std::wstring, std::wstring> tables;
+  if (!connection || !stmtBuilder || gmlIds.empty()) return tables;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(cSysTblNdaLookup);
+  select->addColumn(cColGmlid);
+  select->addColumn(cSysColTblName);
+  if (!connection->allocStatement()) return tables;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField id(connection, 0, 1024);
+    DatabaseLongVarCharField table(connection, 1, 1024);
+    while (connection->fetch()) {
+      // The first row of an id answers, as in lookup.
+      std::wstring key = id.asString().GetWideText();
+      if (gmlIds.count(key) && !tables.count(key)) tables.emplace(std::move(key), table.asString().Trim().GetWideText());
+      id.reset();
+      table.reset();
+    }
+  }
+  connection->freeStatement();
+  return tables;
+}
+
 bool NdaLookUpMan::renewExtentColumns(const qorString& table) {
   for (const wchar_t* column : kExtents)
     if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColDb))) return false;

@@ -3,6 +3,10 @@
 // geometry tables, with the object counts and extents of the CRS manager.
 #pragma once
 
+#include <map>
+#include <set>
+#include <string>
+
 #include "foundation/qorString.h"
 
 namespace NAS {
@@ -23,6 +27,9 @@ class NdaLookUpMan {
   bool prepare(bool rebuildLookup, bool buildExtents);
   // The table holding the object; empty when the id is not indexed.
   qorString lookup(const qorString& gmlId);
+  // lookup for many ids in one pass over the table: the preparations ask for
+  // one id per row, and the table has no index. Ids not indexed are absent.
+  std::map<std::wstring, std::wstring> lookupAll(const std::set<std::wstring>& gmlIds);
   bool dropLookupTable(bool enabled);
   bool createLookupTable(bool enabled);
   bool updateLookup(bool enabled);

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
@@ -143,6 +146,11 @@ class AdapterTest : public testing::TestWithParam<Db> {
     return result.output;
   }
 
+  // The client's test that the array column holds the value (SQLite: its brace text holds it).
+  std::string holds(const std::string& arrayColumn, const std::string& value) const {
+    return postgres() ? value + " = ANY(" + arrayColumn + ")" : "instr(" + arrayColumn + ", " + value + ") > 0";
+  }
+
   void TearDown() override {
     adapter.reset();
     connection.reset();
@@ -156,6 +164,23 @@ class AdapterTest : public testing::TestWithParam<Db> {
   std::unique_ptr<NAS::ConnectionIF> connection;
   std::unique_ptr<NAS::NasDbAdapt> adapter;
 };
+
+// The non-empty lines of a client's output, sorted: row order is the database's.
+inline std::vector<std::string> sortedLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.push_back(line);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// A text as an SQL string literal.
+inline std::string sqlText(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("''") : std::string(1, c);
+  return out + "'";
+}
 
 inline std::string utf8(const qorString& text) { return win::Utf8FromWide(text.GetWideText()); }
 

@@ -146,4 +146,107 @@ TEST(DtNdaCrsDef, DumpsWithoutTheEnvelope) {
   EXPECT_EQ(copy.envelope.minX, 1);
 }
 
+TEST(DtNdaCrsDef, AssignmentTakesEveryField) {
+  DtNdaCrsDef def;
+  def.name = L"DE_DHDN_3GK2";
+  def.std = true;
+  def.nk = 2;
+  def.cnt = 7;
+  def.envelope = NAS::ItemEnv(1, 2, 3, 4);
+  DtNdaCrsDef copy;
+  copy.epsgIds.Add(1);
+  copy.assign(def);
+  EXPECT_EQ(wide(copy.toString()), L" [NdaCrsDef : DE_DHDN_3GK2 / true / 2 / 7 / ] ");
+  EXPECT_EQ(copy.envelope.maxY, 4);
+}
+
+TEST(DtNdaPresAp, DefaultsRotationAndScale) {
+  const NAS::DtNdaPresApPPO point;
+  const NAS::DtNdaPresApPTO text;
+  EXPECT_EQ(point.ska, 1.0);
+  EXPECT_EQ(point.getDwi(), 0.0);
+  EXPECT_EQ(text.ska, 1.0);
+  EXPECT_EQ(text.getDwi(), 0.0);
+  EXPECT_EQ(text.snr, 0);
+  EXPECT_EQ(text.fha, 0);
+  NAS::DtNdaPresApLTO lineText;
+  lineText.setDwi(45.0);
+  EXPECT_EQ(lineText.getDwi(), 0.0);
+  NAS::DtNdaPresApPTO turned;
+  turned.setDwi(45.0);
+  EXPECT_EQ(turned.getDwi(), 45.0);
+}
+
+TEST(DtNdaPresAp, CopiesAndAssignmentsTakeEveryLevel) {
+  NAS::DtNdaPresApPTO text;
+  text.snr = 4070;
+  text.crs = L"ETRS89_UTM32";
+  text.gmlId = L"DENW26";
+  text.dzdv.Add(qorString(L"DENW11"));
+  text.dpr = 200;
+  text.art = L"ZAE_NEN";
+  text.dwi = 12.5;
+  text.ska = 0.5;
+  text.sit = L"12/3";
+  text.fsp = 0.25;
+  text.fha = 'z';
+  text.fva = 'B';
+  NAS::DtNdaPresApPTOList list;
+  list.Add(text);
+  text.dzdv[0] = L"changed";
+  NAS::DtNdaPresApPTO assigned;
+  assigned.crs = L"other";
+  assigned.assign(list[0]);
+  for (const NAS::DtNdaPresApPTO* copy : {&list[0], &assigned}) {
+    EXPECT_EQ(wide(copy->crs), L"ETRS89_UTM32");
+    ASSERT_EQ(copy->dzdv.GetCount(), 1);
+    EXPECT_EQ(wide(copy->dzdv[0]), L"DENW11");
+    EXPECT_EQ(copy->dwi, 12.5);
+    EXPECT_EQ(copy->fva, 'B');
+    EXPECT_EQ(wide(copy->sit), L"12/3");
+  }
+  // The line level copies its own fields only; copySnr the number alone.
+  NAS::DtNdaPresApLPO line;
+  line.assign(text);
+  EXPECT_EQ(wide(line.art), L"ZAE_NEN");
+  NAS::DtNdaPresApPPO point;
+  point.copySnr(text);
+  EXPECT_EQ(point.snr, 4070);
+  EXPECT_TRUE(point.gmlId.IsEmpty());
+  assigned.assign(assigned);
+  EXPECT_EQ(assigned.dzdv.GetCount(), 1);
+}
+
+TEST(DtNdaPresAp, Dumps) {
+  NAS::DtNdaPresApLTO lineText;
+  lineText.gmlId = L"DENW29";
+  lineText.dzdv.Add(qorString(L"DENW12"));
+  lineText.dzdv.Add(qorString(L"DENW13"));
+  lineText.snr = -1;
+  lineText.art = L"Strasse";
+  lineText.dwi = 1234.5;
+  lineText.sit = L"Hauptstra\u00dfe";
+  lineText.fha = static_cast<char>(0xFC);
+  lineText.fva = 'z';
+  EXPECT_EQ(wide(lineText.toString()),
+            L" [DtNdaPresApPTO: gmlId=DENW29 / dzdv=DENW12 / wkb=false / snr=-1 / dpr=0 / art=Strasse / dwi=0.0"
+            L" / ska=1.0 / sit = Hauptstra\u00dfe / fsp = 0.0 / fha = -4 / fva = 122 ] ");
+  NAS::DtNdaPresApPPO point;
+  point.dwi = 1234.5;
+  point.ska = 0.25;
+  point.wkb = qorMemBuf(2);
+  EXPECT_EQ(wide(point.toString()),
+            L" [DtNdaPresApPPO: gmlId= / dzdv= / wkb=true / snr=0 / dpr=0 / art= / dwi=1,234.5 / ska=0.25 ] ");
+  NAS::DtNdaPresApLPO line;
+  line.dpr = 3;
+  EXPECT_EQ(wide(line.toString()), L" [DtNdaPresApLPO: gmlId= / dzdv= / wkb=false  / snr=0 / dpr=3 / art= ] ");
+
+  NAS::DtNdaGeomWkb geometry;
+  geometry.gmlId = L"DENW31";
+  EXPECT_EQ(wide(geometry.toString()), L" [NdaGeomWkb : DENW31 / !wkb / -1 / -1 / -1 ] ");
+  geometry.wkb = qorMemBuf(1);
+  geometry.signatures.Add(NAS::DtNdaSig(1304, 2505, -1));
+  EXPECT_EQ(wide(geometry.toString()), L" [NdaGeomWkb : DENW31 / wkb / 1304 / 2505 / -1 ] ");
+}
+
 }  // namespace

@@ -247,6 +247,7 @@ class Municipality:
             kind = ("AX_PunktortAU", "AX_PunktortAG", "AX_PunktortTA")[number % 3]
             yield kind, oid(15, number), {"kst_koordinatenstatus": 1000, "gst_genauigkeitsstufe": 2000,
                                           "lzk_lagezuverlaessigkeit": "true", "gwt_genauigkeitswert": "0.03",
+                                          "kds_kartendarstellung": "false" if number % 5 == 4 else "true",
                                           "istteilvon": oid(14, number)}, point(px, py, "G15_%d" % number)
 
         yield "AP_PTO", oid(26, i), {"art_art": "ZAE_NEN", "dpr_darstprior": 200, "dientzurdarstellungvon": [parcel_id],
@@ -254,7 +255,7 @@ class Municipality:
                                      "fha_hor": "zentrisch", "fva_vert": "Basis", "dwi_drehw": "%.1f" % (i % 90)}, \
             point(x + GRID / 2, y + depth / 2, "G26_%d" % i)
         if i % 5 == 0:
-            yield "AX_BesondereFlurstuecksgrenze", oid(16, i), {"adf_artderflurstuecksgrenze": [7003]}, \
+            yield "AX_BesondereFlurstuecksgrenze", oid(16, i), {"arf_art_flst_gr": [7003]}, \
                 line(corners[:2], "G16_%d" % i)
             yield "AP_PPO", oid(27, i), {"art_art": "Baum", "dpr_darstprior": 100, "snr_signr": "3593",
                                          "dientzurdarstellungvon": [parcel_id], "ska_skal": "1"}, \

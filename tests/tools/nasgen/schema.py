@@ -52,6 +52,7 @@ PUNKTORT = [p("kst_koordinatenstatus", "koordinatenstatus", "integer"),
             p("lzk_lagezuverlaessigkeit", "qualitaetsangaben/AX_DQPunktort/lagezuverlaessigkeit"),
             p("vwl_vertrauenswuerdigkeit", "qualitaetsangaben/AX_DQPunktort/vertrauenswuerdigkeit", "integer"),
             p("gwt_genauigkeitswert", "qualitaetsangaben/AX_DQPunktort/genauigkeitswert", "double"),
+            p("kds_kartendarstellung", "kartendarstellung", "boolean"),
             p("istteilvon", "istTeilVon", "varchar", "href")]
 SCHLUESSEL = [p("lnd_gmdland", "gemeindekennzeichen/AX_Gemeindekennzeichen/land"),
               p("rbz_regierungsbezirk", "gemeindekennzeichen/AX_Gemeindekennzeichen/regierungsbezirk"),
@@ -79,7 +80,7 @@ CLASSES = [
         p("zeigtauf", "zeigtAuf", "varchar array", "href"),
         p("weistauf", "weistAuf", "varchar array", "href")]),
     ("AX_BesondereFlurstuecksgrenze", "ax11002_bes_flurst_grenze", GEOM_LINE, [
-        p("adf_artderflurstuecksgrenze", "artDerFlurstuecksgrenze", "integer array")]),
+        p("arf_art_flst_gr", "artDerFlurstuecksgrenze", "integer array")]),
     ("AX_Grenzpunkt", "ax11003_grenzpunkt", GEOM_NONE, PUNKT + [
         p("bza_bem_zur_abmarkung", "bemerkungZurAbmarkung", "integer"),
         p("vma_vermarkungmarke", "festgestellterGrenzpunkt")]),

@@ -1,0 +1,450 @@
+#include "nas/adapter/NdaLiegMan.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "foundation/NasDbNames.h"
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaRows.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/NasMessages.h"
+#include "nas/db/SqlRecordText.h"
+#include "nas/db/SqlStatement.h"
+
+namespace NAS {
+
+namespace {
+
+const qorString kStelle = L"ax21008_buchungsstelle";
+const qorString kNamensnummer = L"ax21006_namensnummer";
+const qorString kIstgebucht = L"istgebucht";
+const qorString kBestandteil = L"istbestandteilvon";
+const qorString kAn = L"an";
+const qorString kLfdNr = L"lnr_lfd_nr";
+const qorString kBenennt = L"benennt";
+const qorString kHat = L"hat";
+const qorString kPlz = L"plz_postzustellung";
+const qorString kOrt = L"orp_ort_post";
+const qorString kStrasse = L"str_strasse";
+const qorString kHausnummer = L"hsn_hausnummer";
+const qorString kNof = L"nof_name_oder_firma";
+const qorString kVna = L"vna_vorname";
+
+// Appends the value once (case-sensitive), in the order of first appearance.
+void addOnce(qorArray<qorString>& list, const qorString& value) {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list[i].Compare(value) == 0) return;
+  list.Add(value);
+}
+
+void addOnce(std::vector<std::wstring>& list, const std::wstring& value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+bool holds(const qorArray<qorString>& list, const qorString& value) {
+  for (int i = 0; i < list.GetCount(); ++i)
+    if (list[i].Compare(value) == 0) return true;
+  return false;
+}
+
+std::wstring wide(const qorString& text) { return text.GetWideText(); }
+qorString trimmed(const std::wstring& text) { return qorString(text.c_str()).Trim(); }
+
+void appendTextArray(SqlRecordText& update, const std::vector<std::wstring>& values) {
+  update.beginArray();
+  for (const std::wstring& value : values) update.text(qorString(value.c_str()).GetNarrow());
+  update.endArray();
+}
+
+}  // namespace
+
+void NdaLiegMan::setConnection(ConnectionIF* newConnection) {
+  connection = newConnection;
+  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
+}
+
+bool NdaLiegMan::init() {
+  if (!connection) return false;
+  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  return true;
+}
+
+bool NdaLiegMan::prepare() {
+  if (!connection) return false;
+  _PrintTrace(qorString(L"Liegenschafts-Manager wird vorbereitet .."));
+  const bool parcels = cleanParcels();
+  const bool persons = cleanPersons();
+  const bool addresses = cleanAddresses();
+  const bool assigned = assignPersons();
+  const bool personSearch = preparePersonSearch();
+  const bool addressSearch = prepareAddressSearch();
+  return parcels && persons && addresses && assigned && personSearch && addressSearch;
+}
+
+bool NdaLiegMan::rebuild(const qorString& table, const qorString& column, bool array) {
+  DatabaseMetaData* meta = connection->getMetaData();
+  qorString type = meta->textTypeName;
+  if (array) type += qorString(L" ") + meta->arrayTypeSuffix();
+  return adapter->renewColumn(table, column, type);
+}
+
+bool NdaLiegMan::cleanParcels() {
+  if (!adapter || !adapter->hasTable(cTblFlurstueck)) return true;
+  if (!connection || !connection->getMetaData()) return false;
+  _PrintTrace(qorString(L"  Flurst\u00fccke werden bereinigt .."));
+  return rebuild(cTblFlurstueck, cAuxPerson, true);
+}
+
+bool NdaLiegMan::cleanPersons() {
+  if (!adapter || !adapter->hasTable(cTblPerson)) return true;
+  if (!connection || !connection->getMetaData()) return false;
+  _PrintTrace(qorString(L"  Personen werden bereinigt .."));
+  return rebuild(cTblPerson, cAuxFlst, true) && rebuild(cTblPerson, cAuxNof, false) &&
+         rebuild(cTblPerson, cAuxVna, false);
+}
+
+bool NdaLiegMan::cleanAddresses() {
+  if (!adapter || !adapter->hasTable(cTblAnschrift)) return true;
+  if (!connection || !connection->getMetaData()) return false;
+  _PrintTrace(qorString(L"  Anschriften werden bereinigt .."));
+  return rebuild(cTblAnschrift, cAuxOrp, false) && rebuild(cTblAnschrift, cAuxStr, false);
+}
+
+// Each chain table is read once into maps that answer what the key queries
+// answer, in the same order: a select per key and step would scan the
+// unindexed tables once per parcel.
+bool NdaLiegMan::assignPersons() {
+  if (!adapter || !connection || !stmtBuilder) return false;
+  if (!adapter->hasTable(cTblFlurstueck) || !adapter->hasTable(cTblPerson)) return true;
+  _PrintTrace(qorString(L"  Zuordnung Personen wird vorbereitet .."));
+
+  std::map<std::wstring, std::vector<std::wstring>> bookedIn;  // parcel -> "istgebucht" as read
+  for (const auto& row : readRows(adapter, connection, stmtBuilder, cTblFlurstueck, {{cColGmlid}, {kIstgebucht}}))
+    if (!row[1].empty()) addOnce(bookedIn[row[0]], row[1]);
+
+  std::map<std::wstring, std::vector<std::wstring>> sheetOf;   // position -> its sheets, trimmed
+  std::map<std::wstring, std::vector<std::wstring>> pointing;  // "an" element -> positions pointing at it
+  if (adapter->hasTable(kStelle))
+    for (const auto& row :
+         readRows(adapter, connection, stmtBuilder, kStelle, {{cColGmlid}, {kBestandteil}, {kAn, true}})) {
+      const std::wstring sheet = wide(trimmed(row[1]));
+      if (!sheet.empty()) addOnce(sheetOf[row[0]], sheet);
+      if (!row[0].empty())
+        for (const std::wstring& element : elementsOf(row[2])) addOnce(pointing[element], row[0]);
+    }
+
+  struct NameNumber {
+    std::wstring lfdNr, id;
+  };
+  std::map<std::wstring, std::vector<NameNumber>> numbersOf;  // sheet -> its name numbers
+  std::map<std::wstring, std::vector<std::wstring>> named;     // name number -> persons, trimmed
+  if (adapter->hasTable(kNamensnummer)) {
+    for (const auto& row : readRows(adapter, connection, stmtBuilder, kNamensnummer,
+                                    {{cColGmlid}, {kBestandteil}, {kLfdNr}, {kBenennt}})) {
+      numbersOf[row[1]].push_back({row[2], row[0]});
+      const std::wstring person = wide(trimmed(row[3]));
+      if (!person.empty()) addOnce(named[row[0]], person);
+    }
+    for (auto& [sheet, numbers] : numbersOf)
+      std::stable_sort(numbers.begin(), numbers.end(),
+                       [](const NameNumber& a, const NameNumber& b) { return a.lfdNr < b.lfdNr; });
+  }
+
+  std::map<std::wstring, std::vector<std::wstring>> personsOf;
+  const qorArray<qorString> parcelIds = adapter->getAllGmlIds(cTblFlurstueck);
+  for (int p = 0; p < parcelIds.GetCount(); ++p) {
+    const std::wstring parcel = wide(parcelIds[p].Trim());
+    if (parcel.empty()) continue;
+    std::vector<std::wstring> positions;
+    auto booked = bookedIn.find(parcel);
+    if (booked != bookedIn.end()) positions = booked->second;
+    const std::size_t direct = positions.size();
+    std::vector<std::wstring> pointers;
+    for (std::size_t i = 0; i < direct; ++i) {
+      auto found = pointing.find(positions[i]);
+      if (found != pointing.end())
+        for (const std::wstring& position : found->second) addOnce(pointers, position);
+    }
+    for (const std::wstring& position : pointers) addOnce(positions, position);
+    std::vector<std::wstring> sheets, numbers;
+    for (const std::wstring& position : positions) {
+      auto found = sheetOf.find(position);
+      if (found != sheetOf.end())
+        for (const std::wstring& sheet : found->second) addOnce(sheets, sheet);
+    }
+    for (const std::wstring& sheet : sheets) {
+      auto found = numbersOf.find(sheet);
+      if (found == numbersOf.end()) continue;
+      for (const NameNumber& number : found->second) {
+        const std::wstring id = wide(trimmed(number.id));
+        if (!id.empty()) addOnce(numbers, id);
+      }
+    }
+    std::vector<std::wstring>& persons = personsOf[parcel];
+    for (const std::wstring& number : numbers) {
+      auto found = named.find(number);
+      if (found != named.end())
+        for (const std::wstring& person : found->second) addOnce(persons, person);
+    }
+  }
+
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  std::map<std::wstring, std::vector<std::wstring>> parcelsOf;
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
+  qorArray<qorString> updates(0, static_cast<int>(personsOf.size()) + 1);
+  for (const auto& [parcel, persons] : personsOf) {
+    if (persons.empty()) continue;
+    update.reset(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
+    update.column(cAuxPerson.GetWideText());
+    appendTextArray(update, persons);
+    update.whereEquals(cColGmlid.GetWideText(), qorString(parcel.c_str()).GetNarrow());
+    updates.Add(update.toSql());
+    for (const std::wstring& person : persons) parcelsOf[person].push_back(parcel);
+  }
+  if (!connection->executeInTransaction(cTblFlurstueck, updates)) return false;
+
+  updates.RemoveAll();
+  for (const auto& [person, parcels] : parcelsOf) {
+    update.reset(dialect, SqlRecordText::Kind::Update, cTblPerson);
+    update.column(cAuxFlst.GetWideText());
+    appendTextArray(update, parcels);
+    update.whereEquals(cColGmlid.GetWideText(), qorString(person.c_str()).GetNarrow());
+    updates.Add(update.toSql());
+  }
+  return connection->executeInTransaction(cTblPerson, updates);
+}
+
+bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1, const qorString& source2,
+                               const qorString& key1, const qorString& key2) {
+  connection->startTransaction();
+  const NdaRows rows = readRows(adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}});
+  connection->commit();
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+  qorArray<qorString> updates(0, static_cast<int>(rows.size()) + 1);
+  for (const auto& row : rows) {
+    if (trimmed(row[0]).IsEmpty()) continue;
+    update.reset(dialect, SqlRecordText::Kind::Update, table);
+    update.column(key1.GetWideText());
+    update.text(phonetic.getKey(trimmed(row[1])).GetNarrow());
+    update.column(key2.GetWideText());
+    update.text(phonetic.getKey(trimmed(row[2])).GetNarrow());
+    update.whereEquals(cColGmlid.GetWideText(), qorString(row[0].c_str()).GetNarrow());
+    updates.Add(update.toSql());
+  }
+  return connection->executeInTransaction(table, updates);
+}
+
+bool NdaLiegMan::preparePersonSearch() {
+  if (!adapter || !adapter->hasTable(cTblPerson)) return true;
+  if (!connection || !stmtBuilder) return false;
+  _PrintTrace(qorString(L"  Personensuche wird vorbereitet .."));
+  return prepareSearch(cTblPerson, kNof, kVna, cAuxNof, cAuxVna);
+}
+
+bool NdaLiegMan::prepareAddressSearch() {
+  if (!adapter || !adapter->hasTable(cTblAnschrift)) return true;
+  if (!connection || !stmtBuilder) return false;
+  _PrintTrace(qorString(L"  Anschriftensuche wird vorbereitet .."));
+  return prepareSearch(cTblAnschrift, kOrt, kStrasse, cAuxOrp, cAuxStr);
+}
+
+qorArray<qorString> NdaLiegMan::keyQuery(const qorString& table, const qorString& column, const qorString& condition,
+                                         bool inArray, const qorArray<qorString>& keys, Keys trimming,
+                                         const qorString& orderColumn) {
+  qorArray<qorString> result;
+  if (!connection || !stmtBuilder) return result;
+  for (int k = 0; k < keys.GetCount(); ++k) {
+    const qorString key = trimming == Keys::TrimKeys ? keys[k].Trim() : keys[k];
+    if (trimming == Keys::TrimKeys && key.IsEmpty()) continue;
+    // The key goes in as a value of the statement, never as a part of its text.
+    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+    select->setFrom(table);
+    select->addColumn(column);
+    if (inArray)
+      select->whereIsIn(condition, new DatabaseLongVarCharField(connection, key));
+    else
+      select->whereEquals(condition, new DatabaseLongVarCharField(connection, key));
+    if (!orderColumn.IsEmpty()) select->orderBy(orderColumn, false);
+    if (!connection->allocStatement()) continue;
+    if (connection->execute(select->toSql(), true)) {
+      DatabaseLongVarCharField value(connection, 0, 1024);
+      while (connection->fetch()) {
+        const qorString text = trimming == Keys::TrimValues ? value.asString().Trim() : value.asString();
+        if (!text.IsEmpty()) addOnce(result, text);
+        value.reset();
+      }
+    }
+    connection->freeStatement();
+  }
+  return result;
+}
+
+namespace {
+qorArray<qorString> one(const qorString& key) {
+  qorArray<qorString> keys;
+  keys.Add(key);
+  return keys;
+}
+}  // namespace
+
+qorArray<qorString> NdaLiegMan::getBuchungsstellen(const qorArray<qorString>& parcels) {
+  return keyQuery(cTblFlurstueck, kIstgebucht, cColGmlid, false, parcels, Keys::TrimKeys);
+}
+qorArray<qorString> NdaLiegMan::getBuchungsstellen(const qorString& parcel) { return getBuchungsstellen(one(parcel)); }
+
+qorArray<qorString> NdaLiegMan::getBuchungsstellenAn(const qorArray<qorString>& positions) {
+  return keyQuery(kStelle, cColGmlid, kAn, true, positions, Keys::AsRead);
+}
+qorArray<qorString> NdaLiegMan::getBuchungsstellenAn(const qorString& position) {
+  return getBuchungsstellenAn(one(position));
+}
+
+qorArray<qorString> NdaLiegMan::getBuchungsblaetter(const qorArray<qorString>& positions) {
+  return keyQuery(kStelle, kBestandteil, cColGmlid, false, positions, Keys::TrimValues);
+}
+qorArray<qorString> NdaLiegMan::getBuchungsblaetter(const qorString& position) {
+  return getBuchungsblaetter(one(position));
+}
+
+qorArray<qorString> NdaLiegMan::getNamensnummern(const qorArray<qorString>& sheets) {
+  return keyQuery(kNamensnummer, cColGmlid, kBestandteil, false, sheets, Keys::TrimValues, kLfdNr);
+}
+qorArray<qorString> NdaLiegMan::getNamensnummern(const qorString& sheet) { return getNamensnummern(one(sheet)); }
+
+qorArray<qorString> NdaLiegMan::getPersonen(const qorArray<qorString>& nameNumbers) {
+  return keyQuery(kNamensnummer, kBenennt, cColGmlid, false, nameNumbers, Keys::TrimValues);
+}
+qorArray<qorString> NdaLiegMan::getPersonen(const qorString& nameNumber) { return getPersonen(one(nameNumber)); }
+
+qorArray<qorString> NdaLiegMan::getAnschriften(const qorArray<qorString>& persons) {
+  qorArray<qorString> result;
+  if (!adapter) return result;
+  for (int k = 0; k < persons.GetCount(); ++k) {
+    if (!adapter->readDS(cTblPerson, persons[k])) continue;
+    // A key without a row leaves the record read before it in the items.
+    DatabaseFieldBase* id = adapter->findColumn(cTblPerson, cColGmlid);
+    DatabaseFieldBase* hat = adapter->findColumn(cTblPerson, kHat);
+    if (!id || !hat || id->asString().Compare(persons[k]) != 0) continue;
+    const qorArray<qorString> addresses = hat->asStringArray();
+    for (int i = 0; i < addresses.GetCount(); ++i) result.Add(addresses[i]);
+  }
+  return result;
+}
+qorArray<qorString> NdaLiegMan::getAnschriften(const qorString& person) { return getAnschriften(one(person)); }
+
+qorArray<qorString> NdaLiegMan::arrayColumn(const qorString& table, const qorString& column, const qorString& key) {
+  qorArray<qorString> result;
+  const qorString id = key.Trim();
+  if (id.IsEmpty() || !connection || !stmtBuilder || !adapter) return result;
+  const int64_t size = std::max<int64_t>(adapter->getColumnSize(table, column), 1024);
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  select->addColumn(column);
+  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, id));
+  if (!connection->allocStatement()) return result;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharArrayField values(connection, 0, size);
+    while (connection->fetch()) {
+      const qorArray<qorString> elements = values.asStringArray();
+      for (int i = 0; i < elements.GetCount(); ++i) {
+        const qorString element = elements[i].Trim();
+        if (!element.IsEmpty()) addOnce(result, element);
+      }
+      values.reset();
+    }
+  }
+  connection->freeStatement();
+  return result;
+}
+
+qorArray<qorString> NdaLiegMan::getFlurstueckeOfPerson(const qorString& person) {
+  return arrayColumn(cTblPerson, cAuxFlst, person);
+}
+
+qorArray<qorString> NdaLiegMan::getPersonenOfFlurstueck(const qorString& parcel) {
+  return arrayColumn(cTblFlurstueck, cAuxPerson, parcel);
+}
+
+bool NdaLiegMan::columnSearch(const qorString& table, const qorString& valueColumn, const qorString& keyColumn,
+                              const qorString& text, int mode, qorArray<qorString>& found) {
+  const qorString value = valueColumn.Trim();
+  const qorString key = keyColumn.Trim();
+  const qorString wanted = text.Trim();
+  if (value.IsEmpty() || wanted.IsEmpty() || !connection || !stmtBuilder) return true;
+  // The expression is the operator's: compiled once, and run on the stored values only.
+  std::unique_ptr<std::wregex> pattern;
+  if (mode >= 2) {
+    try {
+      pattern = std::make_unique<std::wregex>(wide(wanted), std::regex::ECMAScript);
+    } catch (const std::regex_error&) {
+      printMessage(qorString(L"NAS::NdaLiegMan::search: ung\u00fcltiger Suchausdruck: ") + wanted);
+      return false;
+    }
+  }
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  select->addColumn(cColGmlid);
+  select->addColumn(value);
+  if (mode == 0 && !key.IsEmpty())
+    select->whereEquals(key, new DatabaseLongVarCharField(connection, phonetic.getKey(wanted)));
+  else if (mode <= 1)
+    select->whereLower(value, qorString(L"="), new DatabaseLongVarCharField(connection, wanted));
+  if (!connection->allocStatement()) return true;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField id(connection, 0, 1024);
+    DatabaseLongVarCharField stored(connection, 1, 1024);
+    while (connection->fetch()) {
+      bool taken = true;
+      if (pattern) taken = std::regex_match(wide(stored.asString().Trim().ToLowerCopy()), *pattern);
+      if (taken) addOnce(found, id.asString());
+      id.reset();
+      stored.reset();
+    }
+  }
+  connection->freeStatement();
+  return true;
+}
+
+qorArray<qorString> NdaLiegMan::search(const qorString& name, const qorString& firstName, const qorString& postcode,
+                                       const qorString& place, const qorString& street, const qorString& houseNumber,
+                                       int mode) {
+  struct Criterion {
+    const qorString& table;
+    const qorString& value;
+    const qorString& key;
+    const qorString& text;
+    int mode;
+  };
+  const qorString none;
+  const int exact = mode == 0 ? 1 : mode;
+  const Criterion criteria[] = {
+      {cTblPerson, kNof, cAuxNof, name, mode},          {cTblPerson, kVna, cAuxVna, firstName, mode},
+      {cTblAnschrift, kPlz, none, postcode, exact},     {cTblAnschrift, kOrt, cAuxOrp, place, mode},
+      {cTblAnschrift, kStrasse, cAuxStr, street, mode}, {cTblAnschrift, kHausnummer, none, houseNumber, exact},
+  };
+  std::vector<qorArray<qorString>> partial;
+  for (const Criterion& criterion : criteria) {
+    qorArray<qorString> found;
+    if (!columnSearch(criterion.table, criterion.value, criterion.key, criterion.text, criterion.mode, found))
+      return qorArray<qorString>();
+    if (found.GetCount() > 0) partial.push_back(found);
+  }
+  if (partial.empty()) return qorArray<qorString>();
+  qorArray<qorString> result;
+  for (int i = 0; i < partial[0].GetCount(); ++i) {
+    bool everywhere = true;
+    for (std::size_t l = 1; l < partial.size() && everywhere; ++l) everywhere = holds(partial[l], partial[0][i]);
+    if (everywhere) result.Add(partial[0][i]);
+  }
+  return result;
+}
+
+}  // namespace NAS

@@ -1,0 +1,648 @@
+#include "nas/adapter/NdaPresMan.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <type_traits>
+
+#include "foundation/NasDbNames.h"
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaCfgMan.h"
+#include "nas/adapter/NdaDictMan.h"
+#include "nas/adapter/NdaLookUpMan.h"
+#include "nas/adapter/NdaRows.h"
+#include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
+#include "nas/db/SqlRecordText.h"
+#include "nas/db/SqlStatement.h"
+#include "nas/import/sfa/ItemEnv.h"
+
+namespace NAS {
+
+namespace {
+
+const qorString kGfk = L"gfk_gebfunktion";
+const qorString kAbm = L"abm_abmarkungmarke";
+const qorString kLage = L"_lage";
+
+struct LandUse {
+  const wchar_t* table;
+  int32_t area, line;
+};
+
+constexpr LandUse kLandUse[] = {
+    {L"ax41001_wohnbaufl", 1401, 2515},           {L"ax41002_industrie_und_gewfl", 1403, 2515},
+    {L"ax41003_halde", 1403, 2515},               {L"ax41004_bergbaubetrieb", 1403, 2515},
+    {L"ax41005_tagebau_grube_steinbr", 1403, 2515}, {L"ax41006_fl_gem_nutzung", 1401, 2515},
+    {L"ax41007_fl_bes_funkt_praeg", 1401, 2515},  {L"ax41008_sport_freizeit_und_erholfl", 1405, 2515},
+    {L"ax41009_friedhof", 1405, 2515},            {L"ax42001_strassenverkehr", -1, 2515},
+    {L"ax42006_weg", -1, 2515},                   {L"ax42009_platz", -1, 2515},
+    {L"ax42010_bahnverkehr", -1, 2515},           {L"ax42015_flugverkehr", 1406, 2515},
+    {L"ax42016_schiffsverkehr", -1, 2515},        {L"ax43001_landwirtschaft", 1409, 2515},
+    {L"ax43002_wald", 1414, 2517},                {L"ax43003_gehoelz", 1414, 2517},
+    {L"ax43004_heide", 1404, 2515},               {L"ax43005_moor", 1404, 2515},
+    {L"ax43006_sumpf", 1404, 2515},               {L"ax43007_unland_veg_lose_fl", -1, 2515},
+    {L"ax44001_fliessgewaesser", 1410, 2518},     {L"ax44005_hafenbecken", 1410, 2518},
+    {L"ax44006_stehendes_gewaesser", 1410, 2518}, {L"ax44007_meer", 1410, 2518},
+};
+
+bool same(const qorString& a, const qorString& b) { return a.CompareNoCase(b) == 0; }
+bool same(const std::wstring& a, const qorString& b) { return qorString(a.c_str()).CompareNoCase(b) == 0; }
+
+void appendSignatures(SqlRecordText& update, const qorArray<qorString>& columns, const DtNdaSig& sig) {
+  const int32_t values[] = {sig.areaSignature, sig.lineSignature, sig.pointSignature};
+  for (int c = 0; c < 3 && c < columns.GetCount(); ++c) {
+    update.column(columns[c].GetWideText());
+    update.beginArray();
+    update.integer(values[c]);
+    update.endArray();
+  }
+}
+
+qorString narrowSafe(const std::wstring& text) { return qorString(text.c_str()); }
+
+// The bound bytes of a binary result field; empty for NULL.
+qorMemBuf bytesOf(DatabaseBinaryField& field) {
+  const qorMemBuf* bytes = field.asBinary();
+  const SQLLEN length = field.isNull() || !bytes ? 0 : std::min<SQLLEN>(field.indicator, bytes->GetSize());
+  return length > 0 ? qorMemBuf(bytes, static_cast<std::size_t>(length)) : qorMemBuf();
+}
+
+}  // namespace
+
+NdaPresMan::NdaPresMan(NasDbAdapt* adapter)
+    : adapter(adapter), lookUpMan(adapter ? adapter->getLookUpMan() : nullptr) {}
+
+void NdaPresMan::setConnection(ConnectionIF* newConnection) {
+  connection = newConnection;
+  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
+}
+
+bool NdaPresMan::init() {
+  if (!connection) return false;
+  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  return true;
+}
+
+bool NdaPresMan::prepare() {
+  if (!connection) return false;
+  _PrintTrace(qorString(L"Pr\u00e4sentations-Manager wird vorbereitet .."));
+  return prepDbApPo() && prepDbAxGebaeude() && prepDbAxFlurstueck() && prepDbAxTatNutzung() && prepDbAxGrenzPkt() &&
+         prepDbApPto() && prepDbAxBesFlurstGrenze();
+}
+
+void NdaPresMan::getGebaeudeSig(int32_t function, DtNdaSig& sig) const {
+  sig = DtNdaSig();
+  int32_t area = -1;
+  if (function >= 1000 && function <= 1999) area = 1301;
+  if ((function >= 2000 && function <= 2999) || function == 9998) area = 1304;
+  if (function >= 3000 && function <= 3999) area = 1309;
+  if (area != -1) sig = DtNdaSig(area, 2505, -1);
+}
+
+void NdaPresMan::getTatNutzungSig(const qorString& table, DtNdaSig& sig) const {
+  sig = DtNdaSig();
+  for (const LandUse& use : kLandUse)
+    if (table.CompareNoCase(use.table) == 0) sig = DtNdaSig(use.area, use.line, -1);
+}
+
+void NdaPresMan::getGrenzPktSig(int32_t marker, DtNdaSig& sig) const {
+  int32_t point = 3020;
+  if (marker < 0) point = -1;
+  if (marker == 9500) point = 0;
+  if (marker == 9600) point = 3022;
+  if (marker == 9998) point = 3024;
+  sig = DtNdaSig(-1, -1, point);
+}
+
+void NdaPresMan::getBesFlurstGrenzeSig(int32_t type, DtNdaSig& sig) const {
+  static const std::map<int32_t, int32_t> lines = {{3000, 2012}, {7003, 2014}, {7101, 2016}, {7102, 2018}, {7103, 2020},
+                                                   {7104, 2010}, {7106, 2022}, {7107, 2024}, {7108, 2026}};
+  auto found = lines.find(type);
+  sig = DtNdaSig(-1, found == lines.end() ? -1 : found->second, -1);
+}
+
+qorString NdaPresMan::presentedTable(const qorString& table, const qorString& kind) {
+  if (table.IsEmpty()) return qorString();
+  if (same(table, cTblLagBezMitHsnr)) return same(kind, cPresKeyHNR) ? cTblGebaeude : qorString();
+  if (same(table, cTblLagBezPseudoHsnr)) return same(kind, cPresKeyPNR) ? cTblGebaeude : qorString();
+  if (same(table, cTblLagBezOhneHsnr)) {
+    if (same(kind, cPresKeyStrasse)) return cTblStrassenverkehr;
+    if (same(kind, cPresKeyPlatz)) return cTblPlatz;
+    if (same(kind, cPresKeyWeg)) return cTblWeg;
+    if (same(kind, cPresKeyFliessgewaesser)) return cTblFliessgewaesser;
+    if (same(kind, cPresKeyGewanne)) return cTblLandwirtschaft;
+    return qorString();
+  }
+  return table;
+}
+
+qorString NdaPresMan::signatureType() const {
+  DatabaseMetaData* meta = connection->getMetaData();
+  return meta->integerTypeName + L" " + meta->arrayTypeSuffix();
+}
+
+bool NdaPresMan::renewSignatureColumns(const qorString& table) {
+  if (!cfgMan || cfgMan->signatureColumns.GetCount() == 0) return false;
+  for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c)
+    if (!adapter->renewColumn(table, cfgMan->signatureColumns[c], signatureType())) return false;
+  return true;
+}
+
+std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
+  return lookUpMan ? lookUpMan->lookupAll(ids) : std::map<std::wstring, std::wstring>();
+}
+
+bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows) {
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+  qorArray<qorString> updates(0, static_cast<int>(rows.size()) + 1);
+  for (const auto& [id, sig] : rows) {
+    update.reset(dialect, SqlRecordText::Kind::Update, table);
+    appendSignatures(update, cfgMan->signatureColumns, sig);
+    update.whereEquals(cColGmlid.GetWideText(), id.GetNarrow());
+    updates.Add(update.toSql());
+  }
+  return connection->executeInTransaction(table, updates);
+}
+
+bool NdaPresMan::prepDbApPo() {
+  if (!connection || !connection->getMetaData() || !adapter || !cfgMan || !stmtBuilder) return false;
+  _PrintTrace(qorString(L"  Pr\u00e4sentationsobjekte werden bereinigt .."));
+  DatabaseMetaData* meta = connection->getMetaData();
+  const qorString arrayType = meta->textTypeName + L" " + meta->arrayTypeSuffix();
+  const qorArray<qorString>& tables = cfgMan->presentationTables;
+  for (int t = 0; t < tables.GetCount(); ++t)
+    if (adapter->hasTable(tables[t]) && !adapter->renewColumn(tables[t], cAuxDzdvTblname, arrayType)) return false;
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  for (int t = 0; t < tables.GetCount(); ++t) {
+    const qorString& table = tables[t];
+    _PrintTrace(qorString(L"  Pr\u00e4sentationsobjekte: ") + table + L" - ermittle Beziehungen ..");
+    if (!adapter->hasTable(table)) continue;
+    connection->startTransaction();
+    const NdaRows rows =
+        readRows(adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}});
+    connection->commit();
+    std::set<std::wstring> ids;
+    for (const auto& row : rows)
+      for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
+    const auto found = lookupTables(ids);
+    SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+    qorArray<qorString> updates(0, static_cast<int>(rows.size()) + 1);
+    for (const auto& row : rows) {
+      std::vector<qorString> names;
+      for (const std::wstring& id : elementsOf(row[1])) {
+        auto entry = found.find(id);
+        if (entry == found.end()) continue;
+        const qorString name = presentedTable(narrowSafe(entry->second), narrowSafe(row[2]));
+        if (!name.IsEmpty()) names.push_back(name);
+      }
+      if (names.empty()) continue;
+      update.reset(dialect, SqlRecordText::Kind::Update, table);
+      update.column(cAuxDzdvTblname.GetWideText());
+      update.beginArray();
+      for (const qorString& name : names) update.text(name.GetNarrow());
+      update.endArray();
+      update.whereEquals(cColGmlid.GetWideText(), narrowSafe(row[0]).GetNarrow());
+      updates.Add(update.toSql());
+    }
+    if (!connection->executeInTransaction(table, updates)) return false;
+  }
+  return true;
+}
+
+bool NdaPresMan::prepDbAxGebaeude() {
+  if (!adapter || !adapter->hasTable(cTblGebaeude)) return true;
+  if (!connection || !connection->getMetaData() || !stmtBuilder) return false;
+  _PrintTrace(qorString(L"  Geb\u00e4ude werden bereinigt .."));
+  if (!renewSignatureColumns(cTblGebaeude)) return false;
+  _PrintTrace(qorString(L"  Geb\u00e4ude ermittle Signaturen .."));
+  connection->startTransaction();
+  const NdaRows rows = readRows(adapter, connection, stmtBuilder, cTblGebaeude, {{cColGmlid}, {kGfk}});
+  connection->commit();
+  std::vector<std::pair<qorString, DtNdaSig>> signatures;
+  for (const auto& row : rows) {
+    DtNdaSig sig;
+    getGebaeudeSig(narrowSafe(row[1]).ToInt(-1), sig);
+    signatures.emplace_back(narrowSafe(row[0]), sig);
+  }
+  const bool written = writeSignatures(cTblGebaeude, signatures);
+  adapter->markSignatures(cTblGebaeude);
+  return written;
+}
+
+bool NdaPresMan::prepDbAxFlurstueck() {
+  if (!adapter || !adapter->hasTable(cTblFlurstueck)) return true;
+  if (!connection || !connection->getMetaData()) return false;
+  _PrintTrace(qorString(L"  Flurst\u00fccke werden bereinigt .."));
+  if (!renewSignatureColumns(cTblFlurstueck)) return false;
+  _PrintTrace(qorString(L"  Flurst\u00fccke ermittle Signaturen .."));
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
+  appendSignatures(update, cfgMan->signatureColumns, DtNdaSig(-1, 2028, -1));
+  connection->startTransaction();
+  const bool done = connection->executeDirect(update.toSql(), true);
+  connection->rollback(done);
+  return done;
+}
+
+// Every row of a land-use table takes the table's triple: one update for the
+// table gives the values the update per row gives.
+bool NdaPresMan::prepDbAxTatNutzung() {
+  if (!connection || !connection->getMetaData() || !adapter || !cfgMan) return false;
+  _PrintTrace(qorString(L"  tats\u00e4chliche Nutzung wird bereinigt .."));
+  std::vector<qorString> tables;
+  for (const auto& [name, description] : adapter->getTableMap())
+    for (int i = 0; i < cfgMan->landUseTables.GetCount(); ++i)
+      if (description.tblName.Compare(cfgMan->landUseTables[i]) == 0) tables.push_back(description.tblName);
+  for (const qorString& table : tables)
+    if (!renewSignatureColumns(table)) return false;
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  for (const qorString& table : tables) {
+    _PrintTrace(qorString(L"  tats\u00e4chliche Nutzung: ") + table + L" - ermittle Signaturen ..");
+    DtNdaSig sig;
+    getTatNutzungSig(table, sig);
+    SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+    appendSignatures(update, cfgMan->signatureColumns, sig);
+    qorArray<qorString> updates;
+    updates.Add(update.toSql());
+    if (!connection->executeInTransaction(table, updates)) return false;
+  }
+  return true;
+}
+
+bool NdaPresMan::prepDbAxGrenzPkt() {
+  if (!adapter || !adapter->hasTable(cTblGrenzpunkt)) return true;
+  bool result = false;
+  _RunGuarded(L"NAS::NdaPresMan::prepDbAxGrenzPkt", [&] { result = prepGrenzPkt(); });
+  return result;
+}
+
+bool NdaPresMan::prepGrenzPkt() {
+  if (!connection || !connection->getMetaData() || !lookUpMan || !stmtBuilder || !cfgMan) return false;
+  _PrintTrace(qorString(L"  Grenzpunkte werden bereinigt .."));
+  if (!renewSignatureColumns(cTblGrenzpunkt)) return false;
+  DatabaseMetaData* meta = connection->getMetaData();
+  if (!adapter->renewColumn(cTblGrenzpunkt, cColGeom, meta->binaryTypeName)) return false;
+  if (!adapter->renewColumn(cTblGrenzpunkt, cColCrs, meta->textTypeName)) return false;
+  for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c)
+    if (!adapter->renewColumn(cTblGrenzpunkt, cfgMan->extentColumns[c], meta->integerTypeName)) return false;
+
+  struct Location {
+    qorString owner;
+    qorMemBuf wkb;
+    ItemEnv envelope;
+    qorString crs;
+  };
+  std::vector<Location> kept;
+  for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
+    const qorString& table = cfgMan->punktortTables[t];
+    if (!adapter->hasTable(table)) continue;
+    _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
+    const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
+    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+    select->setFrom(table);
+    select->addColumn(cColGmlid);
+    select->addColumn(cColGeom);
+    select->addColumn(cColCrs);
+    select->addColumn(cColKdsKartendarstellung);
+    select->addColumn(cRelIstteilvon);
+    std::vector<Location> shown;
+    connection->startTransaction();
+    if (!connection->allocStatement()) {
+      connection->rollback();
+      return false;
+    }
+    if (connection->execute(select->toSql(), true)) {
+      DatabaseLongVarCharField id(connection, 0, 1024);
+      DatabaseBinaryField geom(connection, 1, geomSize);
+      DatabaseLongVarCharField crs(connection, 2, 1024);
+      DatabaseLongVarCharField kds(connection, 3, 1024);
+      DatabaseLongVarCharField owner(connection, 4, 1024);
+      while (connection->fetch()) {
+        if (kds.asBool() && !owner.asString().IsEmpty()) {
+          qorMemBuf wkb = bytesOf(geom);
+          shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
+        }
+        id.reset();
+        geom.reset();
+        crs.reset();
+        kds.reset();
+        owner.reset();
+      }
+    }
+    connection->freeStatement();
+    connection->commit();
+    std::set<std::wstring> owners;
+    for (const Location& location : shown) owners.insert(location.owner.GetWideText());
+    const auto tables = lookupTables(owners);
+    for (Location& location : shown) {
+      auto found = tables.find(location.owner.GetWideText());
+      if (found != tables.end() && same(found->second, cTblGrenzpunkt)) kept.push_back(std::move(location));
+    }
+  }
+
+  std::map<std::wstring, std::vector<std::wstring>> markers;
+  connection->startTransaction();
+  for (const auto& row : readRows(adapter, connection, stmtBuilder, cTblGrenzpunkt, {{cColGmlid}, {kAbm}}))
+    markers[row[0]].push_back(row[1]);
+  connection->commit();
+
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+  qorArray<qorString> updates(0, static_cast<int>(kept.size()) + 1);
+  for (const Location& location : kept) {
+    auto found = markers.find(location.owner.GetWideText());
+    if (found == markers.end()) continue;
+    for (const std::wstring& marker : found->second) {
+      DtNdaSig sig;
+      getGrenzPktSig(narrowSafe(marker).ToInt(0), sig);
+      update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+      appendSignatures(update, cfgMan->signatureColumns, sig);
+      update.column(cColGeom.GetWideText());
+      update.binary(location.wkb.GetData(), location.wkb.GetSize());
+      update.column(cColCrs.GetWideText());
+      update.text(location.crs.GetNarrow());
+      // Truncated toward zero.
+      const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
+                               location.envelope.maxY};
+      for (int c = 0; c < 4 && c < cfgMan->extentColumns.GetCount(); ++c) {
+        update.column(cfgMan->extentColumns[c].GetWideText());
+        update.integer(static_cast<int>(bounds[c]));
+      }
+      update.whereEquals(cColGmlid.GetWideText(), location.owner.GetNarrow());
+      updates.Add(update.toSql());
+    }
+  }
+  return connection->executeInTransaction(cTblGrenzpunkt, updates);
+}
+
+bool NdaPresMan::prepDbApPto() {
+  if (!connection || !connection->getMetaData() || !adapter || !stmtBuilder) return false;
+  _PrintTrace(qorString(L"  Beschriftungstexte werden vorbereitet .."));
+  if (!adapter->hasTable(cTblAppto)) return true;
+  struct Triple {
+    std::wstring presented, kind, object;
+  };
+  std::vector<Triple> triples;
+  connection->startTransaction();
+  const NdaRows rows = readRows(adapter, connection, stmtBuilder, cTblAppto,
+                                {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}});
+  connection->commit();
+  for (const auto& row : rows) {
+    if (!narrowSafe(row[3]).Trim().IsEmpty()) continue;
+    const std::wstring kind = narrowSafe(row[2]).Trim().GetWideText();
+    for (const std::wstring& id : elementsOf(row[1])) triples.push_back({id, kind, row[0]});
+  }
+  std::set<std::wstring> ids;
+  for (const Triple& triple : triples) ids.insert(triple.presented);
+  const auto tables = lookupTables(ids);
+
+  // The source tables, each read once when a label needs it: id -> label texts.
+  std::map<std::wstring, std::map<std::wstring, std::vector<qorString>>> labels;
+  NdaDictMan* dict = adapter->getDictMan();
+  auto labelsOf = [&](const qorString& table) -> const std::map<std::wstring, std::vector<qorString>>& {
+    auto cached = labels.find(table.GetWideText());
+    if (cached != labels.end()) return cached->second;
+    std::map<std::wstring, std::vector<qorString>>& byId = labels[table.GetWideText()];
+    std::vector<NdaColumn> columns{{cColGmlid}};
+    const bool parcel = same(table, cTblFlurstueck), soil = same(table, cTblBodenschaetzung);
+    if (same(table, cTblLagBezOhneHsnr)) columns.push_back({kLage});
+    else if (same(table, cTblLagBezMitHsnr)) columns.push_back({cColHnrHausnummer});
+    else if (parcel) columns.insert(columns.end(), {{cColZaeZaehler}, {cColNenNenner}});
+    else if (soil)
+      columns.insert(columns.end(), {{cColBoaBodenart}, {cColZubZustandsstufeBodenstufe},
+                                     {cColEkwEntstehungsartKlimastufewasser}, {cColBzgBodenzahlGruenlandgrundz},
+                                     {cColAzgAckerzahlGruenlandzahl}});
+    else columns.push_back({cColPknPunktkennung});
+    if (!adapter->hasTable(table)) return byId;
+    connection->startTransaction();
+    const NdaRows source = readRows(adapter, connection, stmtBuilder, table, columns);
+    connection->commit();
+    for (const auto& row : source) {
+      qorString text;
+      if (parcel) {
+        text = narrowSafe(row[1]);
+        if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
+      } else if (soil) {
+        qorString parts[3];
+        for (int k = 0; k < 3; ++k) {
+          parts[k] = narrowSafe(row[1 + k]);
+          if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, columns[1 + k].name, parts[k]);
+        }
+        text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
+        if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
+      } else {
+        text = narrowSafe(row[1]);
+      }
+      byId[row[0]].push_back(text);
+    }
+    return byId;
+  };
+
+  // Groups: location texts, parcel numbers, point numbers, soil estimation.
+  std::vector<std::pair<std::wstring, qorString>> groups[4];
+  for (const Triple& triple : triples) {
+    auto found = tables.find(triple.presented);
+    if (found == tables.end() || found->second.empty()) continue;
+    const qorString table = narrowSafe(found->second);
+    const qorString kind = narrowSafe(triple.kind);
+    int group = -1;
+    if (same(table, cTblLagBezOhneHsnr) &&
+        (same(kind, cPresKeyStrasse) || same(kind, cPresKeyFliessgewaesser) || same(kind, cPresKeyGewanne) ||
+         same(kind, cPresKeyPlatz) || same(kind, cPresKeyWeg)))
+      group = 0;
+    else if (same(table, cTblLagBezMitHsnr) && same(kind, cPresKeyHNR))
+      group = 0;
+    else if (same(table, cTblFlurstueck) && same(kind, cPresKeyZAENEN))
+      group = 1;
+    else if ((same(table, cTblGrenzpunkt) || same(table, cTblBesGebPkt) || same(table, cTblBesBauwPkt)) &&
+             same(kind, cPresKeyPKN))
+      group = 2;
+    else if (same(table, cTblBodenschaetzung) && same(kind, cPresKeyBSA))
+      group = 3;
+    if (group < 0) continue;
+    const auto& byId = labelsOf(table.ToLowerCopy());
+    auto texts = byId.find(triple.presented);
+    if (texts == byId.end()) continue;
+    for (const qorString& text : texts->second) groups[group].emplace_back(triple.object, text);
+  }
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblAppto);
+  bool result = true;
+  for (const auto& group : groups) {
+    qorArray<qorString> updates(0, static_cast<int>(group.size()) + 1);
+    for (const auto& [object, text] : group) {
+      update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
+      update.column(cColSitSchriftinh.GetWideText());
+      update.text(text.GetNarrow());
+      update.whereEquals(cColGmlid.GetWideText(), narrowSafe(object).GetNarrow());
+      updates.Add(update.toSql());
+    }
+    result = connection->executeInTransaction(cTblAppto, updates);
+    if (!result) return false;
+  }
+  return result;
+}
+
+bool NdaPresMan::prepDbAxBesFlurstGrenze() {
+  if (!adapter || !adapter->hasTable(cTblBesFlurstGrenze)) return true;
+  if (!connection || !connection->getMetaData() || !stmtBuilder) return false;
+  _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen wird bereinigt .."));
+  if (!renewSignatureColumns(cTblBesFlurstGrenze)) return false;
+  _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen ermittle Signaturen .."));
+  connection->startTransaction();
+  if (!connection->allocStatement()) {
+    connection->rollback();
+    return false;
+  }
+  connection->freeStatement();
+  const NdaRows rows =
+      readRows(adapter, connection, stmtBuilder, cTblBesFlurstGrenze, {{cColGmlid}, {cColArfArtFlstGr, true}});
+  connection->commit();
+  std::vector<std::pair<qorString, DtNdaSig>> signatures;
+  for (const auto& row : rows)
+    for (const std::wstring& type : elementsOf(row[1])) {
+      DtNdaSig sig;
+      getBesFlurstGrenzeSig(narrowSafe(type).ToInt(0), sig);
+      signatures.emplace_back(narrowSafe(row[0]), sig);
+    }
+  return writeSignatures(cTblBesFlurstGrenze, signatures);
+}
+
+}  // namespace NAS
+
+namespace NAS {
+
+namespace {
+
+enum class PresKind { Point, Line, Text, LineText };
+
+double toDouble(const qorString& text, double fallback) {
+  return text.Trim().IsEmpty() ? fallback : text.ToDouble(fallback);
+}
+
+char alignment(const qorString& text) {
+  const qorString narrow = text;
+  const char* bytes = narrow.GetNarrow();
+  return bytes && bytes[0] ? bytes[0] : 'z';
+}
+
+template <class Record, class List>
+List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& presTable, const qorString& drawn,
+                         double xMin, double xMax, double yMin, double yMax) {
+  List result(0, 8);
+  NasDbAdapt* adapter = manager.adapter;
+  ConnectionIF* connection = manager.connection;
+  if (!adapter || !connection || !manager.stmtBuilder || !adapter->hasTable(presTable)) return result;
+  const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(presTable), 1);
+  std::vector<const qorString*> columns = {&cColGmlid, &cColGeom, &cRelDientzurdarstellungvon, &cColSnrSignr,
+                                           &cColDprDarstprior, &cColArtArt};
+  switch (kind) {
+    case PresKind::Point:
+      columns.insert(columns.end(), {&cColDwiDrehw, &cColSkaSkal});
+      break;
+    case PresKind::Line:
+      break;
+    case PresKind::Text:
+      columns.insert(columns.end(), {&cColDwiDrehw, &cColSitSchriftinh, &cColSkaSkal, &cColFspFontsperr, &cColFhaHor,
+                                     &cColFvaVert});
+      break;
+    case PresKind::LineText:
+      columns.insert(columns.end(),
+                     {&cColSitSchriftinh, &cColFspFontsperr, &cColSkaSkal, &cColFhaHor, &cColFvaVert});
+      break;
+  }
+  columns.insert(columns.end(), {&cAuxDzdvTblname, &cColCrs});
+  std::unique_ptr<SqlSelect> select(manager.stmtBuilder->createSelect());
+  select->setFrom(presTable);
+  for (const qorString* column : columns) select->addColumn(*column);
+  select->where(L"_east_min", L"<=", new DatabaseIntegerField(connection, static_cast<int>(std::ceil(xMax))));
+  select->whereAnd();
+  select->where(L"_east_max", L">=", new DatabaseIntegerField(connection, static_cast<int>(std::floor(xMin))));
+  select->whereAnd();
+  select->where(L"_north_min", L"<=", new DatabaseIntegerField(connection, static_cast<int>(std::ceil(yMax))));
+  select->whereAnd();
+  select->where(L"_north_max", L">=", new DatabaseIntegerField(connection, static_cast<int>(std::floor(yMin))));
+  select->whereAnd();
+  select->whereIsIn(cAuxDzdvTblname, new DatabaseLongVarCharField(connection, drawn));
+  const int64_t dzdvSize = std::max<int64_t>(adapter->getColumnSize(presTable, cRelDientzurdarstellungvon), 1024);
+  const int64_t tablesSize = std::max<int64_t>(adapter->getColumnSize(presTable, cAuxDzdvTblname), 1024);
+  if (!connection->allocStatement()) return result;
+  if (!connection->execute(select->toSql(), true)) {
+    connection->freeStatement();
+    return result;
+  }
+  std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const int index = static_cast<int>(c);
+    if (columns[c] == &cColGeom)
+      fields.emplace_back(new DatabaseBinaryField(connection, index, geomSize));
+    else if (columns[c] == &cRelDientzurdarstellungvon)
+      fields.emplace_back(new DatabaseLongVarCharArrayField(connection, index, dzdvSize));
+    else if (columns[c] == &cAuxDzdvTblname)
+      fields.emplace_back(new DatabaseLongVarCharArrayField(connection, index, tablesSize));
+    else
+      fields.emplace_back(new DatabaseLongVarCharField(connection, index, 1024));
+  }
+  auto field = [&](const qorString& name) -> DatabaseFieldBase* {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      if (columns[c] == &name) return fields[c].get();
+    return nullptr;
+  };
+  Record record;
+  while (connection->fetch()) {
+    record.gmlId = field(cColGmlid)->asString();
+    auto* geom = static_cast<DatabaseBinaryField*>(field(cColGeom));
+    record.wkb = bytesOf(*geom);
+    const qorArray<qorString> presented = field(cRelDientzurdarstellungvon)->asStringArray();
+    record.dzdv.RemoveAll();
+    for (int i = 0; i < presented.GetCount(); ++i) record.dzdv.Add(presented[i]);
+    record.snr = field(cColSnrSignr)->asString().ToInt(-1);
+    record.dpr = field(cColDprDarstprior)->asString().ToInt(-1);
+    record.art = field(cColArtArt)->asString();
+    record.crs = field(cColCrs)->asString();
+    if constexpr (std::is_base_of_v<DtNdaPresApPPO, Record>) {
+      const double fallback = kind == PresKind::LineText ? -1.0 : 1.0;
+      record.ska = toDouble(field(cColSkaSkal)->asString(), fallback);
+      if (DatabaseFieldBase* dwi = field(cColDwiDrehw)) record.dwi = toDouble(dwi->asString(), 0.0);
+    }
+    if constexpr (std::is_base_of_v<DtNdaPresApPTO, Record>) {
+      record.sit = field(cColSitSchriftinh)->asString();
+      record.fsp = toDouble(field(cColFspFontsperr)->asString(), kind == PresKind::LineText ? -1.0 : 0.0);
+      record.fha = alignment(field(cColFhaHor)->asString());
+      record.fva = alignment(field(cColFvaVert)->asString());
+    }
+    result.Add(record);
+    for (auto& bound : fields) bound->reset();
+  }
+  fields.clear();
+  connection->freeStatement();
+  return result;
+}
+
+}  // namespace
+
+DtNdaPresApPPOList NdaPresMan::getPresApPPO(const qorString& table, double xMin, double xMax, double yMin, double yMax) {
+  return presentationObjects<DtNdaPresApPPO, DtNdaPresApPPOList>(*this, PresKind::Point, cTblApppo, table, xMin, xMax,
+                                                                 yMin, yMax);
+}
+
+DtNdaPresApLPOList NdaPresMan::getPresApLPO(const qorString& table, double xMin, double xMax, double yMin, double yMax) {
+  return presentationObjects<DtNdaPresApLPO, DtNdaPresApLPOList>(*this, PresKind::Line, cTblAplpo, table, xMin, xMax,
+                                                                 yMin, yMax);
+}
+
+DtNdaPresApPTOList NdaPresMan::getPresApPTO(const qorString& table, double xMin, double xMax, double yMin, double yMax) {
+  return presentationObjects<DtNdaPresApPTO, DtNdaPresApPTOList>(*this, PresKind::Text, cTblAppto, table, xMin, xMax,
+                                                                 yMin, yMax);
+}
+
+DtNdaPresApLTOList NdaPresMan::getPresApLTO(const qorString& table, double xMin, double xMax, double yMin, double yMax) {
+  return presentationObjects<DtNdaPresApLTO, DtNdaPresApLTOList>(*this, PresKind::LineText, cTblAplto, table, xMin,
+                                                                 xMax, yMin, yMax);
+}
+
+}  // namespace NAS

@@ -1,0 +1,75 @@
+// The presentation manager: the tables of the objects every presentation
+// object presents ("_dzdv_tblname"), the signature numbers of buildings,
+// parcels, actual land use, boundary points and special parcel boundaries, the
+// boundary points' geometry from their point locations, the label texts of
+// empty text objects, and the presentation objects of a drawn table in a window.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
+#include "nas/adapter/DtNdaRecords.h"
+
+namespace NAS {
+
+class ConnectionIF;
+class NasDbAdapt;
+class NdaCfgMan;
+class NdaLookUpMan;
+class SqlStmntBuilder;
+
+class NdaPresMan {
+ public:
+  explicit NdaPresMan(NasDbAdapt* adapter);
+  NdaPresMan(const NdaPresMan&) = delete;
+  NdaPresMan& operator=(const NdaPresMan&) = delete;
+
+  void setConnection(ConnectionIF* newConnection);
+  bool init();
+  bool prepare();
+
+  bool prepDbApPo();
+  bool prepDbAxGebaeude();
+  bool prepDbAxFlurstueck();
+  bool prepDbAxTatNutzung();
+  bool prepDbAxGrenzPkt();
+  bool prepDbApPto();
+  bool prepDbAxBesFlurstGrenze();
+
+  // The signature rules; they depend on their arguments only.
+  void getGebaeudeSig(int32_t function, DtNdaSig& sig) const;
+  void getTatNutzungSig(const qorString& table, DtNdaSig& sig) const;
+  void getGrenzPktSig(int32_t marker, DtNdaSig& sig) const;
+  void getBesFlurstGrenzeSig(int32_t type, DtNdaSig& sig) const;
+  // The table recorded for a presented object of the table (empty: none).
+  static qorString presentedTable(const qorString& table, const qorString& kind);
+
+  // The presentation objects of the table that present objects of the drawn
+  // table and whose extent meets the window widened to whole units.
+  DtNdaPresApPPOList getPresApPPO(const qorString& table, double xMin, double xMax, double yMin, double yMax);
+  DtNdaPresApLPOList getPresApLPO(const qorString& table, double xMin, double xMax, double yMin, double yMax);
+  DtNdaPresApPTOList getPresApPTO(const qorString& table, double xMin, double xMax, double yMin, double yMax);
+  DtNdaPresApLTOList getPresApLTO(const qorString& table, double xMin, double xMax, double yMin, double yMax);
+
+  NdaCfgMan* cfgMan = nullptr;
+  NasDbAdapt* adapter = nullptr;
+  NdaLookUpMan* lookUpMan = nullptr;
+  ConnectionIF* connection = nullptr;
+  SqlStmntBuilder* stmtBuilder = nullptr;
+
+ private:
+  bool renewSignatureColumns(const qorString& table);
+  qorString signatureType() const;
+  std::map<std::wstring, std::wstring> lookupTables(const std::set<std::wstring>& ids);
+  // Sets the three signature columns of the rows, one update per key, in one transaction.
+  bool writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows);
+  bool prepGrenzPkt();
+};
+
+}  // namespace NAS

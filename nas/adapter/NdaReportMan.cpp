@@ -1,0 +1,19 @@
+#include "nas/adapter/NdaReportMan.h"
+
+#include "foundation/qorMessage.h"
+#include "nas/adapter/NasDbAdapt.h"
+
+namespace NAS {
+
+bool NdaReportMan::init() {
+  if (!connection) return false;
+  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  return true;
+}
+
+bool NdaReportMan::prepare() {
+  _PrintTrace(qorString(L"Report-Manager wird vorbereitet .."));
+  return true;
+}
+
+}  // namespace NAS

@@ -1,0 +1,30 @@
+// The text values of all rows of a table, read once: the managers' preparations
+// answer their per-row questions from maps of these instead of a select per row.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "foundation/qorString.h"
+
+namespace NAS {
+
+class ConnectionIF;
+class NasDbAdapt;
+class SqlStmntBuilder;
+
+struct NdaColumn {
+  qorString name;
+  bool array = false;  // a text array: its elements joined by kNdaElementSeparator
+};
+
+constexpr wchar_t kNdaElementSeparator = L'\x1f';
+
+using NdaRows = std::vector<std::vector<std::wstring>>;
+
+// Empty when the statement fails (the connection reports it).
+NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
+                 const std::vector<NdaColumn>& columns);
+std::vector<std::wstring> elementsOf(const std::wstring& joined);
+
+}  // namespace NAS

@@ -1,0 +1,304 @@
+// The presentation manager on copies of the imported municipality, with the
+// rows its rules are about added here (buildings and boundaries of listed
+// codes, empty text objects of every label kind, a soil estimation, a boundary
+// point at fractional coordinates): the signature columns, the presented
+// tables, the labels and the window queries against the client.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "nas/adapter/AdapterFixture.h"
+#include "nas/adapter/NdaKatMan.h"
+#include "nas/adapter/NdaLageMan.h"
+#include "nas/adapter/NdaLookUpMan.h"
+#include "nas/adapter/NdaPresMan.h"
+
+namespace {
+
+using adaptertest::AdapterTest;
+using adaptertest::sortedLines;
+using adaptertest::sqlText;
+using adaptertest::utf8;
+using writertest::Db;
+
+
+// "{1304}", "{1304,2505}" and "{1304, 2505}" alike: the digits and signs, "," between.
+std::string flat(std::string text) {
+  std::string out;
+  for (char c : text)
+    if (c != '{' && c != '}' && c != ' ' && c != '"' && c != '\n') out += c;
+  return out;
+}
+
+TEST(NdaPresManRules, SignatureNumbers) {
+  NAS::NdaPresMan rules(nullptr);
+  NAS::DtNdaSig sig;
+  struct Case {
+    int code, area, line, point;
+  };
+  for (const Case& c : {Case{1000, 1301, 2505, -1}, {1999, 1301, 2505, -1}, {2999, 1304, 2505, -1},
+                        {3500, 1309, 2505, -1}, {9998, 1304, 2505, -1}, {4000, -1, -1, -1}, {-1, -1, -1, -1}}) {
+    rules.getGebaeudeSig(c.code, sig);
+    EXPECT_EQ(sig.areaSignature, c.area) << c.code;
+    EXPECT_EQ(sig.lineSignature, c.line) << c.code;
+    EXPECT_EQ(sig.pointSignature, c.point) << c.code;
+  }
+  for (const Case& c : {Case{-5, -1, -1, -1}, {9500, -1, -1, 0}, {9600, -1, -1, 3022}, {9998, -1, -1, 3024},
+                        {0, -1, -1, 3020}, {1100, -1, -1, 3020}}) {
+    rules.getGrenzPktSig(c.code, sig);
+    EXPECT_EQ(sig.pointSignature, c.point) << c.code;
+    EXPECT_EQ(sig.areaSignature, -1);
+  }
+  for (const Case& c : {Case{3000, -1, 2012, -1}, {7003, -1, 2014, -1}, {7104, -1, 2010, -1}, {7105, -1, -1, -1},
+                        {7108, -1, 2026, -1}}) {
+    rules.getBesFlurstGrenzeSig(c.code, sig);
+    EXPECT_EQ(sig.lineSignature, c.line) << c.code;
+  }
+  const std::pair<const wchar_t*, int> uses[] = {{L"ax41001_wohnbaufl", 1401}, {L"AX43002_WALD", 1414},
+                                                 {L"ax42001_strassenverkehr", -1}, {L"ax44007_meer", 1410},
+                                                 {L"ax31001_gebaeude", -1}};
+  for (const auto& [table, area] : uses) {
+    rules.getTatNutzungSig(qorString(table), sig);
+    EXPECT_EQ(sig.areaSignature, area) << utf8(qorString(table));
+  }
+  rules.getTatNutzungSig(qorString(L"ax43002_wald"), sig);
+  EXPECT_EQ(sig.lineSignature, 2517);
+  struct Presented {
+    const wchar_t *table, *kind, *recorded;
+  };
+  for (const Presented& p : {Presented{L"ax12002_lag_bez_mit_hsnr", L"hnr", L"ax31001_gebaeude"},
+                             {L"ax12002_lag_bez_mit_hsnr", L"PNR", L""},
+                             {L"ax12003_lag_bez_pseudo_hsnr", L"PNR", L"ax31001_gebaeude"},
+                             {L"ax12001_lag_bez_ohne_hsnr", L"Gewanne", L"ax43001_landwirtschaft"},
+                             {L"ax12001_lag_bez_ohne_hsnr", L"Weg", L"ax42006_weg"},
+                             {L"ax12001_lag_bez_ohne_hsnr", L"HNR", L""},
+                             {L"ax11001_flurstueck", L"", L"ax11001_flurstueck"},
+                             {L"", L"HNR", L""}})
+    EXPECT_EQ(NAS::NdaPresMan::presentedTable(qorString(p.table), qorString(p.kind)).GetWideText(), p.recorded)
+        << utf8(qorString(p.table)) << " " << utf8(qorString(p.kind));
+}
+
+class NdaPresManTest : public AdapterTest {
+ protected:
+  std::string array(const std::string& elements) const {
+    return postgres() ? "ARRAY[" + elements + "]" : "('{' || " + elements + " || '}')";
+  }
+  std::string first(const std::string& sql) { return sortedLines(query(sql))[0]; }
+  // "key|element" of every element of the array column.
+  std::vector<std::string> elements(const std::string& table, const std::string& column, const std::string& extra = "") {
+    if (postgres()) return sortedLines(query("SELECT gmlid || '|' || unnest(" + column + ")" + extra + " FROM " + table + ";"));
+    std::vector<std::string> out;
+    for (const std::string& row :
+         sortedLines(query("SELECT gmlid, " + column + extra + " FROM " + table + " WHERE " + column + " IS NOT NULL;"))) {
+      std::vector<std::string> parts;
+      std::stringstream in(row);
+      for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+      std::string list = flat(parts[1]);
+      std::stringstream items(list);
+      for (std::string item; std::getline(items, item, ',');)
+        out.push_back(parts[0] + "|" + item + (parts.size() > 2 ? "|" + parts[2] : ""));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  NAS::NdaPresMan& manager() {
+    openAdapter(true);
+    const std::string truthy = postgres() ? "true" : "'true'";
+    const std::string wkb = postgres() ? "'\\x010100000066666666E638B540666666666666E6BF'::bytea"
+                                       : "X'010100000066666666E638B540666666666666E6BF'";
+    const std::string parcel = first("SELECT min(gmlid) FROM ax11001_flurstueck WHERE nen_nenner IS NOT NULL;");
+    const std::string mit = first("SELECT min(gmlid) FROM ax12002_lag_bez_mit_hsnr;");
+    const std::string ohne = first("SELECT min(gmlid) FROM ax12001_lag_bez_ohne_hsnr;");
+    const std::string point = first("SELECT min(gmlid) FROM ax11003_grenzpunkt;");
+    query("CREATE TABLE ax72001_bodenschaetzung (gmlid varchar, boa_bodenart varchar, "
+          "zub_zustandsstufe_bodenstufe varchar, ekw_entstehungsart_klimastufewasser varchar, "
+          "bzg_bodenzahl_gruenlandgrundz varchar, azg_ackerzahl_gruenlandzahl varchar);"
+          "INSERT INTO ax72001_bodenschaetzung VALUES ('DENWBS0000000001', 'L', '3', 'Al', '70', ''), "
+          "('DENWBS0000000002', 'L', '3', 'Al', '70', '68');"
+          "INSERT INTO ax31001_gebaeude (gmlid, gfk_gebfunktion) VALUES ('DENWGEB2999', 2999), ('DENWGEB4000', 4000), "
+          "('DENWGEBNULL', NULL), ('DENWGEB9998', 9998);"
+          "INSERT INTO ax11002_bes_flurst_grenze (gmlid, arf_art_flst_gr) VALUES ('DENWBFG7101', " +
+          (postgres() ? std::string("ARRAY[7101, 3000]") : std::string("'{7101, 3000}'")) + "), ('DENWBFG7105', " +
+          (postgres() ? std::string("ARRAY[7105]") : std::string("'{7105}'")) + ");"
+          "INSERT INTO ax13001_aufnahmepunkt (gmlid, pkn_punktkennung) VALUES ('DENWAP0000000001', '99');"
+          "INSERT INTO ax12002_lag_bez_mit_hsnr (gmlid, hnr_hausnummer) VALUES ('DENWHNRAWKWARD1', '1$$''%s%n');"
+          "INSERT INTO ax11003_grenzpunkt (gmlid, pkn_punktkennung, abm_abmarkungmarke) VALUES "
+          "('DENWGPTRUNC00001', 'P1', 9500);"
+          "INSERT INTO ax14002_punktortag (gmlid, geom, crs, kds_kartendarstellung, istteilvon) VALUES "
+          "('DENWPOTRUNC00001', " + wkb + ", 'ETRS89_UTM32', " + truthy + ", 'DENWGPTRUNC00001');"
+          "INSERT INTO ap02341_appto (gmlid, art_art, sit_schriftinh, dientzurdarstellungvon) VALUES "
+          "('DENWPTOZAE00001', 'ZAE_NEN', '   ', " + array("'" + parcel + "'") + "), "
+          "('DENWPTOHNR00001', 'hnr', NULL, " + array("'" + mit + "'") + "), "
+          "('DENWPTOSTR00001', 'strasse', '', " + array("'" + ohne + "'") + "), "
+          "('DENWPTOSTR00002', 'Strasse', '', " + array("'" + mit + "'") + "), "
+          "('DENWPTOPKN00001', 'PKN', '', " + array("'" + point + "'") + "), "
+          "('DENWPTOPKN00002', 'PKN', '', " + array("'DENWAP0000000001'") + "), "
+          "('DENWPTOBSA00001', 'BSA', '', " + array("'DENWBS0000000001'") + "), "
+          "('DENWPTOBSA00002', 'BSA', '', " + array("'DENWBS0000000002'") + "), "
+          "('DENWPTOKEEP0001', 'ZAE_NEN', 'keep %s $$', " + array("'" + parcel + "'") + "), "
+          "('DENWPTO''%s$$%n', 'HNR', '', " + array("'DENWHNRAWKWARD1'") + ");");
+    expectedParcel = first("SELECT zae_zaehler || '/' || nen_nenner FROM ax11001_flurstueck WHERE gmlid = '" + parcel + "';");
+    expectedHnr = first("SELECT hnr_hausnummer FROM ax12002_lag_bez_mit_hsnr WHERE gmlid = '" + mit + "';");
+    expectedPkn = first("SELECT pkn_punktkennung FROM ax11003_grenzpunkt WHERE gmlid = '" + point + "';");
+    ohneId = ohne;
+    adapter->readTableMap();
+    initManagers();
+    NAS::NdaLookUpMan& lookUp = *adapter->getLookUpMan();
+    EXPECT_TRUE(lookUp.init());
+    EXPECT_TRUE(lookUp.prepare(true, true));
+    EXPECT_TRUE(adapter->getKatMan()->init());
+    EXPECT_TRUE(adapter->getLageMan()->init());
+    EXPECT_TRUE(adapter->getLageMan()->prepare());
+    NAS::NdaPresMan& pres = *adapter->getPresMan();
+    EXPECT_TRUE(pres.init());
+    return pres;
+  }
+  std::string expectedParcel, expectedHnr, expectedPkn, ohneId;
+};
+
+INSTANTIATE_TEST_SUITE_P(Dialects, NdaPresManTest, testing::Values(Db::SQLite, Db::PostgreSQL), writertest::dialectName);
+
+TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
+  NAS::NdaPresMan& pres = manager();
+  ASSERT_TRUE(pres.prepare());
+  auto triple = [&](const std::string& table, const std::string& id) {
+    return flat(query(postgres() ? "SELECT _snr_area::text || '|' || _snr_line::text || '|' || _snr_point::text FROM " +
+                                       table + " WHERE gmlid = '" + id + "';"
+                                 : "SELECT _snr_area || '|' || _snr_line || '|' || _snr_point FROM " + table +
+                                       " WHERE gmlid = '" + id + "';"));
+  };
+  EXPECT_EQ(triple("ax31001_gebaeude", "DENWGEB2999"), "1304|2505|-1");
+  EXPECT_EQ(triple("ax31001_gebaeude", "DENWGEB4000"), "-1|-1|-1");
+  EXPECT_EQ(triple("ax31001_gebaeude", "DENWGEBNULL"), "-1|-1|-1");
+  EXPECT_EQ(triple("ax31001_gebaeude", "DENWGEB9998"), "1304|2505|-1");
+  EXPECT_EQ(triple("ax11002_bes_flurst_grenze", "DENWBFG7101"), "-1|2012|-1");
+  EXPECT_EQ(triple("ax11002_bes_flurst_grenze", "DENWBFG7105"), "-1|-1|-1");
+  EXPECT_EQ(triple("ax11003_grenzpunkt", "DENWGPTRUNC00001"), "-1|-1|0");
+  EXPECT_EQ(query("SELECT _east_min || '|' || _east_max || '|' || _north_min || '|' || _north_max || '|' || crs FROM "
+                  "ax11003_grenzpunkt WHERE gmlid = 'DENWGPTRUNC00001';"),
+            "5432|5432|0|0|ETRS89_UTM32\n");
+  const std::string parcelOne = first("SELECT min(gmlid) FROM ax11001_flurstueck;");
+  EXPECT_EQ(triple("ax11001_flurstueck", parcelOne), "-1|2028|-1");
+  EXPECT_EQ(triple("ax43002_wald", first("SELECT min(gmlid) FROM ax43002_wald;")), "1414|2517|-1");
+  EXPECT_EQ(triple("ax42001_strassenverkehr", first("SELECT min(gmlid) FROM ax42001_strassenverkehr;")), "-1|2515|-1");
+  // Boundary points take the geometry of their shown locations only.
+  EXPECT_EQ(query("SELECT count(*) FROM ax11003_grenzpunkt WHERE geom IS NOT NULL;"),
+            query(std::string("SELECT count(*) FROM ax11003_grenzpunkt g WHERE EXISTS (SELECT 1 FROM (SELECT istteilvon, "
+                              "kds_kartendarstellung k FROM ax14002_punktortag UNION ALL SELECT istteilvon, "
+                              "kds_kartendarstellung FROM ax14003_punktortau UNION ALL SELECT istteilvon, "
+                              "kds_kartendarstellung FROM ax14004_punktortta) o WHERE o.istteilvon = g.gmlid AND ") +
+                  (postgres() ? "o.k)" : "lower(o.k) IN ('1', 'true'))") + ";"));
+
+  // Labels; filled texts stay.
+  std::map<std::string, std::string> expected = {
+      {"DENWPTOZAE00001", expectedParcel},        {"DENWPTOHNR00001", expectedHnr},
+      {"DENWPTOSTR00002", ""},                    {"DENWPTOPKN00001", expectedPkn},
+      {"DENWPTOPKN00002", ""},                    {"DENWPTOBSA00001", "L3Al\r\n70"},
+      {"DENWPTOKEEP0001", "keep %s $$"},          {"DENWPTO'%s$$%n", "1$$'%s%n"}};
+  for (const auto& [id, text] : expected) {
+    std::string escaped;
+    for (char c : id) escaped += c == '\'' ? std::string("''") : std::string(1, c);
+    EXPECT_EQ(query("SELECT coalesce(trim(sit_schriftinh), '') FROM ap02341_appto WHERE gmlid = '" + escaped + "';"),
+              text + "\n")
+        << id;
+  }
+  EXPECT_EQ(query("SELECT sit_schriftinh FROM ap02341_appto WHERE gmlid = 'DENWPTOBSA00002';"), "L3Al\r\n70/68\n");
+  EXPECT_EQ(query("SELECT sit_schriftinh = (SELECT _lage FROM ax12001_lag_bez_ohne_hsnr WHERE gmlid = '" + ohneId +
+                  "') FROM ap02341_appto WHERE gmlid = 'DENWPTOSTR00001';"),
+            postgres() ? "t\n" : "1\n");
+
+  // The presented tables of every presentation object, from the client's lookup.
+  const std::map<std::string, std::map<std::string, std::string>> designations = {
+      {"ax12002_lag_bez_mit_hsnr", {{"hnr", "ax31001_gebaeude"}}},
+      {"ax12003_lag_bez_pseudo_hsnr", {{"pnr", "ax31001_gebaeude"}}},
+      {"ax12001_lag_bez_ohne_hsnr",
+       {{"strasse", "ax42001_strassenverkehr"}, {"platz", "ax42009_platz"}, {"weg", "ax42006_weg"},
+        {"fliessgewaesser", "ax44001_fliessgewaesser"}, {"gewanne", "ax43001_landwirtschaft"}}}};
+  for (const char* table : {"ap02310_apppo", "ap02320_aplpo", "ap02330_apfpo", "ap02341_appto", "ap02342_aplto"}) {
+    std::vector<std::string> wanted;
+    for (const std::string& row : elements(table, "dientzurdarstellungvon", " || '|' || lower(coalesce(art_art, ''))")) {
+      std::vector<std::string> parts;
+      std::stringstream in(row);
+      for (std::string part; std::getline(in, part, '|');) parts.push_back(part);
+      parts.resize(3);
+      const auto found = sortedLines(query("SELECT trim(tbl_name) FROM _nda_lookup WHERE gmlid = '" + parts[1] + "';"));
+      if (found.empty()) continue;
+      std::string recorded = found[0];
+      auto rule = designations.find(recorded);
+      if (rule != designations.end()) {
+        auto kind = rule->second.find(parts[2]);
+        recorded = kind == rule->second.end() ? "" : kind->second;
+      }
+      if (!recorded.empty()) wanted.push_back(parts[0] + "|" + recorded);
+    }
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(elements(table, "_dzdv_tblname"), wanted) << table;
+  }
+}
+
+TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
+  NAS::NdaPresMan& pres = manager();
+  ASSERT_TRUE(pres.prepare());
+  const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || '|' || "
+                                  "max(_north_max) FROM ap02341_appto;"));
+  double x0, x1, y0, y1;
+  ASSERT_EQ(std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1), 4);
+  struct Query {
+    const char* table;
+    const char* drawn;
+  };
+  for (int w = 0; w < 20; ++w) {
+    // Fractional windows across the data, every fifth one a point-sized touch.
+    const double xMin = x0 + (x1 - x0) * (w % 5) / 5.0 + 0.3, yMin = y0 + (y1 - y0) * (w / 5) / 4.0 + 0.7;
+    const double xMax = w % 5 == 4 ? xMin : xMin + (x1 - x0) / 4.0, yMax = w % 5 == 4 ? yMin : yMin + (y1 - y0) / 3.0;
+    for (const Query& q : {Query{"ap02341_appto", "ax11001_flurstueck"}, {"ap02310_apppo", "ax11001_flurstueck"},
+                           {"ap02320_aplpo", "ax11001_flurstueck"}, {"ap02342_aplto", "ax42001_strassenverkehr"}}) {
+      const std::string where = " WHERE _east_min <= " + std::to_string(static_cast<int>(std::ceil(xMax))) +
+                                " AND _east_max >= " + std::to_string(static_cast<int>(std::floor(xMin))) +
+                                " AND _north_min <= " + std::to_string(static_cast<int>(std::ceil(yMax))) +
+                                " AND _north_max >= " + std::to_string(static_cast<int>(std::floor(yMin))) + " AND " +
+                                holds("_dzdv_tblname", std::string("'") + q.drawn + "'");
+      std::vector<std::string> ours;
+      const qorString drawn(q.drawn);
+      const std::string table = q.table;
+      if (table == "ap02341_appto") {
+        const auto list = pres.getPresApPTO(drawn, xMin, xMax, yMin, yMax);
+        for (int i = 0; i < list.GetCount(); ++i)
+          ours.push_back(utf8(list[i].gmlId) + "|" + utf8(list[i].sit) + "|" + std::string(1, list[i].fha));
+      } else if (table == "ap02310_apppo") {
+        const auto list = pres.getPresApPPO(drawn, xMin, xMax, yMin, yMax);
+        for (int i = 0; i < list.GetCount(); ++i)
+          ours.push_back(utf8(list[i].gmlId) + "|" + std::to_string(list[i].snr) + "|" + std::to_string(list[i].ska));
+      } else if (table == "ap02320_aplpo") {
+        const auto list = pres.getPresApLPO(drawn, xMin, xMax, yMin, yMax);
+        for (int i = 0; i < list.GetCount(); ++i)
+          ours.push_back(utf8(list[i].gmlId) + "|" + std::to_string(list[i].snr) + "|" + std::to_string(list[i].dpr));
+      } else {
+        const auto list = pres.getPresApLTO(drawn, xMin, xMax, yMin, yMax);
+        for (int i = 0; i < list.GetCount(); ++i)
+          ours.push_back(utf8(list[i].gmlId) + "|" + std::to_string(list[i].ska) + "|" + std::to_string(list[i].fsp) +
+                         "|" + std::string(1, list[i].fha) + "|" + std::to_string(list[i].getDwi()));
+      }
+      std::sort(ours.begin(), ours.end());
+      std::string columns;
+      if (table == "ap02341_appto")
+        columns = "gmlid || '|' || coalesce(sit_schriftinh, '') || '|' || coalesce(substr(fha_hor, 1, 1), 'z')";
+      else if (table == "ap02310_apppo")
+        columns = "gmlid || '|' || coalesce(snr_signr, '-1') || '|' || '1.000000'";
+      else if (table == "ap02320_aplpo")
+        columns = "gmlid || '|' || coalesce(snr_signr, '-1') || '|' || coalesce(dpr_darstprior, -1)";
+      else
+        columns = "gmlid || '|-1.000000|-1.000000|' || coalesce(substr(fha_hor, 1, 1), 'z') || '|0.000000'";
+      EXPECT_EQ(ours, sortedLines(query("SELECT " + columns + " FROM " + table + where + ";"))) << table << " window " << w;
+    }
+  }
+  EXPECT_EQ(pres.getPresApPTO(qorString(L"ax99999_none"), x0, x1, y0, y1).GetCount(), 0);
+}
+
+}  // namespace
