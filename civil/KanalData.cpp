@@ -35,14 +35,20 @@ AcDbObjectId partObjectId(civil::IAeccPart* part) {
   return idOf(value);
 }
 
-com::VARIANT integerVariant(int value) {
+}  // namespace
+
+com::VARIANT kanal::Index(int index) {
   com::VARIANT v;
   v.vt = com::VT_I4;
-  v.lVal = value;
+  v.lVal = index;
   return v;
 }
 
-}  // namespace
+qorString kanal::TakeText(com::BSTR text) {
+  const std::wstring value = com::fromBstr(text);
+  com::SysFreeString(text);
+  return qorString(value.c_str());
+}
 
 bool _SameComObject(com::IUnknown* first, com::IUnknown* second) {
   if (!first || !second) return first == second;
@@ -207,14 +213,14 @@ ComPtr<civil::IAeccPartSize> TKanalData::GetFirstPartSize(civil::IAeccPartFamily
   com::LONG count = 0;
   if (com::FAILED(sizes->get_Count(&count)) || count < 1) return {};
   ComPtr<civil::IAeccPartSize> size;
-  if (com::FAILED(sizes->Item(integerVariant(0), &size))) return {};
+  if (com::FAILED(sizes->Item(kanal::Index(0), &size))) return {};
   return size;
 }
 
 bool TKanalData::GetSizeDataField(civil::IAeccPartDataRecord* dataRecord, int context, com::VARIANT* value) {
   if (!dataRecord || !value) return false;
   ComPtr<civil::IAeccPartDataField> field;
-  if (com::FAILED(dataRecord->GetDataFieldBy(integerVariant(context), &field)) || !field) return false;
+  if (com::FAILED(dataRecord->GetDataFieldBy(kanal::Index(context), &field)) || !field) return false;
   return com::SUCCEEDED(field->get_Value(value));
 }
 
@@ -236,7 +242,7 @@ int TKanalData::GetPartSizes(std::vector<std::pair<double, double>>& pairs) {
   if (com::FAILED(sizes->get_Count(&count))) return 0;
   for (com::LONG i = 0; i < count; ++i) {
     ComPtr<civil::IAeccPartSize> size;
-    if (com::FAILED(sizes->Item(integerVariant(i), &size)) || !size) continue;
+    if (com::FAILED(sizes->Item(kanal::Index(i), &size)) || !size) continue;
     ComPtr<civil::IAeccPartDataRecord> record;
     if (com::FAILED(size->get_SizeDataRecord(&record)) || !record) continue;
     com::VARIANT a, b;
@@ -284,9 +290,7 @@ qorString TKanalData::GetPartName() {
   if (!part) return qorString();
   com::BSTR name = nullptr;
   if (com::FAILED(part->get_Name(&name))) return qorString();
-  const std::wstring text = com::fromBstr(name);
-  com::SysFreeString(name);
-  return qorString(text.c_str());
+  return kanal::TakeText(name);
 }
 
 bool TKanalData::SetPartName(const qorString& name) {

@@ -119,3 +119,53 @@ class TKanalData {
 
 // Two COM references denote the same object: both null, or the same IUnknown.
 bool _SameComObject(com::IUnknown* first, com::IUnknown* second);
+
+// What the part handlers share in their COM calls.
+namespace kanal {
+
+// A collection index as the automation takes it.
+com::VARIANT Index(int index);
+// The text of a BSTR, which is freed.
+qorString TakeText(com::BSTR text);
+
+// The object of the id through the pipe document, asked for the interface;
+// null when the document is not there or either step fails.
+template <class I>
+com::ComPtr<I> ObjectOf(TCivilPipeApp* app, acad::AcDbObjectId id) {
+  if (!app) return {};
+  com::ComPtr<civil::IAeccPipeDocument> document(app->GetDocument(), false);
+  com::ComPtr<com::IDispatch> object;
+  if (!document || com::FAILED(document->ObjectIdToObject(id.asOldId(), &object)) || !object) return {};
+  return com::ComPtr<I>(object.get());
+}
+
+// The item's index in the collection: the cached one when it still holds the
+// item, else the first that does (then cached); -1 when none does.
+template <class Collection, class Item>
+int IndexOf(Collection* collection, Item* item, int& cached) {
+  if (!collection) return -1;
+  if (cached != -1) {
+    com::ComPtr<Item> at;
+    if (com::SUCCEEDED(collection->Item(Index(cached), &at)) && _SameComObject(at.get(), item)) return cached;
+  }
+  com::LONG count = 0;
+  if (com::FAILED(collection->get_Count(&count))) return -1;
+  for (com::LONG i = 0; i < count; ++i) {
+    com::ComPtr<Item> at;
+    if (com::SUCCEEDED(collection->Item(Index(static_cast<int>(i)), &at)) && _SameComObject(at.get(), item))
+      return cached = static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The collection's item at the index; null when out of range or unreadable.
+template <class Collection, class Item>
+com::ComPtr<Item> ItemAt(Collection* collection, int index) {
+  com::LONG count = 0;
+  if (!collection || com::FAILED(collection->get_Count(&count)) || index < 0 || index >= count) return {};
+  com::ComPtr<Item> item;
+  if (com::FAILED(collection->Item(Index(index), &item))) return {};
+  return item;
+}
+
+}  // namespace kanal

@@ -24,13 +24,6 @@ constexpr double kTolerance = 0.001;
 
 bool equal(double a, double b) { return std::fabs(a - b) < kTolerance; }
 
-com::VARIANT integerVariant(int value) {
-  com::VARIANT v;
-  v.vt = com::VT_I4;
-  v.lVal = value;
-  return v;
-}
-
 struct Profile {
   int code;
   const wchar_t* name;     // what GetProfile answers
@@ -77,17 +70,6 @@ const wchar_t* hydraulicName(const qorString& attribute) {
   return nullptr;
 }
 
-qorString textOf(com::BSTR value) {
-  const std::wstring text = com::fromBstr(value);
-  com::SysFreeString(value);
-  return qorString(text.c_str());
-}
-
-qorString nameOf(civil::IAeccPart* part) {
-  com::BSTR name = nullptr;
-  if (!part || com::FAILED(part->get_Name(&name))) return qorString();
-  return textOf(name);
-}
 
 }  // namespace
 
@@ -140,7 +122,7 @@ bool TKanalLine::SetPartData(bool all) {
   const qorString material = GetMaterial();
   int code = 0;
   const qorString profileName = GetProfile(code);
-  const qorString partName = nameOf(pipe_.get());
+  const qorString partName = GetPartName();
   bool result = false;
 
   if (pipe_ && (changed || !pendingMaterial_.IsEmpty() || !pendingProfileName_.IsEmpty() || pendingProfileCode_)) {
@@ -152,11 +134,8 @@ bool TKanalLine::SetPartData(bool all) {
       message.Format(L"%s <%s> %s", kindName_.GetWide(), partName.GetWide(), Bridge()->GetErrorString().c_str());
       Report(message);
     } else {
-      ComPtr<civil::IAeccPipeDocument> pipeDocument(pipeApp ? pipeApp->GetDocument() : nullptr, false);
-      ComPtr<com::IDispatch> object;
-      ComPtr<civil::IAeccPartSize> size;
-      if (pipeDocument && com::SUCCEEDED(pipeDocument->ObjectIdToObject(sizeId, &object)) && object)
-        size = ComPtr<civil::IAeccPartSize>(object.get());
+      ComPtr<civil::IAeccPartSize> size =
+          kanal::ObjectOf<civil::IAeccPartSize>(pipeApp, AcDbObjectId::fromOldId(sizeId));
       if (size) {
         ComPtr<civil::IAeccPipeStyle> style;
         pipe_->get_Style(&style);
@@ -193,7 +172,7 @@ bool TKanalLine::SetPartData(bool all) {
           family->get_Name(&familyName);
           qorString message;
           message.Format(L"%s <%s> Dimension (%.0lf) in Komponentenliste (%s) nicht gefunden.", kindName_.GetWide(),
-                         partName.GetWide(), dim1 * 1000, textOf(familyName).GetWide());
+                         partName.GetWide(), dim1 * 1000, kanal::TakeText(familyName).GetWide());
           Report(message);
         }
       }
@@ -214,12 +193,8 @@ bool TKanalLine::SetObjByElem(AcDbObjectId networkId, civil::IAeccPipe* pipe, Ac
 }
 
 bool TKanalLine::LoadByIndex(AcDbObjectId networkId, civil::IAeccPipes* pipes, int index) {
-  ComPtr<civil::IAeccPipes> collection(pipes);  // released on every path
-  if (!collection) return false;
-  com::LONG count = 0;
-  if (com::FAILED(collection->get_Count(&count)) || index < 0 || index >= count) return false;
-  ComPtr<civil::IAeccPipe> item;
-  if (com::FAILED(collection->Item(integerVariant(index), &item)) || !item) return false;
+  ComPtr<civil::IAeccPipe> item = kanal::ItemAt<civil::IAeccPipes, civil::IAeccPipe>(pipes, index);
+  if (!item) return false;
   const bool linked = SetObjByElem(networkId, item.get(), AcDbObjectId::kNull);
   collectionIndex_ = index;
   return linked;
@@ -231,31 +206,10 @@ bool TKanalLine::LoadById(AcDbObjectId networkId, AcDbObjectId pipeId, AcDbObjec
   return SetObjByElem(networkId, pipe.get(), usrObjectId);
 }
 
-ComPtr<civil::IAeccPipe> TKanalLine::GetObjById(AcDbObjectId id) {
-  if (!pipeApp) return {};
-  ComPtr<civil::IAeccPipeDocument> pipeDocument(pipeApp->GetDocument(), false);
-  if (!pipeDocument) return {};
-  ComPtr<com::IDispatch> object;
-  if (com::FAILED(pipeDocument->ObjectIdToObject(id.asOldId(), &object)) || !object) return {};
-  return ComPtr<civil::IAeccPipe>(object.get());
-}
+ComPtr<civil::IAeccPipe> TKanalLine::GetObjById(AcDbObjectId id) { return kanal::ObjectOf<civil::IAeccPipe>(pipeApp, id); }
 
 int TKanalLine::IndexInCollection(civil::IAeccPipes* pipes) {
-  if (!pipes) return -1;
-  if (collectionIndex_ != -1) {
-    ComPtr<civil::IAeccPipe> item;
-    if (com::SUCCEEDED(pipes->Item(integerVariant(collectionIndex_), &item)) &&
-        _SameComObject(item.get(), pipe_.get()))
-      return collectionIndex_;
-  }
-  com::LONG count = 0;
-  if (com::FAILED(pipes->get_Count(&count))) return -1;
-  for (com::LONG i = 0; i < count; ++i) {
-    ComPtr<civil::IAeccPipe> item;
-    if (com::SUCCEEDED(pipes->Item(integerVariant(i), &item)) && _SameComObject(item.get(), pipe_.get()))
-      return collectionIndex_ = static_cast<int>(i);
-  }
-  return -1;
+  return kanal::IndexOf(pipes, pipe_.get(), collectionIndex_);
 }
 
 bool TKanalLine::DeleteObj(AcDbObjectId networkId, AcDbObjectId& objectId) {
@@ -264,7 +218,7 @@ bool TKanalLine::DeleteObj(AcDbObjectId networkId, AcDbObjectId& objectId) {
   ComPtr<civil::IAeccPipes> pipes;
   if (com::FAILED(network->get_Pipes(&pipes)) || !pipes) return false;
   const int index = IndexInCollection(pipes.get());
-  if (index < 0 || com::FAILED(pipes->Remove(integerVariant(index)))) return false;
+  if (index < 0 || com::FAILED(pipes->Remove(kanal::Index(index)))) return false;
   objectId = AcDbObjectId::kNull;
   return true;
 }
@@ -446,7 +400,7 @@ qorString TKanalLine::GetStyleName() {
   ComPtr<civil::IAeccPipeStyle> style;
   com::BSTR name = nullptr;
   if (com::FAILED(pipe_->get_Style(&style)) || !style || com::FAILED(style->get_Name(&name))) return qorString();
-  return textOf(name);
+  return kanal::TakeText(name);
 }
 
 int TKanalLine::GetHydraulicValue(const TAcadOpenClassAttr* attribute, void** buffer) {

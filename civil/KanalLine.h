@@ -33,6 +33,10 @@ class TKanalLine : public TKanalData {
   int IndexInCollection(civil::IAeccPipes* pipes);
   com::ComPtr<civil::IAeccPipe> GetElem() const { return pipe_; }
   bool DeleteObj(acad::AcDbObjectId networkId, acad::AcDbObjectId& objectId);
+  // A new pipe of the network's first pipe family with a size, at the origin
+  // with length 0, linked; the id of its user object (null when not created or
+  // not linked).
+  acad::AcDbObjectId CreateObj(acad::AcDbObjectId networkId);
 
   // The ends in flow direction (2: from the end point to the start point).
   bool GetUpstreamXY(double& x, double& y);
