@@ -1,5 +1,8 @@
 #include "civil/KanalLine.h"
 
+#include "civil/KanalPoint.h"
+#include "datamodel/ObjectState.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -429,6 +432,70 @@ bool TKanalLine::SetHydraulicValue(const TAcadOpenClassAttr* attribute, double v
 
 qorString TKanalLine::GetStructureKind() const {
   return qorString(kindName_ == L"Haltung" ? L"Schacht" : L"Anschluss-Schacht");
+}
+
+int TKanalLine::EndIndex(bool upstream) {
+  com::LONG direction = 1;
+  if (com::FAILED(pipe_->get_FlowDirection(&direction))) direction = 1;
+  return (direction == 2) == upstream ? 1 : 0;
+}
+
+AcDbObjectId TKanalLine::EndStructure(bool upstream) {
+  TKanalPoint structures(document, pipeApp, GetStructureKind());
+  ComPtr<civil::IAeccStructure> structure;
+  const com::HRESULT read =
+      EndIndex(upstream) == 1 ? pipe_->get_EndStructure(&structure) : pipe_->get_StartStructure(&structure);
+  if (com::FAILED(read) || !structure) return AcDbObjectId::kNull;
+  structures.SetObjByElem(AcDbObjectId::kNull, structure.get(), AcDbObjectId::kNull);
+  return structures.GetUsrObjectId();
+}
+
+AcDbObjectId TKanalLine::GetStartStructure() { return EndStructure(true); }
+AcDbObjectId TKanalLine::GetEndStructure() { return EndStructure(false); }
+
+bool TKanalLine::SetEndStructure(bool upstream, AcDbObjectId id) {
+  if (id == EndStructure(upstream)) return true;
+  const int end = EndIndex(upstream);
+  if (id.isNull()) return com::SUCCEEDED(pipe_->Disconnect(end));
+  const AcDbObjectId part = GetCivilObjByqorObj(Database(), id);
+  if (part.isNull()) return false;
+  TKanalPoint structure(document, pipeApp, GetStructureKind());
+  if (!structure.LoadById(AcDbObjectId::kNull, part, id)) return false;
+  const double rim = structure.GetRimElevation();
+  const double sump = structure.GetSumpElevation(false);
+  const bool connected = com::SUCCEEDED(pipe_->ConnectToStructure(end, structure.GetElem().get()));
+  // Connecting may move the structure's rim and sump: the handler's
+  // destruction writes them back.
+  structure.SetRimElevation(rim);
+  if (std::fabs(sump) > kTolerance) structure.SetSumpElevation(sump);
+  return connected;
+}
+
+bool TKanalLine::SetStartStructure(AcDbObjectId id) { return SetEndStructure(true, id); }
+bool TKanalLine::SetEndStructure(AcDbObjectId id) { return SetEndStructure(false, id); }
+
+void TKanalLine::GetStructureSumps(AcDbObjectId& upstream, AcDbObjectId& downstream, double& sump) {
+  if (upstream.isNull()) upstream = GetStartStructure();
+  if (downstream.isNull()) downstream = GetEndStructure();
+  for (AcDbObjectId id : {upstream, downstream}) {
+    if (id.isNull()) continue;
+    TKanalPoint structure(document, pipeApp, GetStructureKind());
+    if (structure.LoadById(AcDbObjectId::kNull, GetCivilObjByqorObj(Database(), id), id))
+      sump = structure.GetSumpElevation(false);
+  }
+}
+
+void TKanalLine::SetStructureSumps(AcDbObjectId upstream, AcDbObjectId downstream, double upstreamSump,
+                                   double downstreamSump) {
+  const std::pair<AcDbObjectId, double> ends[] = {{upstream, upstreamSump}, {downstream, downstreamSump}};
+  for (const auto& [id, sump] : ends) {
+    if (id.isNull() || std::fabs(sump) <= kTolerance) continue;
+    TKanalPoint structure(document, pipeApp, GetStructureKind());
+    if (structure.LoadById(AcDbObjectId::kNull, GetCivilObjByqorObj(Database(), id), id))
+      structure.SetSumpElevation(sump);
+  }
+  double sump = 0;
+  GetStructureSumps(upstream, downstream, sump);
 }
 
 bool TKanalLine::Highlight(bool on) {

@@ -74,6 +74,19 @@ class TKanalLine : public TKanalData {
   bool SetHydraulicValue(const TAcadOpenClassAttr* attribute, double value);
   // The kind of the temporary structure handlers of this pipe's ends.
   qorString GetStructureKind() const;
+  // The user objects of the structures at the two ends (made where missing);
+  // null without a structure.
+  acad::AcDbObjectId GetStartStructure();
+  acad::AcDbObjectId GetEndStructure();
+  // Connects the end to the structure of the user object (null disconnects),
+  // keeping the structure's rim and sump.
+  bool SetStartStructure(acad::AcDbObjectId id);
+  bool SetEndStructure(acad::AcDbObjectId id);
+  // The sump of the downstream structure (else the upstream one's); the
+  // structures default to the pipe's.
+  void GetStructureSumps(acad::AcDbObjectId& upstream, acad::AcDbObjectId& downstream, double& sump);
+  void SetStructureSumps(acad::AcDbObjectId upstream, acad::AcDbObjectId downstream, double upstreamSump,
+                         double downstreamSump);
   bool Highlight(bool on);
   bool SetColor(int color);
   bool SetDontDraw(bool dontDraw);
@@ -94,6 +107,10 @@ class TKanalLine : public TKanalData {
   bool GetEndXY(bool upstream, double& x, double& y);
   bool WriteEnd(bool upstream, bool invert, double x, double y, double z);
   double EndInvert(bool upstream);
+  // The end (0 start, 1 end) in flow direction, and its structure.
+  int EndIndex(bool upstream);
+  acad::AcDbObjectId EndStructure(bool upstream);
+  bool SetEndStructure(bool upstream, acad::AcDbObjectId id);
   bool PartDataId(std::int64_t& id);
   void Report(const qorString& message);
 

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "PipeNetworkFixture.h"
 #include "civil/KanalLine.h"
 #include "datamodel/AcadOpenClass.h"
 #include "elements/ItemListRecord.h"
+#include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/CommandLine.h"
 #include "support/TempFolder.h"
@@ -304,6 +306,89 @@ TEST_F(Creating, APipeFamilyWithoutSizesIsNoChoice) {
   THaltung handler(document, app.get());
   EXPECT_TRUE(handler.CreateObj(bare).isNull());
   EXPECT_NE(printed().find(L"GetPartFamily==NULL (TKanalLine::CreateObj)"), std::wstring::npos) << printed();
+}
+
+}  // namespace
+
+namespace {
+
+using KanalLineEnds = KanalPoint;
+
+TEST_F(KanalLineEnds, StructuresAtThePipesEnds) {
+  ComPtr<civil::IAeccStructure> upper = structure({0, 0, 0}, 103, 100, L"S1");
+  ComPtr<civil::IAeccStructure> lower = structure({10, 0, 0}, 102, 99, L"S2");
+  ComPtr<civil::IAeccPipe> pipe = automation<civil::IAeccPipe>(civil::addPipe(network, L"H1", {0, 0, 101}, {10, 0, 100}));
+  THaltung handler(document, app.get());
+  handler.SetObjByElem(network, pipe.get(), {});
+  EXPECT_TRUE(handler.GetStartStructure().isNull());
+
+  TSchacht manholes(document, app.get());
+  manholes.SetObjByElem(network, upper.get(), {});
+  const AcDbObjectId upperUser = manholes.GetUsrObjectId();
+  manholes.SetObjByElem(network, lower.get(), {});
+  const AcDbObjectId lowerUser = manholes.GetUsrObjectId();
+  manholes.SetObjByElem(network, nullptr, {});
+
+  ASSERT_TRUE(handler.SetStartStructure(upperUser));
+  ASSERT_TRUE(handler.SetEndStructure(lowerUser));
+  EXPECT_EQ(handler.GetStartStructure(), upperUser);
+  EXPECT_EQ(handler.GetEndStructure(), lowerUser);
+  EXPECT_NEAR(rimOf(upper.get()), 103, 1e-9) << "the rim stays";
+  EXPECT_NEAR(sumpOf(upper.get()), 100, 1e-9);
+
+  AcDbObjectId up, down;
+  double sump = 0;
+  handler.GetStructureSumps(up, down, sump);
+  EXPECT_EQ(up, upperUser);
+  EXPECT_EQ(down, lowerUser);
+  EXPECT_NEAR(sump, 99, 1e-9) << "the downstream structure's";
+  handler.SetStructureSumps(up, down, 99.5, 0.0005);
+  EXPECT_NEAR(sumpOf(upper.get()), 99.5, 1e-9);
+  EXPECT_NEAR(sumpOf(lower.get()), 99, 1e-9) << "0.0005 is no sump";
+
+  // Flow direction 2: upstream is the end point, so a null start structure
+  // disconnects the end point.
+  ASSERT_EQ(pipe->put_FlowDirection(2), com::S_OK);
+  EXPECT_EQ(handler.GetStartStructure(), lowerUser);
+  ASSERT_TRUE(handler.SetStartStructure({}));
+  ComPtr<civil::IAeccStructure> atEnd, atStart;
+  pipe->get_EndStructure(&atEnd);
+  pipe->get_StartStructure(&atStart);
+  EXPECT_FALSE(atEnd);
+  EXPECT_TRUE(atStart);
+}
+
+TEST_F(KanalLineEnds, AnUnboundHandlerRaisesForWhatNeedsThePart) {
+  THaltung pipes(document, app.get());
+  TSchacht structures(document, app.get());
+  double x = 0, y = 0;
+  void* buffer = nullptr;
+  const std::function<void()> calls[] = {
+      [&] { pipes.GetUpstreamXY(x, y); },
+      [&] { pipes.SetDownstreamInvert(1); },
+      [&] { pipes.GetStartStructure(); },
+      [&] { pipes.SetColor(1); },
+      [&] { structures.GetPartDataText(L"Deckelform", &buffer); },
+      [&] { structures.SetDontDraw(true); },
+  };
+  for (size_t i = 0; i < std::size(calls); ++i) {
+    com::HRESULT raised = com::S_OK;
+    EXPECT_FALSE(_RunGuarded(L"test", [&] {
+      try {
+        calls[i]();
+      } catch (const com::ComError& error) {
+        raised = error.Error();
+        throw;
+      }
+    })) << i;
+    EXPECT_EQ(raised, com::E_POINTER) << i;
+  }
+  // What gives a stated result without a part.
+  EXPECT_EQ(pipes.GetStartInvert(), 0);
+  EXPECT_FALSE(pipes.Highlight(true));
+  EXPECT_EQ(structures.GetLowestInvert(), 0);
+  EXPECT_EQ(structures.GetForm(), qorString(L""));
+  EXPECT_FALSE(structures.SetForm(L"E"));
 }
 
 }  // namespace
