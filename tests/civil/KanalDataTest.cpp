@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "PipeNetworkFixture.h"
+#include "civil/KanalLine.h"
+#include "datamodel/AcadOpenClass.h"
+#include "datamodel/CustomObjectOpen.h"
+#include "foundation/qorUtils.h"
 
 #include <string>
 #include <vector>
@@ -308,6 +312,68 @@ for entity in doc.modelspace():
   const qortest::ProgramResult result = qortest::runProgram("/usr/bin/python3 - '" + dxf + "'", script);
   ASSERT_EQ(result.exitCode, 0) << result.errors;
   EXPECT_EQ(result.output, "errors 0\nAECC_STRUCTURE QOROBJECT True\nAECC_PIPE QOROBJECT True\n");
+}
+
+}  // namespace
+
+namespace {
+
+using KanalData = civiltest::PipeNetwork;
+
+TEST_F(KanalData, AttributesLiveInTheUserObjectsDictionaryAndSurviveSaveAndOpen) {
+  ComPtr<civil::IAeccPart> pipe = addPipe();
+  THaltung handler(document, app.get());
+  ComPtr<civil::IAeccPipe> asPipe(pipe.get());
+  handler.SetObjByElem(network, asPipe.get(), {});
+  const AcDbObjectId user = handler.GetUsrObjectId();
+  TAcadOpenClassAttr depth;
+  depth.Name = L"Tiefe";
+  depth.AttrType = 8;
+  depth.StructIndex = 3;
+  const double value = 2.75;
+  TAcadOpenObj* opened = _OpenqorObject(database, user, acad::kForRead);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_TRUE(handler.Set_AttrValue(opened, &depth, &value, 1));
+  void* buffer = nullptr;
+  EXPECT_EQ(handler.Get_AttrValue(opened, &depth, &buffer), 1);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(*static_cast<double*>(buffer), 2.75);
+  _AcadFree(&buffer);
+  _CloseAcDbObject(&opened, false, L"test");
+  TAcadOpenClassAttr flow;
+  flow.Name = L"Rohrleistung";
+  flow.AttrType = 8;
+  ASSERT_TRUE(handler.SetHydraulicValue(&flow, 42.5));
+  const AcDbObjectId pipeId = idOf(pipe.get());
+
+  qortest::TempFolder folder;
+  const std::wstring path = acad::fromUtf8(folder.file("netz.dwg"));
+  ASSERT_EQ(database->saveAs(path.c_str()), acad::eOk);
+  acad::AcApDocument* other = acad::acDocManagerPtr()->openDocument(path.c_str());
+  ASSERT_NE(other, nullptr);
+  AcDbObjectId again;
+  ASSERT_EQ(other->database()->getAcDbObjectId(again, false, user.handle()), acad::eOk);
+  THaltung reader(other, app.get());
+  opened = _OpenqorObject(other->database(), again, acad::kForRead);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(reader.Get_AttrValue(opened, &depth, &buffer), 1);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(*static_cast<double*>(buffer), 2.75);
+  _AcadFree(&buffer);
+  _CloseAcDbObject(&opened, false, L"test");
+
+  // The part data and the link, read through the opened drawing's automation.
+  acad::acDocManagerPtr()->setCurDocument(other);
+  TCivilPipeApp otherApp(1);
+  THaltung pipes(other, &otherApp);
+  AcDbObjectId reopenedPipe;
+  ASSERT_EQ(other->database()->getAcDbObjectId(reopenedPipe, false, pipeId.handle()), acad::eOk);
+  ASSERT_TRUE(pipes.LoadById(AcDbObjectId::kNull, reopenedPipe, {}));
+  EXPECT_EQ(pipes.GetUsrObjectId(), again);
+  EXPECT_FALSE(pipes.HasPendingData());
+  ASSERT_EQ(pipes.GetHydraulicValue(&flow, &buffer), 1);
+  EXPECT_EQ(*static_cast<double*>(buffer), 42.5);
+  _AcadFree(&buffer);
 }
 
 }  // namespace
