@@ -38,9 +38,10 @@ bool makePoint(com::VARIANT& point, double x, double y, double z) {
   return true;
 }
 
-// The steps both kinds share up to the collection: the family, its name, GUID
-// and first size. False (reported) when one is missing.
+// What both kinds find before their collection: the network, the family, its
+// name, GUID and first size.
 struct Choice {
+  ComPtr<civil::IAeccPipeNetwork> network;
   ComPtr<civil::IAeccPartFamily> family;
   qorString name;
   com::BSTR guid = nullptr;
@@ -48,8 +49,16 @@ struct Choice {
   ~Choice() { com::SysFreeString(guid); }
 };
 
-bool choose(TKanalData& handler, ComPtr<civil::IAeccPartFamily> family, const wchar_t* sizeMessage,
+// The network of the id, then the family the kind picks from its parts list.
+template <class Pick>
+bool choose(TKanalData& handler, AcDbObjectId networkId, Pick pick, const wchar_t* sizeMessage,
             const wchar_t* operation, Choice& choice) {
+  choice.network = handler.GetNetwork(networkId);
+  if (!choice.network) {
+    report(L"GetNetworkPtr==NULL (%s)", operation);
+    return false;
+  }
+  ComPtr<civil::IAeccPartFamily> family = pick(choice.network.get());
   if (!family) {
     report(L"GetPartFamily==NULL (%s)", operation);
     return false;
@@ -75,14 +84,10 @@ bool choose(TKanalData& handler, ComPtr<civil::IAeccPartFamily> family, const wc
 AcDbObjectId TKanalLine::CreateObj(AcDbObjectId networkId) {
   const wchar_t* const operation = L"TKanalLine::CreateObj";
   AcDbObjectId result;
-  ComPtr<civil::IAeccPipeNetwork> network = GetNetwork(networkId);
-  if (!network) {
-    report(L"GetNetworkPtr==NULL (%s)", operation);
-    return result;
-  }
   Choice choice;
-  if (!choose(*this, GetPartFamily(network.get()), L"Family (%s), GetPartSize ==NULL (%s)", operation, choice))
-    return result;
+  const auto pipeFamily = [](civil::IAeccPipeNetwork* network) { return GetPartFamily(network); };
+  if (!choose(*this, networkId, pipeFamily, L"Family (%s), GetPartSize ==NULL (%s)", operation, choice)) return result;
+  civil::IAeccPipeNetwork* network = choice.network.get();
   ComPtr<civil::IAeccPipes> pipes;
   if (com::FAILED(network->get_Pipes(&pipes)) || !pipes) {
     report(L"pNetz->get_Pipes failed (%s)", operation);
@@ -121,14 +126,11 @@ AcDbObjectId TKanalLine::CreateObj(AcDbObjectId networkId) {
 AcDbObjectId TKanalPoint::CreateObj(AcDbObjectId networkId) {
   const wchar_t* const operation = L"TKanalPoint::CreateObj";
   AcDbObjectId result;
-  ComPtr<civil::IAeccPipeNetwork> network = GetNetwork(networkId);
-  if (!network) {
-    report(L"GetNetworkPtr==NULL (%s)", operation);
-    return result;
-  }
   Choice choice;
-  if (!choose(*this, GetPartFamily(network.get(), false), L"Family (%s), GetPartSize==NULL (%s)", operation, choice))
+  const auto structureFamily = [](civil::IAeccPipeNetwork* network) { return GetPartFamily(network, false); };
+  if (!choose(*this, networkId, structureFamily, L"Family (%s), GetPartSize==NULL (%s)", operation, choice))
     return result;
+  civil::IAeccPipeNetwork* network = choice.network.get();
   ComPtr<civil::IAeccStructures> structures;
   if (com::FAILED(network->get_Structures(&structures)) || !structures) {
     report(L"pNetz->get_Structures failed (%s)", operation);

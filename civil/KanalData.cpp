@@ -16,6 +16,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
+#include "shell/Notices.h"
 
 using acad::AcDbObjectId;
 using com::ComPtr;
@@ -73,6 +74,19 @@ TKanalData::~TKanalData() {
 }
 
 acad::AcDbDatabase* TKanalData::Database() const { return document ? document->database() : nullptr; }
+
+std::int64_t TKanalData::DocumentValue() const { return reinterpret_cast<std::int64_t>(document); }
+
+bool TKanalData::PartDataId(std::int64_t& id) {
+  civil::LONG_PTR value = 0;
+  if (!part || com::FAILED(part->get_ObjectID(&value))) return false;
+  id = value;
+  return true;
+}
+
+void TKanalData::Report(const qorString& message) {
+  _NoticeOut(acad::acDocManagerPtr()->curDocument(), message, false);
+}
 
 qorString TKanalData::GetTextAttrName() { return qorString(); }
 

@@ -107,6 +107,12 @@ class TKanalData {
 
  protected:
   acad::AcDbDatabase* Database() const;
+  // The document as the bridge library takes it.
+  std::int64_t DocumentValue() const;
+  // The bound part's object id as the bridge library takes it.
+  bool PartDataId(std::int64_t& id);
+  // A notice of SetPartData to the host's current document.
+  void Report(const qorString& message);
 
   acad::AcDbObjectId usrObjectId;
   com::ComPtr<civil::IAeccPart> part;

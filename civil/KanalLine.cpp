@@ -15,7 +15,6 @@
 #include "platform/bridge/Orvane/OvParts.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
-#include "shell/Notices.h"
 
 using acad::AcDbObjectId;
 using com::ComPtr;
@@ -86,12 +85,6 @@ TKanalLine::~TKanalLine() { SetPartData(true); }
 OV_Line* TKanalLine::Bridge() {
   if (!bridge_) bridge_ = std::make_unique<OV_Line>();
   return bridge_.get();
-}
-
-std::int64_t TKanalLine::DocumentValue() const { return reinterpret_cast<std::int64_t>(document); }
-
-void TKanalLine::Report(const qorString& message) {
-  _NoticeOut(acad::acDocManagerPtr()->curDocument(), message, false);
 }
 
 bool TKanalLine::HasPendingData() const {
@@ -346,13 +339,6 @@ bool TKanalLine::GetExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max) {
   const double down = GetEndInvert();
   min = acad::AcGePoint3d(std::min(ux, dx), std::min(uy, dy), std::min(up, down));
   max = acad::AcGePoint3d(std::max(ux, dx), std::max(uy, dy), std::max(up, down));
-  return true;
-}
-
-bool TKanalLine::PartDataId(std::int64_t& id) {
-  civil::LONG_PTR value = 0;
-  if (!pipe_ || com::FAILED(pipe_->get_ObjectID(&value))) return false;
-  id = value;
   return true;
 }
 

@@ -101,7 +101,6 @@ class TKanalLine : public TKanalData {
 
  private:
   OV_Line* Bridge();
-  std::int64_t DocumentValue() const;
   // The end point in flow direction; null when it cannot be had.
   com::ComPtr<civil::IAeccPoint3d> EndPoint(bool upstream);
   bool GetEndXY(bool upstream, double& x, double& y);
@@ -111,8 +110,6 @@ class TKanalLine : public TKanalData {
   int EndIndex(bool upstream);
   acad::AcDbObjectId EndStructure(bool upstream);
   bool SetEndStructure(bool upstream, acad::AcDbObjectId id);
-  bool PartDataId(std::int64_t& id);
-  void Report(const qorString& message);
 
   std::unique_ptr<OV_Line> bridge_;
   int collectionIndex_ = -1;

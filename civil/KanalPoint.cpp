@@ -12,7 +12,6 @@
 #include "platform/acad/Documents.h"
 #include "platform/bridge/Orvane/OvParts.h"
 #include "platform/com/Bstr.h"
-#include "shell/Notices.h"
 
 using acad::AcDbObjectId;
 using com::ComPtr;
@@ -75,19 +74,6 @@ TKanalPoint::~TKanalPoint() { SetPartData(true); }
 OV_Point* TKanalPoint::Bridge() {
   if (!bridge_) bridge_ = std::make_unique<OV_Point>();
   return bridge_.get();
-}
-
-std::int64_t TKanalPoint::DocumentValue() const { return reinterpret_cast<std::int64_t>(document); }
-
-void TKanalPoint::Report(const qorString& message) {
-  _NoticeOut(acad::acDocManagerPtr()->curDocument(), message, false);
-}
-
-bool TKanalPoint::PartDataId(std::int64_t& id) {
-  civil::LONG_PTR value = 0;
-  if (!structure_ || com::FAILED(structure_->get_ObjectID(&value))) return false;
-  id = value;
-  return true;
 }
 
 bool TKanalPoint::HasPendingData() const {

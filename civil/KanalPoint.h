@@ -80,10 +80,7 @@ class TKanalPoint : public TKanalData {
 
  private:
   OV_Point* Bridge();
-  std::int64_t DocumentValue() const;
-  bool PartDataId(std::int64_t& id);
   int CurrentForm();
-  void Report(const qorString& message);
 
   std::unique_ptr<OV_Point> bridge_;
   int collectionIndex_ = -1;

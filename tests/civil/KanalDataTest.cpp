@@ -148,21 +148,8 @@ TEST_F(KanalData, RemovingTheLinkTouchesOnlyLinkedParts) {
 TEST_F(KanalData, TheSizeCatalogueInMetres) {
   ComPtr<civil::IAeccPart> round = addPipe(L"Kreis");
   ComPtr<civil::IAeccPart> box = addPipe(L"Rechteck");
-  // The rectangular pipe family is the list's fifth.
-  ComPtr<civil::IAeccPartsList> list = automation<civil::IAeccPartsList>(partsList);
-  ComPtr<civil::IAeccPartFamily> family;
-  com::VARIANT index;
-  index.vt = com::VT_I4;
-  index.lVal = 4;
-  ASSERT_EQ(list->Item(index, &family), com::S_OK);
+  swapTo(box.get(), 4);  // "Rechteckrohr"
   Handler handler(document, app.get());
-  ComPtr<civil::IAeccPartSize> size = handler.GetFirstPartSize(family.get());
-  ASSERT_TRUE(size);
-  com::BSTR guid = nullptr;
-  family->get_GUID(&guid);
-  ASSERT_EQ(box->SwapPartFamilyAndSize(guid, size.get()), com::S_OK);
-  com::SysFreeString(guid);
-
   handler.SetPart(network, round.get(), {});
   std::vector<std::pair<double, double>> sizes;
   ASSERT_EQ(handler.GetPartSizes(sizes), 3);
@@ -176,7 +163,7 @@ TEST_F(KanalData, TheSizeCatalogueInMetres) {
     double size, next, second;
   };
   const Case cases[] = {
-      {round.get(), 0.25, 0.3, 0.25},  // no size 0.25 +- 0.001 has a second dimension: 0
+      {round.get(), 0.25, 0.3, 0},     // the next larger size; a circle has no second dimension
       {round.get(), 0.3, 0.3, 0},      // nothing larger: the size itself
       {round.get(), 0.2, 0.25, 0},     // the worked value: second dimension 0
       {round.get(), 0.7, 0.7, 0.7},    // no such size: the size itself
@@ -185,7 +172,6 @@ TEST_F(KanalData, TheSizeCatalogueInMetres) {
   for (const Case& c : cases) {
     handler.SetPart(network, c.part, {});
     EXPECT_NEAR(handler.GetNextPartSize(c.size), c.next, 1e-12) << c.size;
-    if (c.size == 0.25) continue;
     EXPECT_NEAR(handler.GetPartSecondDim(c.size), c.second, 1e-12) << c.size;
   }
   handler.SetPart(network, round.get(), {});

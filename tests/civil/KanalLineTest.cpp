@@ -36,21 +36,6 @@ class KanalLine : public civiltest::PipeNetwork {
     p->GetPoint(&x, &y, &z);
     return {x, y, z};
   }
-  // Swaps the pipe to the list's family at the index with its first size.
-  void swapTo(civil::IAeccPipe* target, int familyIndex) {
-    ComPtr<civil::IAeccPartsList> list = automation<civil::IAeccPartsList>(partsList);
-    ComPtr<civil::IAeccPartFamily> family;
-    com::VARIANT index;
-    index.vt = com::VT_I4;
-    index.lVal = familyIndex;
-    ASSERT_EQ(list->Item(index, &family), com::S_OK);
-    THaltung probe(document, app.get());
-    ComPtr<civil::IAeccPartSize> size = probe.GetFirstPartSize(family.get());
-    com::BSTR guid = nullptr;
-    family->get_GUID(&guid);
-    ASSERT_EQ(target->SwapPartFamilyAndSize(guid, size.get()), com::S_OK);
-    com::SysFreeString(guid);
-  }
   static std::wstring printed() { return acad::CommandLine::instance().transcript(); }
 };
 

@@ -31,18 +31,6 @@ class KanalPoint : public civiltest::PipeNetwork {
   ComPtr<civil::IAeccStructure> structure(acad::AcGePoint3d at, double rim, double sump, const wchar_t* name = L"S1") {
     return automation<civil::IAeccStructure>(civil::addStructure(network, name, at, rim, sump));
   }
-  // Swaps the part to the list's family at the index with its first size.
-  void swapTo(civil::IAeccPart* part, int familyIndex) {
-    ComPtr<civil::IAeccPartsList> list = automation<civil::IAeccPartsList>(partsList);
-    ComPtr<civil::IAeccPartFamily> family;
-    ASSERT_EQ(list->Item(kanal::Index(familyIndex), &family), com::S_OK);
-    TSchacht probe(document, app.get());
-    ComPtr<civil::IAeccPartSize> size = probe.GetFirstPartSize(family.get());
-    com::BSTR guid = nullptr;
-    family->get_GUID(&guid);
-    ASSERT_EQ(part->SwapPartFamilyAndSize(guid, size.get()), com::S_OK);
-    com::SysFreeString(guid);
-  }
   static double rimOf(civil::IAeccStructure* s) {
     double value = 0;
     s->get_RimElevation(&value);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "civil/KanalData.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "modulehost/CivilApp.h"
 #include "objects/ObjectModuleFixture.h"
@@ -15,6 +16,7 @@
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/Documents.h"
 #include "platform/civil/Civil.h"
+#include "platform/com/Bstr.h"
 
 namespace civiltest {
 
@@ -73,6 +75,18 @@ class PipeNetwork : public ::testing::Test {
     const AcDbObjectId extension = opened->extensionDictionary();
     opened->close();
     return extension;
+  }
+  // Swaps the part to the parts list's family at the index, with its first size.
+  void swapTo(civil::IAeccPart* part, int familyIndex) {
+    ComPtr<civil::IAeccPartsList> list = automation<civil::IAeccPartsList>(partsList);
+    ComPtr<civil::IAeccPartFamily> family;
+    ASSERT_EQ(list->Item(kanal::Index(familyIndex), &family), com::S_OK);
+    TKanalData probe(document);
+    ComPtr<civil::IAeccPartSize> size = probe.GetFirstPartSize(family.get());
+    com::BSTR guid = nullptr;
+    family->get_GUID(&guid);
+    ASSERT_EQ(part->SwapPartFamilyAndSize(guid, size.get()), com::S_OK);
+    com::SysFreeString(guid);
   }
   static AcDbObjectId idOf(civil::IAeccPart* part) {
     civil::LONG_PTR id = 0;
