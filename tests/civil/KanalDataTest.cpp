@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "PipeNetworkFixture.h"
+#include "datamodel/UserClassFixture.h"
+#include "datamodel/UsrObject.h"
 #include "civil/KanalLine.h"
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "foundation/qorUtils.h"
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -360,6 +363,67 @@ TEST_F(KanalData, AttributesLiveInTheUserObjectsDictionaryAndSurviveSaveAndOpen)
   ASSERT_EQ(pipes.GetHydraulicValue(&flow, &buffer), 1);
   EXPECT_EQ(*static_cast<double*>(buffer), 42.5);
   _AcadFree(&buffer);
+}
+
+}  // namespace
+
+namespace {
+
+using KanalDataCheck = civiltest::PipeNetwork;
+
+// The part's user object refers to a component through a reference attribute;
+// the check empties a reference to another part's component. The class of a
+// part's user object comes from the network bridge, which these tests do not
+// run: the test gives the opened record its class.
+TEST_F(KanalDataCheck, AReferenceToAnotherPartsComponentIsEmptied) {
+  const AcDbObjectId partClass = qortest::addUserClass(database, L"Haltung", {{L"Deckel", 12, 0, false}});
+  const AcDbObjectId componentClass = qortest::addUserClass(database, L"CMP_Deckel", {{L"Art", 11, 0, false}});
+  const AcDbObjectId plainClass = qortest::addUserClass(database, L"Deckel", {{L"Art", 11, 0, false}});
+  ComPtr<civil::IAeccPart> mine = addPipe(L"H1");
+  ComPtr<civil::IAeccPart> theirs = addPipe(L"H2");
+  Handler handler(document, app.get());
+  handler.SetPart(network, theirs.get(), {});
+  const AcDbObjectId otherUser = handler.GetUsrObjectId();
+  handler.SetPart(network, mine.get(), {});
+  const AcDbObjectId user = handler.GetUsrObjectId();
+
+  auto component = [&](AcDbObjectId classId, AcDbObjectId parent) {
+    const AcDbObjectId id = _UsrObjectCreate(database, classId);
+    qorObject* object = nullptr;
+    EXPECT_EQ(acad::acdbOpenObject(object, id, acad::kForWrite), acad::eOk);
+    if (!parent.isNull()) object->add_ParentObj(parent);
+    object->close();
+    return id;
+  };
+  const AcDbObjectId own = component(componentClass, user);
+  const AcDbObjectId foreign = component(componentClass, otherUser);
+  const AcDbObjectId plain = component(plainClass, otherUser);
+
+  TAcadOpenObj* held = _OpenqorObject(database, user, acad::kForRead);
+  ASSERT_NE(held, nullptr);
+  held->ClassId = partClass;
+  const TAcadOpenClassAttr* reference = held->GetClass()->GetAttrByIndex(0);
+  ASSERT_NE(reference, nullptr);
+  auto referenced = [&] {
+    void* buffer = nullptr;
+    AcDbObjectId id;
+    if (handler.Get_AttrValue(held, reference, &buffer) > 0 && buffer) std::memcpy(&id, buffer, sizeof id);
+    _AcadFree(&buffer);
+    return id;
+  };
+  struct Case {
+    AcDbObjectId target;
+    int corrected;
+    AcDbObjectId after;
+  };
+  const Case cases[] = {{own, 0, own}, {plain, 0, plain}, {foreign, 1, AcDbObjectId::kNull}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(handler.Set_AttrValue(held, reference, &c.target, 1));
+    EXPECT_EQ(handler.DBcheck(), c.corrected) << c.target.asOldId();
+    EXPECT_EQ(referenced(), c.after) << c.target.asOldId();
+    EXPECT_EQ(handler.GetUsrObjectId(), user);
+  }
+  _CloseAcDbObject(&held, false, L"test");
 }
 
 }  // namespace
