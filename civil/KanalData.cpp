@@ -9,13 +9,19 @@
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/open/Dictionaries.h"
+#include "elements/AcadOpenLayer.h"
 #include "elements/ItemListRecord.h"
+#include "elements/LineStyles.h"
+#include "elements/ObjectParams.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorObject.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/Documents.h"
 #include "platform/com/Bstr.h"
+#include "platform/bridge/Orvane/OvParts.h"
 #include "platform/com/Variant.h"
+#include "records/InterfaceRecords.h"
+#include "shell/Models.h"
 #include "shell/Notices.h"
 
 using acad::AcDbObjectId;
@@ -86,6 +92,30 @@ bool TKanalData::PartDataId(std::int64_t& id) {
 
 void TKanalData::Report(const qorString& message) {
   _NoticeOut(acad::acDocManagerPtr()->curDocument(), message, false);
+}
+
+bool TKanalData::GetPartParams(OV_Part* bridge, TObjectParams& params) {
+  std::int64_t id = 0;
+  if (!bridge || !PartDataId(id)) return false;
+  std::wstring layer, linetype;
+  int color = 0, lineWeight = 0;
+  bool colorByLayer = false, lineWeightByLayer = false;
+  if (!bridge->GetParams(DocumentValue(), id, layer, linetype, color, colorByLayer, lineWeight, lineWeightByLayer))
+    return false;
+  _ObjectParamsInit(&params);
+  params.Layer = _LayerFindByName(document, qorString(layer.c_str()), nullptr, false);
+  if (linetype == L"BYLAYER") {
+    params.LineStyle = nullptr;
+    params.LineStyleByLayer = true;
+  } else {
+    const AcDbObjectId style = _LineStyleFindByName(Database(), qorString(L""), qorString(linetype.c_str()));
+    params.LineStyle = _LineStyleHandleGet(document, style, true);
+  }
+  params.Color = color;
+  params.ColorByLayer = colorByLayer;
+  params.LineWidth = lineWeight;
+  params.LineWidthByLayer = lineWeightByLayer;
+  return true;
 }
 
 qorString TKanalData::GetTextAttrName() { return qorString(); }

@@ -28,6 +28,8 @@ class AcDbDictionary;
 struct TAcadOpenObj;
 struct TAcadOpenClassAttr;
 struct TItemList;
+struct TObjectParams;
+class OV_Part;
 
 class TKanalData {
  public:
@@ -113,6 +115,11 @@ class TKanalData {
   bool PartDataId(std::int64_t& id);
   // A notice of SetPartData to the host's current document.
   void Report(const qorString& message);
+  // The part's display parameters through the bridge: its layer and line
+  // style (none and by layer for "BYLAYER"), colour and line width as the
+  // bridge gives them. False when the part's id cannot be read or the bridge
+  // fails.
+  bool GetPartParams(OV_Part* bridge, TObjectParams& params);
 
   acad::AcDbObjectId usrObjectId;
   com::ComPtr<civil::IAeccPart> part;

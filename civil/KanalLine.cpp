@@ -14,6 +14,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/bridge/Orvane/OvParts.h"
 #include "platform/com/Bstr.h"
+#include "records/InterfaceRecords.h"
 #include "platform/com/Variant.h"
 
 using acad::AcDbObjectId;
@@ -487,6 +488,11 @@ void TKanalLine::SetStructureSumps(AcDbObjectId upstream, AcDbObjectId downstrea
 bool TKanalLine::Highlight(bool on) {
   if (!pipe_) return false;
   return com::SUCCEEDED(pipe_->Highlight(on ? com::VARIANT_TRUE : com::VARIANT_FALSE));
+}
+
+bool TKanalLine::GetParams(TObjectParams& params) {
+  if (!pipe_) com::ComIssueError(com::E_POINTER);
+  return GetPartParams(Bridge(), params);
 }
 
 bool TKanalLine::SetColor(int color) {

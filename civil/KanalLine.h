@@ -88,6 +88,8 @@ class TKanalLine : public TKanalData {
   void SetStructureSumps(acad::AcDbObjectId upstream, acad::AcDbObjectId downstream, double upstreamSump,
                          double downstreamSump);
   bool Highlight(bool on);
+  // E_POINTER without a part.
+  bool GetParams(TObjectParams& params);
   bool SetColor(int color);
   bool SetDontDraw(bool dontDraw);
 

@@ -12,6 +12,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/bridge/Orvane/OvParts.h"
 #include "platform/com/Bstr.h"
+#include "records/InterfaceRecords.h"
 
 using acad::AcDbObjectId;
 using com::ComPtr;
@@ -447,6 +448,11 @@ bool TKanalPoint::GetExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max) {
 
 bool TKanalPoint::Highlight(bool on) {
   return structure_ && com::SUCCEEDED(structure_->Highlight(on ? com::VARIANT_TRUE : com::VARIANT_FALSE));
+}
+
+bool TKanalPoint::GetParams(TObjectParams& params) {
+  if (!structure_) com::ComIssueError(com::E_POINTER);
+  return GetPartParams(Bridge(), params);
 }
 
 bool TKanalPoint::SetColor(int color) {

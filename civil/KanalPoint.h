@@ -65,6 +65,8 @@ class TKanalPoint : public TKanalData {
   bool SetPartDataText(const qorString& attribute, const qorString& text);
   bool GetExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max);
   bool Highlight(bool on);
+  // E_POINTER without a part.
+  bool GetParams(TObjectParams& params);
   bool SetColor(int color);
   bool SetDontDraw(bool dontDraw);
 

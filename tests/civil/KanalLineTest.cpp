@@ -10,6 +10,7 @@
 
 #include "PipeNetworkFixture.h"
 #include "datamodel/AcadOpenClass.h"
+#include "records/InterfaceRecords.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/CommandLine.h"
@@ -285,6 +286,33 @@ TEST_F(KanalLine, TheDesignationIsThePipesName) {
   EXPECT_EQ(handler.GetPartName(), qorString(L"A\u00E4"));
   THaltung main(document, app.get());
   EXPECT_EQ(main.GetTextAttrName(), qorString(L"Texte-Haltung"));
+}
+
+}  // namespace
+
+namespace {
+
+using KanalDisplay = civiltest::PipeNetwork;
+
+TEST_F(KanalDisplay, ParamsComeFromTheBridge) {
+  ComPtr<civil::IAeccPipe> h =
+      automation<civil::IAeccPipe>(civil::addPipe(network, L"H1", {0, 0, 100}, {10, 0, 99}));
+  THaltung handler(document, app.get());
+  handler.SetObjByElem(network, h.get(), {});
+  ASSERT_TRUE(handler.SetColor(3));
+  TObjectParams params{};
+  params.Order = 7;
+  ASSERT_TRUE(handler.GetParams(params));
+  EXPECT_EQ(params.Order, 0) << "initialised first";
+  EXPECT_EQ(params.Color, 3);
+  EXPECT_FALSE(params.ColorByLayer);
+  EXPECT_TRUE(params.LineStyleByLayer);
+  EXPECT_EQ(params.LineStyle, nullptr);
+
+  civil::failOnce(L"OV_Line::GetParams");
+  EXPECT_FALSE(handler.GetParams(params));
+  THaltung unbound(document, app.get());
+  EXPECT_FALSE(_RunGuarded(L"test", [&] { unbound.GetParams(params); }));
 }
 
 }  // namespace
