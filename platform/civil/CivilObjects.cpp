@@ -28,6 +28,20 @@ std::uint32_t FieldFiler::count(std::size_t size) {
   return filer_->filerStatus() == eOk ? value : 0;
 }
 
+std::int32_t FieldFiler::version(std::int32_t current) {
+  if (!reading_) {
+    filer_->writeUInt8(static_cast<std::uint8_t>(current));
+    return current;
+  }
+  if (status() != eOk) return 0;
+  std::uint8_t value = 0;
+  if (filer_->readUInt8(&value) == eOk) return value;
+  // A tagged filer refuses an item of another type without reading it: the
+  // record begins with its first field.
+  if (status() == acad::eInvalidDwgFile) filer_->resetFilerStatus();
+  return 0;
+}
+
 void FieldFiler::field(double& value) { reading_ ? filer_->readDouble(&value) : filer_->writeDouble(value); }
 void FieldFiler::field(std::int32_t& value) { reading_ ? filer_->readInt32(&value) : filer_->writeInt32(value); }
 void FieldFiler::field(bool& value) { reading_ ? filer_->readBool(&value) : filer_->writeBool(value); }
@@ -86,7 +100,10 @@ void FieldFiler::field(std::map<std::int32_t, double>& values) {
   }
 }
 
+// Drawings of before the material field hold the older layout, which is read
+// with every family's material empty.
 void PartsListData::file(FieldFiler& f) {
+  const std::int32_t version = f.version(kVersion);
   f.field(name);
   f.records(families, [&](PartFamily& family) {
     f.field(family.name);
@@ -96,7 +113,10 @@ void PartsListData::file(FieldFiler& f) {
     f.field(family.partType);
     f.field(family.shape);
     f.field(family.style);
-    f.field(family.material);
+    if (version >= 1)
+      f.field(family.material);
+    else
+      family.material.clear();
     f.field(family.sizes);
   });
 }

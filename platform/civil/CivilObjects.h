@@ -61,6 +61,10 @@ class FieldFiler {
       if (status() != acad::eOk) return;
     }
   }
+  // The record's format version: written as the record's first item, so that
+  // reading finds 0 for a record of before versions, whose first item is of
+  // another type.
+  std::int32_t version(std::int32_t current);
   acad::ErrorStatus status() const { return filer_->filerStatus(); }
 
  private:
@@ -233,6 +237,8 @@ struct PartFamily {
 };
 
 struct PartsListData {
+  // Version 1 added the families' material.
+  static constexpr std::int32_t kVersion = 1;
   std::wstring name;
   std::vector<PartFamily> families;
   void file(FieldFiler& f);

@@ -1,0 +1,456 @@
+#include "civil/KanalData.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "datamodel/AcadOpenClass.h"
+#include "datamodel/CustomObjectOpen.h"
+#include "datamodel/UsrObject.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
+#include "datamodel/open/Dictionaries.h"
+#include "elements/AcadOpenLayer.h"
+#include "elements/ItemListRecord.h"
+#include "elements/LineStyles.h"
+#include "elements/ObjectParams.h"
+#include "foundation/qorUtils.h"
+#include "objects/qorObject.h"
+#include "platform/acad/DbDictionary.h"
+#include "platform/acad/Documents.h"
+#include "platform/com/Bstr.h"
+#include "platform/bridge/Orvane/OvParts.h"
+#include "platform/com/Variant.h"
+#include "records/InterfaceRecords.h"
+#include "shell/Models.h"
+#include "shell/Notices.h"
+
+using acad::AcDbObjectId;
+using com::ComPtr;
+
+namespace {
+
+constexpr const wchar_t* kLinkKey = L"qorObject";
+constexpr TCADUsrAttrType kReferenceType = 12;
+constexpr double kTolerance = 0.001;
+
+AcDbObjectId idOf(civil::LONG_PTR value) { return AcDbObjectId::fromOldId(value); }
+
+// The id the part reports; null when it cannot be read.
+AcDbObjectId partObjectId(civil::IAeccPart* part) {
+  civil::LONG_PTR value = 0;
+  if (!part || com::FAILED(part->get_ObjectID(&value))) return AcDbObjectId::kNull;
+  return idOf(value);
+}
+
+}  // namespace
+
+com::VARIANT kanal::Index(int index) {
+  com::VARIANT v;
+  v.vt = com::VT_I4;
+  v.lVal = index;
+  return v;
+}
+
+qorString kanal::TakeText(com::BSTR text) {
+  const std::wstring value = com::fromBstr(text);
+  com::SysFreeString(text);
+  return qorString(value.c_str());
+}
+
+bool _SameComObject(com::IUnknown* first, com::IUnknown* second) {
+  if (!first || !second) return first == second;
+  ComPtr<com::IUnknown> a(first), b(second);
+  com::IUnknown* identityA = nullptr;
+  com::IUnknown* identityB = nullptr;
+  first->QueryInterface(com::IID_IUnknown, reinterpret_cast<void**>(&identityA));
+  second->QueryInterface(com::IID_IUnknown, reinterpret_cast<void**>(&identityB));
+  const bool same = identityA && identityA == identityB;
+  if (identityA) identityA->Release();
+  if (identityB) identityB->Release();
+  return same;
+}
+
+TKanalData::TKanalData(acad::AcApDocument* document) : document(document) {}
+
+TKanalData::~TKanalData() {
+  usrObjectId = AcDbObjectId::kNull;
+  pipeApp = nullptr;
+  document = nullptr;
+  part.Release();
+}
+
+acad::AcDbDatabase* TKanalData::Database() const { return document ? document->database() : nullptr; }
+
+std::int64_t TKanalData::DocumentValue() const { return reinterpret_cast<std::int64_t>(document); }
+
+bool TKanalData::PartDataId(std::int64_t& id) {
+  civil::LONG_PTR value = 0;
+  if (!part || com::FAILED(part->get_ObjectID(&value))) return false;
+  id = value;
+  return true;
+}
+
+void TKanalData::Report(const qorString& message) {
+  _NoticeOut(acad::acDocManagerPtr()->curDocument(), message, false);
+}
+
+bool TKanalData::GetPartParams(OV_Part* bridge, TObjectParams& params) {
+  std::int64_t id = 0;
+  if (!bridge || !PartDataId(id)) return false;
+  std::wstring layer, linetype;
+  int color = 0, lineWeight = 0;
+  bool colorByLayer = false, lineWeightByLayer = false;
+  if (!bridge->GetParams(DocumentValue(), id, layer, linetype, color, colorByLayer, lineWeight, lineWeightByLayer))
+    return false;
+  _ObjectParamsInit(&params);
+  params.Layer = _LayerFindByName(document, qorString(layer.c_str()), nullptr, false);
+  if (linetype == L"BYLAYER") {
+    params.LineStyle = nullptr;
+    params.LineStyleByLayer = true;
+  } else {
+    const AcDbObjectId style = _LineStyleFindByName(Database(), qorString(L""), qorString(linetype.c_str()));
+    params.LineStyle = _LineStyleHandleGet(document, style, true);
+  }
+  params.Color = color;
+  params.ColorByLayer = colorByLayer;
+  params.LineWidth = lineWeight;
+  params.LineWidthByLayer = lineWeightByLayer;
+  return true;
+}
+
+qorString TKanalData::GetTextAttrName() { return qorString(); }
+
+bool TKanalData::ResetPartData(bool all) {
+  if (all) changed = 0;
+  savedElsewhere = 0;
+  return true;
+}
+
+bool TKanalData::SetPartData(bool all) { return ResetPartData(all); }
+
+bool TKanalData::OnOpen(TAcadOpenObj*) { return true; }
+
+bool TKanalData::OnSave(TAcadOpenObj* openObject) {
+  if (openObject && (openObject->RefCount != 1 || openObject->ObjectId != usrObjectId)) savedElsewhere = 1;
+  return true;
+}
+
+bool TKanalData::OnClose(TAcadOpenObj* openObject) {
+  if (openObject && openObject->RefCount == 1 && openObject->ObjectId == usrObjectId && !savedElsewhere)
+    ResetPartData(false);
+  return true;
+}
+
+int TKanalData::GetParentList(TAcadOpenObj* openObject, TItemList* list, int) {
+  qorObject* object = openObject ? openObject->GetQorObject() : nullptr;
+  if (!object || object->get_ParentCount() <= 0) return 0;
+  int counted = 0;
+  for (int i = 0; i < object->get_ParentCount(); ++i) {
+    const AcDbObjectId parent = object->get_ParentObj(i);
+    if (parent.isNull()) continue;
+    if (!list) {
+      ++counted;
+    } else if (_ListIndexOf(list, &parent) == -1) {
+      _ListAdd(list, &parent);
+      ++counted;
+    }
+  }
+  return counted;
+}
+
+bool TKanalData::SetPart(AcDbObjectId newNetId, civil::IAeccPart* newPart, AcDbObjectId newUsrObjectId) {
+  if (_SameComObject(part.get(), newPart)) return static_cast<bool>(part);
+  SetPartData(true);
+  netId = newNetId;
+  part = ComPtr<civil::IAeccPart>(newPart);
+  usrObjectId = newUsrObjectId;
+  return static_cast<bool>(part);
+}
+
+AcDbObjectId TKanalData::GetPartId() {
+  const AcDbObjectId id = partObjectId(part.get());
+  if (id.isNull() || !id.isValid() || id.isErased()) return AcDbObjectId::kNull;
+  return id;
+}
+
+AcDbObjectId TKanalData::GetUsrObjectId() {
+  if (usrObjectId.isNull()) qorAppInit();
+  return usrObjectId;
+}
+
+bool TKanalData::qorAppInit() {
+  const AcDbObjectId partId = partObjectId(part.get());
+  if (partId.isNull()) return false;
+  acad::AcDbDatabase* database = Database();
+  TAcadOpenObj* opened = _OpenAcDbObject(database, partId, acad::kForRead, L"TKanalData::qorAppInit");
+  if (!opened) return false;
+  bool partChanged = false;
+  if (opened->Object->extensionDictionary().isNull()) {
+    _createExtDictionary(database, opened->Object, L"TKanalData::qorAppInit");
+    partChanged = true;
+  }
+  TAcadOpenObj* dictionary =
+      _OpenDictionary(database, opened->Object->extensionDictionary(), acad::kForRead, L"civilObjExt");
+  _CloseAcDbObject(&opened, partChanged, L"TKanalData::qorAppInit");
+  if (!dictionary) return false;
+
+  AcDbObjectId found;
+  bool created = false;
+  acad::AcDbDictionary* entries = dictionary->GetDictionary();
+  const acad::ErrorStatus status = entries ? _getAtDictionary(entries, kLinkKey, found, false) : acad::eNullObjectPointer;
+  if (status == acad::eKeyNotFound) {
+    found = AcDbObjectId::kNull;
+    CreateQorObject(found, entries);
+    created = !found.isNull();
+  } else if (status != acad::eOk) {
+    found = AcDbObjectId::kNull;
+  }
+  _CloseAcDbObject(&dictionary, created, L"civilObjExt");
+  usrObjectId = found;
+  return !usrObjectId.isNull();
+}
+
+AcDbObjectId TKanalData::CreateQorObject(AcDbObjectId& id, acad::AcDbDictionary* dictionary) {
+  id = AcDbObjectId::kNull;
+  auto* object = new qorObject;
+  if (!dictionary ||
+      !_setAtDictionary(dictionary, kLinkKey, object, id, L"TKanalData::CreateQorObject", false)) {
+    delete object;
+    id = AcDbObjectId::kNull;
+    return id;
+  }
+  acad::AcDbDatabase* database = Database();
+  _createExtDictionary(database, object, L"TKanalData::CreateQorObject");
+  acad::AcDbObject* plain = object;
+  if (!_CloseNewlyAcDbObject(database, &plain, L"TKanalData::CreateQorObject")) plain->close();
+  return id;
+}
+
+ComPtr<civil::IAeccPipeNetwork> TKanalData::GetNetwork() {
+  if (netId.isNull() || !netId.isValid() || netId.isErased()) return {};
+  return GetNetwork(netId);
+}
+
+ComPtr<civil::IAeccPipeNetwork> TKanalData::GetNetwork(AcDbObjectId networkId) {
+  if (networkId.isNull() || !pipeApp) return {};
+  ComPtr<civil::IAeccPipeDatabase> database(pipeApp->GetDatabase(), false);
+  if (!database) return {};
+  ComPtr<com::IDispatch> object;
+  if (com::FAILED(database->ObjectIdToObject(networkId.asOldId(), &object)) || !object) return {};
+  return ComPtr<civil::IAeccPipeNetwork>(object.get());
+}
+
+std::int64_t TKanalData::GetPartsListId() {
+  ComPtr<civil::IAeccPipeNetwork> network = GetNetwork();
+  if (!network) return 0;
+  ComPtr<civil::IAeccPartsList> list;
+  if (com::FAILED(network->get_PartsList(&list))) return 0;
+  civil::LONG_PTR id = 0;
+  if (com::FAILED(list->get_ObjectID(&id))) return 0;
+  return id;
+}
+
+ComPtr<civil::IAeccPartSize> TKanalData::GetFirstPartSize(civil::IAeccPartFamily* family) {
+  if (!family) return {};
+  ComPtr<civil::IAeccPartSizes> sizes;
+  if (com::FAILED(family->get_PartSizes(&sizes))) return {};
+  com::LONG count = 0;
+  if (com::FAILED(sizes->get_Count(&count)) || count < 1) return {};
+  ComPtr<civil::IAeccPartSize> size;
+  if (com::FAILED(sizes->Item(kanal::Index(0), &size))) return {};
+  return size;
+}
+
+bool TKanalData::GetSizeDataField(civil::IAeccPartDataRecord* dataRecord, int context, com::VARIANT* value) {
+  if (!dataRecord || !value) return false;
+  ComPtr<civil::IAeccPartDataField> field;
+  if (com::FAILED(dataRecord->GetDataFieldBy(kanal::Index(context), &field)) || !field) return false;
+  return com::SUCCEEDED(field->get_Value(value));
+}
+
+int TKanalData::GetPartSizes(std::vector<std::pair<double, double>>& pairs) {
+  pairs.clear();
+  if (!part) return 0;
+  ComPtr<civil::IAeccPartFamily> family;
+  if (com::FAILED(part->get_PartFamily(&family)) || !family) return 0;
+  com::LONG domain = 1;
+  if (com::FAILED(family->get_Domain(&domain))) domain = 1;
+  if (domain != 1 && domain != 2) return 0;
+  const int single = domain == 1 ? 401 : 502;
+  const int first = domain == 1 ? 402 : 503;
+  const int second = domain == 1 ? 403 : 504;
+
+  ComPtr<civil::IAeccPartSizes> sizes;
+  if (com::FAILED(family->get_PartSizes(&sizes))) return 0;
+  com::LONG count = 0;
+  if (com::FAILED(sizes->get_Count(&count))) return 0;
+  for (com::LONG i = 0; i < count; ++i) {
+    ComPtr<civil::IAeccPartSize> size;
+    if (com::FAILED(sizes->Item(kanal::Index(i), &size)) || !size) continue;
+    ComPtr<civil::IAeccPartDataRecord> record;
+    if (com::FAILED(size->get_SizeDataRecord(&record)) || !record) continue;
+    com::VARIANT a, b;
+    com::VariantInit(&a);
+    com::VariantInit(&b);
+    b.vt = com::VT_R8;
+    b.dblVal = 0;
+    if (!GetSizeDataField(record.get(), single, &a)) {
+      com::VariantClear(&a);
+      if (!GetSizeDataField(record.get(), first, &a) || !GetSizeDataField(record.get(), second, &b)) {
+        com::VariantClear(&a);
+        com::VariantClear(&b);
+        continue;
+      }
+    }
+    if (a.vt == com::VT_R8 && b.vt == com::VT_R8) {
+      const std::pair<double, double> entry(a.dblVal * 0.001, b.dblVal * 0.001);
+      auto at = pairs.begin();
+      while (at != pairs.end() && at->first <= entry.first) ++at;
+      pairs.insert(at, entry);
+    }
+    com::VariantClear(&a);
+    com::VariantClear(&b);
+  }
+  return static_cast<int>(pairs.size());
+}
+
+double TKanalData::GetNextPartSize(double size) {
+  std::vector<std::pair<double, double>> pairs;
+  GetPartSizes(pairs);
+  for (const auto& entry : pairs)
+    if (entry.first > size) return entry.first;
+  return size;
+}
+
+double TKanalData::GetPartSecondDim(double size) {
+  std::vector<std::pair<double, double>> pairs;
+  GetPartSizes(pairs);
+  for (const auto& entry : pairs)
+    if (std::fabs(entry.first - size) < kTolerance) return entry.second;
+  return size;
+}
+
+qorString TKanalData::GetPartName() {
+  if (!part) return qorString();
+  com::BSTR name = nullptr;
+  if (com::FAILED(part->get_Name(&name))) return qorString();
+  return kanal::TakeText(name);
+}
+
+bool TKanalData::SetPartName(const qorString& name) {
+  if (!part) return false;
+  com::BSTR text = com::toBstr(static_cast<const std::wstring&>(name));
+  if (!text) throw std::bad_alloc();
+  const com::HRESULT result = part->put_Name(text);
+  com::SysFreeString(text);
+  return com::SUCCEEDED(result);
+}
+
+int TKanalData::GetPartNameValue(void** buffer) {
+  const qorString name = GetPartName();
+  const char* text = name;
+  const std::size_t length = std::strlen(text);
+  _AcadFree(buffer);
+  *buffer = _AcadMalloc(length + 1);
+  std::memcpy(*buffer, text, length + 1);
+  return static_cast<int>(length + 1);
+}
+
+int TKanalData::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
+  if (!openObject || !openObject->Object) return 0;
+  acad::AcDbDatabase* database = Database();
+  TAcadOpenObj* dictionary =
+      _OpenDictionary(database, openObject->Object->extensionDictionary(), acad::kForRead, L"ObjExt");
+  const int result = _ReadAttrValue(database, dictionary, attribute, buffer);
+  _CloseAcDbObject(&dictionary, false, L"ObjExt");
+  return result;
+}
+
+bool TKanalData::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
+                               int size) {
+  if (!openObject || !openObject->Object) return false;
+  acad::AcDbDatabase* database = Database();
+  TAcadOpenObj* dictionary =
+      _OpenDictionary(database, openObject->Object->extensionDictionary(), acad::kForRead, L"ObjExt");
+  const bool written = _WriteAttrValue(database, dictionary, openObject->ObjectId, attribute, value, size);
+  _CloseAcDbObject(&dictionary, true, L"ObjExt");
+  return written;
+}
+
+int TKanalData::DBcheck() {
+  usrObjectId = AcDbObjectId::kNull;
+  const AcDbObjectId partId = partObjectId(part.get());
+  if (partId.isNull()) return 0;
+  acad::AcDbDatabase* database = Database();
+  TAcadOpenObj* opened = _OpenAcDbObject(database, partId, acad::kForRead, L"TKanalData::DBcheck");
+  if (opened) {
+    const AcDbObjectId extension = opened->Object->extensionDictionary();
+    if (!extension.isNull()) {
+      TAcadOpenObj* dictionary = _OpenDictionary(database, extension, acad::kForRead, L"civilObjExt");
+      if (acad::AcDbDictionary* entries = dictionary ? dictionary->GetDictionary() : nullptr) {
+        AcDbObjectId found;
+        if (_getAtDictionary(entries, kLinkKey, found, false) == acad::eOk) usrObjectId = found;
+      }
+      _CloseAcDbObject(&dictionary, false, L"civilObjExt");
+    }
+    _CloseAcDbObject(&opened, false, L"TKanalData::DBcheck");
+  }
+  if (usrObjectId.isNull()) return 0;
+
+  TAcadOpenObj* user = _OpenqorObject(database, usrObjectId, acad::kForRead);
+  if (!user) return 0;
+  int corrected = 0;
+  TAcadOpenClass* userClass = user->GetClass();
+  const int count = userClass ? userClass->GetAttrCount() : 0;
+  for (int i = 0; i < count; ++i) {
+    const TAcadOpenClassAttr* attribute = userClass->GetAttrByIndex(i);
+    if (!attribute || attribute->AttrType != kReferenceType) continue;
+    TAcadOpenObj* extension =
+        _OpenDictionary(database, user->Object->extensionDictionary(), acad::kForRead, L"ObjExt");
+    void* buffer = nullptr;
+    AcDbObjectId referenced;
+    if (_ReadAttrValue(database, extension, attribute, &buffer) > 0 && buffer)
+      std::memcpy(&referenced, buffer, sizeof referenced);
+    _AcadFree(&buffer);
+    bool foreign = false;
+    if (!referenced.isNull()) {
+      if (TAcadOpenObj* target = _OpenqorObject(database, referenced, acad::kForRead)) {
+        TAcadOpenClass* targetClass = target->GetClass();
+        qorObject* component = target->GetQorObject();
+        foreign = targetClass && targetClass->GetName().Find(L"CMP_") >= 0 && component &&
+                  component->get_ParentObj(0) != usrObjectId;
+        _CloseAcDbObject(&target, false, L"TKanalData::DBcheck");
+      }
+    }
+    if (foreign && _WriteAttrValue(database, extension, usrObjectId, attribute, nullptr, 0)) ++corrected;
+    _CloseAcDbObject(&extension, foreign, L"TKanalData::Set_AttrValue");
+  }
+  _CloseAcDbObject(&user, false, L"TKanalData::DBcheck");
+  return corrected ? 1 : 0;
+}
+
+int TKanalData::DBremove() {
+  usrObjectId = AcDbObjectId::kNull;
+  const AcDbObjectId partId = partObjectId(part.get());
+  if (partId.isNull()) return 0;
+  acad::AcDbDatabase* database = Database();
+  TAcadOpenObj* opened = _OpenAcDbObject(database, partId, acad::kForRead, L"TKanalData::DBremove");
+  if (!opened) return 0;
+  bool removed = false;
+  const AcDbObjectId extension = opened->Object->extensionDictionary();
+  if (!extension.isNull()) {
+    TAcadOpenObj* dictionary = _OpenDictionary(database, extension, acad::kForRead, L"civilObjExt");
+    if (acad::AcDbDictionary* entries = dictionary ? dictionary->GetDictionary() : nullptr) {
+      AcDbObjectId found;
+      if (_getAtDictionary(entries, kLinkKey, found, false) == acad::eOk) {
+        usrObjectId = found;
+        removed = _removeFromDictionary(entries, found);
+      }
+    }
+    // Closed as changed only when an entry went: a part without link stays
+    // untouched.
+    _CloseAcDbObject(&dictionary, removed, L"civilObjExt");
+  }
+  _CloseAcDbObject(&opened, false, L"TKanalData::DBremove");
+  return removed ? 1 : 0;
+}
