@@ -204,7 +204,7 @@ bool CAD_ElevationAtPoint(acad::AcApDocument*, CADHorData* horizon, double x, do
 
 // --- TDgm ------------------------------------------------------------------
 
-TDgm::TDgm(acad::AcApDocument* document) : document_(document), land_(_MakeDgmCivilLand()) {}
+TDgm::TDgm(acad::AcApDocument* document) : document_(document) {}
 
 TDgm::~TDgm() {
   delete bridge_;
@@ -225,7 +225,11 @@ bool TDgm::hasSurface(std::int64_t id) {
   return found;
 }
 
-civil::IAeccDatabase* TDgm::GetDatabase() { return land_ ? land_->GetDatabase() : nullptr; }
+// Made on first use: a document that never asks for a surface never starts COM.
+civil::IAeccDatabase* TDgm::GetDatabase() {
+  if (!land_) land_ = _MakeDgmCivilLand();
+  return land_ ? land_->GetDatabase() : nullptr;
+}
 
 int TDgm::Init() {
   loaded_ = false;

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
-#include <unordered_map>
 
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
@@ -52,28 +51,44 @@ qorString sizeText(std::uint64_t size) {
   return qorString::FromUInt64(size < 1001 ? 1 : size / 1000) + L" KB";
 }
 
-// The accepted points, hashed by cells of at least the host's tolerance: a
-// point within the tolerance of another lies in its cell or a neighbouring one.
+// The accepted points, hashed by cells of at least the host's tolerance into
+// an open table of their indices: a point within the tolerance of another lies
+// in a cell that the box of the tolerance around it touches.
 class TAcceptedPoints {
  public:
   explicit TAcceptedPoints(std::vector<acad::AcGePoint3d>& points)
-      : points_(points), tolerance_(acad::AcGeContext::gTol.equalPoint()), cell_(std::max(tolerance_, 1e-6)) {}
+      : points_(points), tolerance_(acad::AcGeContext::gTol.equalPoint()), cell_(std::max(tolerance_, 1e-6)) {
+    slots_.assign(1024, 0);
+  }
 
   // False when an accepted point equals it; the point must be finite.
   bool isNew(const acad::AcGePoint3d& p) const {
-    const Cell c = cellOf(p);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy)
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-          const auto [first, last] = cells_.equal_range(Cell{c.x + dx, c.y + dy, c.z + dz});
-          for (auto it = first; it != last; ++it)
-            if (points_[it->second].isEqualTo(p, tolerance_)) return false;
+    const Cell low = cellOf(p.x - tolerance_, p.y - tolerance_, p.z - tolerance_);
+    const Cell high = cellOf(p.x + tolerance_, p.y + tolerance_, p.z + tolerance_);
+    for (std::int64_t x = low.x; x <= high.x; ++x)
+      for (std::int64_t y = low.y; y <= high.y; ++y)
+        for (std::int64_t z = low.z; z <= high.z; ++z) {
+          const Cell cell{x, y, z};
+          const std::uint64_t hash = hashOf(cell);
+          for (size_t at = hash & mask(); slots_[at] != 0; at = (at + 1) & mask()) {
+            // The hash's upper half beside the index spares the look at most
+            // points of other cells.
+            if ((slots_[at] >> 32) != (hash >> 32)) continue;
+            const acad::AcGePoint3d& other = points_[(slots_[at] & 0xFFFFFFFFu) - 1];
+            if (cellOf(other) == cell && other.isEqualTo(p, tolerance_)) return false;
+          }
         }
     return true;
   }
   void add(const acad::AcGePoint3d& p) {
-    cells_.emplace(cellOf(p), points_.size());
     points_.push_back(p);
+    if (points_.size() * 2 > slots_.size()) {
+      // Half full at most: the runs of the probe stay short.
+      std::vector<std::uint64_t>(slots_.size() * 2, 0).swap(slots_);
+      for (size_t i = 0; i < points_.size(); ++i) insert(i);
+    } else {
+      insert(points_.size() - 1);
+    }
   }
 
  private:
@@ -81,25 +96,35 @@ class TAcceptedPoints {
     std::int64_t x, y, z;
     bool operator==(const Cell&) const = default;
   };
-  struct CellHash {
-    size_t operator()(const Cell& c) const {
-      std::uint64_t h = static_cast<std::uint64_t>(c.x) * 0x9E3779B97F4A7C15ull;
-      h ^= static_cast<std::uint64_t>(c.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-      h ^= static_cast<std::uint64_t>(c.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
-      return static_cast<size_t>(h);
-    }
-  };
-  static std::int64_t index(double value, double cell) {
-    // Far coordinates share their outermost cells: equality is still tested.
-    const double at = std::floor(value / cell);
-    return static_cast<std::int64_t>(std::clamp(at, -9.0e18, 9.0e18));
+  static std::uint64_t mix(std::uint64_t v) {
+    v += 0x9E3779B97F4A7C15ull;
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return v ^ (v >> 31);
   }
-  Cell cellOf(const acad::AcGePoint3d& p) const { return {index(p.x, cell_), index(p.y, cell_), index(p.z, cell_)}; }
+  static std::uint64_t hashOf(const Cell& c) {
+    return mix(static_cast<std::uint64_t>(c.x) ^
+               mix(static_cast<std::uint64_t>(c.y) ^ mix(static_cast<std::uint64_t>(c.z))));
+  }
+  std::int64_t index(double value) const {
+    // Far coordinates share their outermost cells: equality is still tested.
+    return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_), -9.0e18, 9.0e18));
+  }
+  Cell cellOf(double x, double y, double z) const { return {index(x), index(y), index(z)}; }
+  Cell cellOf(const acad::AcGePoint3d& p) const { return cellOf(p.x, p.y, p.z); }
+  size_t mask() const { return slots_.size() - 1; }
+  void insert(size_t i) {
+    const std::uint64_t hash = hashOf(cellOf(points_[i]));
+    size_t at = hash & mask();
+    while (slots_[at] != 0) at = (at + 1) & mask();
+    slots_[at] = (hash & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(i + 1);
+  }
 
   std::vector<acad::AcGePoint3d>& points_;
   double tolerance_;
   double cell_;
-  std::unordered_multimap<Cell, size_t, CellHash> cells_;
+  // The upper half of the cell's hash and the point's index + 1; 0 free.
+  std::vector<std::uint64_t> slots_;
 };
 
 }  // namespace

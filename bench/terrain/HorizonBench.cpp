@@ -7,8 +7,11 @@
 #include <gdal/gdal.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,6 +21,27 @@
 #include "terrain/CgalTerrain.h"
 #include "terrain/HorizonTriangulation.h"
 #include "terrain/XyzPoints.h"
+
+// The heap the program's operator new holds, and its peak since a reset.
+namespace heap {
+std::atomic<size_t> now{0}, peak{0};
+void reset() { peak = now.load(); }
+}  // namespace heap
+
+void* operator new(size_t size) {
+  void* block = std::malloc(size ? size : 1);
+  if (!block) throw std::bad_alloc();
+  const size_t held = heap::now += malloc_usable_size(block);
+  for (size_t seen = heap::peak; held > seen && !heap::peak.compare_exchange_weak(seen, held);) {
+  }
+  return block;
+}
+void operator delete(void* block) noexcept {
+  if (!block) return;
+  heap::now -= malloc_usable_size(block);
+  std::free(block);
+}
+void operator delete(void* block, size_t) noexcept { operator delete(block); }
 
 namespace {
 
@@ -160,15 +184,14 @@ void oursReadSpread(benchmark::State& state) {
   const qorString path(file.c_str());
   double perPoint = 0;
   for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
-    size_t peak = before;
+    heap::reset();
+    const size_t before = heap::now;
     {
       std::vector<acad::AcGePoint3d> points;
       _XyzReadFiles(nullptr, path, {}, points);
-      peak = std::max(peak, mallinfo2().uordblks);
       benchmark::DoNotOptimize(points.data());
     }
-    perPoint = static_cast<double>(peak - before) / count;
+    perPoint = static_cast<double>(heap::peak - before) / count;
   }
   state.counters["heap_bytes_per_point"] = perPoint;
   state.SetItemsProcessed(state.iterations() * count);

@@ -123,6 +123,13 @@ TEST_F(XyzTest, AreaFilterAndDuplicatesAcrossFiles) {
   EXPECT_NE(notices().find(L"Datei <" + wide(c) + L">: Keine Punkte im vorgegebenen Bereich gefunden (von 1 Punkten)."),
             std::wstring::npos);
 
+  // Equal within the host's tolerance across a border of the duplicate test's
+  // cells (at least 1e-6 wide), and a point just beyond the tolerance.
+  const std::string near = write("near.xyz",
+                                 "0.00000099999999999 2 3\n0.00000100000000001 2 3\n0.000001001 2 3\n"
+                                 "0.00000099999999999 2 3.00000000000001\n");
+  EXPECT_EQ(read(near).size(), 2u);
+
   // The same plan position twice: one record stays, a valid one over an invalid one.
   std::vector<TXyzPoint> records = {{5, 5, 0, 0}, {5, 5, 7, 1}, {0, 0, 1, 1}, {5, 5, 2, 1}};
   _XyzSortPoints(records);
