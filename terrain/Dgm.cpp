@@ -53,8 +53,7 @@ void appendTriangle(TItemList* list, const TDgmTriangle& triangle) {
 }
 
 TDgmTriangle cornersOf(std::int64_t key, const TTriangle* triangle) {
-  return {key, triangle->getCorner(0)->toPoint(), triangle->getCorner(1)->toPoint(),
-          triangle->getCorner(2)->toPoint()};
+  return {key, triangle->getCorner(0)->toPoint(), triangle->getCorner(1)->toPoint(), triangle->getCorner(2)->toPoint()};
 }
 
 // Complete corner triples of X, Y, Z as records keyed 1, 2, ... (or 0).
@@ -105,10 +104,7 @@ int TDgmTriangleArray::Find(const TDgmTriangle& triangle, int start) const {
 // --- Own horizons ----------------------------------------------------------
 
 CADHorData::CADHorData(const CADHorData& other)
-    : name(other.name),
-      blockName(other.blockName),
-      id(other.id),
-      mesh(other.mesh ? new TMesh(*other.mesh) : nullptr) {}
+    : name(other.name), blockName(other.blockName), id(other.id), mesh(other.mesh ? new TMesh(*other.mesh) : nullptr) {}
 
 CADHorData& CADHorData::operator=(const CADHorData& other) {
   if (this == &other) return *this;
@@ -182,22 +178,20 @@ void scanBlock(acad::AcApDocument* document, acad::AcDbDatabase* database, const
 
 }  // namespace
 
-void CAD_AlleHorizonte_BTR(acad::AcApDocument* document, const qorString& blockName,
-                           qorArray<CADHorData>& horizons, bool enterReferences) {
+void CAD_AlleHorizonte_BTR(acad::AcApDocument* document, const qorString& blockName, qorArray<CADHorData>& horizons,
+                           bool enterReferences) {
   acad::AcDbDatabase* database = document ? document->database() : nullptr;
   if (database) scanBlock(document, database, blockName, horizons, enterReferences);
 }
 
-bool CAD_ElevationAtPoint(acad::AcApDocument*, CADHorData* horizon, double x, double y, double& z,
-                          std::int64_t& key) {
+bool CAD_ElevationAtPoint(acad::AcApDocument*, CADHorData* horizon, double x, double y, double& z, std::int64_t& key) {
   if (!horizon || !horizon->mesh) return false;
   if (!horizon->mesh->getTriangleKeyAt(acad::AcGePoint3d(x, y, z), key)) return false;
   acad::AcGePoint3d c1, c2, c3;
   if (!horizon->mesh->getTriangleCorners(key, c1, c2, c3)) return false;
   const acad::AcGePlane plane(c1, c2 - c1, c3 - c1);
   acad::AcGePoint3d hit;
-  if (!plane.intersectWith(acad::AcGeLine3d(acad::AcGePoint3d(x, y, 0), acad::AcGePoint3d(x, y, 1)), hit))
-    return false;
+  if (!plane.intersectWith(acad::AcGeLine3d(acad::AcGePoint3d(x, y, 0), acad::AcGePoint3d(x, y, 1)), hit)) return false;
   z = hit.z;
   return true;
 }
@@ -472,8 +466,7 @@ bool TDgm::ActivePointGet(std::int64_t handle, acad::AcGePoint3d& point) const {
   return true;
 }
 
-bool TDgm::TrianglePoints(std::int64_t id, std::int64_t key, std::int64_t& h1, std::int64_t& h2,
-                          std::int64_t& h3) {
+bool TDgm::TrianglePoints(std::int64_t id, std::int64_t key, std::int64_t& h1, std::int64_t& h2, std::int64_t& h3) {
   CADHorData* horizon = nullptr;
   if (FindOwnHorizon(id, &horizon)) {
     if (key == 0) return false;
@@ -536,9 +529,9 @@ int TDgm::TriangleListByPolygon(std::int64_t id, const acad::AcGePoint3dArray& p
   std::array<std::vector<double>, 9> corners;
   if (!GetBridge()->TrianglesOnPolygon(documentKey(document_), id, PX, PY, PZ, corners)) return -2;
   cache_.RemoveAll();
-  const size_t n = std::min_element(corners.begin(), corners.end(),
-                                    [](const auto& a, const auto& b) { return a.size() < b.size(); })
-                       ->size();
+  const size_t n = std::min_element(corners.begin(), corners.end(), [](const auto& a, const auto& b) {
+                     return a.size() < b.size();
+                   })->size();
   for (size_t i = 0; i < n; ++i) {
     const TDgmTriangle triangle{static_cast<std::int64_t>(i + 1),
                                 {corners[0][i], corners[1][i], corners[2][i]},
@@ -601,8 +594,8 @@ TDgmTriangleArray TDgm::TrianglesAroundVertex(std::int64_t id, const TDgmTriangl
   return result;
 }
 
-TDgmTriangleArray TDgm::NeighbourAcrossEdge(std::int64_t id, const TDgmTriangle& triangle,
-                                            const acad::AcGePoint3d& a, const acad::AcGePoint3d& b) {
+TDgmTriangleArray TDgm::NeighbourAcrossEdge(std::int64_t id, const TDgmTriangle& triangle, const acad::AcGePoint3d& a,
+                                            const acad::AcGePoint3d& b) {
   TDgmTriangleArray result;
   if (!IsTriangleCorner(triangle, a) || !IsTriangleCorner(triangle, b)) return result;
   TDgmTriangleArray around = TrianglesAroundVertex(id, triangle, a);

@@ -76,8 +76,8 @@ class TDgm {
   virtual int TriangleCornersByPoint(std::int64_t id, const acad::AcGePoint3d& point, acad::AcGePoint3d& c1,
                                      acad::AcGePoint3d& c2, acad::AcGePoint3d& c3);
   // Makes the triangle under the point the active one, handles 1, 2, 3: 0 or -2.
-  virtual int TriangleGetByPoint(std::int64_t id, const acad::AcGePoint3d& point, std::int64_t& h1,
-                                 std::int64_t& h2, std::int64_t& h3);
+  virtual int TriangleGetByPoint(std::int64_t id, const acad::AcGePoint3d& point, std::int64_t& h1, std::int64_t& h2,
+                                 std::int64_t& h3);
 
   acad::AcApDocument* GetDocument() const { return document_; }
   OV_Dgm* GetBridge();
@@ -154,8 +154,8 @@ class TDgm {
 
 // Appends a horizon for each layer with 3D faces in the block; with
 // references entered, also those of the resolved external references it inserts.
-void CAD_AlleHorizonte_BTR(acad::AcApDocument* document, const qorString& blockName,
-                           qorArray<CADHorData>& horizons, bool enterReferences);
+void CAD_AlleHorizonte_BTR(acad::AcApDocument* document, const qorString& blockName, qorArray<CADHorData>& horizons,
+                           bool enterReferences);
 // The height of an own horizon at x, y and the key of the triangle giving it.
 bool CAD_ElevationAtPoint(acad::AcApDocument* document, CADHorData* horizon, double x, double y, double& z,
                           std::int64_t& key);

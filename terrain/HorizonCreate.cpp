@@ -109,8 +109,7 @@ bool TDgm::HorizonCreate(acad::AcApDocument* document, acad::AcDbObjectId layer,
 
 bool _DgmHorizonCreate(acad::AcApDocument* document, acad::AcDbObjectId layer, acad::AcGePoint3dArray points) {
   if (points.length() <= 2) {
-    _Alert(qorString(L"Zu wenig Punkte (") + qorString::FromInt(points.length()) +
-           L").\r\nEinlesen wird abgebrochen!");
+    _Alert(qorString(L"Zu wenig Punkte (") + qorString::FromInt(points.length()) + L").\r\nEinlesen wird abgebrochen!");
     return false;
   }
   const bool created = TDgm::HorizonCreate(document, layer, true, points, {}, true);

@@ -221,8 +221,7 @@ void _XyzSortPoints(std::vector<TXyzPoint>& records) {
   const std::vector<size_t> starts = runStarts(records);
   for (size_t r = 0; r + 1 < starts.size(); ++r)
     std::sort(records.begin() + static_cast<std::ptrdiff_t>(starts[r]),
-              records.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]),
-              [](const TXyzPoint& a, const TXyzPoint& b) {
+              records.begin() + static_cast<std::ptrdiff_t>(starts[r + 1]), [](const TXyzPoint& a, const TXyzPoint& b) {
                 // Invalid before valid at one place, so that the valid one stays.
                 if (a.x != b.x) return a.x < b.x;
                 if (a.y != b.y) return a.y < b.y;
@@ -308,8 +307,7 @@ int CAD_OptimizePoints(acad::AcApDocument* document, std::vector<TXyzPoint>& rec
           if (!found[3] && at(row + d, column).valid) found[3] = &at(row + d, column);
         }
         if (!found[0] || !found[1] || !found[2] || !found[3]) continue;
-        const double dW = c.z - found[0]->z, dE = c.z - found[1]->z, dS = c.z - found[2]->z,
-                     dN = c.z - found[3]->z;
+        const double dW = c.z - found[0]->z, dE = c.z - found[1]->z, dS = c.z - found[2]->z, dN = c.z - found[3]->z;
         const acad::AcGeVector3d w(i, 0, dW), n(0, -i, dN), e(-i, 0, dE), s(0, i, dS);
         acad::AcGeVector3d normals[4] = {w.crossProduct(n), n.crossProduct(e), e.crossProduct(s), s.crossProduct(w)};
         for (acad::AcGeVector3d& p : normals) p /= std::fabs(p.z);

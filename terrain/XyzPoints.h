@@ -49,5 +49,4 @@ bool CAD_DetectXyzGrid(std::vector<TXyzPoint>& records, int& rows, int& columns)
 // Marks the grid points invalid where the four triangles around them lie
 // flat within the level's tolerance, in passes of growing width (level below
 // 2: nothing goes). The number of points removed.
-int CAD_OptimizePoints(acad::AcApDocument* document, std::vector<TXyzPoint>& records, int rows, int columns,
-                       int level);
+int CAD_OptimizePoints(acad::AcApDocument* document, std::vector<TXyzPoint>& records, int rows, int columns, int level);

@@ -23,19 +23,12 @@ using acad::AcGePoint3d;
 using qortest::CgalDelaunay;
 using Face = CgalDelaunay::Face_handle;
 
-// The plan corners in a fixed order: the same triangle from any source.
-using CornerKey = std::array<double, 6>;
+using CornerKey = qortest::PlanCornerKey;
 CornerKey keyOf(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
-  std::array<std::pair<double, double>, 3> corners{{{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}};
-  std::sort(corners.begin(), corners.end());
-  return {corners[0].first, corners[0].second, corners[1].first, corners[1].second, corners[2].first,
-          corners[2].second};
+  return qortest::planKeyOf(a, b, c);
 }
 CornerKey keyOf(const TDgmTriangle& t) { return keyOf(t.c1, t.c2, t.c3); }
-CornerKey keyOf(const Face& f) {
-  return keyOf(qortest::toPoint(f->vertex(0)->point()), qortest::toPoint(f->vertex(1)->point()),
-               qortest::toPoint(f->vertex(2)->point()));
-}
+CornerKey keyOf(const Face& f) { return qortest::planKeyOf(f); }
 std::set<CornerKey> keysOf(const TDgmTriangleArray& triangles) {
   std::set<CornerKey> keys;
   for (const TDgmTriangle& t : triangles) keys.insert(keyOf(t));
@@ -161,8 +154,8 @@ TEST_F(DgmBesideCgal, HeightsTrianglesAndListsAgreeOnBothPaths) {
       ASSERT_EQ(at.GetCount(), 1);
       EXPECT_EQ(at[0].key, 0);
       EXPECT_EQ(keyOf(at[0]), keyOf(face));
-      const double turn = (at[0].c2.x - at[0].c1.x) * (at[0].c3.y - at[0].c1.y) -
-                          (at[0].c2.y - at[0].c1.y) * (at[0].c3.x - at[0].c1.x);
+      const double turn =
+          (at[0].c2.x - at[0].c1.x) * (at[0].c3.y - at[0].c1.y) - (at[0].c2.y - at[0].c1.y) * (at[0].c3.x - at[0].c1.x);
       EXPECT_GT(turn, 0) << "counter-clockwise seen from above";
     }
   }
@@ -199,7 +192,8 @@ TEST_F(DgmBesideCgal, NeighboursAroundVerticesAndMeshesAgreeWithCgal) {
     std::set<CornerKey> around;
     auto circulator = triangulation.incident_faces(f->vertex(0)), done = circulator;
     do {
-      if (!triangulation.is_infinite(circulator) && keyOf(circulator) != keyOf(Face(f))) around.insert(keyOf(circulator));
+      if (!triangulation.is_infinite(circulator) && keyOf(circulator) != keyOf(Face(f)))
+        around.insert(keyOf(circulator));
     } while (++circulator != done);
     for (const std::int64_t id : {own, surface}) {
       SCOPED_TRACE(id == own ? "own horizon" : "surface");
@@ -271,8 +265,8 @@ TEST_F(DgmBesideCgal, ExtentsOnBothPaths) {
   TDgm dgm(document);
   double box[2][6];
   for (int k = 0; k < 2; ++k)
-    ASSERT_TRUE(dgm.HorizonBoxGet(k == 0 ? own : surface, box[k][0], box[k][1], box[k][2], box[k][3], box[k][4],
-                                  box[k][5]));
+    ASSERT_TRUE(
+        dgm.HorizonBoxGet(k == 0 ? own : surface, box[k][0], box[k][1], box[k][2], box[k][3], box[k][4], box[k][5]));
   for (int i = 0; i < 6; ++i) EXPECT_NEAR(box[0][i], box[1][i], 1e-9) << i;
   EXPECT_NEAR(box[0][0], 0, 1e-9);
   EXPECT_NEAR(box[0][3], kSide, 1e-9);
@@ -291,15 +285,14 @@ TEST_F(DgmTest, SurfaceBoxWithoutCountedPointIsFalse) {
   const std::int64_t one =
       civil::addTinSurface(db, L"Eins", {{0, 0, 0}, {10, 0, 2}, {10, 10, 0}, {0, 10, 0}}).asOldId();
   ASSERT_TRUE(dgm.HorizonBoxGet(one, v[0], v[1], v[2], v[3], v[4], v[5]));
-  EXPECT_EQ((std::array<double, 6>{v[0], v[1], v[2], v[3], v[4], v[5]}),
-            (std::array<double, 6>{10, 0, 2, 10, 0, 2}));
+  EXPECT_EQ((std::array<double, 6>{v[0], v[1], v[2], v[3], v[4], v[5]}), (std::array<double, 6>{10, 0, 2, 10, 0, 2}));
 }
 
 TEST_F(DgmTest, SurfaceWithoutHeightAndUnknownIds) {
   const std::int64_t id =
-      civil::addTinSurface(db, L"Mulde", {{0, 0, 5}, {100, 0, 5}, {100, 100, 5}, {0, 100, 5}, {50, 50, 1}})
-          .asOldId();
-  ASSERT_TRUE(civil::addSurfaceHole(acad::AcDbObjectId::fromOldId(id), {{40, 40, 0}, {60, 40, 0}, {60, 60, 0}, {40, 60, 0}}));
+      civil::addTinSurface(db, L"Mulde", {{0, 0, 5}, {100, 0, 5}, {100, 100, 5}, {0, 100, 5}, {50, 50, 1}}).asOldId();
+  ASSERT_TRUE(
+      civil::addSurfaceHole(acad::AcDbObjectId::fromOldId(id), {{40, 40, 0}, {60, 40, 0}, {60, 60, 0}, {40, 60, 0}}));
   TDgm dgm(document);
   double z = 0;
   EXPECT_EQ(dgm.HorizonHeightGet(id, 50, 50, z), 2);
@@ -370,7 +363,8 @@ TEST_F(DgmTest, HorizonScanOverModelSpaceAndExternalReferences) {
   TDgm dgm(document);
   dgm.LoadHorizons();
   std::vector<std::wstring> found;
-  for (const CADHorData& h : dgm.GetOwnHorizons()) found.push_back(h.name.GetWideText() + L"@" + h.blockName.GetWideText());
+  for (const CADHorData& h : dgm.GetOwnHorizons())
+    found.push_back(h.name.GetWideText() + L"@" + h.blockName.GetWideText());
   EXPECT_EQ(found, (std::vector<std::wstring>{L"DGM@*Model_Space", L"DGM2@*Model_Space", L"Resolved|DGM@Resolved",
                                               L"Resolved|DGM@Resolved"}))
       << "a reference inserted twice is scanned twice";

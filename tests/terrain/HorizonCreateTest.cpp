@@ -23,9 +23,8 @@ using acad::AcGePoint3d;
 using CornerKey = std::array<double, 9>;
 CornerKey keyOf(AcGePoint3d a, AcGePoint3d b, AcGePoint3d c) {
   std::array<AcGePoint3d, 3> p{a, b, c};
-  std::sort(p.begin(), p.end(), [](const AcGePoint3d& u, const AcGePoint3d& v) {
-    return u.x < v.x || (u.x == v.x && u.y < v.y);
-  });
+  std::sort(p.begin(), p.end(),
+            [](const AcGePoint3d& u, const AcGePoint3d& v) { return u.x < v.x || (u.x == v.x && u.y < v.y); });
   return {p[0].x, p[0].y, p[0].z, p[1].x, p[1].y, p[1].z, p[2].x, p[2].y, p[2].z};
 }
 
@@ -71,7 +70,8 @@ class HorizonCreate : public qortest::MeshTest {
     GEOSGeometry* triangles = GEOSDelaunayTriangulation_r(h, multi, 0.05, 0);
     std::set<CornerKey> faces;
     for (int i = 0; i < GEOSGetNumGeometries_r(h, triangles); ++i) {
-      const GEOSCoordSequence* s = GEOSGeom_getCoordSeq_r(h, GEOSGetExteriorRing_r(h, GEOSGetGeometryN_r(h, triangles, i)));
+      const GEOSCoordSequence* s =
+          GEOSGeom_getCoordSeq_r(h, GEOSGetExteriorRing_r(h, GEOSGetGeometryN_r(h, triangles, i)));
       AcGePoint3d c[3];
       for (unsigned k = 0; k < 3; ++k) GEOSCoordSeq_getXYZ_r(h, s, k, &c[k].x, &c[k].y, &c[k].z);
       faces.insert(keyOf(c[0], c[1], c[2]));
@@ -140,8 +140,7 @@ TEST_F(HorizonCreate, ClosePointsAreOneSiteAndZeroHeightsCanBeLeftOut) {
 TEST_F(HorizonCreate, ConcaveAreaDropsTrianglesAcrossItsNotch) {
   // A U with a narrow notch from the top down to y = 2, and points on both
   // sides of it that Delaunay joins across.
-  const acad::AcGePoint2dArray area = {{0, 0},   {10, 0},  {10, 10}, {5.2, 10},
-                                       {5.2, 2}, {4.8, 2}, {4.8, 10}, {0, 10}};
+  const acad::AcGePoint2dArray area = {{0, 0}, {10, 0}, {10, 10}, {5.2, 10}, {5.2, 2}, {4.8, 2}, {4.8, 10}, {0, 10}};
   acad::AcGePoint3dArray points;
   for (const AcGePoint2d& p : area) points.append(AcGePoint3d(p.x, p.y, 5));
   for (const auto& [x, y] : {std::pair{4.0, 6.0}, {6.0, 6.0}, {2.0, 2.0}, {8.0, 2.0}, {2.0, 8.0}, {8.0, 8.0}})
@@ -169,8 +168,8 @@ TEST_F(HorizonCreate, ConcaveAreaDropsTrianglesAcrossItsNotch) {
       GEOSGeom_destroy_r(h, edge);
     }
     dropped += crosses;
-    EXPECT_EQ(drawn.count(key), crosses ? 0u : 1u) << key[0] << "," << key[1] << " " << key[3] << "," << key[4]
-                                                   << " " << key[6] << "," << key[7];
+    EXPECT_EQ(drawn.count(key), crosses ? 0u : 1u)
+        << key[0] << "," << key[1] << " " << key[3] << "," << key[4] << " " << key[6] << "," << key[7];
   }
   GEOSGeom_destroy_r(h, outline);
   EXPECT_GT(dropped, 0);
@@ -189,7 +188,8 @@ TEST_F(HorizonCreate, BadLayerAndTooFewPoints) {
   EXPECT_NE(printed().find(L"TDgm::HorizonCreate: no valid layer"), std::wstring::npos);
 
   EXPECT_FALSE(_DgmHorizonCreate(document, horizon, {{0, 0, 1}, {10, 0, 2}}));
-  EXPECT_EQ(acad::AlertBox::shown(), (std::vector<std::wstring>{L"qor: Zu wenig Punkte (2).\r\nEinlesen wird abgebrochen!"}));
+  EXPECT_EQ(acad::AlertBox::shown(),
+            (std::vector<std::wstring>{L"qor: Zu wenig Punkte (2).\r\nEinlesen wird abgebrochen!"}));
   EXPECT_TRUE(drawnFaces().empty());
 
   // Zero heights are left out, but the alert counts every point handed in.

@@ -84,8 +84,8 @@ TEST_F(XyzTest, SizeTexts) {
   const struct {
     size_t bytes;
     const wchar_t* text;
-  } cases[] = {{500, L"1 KB"}, {1000, L"1 KB"}, {1001, L"1 KB"}, {2500, L"2 KB"}, {1000001, L"1 MB"},
-               {2500000, L"2 MB"}};
+  } cases[] = {{500, L"1 KB"},  {1000, L"1 KB"},    {1001, L"1 KB"},
+               {2500, L"2 KB"}, {1000001, L"1 MB"}, {2500000, L"2 MB"}};
   for (const auto& c : cases) {
     _NoticeListClear(document);
     std::string text = "1 2 3\n";
@@ -146,8 +146,7 @@ TEST_F(XyzTest, SortingOrdersCloseCoordinates) {
   _XyzSortPoints(records);
   const std::vector<std::pair<double, double>> expected = {{0, 0.1}, {0.4, 0.1}, {0, 0.3}, {1, 0.3}};
   ASSERT_EQ(records.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i)
-    EXPECT_EQ(std::make_pair(records[i].x, records[i].y), expected[i]) << i;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::make_pair(records[i].x, records[i].y), expected[i]) << i;
 }
 
 TEST_F(XyzTest, GridDetection) {
@@ -190,8 +189,8 @@ TEST_F(XyzTest, ThinningTolerance) {
     int level;
     double h;
     bool removed;
-  } cases[] = {{1, 0, false},       {2, 0.0035, true},   {2, 0.0036, false},
-               {3, 0.00706, true},  {3, 0.00708, false}, {5, 0.014, true}};
+  } cases[] = {{1, 0, false},      {2, 0.0035, true},   {2, 0.0036, false},
+               {3, 0.00706, true}, {3, 0.00708, false}, {5, 0.014, true}};
   for (const auto& c : cases) {
     std::vector<TXyzPoint> records = flatGrid(3, 3);
     records[4].z += c.h;
@@ -221,7 +220,8 @@ TEST_F(XyzTest, SmallGridsAreNotThinned) {
   } cases[] = {{10, 10, false}, {10, 11, true}};
   for (const auto& c : cases) {
     std::string text;
-    for (const TXyzPoint& p : flatGrid(c.rows, c.columns)) text += std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " 4\n";
+    for (const TXyzPoint& p : flatGrid(c.rows, c.columns))
+      text += std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " 4\n";
     const std::string path = write("flat.xyz", text);
     horizon = addLayer(c.thinned ? L"B" : L"A", false);
     acad::AlertBox::clear();
@@ -250,11 +250,13 @@ TEST_F(XyzTest, WholeImportAndItsFailures) {
   acad::AlertBox::clear();
   EXPECT_FALSE(TDgm::HorizonFromXYZ(document, empty, write("none.xyz", "a b\n").c_str(), {}, false, 1));
   EXPECT_EQ(acad::AlertBox::shown(),
-            (std::vector<std::wstring>{L"qor: Keine Punkte im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
+            (std::vector<std::wstring>{
+                L"qor: Keine Punkte im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
   acad::AlertBox::clear();
   EXPECT_FALSE(TDgm::HorizonFromXYZ(document, empty, write("two.xyz", "1 1 1\n2 2 0\n3 3 3\n").c_str(), {}, true, 1));
   EXPECT_EQ(acad::AlertBox::shown(),
-            (std::vector<std::wstring>{L"qor: Zu wenig Punkte (2) im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
+            (std::vector<std::wstring>{
+                L"qor: Zu wenig Punkte (2) im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
   TMesh nothing(document, L"LEER", L"*Model_Space");
   nothing.init();
   EXPECT_EQ(nothing.getTriangles().GetCount(), 0);
