@@ -3,4 +3,7 @@
 #include "api/SettingsExports.h"
 #include "app/ObjOverrule.h"
 
-void _RegisterApp() { _SetProtectionSwitch({_SchutzIsActive, _SchutzSetActive}); }
+void _RegisterApp() {
+  _SetProtectionSwitch({_SchutzIsActive, _SchutzSetActive});
+  _RegisterTerrainCivilLand();
+}

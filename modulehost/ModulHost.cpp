@@ -44,7 +44,7 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
     {21, "TLayerHandle", 8, false},
     {22, "TTransMatHandle", 8, false},
     {23, "TLineStyleDefList", 8, false},
-    {50, "TDGMPoints", 8, true},
+    {50, "TDGMPoints", sizeof(TDGMPoints), true},
     {100, "TCADEventResult", 1, false},
     {101, "TApplBuildStyle", 1, false},
     {102, "TDPLTagMode", 1, false},
@@ -76,7 +76,7 @@ const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
     {1003, "TCADVec3", kCADVec3Size, false},
     {1004, "TCADMessage", sizeof(TCADMessage), false},
     {1005, "TMsg", sizeof(TMsg), false},
-    {1500, "TDGMPoint", 40, true},
+    {1500, "TDGMPoint", kDGMPointSize, true},
 };
 
 namespace {

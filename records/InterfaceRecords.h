@@ -148,3 +148,25 @@ static_assert(offsetof(TLayerData, LineStyle) == 24);
 static_assert(offsetof(TLayerData, Parent) == 32);
 #endif
 
+
+/* A terrain point along a polyline: its position, the distance along the
+ * polyline divided by the polyline's length (0 to 1), and two flags the kernel
+ * sets to 1 for every point it produces. */
+typedef struct TDGMPoint {
+  double x;
+  double y;
+  double z;
+  double Position;
+  uint8_t Flag1;
+  uint8_t Flag2;
+  uint8_t Unused[6];
+} TDGMPoint;
+/* A kernel list of TDGMPoint records. */
+typedef struct TItemList* TDGMPoints;
+
+#ifdef __cplusplus
+inline constexpr size_t kDGMPointSize = 40;
+static_assert(sizeof(TDGMPoint) == kDGMPointSize);
+static_assert(offsetof(TDGMPoint, Position) == 24 && offsetof(TDGMPoint, Flag1) == 32);
+static_assert(sizeof(TDGMPoints) == 8);
+#endif

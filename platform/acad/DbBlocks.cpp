@@ -42,6 +42,10 @@ ErrorStatus AcDbBlockTableRecord::setPathName(const wchar_t* path) {
   return setField(this, pathName_, std::wstring(path ? path : L""));
 }
 bool AcDbBlockTableRecord::isFromExternalReference() const { return !readField(this, pathName_).empty(); }
+AcDbBlockTableRecord::XrefStatus AcDbBlockTableRecord::xrefStatus() const {
+  return isFromExternalReference() ? readField(this, xrefStatus_) : kXrfNotAnXref;
+}
+void AcDbBlockTableRecord::setXrefStatus(XrefStatus status) { xrefStatus_ = status; }
 
 ErrorStatus AcDbBlockTableRecord::getBlockReferenceIds(AcDbObjectIdArray& ids, bool directOnly,
                                                        bool /*forceValidity*/) const {

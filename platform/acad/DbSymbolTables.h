@@ -142,6 +142,21 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   const std::wstring& pathName() const;
   ErrorStatus setPathName(const wchar_t* path);
   bool isFromExternalReference() const;
+  // The state of an external reference's drawing, as the host's reference
+  // manager leaves it; kXrfNotAnXref for a block without a path. The host
+  // keeps it at run time only: a read drawing starts its references unresolved
+  // until they are loaded.
+  enum XrefStatus : int {
+    kXrfNotAnXref = 0,
+    kXrfResolved = 1,
+    kXrfUnloaded = 2,
+    kXrfUnreferenced = 3,
+    kXrfFileNotFound = 4,
+    kXrfUnresolved = 5
+  };
+  XrefStatus xrefStatus() const;
+  // For the host's reference manager (and tests standing in for it).
+  void setXrefStatus(XrefStatus status);
 
   // The block references to this block, in any block of the drawing, erased
   // ones left out; with directOnly false also those to blocks that hold a
@@ -182,6 +197,7 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   BlockScaling scaling_ = kAny;
   int16_t insertUnits_ = 0;
   std::wstring pathName_;
+  XrefStatus xrefStatus_ = kXrfUnresolved;
 };
 
 // Walks the entities of a block in order of appending, erased ones left out.

@@ -14,6 +14,7 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Projection_traits_xy_3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -71,6 +72,19 @@ inline std::vector<std::array<acad::AcGePoint3d, 3>> faceCorners(const CgalDelau
     if (faces) faces->push_back(face);
   }
   return corners;
+}
+
+// The plan corners of a triangle in a fixed order: the same triangle from any
+// source (CGAL's faces, meshes, surfaces) has the same key.
+using PlanCornerKey = std::array<double, 6>;
+inline PlanCornerKey planKeyOf(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const acad::AcGePoint3d& c) {
+  std::array<std::pair<double, double>, 3> corners{{{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}};
+  std::sort(corners.begin(), corners.end());
+  return {corners[0].first,  corners[0].second, corners[1].first,
+          corners[1].second, corners[2].first,  corners[2].second};
+}
+inline PlanCornerKey planKeyOf(const CgalDelaunay::Face_handle& f) {
+  return planKeyOf(toPoint(f->vertex(0)->point()), toPoint(f->vertex(1)->point()), toPoint(f->vertex(2)->point()));
 }
 
 }  // namespace qortest

@@ -23,21 +23,12 @@ using acad::AcGePoint3d;
 using qortest::CgalDelaunay;
 using Face = CgalDelaunay::Face_handle;
 
-// The plan corners of a triangle in a fixed order, as the key of its face.
-using CornerKey = std::array<double, 6>;
-CornerKey keyOf(const AcGePoint3d& a, const AcGePoint3d& b, const AcGePoint3d& c) {
-  std::array<std::pair<double, double>, 3> corners{{{a.x, a.y}, {b.x, b.y}, {c.x, c.y}}};
-  std::sort(corners.begin(), corners.end());
-  return {corners[0].first, corners[0].second, corners[1].first, corners[1].second, corners[2].first,
-          corners[2].second};
-}
+using CornerKey = qortest::PlanCornerKey;
+using qortest::planKeyOf;
 CornerKey keyOf(const TTriangle* t) {
-  return keyOf(t->getCorner(0)->toPoint(), t->getCorner(1)->toPoint(), t->getCorner(2)->toPoint());
+  return planKeyOf(t->getCorner(0)->toPoint(), t->getCorner(1)->toPoint(), t->getCorner(2)->toPoint());
 }
-CornerKey keyOf(const Face& f) {
-  return keyOf(qortest::toPoint(f->vertex(0)->point()), qortest::toPoint(f->vertex(1)->point()),
-               qortest::toPoint(f->vertex(2)->point()));
-}
+CornerKey keyOf(const Face& f) { return planKeyOf(f); }
 
 class MeshBesideCgal : public qortest::MeshTest {
  protected:
@@ -125,8 +116,8 @@ TEST_F(MeshBesideCgal, VerticesLookupsAndNeighbours) {
     }
   }
   // Euler: a triangulation of V vertices with h on its hull has 2V - h - 2 faces.
-  EXPECT_EQ(borderEdges,
-            2 * static_cast<int>(triangulation.number_of_vertices()) - static_cast<int>(triangulation.number_of_faces()) - 2);
+  EXPECT_EQ(borderEdges, 2 * static_cast<int>(triangulation.number_of_vertices()) -
+                             static_cast<int>(triangulation.number_of_faces()) - 2);
 }
 
 // CGAL's cuts, exact, as plan pieces: a point is a piece of length 0.
