@@ -6,9 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "civil/FeatureLine.h"
+#include "civil/LandAlignment.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "modulehost/CivilApp.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/DbObjectId.h"
+#include "platform/civil/CivilAutomation.h"
+#include "platform/com/Com.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 
@@ -18,7 +23,6 @@ namespace {
 constexpr double kNoElevation = -1e20;
 // The feature-line points the bridge reads and writes.
 constexpr com::LONG kPointKind = 1;
-constexpr com::VARTYPE kDoubles = com::VT_ARRAY | com::VT_R8;
 
 template <class I>
 void release(I*& object) {
@@ -51,45 +55,13 @@ com::HRESULT writeText(civil::IAeccPoint* point, com::HRESULT (civil::IAeccPoint
   return result;
 }
 
-// A point as Civil 3D takes it: three doubles from index 0.
-com::VARIANT pointVariant(const acad::AcGePoint3d& p) {
-  com::VARIANT value;
-  com::VariantInit(&value);
-  com::SAFEARRAY* array = com::SafeArrayCreateVector(com::VT_R8, 0, 3);
-  if (!array) return value;
-  double* data = nullptr;
-  if (com::SUCCEEDED(com::SafeArrayAccessData(array, reinterpret_cast<void**>(&data)))) {
-    data[0] = p.x;
-    data[1] = p.y;
-    data[2] = p.z;
-    com::SafeArrayUnaccessData(array);
-  }
-  value.vt = kDoubles;
-  value.parray = array;
-  return value;
-}
-
-// Three doubles a point; false for anything else.
-bool appendPoints(com::VARIANT& value, acad::AcGePoint3dArray& points) {
-  if (value.vt != kDoubles || !value.parray) return false;
-  com::LONG low = 0, high = -1;
-  if (com::FAILED(com::SafeArrayGetLBound(value.parray, 1, &low)) ||
-      com::FAILED(com::SafeArrayGetUBound(value.parray, 1, &high)))
-    return false;
-  const com::LONG count = high - low + 1;
-  if (count % 3 != 0) return false;
-  double* data = nullptr;
-  if (com::FAILED(com::SafeArrayAccessData(value.parray, reinterpret_cast<void**>(&data)))) return false;
-  for (com::LONG i = 0; i < count; i += 3) points.append(acad::AcGePoint3d(data[i], data[i + 1], data[i + 2]));
-  com::SafeArrayUnaccessData(value.parray);
-  return true;
-}
-
 }  // namespace
 
-TLand::TLand() = default;
+TLand::TLand() : alignment_(new TLandAlignment) {}
 
 TLand::~TLand() {
+  delete alignment_;
+  release(face_);
   release(point_);
   release(featureLine_);
   delete landAccess_;
@@ -104,10 +76,6 @@ int TLand::GetObjectLandClass(const acad::AcDbObject* object) {
   for (int i = 0; i < 5; ++i)
     if (name == kClasses[i]) return i + 1;
   return 0;
-}
-
-bool TLand::GetAreaProperties(const acad::AcDbObjectId& /*id*/, double& /*area*/, double& /*perimeter*/) const {
-  return false;
 }
 
 // Made on first use: a document without Civil 3D objects never starts COM.
@@ -139,6 +107,95 @@ static bool openAs(TCivilApp* access, const acad::AcDbObjectId& id, I*& holder) 
 bool TLand::PointOpen(const acad::AcDbObjectId& id) { return openAs(Access(), id, point_); }
 
 bool TLand::FeatureLineOpen(const acad::AcDbObjectId& id) { return openAs(Access(), id, featureLine_); }
+
+std::uint8_t TLand::GetLandClass(acad::AcDbDatabase* database, acad::AcDbObjectId id) {
+  static constexpr const wchar_t* kCaller = L"TLand::GetLandClass";
+  TAcadOpenObj* record = _OpenAcDbObject(database, id, acad::kForRead, kCaller);
+  if (!record) return kOther;
+  const int landClass = GetObjectLandClass(record->Object);
+  _CloseAcDbObject(&record, false, kCaller);
+  return static_cast<std::uint8_t>(landClass);
+}
+
+namespace {
+
+// The count of a collection the getter gives; 0 when it cannot be read.
+template <class Owner, class Collection>
+int countOf(Owner* owner, com::HRESULT (Owner::*get)(Collection**)) {
+  if (!owner) return 0;
+  com::ComPtr<Collection> collection;
+  com::LONG count = 0;
+  if (com::FAILED((owner->*get)(&collection)) || !collection || com::FAILED(collection->get_Count(&count))) return 0;
+  return count;
+}
+
+}  // namespace
+
+civil::IAeccSite* TLand::Site() {
+  com::ComPtr<civil::IAeccDatabase> database(Access()->GetDatabase(), false);
+  if (!database) return nullptr;
+  com::ComPtr<civil::IAeccSites> sites;
+  com::LONG count = 0;
+  if (com::FAILED(database->get_Sites(&sites)) || !sites || com::FAILED(sites->get_Count(&count)) || count < 1)
+    return nullptr;
+  const com::LONG index = siteIndex_ < 1 || siteIndex_ >= count ? 0 : siteIndex_;
+  civil::IAeccSite* site = nullptr;
+  if (com::FAILED(sites->Item(_CivilIndexVariant(index), &site))) return nullptr;
+  return site;
+}
+
+int TLand::GetObjectCount(int landClass) {
+  switch (landClass) {
+    case kCogoPoint: {
+      com::ComPtr<civil::IAeccDatabase> database(Access()->GetDatabase(), false);
+      return countOf(database.get(), &civil::IAeccDatabase::get_Points);
+    }
+    case kFeatureLine:
+    case kSurface: {
+      com::ComPtr<civil::IAeccSite> site(Site(), false);
+      return landClass == kSurface ? countOf(site.get(), &civil::IAeccSite::get_Faces)
+                                   : countOf(site.get(), &civil::IAeccSite::get_FeatureLines);
+    }
+    case kAlignment: {
+      com::ComPtr<civil::IAeccDocument> document(Access()->GetDocument(), false);
+      return countOf(document.get(), &civil::IAeccDocument::get_AlignmentsSiteless);
+    }
+    default:
+      return 0;
+  }
+}
+
+std::int64_t TLand::GetClassHandle(int landClass) {
+  static constexpr std::int64_t kHandles[] = {0, 153, 152, 0, 151, 150};
+  if (landClass < 0 || landClass > 5 || kHandles[landClass] == 0) return 0;
+  return GetObjectCount(landClass) > 0 ? kHandles[landClass] : 0;
+}
+
+bool TLand::FaceOpen(const acad::AcDbObjectId& id) { return openAs(Access(), id, face_); }
+
+namespace {
+
+double faceStatistic(civil::IAeccFace* face, com::HRESULT (civil::IAeccFaceStatistics::*get)(double*)) {
+  if (!face) return 0;
+  com::ComPtr<civil::IAeccFaceStatistics> statistics;
+  double value = 0;
+  if (com::FAILED(face->get_Statistics(&statistics)) || !statistics || com::FAILED((statistics.get()->*get)(&value)))
+    return 0;
+  return value;
+}
+
+}  // namespace
+
+double TLand::FaceGetArea() { return faceStatistic(face_, &civil::IAeccFaceStatistics::get_Area); }
+
+double TLand::FaceGetPerimeter() { return faceStatistic(face_, &civil::IAeccFaceStatistics::get_Perimeter); }
+
+bool TLand::GetAreaProperties(const acad::AcDbObjectId& id, double& area, double& perimeter) {
+  if (!FaceOpen(id)) return false;
+  area = FaceGetArea();
+  perimeter = FaceGetPerimeter();
+  return true;
+}
 
 bool TLand::PointGetData(const acad::AcDbObjectId& id, TSVObjPointData* data) {
   if (!data || !data->nameText || !data->descriptionText || !PointOpen(id)) return false;
@@ -191,30 +248,101 @@ bool TLand::PointSetData(const acad::AcDbObjectId& id, const TSVObjPointData& da
   return true;
 }
 
-bool TLand::FeatureLineGetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3dArray& points) {
-  if (!FeatureLineOpen(id)) return false;
-  com::VARIANT value;
-  com::VariantInit(&value);
-  const bool read = com::SUCCEEDED(featureLine_->GetPoints(kPointKind, &value)) && appendPoints(value, points);
-  com::VariantClear(&value);
-  return read;
+int TLand::PointGetAttributes(const acad::AcDbObjectId& id, qorString*& text) {
+  if (!PointOpen(id)) return 0;
+  std::wstring lines;
+  bool any = false;
+  const auto add = [&](const std::wstring& line) {
+    if (!lines.empty()) lines += L"\r\n";
+    lines += line;
+    any = true;
+  };
+  com::LONG number = 0;
+  if (com::SUCCEEDED(point_->get_Number(&number))) add(L"Punktnummer: " + std::to_wstring(number));
+  std::wstring description;
+  if (readText(point_, &civil::IAeccPoint::get_FullDescription, description)) add(L"Beschreibung-Lang: " + description);
+  com::ComPtr<civil::IAeccPointStyle> style;
+  com::BSTR styleName = nullptr;
+  if (com::SUCCEEDED(point_->get_Style(&style)) && style && com::SUCCEEDED(style->get_Name(&styleName))) {
+    add(L"Stil: " + com::fromBstr(styleName));
+    com::SysFreeString(styleName);
+  }
+  text = any ? new qorString(lines.c_str()) : nullptr;
+  return static_cast<int>(lines.size());
 }
 
-// The old points go one by one, then the new ones are appended in order.
-bool TLand::FeatureLineSetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3dArray points) {
-  acad::AcGePoint3dArray old;
-  if (!FeatureLineGetPoints(id, old)) return false;
-  const auto call = [](auto member, const acad::AcGePoint3d& p) {
-    com::VARIANT value = pointVariant(p);
-    const com::HRESULT result = member(value);
-    com::VariantClear(&value);
-    return com::SUCCEEDED(result);
-  };
-  for (const acad::AcGePoint3d& p : old)
-    if (!call([this](com::VARIANT v) { return featureLine_->DeletePoint(v); }, p)) return false;
-  for (const acad::AcGePoint3d& p : points)
-    if (!call([this](com::VARIANT v) { return featureLine_->InsertFeaturePoint(v, kPointKind); }, p)) return false;
+acad::AcDbObjectId TLand::PointGetAt(int index) {
+  if (index < 0) return {};
+  com::ComPtr<civil::IAeccDatabase> database(Access()->GetDatabase(), false);
+  com::ComPtr<civil::IAeccPoints> points;
+  com::LONG count = 0;
+  if (!database || com::FAILED(database->get_Points(&points)) || !points || com::FAILED(points->get_Count(&count)) ||
+      index >= count)
+    return {};
+  com::ComPtr<civil::IAeccPoint> point;
+  if (com::FAILED(points->Item(_CivilIndexVariant(index), &point))) return {};
+  return _CivilObjectId(point.get());
+}
+
+namespace {
+
+com::ComPtr<civil::IAeccAlignments> alignmentsOf(TCivilApp* access, com::LONG& count) {
+  count = 0;
+  com::ComPtr<civil::IAeccDocument> document(access->GetDocument(), false);
+  com::ComPtr<civil::IAeccAlignments> alignments;
+  if (!document || com::FAILED(document->get_AlignmentsSiteless(&alignments)) || !alignments ||
+      com::FAILED(alignments->get_Count(&count)))
+    count = 0;
+  return alignments;
+}
+
+}  // namespace
+
+int TLand::AlignmentCount() {
+  com::LONG count = 0;
+  alignmentsOf(Access(), count);
+  return count;
+}
+
+acad::AcDbObjectId TLand::AlignmentFirst() {
+  com::LONG count = 0;
+  com::ComPtr<civil::IAeccAlignments> alignments = alignmentsOf(Access(), count);
+  com::ComPtr<civil::IAeccAlignment> first;
+  if (count < 1 || com::FAILED(alignments->Item(_CivilIndexVariant(0), &first)) || !first) return {};
+  alignment_->Set(first);
+  return _CivilObjectId(first.get());
+}
+
+acad::AcDbObjectId TLand::AlignmentNext(const acad::AcDbObjectId& id) {
+  if (id.isNull()) return AlignmentFirst();
+  com::LONG count = 0;
+  com::ComPtr<civil::IAeccAlignments> alignments = alignmentsOf(Access(), count);
+  for (com::LONG i = 0; i + 1 < count; ++i) {
+    com::ComPtr<civil::IAeccAlignment> item;
+    if (com::FAILED(alignments->Item(_CivilIndexVariant(i), &item)) || !item) continue;
+    alignment_->Set(item);
+    if (_CivilObjectId(item.get()) != id) continue;
+    com::ComPtr<civil::IAeccAlignment> next;
+    if (com::FAILED(alignments->Item(_CivilIndexVariant(i + 1), &next)) || !next) return {};
+    alignment_->Set(next);
+    return _CivilObjectId(next.get());
+  }
+  return {};
+}
+
+bool TLand::AlignmentOpen(const acad::AcDbObjectId& id) {
+  civil::IAeccAlignment* opened = nullptr;
+  if (!openAs(Access(), id, opened)) return false;
+  alignment_->Set(com::ComPtr<civil::IAeccAlignment>(opened, false));
   return true;
+}
+
+bool TLand::FeatureLineGetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3dArray& points) {
+  return FeatureLineOpen(id) && TFeatureLine::GetData(featureLine_, kPointKind, points);
+}
+
+bool TLand::FeatureLineSetPoints(const acad::AcDbObjectId& id, acad::AcGePoint3dArray points) {
+  return FeatureLineOpen(id) && TFeatureLine::SetData(featureLine_, kPointKind, std::move(points));
 }
 
 namespace {
@@ -222,22 +350,6 @@ namespace {
 class TLandBridgeQueries final : public TLandQueries {
  public:
   int GetObjectLandClass(const acad::AcDbObject* object) const override { return TLand::GetObjectLandClass(object); }
-  bool GetAreaProperties(const TLand& land, const acad::AcDbObjectId& id, double& area,
-                         double& perimeter) const override {
-    return land.GetAreaProperties(id, area, perimeter);
-  }
-  bool PointGetData(TLand& land, const acad::AcDbObjectId& id, TSVObjPointData* data) const override {
-    return land.PointGetData(id, data);
-  }
-  bool PointSetData(TLand& land, const acad::AcDbObjectId& id, const TSVObjPointData& data) const override {
-    return land.PointSetData(id, data);
-  }
-  bool FeatureLineGetPoints(TLand& land, const acad::AcDbObjectId& id, acad::AcGePoint3dArray& points) const override {
-    return land.FeatureLineGetPoints(id, points);
-  }
-  bool FeatureLineSetPoints(TLand& land, const acad::AcDbObjectId& id, acad::AcGePoint3dArray points) const override {
-    return land.FeatureLineSetPoints(id, std::move(points));
-  }
 };
 
 }  // namespace

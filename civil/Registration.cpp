@@ -9,8 +9,8 @@ namespace {
 
 TCivilKanal* createKanal(acad::AcApDocument* document) { return new TCivilKanal(document); }
 void releaseKanal(acad::AcApDocument*, TCivilKanal* kanal) { delete kanal; }
-TLand* createLand(acad::AcApDocument*) { return new TLand; }
-void releaseLand(acad::AcApDocument*, TLand* land) { delete land; }
+TLandBridge* createLand(acad::AcApDocument*) { return new TLand; }
+void releaseLand(acad::AcApDocument*, TLandBridge* land) { delete land; }
 
 TKanal* asKanal(TCivilKanal* kanal) { return kanal; }
 void putNotice(TCivilKanal* kanal, const qorString& text) { kanal->PutNotice(text); }
@@ -20,7 +20,7 @@ void putError(TCivilKanal* kanal, const qorString& text) { kanal->PutError(text)
 
 void _RegisterCivil() {
   _RegisterShellServices(TDocPartFactory<TCivilKanal>{createKanal, releaseKanal});
-  _RegisterShellServices(TDocPartFactory<TLand>{createLand, releaseLand});
+  _RegisterShellServices(TDocPartFactory<TLandBridge>{createLand, releaseLand});
   _RegisterShellServices(TDocKanalServices{asKanal, putNotice, putError});
   _SetLandQueries(&_LandBridgeQueries());
 }

@@ -105,7 +105,7 @@ TKanal* _GetDbKanal(acad::AcDbDatabase* database) {
   return database ? docData().GetKanal(acad::acDocManagerPtr()->document(database)) : nullptr;
 }
 
-TLand* _GetDocLand(acad::AcApDocument* document) { return document ? docData().GetLand(document) : nullptr; }
+TLandBridge* _GetDocLand(acad::AcApDocument* document) { return document ? docData().GetLand(document) : nullptr; }
 
 void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object) {
   if (acad::AcApDocument* document = database ? acad::acDocManagerPtr()->document(database) : nullptr)

@@ -12,7 +12,7 @@ class AcDbDatabase;
 class TAcadOpenClass;
 class TAcadOpenClassList;
 class TKanal;
-class TLand;
+class TLandBridge;
 
 // The per-document state of the shell as the data model reaches it: the
 // document's cache of opened user classes and its pipe-network bridge. Until
@@ -29,7 +29,7 @@ class TDocDataServices {
   virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
   // The document's land bridge (survey points, surfaces, feature lines,
   // alignments); none until a Civil 3D bridge installs one.
-  virtual TLand* GetLand(acad::AcApDocument* /*document*/) { return nullptr; }
+  virtual TLandBridge* GetLand(acad::AcApDocument* /*document*/) { return nullptr; }
   // Before the object is erased: when it is one of the document's dynamic
   // objects, its dynamic state ends, discarding the changes. Without the
   // shell nothing is dynamic.
@@ -48,5 +48,5 @@ TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
 // Objects are read class by class, so the last answer is remembered.
 TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
 TKanal* _GetDbKanal(acad::AcDbDatabase* database);
-TLand* _GetDocLand(acad::AcApDocument* document);
+TLandBridge* _GetDocLand(acad::AcApDocument* document);
 void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object);

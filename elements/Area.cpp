@@ -575,8 +575,8 @@ bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& a
     perimeter = closedPlanLength(closedCurveOutline(curve));
   } else if (landClass == 2) {
     CDocData* data = qorDataManager::GetDocData(document);
-    TLand* land = data ? data->GetLand() : nullptr;
-    result = land && _LandQueries().GetAreaProperties(*land, id, area, perimeter);
+    TLandBridge* land = data ? data->GetLand() : nullptr;
+    result = land && land->GetAreaProperties(id, area, perimeter);
   } else if (landClass == 3) {
     if (const auto* entity = AcRxObject::cast<AcDbEntity>(object)) result = catchmentArea(entity, area);
   }

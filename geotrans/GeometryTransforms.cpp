@@ -316,7 +316,7 @@ bool TGeoTrans::DoTransUnderlayReference(acad::AcApDocument*, acad::AcDbEntity* 
 
 // Survey points and feature lines move through the document's Civil 3D
 // bridge; what it cannot read answers false without counting.
-static TLand* landOf(acad::AcApDocument* document) {
+static TLandBridge* landOf(acad::AcApDocument* document) {
   CDocData* data = qorDataManager::GetDocData(document);
   return data ? data->GetLand() : nullptr;
 }
@@ -336,9 +336,9 @@ static bool withoutReadOpen(acad::AcDbEntity* entity, Write write) {
 // Every point is tried, so that all refusals are seen; one is enough to keep
 // the line as it was.
 bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
-  TLand* land = landOf(document);
+  TLandBridge* land = landOf(document);
   acad::AcGePoint3dArray points;
-  if (!land || !_LandQueries().FeatureLineGetPoints(*land, entity->objectId(), points)) return false;
+  if (!land || !land->FeatureLineGetPoints(entity->objectId(), points)) return false;
   bool moved = true;
   for (acad::AcGePoint3d& point : points) moved = TransformPoint(point, inverse) && moved;
   if (!moved) {
@@ -346,23 +346,23 @@ bool TGeoTrans::DoTransFeatureLine(acad::AcApDocument* document, acad::AcDbEntit
     return false;
   }
   return withoutReadOpen(
-      entity, [&](const acad::AcDbObjectId& id) { return _LandQueries().FeatureLineSetPoints(*land, id, points); });
+      entity, [&](const acad::AcDbObjectId& id) { return land->FeatureLineSetPoints(id, points); });
 }
 
 bool TGeoTrans::DoTransCogoPoint(acad::AcApDocument* document, acad::AcDbEntity* entity, bool inverse) {
-  TLand* land = landOf(document);
+  TLandBridge* land = landOf(document);
   if (!land) return false;
   TSVObjPointData record;
-  SVobjPointInitData(&record);
-  bool result = _LandQueries().PointGetData(*land, entity->objectId(), &record);
+  _SVObjPointInitRecord(&record);
+  bool result = land->PointGetData(entity->objectId(), &record);
   if (result && !TransformPoint(record.x, record.y, inverse)) {
     MarkFaulty(entity);
     result = false;
   } else if (result) {
     result = withoutReadOpen(
-        entity, [&](const acad::AcDbObjectId& id) { return _LandQueries().PointSetData(*land, id, record); });
+        entity, [&](const acad::AcDbObjectId& id) { return land->PointSetData(id, record); });
   }
-  SVobjPointDoneData(&record);
+  _SVObjPointDoneRecord(&record);
   return result;
 }
 

@@ -403,7 +403,7 @@ bool TEvent::IsUsrObjFilterValid(AcDbObjectId& id, bool report, std::vector<AcDb
     }
   }
   if (_CivilIsLandObj(document, id)) {
-    TLand* land = _GetDocLand(document);
+    TLandBridge* land = _GetDocLand(document);
     if (!land) return result;
     const std::int64_t code = land->GetLandKindCode(land->GetLandClass(database, id));
     return std::find(usrClasses.begin(), usrClasses.end(), code) != usrClasses.end() || result;

@@ -25,6 +25,9 @@ class qorDataManager::Services : public TDocDataServices, public qorDocumentErro
     const auto asKanal = _ShellServices<TDocKanalServices>().asKanal;
     return kanal && asKanal ? asKanal(kanal) : nullptr;
   }
+  TLandBridge* GetLand(AcApDocument* document) override {
+    return qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetLand() : nullptr;
+  }
   void EndDynamicState(AcApDocument* document, acad::AcDbObjectId object) override {
     if (const auto end = _ShellServices<TDocJigServices>().endDynamicState) end(document, object);
   }

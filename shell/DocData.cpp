@@ -24,7 +24,7 @@ CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderReque
     modulInstances_.append(modulServices_.create ? modulServices_.create(document, static_cast<TqorModul>(kind))
                                                  : nullptr);
   kanal_ = TDocPart<TCivilKanal>::Make(document);
-  land_ = TDocPart<TLand>::Make(document);
+  land_ = TDocPart<TLandBridge>::Make(document);
   nas_ = TDocPart<TNas>::Make(document);
   dgm_ = TDocPart<TDgm>::Make(document);
   statusPane_ = new qorAcPane;

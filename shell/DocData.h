@@ -55,7 +55,7 @@ class CDocData {
   // The bridges, made by the levels above (shell/DocParts.h); null where a
   // level did not register its part before the data was made.
   TCivilKanal* GetKanal() const { return kanal_.part; }
-  TLand* GetLand() const { return land_.part; }
+  TLandBridge* GetLand() const { return land_.part; }
   TNas* GetNas() const { return nas_.part; }
   TDgm* GetDgm() const { return dgm_.part; }
   // False when the drawing's project record says the cadastral data is off.
@@ -196,7 +196,7 @@ class CDocData {
   // The module host's services as the instances were made with them.
   TDocModulServices modulServices_;
   TDocPart<TCivilKanal> kanal_;
-  TDocPart<TLand> land_;
+  TDocPart<TLandBridge> land_;
   TDocPart<TNas> nas_;
   TDocPart<TDgm> dgm_;
   qorAcPane* statusPane_ = nullptr;

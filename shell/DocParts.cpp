@@ -39,7 +39,7 @@ const Services& _ShellServices() {
   template const Services& _ShellServices<Services>();
 QOR_SHELL_SERVICES(TDocPartFactory<qorDynDbEntityList>)
 QOR_SHELL_SERVICES(TDocPartFactory<TCivilKanal>)
-QOR_SHELL_SERVICES(TDocPartFactory<TLand>)
+QOR_SHELL_SERVICES(TDocPartFactory<TLandBridge>)
 QOR_SHELL_SERVICES(TDocPartFactory<TNas>)
 QOR_SHELL_SERVICES(TDocPartFactory<TDgm>)
 QOR_SHELL_SERVICES(TDocPartFactory<TAcadOpenLayerList>)

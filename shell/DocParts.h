@@ -29,7 +29,7 @@ class CDocData;
 class TModulInstance;
 class TKanal;
 class TCivilKanal;
-class TLand;
+class TLandBridge;
 class TNas;
 class TDgm;
 class TAcadOpenLayerList;

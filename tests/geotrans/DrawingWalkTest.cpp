@@ -18,6 +18,7 @@
 #include "app/LayerRegistration.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/LandQueries.h"
+#include "shell/DocParts.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbFaces.h"
@@ -938,6 +939,8 @@ TEST_F(DrawingWalkCivil, OnePointOutsideTheDomainKeepsTheWholeElementAndCountsIt
 // The walk reaches the bridge only through what the Civil level registered:
 // without it the land objects stay where they are, and none counts as failed.
 TEST_F(DrawingWalkCivil, WithoutTheBridgeRegisteredLandObjectsStayUncounted) {
+  // The document's data is made without the land bridge's part.
+  _RegisterShellServices(TDocPartFactory<TLandBridge>{});
   const acad::AcDbObjectId point = cogo({10, 10, 0}, 5.0);
   const std::vector<acad::AcGePoint3d> vertices = {{0, 0, 1}, {10, 0, 2}};
   const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", vertices);

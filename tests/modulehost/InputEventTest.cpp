@@ -328,7 +328,7 @@ class LinkingKanal : public qortest::NullKanal {
   }
 };
 
-class CogoLand : public TLand {
+class CogoLand : public TLandBridge {
  public:
   std::uint8_t GetLandClass(acad::AcDbDatabase*, AcDbObjectId) override { return kCogoPoint; }
   std::int64_t GetLandKindCode(std::uint8_t landClass) override { return landClass == kCogoPoint ? 153 : 0; }
@@ -340,7 +340,7 @@ class CivilServices : public TDocDataServices {
     return document ? qorDataManager::GetDocData(document)->GetOpenClassList() : nullptr;
   }
   TKanal* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
-  TLand* GetLand(acad::AcApDocument* document) override { return document && withLand ? &land : nullptr; }
+  TLandBridge* GetLand(acad::AcApDocument* document) override { return document && withLand ? &land : nullptr; }
   LinkingKanal kanal;
   CogoLand land;
   bool withLand = true;

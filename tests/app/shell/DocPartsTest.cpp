@@ -86,7 +86,7 @@ class DocParts : public qortest::KernelShell {
     RecordedPart<qorDynDbEntityList>::Register("jig list");
     RecordedModules::Register();
     RecordedPart<TCivilKanal>::Register("TKanal");
-    RecordedPart<TLand>::Register("TLand");
+    RecordedPart<TLandBridge>::Register("TLand");
     RecordedPart<TNas>::Register("TNas");
     RecordedPart<TDgm>::Register("TDgm");
     RecordedPart<TAcadOpenLayerList>::Register("TAcadOpenLayerList");
@@ -98,7 +98,7 @@ class DocParts : public qortest::KernelShell {
     RecordedPart<TAcadOpenLayerList>::PutBack();
     RecordedPart<TDgm>::PutBack();
     RecordedPart<TNas>::PutBack();
-    RecordedPart<TLand>::PutBack();
+    RecordedPart<TLandBridge>::PutBack();
     RecordedPart<TCivilKanal>::PutBack();
     RecordedModules::PutBack();
     RecordedPart<qorDynDbEntityList>::PutBack();
@@ -162,7 +162,7 @@ class Unregistered {
       : jigList_(_RegisterShellServices(TDocPartFactory<qorDynDbEntityList>{})),
         modules_(_RegisterShellServices(TDocModulServices{})),
         kanal_(_RegisterShellServices(TDocPartFactory<TCivilKanal>{})),
-        land_(_RegisterShellServices(TDocPartFactory<TLand>{})),
+        land_(_RegisterShellServices(TDocPartFactory<TLandBridge>{})),
         nas_(_RegisterShellServices(TDocPartFactory<TNas>{})),
         dgm_(_RegisterShellServices(TDocPartFactory<TDgm>{})),
         openLayers_(_RegisterShellServices(TDocPartFactory<TAcadOpenLayerList>{})),
@@ -186,7 +186,7 @@ class Unregistered {
   TDocPartFactory<qorDynDbEntityList> jigList_;
   TDocModulServices modules_;
   TDocPartFactory<TCivilKanal> kanal_;
-  TDocPartFactory<TLand> land_;
+  TDocPartFactory<TLandBridge> land_;
   TDocPartFactory<TNas> nas_;
   TDocPartFactory<TDgm> dgm_;
   TDocPartFactory<TAcadOpenLayerList> openLayers_;
