@@ -65,4 +65,10 @@ NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder*
   return rows;
 }
 
+qorMemBuf bytesOf(DatabaseBinaryField& field) {
+  const qorMemBuf* bytes = field.asBinary();
+  const SQLLEN length = field.isNull() || !bytes ? 0 : std::min<SQLLEN>(field.indicator, bytes->GetSize());
+  return length > 0 ? qorMemBuf(bytes, static_cast<std::size_t>(length)) : qorMemBuf();
+}
+
 }  // namespace NAS

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 
 namespace NAS {
 
 class ConnectionIF;
+class DatabaseBinaryField;
 class NasDbAdapt;
 class SqlStmntBuilder;
 
@@ -26,5 +28,7 @@ using NdaRows = std::vector<std::vector<std::wstring>>;
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                  const std::vector<NdaColumn>& columns);
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
+// The bytes a binary result field holds for the fetched row; empty for NULL.
+qorMemBuf bytesOf(DatabaseBinaryField& field);
 
 }  // namespace NAS
