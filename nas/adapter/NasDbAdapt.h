@@ -4,6 +4,7 @@
 // information table and the managers that share the connection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -77,6 +78,21 @@ class NasDbAdapt {
                             const qorString& gmlIdB);
 
   bool open(ConnectionIF* connection, int dialect);
+  // The managers' init chain, then the table map; true when it holds a table.
+  bool init();
+  // The progress of prepare: phase 0 start, 1 step, 2 end, with the percentage.
+  using ProgressCallback = void (*)(void* context, uint8_t phase, int32_t percent, intptr_t userData);
+  // The managers' preparation chain with its progress; the lookup manager's
+  // flags rebuild its index and the extent columns.
+  bool prepare(void* context, ProgressCallback callback, intptr_t userData, bool rebuildLookup, bool buildExtents);
+  // The table's category (1 parcels ... 12 other geometry, 0 none); with check
+  // a table not in the map is 0.
+  int getTableType(const qorString& table, bool check);
+  bool hasVersionTable();
+  int32_t getDbVersion();
+  int32_t getPpVersion();
+  // Enters a CRS the CRS manager does not know yet, without EPSG codes.
+  void registerCrs(const qorString& name, bool standard, int32_t number, int32_t count);
   // Rebuilds the table map; the size cache is emptied with it, since a later
   // import may have lengthened the values.
   void readTableMap();
