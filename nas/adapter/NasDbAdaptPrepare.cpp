@@ -14,6 +14,7 @@
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaPresMan.h"
 #include "nas/adapter/NdaReportMan.h"
+#include "nas/adapter/NdaRows.h"
 #include "nas/adapter/NdaVermPktMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/SqlStatement.h"
@@ -24,12 +25,6 @@
 namespace NAS {
 
 namespace {
-
-bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names) {
-  for (const wchar_t* candidate : names)
-    if (name.CompareNoCase(candidate) == 0) return true;
-  return false;
-}
 
 bool isIn(const qorString& name, const qorArray<qorString>& list) {
   for (int i = 0; i < list.GetCount(); ++i)

@@ -2,6 +2,7 @@
 // answer their per-row questions from maps of these instead of a select per row.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ using NdaRows = std::vector<std::vector<std::wstring>>;
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                  const std::vector<NdaColumn>& columns);
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
+// Whether the name is one of the names, letter case ignored.
+bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
 // The bytes a binary result field holds for the fetched row; empty for NULL.
 qorMemBuf bytesOf(DatabaseBinaryField& field);
 
