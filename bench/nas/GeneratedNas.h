@@ -62,14 +62,16 @@ inline bool importNasFile(NAS::NasReaderIF* writer, const std::string& file) {
 
 // The file imported into the workspace's "ours.sqlite" or its PostgreSQL database
 // by a writer on a connection of its own.
-inline bool importIntoWorkspace(ClientWorkspace& workspace, bool postgres, const std::string& file) {
+// The writer's owner, when given, answers the writer's questions from above (the PostGIS twin's SRID).
+inline bool importIntoWorkspace(ClientWorkspace& workspace, bool postgres, const std::string& file,
+                                TNas* owner = nullptr) {
   std::unique_ptr<NAS::NasReaderIF> writer;
   NAS::ConnectionIF* connection = nullptr;
   if (!postgres) {
-    writer = std::make_unique<NAS::NasReaderSQLite>(nullptr);
+    writer = std::make_unique<NAS::NasReaderSQLite>(owner);
     connection = workspace.openSQLite("ours.sqlite").release();
   } else {
-    writer = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
+    writer = std::make_unique<NAS::NasReaderPostgreSQL>(owner);
     connection = workspace.connectPostgres(workspace.database).release();
   }
   if (!writer->setConnection(connection)) delete connection;

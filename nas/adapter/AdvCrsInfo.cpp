@@ -1,5 +1,7 @@
 #include "nas/adapter/AdvCrsInfo.h"
 
+#include "platform/acad/Editor.h"
+
 namespace NAS {
 
 namespace {
@@ -148,6 +150,38 @@ bool AdvCrsInfo::parseEtrs89() {
     return true;
   }
   return false;
+}
+
+namespace {
+
+void printLabelled(const wchar_t* label, const qorString& value) {
+  qorString line;
+  line.Format(label, value.GetWide());
+  acad::acutPrintf(L"%ls", line.GetWide());
+}
+
+}  // namespace
+
+void AdvCrsInfo::dump() const {
+  acad::acutPrintf(L"%ls", L"\n=====================================================");
+  printLabelled(L"AdvCrs        = %s", AdvCrs);
+  printLabelled(L"isRecognized  = %s", qorString::FromBool(isRecognized));
+  printLabelled(L"land          = %s", land);
+  printLabelled(L"geodDatum     = %s", geodDatum);
+  printLabelled(L"is3Gk         = %s", qorString::FromBool(is3Gk));
+  printLabelled(L"gkStreifen    = %s", qorString::FromInt(gkStreifen));
+  printLabelled(L"Lagestatus    = %s", qorString::FromInt(Lagestatus));
+  printLabelled(L"isUTM         = %s", qorString::FromBool(isUTM));
+  printLabelled(L"utmZone       = %s", qorString::FromInt(utmZone));
+  for (int i = 0; i < buLaNumberList.GetCount(); ++i) {
+    qorString line;
+    line.Format(L"buLaNameList  = %d - %s", buLaNumberList[i],
+                i < buLaNameList.GetCount() ? buLaNameList[i].GetWide() : L"");
+    acad::acutPrintf(L"%ls", line.GetWide());
+  }
+  printLabelled(L"epsgElli      = %s", qorString::FromInt(epsgElli));
+  printLabelled(L"epsgProj      = %s", qorString::FromInt(epsgProj));
+  printLabelled(L"mapProj         = %s", qorString::FromInt(mapProj));
 }
 
 }  // namespace NAS

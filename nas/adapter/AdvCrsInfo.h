@@ -22,6 +22,8 @@ class AdvCrsInfo {
   bool parseDhdn();
   bool parseDe83();
   bool parseEtrs89();
+  // The record on the command line, a labelled value after the other.
+  void dump() const;
 
   qorArray<qorString> buLaCodes;
   qorString land;

@@ -13,6 +13,7 @@
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaPresMan.h"
 #include "nas/adapter/NdaReportMan.h"
+#include "nas/adapter/NdaRows.h"
 #include "nas/adapter/NdaVermPktMan.h"
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
@@ -24,12 +25,6 @@
 namespace NAS {
 
 namespace {
-
-bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names) {
-  for (const wchar_t* candidate : names)
-    if (name.CompareNoCase(candidate) == 0) return true;
-  return false;
-}
 
 // The value a fetched result column holds, as a field that is bound to no
 // statement: a copy of a bound column would take over its binding.

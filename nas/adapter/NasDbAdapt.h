@@ -4,12 +4,14 @@
 // information table and the managers that share the connection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "foundation/qorArray.h"
+#include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
 
@@ -42,7 +44,55 @@ class NasDbAdapt {
   // Largest WKB length of the table's "geom", cached; -1 when it has none.
   virtual int32_t getGeomSize(const qorString& table);
 
+  // The geometry questions. A table takes part when it is in the map with a
+  // geometry whose size is known; stored WKB that the geometry engine cannot
+  // read, or whose geometry is not valid, is no geometry.
+  // The WKB of the object's first row, zero bytes after it up to the table's size.
+  bool readGeomWkb(const qorString& table, const qorString& gmlId, qorMemBuf& wkb);
+  qorString getGeomAsWkt(const qorString& table, const qorString& gmlId);
+  // One callback per geometry row, with the envelope (whole units, outward)
+  // and the CRS text when that is not empty.
+  void readGeometries(bool useEnvelope, const qorString& table, double minX, double maxX, double minY, double maxY,
+                      const qorString& crs, DtNdaGeomWkbCB* callback);
+  void readGeometries(const qorString& table, DtNdaGeomWkbCB* callback);
+  void readGeometries(const qorString& table, const qorString& crs, DtNdaGeomWkbCB* callback);
+  void readGeometries(const qorString& table, double minX, double maxX, double minY, double maxY,
+                      DtNdaGeomWkbCB* callback);
+  void readGeometries(const qorString& table, double minX, double maxX, double minY, double maxY,
+                      const qorString& crs, DtNdaGeomWkbCB* callback);
+  DtNdaGeomWkbList getGeomWkbList(const qorString& table, double minX, double maxX, double minY, double maxY,
+                                  const qorString& crs = qorString());
+  // The stored extent of the object's last row.
+  virtual bool getExtent(const qorString& table, const qorString& gmlId, double& eastMin, double& eastMax,
+                         double& northMin, double& northMax, qorString& crs);
+  // The object whose geometry the square of half-width max(|tolerance|, 0.01)
+  // around the point hits, the last in fetch order; empty when none.
+  qorString pickGmlId(const qorString& table, double x, double y, const qorString& crs, double tolerance);
+  // Per target table the objects that overlap the object without merely touching it.
+  std::map<qorString, qorArray<qorString>> getIntersectingObjectsWith(const qorString& gmlId,
+                                                                      const qorArray<qorString>& targetTables);
+  qorArray<qorString> getIntersectingObjectsWith(const qorString& gmlId, const qorString& targetTable);
+  // The WKB of the overlap of two objects of one geometry row each; empty otherwise.
+  qorMemBuf getIntersection(const qorString& gmlIdA, const qorString& gmlIdB);
+  qorMemBuf getIntersection(const qorString& tableA, const qorString& gmlIdA, const qorString& tableB,
+                            const qorString& gmlIdB);
+
   bool open(ConnectionIF* connection, int dialect);
+  // The managers' init chain, then the table map; true when it holds a table.
+  bool init();
+  // The progress of prepare: phase 0 start, 1 step, 2 end, with the percentage.
+  using ProgressCallback = void (*)(void* context, uint8_t phase, int32_t percent, intptr_t userData);
+  // The managers' preparation chain with its progress; the lookup manager's
+  // flags rebuild its index and the extent columns.
+  bool prepare(void* context, ProgressCallback callback, intptr_t userData, bool rebuildLookup, bool buildExtents);
+  // The table's category (1 parcels ... 12 other geometry, 0 none); with check
+  // a table not in the map is 0.
+  int getTableType(const qorString& table, bool check);
+  bool hasVersionTable();
+  int32_t getDbVersion();
+  int32_t getPpVersion();
+  // Enters a CRS the CRS manager does not know yet, without EPSG codes.
+  void registerCrs(const qorString& name, bool standard, int32_t number, int32_t count);
   // Rebuilds the table map; the size cache is emptied with it, since a later
   // import may have lengthened the values.
   void readTableMap();
@@ -95,6 +145,11 @@ class NasDbAdapt {
   // Longest byte length of a binary column, unadjusted, cached.
   int32_t byteSize(const qorString& table, const qorString& column);
   bool hasColumn(const qorString& table, const qorString& column) const;
+  // The WKB size of a table of the map with geometry, 0 for any other: a size
+  // of -1 (none could be read) reads no geometry either.
+  int32_t geometrySize(const qorString& table);
+  // The bytes of every row of the object, each as long as the row's WKB.
+  std::vector<qorMemBuf> objectGeometries(const qorString& table, const qorString& gmlId);
   bool hasAuxColumn(const qorString& table, const qorString& column);
   enum class ColumnKind { Unread, Boolean, Double, Integer, IntegerArray, Text, TextArray, Binary };
   // The kinds of the table's columns in map order, found once per table map:

@@ -63,12 +63,6 @@ void appendSignatures(SqlRecordText& update, const qorArray<qorString>& columns,
 
 qorString narrowSafe(const std::wstring& text) { return qorString(text.c_str()); }
 
-// The bound bytes of a binary result field; empty for NULL.
-qorMemBuf bytesOf(DatabaseBinaryField& field) {
-  const qorMemBuf* bytes = field.asBinary();
-  const SQLLEN length = field.isNull() || !bytes ? 0 : std::min<SQLLEN>(field.indicator, bytes->GetSize());
-  return length > 0 ? qorMemBuf(bytes, static_cast<std::size_t>(length)) : qorMemBuf();
-}
 
 }  // namespace
 

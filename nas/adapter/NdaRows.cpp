@@ -65,4 +65,16 @@ NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder*
   return rows;
 }
 
+bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names) {
+  for (const wchar_t* candidate : names)
+    if (name.CompareNoCase(candidate) == 0) return true;
+  return false;
+}
+
+qorMemBuf bytesOf(DatabaseBinaryField& field) {
+  const qorMemBuf* bytes = field.asBinary();
+  const SQLLEN length = field.isNull() || !bytes ? 0 : std::min<SQLLEN>(field.indicator, bytes->GetSize());
+  return length > 0 ? qorMemBuf(bytes, static_cast<std::size_t>(length)) : qorMemBuf();
+}
+
 }  // namespace NAS

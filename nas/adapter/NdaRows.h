@@ -2,14 +2,17 @@
 // answer their per-row questions from maps of these instead of a select per row.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 
 namespace NAS {
 
 class ConnectionIF;
+class DatabaseBinaryField;
 class NasDbAdapt;
 class SqlStmntBuilder;
 
@@ -26,5 +29,9 @@ using NdaRows = std::vector<std::vector<std::wstring>>;
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                  const std::vector<NdaColumn>& columns);
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
+// Whether the name is one of the names, letter case ignored.
+bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
+// The bytes a binary result field holds for the fetched row; empty for NULL.
+qorMemBuf bytesOf(DatabaseBinaryField& field);
 
 }  // namespace NAS

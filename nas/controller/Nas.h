@@ -9,6 +9,10 @@ namespace acad {
 class AcApDocument;
 }
 
+namespace NAS {
+class NasDbAdapt;
+}
+
 class TNas {
  public:
   explicit TNas(acad::AcApDocument* document);
@@ -17,6 +21,11 @@ class TNas {
   TNas& operator=(const TNas&) = delete;
 
   acad::AcApDocument* GetDocument() const { return document_; }
+
+  // The cadastral database adapter the controller holds; null until one is
+  // handed to it. Not owned.
+  NAS::NasDbAdapt* GetDbAdapt() const { return dbAdapt_; }
+  void SetDbAdapt(NAS::NasDbAdapt* adapter) { dbAdapt_ = adapter; }
 
   // The drawing's connection parameters, in the order "DataTarget",
   // "Database", "Server", "Port", "User_Name", "Password".
@@ -35,6 +44,7 @@ class TNas {
 
  private:
   acad::AcApDocument* document_;
+  NAS::NasDbAdapt* dbAdapt_ = nullptr;
   struct Connection {
     qorString target, database, server, port, user, password;
   };

@@ -1,5 +1,6 @@
-// What the NAS controller hands down to the shell at kernel start-up: the
-// document's cadastral import controller.
+// What the NAS controller hands down at kernel start-up: to the shell the
+// document's cadastral import controller; to the database adapter how the
+// writers' owner reaches its adapter (for the PostGIS twin's reference system).
 #pragma once
 
 // Idempotent.

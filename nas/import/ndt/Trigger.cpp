@@ -118,10 +118,11 @@ bool Trigger::runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, dou
   }
   const qorString code = afterLastColon(crs);
   if (!command.crsColumn.Trim().IsEmpty() && !code.IsEmpty()) {
-    // The PostGIS twin ("geomgis") takes its SRID from the coordinate-system
-    // manager of the owner's database adapter; the controller offers none to
-    // the writer, so the twin is not collected.
     writer->addValue(command.crsColumn, code);
+    // The PostGIS twin takes its SRID from the coordinate-system manager of
+    // the owner's database adapter; only PostGIS's writer has a column for it.
+    if (const unsigned srid = _GeomGisSrid(writer->owner, code))
+      writer->addValue(qorString(L"geomgis"), SfaUtil::makeEwkt(geometry->toWkt(), srid));
   }
   return passes;
 }

@@ -15,6 +15,16 @@
 namespace NAS {
 
 namespace {
+GeomGisSridLookup geomGisSridLookup = nullptr;
+}  // namespace
+
+void _SetGeomGisSridLookup(GeomGisSridLookup lookup) { geomGisSridLookup = lookup; }
+
+unsigned _GeomGisSrid(TNas* owner, const qorString& code) {
+  return owner && geomGisSridLookup ? geomGisSridLookup(owner, code) : 0;
+}
+
+namespace {
 constexpr int32_t missingAggregate = -2147483648;
 
 struct MappingWord {

@@ -38,6 +38,14 @@ struct TableCounters {
   int32_t deleted = 0;
 };
 
+// The SRID of the PostGIS twin "geomgis" for a coordinate-system code, asked
+// of the writer owner's cadastral database adapter; 0 for none. The adapter
+// lives above the import and sets the question at kernel start-up.
+using GeomGisSridLookup = unsigned (*)(TNas* owner, const qorString& code);
+void _SetGeomGisSridLookup(GeomGisSridLookup lookup);
+// 0 without owner or without a lookup set.
+unsigned _GeomGisSrid(TNas* owner, const qorString& code);
+
 class NasReaderIF {
  public:
   struct ColumnInfo {
