@@ -2,17 +2,28 @@
 
 #include <vector>
 
+#include "civil/KanalLine.h"
+#include "civil/KanalPoint.h"
 #include "datamodel/AcadOpenClassList.h"
+#include "datamodel/ModulRecords.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "foundation/qorMessage.h"
-#include "platform/acad/Documents.h"
-#include "platform/acad/Transactions.h"
-
+#include "foundation/qorModulCodes.h"
+#include "modulehost/CivilApp.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbObject.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/RxObject.h"
-#include "platform/civil/EventList.h"
+#include "platform/acad/Transactions.h"
+#include "platform/bridge/Orvane/OvNetz.h"
+#include "platform/bridge/Orvane/OvParts.h"
+#include "platform/com/Bstr.h"
+
+using acad::AcDbObjectId;
+using com::ComPtr;
 
 namespace {
 
@@ -23,55 +34,290 @@ constexpr std::uint8_t kNoPipeNetworkPart = 9;
 constexpr int kEventNotice = 1;
 constexpr int kEventError = 3;
 
+// The application module whose record keeps the current networks.
+constexpr TqorModul kSewerModul = 1;
+
+// Null once the object is gone.
+AcDbObjectId validated(AcDbObjectId& id) {
+  if (!id.isNull() && (!id.isValid() || id.isErased())) id = AcDbObjectId::kNull;
+  return id;
+}
+
+AcDbObjectId idOf(civil::IAeccPipeNetwork* network) {
+  civil::LONG_PTR id = 0;
+  if (!network || com::FAILED(network->get_ObjectID(&id))) return {};
+  return AcDbObjectId::fromOldId(id);
+}
+
 }  // namespace
 
-TCivilKanal::TCivilKanal(acad::AcApDocument* document) : document_(document) {}
+TKanal::TKanal(acad::AcApDocument* document) : document_(document) {}
 
-TCivilKanal::~TCivilKanal() { document_ = nullptr; }
+// Made on first need, with the handlers that share it: the pipe access
+// initialises COM, which a document that never reaches a network (and the
+// kernel's start-up order) should not see.
+TCivilPipeApp* TKanal::PipeApp() {
+  if (!pipeApp_) {
+    pipeApp_ = std::make_unique<TCivilPipeApp>(1);
+    schacht_ = std::make_unique<TSchacht>(document_, pipeApp_.get());
+    haltung_ = std::make_unique<THaltung>(document_, pipeApp_.get());
+    anschlussSchacht_ = std::make_unique<TAnschlussschacht>(document_, pipeApp_.get());
+    anschlussLeitung_ = std::make_unique<TAnschlussleitung>(document_, pipeApp_.get());
+  }
+  return pipeApp_.get();
+}
 
-void TCivilKanal::PutNotice(qorString text) {
+// The handlers go first (each writes its part's pending data), last bound
+// first; the pipe access after them.
+TKanal::~TKanal() {
+  anschlussLeitung_.reset();
+  anschlussSchacht_.reset();
+  haltung_.reset();
+  schacht_.reset();
+  netBridge_.reset();
+  pipeApp_.reset();
+  document_ = nullptr;
+}
+
+namespace {
+
+ComPtr<civil::IAeccPipeNetworks> networksOf(TCivilPipeApp* app) {
+  ComPtr<civil::IAeccPipeDatabase> database(app ? app->GetDatabase() : nullptr, false);
+  ComPtr<civil::IAeccPipeNetworks> networks;
+  if (!database || com::FAILED(database->get_PipeNetworks(&networks))) return {};
+  return networks;
+}
+
+bool hasPipeDatabase(TCivilPipeApp* app) {
+  ComPtr<civil::IAeccPipeDatabase> database(app ? app->GetDatabase() : nullptr, false);
+  return static_cast<bool>(database);
+}
+
+}  // namespace
+
+AcDbObjectId TKanal::FindOrCreateNet(AcDbObjectId id, const qorString& name, bool isMain, bool create) {
+  if (!id.isNull() || !hasPipeDatabase(PipeApp())) return id;
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  if (!networks) return {};
+  if (create) {
+    ComPtr<civil::IAeccPipeNetwork> network;
+    com::BSTR text = com::SysAllocString(name.GetWideText().c_str());
+    const bool added = com::SUCCEEDED(networks->Add(text, &network));
+    com::SysFreeString(text);
+    if (!added) return {};
+    const AcDbObjectId created = idOf(network.get());
+    if (!netBridge_) netBridge_ = std::make_unique<OV_Netz>();
+    netBridge_->SetNetDefaults(reinterpret_cast<std::int64_t>(document_), created.asOldId(), !isMain, L"KM", 0);
+    return created;
+  }
+  com::LONG count = 0;
+  if (isMain && com::SUCCEEDED(networks->get_Count(&count)) && count > 0) {
+    ComPtr<civil::IAeccPipeNetwork> first;
+    if (com::FAILED(networks->Item(kanal::Index(0), &first))) return {};
+    return idOf(first.get());
+  }
+  return {};
+}
+
+AcDbObjectId TKanal::moduleRecord(acad::AcDbDatabase* database) {
+  return database ? _UsrModulGet(database, _GetModulCode(kSewerModul, true), false) : AcDbObjectId::kNull;
+}
+
+bool TKanal::EnsureHauptNetz(acad::AcDbDatabase* database, bool create) {
+  if (hasPipeDatabase(PipeApp()) && validated(hauptNetzId_).isNull()) {
+    const AcDbObjectId modul = moduleRecord(database);
+    const AcDbObjectId stored = modul.isNull() ? AcDbObjectId::kNull : _UsrModulGetHauptNetz(database, modul);
+    hauptNetzId_ = FindOrCreateNet(stored, L"Kanalnetz", true, create);
+    // A new network is kept where a later opening looks, or every opening
+    // would add one; a network only found is not.
+    if (create && !modul.isNull() && stored.isNull() && !hauptNetzId_.isNull())
+      _UsrModulSetHauptNetz(database, modul, hauptNetzId_);
+  }
+  return !validated(hauptNetzId_).isNull();
+}
+
+bool TKanal::EnsureAnschlussNetz(acad::AcDbDatabase* database, bool create) {
+  if (hasPipeDatabase(PipeApp()) && validated(anschlussNetzId_).isNull()) {
+    const AcDbObjectId modul = moduleRecord(database);
+    const AcDbObjectId stored = modul.isNull() ? AcDbObjectId::kNull : _UsrModulGetAnschlussNetz(database, modul);
+    anschlussNetzId_ = FindOrCreateNet(stored, L"Kanalnetz - Anschlüsse", false, create);
+    if (create && !modul.isNull() && stored.isNull() && !anschlussNetzId_.isNull())
+      _UsrModulSetAnschlussNetz(database, modul, anschlussNetzId_);
+  }
+  return !validated(anschlussNetzId_).isNull();
+}
+
+AcDbObjectId TKanal::GetHauptNetzId() { return validated(hauptNetzId_); }
+AcDbObjectId TKanal::GetAnschlussNetzId() { return validated(anschlussNetzId_); }
+
+int TKanal::GetNetCount() {
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  com::LONG count = 0;
+  if (!networks || com::FAILED(networks->get_Count(&count))) return 0;
+  return static_cast<int>(count);
+}
+
+AcDbObjectId TKanal::GetNetObject(int index) {
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  ComPtr<civil::IAeccPipeNetwork> network;
+  if (!networks || com::FAILED(networks->Item(kanal::Index(index), &network))) return {};
+  return idOf(network.get());
+}
+
+qorString TKanal::GetNetName(AcDbObjectId networkId) {
+  if (networkId.isNull()) return {};
+  ComPtr<civil::IAeccPipeNetwork> network = kanal::ObjectOf<civil::IAeccPipeNetwork>(PipeApp(), networkId);
+  com::BSTR name = nullptr;
+  if (!network || com::FAILED(network->get_Name(&name))) return {};
+  return kanal::TakeText(name);
+}
+
+bool TKanal::GetNetAct(acad::AcDbDatabase* database, AcDbObjectId& mainId, AcDbObjectId& connectionId) {
+  if (GetHauptNetzId().isNull() && GetAnschlussNetzId().isNull()) {
+    EnsureHauptNetz(database, false);
+    EnsureAnschlussNetz(database, false);
+  }
+  mainId = GetHauptNetzId();
+  connectionId = GetAnschlussNetzId();
+  return true;
+}
+
+bool TKanal::SetNetAct(acad::AcDbDatabase* database, AcDbObjectId mainId, AcDbObjectId connectionId) {
+  hauptNetzId_ = mainId;
+  anschlussNetzId_ = connectionId == mainId ? AcDbObjectId::kNull : connectionId;
+  const AcDbObjectId modul = moduleRecord(database);
+  if (!modul.isNull()) {
+    _UsrModulSetHauptNetz(database, modul, hauptNetzId_);
+    _UsrModulSetAnschlussNetz(database, modul, anschlussNetzId_);
+  }
+  return true;
+}
+
+namespace {
+
+constexpr std::uint8_t kManhole = 1;
+constexpr std::uint8_t kPipe = 3;
+constexpr std::uint8_t kConnectionStructure = 5;
+constexpr std::uint8_t kConnectionPipe = 7;
+
+}  // namespace
+
+std::uint8_t TKanal::GetCivilClassEnt(const acad::AcDbObject* object) {
+  if (!object || !object->isA()) return kNoPipeNetworkPart;
+  const std::wstring& name = object->isA()->name();
+  const bool structure = name == L"AeccDbStructure";
+  if (!structure && name != L"AeccDbPipe") return kNoPipeNetworkPart;
+  std::int64_t network = 0;
+  const std::int64_t document = reinterpret_cast<std::int64_t>(document_);
+  const std::int64_t part = object->objectId().asOldId();
+  if (structure)
+    OV_Point().GetNetzId(document, part, network);
+  else
+    OV_Line().GetNetzId(document, part, network);
+  const AcDbObjectId main = GetHauptNetzId();
+  if (main.isNull() || main.asOldId() == network) return structure ? kManhole : kPipe;
+  const AcDbObjectId connection = GetAnschlussNetzId();
+  if (connection.isNull() || connection.asOldId() == network) return structure ? kConnectionStructure : kConnectionPipe;
+  return kNoPipeNetworkPart;
+}
+
+std::uint8_t TKanal::GetCivilClass(AcDbObjectId partId) {
+  if (!document_) return kNoPipeNetworkPart;
+  TAcadOpenObj* opened = _OpenAcDbObject(document_->database(), partId, acad::kForRead, L"TKanal::GetCivilClass");
+  if (!opened) return kNoPipeNetworkPart;
+  const std::uint8_t kind = GetCivilClassEnt(opened->Object);
+  _CloseAcDbObject(&opened, false, L"TKanal::GetCivilClass");
+  return kind;
+}
+
+template <class Check>
+int TKanal::walkParts(acad::AcApDocument* document, Check check) {
+  if (!document) return 0;
+  acad::AcTransactionManager* transactions = document->transactionManager();
+  transactions->startTransaction();
+  int sum = 0;
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  com::LONG count = 0;
+  if (networks && com::SUCCEEDED(networks->get_Count(&count)))
+    for (com::LONG n = 0; n < count; ++n) {
+      ComPtr<civil::IAeccPipeNetwork> network;
+      if (com::FAILED(networks->Item(kanal::Index(static_cast<int>(n)), &network)) || !network) continue;
+      const AcDbObjectId networkId = idOf(network.get());
+      if (networkId.isNull()) continue;
+      ComPtr<civil::IAeccStructures> structures;
+      com::LONG parts = 0;
+      if (com::SUCCEEDED(network->get_Structures(&structures)) && structures &&
+          com::SUCCEEDED(structures->get_Count(&parts)))
+        for (com::LONG i = 0; i < parts; ++i)
+          if (schacht_->LoadByIndex(networkId, structures.get(), static_cast<int>(i))) sum += check(*schacht_);
+      ComPtr<civil::IAeccPipes> pipes;
+      parts = 0;
+      if (com::SUCCEEDED(network->get_Pipes(&pipes)) && pipes && com::SUCCEEDED(pipes->get_Count(&parts)))
+        for (com::LONG i = 0; i < parts; ++i)
+          if (haltung_->LoadByIndex(networkId, pipes.get(), static_cast<int>(i))) sum += check(*haltung_);
+    }
+  if (sum >= 1)
+    transactions->endTransaction();
+  else
+    transactions->abortTransaction();
+  return sum;
+}
+
+int TKanal::DBcheck(acad::AcApDocument* document) {
+  return walkParts(document, [](TKanalData& handler) { return handler.DBcheck(); });
+}
+
+int TKanal::DBremove(acad::AcApDocument* document) {
+  return walkParts(document, [](TKanalData& handler) { return handler.DBremove(); });
+}
+
+void TKanal::PutNotice(qorString text) {
   if (text.IsEmpty()) return;
   put(kEventNotice, L": ", text);
 }
 
-void TCivilKanal::PutError(qorString text) { put(kEventError, L"-ERR: ", text); }
+void TKanal::PutError(qorString text) { put(kEventError, L"-ERR: ", text); }
 
-// The event list belongs to Civil 3D, which runs where the host offers its base
-// services; in a plain host the text goes to the command line.
-void TCivilKanal::put(int kind, const wchar_t* separator, const qorString& text) {
-  civil::EventList* events =
-      acad::acrxServiceIsRegistered(L"AecBaseServices") ? civil::EventList::of(document_) : nullptr;
-  if (events) {
-    events->add(kind, L"qor", text.GetWideText());
+// The event list belongs to Civil 3D's pipe document; without a pipe database
+// the text goes to the command line.
+void TKanal::put(int kind, const wchar_t* separator, const qorString& text) {
+  if (hasPipeDatabase(PipeApp())) {
+    ComPtr<civil::IAeccPipeDocument> document(PipeApp()->GetDocument(), false);
+    ComPtr<civil::IAeccEventViewer> viewer;
+    if (!document || com::FAILED(document->get_EventViewer(&viewer))) return;
+    com::BSTR source = com::SysAllocString(L"qor");
+    com::BSTR entry = com::SysAllocString(text.GetWideText().c_str());
+    viewer->AddEvent(kind, source, entry);
+    com::SysFreeString(entry);
+    com::SysFreeString(source);
   } else {
     acad::CommandLine::instance().print(std::wstring(L"\nqor") + separator + text.GetWideText());
   }
 }
 
-bool TCivilKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { return false; }
+bool TKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { return false; }
 
-std::uint8_t TCivilKanal::GetPartKind(const acad::AcDbObject*) { return kNoPipeNetworkPart; }
-void TCivilKanal::OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) {}
-void TCivilKanal::OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) {}
-void TCivilKanal::OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) {}
-acad::AcDbObjectId TCivilKanal::UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) { return {}; }
-acad::AcDbObjectId TCivilKanal::UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
-acad::AcDbObjectId TCivilKanal::UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
-acad::AcDbObjectId TCivilKanal::UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) { return {}; }
-int TCivilKanal::UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return -1; }
+void TKanal::OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) {}
+void TKanal::OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) {}
+void TKanal::OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) {}
+acad::AcDbObjectId TKanal::UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) { return {}; }
+acad::AcDbObjectId TKanal::UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
+acad::AcDbObjectId TKanal::UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
+acad::AcDbObjectId TKanal::UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) { return {}; }
+int TKanal::UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return -1; }
 
-int TCivilKanal::UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void** buffer) {
+int TKanal::UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void** buffer) {
   if (buffer) *buffer = nullptr;
   return 0;
 }
 
-bool TCivilKanal::UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) {
+bool TKanal::UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) {
   return false;
 }
 
-bool TCivilKanal::ObjectValid(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return false; }
+bool TKanal::ObjectValid(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return false; }
 
-bool TCivilKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
+bool TKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
                                    const qorString& name) {
   return SetPartName(kind, object, name);
 }
@@ -96,7 +342,7 @@ std::vector<qorString> attributesToDelete(const TAcadOpenClass* item, const TCAD
 
 }  // namespace
 
-bool TCivilKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
+bool TKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
                                           const TCADUsrAttrDesc* descriptors, int count) {
   if (!document) return false;
   acad::AcDbDatabase* database = document->database();
@@ -114,7 +360,12 @@ bool TCivilKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qo
   bool result = true;
   for (int i = 0; i < count && result; ++i) {
     const TAcadOpenClassAttr* old = item->FindAttr(_UsrAttrDescName(descriptors[i]));
-    if (!old || !sameNameAndType(old, descriptors[i])) result = item->AttrAdd(descriptors[i]);
+    if (old && sameNameAndType(old, descriptors[i])) continue;
+    // An attribute of the name with another type would answer the addition
+    // and then fall to the deletions: it goes first (its values are not
+    // converted).
+    if (old) result = item->AttrDel(qorString(old->Name));
+    if (result) result = item->AttrAdd(descriptors[i]);
   }
   if (result)
     for (const qorString& name : attributesToDelete(item, descriptors, count))
