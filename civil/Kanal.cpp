@@ -1,11 +1,13 @@
 #include "civil/Kanal.h"
 
+#include <type_traits>
 #include <vector>
 
 #include "civil/KanalLine.h"
 #include "civil/KanalPoint.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/ModulRecords.h"
+#include "datamodel/ObjectState.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/ShellServices.h"
 #include "datamodel/DocDataServices.h"
@@ -33,6 +35,11 @@ constexpr std::uint8_t kNoPipeNetworkPart = 9;
 // Entry kinds of the Civil 3D event list.
 constexpr int kEventNotice = 1;
 constexpr int kEventError = 3;
+
+constexpr std::uint8_t kManhole = 1;
+constexpr std::uint8_t kPipe = 3;
+constexpr std::uint8_t kConnectionStructure = 5;
+constexpr std::uint8_t kConnectionPipe = 7;
 
 // The application module whose record keeps the current networks.
 constexpr TqorModul kSewerModul = 1;
@@ -193,15 +200,6 @@ bool TKanal::SetNetAct(acad::AcDbDatabase* database, AcDbObjectId mainId, AcDbOb
   return true;
 }
 
-namespace {
-
-constexpr std::uint8_t kManhole = 1;
-constexpr std::uint8_t kPipe = 3;
-constexpr std::uint8_t kConnectionStructure = 5;
-constexpr std::uint8_t kConnectionPipe = 7;
-
-}  // namespace
-
 std::uint8_t TKanal::GetCivilClassEnt(const acad::AcDbObject* object) {
   if (!object || !object->isA()) return kNoPipeNetworkPart;
   const std::wstring& name = object->isA()->name();
@@ -300,11 +298,122 @@ bool TKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { r
 void TKanal::OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) {}
 void TKanal::OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) {}
 void TKanal::OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) {}
-acad::AcDbObjectId TKanal::UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) { return {}; }
-acad::AcDbObjectId TKanal::UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
-acad::AcDbObjectId TKanal::UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
-acad::AcDbObjectId TKanal::UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) { return {}; }
-int TKanal::UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return -1; }
+namespace {
+
+// The kind's collection of its network's parts, its handler and its network.
+template <class Handler, class Collection>
+struct KindParts {
+  Handler* handler;
+  AcDbObjectId networkId;
+  ComPtr<Collection> collection;
+
+  int Count() const {
+    com::LONG count = 0;
+    if (!collection || com::FAILED(collection->get_Count(&count))) return 0;
+    return static_cast<int>(count);
+  }
+  // The user object of the item; null when the index is outside or binding fails.
+  AcDbObjectId At(int index) {
+    if (!collection || index < 0 || !handler->LoadByIndex(networkId, collection.get(), index)) return {};
+    return handler->GetUsrObjectId();
+  }
+  // The index of the user object's part: the bound handler's cached one
+  // first, then a scan; -1 when the part is not in the collection.
+  int IndexOf(acad::AcDbDatabase* database, AcDbObjectId usrObject) {
+    if (usrObject.isNull() || !collection) return -1;
+    const AcDbObjectId part =
+        handler->GetUsrObjectId() == usrObject ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
+    if (part.isNull()) return -1;
+    if (handler->GetPartId() == part) {
+      const int index = handler->IndexInCollection(collection.get());
+      if (index >= 0) return index;
+    }
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+      if (handler->LoadByIndex(networkId, collection.get(), i) && handler->GetPartId() == part) return i;
+    return -1;
+  }
+};
+
+template <class Collection>
+ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
+  ComPtr<civil::IAeccPipeNetwork> network = kanal::ObjectOf<civil::IAeccPipeNetwork>(app, networkId);
+  ComPtr<Collection> collection;
+  if (!network) return {};
+  com::HRESULT result;
+  if constexpr (std::is_same_v<Collection, civil::IAeccStructures>)
+    result = network->get_Structures(&collection);
+  else
+    result = network->get_Pipes(&collection);
+  if (com::FAILED(result)) return {};
+  return collection;
+}
+
+}  // namespace
+
+// Runs the operation with the kind's parts (the network ensured with the
+// create flag); the failure value for any other kind or without the network.
+template <class Result, class Operation>
+Result TKanal::withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure,
+                        Operation operation) {
+  PipeApp();
+  const bool main = kind == kManhole || kind == kPipe;
+  if (kind != kManhole && kind != kPipe && kind != kConnectionStructure && kind != kConnectionPipe) return failure;
+  if (!(main ? EnsureHauptNetz(database, create) : EnsureAnschlussNetz(database, create))) return failure;
+  const AcDbObjectId networkId = main ? GetHauptNetzId() : GetAnschlussNetzId();
+  switch (kind) {
+    case kManhole:
+      return operation(KindParts<TSchacht, civil::IAeccStructures>{
+          schacht_.get(), networkId, partsOf<civil::IAeccStructures>(PipeApp(), networkId)});
+    case kPipe:
+      return operation(KindParts<THaltung, civil::IAeccPipes>{haltung_.get(), networkId,
+                                                              partsOf<civil::IAeccPipes>(PipeApp(), networkId)});
+    case kConnectionStructure:
+      return operation(KindParts<TAnschlussschacht, civil::IAeccStructures>{
+          anschlussSchacht_.get(), networkId, partsOf<civil::IAeccStructures>(PipeApp(), networkId)});
+    default:
+      return operation(KindParts<TAnschlussleitung, civil::IAeccPipes>{
+          anschlussLeitung_.get(), networkId, partsOf<civil::IAeccPipes>(PipeApp(), networkId)});
+  }
+}
+
+int TKanal::UsrObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) {
+  return withKind(database, kind, false, 0, [](auto parts) { return parts.Count(); });
+}
+
+AcDbObjectId TKanal::UsrObjectCreate(acad::AcDbDatabase* database, std::uint8_t kind) {
+  return withKind(database, kind, true, AcDbObjectId::kNull,
+                  [](auto parts) { return parts.handler->CreateObj(parts.networkId); });
+}
+
+// Forwards from null (or from an object not found) begins at the first part.
+AcDbObjectId TKanal::UsrObjectNext(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId current) {
+  return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) {
+    return parts.At(current.isNull() ? 0 : parts.IndexOf(database, current) + 1);
+  });
+}
+
+AcDbObjectId TKanal::UsrObjectPrev(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId current) {
+  return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) {
+    return parts.At(current.isNull() ? parts.Count() - 1 : parts.IndexOf(database, current) - 1);
+  });
+}
+
+AcDbObjectId TKanal::UsrObjectGet(acad::AcDbDatabase* database, std::uint8_t kind, int position) {
+  return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) { return parts.At(position); });
+}
+
+// An object not found answers 0, as the first part does.
+int TKanal::UsrObjectGetIndex(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
+  return withKind(database, kind, false, 0, [&](auto parts) {
+    const int index = parts.IndexOf(database, object);
+    return index < 0 ? 0 : index;
+  });
+}
+
+bool TKanal::ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
+  return withKind(database, kind, false, false, [&](auto parts) { return parts.IndexOf(database, object) >= 0; });
+}
 
 int TKanal::UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void** buffer) {
   if (buffer) *buffer = nullptr;
@@ -315,7 +424,6 @@ bool TKanal::UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassA
   return false;
 }
 
-bool TKanal::ObjectValid(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return false; }
 
 bool TKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
                                    const qorString& name) {

@@ -5,8 +5,9 @@
 // Civil 3D event list, or to the command line where Civil 3D does not run.
 // One per document, made and deleted with the document's data.
 //
-// The user-data hooks do not reach the parts yet: every user-data operation
-// on a pipe-network class answers as for an object that is not there.
+// Counting, creating and stepping through the user objects of the four kinds
+// go to the parts of the current networks; the hooks on opened objects and
+// their attributes do not reach the parts yet.
 #pragma once
 
 #include <memory>
@@ -94,6 +95,7 @@ class TKanal final : public TKanalSeam {
   bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                         const void* data, int count) override;
   bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) override;
+  int UsrObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) override;
   bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                         const qorString& name) override;
   bool ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
@@ -102,6 +104,8 @@ class TKanal final : public TKanalSeam {
  private:
   void put(int kind, const wchar_t* separator, const qorString& text);
   TCivilPipeApp* PipeApp();
+  template <class Result, class Operation>
+  Result withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure, Operation operation);
   acad::AcDbObjectId moduleRecord(acad::AcDbDatabase* database);
   template <class Check>
   int walkParts(acad::AcApDocument* document, Check check);

@@ -14,6 +14,7 @@
 #include "datamodel/ModulRecords.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UserClassFixture.h"
+#include "datamodel/UsrObject.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/RxObject.h"
@@ -258,6 +259,55 @@ TEST_F(KanalNetworks, AnAttributeKeptByNameTakesItsNewType) {
   }
   EXPECT_TRUE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Haltung", structure, 3)) << "nothing to change";
   EXPECT_FALSE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Fehlt", structure, 3));
+}
+
+// The user objects of a kind are those of its network's parts, in collection
+// order; a drawing without networks has none until one is created.
+TEST_F(KanalNetworks, UserObjectsFollowTheNetworksParts) {
+  acad::AcApDocument* empty = acad::acDocManagerPtr()->newDocument();
+  acad::acDocManagerPtr()->setCurDocument(empty);
+  acad::AcDbDatabase* emptyDb = empty->database();
+  TKanal fresh(empty);
+  for (std::uint8_t kind : {1, 3, 5, 7}) EXPECT_EQ(fresh.UsrObjectCount(emptyDb, kind), 0) << int(kind);
+  EXPECT_TRUE(fresh.UsrObjectNext(emptyDb, 3, AcDbObjectId::kNull).isNull());
+  EXPECT_EQ(fresh.GetNetCount(), 0) << "counting and stepping create no network";
+  EXPECT_TRUE(fresh.UsrObjectCreate(emptyDb, 9).isNull());
+  civil::loadPartsList(emptyDb, std::string(QOR_TEST_DATA_DIR) + "/civil/parts.txt");
+  const AcDbObjectId manhole = fresh.UsrObjectCreate(emptyDb, 1);
+  EXPECT_FALSE(manhole.isNull());
+  EXPECT_EQ(nameOf(fresh, fresh.GetHauptNetzId()), L"Kanalnetz") << "the network comes first";
+  EXPECT_EQ(fresh.UsrObjectCount(emptyDb, 1), 1);
+  EXPECT_EQ(fresh.UsrObjectCount(emptyDb, 3), 0);
+}
+
+TEST_F(KanalNetworks, SteppingThroughThreePipes) {
+  for (const wchar_t* name : {L"H1", L"H2", L"H3"}) civil::addPipe(network, name, {0, 0, 100}, {10, 0, 99});
+  TKanal kanal(document);
+  ASSERT_EQ(kanal.UsrObjectCount(database, 3), 3);
+  const AcDbObjectId first = kanal.UsrObjectNext(database, 3, AcDbObjectId::kNull);
+  const AcDbObjectId second = kanal.UsrObjectNext(database, 3, first);
+  const AcDbObjectId third = kanal.UsrObjectNext(database, 3, second);
+  for (AcDbObjectId id : {first, second, third}) EXPECT_FALSE(id.isNull());
+  EXPECT_NE(first, second);
+  EXPECT_NE(second, third);
+  EXPECT_TRUE(kanal.UsrObjectNext(database, 3, third).isNull());
+  EXPECT_EQ(kanal.UsrObjectPrev(database, 3, AcDbObjectId::kNull), third);
+  EXPECT_EQ(kanal.UsrObjectPrev(database, 3, third), second);
+  EXPECT_TRUE(kanal.UsrObjectPrev(database, 3, first).isNull());
+  EXPECT_EQ(kanal.UsrObjectGet(database, 3, 1), second);
+  EXPECT_TRUE(kanal.UsrObjectGet(database, 3, 3).isNull());
+  EXPECT_EQ(kanal.UsrObjectGetIndex(database, 3, third), 2);
+  EXPECT_TRUE(kanal.ObjectValid(database, 3, second));
+  EXPECT_EQ(kanal.UsrObjectCount(database, 1), 0);
+  EXPECT_FALSE(kanal.ObjectValid(database, 1, second)) << "not among the manholes";
+
+  // A user object of no part: not valid, index 0, and forwards the first part.
+  const AcDbObjectId plainClass = qortest::addUserClass(database, L"Deckel", {{L"Art", 11, 0, false}});
+  const AcDbObjectId plain = _UsrObjectCreate(database, plainClass);
+  EXPECT_FALSE(kanal.ObjectValid(database, 3, plain));
+  EXPECT_EQ(kanal.UsrObjectGetIndex(database, 3, plain), 0);
+  EXPECT_EQ(kanal.UsrObjectNext(database, 3, plain), first);
+  EXPECT_EQ(kanal.UsrObjectGetIndex(database, 3, first), 0);
 }
 
 }  // namespace
