@@ -130,28 +130,30 @@ AcDbObjectId TKanal::moduleRecord(acad::AcDbDatabase* database) {
   return database ? _UsrModulGet(database, _GetModulCode(kSewerModul, true), false) : AcDbObjectId::kNull;
 }
 
-bool TKanal::EnsureHauptNetz(acad::AcDbDatabase* database, bool create) {
-  if (hasPipeDatabase(PipeApp()) && validated(hauptNetzId_).isNull()) {
+// A new network is kept where a later opening looks, or every opening would
+// add one; a network only found is not.
+bool TKanal::ensureNet(acad::AcDbDatabase* database, bool create, bool isMain) {
+  AcDbObjectId& id = isMain ? hauptNetzId_ : anschlussNetzId_;
+  if (hasPipeDatabase(PipeApp()) && validated(id).isNull()) {
     const AcDbObjectId modul = moduleRecord(database);
-    const AcDbObjectId stored = modul.isNull() ? AcDbObjectId::kNull : _UsrModulGetHauptNetz(database, modul);
-    hauptNetzId_ = FindOrCreateNet(stored, L"Kanalnetz", true, create);
-    // A new network is kept where a later opening looks, or every opening
-    // would add one; a network only found is not.
-    if (create && !modul.isNull() && stored.isNull() && !hauptNetzId_.isNull())
-      _UsrModulSetHauptNetz(database, modul, hauptNetzId_);
+    AcDbObjectId stored;
+    if (!modul.isNull())
+      stored = isMain ? _UsrModulGetHauptNetz(database, modul) : _UsrModulGetAnschlussNetz(database, modul);
+    id = FindOrCreateNet(stored, isMain ? L"Kanalnetz" : L"Kanalnetz - Anschlüsse", isMain, create);
+    if (create && !modul.isNull() && stored.isNull() && !id.isNull()) {
+      if (isMain)
+        _UsrModulSetHauptNetz(database, modul, id);
+      else
+        _UsrModulSetAnschlussNetz(database, modul, id);
+    }
   }
-  return !validated(hauptNetzId_).isNull();
+  return !validated(id).isNull();
 }
 
+bool TKanal::EnsureHauptNetz(acad::AcDbDatabase* database, bool create) { return ensureNet(database, create, true); }
+
 bool TKanal::EnsureAnschlussNetz(acad::AcDbDatabase* database, bool create) {
-  if (hasPipeDatabase(PipeApp()) && validated(anschlussNetzId_).isNull()) {
-    const AcDbObjectId modul = moduleRecord(database);
-    const AcDbObjectId stored = modul.isNull() ? AcDbObjectId::kNull : _UsrModulGetAnschlussNetz(database, modul);
-    anschlussNetzId_ = FindOrCreateNet(stored, L"Kanalnetz - Anschlüsse", false, create);
-    if (create && !modul.isNull() && stored.isNull() && !anschlussNetzId_.isNull())
-      _UsrModulSetAnschlussNetz(database, modul, anschlussNetzId_);
-  }
-  return !validated(anschlussNetzId_).isNull();
+  return ensureNet(database, create, false);
 }
 
 AcDbObjectId TKanal::GetHauptNetzId() { return validated(hauptNetzId_); }

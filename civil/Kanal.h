@@ -104,6 +104,7 @@ class TKanal final : public TKanalSeam {
  private:
   void put(int kind, const wchar_t* separator, const qorString& text);
   TCivilPipeApp* PipeApp();
+  bool ensureNet(acad::AcDbDatabase* database, bool create, bool isMain);
   template <class Result, class Operation>
   Result withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure, Operation operation);
   acad::AcDbObjectId moduleRecord(acad::AcDbDatabase* database);
