@@ -671,7 +671,7 @@ bool ObjectGetParams(ModelHandle model, TObjectHandle object, TObjectParams* par
         // parameters, which only the pipe-network bridge knows.
         const acad::AcDbObjectId id = idOf(object);
         if (_ObjectGetKind(document->database(), id) == kUserObjectKind) {
-          TKanal* kanal = _GetDbKanal(document->database());
+          TKanalSeam* kanal = _GetDbKanal(document->database());
           return kanal != nullptr && kanal->GetObjectParams(id, params);
         }
         return _ObjectGetParams(document, id, params);

@@ -256,7 +256,7 @@ bool UsrClassIterate(ModelHandle model, TUsrClassHandle usrClass, TUsrClassItera
     if (!item) return;
     const auto call = [&](AcDbObjectId object) { return callback(model, usrClass, _ObjectIdHandle(object), user); };
     if (item->IsCivilClass()) {
-      TKanal* kanal = _GetDbKanal(database);
+      TKanalSeam* kanal = _GetDbKanal(database);
       complete = kanal && kanal->IterateUsrObjects(database, item->GetCivilKind(nullptr), call);
       return;
     }

@@ -276,7 +276,7 @@ bool UsrClassChangeStructur(ModelHandle model, const char* name, const TCADUsrAt
     if (!name || !*name || count < 0 || (count > 0 && !attributes)) return;
     const qorString className(name);
     if (isPipeNetworkClassName(className)) {
-      TKanal* kanal = _GetDbKanal(document->database());
+      TKanalSeam* kanal = _GetDbKanal(document->database());
       if (kanal) _UsrObjectDropKeptDataOfClass(_UsrClassGet(document->database(), className));
       changed = kanal && kanal->ChangeUsrClassStructure(document, className, attributes, count);
       return;

@@ -1,18 +1,31 @@
 #include "civil/Kanal.h"
 
+#include <type_traits>
 #include <vector>
 
+#include "civil/KanalLine.h"
+#include "civil/KanalPoint.h"
 #include "datamodel/AcadOpenClassList.h"
+#include "datamodel/ModulRecords.h"
+#include "datamodel/ObjectState.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "foundation/qorMessage.h"
-#include "platform/acad/Documents.h"
-#include "platform/acad/Transactions.h"
-
+#include "foundation/qorModulCodes.h"
+#include "modulehost/CivilApp.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbObject.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/RxObject.h"
-#include "platform/civil/EventList.h"
+#include "platform/acad/Transactions.h"
+#include "platform/bridge/Orvane/OvNetz.h"
+#include "platform/bridge/Orvane/OvParts.h"
+#include "platform/com/Bstr.h"
+
+using acad::AcDbObjectId;
+using com::ComPtr;
 
 namespace {
 
@@ -23,55 +36,398 @@ constexpr std::uint8_t kNoPipeNetworkPart = 9;
 constexpr int kEventNotice = 1;
 constexpr int kEventError = 3;
 
+constexpr std::uint8_t kManhole = 1;
+constexpr std::uint8_t kPipe = 3;
+constexpr std::uint8_t kConnectionStructure = 5;
+constexpr std::uint8_t kConnectionPipe = 7;
+
+// The application module whose record keeps the current networks.
+constexpr TqorModul kSewerModul = 1;
+
+// Null once the object is gone.
+AcDbObjectId validated(AcDbObjectId& id) {
+  if (!id.isNull() && (!id.isValid() || id.isErased())) id = AcDbObjectId::kNull;
+  return id;
+}
+
+AcDbObjectId idOf(civil::IAeccPipeNetwork* network) {
+  civil::LONG_PTR id = 0;
+  if (!network || com::FAILED(network->get_ObjectID(&id))) return {};
+  return AcDbObjectId::fromOldId(id);
+}
+
 }  // namespace
 
-TCivilKanal::TCivilKanal(acad::AcApDocument* document) : document_(document) {}
+TKanal::TKanal(acad::AcApDocument* document) : document_(document) {}
 
-TCivilKanal::~TCivilKanal() { document_ = nullptr; }
+// Made on first need, with the handlers that share it: the pipe access
+// initialises COM, which a document that never reaches a network (and the
+// kernel's start-up order) should not see.
+TCivilPipeApp* TKanal::PipeApp() {
+  if (!pipeApp_) {
+    pipeApp_ = std::make_unique<TCivilPipeApp>(1);
+    schacht_ = std::make_unique<TSchacht>(document_, pipeApp_.get());
+    haltung_ = std::make_unique<THaltung>(document_, pipeApp_.get());
+    anschlussSchacht_ = std::make_unique<TAnschlussschacht>(document_, pipeApp_.get());
+    anschlussLeitung_ = std::make_unique<TAnschlussleitung>(document_, pipeApp_.get());
+  }
+  return pipeApp_.get();
+}
 
-void TCivilKanal::PutNotice(qorString text) {
+// The handlers go first (each writes its part's pending data), last bound
+// first; the pipe access after them.
+TKanal::~TKanal() {
+  anschlussLeitung_.reset();
+  anschlussSchacht_.reset();
+  haltung_.reset();
+  schacht_.reset();
+  netBridge_.reset();
+  pipeApp_.reset();
+  document_ = nullptr;
+}
+
+namespace {
+
+ComPtr<civil::IAeccPipeNetworks> networksOf(TCivilPipeApp* app) {
+  ComPtr<civil::IAeccPipeDatabase> database(app ? app->GetDatabase() : nullptr, false);
+  ComPtr<civil::IAeccPipeNetworks> networks;
+  if (!database || com::FAILED(database->get_PipeNetworks(&networks))) return {};
+  return networks;
+}
+
+bool hasPipeDatabase(TCivilPipeApp* app) {
+  ComPtr<civil::IAeccPipeDatabase> database(app ? app->GetDatabase() : nullptr, false);
+  return static_cast<bool>(database);
+}
+
+}  // namespace
+
+AcDbObjectId TKanal::FindOrCreateNet(AcDbObjectId id, const qorString& name, bool isMain, bool create) {
+  if (!id.isNull() || !hasPipeDatabase(PipeApp())) return id;
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  if (!networks) return {};
+  if (create) {
+    ComPtr<civil::IAeccPipeNetwork> network;
+    com::BSTR text = com::SysAllocString(name.GetWideText().c_str());
+    const bool added = com::SUCCEEDED(networks->Add(text, &network));
+    com::SysFreeString(text);
+    if (!added) return {};
+    const AcDbObjectId created = idOf(network.get());
+    if (!netBridge_) netBridge_ = std::make_unique<OV_Netz>();
+    netBridge_->SetNetDefaults(reinterpret_cast<std::int64_t>(document_), created.asOldId(), !isMain, L"KM", 0);
+    return created;
+  }
+  com::LONG count = 0;
+  if (isMain && com::SUCCEEDED(networks->get_Count(&count)) && count > 0) {
+    ComPtr<civil::IAeccPipeNetwork> first;
+    if (com::FAILED(networks->Item(kanal::Index(0), &first))) return {};
+    return idOf(first.get());
+  }
+  return {};
+}
+
+AcDbObjectId TKanal::moduleRecord(acad::AcDbDatabase* database) {
+  return database ? _UsrModulGet(database, _GetModulCode(kSewerModul, true), false) : AcDbObjectId::kNull;
+}
+
+// A new network is kept where a later opening looks, or every opening would
+// add one; a network only found is not.
+bool TKanal::ensureNet(acad::AcDbDatabase* database, bool create, bool isMain) {
+  AcDbObjectId& id = isMain ? hauptNetzId_ : anschlussNetzId_;
+  if (hasPipeDatabase(PipeApp()) && validated(id).isNull()) {
+    const AcDbObjectId modul = moduleRecord(database);
+    AcDbObjectId stored;
+    if (!modul.isNull())
+      stored = isMain ? _UsrModulGetHauptNetz(database, modul) : _UsrModulGetAnschlussNetz(database, modul);
+    id = FindOrCreateNet(stored, isMain ? L"Kanalnetz" : L"Kanalnetz - Anschlüsse", isMain, create);
+    if (create && !modul.isNull() && stored.isNull() && !id.isNull()) {
+      if (isMain)
+        _UsrModulSetHauptNetz(database, modul, id);
+      else
+        _UsrModulSetAnschlussNetz(database, modul, id);
+    }
+  }
+  return !validated(id).isNull();
+}
+
+bool TKanal::EnsureHauptNetz(acad::AcDbDatabase* database, bool create) { return ensureNet(database, create, true); }
+
+bool TKanal::EnsureAnschlussNetz(acad::AcDbDatabase* database, bool create) {
+  return ensureNet(database, create, false);
+}
+
+AcDbObjectId TKanal::GetHauptNetzId() { return validated(hauptNetzId_); }
+AcDbObjectId TKanal::GetAnschlussNetzId() { return validated(anschlussNetzId_); }
+
+int TKanal::GetNetCount() {
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  com::LONG count = 0;
+  if (!networks || com::FAILED(networks->get_Count(&count))) return 0;
+  return static_cast<int>(count);
+}
+
+AcDbObjectId TKanal::GetNetObject(int index) {
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  ComPtr<civil::IAeccPipeNetwork> network;
+  if (!networks || com::FAILED(networks->Item(kanal::Index(index), &network))) return {};
+  return idOf(network.get());
+}
+
+qorString TKanal::GetNetName(AcDbObjectId networkId) {
+  if (networkId.isNull()) return {};
+  ComPtr<civil::IAeccPipeNetwork> network = kanal::ObjectOf<civil::IAeccPipeNetwork>(PipeApp(), networkId);
+  com::BSTR name = nullptr;
+  if (!network || com::FAILED(network->get_Name(&name))) return {};
+  return kanal::TakeText(name);
+}
+
+bool TKanal::GetNetAct(acad::AcDbDatabase* database, AcDbObjectId& mainId, AcDbObjectId& connectionId) {
+  if (GetHauptNetzId().isNull() && GetAnschlussNetzId().isNull()) {
+    EnsureHauptNetz(database, false);
+    EnsureAnschlussNetz(database, false);
+  }
+  mainId = GetHauptNetzId();
+  connectionId = GetAnschlussNetzId();
+  return true;
+}
+
+bool TKanal::SetNetAct(acad::AcDbDatabase* database, AcDbObjectId mainId, AcDbObjectId connectionId) {
+  hauptNetzId_ = mainId;
+  anschlussNetzId_ = connectionId == mainId ? AcDbObjectId::kNull : connectionId;
+  const AcDbObjectId modul = moduleRecord(database);
+  if (!modul.isNull()) {
+    _UsrModulSetHauptNetz(database, modul, hauptNetzId_);
+    _UsrModulSetAnschlussNetz(database, modul, anschlussNetzId_);
+  }
+  return true;
+}
+
+std::uint8_t TKanal::GetCivilClassEnt(const acad::AcDbObject* object) {
+  if (!object || !object->isA()) return kNoPipeNetworkPart;
+  const std::wstring& name = object->isA()->name();
+  const bool structure = name == L"AeccDbStructure";
+  if (!structure && name != L"AeccDbPipe") return kNoPipeNetworkPart;
+  std::int64_t network = 0;
+  const std::int64_t document = reinterpret_cast<std::int64_t>(document_);
+  const std::int64_t part = object->objectId().asOldId();
+  if (structure)
+    OV_Point().GetNetzId(document, part, network);
+  else
+    OV_Line().GetNetzId(document, part, network);
+  const AcDbObjectId main = GetHauptNetzId();
+  if (main.isNull() || main.asOldId() == network) return structure ? kManhole : kPipe;
+  const AcDbObjectId connection = GetAnschlussNetzId();
+  if (connection.isNull() || connection.asOldId() == network) return structure ? kConnectionStructure : kConnectionPipe;
+  return kNoPipeNetworkPart;
+}
+
+std::uint8_t TKanal::GetCivilClass(AcDbObjectId partId) {
+  if (!document_) return kNoPipeNetworkPart;
+  TAcadOpenObj* opened = _OpenAcDbObject(document_->database(), partId, acad::kForRead, L"TKanal::GetCivilClass");
+  if (!opened) return kNoPipeNetworkPart;
+  const std::uint8_t kind = GetCivilClassEnt(opened->Object);
+  _CloseAcDbObject(&opened, false, L"TKanal::GetCivilClass");
+  return kind;
+}
+
+template <class Check>
+int TKanal::walkParts(acad::AcApDocument* document, Check check) {
+  if (!document) return 0;
+  acad::AcTransactionManager* transactions = document->transactionManager();
+  transactions->startTransaction();
+  int sum = 0;
+  ComPtr<civil::IAeccPipeNetworks> networks = networksOf(PipeApp());
+  com::LONG count = 0;
+  if (networks && com::SUCCEEDED(networks->get_Count(&count)))
+    for (com::LONG n = 0; n < count; ++n) {
+      ComPtr<civil::IAeccPipeNetwork> network;
+      if (com::FAILED(networks->Item(kanal::Index(static_cast<int>(n)), &network)) || !network) continue;
+      const AcDbObjectId networkId = idOf(network.get());
+      if (networkId.isNull()) continue;
+      ComPtr<civil::IAeccStructures> structures;
+      com::LONG parts = 0;
+      if (com::SUCCEEDED(network->get_Structures(&structures)) && structures &&
+          com::SUCCEEDED(structures->get_Count(&parts)))
+        for (com::LONG i = 0; i < parts; ++i)
+          if (schacht_->LoadByIndex(networkId, structures.get(), static_cast<int>(i))) sum += check(*schacht_);
+      ComPtr<civil::IAeccPipes> pipes;
+      parts = 0;
+      if (com::SUCCEEDED(network->get_Pipes(&pipes)) && pipes && com::SUCCEEDED(pipes->get_Count(&parts)))
+        for (com::LONG i = 0; i < parts; ++i)
+          if (haltung_->LoadByIndex(networkId, pipes.get(), static_cast<int>(i))) sum += check(*haltung_);
+    }
+  if (sum >= 1)
+    transactions->endTransaction();
+  else
+    transactions->abortTransaction();
+  return sum;
+}
+
+int TKanal::DBcheck(acad::AcApDocument* document) {
+  return walkParts(document, [](TKanalData& handler) { return handler.DBcheck(); });
+}
+
+int TKanal::DBremove(acad::AcApDocument* document) {
+  return walkParts(document, [](TKanalData& handler) { return handler.DBremove(); });
+}
+
+void TKanal::PutNotice(qorString text) {
   if (text.IsEmpty()) return;
   put(kEventNotice, L": ", text);
 }
 
-void TCivilKanal::PutError(qorString text) { put(kEventError, L"-ERR: ", text); }
+void TKanal::PutError(qorString text) { put(kEventError, L"-ERR: ", text); }
 
-// The event list belongs to Civil 3D, which runs where the host offers its base
-// services; in a plain host the text goes to the command line.
-void TCivilKanal::put(int kind, const wchar_t* separator, const qorString& text) {
-  civil::EventList* events =
-      acad::acrxServiceIsRegistered(L"AecBaseServices") ? civil::EventList::of(document_) : nullptr;
-  if (events) {
-    events->add(kind, L"qor", text.GetWideText());
+// The event list belongs to Civil 3D's pipe document; without a pipe database
+// the text goes to the command line.
+void TKanal::put(int kind, const wchar_t* separator, const qorString& text) {
+  if (hasPipeDatabase(PipeApp())) {
+    ComPtr<civil::IAeccPipeDocument> document(PipeApp()->GetDocument(), false);
+    ComPtr<civil::IAeccEventViewer> viewer;
+    if (!document || com::FAILED(document->get_EventViewer(&viewer))) return;
+    com::BSTR source = com::SysAllocString(L"qor");
+    com::BSTR entry = com::SysAllocString(text.GetWideText().c_str());
+    viewer->AddEvent(kind, source, entry);
+    com::SysFreeString(entry);
+    com::SysFreeString(source);
   } else {
     acad::CommandLine::instance().print(std::wstring(L"\nqor") + separator + text.GetWideText());
   }
 }
 
-bool TCivilKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { return false; }
+bool TKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { return false; }
 
-std::uint8_t TCivilKanal::GetPartKind(const acad::AcDbObject*) { return kNoPipeNetworkPart; }
-void TCivilKanal::OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) {}
-void TCivilKanal::OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) {}
-void TCivilKanal::OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) {}
-acad::AcDbObjectId TCivilKanal::UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) { return {}; }
-acad::AcDbObjectId TCivilKanal::UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
-acad::AcDbObjectId TCivilKanal::UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return {}; }
-acad::AcDbObjectId TCivilKanal::UsrObjectGet(acad::AcDbDatabase*, std::uint8_t, int) { return {}; }
-int TCivilKanal::UsrObjectGetIndex(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return -1; }
+void TKanal::OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) {}
+void TKanal::OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) {}
+void TKanal::OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) {}
+namespace {
 
-int TCivilKanal::UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void** buffer) {
+// The kind's collection of its network's parts, its handler and its network.
+template <class Handler, class Collection>
+struct KindParts {
+  Handler* handler;
+  AcDbObjectId networkId;
+  ComPtr<Collection> collection;
+
+  int Count() const {
+    com::LONG count = 0;
+    if (!collection || com::FAILED(collection->get_Count(&count))) return 0;
+    return static_cast<int>(count);
+  }
+  // The user object of the item; null when the index is outside or binding fails.
+  AcDbObjectId At(int index) {
+    if (!collection || index < 0 || !handler->LoadByIndex(networkId, collection.get(), index)) return {};
+    return handler->GetUsrObjectId();
+  }
+  // The index of the user object's part: the bound handler's cached one
+  // first, then a scan; -1 when the part is not in the collection.
+  int IndexOf(acad::AcDbDatabase* database, AcDbObjectId usrObject) {
+    if (usrObject.isNull() || !collection) return -1;
+    const AcDbObjectId part =
+        handler->GetUsrObjectId() == usrObject ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
+    if (part.isNull()) return -1;
+    if (handler->GetPartId() == part) {
+      const int index = handler->IndexInCollection(collection.get());
+      if (index >= 0) return index;
+    }
+    const int count = Count();
+    for (int i = 0; i < count; ++i)
+      if (handler->LoadByIndex(networkId, collection.get(), i) && handler->GetPartId() == part) return i;
+    return -1;
+  }
+};
+
+template <class Collection>
+ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
+  ComPtr<civil::IAeccPipeNetwork> network = kanal::ObjectOf<civil::IAeccPipeNetwork>(app, networkId);
+  ComPtr<Collection> collection;
+  if (!network) return {};
+  com::HRESULT result;
+  if constexpr (std::is_same_v<Collection, civil::IAeccStructures>)
+    result = network->get_Structures(&collection);
+  else
+    result = network->get_Pipes(&collection);
+  if (com::FAILED(result)) return {};
+  return collection;
+}
+
+}  // namespace
+
+// Runs the operation with the kind's parts (the network ensured with the
+// create flag); the failure value for any other kind or without the network.
+template <class Result, class Operation>
+Result TKanal::withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure,
+                        Operation operation) {
+  PipeApp();
+  const bool main = kind == kManhole || kind == kPipe;
+  if (kind != kManhole && kind != kPipe && kind != kConnectionStructure && kind != kConnectionPipe) return failure;
+  if (!(main ? EnsureHauptNetz(database, create) : EnsureAnschlussNetz(database, create))) return failure;
+  const AcDbObjectId networkId = main ? GetHauptNetzId() : GetAnschlussNetzId();
+  switch (kind) {
+    case kManhole:
+      return operation(KindParts<TSchacht, civil::IAeccStructures>{
+          schacht_.get(), networkId, partsOf<civil::IAeccStructures>(PipeApp(), networkId)});
+    case kPipe:
+      return operation(KindParts<THaltung, civil::IAeccPipes>{haltung_.get(), networkId,
+                                                              partsOf<civil::IAeccPipes>(PipeApp(), networkId)});
+    case kConnectionStructure:
+      return operation(KindParts<TAnschlussschacht, civil::IAeccStructures>{
+          anschlussSchacht_.get(), networkId, partsOf<civil::IAeccStructures>(PipeApp(), networkId)});
+    default:
+      return operation(KindParts<TAnschlussleitung, civil::IAeccPipes>{
+          anschlussLeitung_.get(), networkId, partsOf<civil::IAeccPipes>(PipeApp(), networkId)});
+  }
+}
+
+int TKanal::UsrObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) {
+  return withKind(database, kind, false, 0, [](auto parts) { return parts.Count(); });
+}
+
+AcDbObjectId TKanal::UsrObjectCreate(acad::AcDbDatabase* database, std::uint8_t kind) {
+  return withKind(database, kind, true, AcDbObjectId::kNull,
+                  [](auto parts) { return parts.handler->CreateObj(parts.networkId); });
+}
+
+// Forwards from null (or from an object not found) begins at the first part.
+AcDbObjectId TKanal::UsrObjectNext(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId current) {
+  return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) {
+    return parts.At(current.isNull() ? 0 : parts.IndexOf(database, current) + 1);
+  });
+}
+
+AcDbObjectId TKanal::UsrObjectPrev(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId current) {
+  return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) {
+    return parts.At(current.isNull() ? parts.Count() - 1 : parts.IndexOf(database, current) - 1);
+  });
+}
+
+AcDbObjectId TKanal::UsrObjectGet(acad::AcDbDatabase* database, std::uint8_t kind, int position) {
+  return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) { return parts.At(position); });
+}
+
+// An object not found answers 0, as the first part does.
+int TKanal::UsrObjectGetIndex(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
+  return withKind(database, kind, false, 0, [&](auto parts) {
+    const int index = parts.IndexOf(database, object);
+    return index < 0 ? 0 : index;
+  });
+}
+
+bool TKanal::ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
+  return withKind(database, kind, false, false, [&](auto parts) { return parts.IndexOf(database, object) >= 0; });
+}
+
+int TKanal::UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void** buffer) {
   if (buffer) *buffer = nullptr;
   return 0;
 }
 
-bool TCivilKanal::UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) {
+bool TKanal::UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) {
   return false;
 }
 
-bool TCivilKanal::ObjectValid(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) { return false; }
 
-bool TCivilKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
+bool TKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
                                    const qorString& name) {
   return SetPartName(kind, object, name);
 }
@@ -96,7 +452,7 @@ std::vector<qorString> attributesToDelete(const TAcadOpenClass* item, const TCAD
 
 }  // namespace
 
-bool TCivilKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
+bool TKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
                                           const TCADUsrAttrDesc* descriptors, int count) {
   if (!document) return false;
   acad::AcDbDatabase* database = document->database();
@@ -114,7 +470,12 @@ bool TCivilKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qo
   bool result = true;
   for (int i = 0; i < count && result; ++i) {
     const TAcadOpenClassAttr* old = item->FindAttr(_UsrAttrDescName(descriptors[i]));
-    if (!old || !sameNameAndType(old, descriptors[i])) result = item->AttrAdd(descriptors[i]);
+    if (old && sameNameAndType(old, descriptors[i])) continue;
+    // An attribute of the name with another type would answer the addition
+    // and then fall to the deletions: it goes first (its values are not
+    // converted).
+    if (old) result = item->AttrDel(qorString(old->Name));
+    if (result) result = item->AttrAdd(descriptors[i]);
   }
   if (result)
     for (const qorString& name : attributesToDelete(item, descriptors, count))

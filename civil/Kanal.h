@@ -1,25 +1,37 @@
-// The pipe-network bridge of one document: the data model's view of it
-// (TKanal) and the notices and errors that go to the document's Civil 3D event
-// list, or to the command line where Civil 3D does not run. One per document,
-// made and deleted with the document's data.
+// The pipe-network bridge of one document: the drawing's current main and
+// connection networks (kept in the module record of the sewer module), the
+// classification of parts into the four pipe-network kinds, the data check
+// over all networks, and the notices and errors that go to the document's
+// Civil 3D event list, or to the command line where Civil 3D does not run.
+// One per document, made and deleted with the document's data.
 //
-// The drawing's pipe networks are not reached yet: the bridge finds no part,
-// so every user-data operation on a pipe-network class answers as for an
-// object that is not there.
+// Counting, creating and stepping through the user objects of the four kinds
+// go to the parts of the current networks; the hooks on opened objects and
+// their attributes do not reach the parts yet.
 #pragma once
 
+#include <memory>
+
 #include "datamodel/PipeNetworkBridge.h"
+#include "modulehost/CivilApp.h"
 
 namespace acad {
 class AcApDocument;
 }
 
-class TCivilKanal final : public TKanal {
+class OV_Netz;
+
+class TSchacht;
+class THaltung;
+class TAnschlussschacht;
+class TAnschlussleitung;
+
+class TKanal final : public TKanalSeam {
  public:
-  explicit TCivilKanal(acad::AcApDocument* document);
-  ~TCivilKanal() override;
-  TCivilKanal(const TCivilKanal&) = delete;
-  TCivilKanal& operator=(const TCivilKanal&) = delete;
+  explicit TKanal(acad::AcApDocument* document);
+  ~TKanal() override;
+  TKanal(const TKanal&) = delete;
+  TKanal& operator=(const TKanal&) = delete;
 
   // A notice: entry kind 1 of the event list with the source "qor", or "\nqor: "
   // and the text on the command line where Civil 3D does not run; nothing for
@@ -32,7 +44,42 @@ class TCivilKanal final : public TKanal {
 
   acad::AcApDocument* GetDocument() const { return document_; }
 
-  std::uint8_t GetPartKind(const acad::AcDbObject* object) override;
+  // The stored id when id is set or the pipe database is not there; else a
+  // new network of the name with create (the bridge's defaults set on it),
+  // otherwise for the main network the collection's first one; else null.
+  acad::AcDbObjectId FindOrCreateNet(acad::AcDbObjectId id, const qorString& name, bool isMain, bool create);
+  // Whether there is a current main (connection) network afterwards. One
+  // created here is written to the sewer module's record where it exists, so
+  // a later opening finds it again.
+  bool EnsureHauptNetz(acad::AcDbDatabase* database, bool create);
+  bool EnsureAnschlussNetz(acad::AcDbDatabase* database, bool create);
+  // The stored ids, null once invalid or erased.
+  acad::AcDbObjectId GetHauptNetzId();
+  acad::AcDbObjectId GetAnschlussNetzId();
+  // The networks of the pipe database; 0 without it.
+  int GetNetCount();
+  acad::AcDbObjectId GetNetObject(int index);
+  qorString GetNetName(acad::AcDbObjectId networkId);
+  bool GetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId& mainId, acad::AcDbObjectId& connectionId);
+  // A connection id equal to the main one is stored as null.
+  bool SetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId mainId, acad::AcDbObjectId connectionId);
+
+  // 1, 3, 5 or 7 by class and network (without a main network every part is
+  // the main network's, without a connection network every other part the
+  // connection network's); 9 otherwise.
+  std::uint8_t GetCivilClassEnt(const acad::AcDbObject* object);
+  std::uint8_t GetCivilClass(acad::AcDbObjectId partId);
+
+  // Every structure of every network through the manhole handler, every pipe
+  // through the pipe handler; the corrected (removed) links, within one
+  // transaction that is kept only when there is at least one.
+  int DBcheck(acad::AcApDocument* document);
+  int DBremove(acad::AcApDocument* document);
+
+  std::uint8_t GetPartKind(const acad::AcDbObject* object) override { return GetCivilClassEnt(object); }
+  int NetworkCount() override { return GetNetCount(); }
+  int CheckObjects(acad::AcApDocument* document) override { return DBcheck(document); }
+  int RemoveObjects(acad::AcApDocument* document) override { return DBremove(document); }
   void OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj* object) override;
   void OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj* object) override;
   void OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj* object) override;
@@ -48,6 +95,7 @@ class TCivilKanal final : public TKanal {
   bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                         const void* data, int count) override;
   bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) override;
+  int UsrObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) override;
   bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                         const qorString& name) override;
   bool ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
@@ -55,6 +103,21 @@ class TCivilKanal final : public TKanal {
 
  private:
   void put(int kind, const wchar_t* separator, const qorString& text);
+  TCivilPipeApp* PipeApp();
+  bool ensureNet(acad::AcDbDatabase* database, bool create, bool isMain);
+  template <class Result, class Operation>
+  Result withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure, Operation operation);
+  acad::AcDbObjectId moduleRecord(acad::AcDbDatabase* database);
+  template <class Check>
+  int walkParts(acad::AcApDocument* document, Check check);
 
   acad::AcApDocument* document_;
+  std::unique_ptr<OV_Netz> netBridge_;
+  std::unique_ptr<TCivilPipeApp> pipeApp_;
+  std::unique_ptr<TSchacht> schacht_;
+  std::unique_ptr<THaltung> haltung_;
+  std::unique_ptr<TAnschlussschacht> anschlussSchacht_;
+  std::unique_ptr<TAnschlussleitung> anschlussLeitung_;
+  acad::AcDbObjectId hauptNetzId_;
+  acad::AcDbObjectId anschlussNetzId_;
 };

@@ -7,19 +7,19 @@
 
 namespace {
 
-TCivilKanal* createKanal(acad::AcApDocument* document) { return new TCivilKanal(document); }
-void releaseKanal(acad::AcApDocument*, TCivilKanal* kanal) { delete kanal; }
+TKanal* createKanal(acad::AcApDocument* document) { return new TKanal(document); }
+void releaseKanal(acad::AcApDocument*, TKanal* kanal) { delete kanal; }
 TLandBridge* createLand(acad::AcApDocument*) { return new TLand; }
 void releaseLand(acad::AcApDocument*, TLandBridge* land) { delete land; }
 
-TKanal* asKanal(TCivilKanal* kanal) { return kanal; }
-void putNotice(TCivilKanal* kanal, const qorString& text) { kanal->PutNotice(text); }
-void putError(TCivilKanal* kanal, const qorString& text) { kanal->PutError(text); }
+TKanalSeam* asKanal(TKanal* kanal) { return kanal; }
+void putNotice(TKanal* kanal, const qorString& text) { kanal->PutNotice(text); }
+void putError(TKanal* kanal, const qorString& text) { kanal->PutError(text); }
 
 }  // namespace
 
 void _RegisterCivil() {
-  _RegisterShellServices(TDocPartFactory<TCivilKanal>{createKanal, releaseKanal});
+  _RegisterShellServices(TDocPartFactory<TKanal>{createKanal, releaseKanal});
   _RegisterShellServices(TDocPartFactory<TLandBridge>{createLand, releaseLand});
   _RegisterShellServices(TDocKanalServices{asKanal, putNotice, putError});
   _SetLandQueries(&_LandBridgeQueries());

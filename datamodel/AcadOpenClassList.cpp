@@ -214,7 +214,7 @@ AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
     classId = second->Object->ownerId();
     lastDictionary = dictionary;
     lastClass = classId;
-  } else if (TKanal* kanal = _GetDbKanal(database)) {
+  } else if (TKanalSeam* kanal = _GetDbKanal(database)) {
     const qorString name = classNameOfPartKind(kanal->GetPartKind(second->Object));
     TAcadOpenClassList* classes = _GetDbOpenClassList(database);
     if (TAcadOpenClass* item = classes ? classes->GetItemByName(database, name) : nullptr) classId = item->GetClassId();
@@ -255,7 +255,7 @@ bool _ObjectValid(AcDbDatabase* database, AcDbObjectId object) {
     if (!item) {
       valid = false;
     } else if (item->IsCivilClass()) {
-      TKanal* kanal = _GetDbKanal(database);
+      TKanalSeam* kanal = _GetDbKanal(database);
       valid = kanal && kanal->ObjectValid(database, item->GetCivilKind(nullptr), object);
     }
   }

@@ -24,7 +24,7 @@ class DefaultDocData : public TDocDataServices, public acad::AcApDocManagerReact
     if (!list) list = std::make_unique<TAcadOpenClassList>();
     return list.get();
   }
-  TKanal* GetKanal(acad::AcApDocument*) override { return nullptr; }
+  TKanalSeam* GetKanal(acad::AcApDocument*) override { return nullptr; }
   void documentToBeDestroyed(acad::AcApDocument* document) override { lists_.erase(document); }
 
  private:
@@ -101,7 +101,7 @@ TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId
   return findDbOpenClass(database, classId);
 }
 
-TKanal* _GetDbKanal(acad::AcDbDatabase* database) {
+TKanalSeam* _GetDbKanal(acad::AcDbDatabase* database) {
   return database ? docData().GetKanal(acad::acDocManagerPtr()->document(database)) : nullptr;
 }
 

@@ -11,7 +11,7 @@ class AcDbDatabase;
 
 class TAcadOpenClass;
 class TAcadOpenClassList;
-class TKanal;
+class TKanalSeam;
 class TLandBridge;
 
 // The per-document state of the shell as the data model reaches it: the
@@ -26,7 +26,7 @@ class TDocDataServices {
   // an implementation that answers another one tells _DocClassesChanged.
   virtual TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) = 0;
   // Null when the document has no state or its state no bridge.
-  virtual TKanal* GetKanal(acad::AcApDocument* document) = 0;
+  virtual TKanalSeam* GetKanal(acad::AcApDocument* document) = 0;
   // The document's land bridge (survey points, surfaces, feature lines,
   // alignments); none until a Civil 3D bridge installs one.
   virtual TLandBridge* GetLand(acad::AcApDocument* /*document*/) { return nullptr; }
@@ -47,6 +47,6 @@ TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);
 // The cached class of the id in that document's list; null when there is none.
 // Objects are read class by class, so the last answer is remembered.
 TAcadOpenClass* _GetDbOpenClass(acad::AcDbDatabase* database, acad::AcDbObjectId classId);
-TKanal* _GetDbKanal(acad::AcDbDatabase* database);
+TKanalSeam* _GetDbKanal(acad::AcDbDatabase* database);
 TLandBridge* _GetDocLand(acad::AcApDocument* document);
 void _EndDbDynamicState(acad::AcDbDatabase* database, acad::AcDbObjectId object);

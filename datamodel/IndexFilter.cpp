@@ -28,7 +28,7 @@ bool _UsrObjectIndexFindStrValue(AcDbDatabase* database, AcDbObjectId classId, c
   TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return false;
   if (item->IsCivilClass()) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     return kanal && kanal->UsrObjectIndexFindStrValue(database, item->GetCivilKind(nullptr), name, value, object);
   }
   if (name != L"Name") return _UsrObjectIndexFindStrOtherValue(database, item, name, value, object);

@@ -78,7 +78,7 @@ bool _ObjectGetBox(AcDbDatabase* database, AcDbObjectId object, AcGePoint3d& min
   }
   if (kind == 15) {
     TAcadOpenClass* item = record->GetClass();
-    TKanal* kanal = item && item->IsCivilClass() ? _GetDbKanal(database) : nullptr;
+    TKanalSeam* kanal = item && item->IsCivilClass() ? _GetDbKanal(database) : nullptr;
     found = kanal && kanal->ObjectGetBox(database, item->GetCivilKind(nullptr), object, minimum, maximum);
   } else if (kind == 19) {
     AcDbBlockReference reference(AcGePoint3d{0, 0, 0}, object);

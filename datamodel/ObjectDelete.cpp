@@ -120,7 +120,7 @@ bool removeUserObject(AcDbDatabase* database, TAcadOpenObj* loaded, TAcadOpenCla
       }
   }
   if (item->IsCivilClass()) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     const bool deleted = kanal && kanal->UsrObjectDelete(database, item->GetCivilKind(nullptr), object);
     if (deleted) object = AcDbObjectId::kNull;
     return deleted;

@@ -25,7 +25,7 @@ bool _FlashObject(AcDbDatabase* database, AcDbObjectId object, bool on) {
   bool flashed = false;
   if (qorObject::cast(record->Object)) {
     TAcadOpenClass* item = record->GetClass();
-    TKanal* kanal = item && item->IsCivilClass() ? _GetDbKanal(database) : nullptr;
+    TKanalSeam* kanal = item && item->IsCivilClass() ? _GetDbKanal(database) : nullptr;
     flashed = kanal && kanal->FlashObject(database, item->GetCivilKind(nullptr), object, on);
   } else if (auto* entity = AcDbEntity::cast(record->Object)) {
     // Annotative texts are highlighted as every other entity: the stand-in

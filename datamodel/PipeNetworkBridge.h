@@ -23,9 +23,9 @@ struct TAcadOpenObj;
 struct TAcadOpenClassAttr;
 struct TObjectParams;
 
-class TKanal {
+class TKanalSeam {
  public:
-  virtual ~TKanal() = default;
+  virtual ~TKanalSeam() = default;
   // 1, 3, 5, 7 for parts of the two networks; 9 for anything else.
   virtual std::uint8_t GetPartKind(const acad::AcDbObject* object) = 0;
   virtual void OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj* object) = 0;
@@ -87,8 +87,9 @@ class TKanal {
     return true;
   }
   // The pipe-network class takes the structure in place, within one host
-  // transaction: the descriptors it lacks (by name and type) are added, then
-  // the attributes without such a descriptor deleted; the first failure
+  // transaction: the descriptors it lacks (by name and type) are added (one
+  // whose name is there with another type after deleting that attribute),
+  // then the attributes without such a descriptor deleted; the first failure
   // aborts the transaction (false).
   virtual bool ChangeUsrClassStructure(acad::AcApDocument* /*document*/, const qorString& /*className*/,
                                        const TCADUsrAttrDesc* /*descriptors*/, int /*count*/) {

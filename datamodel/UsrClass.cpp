@@ -152,7 +152,7 @@ int _UsrClassObjectCount(AcDbDatabase* database, AcDbObjectId classId) {
   TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return 0;
   if (item->IsCivilClass()) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     return kanal ? kanal->UsrObjectCount(database, item->GetCivilKind(nullptr)) : 0;
   }
   TAcadOpenObj* record = _OpenClass(database, classId);

@@ -157,7 +157,7 @@ int readData(AcDbDatabase* database, TAcadOpenObj* object, TAcadOpenClass* item,
   if (!item) return 0;
   const std::uint8_t kind = item->GetCivilKind(object);
   if (kind != kCivilKindNone) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     void* block = nullptr;
     const int count = kanal ? kanal->UsrObjectGetData(kind, object, attribute, sink.block ? sink.block : &block) : 0;
     if (sink.bytes) {
@@ -185,7 +185,7 @@ TAcadOpenObj* _UsrObjectCreateLoaded(AcDbDatabase* database, AcDbObjectId classI
   if (!item) return nullptr;
   AcDbObjectId id;
   if (item->IsCivilClass()) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     if (kanal) id = kanal->UsrObjectCreate(database, item->GetCivilKind(nullptr));
   } else if (TAcadOpenObj* record = _OpenClass(database, classId)) {
     if (TAcadOpenObj* objects = record->GetObjDictionary()) {
@@ -218,7 +218,7 @@ TAcadOpenObj* _UsrObjectLoad(AcDbDatabase* database, AcDbObjectId id) {
   TAcadOpenObj* object = _OpenqorObject(database, id, kForRead);
   if (object && object->RefCount == 1) {
     const std::uint8_t kind = civilKindOf(object);
-    TKanal* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr;
+    TKanalSeam* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr;
     if (kanal) kanal->OnUsrObjectOpen(kind, object);
   }
   return object;
@@ -227,14 +227,14 @@ TAcadOpenObj* _UsrObjectLoad(AcDbDatabase* database, AcDbObjectId id) {
 bool _UsrObjectSave(AcDbDatabase* database, TAcadOpenObj** object) {
   if (!object || !*object) return false;
   const std::uint8_t kind = civilKindOf(*object);
-  if (TKanal* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr) kanal->OnUsrObjectSave(kind, *object);
+  if (TKanalSeam* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr) kanal->OnUsrObjectSave(kind, *object);
   return _CloseAcDbObject(object, true, L"_UsrObjectSave") != kCloseNothing;
 }
 
 bool _UsrObjectFree(AcDbDatabase* database, TAcadOpenObj** object) {
   if (!object || !*object) return false;
   const std::uint8_t kind = civilKindOf(*object);
-  if (TKanal* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr) {
+  if (TKanalSeam* kanal = isCivilKind(kind) ? _GetDbKanal(database) : nullptr) {
     if ((*object)->Changed)
       kanal->OnUsrObjectSave(kind, *object);
     else
@@ -274,7 +274,7 @@ bool _UsrObjectSetData(AcDbDatabase* database, TAcadOpenObj* object, const TAcad
     TAcadOpenObj* extension = openExtension(database, object, L"_UsrObjectSetData");
     result = _WriteAttrValue(database, extension, object->ObjectId, attribute, data, count);
     if (extension) _CloseAcDbObject(&extension, true, L"_UsrObjectSetData");
-  } else if (TKanal* kanal = _GetDbKanal(database)) {
+  } else if (TKanalSeam* kanal = _GetDbKanal(database)) {
     result = kanal->UsrObjectSetData(kind, object, attribute, data, count);
   }
   if (result && attribute->Indexed && attribute->Name == L"Name")
@@ -304,7 +304,7 @@ bool _UsrObjectSetName(AcDbDatabase* database, AcDbObjectId object, const qorStr
   TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return false;
   if (item->IsCivilClass()) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     return kanal && kanal->UsrObjectSetName(database, item->GetCivilKind(nullptr), object, name);
   }
   TAcadOpenObj* record = _OpenClass(database, classId);

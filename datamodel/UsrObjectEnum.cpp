@@ -23,12 +23,12 @@ using Objects = std::vector<AcDbObjectId>;
 // bridge, any other walks its "qorObjects" while it is open.
 template <class Result>
 Result walk(AcDbDatabase* database, AcDbObjectId classId, const wchar_t* label, Result none,
-            const std::function<Result(TKanal*, std::uint8_t)>& civil,
+            const std::function<Result(TKanalSeam*, std::uint8_t)>& civil,
             const std::function<Result(const Objects&)>& own) {
   TAcadOpenClass* item = _GetDbOpenClass(database, classId);
   if (!item) return none;
   if (item->IsCivilClass()) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     return kanal ? civil(kanal, item->GetCivilKind(nullptr)) : none;
   }
   TAcadOpenObj* record = _OpenClass(database, classId);
@@ -56,7 +56,7 @@ AcDbObjectId at(const Objects& objects, int position) {
 AcDbObjectId _UsrObjectNext(AcDbDatabase* database, AcDbObjectId classId, AcDbObjectId current) {
   return walk<AcDbObjectId>(
       database, classId, L"_UsrObjectNext", AcDbObjectId::kNull,
-      [&](TKanal* kanal, std::uint8_t kind) { return kanal->UsrObjectNext(database, kind, current); },
+      [&](TKanalSeam* kanal, std::uint8_t kind) { return kanal->UsrObjectNext(database, kind, current); },
       [&](const Objects& objects) {
         if (current.isNull()) return at(objects, 0);
         const int position = positionOf(objects, current);
@@ -67,7 +67,7 @@ AcDbObjectId _UsrObjectNext(AcDbDatabase* database, AcDbObjectId classId, AcDbOb
 AcDbObjectId _UsrObjectPrev(AcDbDatabase* database, AcDbObjectId classId, AcDbObjectId current) {
   return walk<AcDbObjectId>(
       database, classId, L"_UsrObjectPrev", AcDbObjectId::kNull,
-      [&](TKanal* kanal, std::uint8_t kind) { return kanal->UsrObjectPrev(database, kind, current); },
+      [&](TKanalSeam* kanal, std::uint8_t kind) { return kanal->UsrObjectPrev(database, kind, current); },
       [&](const Objects& objects) {
         if (current.isNull()) return at(objects, static_cast<int>(objects.size()) - 1);
         const int position = positionOf(objects, current);
@@ -78,13 +78,13 @@ AcDbObjectId _UsrObjectPrev(AcDbDatabase* database, AcDbObjectId classId, AcDbOb
 AcDbObjectId _UsrObjectGet(AcDbDatabase* database, AcDbObjectId classId, int position) {
   return walk<AcDbObjectId>(
       database, classId, L"_UsrObjectGet", AcDbObjectId::kNull,
-      [&](TKanal* kanal, std::uint8_t kind) { return kanal->UsrObjectGet(database, kind, position); },
+      [&](TKanalSeam* kanal, std::uint8_t kind) { return kanal->UsrObjectGet(database, kind, position); },
       [&](const Objects& objects) { return at(objects, position); });
 }
 
 int _UsrObjectGetIndex(AcDbDatabase* database, AcDbObjectId classId, AcDbObjectId object) {
   return walk<int>(
       database, classId, L"_UsrObjectGetIndex", 0,
-      [&](TKanal* kanal, std::uint8_t kind) { return kanal->UsrObjectGetIndex(database, kind, object); },
+      [&](TKanalSeam* kanal, std::uint8_t kind) { return kanal->UsrObjectGetIndex(database, kind, object); },
       [&](const Objects& objects) { return std::max(positionOf(objects, object), 0); });
 }

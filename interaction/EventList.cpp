@@ -393,7 +393,7 @@ bool TEvent::IsUsrObjFilterValid(AcDbObjectId& id, bool report, std::vector<AcDb
   acad::AcDbDatabase* database = document ? document->database() : nullptr;
   bool result = false;
   if (_CivilIsCivilObj(document, id)) {
-    TKanal* kanal = _GetDbKanal(database);
+    TKanalSeam* kanal = _GetDbKanal(database);
     const AcDbObjectId linked = kanal ? kanal->GetPartUsrObject(id) : AcDbObjectId();
     if (!linked.isNull()) {
       id = linked;

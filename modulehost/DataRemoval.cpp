@@ -52,7 +52,7 @@ bool unprotect(acad::AcDbObject* object) {
 // Steps 6 to 11, undo recording being off.
 void removeAndSave(AcApDocument* document, const qorString& target) {
   AcDbDatabase* database = document->database();
-  TKanal* kanal = _GetDbKanal(database);
+  TKanalSeam* kanal = _GetDbKanal(database);
   if (kanal && kanal->NetworkCount() > 0) {
     notice(document, L"Entfernung der qor-Civil-Objekte");
     noticeCount(document, L"  %d Objekte entfernt", kanal->RemoveObjects(document));

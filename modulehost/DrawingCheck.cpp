@@ -537,7 +537,7 @@ void qorDBCheck(AcApDocument* document) {
     notice(document, L"Überprüfung auf offene Objekte:");
     _ReportOpenObjects(document);
   }
-  TKanal* kanal = _GetDbKanal(database);
+  TKanalSeam* kanal = _GetDbKanal(database);
   if (kanal && kanal->NetworkCount() > 0) {
     notice(document, L"Überprüfung der qor-Civil-Objekte:");
     noticeFormat(document, L"qorDBCheck: %d Objekte korrigiert", kanal->CheckObjects(document));

@@ -19,8 +19,8 @@ class qorDataManager::Services : public TDocDataServices, public qorDocumentErro
     CDocData* data = qorDataManager::GetDocData(document);
     return data ? data->GetOpenClassList() : nullptr;
   }
-  TKanal* GetKanal(AcApDocument* document) override {
-    TCivilKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
+  TKanalSeam* GetKanal(AcApDocument* document) override {
+    TKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
                                                                : nullptr;
     const auto asKanal = _ShellServices<TDocKanalServices>().asKanal;
     return kanal && asKanal ? asKanal(kanal) : nullptr;
@@ -33,7 +33,7 @@ class qorDataManager::Services : public TDocDataServices, public qorDocumentErro
   }
   bool PutError(const qorString& text) override {
     AcApDocument* document = acad::acDocManagerPtr()->curDocument();
-    TCivilKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
+    TKanal* kanal = qorDataManager::HasDocData(document) ? qorDataManager::GetDocData(document)->GetKanal()
                                                                : nullptr;
     const auto putError = _ShellServices<TDocKanalServices>().putError;
     if (!kanal || !putError) return false;

@@ -23,7 +23,7 @@ CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderReque
   for (int kind = 1; kind < kModulCount; ++kind)
     modulInstances_.append(modulServices_.create ? modulServices_.create(document, static_cast<TqorModul>(kind))
                                                  : nullptr);
-  kanal_ = TDocPart<TCivilKanal>::Make(document);
+  kanal_ = TDocPart<TKanal>::Make(document);
   land_ = TDocPart<TLandBridge>::Make(document);
   nas_ = TDocPart<TNas>::Make(document);
   dgm_ = TDocPart<TDgm>::Make(document);

@@ -54,7 +54,7 @@ class CDocData {
 
   // The bridges, made by the levels above (shell/DocParts.h); null where a
   // level did not register its part before the data was made.
-  TCivilKanal* GetKanal() const { return kanal_.part; }
+  TKanal* GetKanal() const { return kanal_.part; }
   TLandBridge* GetLand() const { return land_.part; }
   TNas* GetNas() const { return nas_.part; }
   TDgm* GetDgm() const { return dgm_.part; }
@@ -195,7 +195,7 @@ class CDocData {
   acad::AcArray<TModulInstance*> modulInstances_;
   // The module host's services as the instances were made with them.
   TDocModulServices modulServices_;
-  TDocPart<TCivilKanal> kanal_;
+  TDocPart<TKanal> kanal_;
   TDocPart<TLandBridge> land_;
   TDocPart<TNas> nas_;
   TDocPart<TDgm> dgm_;

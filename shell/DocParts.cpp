@@ -38,7 +38,7 @@ const Services& _ShellServices() {
   template Services _RegisterShellServices<Services>(const Services& services); \
   template const Services& _ShellServices<Services>();
 QOR_SHELL_SERVICES(TDocPartFactory<qorDynDbEntityList>)
-QOR_SHELL_SERVICES(TDocPartFactory<TCivilKanal>)
+QOR_SHELL_SERVICES(TDocPartFactory<TKanal>)
 QOR_SHELL_SERVICES(TDocPartFactory<TLandBridge>)
 QOR_SHELL_SERVICES(TDocPartFactory<TNas>)
 QOR_SHELL_SERVICES(TDocPartFactory<TDgm>)

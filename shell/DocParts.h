@@ -27,8 +27,8 @@ class AcDbAnnotationScale;
 
 class CDocData;
 class TModulInstance;
+class TKanalSeam;
 class TKanal;
-class TCivilKanal;
 class TLandBridge;
 class TNas;
 class TDgm;
@@ -89,9 +89,9 @@ struct TDocJigServices {
 // The document's pipe-network bridge: the data model's view of it and the
 // notices and errors that go through it.
 struct TDocKanalServices {
-  TKanal* (*asKanal)(TCivilKanal* kanal) = nullptr;
-  void (*putNotice)(TCivilKanal* kanal, const qorString& text) = nullptr;
-  void (*putError)(TCivilKanal* kanal, const qorString& text) = nullptr;
+  TKanalSeam* (*asKanal)(TKanal* kanal) = nullptr;
+  void (*putNotice)(TKanal* kanal, const qorString& text) = nullptr;
+  void (*putError)(TKanal* kanal, const qorString& text) = nullptr;
 };
 
 template <class Services>

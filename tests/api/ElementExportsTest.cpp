@@ -300,7 +300,7 @@ class ParamsServices : public TDocDataServices {
   TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) override {
     return document ? qorDataManager::GetDocData(document)->GetOpenClassList() : nullptr;
   }
-  TKanal* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
+  TKanalSeam* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
   ParamsKanal kanal;
 };
 

@@ -330,7 +330,7 @@ class RecordingServices : public TDocDataServices {
   TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) override {
     return document ? qorDataManager::GetDocData(document)->GetOpenClassList() : nullptr;
   }
-  TKanal* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
+  TKanalSeam* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
 };
 
 bool collect(ModelHandle, TUsrClassHandle, TObjectHandle object, void* user) {

@@ -243,7 +243,7 @@ class FixedClassList : public TDocDataServices {
  public:
   TAcadOpenClassList list;
   TAcadOpenClassList* GetOpenClassList(AcApDocument* document) override { return document ? &list : nullptr; }
-  TKanal* GetKanal(AcApDocument*) override { return nullptr; }
+  TKanalSeam* GetKanal(AcApDocument*) override { return nullptr; }
 };
 
 TEST_F(UserClasses, ARememberedLookUpIsNotServedOnceStale) {

@@ -411,7 +411,7 @@ TEST_F(UserObjects, ClassCache) {
 }
 
 // A bridge that records what it is handed and answers as told.
-class RecordingKanal : public TKanal {
+class RecordingKanal : public TKanalSeam {
  public:
   std::vector<std::wstring> calls;
   AcDbObjectId created;
@@ -466,7 +466,7 @@ class RecordingDocData : public TDocDataServices {
   TAcadOpenClassList list;
   RecordingKanal kanal;
   TAcadOpenClassList* GetOpenClassList(AcApDocument* document) override { return document ? &list : nullptr; }
-  TKanal* GetKanal(AcApDocument* document) override { return document ? &kanal : nullptr; }
+  TKanalSeam* GetKanal(AcApDocument* document) override { return document ? &kanal : nullptr; }
 };
 
 // An anonymous user object in the dictionary, closed.

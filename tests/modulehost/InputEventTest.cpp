@@ -339,7 +339,7 @@ class CivilServices : public TDocDataServices {
   TAcadOpenClassList* GetOpenClassList(acad::AcApDocument* document) override {
     return document ? qorDataManager::GetDocData(document)->GetOpenClassList() : nullptr;
   }
-  TKanal* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
+  TKanalSeam* GetKanal(acad::AcApDocument* document) override { return document ? &kanal : nullptr; }
   TLandBridge* GetLand(acad::AcApDocument* document) override { return document && withLand ? &land : nullptr; }
   LinkingKanal kanal;
   CogoLand land;

@@ -8,7 +8,7 @@
 
 namespace qortest {
 
-class NullKanal : public TKanal {
+class NullKanal : public TKanalSeam {
  public:
   std::uint8_t GetPartKind(const acad::AcDbObject*) override { return 9; }
   void OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) override {}

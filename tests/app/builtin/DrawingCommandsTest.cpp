@@ -27,6 +27,12 @@ TEST(DrawingCommands, HandOverAndEarlyEnds) {
       {"layer check", "qorLayerHiddenCheck\nexpect \"Überprüfung der Layer-Sichtbarkeit:\"\n", {}},
       {"open objects", "qorOO\n", {}},
       {"drawing check", "qorDBcheck\nexpect \"Überprüfung der DB-Indizes:\"\n", {}},
+      {"drawing check of a drawing with a pipe network",
+       "civil on\ncivil parts " QOR_TEST_DATA_DIR "/civil/parts.txt\ncivil network Kanalnetz\n"
+       "civil structure Kanalnetz S1 10,10,100 101 98\ncivil structure Kanalnetz S2 50,10,99 100 97\n"
+       "civil pipe Kanalnetz H1 10,10,99 50,10,98.5\nqorDBcheck\n"
+       "expect \"Überprüfung der qor-Civil-Objekte:\"\nexpect \"qorDBCheck: 0 Objekte korrigiert\"\n",
+       {}},
       {"data removal under a running module only alerts",
        "qorMod16Start\nqorDBremove\nalerts\nexpect \"alert: qor: Befehl nur ausführbar wenn kein Modul gestartet "
        "ist!\\nBitte zuerst Module beenden.\"\n",

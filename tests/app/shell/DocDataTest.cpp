@@ -18,6 +18,7 @@
 #include "objects/qorDbData.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/RxObject.h"
+#include "platform/civil/Civil.h"
 #include "platform/civil/EventList.h"
 #include "support/KernelShell.h"
 
@@ -197,7 +198,7 @@ TEST_F(DocData, TheDataModelAndTheErrorsReachTheDocumentsData) {
 }
 
 TEST_F(DocData, WhereCivil3DRunsWarningsAndErrorsGoToTheEventList) {
-  acad::acrxRegisterService(L"AecBaseServices");
+  civil::setRunning(true);
   _NoticeOut(document, L"Warnung", false);
   EXPECT_NE(printed().find(L" - qor: Warnung\n"), std::wstring::npos) << "no data yet: a trace";
   data();
@@ -205,7 +206,7 @@ TEST_F(DocData, WhereCivil3DRunsWarningsAndErrorsGoToTheEventList) {
   _NoticeOut(document, L"Warnung", false);
   _NoticeOut(document, L"Info", true);
   _PrintMessage(L"Fehler");
-  delete acad::acrxServiceDictionary()->remove(L"AecBaseServices");
+  civil::setRunning(false);
   const std::vector<civil::EventEntry>& entries = civil::EventList::of(document)->entries();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].kind, 1);

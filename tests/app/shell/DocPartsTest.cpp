@@ -85,7 +85,7 @@ class DocParts : public qortest::KernelShell {
     events().clear();
     RecordedPart<qorDynDbEntityList>::Register("jig list");
     RecordedModules::Register();
-    RecordedPart<TCivilKanal>::Register("TKanal");
+    RecordedPart<TKanal>::Register("TKanal");
     RecordedPart<TLandBridge>::Register("TLand");
     RecordedPart<TNas>::Register("TNas");
     RecordedPart<TDgm>::Register("TDgm");
@@ -99,7 +99,7 @@ class DocParts : public qortest::KernelShell {
     RecordedPart<TDgm>::PutBack();
     RecordedPart<TNas>::PutBack();
     RecordedPart<TLandBridge>::PutBack();
-    RecordedPart<TCivilKanal>::PutBack();
+    RecordedPart<TKanal>::PutBack();
     RecordedModules::PutBack();
     RecordedPart<qorDynDbEntityList>::PutBack();
   }
@@ -161,7 +161,7 @@ class Unregistered {
   Unregistered()
       : jigList_(_RegisterShellServices(TDocPartFactory<qorDynDbEntityList>{})),
         modules_(_RegisterShellServices(TDocModulServices{})),
-        kanal_(_RegisterShellServices(TDocPartFactory<TCivilKanal>{})),
+        kanal_(_RegisterShellServices(TDocPartFactory<TKanal>{})),
         land_(_RegisterShellServices(TDocPartFactory<TLandBridge>{})),
         nas_(_RegisterShellServices(TDocPartFactory<TNas>{})),
         dgm_(_RegisterShellServices(TDocPartFactory<TDgm>{})),
@@ -185,7 +185,7 @@ class Unregistered {
  private:
   TDocPartFactory<qorDynDbEntityList> jigList_;
   TDocModulServices modules_;
-  TDocPartFactory<TCivilKanal> kanal_;
+  TDocPartFactory<TKanal> kanal_;
   TDocPartFactory<TLandBridge> land_;
   TDocPartFactory<TNas> nas_;
   TDocPartFactory<TDgm> dgm_;
