@@ -21,11 +21,11 @@
 #include "app/DocManReactor.h"
 #include "shell/Models.h"
 #include "bench/RatioReporter.h"
+#include "bench/TimedPeer.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
-#include "support/RunProgram.h"
 
 namespace {
 
@@ -123,15 +123,7 @@ print(time.perf_counter() - start)
 void timeEzdxf(benchmark::State& state, const char* kind, int count) {
   const std::string command =
       std::string("/usr/bin/python3 - ") + kind + " " + std::to_string(count) + " " + std::to_string(kVertices);
-  for (auto _ : state) {
-    const qortest::ProgramResult result = qortest::runProgram(command, kEzdxf);
-    if (result.exitCode != 0) {
-      state.SkipWithError(result.errors.c_str());
-      break;
-    }
-    state.SetIterationTime(std::strtod(result.output.c_str(), nullptr));
-  }
-  state.SetItemsProcessed(state.iterations() * count);
+  _RunTimedPeer(state, command, kEzdxf, count);
 }
 
 void linesEzdxf(benchmark::State& state) { timeEzdxf(state, "lines", kLines); }

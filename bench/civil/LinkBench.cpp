@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "bench/TimedPeer.h"
 #include "civil/KanalLine.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/civil/Civil.h"
-#include "support/RunProgram.h"
 
 namespace {
 
@@ -85,16 +85,7 @@ print(time.perf_counter() - start)
 )";
 
 void linkEzdxf(benchmark::State& state) {
-  const std::string command = "/usr/bin/python3 - " + std::to_string(kPipes);
-  for (auto _ : state) {
-    const qortest::ProgramResult result = qortest::runProgram(command, kEzdxf);
-    if (result.exitCode != 0) {
-      state.SkipWithError(result.errors.c_str());
-      break;
-    }
-    state.SetIterationTime(std::strtod(result.output.c_str(), nullptr));
-  }
-  state.SetItemsProcessed(state.iterations() * kPipes);
+  _RunTimedPeer(state, "/usr/bin/python3 - " + std::to_string(kPipes), kEzdxf, kPipes);
 }
 
 }  // namespace
