@@ -222,9 +222,13 @@ TEST_F(KanalNetworks, TheDataCheckAndRemovalVisitEveryNetwork) {
     automationNet->get_Structures(&structures);
     automationNet->get_Pipes(&pipes);
     TSchacht manholes(document, app.get());
-    if (manholes.LoadByIndex(net, structures.get(), 0)) EXPECT_FALSE(manholes.GetUsrObjectId().isNull());
+    if (manholes.LoadByIndex(net, structures.get(), 0)) {
+      EXPECT_FALSE(manholes.GetUsrObjectId().isNull());
+    }
     THaltung lines(document, app.get());
-    if (lines.LoadByIndex(net, pipes.get(), 0)) EXPECT_FALSE(lines.GetUsrObjectId().isNull());
+    if (lines.LoadByIndex(net, pipes.get(), 0)) {
+      EXPECT_FALSE(lines.GetUsrObjectId().isNull());
+    }
   }
   EXPECT_EQ(kanal.CheckObjects(document), 0);
   EXPECT_EQ(kanal.RemoveObjects(document), 2);
@@ -255,7 +259,9 @@ TEST_F(KanalNetworks, AnAttributeKeptByNameTakesItsNewType) {
   for (const Case& c : cases) {
     TCADUsrAttrType type = 0;
     EXPECT_EQ(classes->GetAttrType(classId, c.name, type), c.present) << c.name;
-    if (c.present) EXPECT_EQ(type, c.type) << c.name;
+    if (c.present) {
+      EXPECT_EQ(type, c.type) << c.name;
+    }
   }
   EXPECT_TRUE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Haltung", structure, 3)) << "nothing to change";
   EXPECT_FALSE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Fehlt", structure, 3));
