@@ -254,8 +254,10 @@ bool CAD_DetectXyzGrid(std::vector<TXyzPoint>& records, int& rows, int& columns)
   }
   double low[2] = {records[0].x, records[0].y}, high[2] = {records[0].x, records[0].y};
   for (const TXyzPoint& r : records) {
-    low[0] = std::min(low[0], r.x), low[1] = std::min(low[1], r.y);
-    high[0] = std::max(high[0], r.x), high[1] = std::max(high[1], r.y);
+    // The record is packed: its coordinates are read as values, never bound by reference.
+    const double x = r.x, y = r.y;
+    low[0] = std::min(low[0], x), low[1] = std::min(low[1], y);
+    high[0] = std::max(high[0], x), high[1] = std::max(high[1], y);
   }
   const double spanX = std::ceil(high[0]) - std::ceil(low[0]) + 1, spanY = std::ceil(high[1]) - std::ceil(low[1]) + 1;
   if (spanX <= 1 || spanY <= 1) return false;

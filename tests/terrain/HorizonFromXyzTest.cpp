@@ -76,8 +76,8 @@ TEST_F(XyzTest, GridOverTwoFilesWithSharedRowReadsEveryPointOnce) {
   ASSERT_TRUE(CAD_DetectXyzGrid(records, rows, columns));
   EXPECT_EQ(rows, 201);
   EXPECT_EQ(columns, 201);
-  EXPECT_EQ(records[201 * 7 + 5].x, 5);
-  EXPECT_EQ(records[201 * 7 + 5].y, 7);
+  EXPECT_EQ(double(records[201 * 7 + 5].x), 5);
+  EXPECT_EQ(double(records[201 * 7 + 5].y), 7);
 }
 
 TEST_F(XyzTest, SizeTexts) {
@@ -134,7 +134,7 @@ TEST_F(XyzTest, AreaFilterAndDuplicatesAcrossFiles) {
   std::vector<TXyzPoint> records = {{5, 5, 0, 0}, {5, 5, 7, 1}, {0, 0, 1, 1}, {5, 5, 2, 1}};
   _XyzSortPoints(records);
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0].x, 0);
+  EXPECT_EQ(double(records[0].x), 0);
   EXPECT_EQ(records[1].valid, 0);
   EXPECT_EQ(records[2].valid, 1);
 }
@@ -146,7 +146,7 @@ TEST_F(XyzTest, SortingOrdersCloseCoordinates) {
   _XyzSortPoints(records);
   const std::vector<std::pair<double, double>> expected = {{0, 0.1}, {0.4, 0.1}, {0, 0.3}, {1, 0.3}};
   ASSERT_EQ(records.size(), expected.size());
-  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::make_pair(records[i].x, records[i].y), expected[i]) << i;
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(std::make_pair(double(records[i].x), double(records[i].y)), expected[i]) << i;
 }
 
 TEST_F(XyzTest, GridDetection) {
@@ -158,7 +158,7 @@ TEST_F(XyzTest, GridDetection) {
   EXPECT_EQ(columns, 3);
   ASSERT_EQ(gaps.size(), 6u);
   EXPECT_EQ(gaps[4].valid, 0);
-  EXPECT_EQ(gaps[5].x, 2);
+  EXPECT_EQ(double(gaps[5].x), 2);
 
   // Two points in one cell: no grid, nothing lost.
   const std::vector<TXyzPoint> crowded = {{0.2, 0, 1, 1}, {0.7, 0, 2, 1}, {3, 0, 1, 1}, {0, 1, 1, 1}};

@@ -101,7 +101,7 @@ class NasDbAdaptGeomTest : public AdapterTest {
         {"nocrs", square(0, 0, 10, 10), "", "", "", ""},
         {"bowtie", bowtie, "ETRS89_UTM32", "", "", ""},
         {"truncated", square(0, 0, 10, 10).substr(0, 30), "ETRS89_UTM32", "", "", ""},
-        {"garbage", std::string("\x01\x07\x00\x00\x00\xff\xff\xff\xff garbage", 19), "ETRS89_UTM32", "", "", ""},
+        {"garbage", std::string("\x01\x07\x00\x00\x00\xff\xff\xff\xff garbage", 17), "ETRS89_UTM32", "", "", ""},
     };
     auto insert = [&](const Row& row) {
       auto array = [&](const std::string& text) { return text.empty() ? std::string("NULL") : "'" + text + "'"; };
@@ -221,7 +221,7 @@ TEST_P(NasDbAdaptGeomTest, GeometryRowsWithSignatures) {
   EXPECT_EQ(window.rows, (std::vector<std::string>{"a 93 ETRS89_UTM32 (1,4,-1) (2,-1,-1) (3,-1,-1)",
                                                    "b 93 ETRS89_UTM32 (5,6,7)", "c 93 ETRS89_UTM32",
                                                    "bowtie 93 ETRS89_UTM32", "truncated 30 ETRS89_UTM32",
-                                                   "garbage 19 ETRS89_UTM32"}));
+                                                   "garbage 17 ETRS89_UTM32"}));
   Collect all;
   adapter->readGeometries(kMade, &all);
   EXPECT_EQ(all.rows.size(), 9u);
