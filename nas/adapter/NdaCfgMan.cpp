@@ -2,6 +2,7 @@
 
 #include "foundation/qorMessage.h"
 #include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaRows.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseMetaData.h"
 
@@ -35,7 +36,6 @@ const wchar_t* const catalogue[] = {L"ax73002_bundes_land",      L"ax73003_reg_b
                                     L"ax73006_gemeinde_teil",    L"ax73007_gemarkung",
                                     L"ax73008_gemarkungsteil_flur", L"ax73010_buchungsblatt_bez",
                                     L"ax73011_dienststelle",     L"ax73013_lag_bez_kat"};
-const wchar_t* const extents[] = {L"_east_min", L"_east_max", L"_north_min", L"_north_max"};
 const wchar_t* const punktort[] = {L"ax14002_punktortag", L"ax14003_punktortau", L"ax14004_punktortta"};
 const wchar_t* const bookkeeping[] = {L"_nda_lookup", L"_version", L"_crs", L"_dict_attr", L"_nas_info"};
 const wchar_t* const presentation[] = {L"ap02310_apppo", L"ap02320_aplpo", L"ap02330_apfpo", L"ap02341_appto",
@@ -89,7 +89,7 @@ bool NdaCfgMan::init() {
   for (int kind = 1; kind <= 6; ++kind) surveyPointTables[kind] = qorString(surveyPoints[kind - 1]).ToLowerCopy();
   append(presentationTables, presentation);
   append(landUseTables, landUse);
-  append(extentColumns, extents);
+  append(extentColumns, kExtentColumns);
   append(signatureColumns, signatures);
   append(lageTables, lage);
   append(restrictionTables, restriction);

@@ -11,6 +11,7 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
+#include "nas/adapter/NdaRows.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -25,7 +26,6 @@ namespace {
 const qorString kGeomColumn = L"geom";
 const qorString kCrsColumn = L"crs";
 const wchar_t* const kBookkeeping[] = {L"_nda_lookup", L"_version", L"_crs", L"_dict_attr", L"_nas_info"};
-const wchar_t* const kExtents[] = {L"_east_min", L"_east_max", L"_north_min", L"_north_max"};
 
 // A bound beyond the 32-bit columns cannot be stored; only an empty or invalid
 // geometry gives one.
@@ -175,7 +175,7 @@ std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std:
 }
 
 bool NdaLookUpMan::renewExtentColumns(const qorString& table) {
-  for (const wchar_t* column : kExtents)
+  for (const wchar_t* column : kExtentColumns)
     if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColDb))) return false;
   return true;
 }
@@ -221,13 +221,13 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           const ItemEnv envelope(qorMemBuf(bytes, static_cast<std::size_t>(length)));
           if (!storable(envelope)) return;
           update.reset(dialect, SqlRecordText::Kind::Update, table);
-          update.column(kExtents[0]);
+          update.column(kExtentColumns[0]);
           update.integer(static_cast<int>(std::floor(envelope.minX)));
-          update.column(kExtents[1]);
+          update.column(kExtentColumns[1]);
           update.integer(static_cast<int>(std::ceil(envelope.maxX)));
-          update.column(kExtents[2]);
+          update.column(kExtentColumns[2]);
           update.integer(static_cast<int>(std::floor(envelope.minY)));
-          update.column(kExtents[3]);
+          update.column(kExtentColumns[3]);
           update.integer(static_cast<int>(std::ceil(envelope.maxY)));
           update.whereEquals(cColGmlid.GetWideText(), gmlId.GetNarrow());
           updates.Add(update.toSql());

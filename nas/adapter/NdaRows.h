@@ -29,6 +29,9 @@ using NdaRows = std::vector<std::vector<std::wstring>>;
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                  const std::vector<NdaColumn>& columns);
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
+// The auxiliary columns every geometry table gets: the extent of its object,
+// in the order east min, east max, north min, north max.
+inline const wchar_t* const kExtentColumns[] = {L"_east_min", L"_east_max", L"_north_min", L"_north_max"};
 // Whether the name is one of the names, letter case ignored.
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
 // The bytes a binary result field holds for the fetched row; empty for NULL.
