@@ -2,6 +2,10 @@
 // cadhost that each family of built-in commands answers from a script.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -36,8 +40,28 @@ std::vector<win::Recorded> recorded(win::Recorded::Kind kind) {
   return events;
 }
 
+// The report has one file in the kernel's folder beside the test program, and
+// CTest runs this program's tests in parallel processes: the tests that write
+// it hold a lock beside that folder for as long as they use it.
+class KernelFolderLock {
+ public:
+  explicit KernelFolderLock(const fs::path& folder)
+      : fd_(::open((folder.parent_path().string() + "/.kernel-folder.lock").c_str(), O_RDWR | O_CREAT, 0644)) {
+    if (fd_ >= 0) ::flock(fd_, LOCK_EX);
+  }
+  ~KernelFolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  KernelFolderLock(const KernelFolderLock&) = delete;
+  KernelFolderLock& operator=(const KernelFolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
 TEST_F(ReportCommands, TheCatalogueWithoutCivil3DHoldsItsHeadersOnly) {
   const fs::path file = win::Utf8FromWide(_GetKernelDir().GetWide()) + "Komponenten.txt";
+  const KernelFolderLock lock(file.parent_path());
   // The kernel's folder is made for the report and taken away again: other
   // tests look for its absence.
   const bool folderThere = fs::exists(file.parent_path());
@@ -67,6 +91,7 @@ std::string fieldLine(const char* value, const char* name, const char* descripti
 // another domain.
 TEST_F(ReportCommands, TheCatalogueListsTheFamiliesSizesAndFieldsOfTheDrawingsPartsLists) {
   const fs::path file = win::Utf8FromWide(_GetKernelDir().GetWide()) + "Komponenten.txt";
+  const KernelFolderLock lock(file.parent_path());
   const bool folderThere = fs::exists(file.parent_path());
   fs::create_directories(file.parent_path());
   acad::acDocManagerPtr()->setCurDocument(document);
