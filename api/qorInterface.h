@@ -1295,3 +1295,52 @@ QOR_INTERFACE TObjectHandle SybGetSymbolDef(ModelHandle model, int index);
 QOR_INTERFACE TObjectHandle SybCreateSymbolDirectly(ModelHandle model, const char* kategorie, const char* name,
                                                     const TObjectHandle* entities, int count, double x, double y,
                                                     double z);
+/* --- Survey points and alignments of Civil 3D (SV, StrAchse) ------------------- */
+/* The ids are the drawing's COGO points and alignments. An id asked of a
+ * drawing that Civil 3D does not reach raises the kernel's exception alert and
+ * gives 0; counting and listing give 0 and null there. */
+/* Answers the handle as given. */
+QOR_INTERFACE ModelHandle ConnectWithSV(ModelHandle handle);
+/* Sets *handle to null. */
+QOR_INTERFACE void DisconnectFromSV(ModelHandle* handle);
+/* Always false. */
+QOR_INTERFACE bool SvObjGetKind(void);
+/* The class handle of COGO points (153) while the drawing holds one; null
+ * otherwise. */
+QOR_INTERFACE TUsrClassHandle SVObjGetClass(ModelHandle model);
+/* Zero position, two new empty texts, reserved 0; the done deletes the texts
+ * and sets their pointers to null. */
+QOR_INTERFACE void SVobjPointInitData(TSVObjPointData* data);
+QOR_INTERFACE void SVobjPointDoneData(TSVObjPointData* data);
+/* The point into a record made by SVobjPointInitData; true when read. */
+QOR_INTERFACE uint8_t SVObjPointGetData(ModelHandle model, TObjectHandle point, TSVObjPointData* data);
+/* The lines "Punktnummer: ", "Beschreibung-Lang: " and "Stil: " that can be
+ * read, joined by "\r\n": their length in characters, and in *text a new
+ * string the caller frees with SvStrgFree (null when no line could be read).
+ * A point that cannot be opened gives 0 and leaves *text. */
+QOR_INTERFACE int SVObjPointGetAttributs(ModelHandle model, TObjectHandle point, qorString** text);
+/* The string's narrow text, owned by the string. */
+QOR_INTERFACE const char* SvStrgGet(qorString* text);
+/* Deletes *text and sets it to null. */
+QOR_INTERFACE void SvStrgFree(qorString** text);
+QOR_INTERFACE int SVObjPointCount(ModelHandle model);
+/* Null outside 0 .. count - 1. */
+QOR_INTERFACE TObjectHandle SVObjPointGet(ModelHandle model, int index);
+/* The class handle of alignments (150) while the drawing holds one; null
+ * otherwise. */
+QOR_INTERFACE TUsrClassHandle StrAchseClass(ModelHandle model);
+QOR_INTERFACE int StrAchseCount(ModelHandle model);
+/* The alignments in order: null past the last and for an id that is none of
+ * them; Next of null is the first. */
+QOR_INTERFACE TObjectHandle StrAchseFirst(ModelHandle model);
+QOR_INTERFACE TObjectHandle StrAchseNext(ModelHandle model, TObjectHandle alignment);
+/* An id that is no alignment has the empty name. */
+QOR_INTERFACE int StrAchseGetName(ModelHandle model, TObjectHandle alignment, char* dst);
+/* Station and offset (positive to the right) of the point; beyond either end
+ * the station runs on from the nearer end, the offset 0. */
+QOR_INTERFACE uint8_t StrAchseGetBezug(ModelHandle model, TObjectHandle alignment, double x, double y,
+                                       double* station, double* offset);
+/* The highest elevation at the point of the surfaces of the corridors built
+ * on the alignment; false and NaN when none answers. */
+QOR_INTERFACE uint8_t StrAchseGetHoehe(ModelHandle model, TObjectHandle alignment, double x, double y,
+                                       double* elevation);

@@ -104,6 +104,11 @@ static bool openAs(TCivilApp* access, const acad::AcDbObjectId& id, I*& holder) 
   return true;
 }
 
+void TLand::RequireDocument() {
+  com::ComPtr<civil::IAeccDocument> document(Access()->GetDocument(), false);
+  if (!document) com::ComIssueError(com::E_POINTER);
+}
+
 bool TLand::PointOpen(const acad::AcDbObjectId& id) { return openAs(Access(), id, point_); }
 
 bool TLand::FeatureLineOpen(const acad::AcDbObjectId& id) { return openAs(Access(), id, featureLine_); }

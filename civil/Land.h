@@ -36,6 +36,12 @@ class TLand final : public TLandBridge {
   TLand(const TLand&) = delete;
   TLand& operator=(const TLand&) = delete;
 
+  // Raises the automation error E_POINTER when the land document cannot be
+  // had: what an export answers for an object id asked of a drawing that
+  // Civil 3D does not reach. Opening by id itself answers false, for the
+  // callers that run below any export's guard.
+  void RequireDocument();
+
   // The land class by the object's host class name, exactly: 1 survey point,
   // 2 surface face, 3 catchment area, 4 feature line, 5 alignment; 0 for
   // anything else and for null.

@@ -11,23 +11,14 @@
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeArrays.h"
+#include "records/InterfaceRecords.h"
 
 namespace acad {
 class AcDbDatabase;
 }
 
-// A survey point as application modules see it. The strings belong to the
-// record between _SVObjPointInitRecord and _SVObjPointDoneRecord.
-struct TSVObjPointData {
-  double x;
-  double y;
-  double z;  // 0 for a point without elevation
-  qorString* nameText;         // the name, or the number when the name is empty
-  qorString* descriptionText;  // "Beschreibung: " and the raw description
-  std::int32_t reserved;
-};
-
-// Zero position, two new empty strings; the strings go again with the done.
+// A survey point record's start: zero position, two new empty strings, which
+// the done deletes again.
 void _SVObjPointInitRecord(TSVObjPointData* data);
 void _SVObjPointDoneRecord(TSVObjPointData* data);
 

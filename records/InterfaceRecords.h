@@ -170,3 +170,26 @@ static_assert(sizeof(TDGMPoint) == kDGMPointSize);
 static_assert(offsetof(TDGMPoint, Position) == 24 && offsetof(TDGMPoint, Flag1) == 32);
 static_assert(sizeof(TDGMPoints) == 8);
 #endif
+
+/* A survey point (a COGO point of Civil 3D). Its two texts are kernel strings
+ * that modules only hand back to the kernel (SvStrgGet reads one); they belong
+ * to the record between SVobjPointInitData and SVobjPointDoneData. */
+#ifdef __cplusplus
+class qorString;
+#else
+typedef struct qorString qorString;
+#endif
+typedef struct TSVObjPointData {
+  double x;
+  double y;
+  double z;                   /* 0 for a point without elevation */
+  qorString* nameText;        /* the name, or the number when the name is empty */
+  qorString* descriptionText; /* "Beschreibung: " and the raw description */
+  int32_t reserved;           /* always 0 */
+} TSVObjPointData;
+
+#ifdef __cplusplus
+inline constexpr size_t kSVObjPointDataSize = 48;
+static_assert(sizeof(TSVObjPointData) == kSVObjPointDataSize);
+static_assert(offsetof(TSVObjPointData, nameText) == 24 && offsetof(TSVObjPointData, reserved) == 40);
+#endif
