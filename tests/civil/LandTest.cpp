@@ -119,6 +119,34 @@ TEST_F(LandObjects, ASurveyPointReadAndWrittenBackKeepsItsData) {
   }
 }
 
+// The name text written back: an integer, trimmed and with its sign, is the
+// number; any other text the name. The elevation goes in once z is not 0.
+TEST_F(LandObjects, ASurveyPointsNameTextIsItsNumberWhenItReadsAsOne) {
+  const struct {
+    const wchar_t* text;
+    double z;
+    int number;
+    std::wstring name;
+    double elevation;
+  } cases[] = {{L"17", 0, 17, L"", civil::kNoElevation},
+               {L"A1", 0, 5, L"A1", civil::kNoElevation},
+               {L"+5", 2.5, 5, L"", 2.5},
+               {L" 12 ", 0, 12, L"", civil::kNoElevation},
+               {L"-", 0, 5, L"-", civil::kNoElevation},
+               {L"1 2", 0, 5, L"1 2", civil::kNoElevation}};
+  for (const auto& c : cases) {
+    const acad::AcDbObjectId id = point(5, civil::kNoElevation, L"", L"");
+    ASSERT_TRUE(land.PointGetData(id, &record));
+    *record.nameText = qorString(c.text);
+    record.z = c.z;
+    ASSERT_TRUE(land.PointSetData(id, record)) << c.text;
+    const civil::CogoPointData after = stored(id);
+    EXPECT_EQ(after.number, c.number) << c.text;
+    EXPECT_EQ(after.name, c.name) << c.text;
+    EXPECT_EQ(after.elevation, c.elevation) << c.text;
+  }
+}
+
 TEST_F(LandObjects, WhatIsNoSurveyPointOrUnreachableIsNotRead) {
   const acad::AcDbObjectId site = civil::addSite(document->database(), L"Gelände");
   const acad::AcDbObjectId line = civil::addFeatureLine(site, L"Kante", {{0, 0, 1}, {10, 0, 2}});
