@@ -349,3 +349,30 @@ TEST_F(ProbeModule, SymbolsByNameAndScale) {
       "expect \"probe: ObjectGetSymbol -> 1 | (1,2,3) | (1,2,1) | (0,0,30) | 0x\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
+
+// Survey points and an alignment made in the drawing's Civil 3D, read by the
+// probe through the SV and StrAchse exports.
+TEST_F(ProbeModule, SurveyPointsAndAnAlignmentThroughTheInterface) {
+  const auto result = run(
+      "civil on\n"
+      "civil point 17 10 20 0\n"
+      "civil point 1 30 40 5 A1\n"
+      "civil alignment Achse 100 0,0 100,0 100,50\n"
+      "qorMod16Start\n"
+      "qorMod16Cmd0 \"SVObjGetClass model; SVObjPointCount model; SVObjPointGet model 1; SVObjPointGetData model @; "
+      "SVObjPointGet model 0; SVObjPointGetData model @; SVObjPointGetAttributs model @; SvStrgGet; SvStrgFree; "
+      "SVobjPointDoneData; StrAchseClass model; StrAchseFirst model; StrAchseGetName model @; "
+      "StrAchseGetBezug model @ 10 -5; StrAchseNext model @\"\n"
+      "expect probe: SVObjGetClass -> 153\n"
+      "expect probe: SVObjPointCount -> 2\n"
+      "expect \"probe: SVObjPointGetData -> 1 | 30.000000 | 40.000000 | 5.000000 | 'A1'\"\n"
+      "expect \"probe: SVObjPointGetData -> 1 | 10.000000 | 20.000000 | 0.000000 | '17'\"\n"
+      "expect \"probe: SvStrgGet -> 'Punktnummer: 17\"\n"
+      "expect \"probe: SvStrgFree -> - | null\"\n"
+      "expect \"probe: SVobjPointDoneData -> - | null\"\n"
+      "expect probe: StrAchseClass -> 150\n"
+      "expect \"probe: StrAchseGetName -> 6 | 'Achse'\"\n"
+      "expect \"probe: StrAchseGetBezug -> 1 | 110.000000 | 5.000000\"\n"
+      "expect \"probe: StrAchseNext -> null\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
