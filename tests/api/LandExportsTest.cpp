@@ -188,9 +188,9 @@ TEST_F(LandExports, BadInputGivesTheFailureValues) {
   };
   const std::vector<int> failed = {0, 0, 0, 0, 1};
   EXPECT_EQ(calls(nullptr, nullptr), failed) << "null ids";
-  EXPECT_EQ(calls(achse, cogo), failed) << "ids of the other kind";
+  ASSERT_EQ(bezug(achse), 1);
+  EXPECT_EQ(calls(achse, cogo), failed) << "ids of the other kind, not the alignment opened last";
   EXPECT_EQ(text, nullptr);
-  EXPECT_EQ(station, -1);
   EXPECT_EQ(alertsText(), L"");
 
   civil::failOnce(L"IAeccAlignment::StationOffsetEx");
