@@ -75,9 +75,8 @@ void SVobjPointDoneData(TSVObjPointData* data) {
 }
 
 uint8_t SVObjPointGetData(ModelHandle model, TObjectHandle point, TSVObjPointData* data) {
-  return landExport("SVObjPointGetData", model, data != nullptr, uint8_t{0}, [&](uint8_t& read, TLand& land, auto*) {
-    read = land.PointGetData(openedId(land, point), data);
-  });
+  return landExport("SVObjPointGetData", model, data != nullptr, uint8_t{0},
+                    [&](uint8_t& read, TLand& land, auto*) { read = land.PointGetData(openedId(land, point), data); });
 }
 
 int SVObjPointGetAttributs(ModelHandle model, TObjectHandle point, qorString** text) {
@@ -120,9 +119,8 @@ int StrAchseCount(ModelHandle model) {
 }
 
 TObjectHandle StrAchseFirst(ModelHandle model) {
-  return landExport("StrAchseFirst", model, true, TObjectHandle{nullptr}, [&](TObjectHandle& first, TLand& land, auto*) {
-    first = _ObjectIdHandle(land.AlignmentFirst());
-  });
+  return landExport("StrAchseFirst", model, true, TObjectHandle{nullptr},
+                    [&](TObjectHandle& first, TLand& land, auto*) { first = _ObjectIdHandle(land.AlignmentFirst()); });
 }
 
 TObjectHandle StrAchseNext(ModelHandle model, TObjectHandle alignment) {

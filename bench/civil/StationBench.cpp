@@ -56,8 +56,7 @@ void stationOurs(benchmark::State& state) {
   acad::AcApDocument* document = acad::acDocManagerPtr()->newDocument();
   acad::acDocManagerPtr()->setCurDocument(document);
   ModelHandle model = GetBaseModelHandle(document);
-  const TObjectHandle alignment =
-      _ObjectIdHandle(civil::addAlignment(document->database(), L"Achse", vertices(), 100));
+  const TObjectHandle alignment = _ObjectIdHandle(civil::addAlignment(document->database(), L"Achse", vertices(), 100));
   const std::vector<acad::AcGePoint3d> places = points();
   double sum = 0;
   for (auto _ : state) {

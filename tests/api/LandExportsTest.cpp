@@ -22,8 +22,7 @@
 
 namespace {
 
-const testing::Environment* const environment =
-    testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
+const testing::Environment* const environment = testing::AddGlobalTestEnvironment(new qortest::ObjectModuleEnvironment);
 
 class LandExports : public qortest::KernelShell {
  protected:
@@ -180,10 +179,8 @@ TEST_F(LandExports, BadInputGivesTheFailureValues) {
   char name[16] = "x";
   const auto bezug = [&](TObjectHandle id) { return StrAchseGetBezug(model, id, 10, -5, &station, &offset); };
   const auto calls = [&](TObjectHandle pointId, TObjectHandle alignmentId) {
-    return std::vector<int>{SVObjPointGetData(model, pointId, &record),
-                            SVObjPointGetAttributs(model, pointId, &text),
-                            bezug(alignmentId),
-                            StrAchseGetHoehe(model, alignmentId, 10, 0, &z),
+    return std::vector<int>{SVObjPointGetData(model, pointId, &record), SVObjPointGetAttributs(model, pointId, &text),
+                            bezug(alignmentId), StrAchseGetHoehe(model, alignmentId, 10, 0, &z),
                             StrAchseGetName(model, alignmentId, name)};
   };
   const std::vector<int> failed = {0, 0, 0, 0, 1};
@@ -270,7 +267,8 @@ class LandExportsBesideGeos : public LandExports {
   }
   GEOSGeometry* line(const std::vector<acad::AcGePoint3d>& vertices) const {
     GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos, vertices.size(), 2);
-    for (unsigned i = 0; i < vertices.size(); ++i) GEOSCoordSeq_setXY_r(geos, sequence, i, vertices[i].x, vertices[i].y);
+    for (unsigned i = 0; i < vertices.size(); ++i)
+      GEOSCoordSeq_setXY_r(geos, sequence, i, vertices[i].x, vertices[i].y);
     return GEOSGeom_createLineString_r(geos, sequence);
   }
   GEOSGeometry* point(double x, double y) const { return GEOSGeom_createPointFromXY_r(geos, x, y); }

@@ -30,9 +30,7 @@ static void disconnectFromSV(ProbeCall* call) {
 }
 static void svObjGetKind(ProbeCall* call) { probeResultInteger(call, SvObjGetKind()); }
 static void svObjGetClass(ProbeCall* call) { probeResultInteger(call, (intptr_t)SVObjGetClass(ARG_MODEL(0))); }
-static void svPointInitData(ProbeCall* call) {
-  probeResultInteger(call, theRecord()->reserved);
-}
+static void svPointInitData(ProbeCall* call) { probeResultInteger(call, theRecord()->reserved); }
 static void svPointDoneData(ProbeCall* call) {
   SVobjPointDoneData(&record);
   recordMade = 0;
@@ -63,17 +61,15 @@ static void svPointGet(ProbeCall* call) { probeResultHandle(call, SVObjPointGet(
 static void achseClass(ProbeCall* call) { probeResultInteger(call, (intptr_t)StrAchseClass(ARG_MODEL(0))); }
 static void achseCount(ProbeCall* call) { probeResultInteger(call, StrAchseCount(ARG_MODEL(0))); }
 static void achseFirst(ProbeCall* call) { probeResultHandle(call, StrAchseFirst(ARG_MODEL(0))); }
-static void achseNext(ProbeCall* call) {
-  probeResultHandle(call, StrAchseNext(ARG_MODEL(0), probeHandle(call, 1)));
-}
+static void achseNext(ProbeCall* call) { probeResultHandle(call, StrAchseNext(ARG_MODEL(0), probeHandle(call, 1))); }
 static void achseGetName(ProbeCall* call) {
   PROBE_SIZED_TEXT2(call, StrAchseGetName, ARG_MODEL(0), probeHandle(call, 1));
 }
 /* Station and offset of x y. */
 static void achseGetBezug(ProbeCall* call) {
   double station = 0, offset = 0;
-  probeResultInteger(call, StrAchseGetBezug(ARG_MODEL(0), probeHandle(call, 1), ARG_REAL(2), ARG_REAL(3), &station,
-                                            &offset));
+  probeResultInteger(call,
+                     StrAchseGetBezug(ARG_MODEL(0), probeHandle(call, 1), ARG_REAL(2), ARG_REAL(3), &station, &offset));
   probeOutputReal(call, station);
   probeOutputReal(call, offset);
 }
