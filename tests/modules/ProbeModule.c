@@ -55,6 +55,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeDrawingBindings,
     probeEventBindings,
     probeElementBindings,
+    probeNasBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
