@@ -76,16 +76,25 @@ int _NasImportFile(AcApDocument*, const qorString&, double, double, double, doub
   return 0;
 }
 
+// The document's nested lock with the default command name, released on every
+// path, also when the controller throws.
+class TNasDocumentLock {
+ public:
+  explicit TNasDocumentLock(AcApDocument* document) : data_(qorDataManager::GetDocData(document)) {
+    data_->LockDocument(qorString());
+  }
+  ~TNasDocumentLock() { data_->UnlockDocument(); }
+  TNasDocumentLock(const TNasDocumentLock&) = delete;
+  TNasDocumentLock& operator=(const TNasDocumentLock&) = delete;
+
+ private:
+  CDocData* data_;
+};
+
 bool _NASSetParams(AcApDocument* document, const qorString& params, bool active, bool isStatic) {
   TNas* nas = _NasOf(document);
   if (!nas) return false;
-  CDocData* data = qorDataManager::GetDocData(document);
-  data->LockDocument(qorString());
-  // Released on every path, also when the controller throws.
-  struct Unlock {
-    CDocData* data;
-    ~Unlock() { data->UnlockDocument(); }
-  } unlock{data};
+  TNasDocumentLock lock(document);
   const bool done = nas->ApplyParams(params, active, isStatic);
   _DocUpdateDisplay(document, false, L"_NASSetParams");
   return done;
@@ -93,52 +102,43 @@ bool _NASSetParams(AcApDocument* document, const qorString& params, bool active,
 
 void _NasSetActiveStyle(AcApDocument* document, const qorString&) {
   if (!_NasOf(document)) return;
-  CDocData* data = qorDataManager::GetDocData(document);
-  data->LockDocument(qorString());
-  struct Unlock {
-    CDocData* data;
-    ~Unlock() { data->UnlockDocument(); }
-  } unlock{data};
+  TNasDocumentLock lock(document);
+  // Styles are not read yet: nothing to set once the map is usable.
   usableNas(document);
+}
+
+// --- Import ---------------------------------------------------------------------------
+
+// The four imports differ in their names only: a file or a folder, with or
+// without envelope.
+int runImport(TExportName name, ModelHandle model, const char* path, double x1, double x2, double y1, double y2,
+              bool showAll, TNasImportCallback callback, int64_t userData) {
+  return _ExportRun(name, 0, [&](int& result) {
+    AcApDocument* document = _ModelGetDocument(model);
+    TDocumentLock lock(document);
+    result = _NasImportFile(document, textOf(path), x1, x2, y1, y2, showAll, callback, userData);
+  });
 }
 
 }  // namespace
 
-// --- Import ---------------------------------------------------------------------------
-
 int NasImportFile(ModelHandle model, const char* file, bool showAll, TNasImportCallback callback, int64_t userData) {
-  return _ExportRun("NasImportFile", 0, [&](int& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    TDocumentLock lock(document);
-    result = _NasImportFile(document, textOf(file), 0, 0, 0, 0, showAll, callback, userData);
-  });
+  return runImport("NasImportFile", model, file, 0, 0, 0, 0, showAll, callback, userData);
 }
 
 int NasImportFileWithEnvelope(ModelHandle model, const char* file, double x1, double x2, double y1, double y2,
                               bool showAll, TNasImportCallback callback, int64_t userData) {
-  return _ExportRun("NasImportFileWithEnvelope", 0, [&](int& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    TDocumentLock lock(document);
-    result = _NasImportFile(document, textOf(file), x1, x2, y1, y2, showAll, callback, userData);
-  });
+  return runImport("NasImportFileWithEnvelope", model, file, x1, x2, y1, y2, showAll, callback, userData);
 }
 
 int NasImportDirectory(ModelHandle model, const char* folder, bool showAll, TNasImportCallback callback,
                        int64_t userData) {
-  return _ExportRun("NasImportDirectory", 0, [&](int& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    TDocumentLock lock(document);
-    result = _NasImportFile(document, textOf(folder), 0, 0, 0, 0, showAll, callback, userData);
-  });
+  return runImport("NasImportDirectory", model, folder, 0, 0, 0, 0, showAll, callback, userData);
 }
 
 int NasImportDirectoryWithEnvelope(ModelHandle model, const char* folder, double x1, double x2, double y1, double y2,
                                    bool showAll, TNasImportCallback callback, int64_t userData) {
-  return _ExportRun("NasImportDirectoryWithEnvelope", 0, [&](int& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    TDocumentLock lock(document);
-    result = _NasImportFile(document, textOf(folder), x1, x2, y1, y2, showAll, callback, userData);
-  });
+  return runImport("NasImportDirectoryWithEnvelope", model, folder, x1, x2, y1, y2, showAll, callback, userData);
 }
 
 // --- Parameters and style ---------------------------------------------------------------
