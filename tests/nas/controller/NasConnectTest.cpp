@@ -168,7 +168,8 @@ TEST_F(NasConnectPostgres, AnUnreachableServerIsReportedOnceAndNotRetried) {
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].rfind(L"[Fehler] Es kann keine Verbindung zur Datenbank", 0), 0u) << win::Utf8FromWide(shown[0]);
   EXPECT_EQ(shown[1], L"[Fehler] Anmeldung am Datenbankserver nicht möglich!");
-  for (const std::wstring& box : shown) EXPECT_EQ(box.find(L"trust"), std::wstring::npos) << "no password shown";
+  const std::wstring secret = server.password.empty() ? std::wstring(L"trust") : win::WideFromUtf8(server.password);
+  for (const std::wstring& box : shown) EXPECT_EQ(box.find(secret), std::wstring::npos) << "no password shown";
   EXPECT_TRUE(nas()->GetStatus().Has(StatusConnectFailed));
   EXPECT_EQ(nas()->Connect(false), nullptr);
   nas()->EnsureConnection();

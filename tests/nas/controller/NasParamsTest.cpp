@@ -82,7 +82,9 @@ TEST_F(NasParams, TextsParseToTheirDataTarget) {
     qorString target, server, database, user, password;
     int port = -1;
     EXPECT_EQ(TNas::ParseParams(c.text, target, server, port, database, user, password), c.parses) << c.text;
-    if (c.parses) EXPECT_EQ(port, c.port) << c.text;
+    if (c.parses) {
+      EXPECT_EQ(port, c.port) << c.text;
+    }
     storeParams(c.text);
     const bool read = TNas::ParseParams(nas()->GetParams(), target, server, port, database, user, password);
     char kind = 9;
