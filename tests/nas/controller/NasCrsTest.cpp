@@ -3,6 +3,7 @@
 // grid BETA2007 of the installation against cs2cs with the same grid in both
 // directions, and the message with its once-per-process box when no grid can
 // be set up.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,24 @@ TEST_F(NasCrs, GaussKruegerDataInAUtmDrawingGoThroughTheGrid) {
     EXPECT_NEAR(x, alkis[i].x, 0.001) << i << ": back to the cadastral easting";
     EXPECT_NEAR(y, alkis[i].y, 0.001) << i;
   }
+}
+
+TEST_F(NasCrs, ADrawingInALocalSystemGetsOnlyTheLocalTransformation) {
+  ASSERT_TRUE(_ModelSetCoordSystem(document, 25832));
+  _ModelSetLocalCrs(database(), true);
+  data()->SetTransLCrsParams(25832, 0.87, 0.16, 1000.0, 2000.0, 0.0);
+  clearMessages();
+  nas()->CheckAlkisCrs(L"ETRS89_UTM32");
+  EXPECT_EQ(nas()->GetDataTransform(), nullptr);
+  ASSERT_NE(nas()->GetLocalCrsTransform(), nullptr);
+  EXPECT_EQ(nas()->GetProjectCrsCode(), 25832) << "the local system's base code";
+  EXPECT_FALSE(messaged(kNoDisplay));
+  double x = 456789.0, y = 5400000.0;
+  ASSERT_TRUE(nas()->TransformPoint(x, y, false));
+  EXPECT_GT(std::abs(x - 456789.0) + std::abs(y - 5400000.0), 1.0) << "into the local system";
+  ASSERT_TRUE(nas()->TransformPoint(x, y, true));
+  EXPECT_NEAR(x, 456789.0, 0.001);
+  EXPECT_NEAR(y, 5400000.0, 0.001);
 }
 
 TEST_F(NasCrs, WithoutAGridTheOperatorIsToldOncePerProcess) {
