@@ -14,6 +14,7 @@
 #include "platform/win/Sound.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
+#include "shell/DocForwarders.h"
 #include "shell/HostCommands.h"
 #include "shell/Models.h"
 #include "terrain/TerrainGeos.h"
@@ -185,8 +186,13 @@ bool TNas::IsSameStyle(const qorString& oldText, const qorString& newText) {
 }
 
 bool TNas::ApplyParams(const qorString& text, bool active, bool isStatic) {
-  CDocData* data = document_ && qorDataManager::HasDocData(document_) ? qorDataManager::GetDocData(document_) : nullptr;
-  if (data) data->BeginUpdate();
+  // The drawing brackets of the cadastral map: one transaction of module 23
+  // named "ALKIS" with the document update inside it.
+  const bool bracketed = document_ && qorDataManager::HasDocData(document_);
+  if (bracketed) {
+    _DocStartTransaction(document_, kModulNas, L"ALKIS", 0);
+    _DocBeginUpdate(document_);
+  }
   bool result = true;
   if (isStatic != IsStatic()) result = SetStatic(isStatic);
   IsActive();
@@ -198,7 +204,10 @@ bool TNas::ApplyParams(const qorString& text, bool active, bool isStatic) {
     status_.Set(StatusParamsChanged | StatusRedrawContent);
     ReleaseDatabase();
   }
-  if (data) data->EndUpdate();
+  if (bracketed) {
+    _DocEndUpdate(document_);
+    _DocEndTransaction(document_);
+  }
   status_.Set(StatusRedrawNow);
   return result && stored;
 }

@@ -68,6 +68,8 @@ TEST_F(NasExports, ParametersComeSizeFirstWithBothFlags) {
   EXPECT_STREQ(text.c_str(), "DataTarget=SQLite\r\nDatabase=muni");
   EXPECT_EQ(NasGetParams(model, nullptr, nullptr, nullptr), size) << "null flags are not written through";
   EXPECT_EQ(data()->GetLockCount(), 0);
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+  EXPECT_EQ(data()->GetUpdateCount(), 0);
 
   // An inactive controller: the usable exports fail, the others answer.
   ASSERT_TRUE(NasSetParams(model, "DataTarget=SQLite\r\nDatabase=muni", false, false));
