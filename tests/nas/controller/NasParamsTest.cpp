@@ -203,13 +203,17 @@ TEST_F(NasParams, ThePasswordLiesInTheUsersStoreOnly) {
   content << std::ifstream(file).rdbuf();
   EXPECT_EQ(content.str().find("ge heim"), std::string::npos) << "the value is encoded, not in plain words";
 
-  // The saved drawing holds the reference only.
+  // The saved drawing and its DXF hold the reference only.
   qortest::TempFolder saved;
-  const std::string drawing = saved.file("muni.dwg");
+  const std::string drawing = saved.file("muni.dwg"), dxf = saved.file("muni.dxf");
   ASSERT_TRUE(save(drawing));
-  std::stringstream bytes;
-  bytes << std::ifstream(drawing, std::ios::binary).rdbuf();
-  EXPECT_EQ(bytes.str().find("heim"), std::string::npos);
+  ASSERT_EQ(database()->dxfOut(win::WideFromUtf8(dxf).c_str()), acad::eOk);
+  for (const std::string& file : {drawing, dxf}) {
+    std::stringstream bytes;
+    bytes << std::ifstream(file, std::ios::binary).rdbuf();
+    EXPECT_EQ(bytes.str().find("heim"), std::string::npos) << file;
+    EXPECT_NE(bytes.str().find("qorLoginStore"), std::string::npos) << file;
+  }
 
   // Another login (another user) finds nothing: the reference reads as empty,
   // so the text no longer parses and nothing connects.
