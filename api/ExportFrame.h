@@ -200,6 +200,9 @@ inline constexpr TExportDeviation kExportDeviations[] = {
     {"ModelWaitEndOfDrawing", TExportFrameKind::kUnguarded},
     {"ModelUpdateDrawing", TExportFrameKind::kUnguarded},
     {"ModelUpdateDisplay", TExportFrameKind::kUnguarded},
+    // The two cadastral queries that keep the caller's module state.
+    {"NasFindLocations", TExportFrameKind::kStateless},
+    {"NasGetDatabaseName", TExportFrameKind::kStateless},
     // The filter exports without behaviour.
     {"FilterSetAll", TExportFrameKind::kUnguarded},
     {"FilterSetKindEnabled", TExportFrameKind::kUnguarded},

@@ -28,10 +28,10 @@ bool askYes(const wchar_t* text, const wchar_t* caption) {
 
 void cmdAlkisInfoDlg() {
   AcApDocument* document = acDocManagerPtr()->curDocument();
-  if (!document || !_NasIsConnected(document)) return;
+  if (!document || !_NasIsActive(document)) return;
   qorString text;
   text.Format(L"Database: %s\nStil: %s\nStufe: %s", _NasGetDatabaseName(document).GetWide(),
-              _GetFileName(_NasGetActiveStyle(document), false).GetWide(), _NasGetLevelText(document).GetWide());
+              _GetFileName(_NasGetActiveStyle(document), false).GetWide(), _NasGetFilterLevelText(document).GetWide());
   mfc::AfxMessageBox(text, win::MB_OK);
 }
 
@@ -43,8 +43,8 @@ void cmdNASList() {
   const qorString fileName = file.resval.rstring;
   delete[] file.resval.rstring;
   qorArray<qorString> ids;
-  _NasGetParcelIds(document, ids);
-  _NasWriteParcelList(document, fileName, ids);
+  _NasGetAllParcelIds(document, ids);
+  _NasCreateSelectedOwnerCatalogue(document, fileName, ids);
 }
 
 void cmdNasPrepareDB() {
@@ -56,7 +56,7 @@ void cmdNasPrepareDB() {
     return;
   const bool lookup = askYes(L"Lookup-Tabelle ebenfalls aktualisieren?.", L"Frage");
   const bool minMax = askYes(L"Min/Max-Werte ebenfalls neu ermitteln?.", L"Frage");
-  _NasPrepareDb(document, lookup, minMax);
+  _NasPrepareDatabase(document, lookup, minMax);
 }
 
 // The host's IFC export with the whole drawing, its own file dialog and options.

@@ -29,7 +29,7 @@ AcApDocument* documentOf(const AcDbLongTransaction& transaction) {
 AcDbObjectIdArray& _LongTransCheckedOut(AcDbObjectId originBlock) { return checkedOut()[originBlock]; }
 
 void qorLongTransReactor::endCheckOut(AcDbLongTransaction& transaction) {
-  if (AcApDocument* document = documentOf(transaction)) _NasSuspend(document);
+  if (AcApDocument* document = documentOf(transaction)) _NasOnCheckOutEnded(document);
   AcDbObjectIdArray& list = _LongTransCheckedOut(transaction.originBlock());
   list.setLogicalLength(0);
   for (const AcDbObjectId id : transaction.workSet()) list.append(id);
@@ -43,7 +43,7 @@ void qorLongTransReactor::beginCheckIn(AcDbLongTransaction&) {
 void qorLongTransReactor::endCheckIn(AcDbLongTransaction& transaction) {
   checkedOut().erase(transaction.originBlock());
   if (AcApDocument* document = documentOf(transaction)) {
-    _NasResume(document);
+    _NasOnCheckInEnded(document);
     AcDbObjectId view;
     _ViewCurrent(view, document->database());
     _NasOnEntityEvent(document, view);

@@ -37,8 +37,8 @@ void printFailure(const std::error_code& error) {
 void _SaveMoveCadastralDatabase(AcApDocument* document, const wchar_t* saveName) {
   if (!document || !saveName || !qorDataManager::HasDocData(document)) return;
   TNas* nas = qorDataManager::GetDocData(document)->GetNas();
-  int kind = 0;
-  if (!nas || !nas->GetDbKind(kind) || kind != 4) return;
+  char kind = 0;
+  if (!nas || !nas->GetDataTargetKind(kind) || kind != 4) return;
 
   std::wstring current = document->fileName();
   std::error_code error;
@@ -48,10 +48,12 @@ void _SaveMoveCadastralDatabase(AcApDocument* document, const wchar_t* saveName)
   const bool newName = document->fileName() != saveName;
   if (!newDrawing && !newName) return;
 
-  qorString target, database, server, port, user, password;
-  if (!nas->GetConnection(target, database, server, port, user, password) || target.CompareNoCase(L"SQLite") != 0)
+  qorString target, database, server, user, password;
+  int port = 0;
+  if (!nas->GetConnectionParams(target, server, port, database, user, password) ||
+      target.CompareNoCase(L"SQLite") != 0)
     return;
-  const std::wstring old = nas->CompleteDbPath(target, database).GetWideText();
+  const std::wstring old = nas->GetSqliteFilePath(target, database).GetWideText();
   if (!std::filesystem::exists(pathOf(old), error)) return;
 
   const std::wstring save(saveName);
@@ -75,7 +77,7 @@ void _SaveMoveCadastralDatabase(AcApDocument* document, const wchar_t* saveName)
     std::filesystem::remove(pathOf(part), error);
     return;
   }
-  nas->SetConnection(target, qorString(copy.c_str()), server, port, user, password);
-  nas->ResetConnection();
+  nas->CloseDatabase();
+  nas->SetConnectionParams(target, server, port, qorString(copy.c_str()), user, password);
   if (newDrawing) std::filesystem::remove(pathOf(old), error);
 }

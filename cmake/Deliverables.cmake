@@ -44,7 +44,8 @@ qor_deliverable(qorObj qorObj_64.dbx objects/ObjectModuleEntry.cpp DIRECTORY ${Q
 add_custom_target(qor_interface_headers
   COMMAND ${CMAKE_COMMAND} -E make_directory ${QOR_MODULE_DIR}/include/api ${QOR_MODULE_DIR}/include/records
     ${QOR_MODULE_DIR}/include/foundation
-  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h ${QOR_MODULE_DIR}/include/api/
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/api/qorInterface.h ${PROJECT_SOURCE_DIR}/api/NasInterface.h
+    ${QOR_MODULE_DIR}/include/api/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/records/InterfaceRecords.h
     ${PROJECT_SOURCE_DIR}/records/TextParamsRecord.h ${PROJECT_SOURCE_DIR}/records/GeoTransInterface.h
     ${PROJECT_SOURCE_DIR}/records/UserDataInterface.h ${PROJECT_SOURCE_DIR}/records/LineStyleDefList.h

@@ -50,15 +50,10 @@ using qorArrayDefaultCopy =
 template <class T, class P = qorArrayDefaultCopy<T>>
 class qorArray;
 
-// The string-list operations behind the members of qorArray<qorString>.
-namespace qorStringList {
-void Split(qorArray<qorString>& pieces, const qorString& text, const wchar_t* separator);
-void Split(qorArray<qorString>& pieces, const qorString& text, const char* separator);
-void SplitWhite(qorArray<qorString>& pieces, const qorString& text);
-void Sort(qorArray<qorString>& strings);
-bool ReadLines(const qorString& fileName, qorArray<qorString>& lines);
-bool WriteLines(const qorString& fileName, const qorArray<qorString>& lines);
-}  // namespace qorStringList
+// The key/value text list, defined below; its static members are the
+// string-list operations behind the members of qorArray<qorString>.
+template <class T>
+class qorStringList;
 
 template <class T, class P>
 class qorArray {
@@ -222,7 +217,7 @@ class qorArray {
   }
 
   // Ordinal, case-sensitive; equal elements in no particular order.
-  void Sort() requires kStrings { qorStringList::Sort(*this); }
+  void Sort() requires kStrings { qorStringList<T>::Sort(*this); }
 
   // Pieces of the wide text: empty pieces inside and at the end are kept, a
   // separator at the very start yields none; the empty text is one empty piece.
@@ -231,31 +226,31 @@ class qorArray {
   }
   static qorArray Split(const qorString& text, const wchar_t* separator) requires kStrings {
     qorArray pieces;
-    qorStringList::Split(pieces, text, separator);
+    qorStringList<T>::Split(pieces, text, separator);
     return pieces;
   }
   // Pieces found through the narrow text; every empty piece is dropped.
   static qorArray Split(const qorString& text, const char* separator) requires kStrings {
     qorArray pieces;
-    qorStringList::Split(pieces, text, separator);
+    qorStringList<T>::Split(pieces, text, separator);
     return pieces;
   }
   // Pieces between runs of white space.
   static qorArray SplitWhite(const qorString& text) requires kStrings {
     qorArray pieces;
-    qorStringList::SplitWhite(pieces, text);
+    qorStringList<T>::SplitWhite(pieces, text);
     return pieces;
   }
 
   // One element per line of a text file (narrow text); false when the file
   // cannot be opened or holds no line.
   static bool ReadLines(const qorString& fileName, qorArray& lines) requires kStrings {
-    return qorStringList::ReadLines(fileName, lines);
+    return qorStringList<T>::ReadLines(fileName, lines);
   }
   // Every element's narrow text and a line end; false when the file cannot be
   // created or written.
   static bool WriteLines(const qorString& fileName, const qorArray& lines) requires kStrings {
-    return qorStringList::WriteLines(fileName, lines);
+    return qorStringList<T>::WriteLines(fileName, lines);
   }
 
  private:
@@ -288,6 +283,54 @@ class qorArray {
   int count_ = 0;
   int capacity_;
 };
+
+// A list of "key=value" lines. Key and value are the text before and after
+// the first "=", white space trimmed at both ends; a line without "=" has an
+// empty key and value. Keys compare case-sensitively and the first line of a
+// key wins. All appends go through Add, which keeps keys and values parallel
+// to the lines.
+template <class T>
+class qorStringList : public qorArray<T> {
+ public:
+  // unique: refuse a line that is already there.
+  explicit qorStringList(bool unique = false, const T& separator = T(L"\r\n"), int initialCapacity = 0,
+                         int growBy = 8);
+  virtual ~qorStringList() = default;
+
+  // Empties the list and adds each piece between separators; empty pieces are dropped.
+  void SetText(const T& text);
+  // The new line's index; -1 when unique refuses it.
+  int Add(const T& line);
+  // The first line with the key, -1 for none.
+  int FindKey(const T& key) const;
+  // Empty for a missing key.
+  T GetValue(const T& key) const;
+  // Rewrites the key's line as key=value; a missing key changes nothing.
+  void SetValue(const T& key, const T& value);
+  // SetValue, or the line key=value appended when the key is missing.
+  void SetOrAddValue(const T& key, const T& value);
+  // The lines joined with the separator.
+  T GetText() const;
+  const T& GetKey(int index) const { return keys_[index]; }
+  const T& GetValueAt(int index) const { return values_[index]; }
+
+  static void Split(qorArray<T>& pieces, const T& text, const wchar_t* separator);
+  static void Split(qorArray<T>& pieces, const T& text, const char* separator);
+  static void SplitWhite(qorArray<T>& pieces, const T& text);
+  static void Sort(qorArray<T>& strings);
+  static bool ReadLines(const T& fileName, qorArray<T>& lines);
+  static bool WriteLines(const T& fileName, const qorArray<T>& lines);
+
+ private:
+  bool unique_;
+  T separator_;
+  // One empty text per line, kept for the callers that attach a text to a line.
+  qorArray<T> auxiliary_;
+  qorArray<T> keys_;
+  qorArray<T> values_;
+};
+
+extern template class qorStringList<qorString>;
 
 // Empties the list and appends copies of the strings pointed to, in argument order;
 // count is their number.

@@ -9,7 +9,6 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Files.h"
 
-namespace qorStringList {
 namespace {
 
 // The file name is the narrow text, as the run time's narrow open takes it.
@@ -32,15 +31,18 @@ void SplitText(qorArray<qorString>& pieces, const std::basic_string<C>& text, co
 
 }  // namespace
 
-void Split(qorArray<qorString>& pieces, const qorString& text, const wchar_t* separator) {
+template <class T>
+void qorStringList<T>::Split(qorArray<T>& pieces, const T& text, const wchar_t* separator) {
   SplitText(pieces, text.GetWideText(), separator, true);
 }
 
-void Split(qorArray<qorString>& pieces, const qorString& text, const char* separator) {
+template <class T>
+void qorStringList<T>::Split(qorArray<T>& pieces, const T& text, const char* separator) {
   SplitText(pieces, text.GetNarrowText(), separator, false);
 }
 
-void SplitWhite(qorArray<qorString>& pieces, const qorString& text) {
+template <class T>
+void qorStringList<T>::SplitWhite(qorArray<T>& pieces, const T& text) {
   pieces.RemoveAll();
   const qorString rest = text.TrimLeft();
   const std::wstring& wide = rest.GetWideText();
@@ -54,13 +56,15 @@ void SplitWhite(qorArray<qorString>& pieces, const qorString& text) {
   }
 }
 
-void Sort(qorArray<qorString>& strings) {
+template <class T>
+void qorStringList<T>::Sort(qorArray<T>& strings) {
   std::sort(strings.begin(), strings.end(), [](const qorString& a, const qorString& b) { return a.Compare(b) < 0; });
 }
 
 // Text mode as on Windows: a carriage return before a line feed belongs to the
 // line end.
-bool ReadLines(const qorString& fileName, qorArray<qorString>& lines) {
+template <class T>
+bool qorStringList<T>::ReadLines(const T& fileName, qorArray<T>& lines) {
   lines.RemoveAll();
   std::ifstream file(LinuxName(fileName), std::ios::binary);
   if (!file.is_open()) return false;
@@ -72,7 +76,8 @@ bool ReadLines(const qorString& fileName, qorArray<qorString>& lines) {
   return lines.GetCount() > 0;
 }
 
-bool WriteLines(const qorString& fileName, const qorArray<qorString>& lines) {
+template <class T>
+bool qorStringList<T>::WriteLines(const T& fileName, const qorArray<T>& lines) {
   std::FILE* file = std::fopen(LinuxName(fileName).c_str(), "wb");
   if (!file) return false;
   bool written = true;
@@ -89,4 +94,82 @@ bool WriteLines(const qorString& fileName, const qorArray<qorString>& lines) {
   return std::fclose(file) == 0 && written;
 }
 
-}  // namespace qorStringList
+template <class T>
+qorStringList<T>::qorStringList(bool unique, const T& separator, int initialCapacity, int growBy)
+    : qorArray<T>(initialCapacity, growBy), unique_(unique), separator_(separator) {}
+
+template <class T>
+void qorStringList<T>::SetText(const T& text) {
+  this->RemoveAll();
+  auxiliary_.RemoveAll();
+  keys_.RemoveAll();
+  values_.RemoveAll();
+  const std::wstring& wide = text.GetWideText();
+  const std::wstring& separator = separator_.GetWideText();
+  if (separator.empty()) {
+    if (!wide.empty()) Add(text);
+    return;
+  }
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = wide.find(separator, start);
+    const std::wstring piece = wide.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    if (!piece.empty()) Add(T(piece.c_str()));
+    if (end == std::wstring::npos) break;
+    start = end + separator.size();
+  }
+}
+
+template <class T>
+int qorStringList<T>::Add(const T& line) {
+  if (unique_)
+    for (int i = 0; i < this->GetCount(); ++i)
+      if ((*this)[i] == line) return -1;
+  qorArray<T>::Add(line);
+  auxiliary_.Add(T());
+  const int equals = line.Find(L"=");
+  keys_.Add(equals < 0 ? T() : line.Mid(0, equals).Trim());
+  values_.Add(equals < 0 ? T() : line.Mid(equals + 1).Trim());
+  return this->GetCount() - 1;
+}
+
+template <class T>
+int qorStringList<T>::FindKey(const T& key) const {
+  for (int i = 0; i < keys_.GetCount(); ++i)
+    if (keys_[i] == key) return i;
+  return -1;
+}
+
+template <class T>
+T qorStringList<T>::GetValue(const T& key) const {
+  const int index = FindKey(key);
+  return index < 0 ? T() : values_[index];
+}
+
+template <class T>
+void qorStringList<T>::SetValue(const T& key, const T& value) {
+  const int index = FindKey(key);
+  if (index < 0) return;
+  values_[index] = value;
+  (*this)[index] = key + T(L"=") + value;
+}
+
+template <class T>
+void qorStringList<T>::SetOrAddValue(const T& key, const T& value) {
+  if (FindKey(key) >= 0)
+    SetValue(key, value);
+  else
+    Add(key + T(L"=") + value);
+}
+
+template <class T>
+T qorStringList<T>::GetText() const {
+  T text;
+  for (int i = 0; i < this->GetCount(); ++i) {
+    if (!text.IsEmpty()) text += separator_;
+    text += (*this)[i];
+  }
+  return text;
+}
+
+template class qorStringList<qorString>;

@@ -174,7 +174,7 @@ qorString LocalCrsDialogText(int id) {
 ProjectionFileValues ReadProjectionFile(const qorString& path) {
   ProjectionFileValues values;
   qorArray<qorString> lines;
-  if (!qorStringList::ReadLines(path, lines) || lines.GetCount() == 0) return values;
+  if (!qorStringList<qorString>::ReadLines(path, lines) || lines.GetCount() == 0) return values;
   qorString text;
   for (int i = 0; i < lines.GetCount(); ++i) text += lines[i];
   text.MakeLower();

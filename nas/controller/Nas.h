@@ -1,17 +1,83 @@
-// The cadastral import controller of one document: its database connection,
-// the import of NAS files and the drawing of the cadastral map. One per
-// document, made with its data and deleted through the virtual destructor.
+// The cadastral import controller of one document: the drawing's NAS settings
+// and parameter text, the database connection and the objects built on it,
+// the reference-system state of the cadastral data and a status word through
+// which its entry points (exports, reactors, timers) tell each other what must
+// be done next. One per document, made and deleted through the factory the
+// controller registers with the shell.
 #pragma once
 
+#include <cstdint>
+
+#include "foundation/PaxEventParser.h"
 #include "foundation/qorString.h"
+#include "records/InterfaceRecords.h"
 
 namespace acad {
 class AcApDocument;
 }
 
 namespace NAS {
+class ConnectionIF;
 class NasDbAdapt;
-}
+class NasReader;
+class NasReaderIF;
+}  // namespace NAS
+
+class TGeoTrans;
+
+inline constexpr std::uint32_t StatusParamsChanged = 0x1;
+inline constexpr std::uint32_t StatusActiveChanged = 0x2;
+inline constexpr std::uint32_t StatusStaticChanged = 0x4;
+inline constexpr std::uint32_t StatusRedrawContent = 0x8;
+inline constexpr std::uint32_t StatusRedrawNow = 0x10;
+inline constexpr std::uint32_t StatusElementMark = 0x20;
+inline constexpr std::uint32_t StatusElementReset = 0x40;
+inline constexpr std::uint32_t StatusLongTransaction = 0x80;
+inline constexpr std::uint32_t StatusUndoRunning = 0x100;
+inline constexpr std::uint32_t StatusRedrawQueued = 0x200;
+inline constexpr std::uint32_t StatusDrawAbort = 0x400;
+inline constexpr std::uint32_t StatusDrawing = 0x800;
+inline constexpr std::uint32_t StatusInitElements = 0x1000;
+inline constexpr std::uint32_t StatusConnectFailed = 0x2000;
+
+class TNasStatus {
+ public:
+  virtual ~TNasStatus() = default;
+  // Sets the bits when on, else clears them.
+  virtual void Change(std::uint32_t bits, bool on) {
+    if (on)
+      flags |= bits;
+    else
+      flags &= ~bits;
+  }
+  virtual void Set(std::uint32_t bits) { flags |= bits; }
+  bool Has(std::uint32_t bits) const { return (flags & bits) != 0; }
+
+  std::uint32_t flags = StatusInitElements;
+};
+
+// The NAS reader's progress: at most one report per full percent of the run.
+class TNasPositionCounter : public PAX_XML::PaxParserCB {
+ public:
+  using Callback = void (*)(ModelHandle model, std::uint8_t step, unsigned value, std::int64_t userData);
+
+  void progress(int line, int column, std::int64_t position) override { OnPosition(line, column, position); }
+  virtual void OnPosition(int line, int column, std::int64_t position);
+  virtual int GetLine() { return line; }
+
+  std::int64_t total = 0;
+  std::int64_t lastPosition = 0;
+  std::int64_t lastStep = 0;
+  int line = 0;
+  int column = 0;
+  std::int64_t size = 0;
+  double lastPercent = 0.0;
+  Callback callback = nullptr;
+  std::int64_t userData = 0;
+  acad::AcApDocument* document = nullptr;
+  std::uint8_t modulKind = 0;
+  ModelHandle model = nullptr;
+};
 
 class TNas {
  public:
@@ -21,33 +87,114 @@ class TNas {
   TNas& operator=(const TNas&) = delete;
 
   acad::AcApDocument* GetDocument() const { return document_; }
+  TNasStatus& GetStatus() { return status_; }
+  TNasPositionCounter& GetPositionCounter() { return positionCounter_; }
 
-  // The cadastral database adapter the controller holds; null until one is
-  // handed to it. Not owned.
-  NAS::NasDbAdapt* GetDbAdapt() const { return dbAdapt_; }
-  void SetDbAdapt(NAS::NasDbAdapt* adapter) { dbAdapt_ = adapter; }
+  // --- The data target --------------------------------------------------------
+  // 4 SQLite, 2 PostgreSQL, 3 PostgreSQL-GIS; false (kind 0) when the text does
+  // not parse or names another target.
+  virtual bool GetDataTargetKind(char& kind);
+  // The target and the adapter's dialect: 1 PostgreSQL, 2 SQLite, 0 another
+  // target (which still answers true when the text parses).
+  virtual bool GetDataTarget(qorString& target, int& kind);
 
-  // The drawing's connection parameters, in the order "DataTarget",
-  // "Database", "Server", "Port", "User_Name", "Password".
-  void SetConnection(const qorString& target, const qorString& database, const qorString& server,
-                     const qorString& port, const qorString& user, const qorString& password);
-  // False while none were stored.
-  bool GetConnection(qorString& target, qorString& database, qorString& server, qorString& port, qorString& user,
-                     qorString& password) const;
-  // For "SQLite" and a path: "_qorALKIS.sqlite" appended when missing, the
-  // drawing's folder put before a bare file name. Other paths unchanged.
-  qorString CompleteDbPath(const qorString& target, const qorString& path) const;
-  // 4 SQLite, 2 PostgreSQL, 3 PostgreSQL-GIS; false for none or another target.
-  bool GetDbKind(int& kind) const;
-  // The next access connects anew, to what the parameters name then.
-  void ResetConnection();
+  // --- Reference system of the cadastral data ---------------------------------
+  virtual void CheckAlkisCrs(const qorString& alkisName);
+  virtual void CheckDatabaseCrs();
+
+  // --- Connection ---------------------------------------------------------------
+  // The open connection, or null. A failed attempt is not repeated until
+  // resetFailure, a stored parameter text or a release; only after a parameter
+  // change may the attempt report and offer to create the database.
+  virtual NAS::ConnectionIF* Connect(bool resetFailure);
+
+  // --- Settings in the drawing --------------------------------------------------
+  // The parameter text with its defaults; the password in the clear.
+  qorString GetParams();
+  // Stores the text; the password goes to the user's login store and the
+  // drawing keeps only a reference to it.
+  bool SetParams(const qorString& text);
+  bool ApplyParams(const qorString& text, bool active, bool isStatic);
+  bool IsActive();
+  bool SetActive(bool on);
+  bool IsStatic();
+  bool SetStatic(bool on);
+  bool HasLoginData();
+  // Active, and the adapter is there; after a failed connection offers to
+  // deactivate.
+  bool IsUsable();
+
+  // --- Parameters of the connection --------------------------------------------
+  static bool ParseParams(const qorString& text, qorString& target, qorString& server, int& port,
+                          qorString& database, qorString& user, qorString& password);
+  bool GetConnectionParams(qorString& target, qorString& server, int& port, qorString& database, qorString& user,
+                           qorString& password);
+  void SetConnectionParams(const qorString& target, const qorString& server, int port, const qorString& database,
+                           const qorString& user, const qorString& password);
+  qorString GetSqliteFilePath(const qorString& target, const qorString& database) const;
+  static bool IsSameConnection(const qorString& oldText, const qorString& newText);
+  // The "style" value of a parameter text.
+  static qorString GetStyleFromParams(const qorString& text);
+  static bool IsSameStyle(const qorString& oldText, const qorString& newText);
+
+  // --- Database objects ---------------------------------------------------------
+  NAS::NasDbAdapt* GetDbAdapt();
+  NAS::NasReaderIF* GetWriter();
+  NAS::NasReader* GetReader();
+  void CheckDatabaseVersion();
+  void EnsureConnection();
+  // Drops adapter, reader, writer and connection.
+  void ReleaseDatabase();
+  void CloseDatabase();
+  NAS::ConnectionIF* GetConnection() const { return connection_; }
+  // The database of the connection (the SQLite file or the server's database
+  // name); empty without one. Does not retry a failed connection.
+  qorString GetDatabaseName();
+  // The adapter's preparation after an import (or on the operator's request);
+  // false without adapter.
+  using PrepareProgress = void (*)(void* context, std::uint8_t phase, std::int32_t percent, std::intptr_t userData);
+  bool PrepareAfterImport(ModelHandle model, const qorString& crsName, PrepareProgress callback,
+                          std::intptr_t userData, bool rebuildLookup, bool buildExtents);
+
+  // --- Conversions between drawing and cadastral coordinates -------------------
+  static void ParseAlkisCrs(const qorString& alkisName, int projectCode, int& alkisCode, bool& isUtm, int& utmZone,
+                            bool& isGk, int& gkStrip);
+  // Drawing to cadastral coordinates with toAlkis, else back; false when a
+  // transformation that ran failed (it leaves the point as it was before it).
+  bool TransformPoint(double& x, double& y, bool toAlkis);
+  void ResetCrsTransformation();
+  TGeoTrans* GetDataTransform() const { return dataTransform_; }
+  TGeoTrans* GetLocalCrsTransform() const { return localCrsTransform_; }
+  bool GetDataCrsIsGk() const { return dataCrsIsGk_; }
+  int GetDataGkStrip() const { return dataGkStrip_; }
+  int GetProjectCrsCode() const { return projectCrsCode_; }
+  int GetDataCrsCode() const { return dataCrsCode_; }
+
+  // --- Reactor hooks --------------------------------------------------------------
+  void OnUndoRedo(bool starting) { status_.Change(StatusUndoRunning, starting); }
+  void BeginLongTransaction() { status_.Set(StatusLongTransaction); }
+  void EndLongTransaction() { status_.Change(StatusLongTransaction, false); }
+  // True when no pass runs.
+  bool RequestDrawAbort();
+  bool IsDrawing() const { return status_.Has(StatusDrawing | StatusDrawAbort); }
 
  private:
   acad::AcApDocument* document_;
-  NAS::NasDbAdapt* dbAdapt_ = nullptr;
-  struct Connection {
-    qorString target, database, server, port, user, password;
-  };
-  bool hasConnection_ = false;
-  Connection connection_;
+  TNasStatus status_;
+  int activeState_ = -1;
+  int staticState_ = -1;
+  TNasPositionCounter positionCounter_;
+  NAS::ConnectionIF* connection_ = nullptr;
+  NAS::NasReaderIF* writer_ = nullptr;
+  NAS::NasReader* reader_ = nullptr;
+  NAS::NasDbAdapt* adapter_ = nullptr;
+  qorString dataCrsName_;
+  bool dataCrsIsUtm_ = false;
+  bool dataCrsIsGk_ = false;
+  int dataUtmZone_ = 0;
+  int dataGkStrip_ = 0;
+  int projectCrsCode_ = 0;
+  int dataCrsCode_ = 0;
+  TGeoTrans* dataTransform_ = nullptr;
+  TGeoTrans* localCrsTransform_ = nullptr;
 };

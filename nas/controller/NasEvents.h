@@ -1,5 +1,5 @@
-// What the document's views and edits tell the cadastral controller. The
-// controller draws nothing yet, so each of these only reaches it.
+// What the document's views, edits and long transactions tell the cadastral
+// controller; nothing without a controller.
 #pragma once
 
 #include "platform/acad/DbObjectId.h"
@@ -12,5 +12,5 @@ void _NasOnViewportAppended(acad::AcApDocument* document, acad::AcDbObjectId vie
 void _NasOnViewportErased(acad::AcApDocument* document, acad::AcDbObjectId viewportRecord);
 void _NasOnEntityEvent(acad::AcApDocument* document, acad::AcDbObjectId viewport);
 void _NasOnUndoRedo(acad::AcApDocument* document, bool starting);
-void _NasSuspend(acad::AcApDocument* document);
-void _NasResume(acad::AcApDocument* document);
+void _NasOnCheckOutEnded(acad::AcApDocument* document);
+void _NasOnCheckInEnded(acad::AcApDocument* document);

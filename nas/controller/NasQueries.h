@@ -1,6 +1,6 @@
-// What the kernel's commands ask of a document's cadastral controller. The
-// controller opens no cadastral database yet, so every query answers "not
-// connected": no name, style or level, no parcels, nothing prepared or written.
+// What the kernel's commands and status text ask of a document's cadastral
+// controller. Each answers its neutral value (false, empty, nothing) when the
+// document, its data or its controller is missing.
 #pragma once
 
 #include "foundation/qorArray.h"
@@ -10,11 +10,21 @@ namespace acad {
 class AcApDocument;
 }
 
-bool _NasIsConnected(acad::AcApDocument* document);
+class TNas;
+
+// The document's controller, or null.
+TNas* _NasOf(acad::AcApDocument* document);
+
+bool _NasIsActive(acad::AcApDocument* document);
+bool _NasIsUsable(acad::AcApDocument* document);
+bool _NasIsStatic(acad::AcApDocument* document);
+bool _NasReapplyParams(acad::AcApDocument* document, bool isStatic);
+// The database name when the controller is active, else empty.
 qorString _NasGetDatabaseName(acad::AcApDocument* document);
 qorString _NasGetActiveStyle(acad::AcApDocument* document);
-qorString _NasGetLevelText(acad::AcApDocument* document);
+qorString _NasGetFilterLevelText(acad::AcApDocument* document);
 // Empties the list first.
-void _NasGetParcelIds(acad::AcApDocument* document, qorArray<qorString>& ids);
-bool _NasPrepareDb(acad::AcApDocument* document, bool updateLookup, bool recomputeMinMax);
-void _NasWriteParcelList(acad::AcApDocument* document, const qorString& fileName, const qorArray<qorString>& ids);
+void _NasGetAllParcelIds(acad::AcApDocument* document, qorArray<qorString>& ids);
+bool _NasPrepareDatabase(acad::AcApDocument* document, bool lookupTable, bool minMax);
+void _NasCreateSelectedOwnerCatalogue(acad::AcApDocument* document, const qorString& fileName,
+                                      const qorArray<qorString>& ids);

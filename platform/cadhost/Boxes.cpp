@@ -156,6 +156,24 @@ void addBoxes(ScriptRunner& runner) {
   acad::AcPane::setTextDisplay([](const std::wstring& text) {
     if (statusShown) acad::CommandLine::instance().print(L"\nStatus: " + text);
   });
+  // boxes: the message boxes shown since the last "boxes", one a line as
+  // "box <caption>: <text>" (line breaks as "\n"), for a following expect.
+  runner.addDirective("boxes", "boxes", [](ScriptRunner&, const ScriptRunner::Arguments&) {
+    static size_t seen = 0;
+    const std::vector<win::Recorded>& events = win::Recorder::events();
+    if (seen > events.size()) seen = 0;  // the record was cleared since
+    for (; seen < events.size(); ++seen) {
+      if (events[seen].kind != win::Recorded::kMessageBox) continue;
+      std::wstring text;
+      for (size_t at = 0; at < events[seen].text.size(); ++at) {
+        const wchar_t c = events[seen].text[at];
+        if (c == L'\r' && at + 1 < events[seen].text.size() && events[seen].text[at + 1] == L'\n') continue;
+        text += c == L'\n' || c == L'\r' ? std::wstring(L"\\n") : std::wstring(1, c);
+      }
+      acad::CommandLine::instance().print(L"\nbox " + events[seen].detail + L": " + text);
+    }
+    return true;
+  });
   // status on|off: the status bar's pane texts are printed when they change.
   runner.addDirective("status", "status on|off", [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
     if (args.size() != 2 || (args[1] != "on" && args[1] != "off")) {

@@ -15,8 +15,8 @@
 namespace {
 
 // The headers installed beside the kernel that declare exports.
-const char* const kInterfaceHeaders[] = {"include/api/qorInterface.h", "include/records/GeoTransInterface.h",
-                                         "include/records/UserDataInterface.h"};
+const char* const kInterfaceHeaders[] = {"include/api/qorInterface.h", "include/api/NasInterface.h",
+                                         "include/records/GeoTransInterface.h", "include/records/UserDataInterface.h"};
 
 std::set<std::string> declaredExports() {
   std::set<std::string> names;

@@ -98,7 +98,7 @@ qorString SfaUtil::makeEwkt(const qorString& wkt, unsigned srid) {
 
 void SfaUtil::splitEwkt(qorString& text, int& srid) {
   qorArray<qorString> pieces;
-  qorStringList::Split(pieces, text, L"; ");
+  qorStringList<qorString>::Split(pieces, text, L"; ");
   if (pieces.GetCount() != 2) return;
   qorString first = pieces[0];
   first.Replace(L"SRID=", L"");

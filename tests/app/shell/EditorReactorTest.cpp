@@ -61,13 +61,14 @@ class EditorReactor : public qortest::ModulHostShell {
                                   "CREATE TABLE flurstueck(gml_id TEXT); INSERT INTO flurstueck VALUES('A'),('B');")
                   .exitCode,
               0);
-    nas()->SetConnection(L"SQLite", win::WideFromUtf8(file).c_str(), L"", L"", L"", L"");
+    nas()->SetConnectionParams(L"SQLite", L"", 0, win::WideFromUtf8(file).c_str(), L"", L"");
     return file;
   }
   std::wstring connectedPath() {
-    qorString target, database, server, port, user, password;
-    EXPECT_TRUE(nas()->GetConnection(target, database, server, port, user, password));
-    return database.GetWideText();
+    qorString target, database, server, user, password;
+    int port = 0;
+    EXPECT_TRUE(nas()->GetConnectionParams(target, server, port, database, user, password));
+    return nas()->GetSqliteFilePath(target, database).GetWideText();
   }
   static std::string rows(const std::string& file) {
     return qortest::runProgram("sqlite3 '" + file + "' 'SELECT group_concat(gml_id) FROM flurstueck'").output;

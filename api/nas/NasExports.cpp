@@ -1,0 +1,352 @@
+// The Nas exports: each resolves the model's drawing and hands the work to the
+// internal function of its name with a leading underscore, which finds the
+// drawing's controller. Only the import exports, NasShowAll and
+// NasGetCadObjectsFromGmlId lock the drawing themselves; _NASSetParams and
+// _NasSetActiveStyle lock inside. The work the controller cannot do yet (the
+// import, styles, property tables, lookups, catalogues, map sheets, parcel
+// information) answers the export's failure value.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "api/ExportFrame.h"
+#include "api/NasInterface.h"
+#include "nas/controller/Nas.h"
+#include "nas/controller/NasQueries.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/DocForwarders.h"
+#include "shell/Models.h"
+
+using acad::AcApDocument;
+
+namespace {
+
+qorString textOf(const char* text) { return text ? qorString(text) : qorString(); }
+
+// The controller of a usable cadastral map, or null.
+TNas* usableNas(AcApDocument* document) {
+  TNas* nas = _NasOf(document);
+  return nas && nas->IsUsable() ? nas : nullptr;
+}
+
+// One cached text query: the last key and the text it gave, for the whole
+// process and every drawing, so that the size query and the fetch run the
+// search once.
+struct TextCache {
+  std::string key;
+  qorString result;
+  bool filled = false;
+
+  template <class Query>
+  const qorString& Get(const std::string& newKey, Query&& query) {
+    if (!filled || newKey != key) {
+      key = newKey;
+      filled = true;
+      result = query();
+    }
+    return result;
+  }
+};
+
+TextCache locationCache, dictionaryCache, parcelInfoCache, geometryCache;
+
+struct ObjectCache {
+  std::string key;
+  bool filled = false;
+  std::vector<TObjectHandle> objects;
+};
+ObjectCache cadObjectCache;
+
+std::string keyText(const shortstring& record) { return std::string(record.text, record.length); }
+
+// The text result without the result cache of the frame: the caches above
+// already answer the fetch with the size the query gave.
+int copyText(const qorString& text, char* dst) {
+  const std::string& narrow = text.GetNarrowText();
+  if (dst) std::memcpy(dst, narrow.c_str(), narrow.size() + 1);
+  return static_cast<int>(narrow.size()) + 1;
+}
+
+// --- Internal functions ------------------------------------------------------------
+
+// The import of NAS files is not built yet: nothing is read.
+int _NasImportFile(AcApDocument*, const qorString&, double, double, double, double, bool, TNasImportCallback,
+                   int64_t) {
+  return 0;
+}
+
+// The document's nested lock with the default command name, released on every
+// path, also when the controller throws.
+class TNasDocumentLock {
+ public:
+  explicit TNasDocumentLock(AcApDocument* document) : data_(qorDataManager::GetDocData(document)) {
+    data_->LockDocument(qorString());
+  }
+  ~TNasDocumentLock() { data_->UnlockDocument(); }
+  TNasDocumentLock(const TNasDocumentLock&) = delete;
+  TNasDocumentLock& operator=(const TNasDocumentLock&) = delete;
+
+ private:
+  CDocData* data_;
+};
+
+bool _NASSetParams(AcApDocument* document, const qorString& params, bool active, bool isStatic) {
+  TNas* nas = _NasOf(document);
+  if (!nas) return false;
+  TNasDocumentLock lock(document);
+  const bool done = nas->ApplyParams(params, active, isStatic);
+  _DocUpdateDisplay(document, false, L"_NASSetParams");
+  return done;
+}
+
+void _NasSetActiveStyle(AcApDocument* document, const qorString&) {
+  if (!_NasOf(document)) return;
+  TNasDocumentLock lock(document);
+  // Styles are not read yet: nothing to set once the map is usable.
+  usableNas(document);
+}
+
+// --- Import ---------------------------------------------------------------------------
+
+// The four imports differ in their names only: a file or a folder, with or
+// without envelope.
+int runImport(TExportName name, ModelHandle model, const char* path, double x1, double x2, double y1, double y2,
+              bool showAll, TNasImportCallback callback, int64_t userData) {
+  return _ExportRun(name, 0, [&](int& result) {
+    AcApDocument* document = _ModelGetDocument(model);
+    TDocumentLock lock(document);
+    result = _NasImportFile(document, textOf(path), x1, x2, y1, y2, showAll, callback, userData);
+  });
+}
+
+}  // namespace
+
+int NasImportFile(ModelHandle model, const char* file, bool showAll, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportFile", model, file, 0, 0, 0, 0, showAll, callback, userData);
+}
+
+int NasImportFileWithEnvelope(ModelHandle model, const char* file, double x1, double x2, double y1, double y2,
+                              bool showAll, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportFileWithEnvelope", model, file, x1, x2, y1, y2, showAll, callback, userData);
+}
+
+int NasImportDirectory(ModelHandle model, const char* folder, bool showAll, TNasImportCallback callback,
+                       int64_t userData) {
+  return runImport("NasImportDirectory", model, folder, 0, 0, 0, 0, showAll, callback, userData);
+}
+
+int NasImportDirectoryWithEnvelope(ModelHandle model, const char* folder, double x1, double x2, double y1, double y2,
+                                   bool showAll, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportDirectoryWithEnvelope", model, folder, x1, x2, y1, y2, showAll, callback, userData);
+}
+
+// --- Parameters and style ---------------------------------------------------------------
+
+int NasGetParams(ModelHandle model, char* dst, bool* active, bool* isStatic) {
+  return _ExportRun("NasGetParams", -1, [&](int& size) {
+    AcApDocument* document = _ModelGetDocument(model);
+    TNas* nas = _NasOf(document);
+    if (!nas) return;
+    const qorString text = nas->GetParams();
+    // The flags are the caller's duty, but a null one is not written through.
+    if (active) *active = nas->IsActive();
+    if (isStatic) *isStatic = nas->IsStatic();
+    size = _ExportString(TExportResultKey("NasGetParams", document), text, dst);
+  });
+}
+
+bool NasSetParams(ModelHandle model, const char* params, bool active, bool isStatic) {
+  return _ExportRun("NasSetParams", false, [&](bool& done) {
+    done = _NASSetParams(_ModelGetDocument(model), textOf(params), active, isStatic);
+  });
+}
+
+int NasGetStyles(ModelHandle model, bool, char* dst) {
+  return _ExportRun("NasGetStyles", 0, [&](int& size) {
+    AcApDocument* document = _ModelGetDocument(model);
+    size = _ExportString(TExportResultKey("NasGetStyles", document), qorString(), dst);
+  });
+}
+
+shortstring NasGetActiveStyle(ModelHandle model) {
+  return _ExportRun("NasGetActiveStyle", _ExportShortString(qorString()), [&](shortstring& style) {
+    style = _ExportShortString(_NasGetActiveStyle(_ModelGetDocument(model)));
+  });
+}
+
+void NasSetActiveStyle(ModelHandle model, const char* style) {
+  _ExportRunVoid("NasSetActiveStyle", [&] { _NasSetActiveStyle(_ModelGetDocument(model), textOf(style)); });
+}
+
+void NasShowAll(ModelHandle model) {
+  _ExportRunVoid("NasShowAll", [&] {
+    AcApDocument* document = _ModelGetDocument(model);
+    TDocumentLock lock(document);
+    if (TNas* nas = _NasOf(document)) {
+      nas->SetActive(true);
+      nas->IsUsable();
+    }
+  });
+}
+
+// --- Property tables ------------------------------------------------------------------------
+
+int NasGetTablesCount(ModelHandle) {
+  return _ExportRun("NasGetTablesCount", -1, [](int&) {});
+}
+
+shortstring NasGetTablesItem(ModelHandle, int) {
+  return _ExportRun("NasGetTablesItem", _ExportShortString(qorString()),
+                    [](shortstring&) {});
+}
+
+int NasTableAttrCount(ModelHandle, shortstring) {
+  return _ExportRun("NasTableAttrCount", -1, [](int&) {});
+}
+
+bool NasTableAttrItem(ModelHandle, shortstring, int, TCADUsrAttrDesc*) {
+  return _ExportRun("NasTableAttrItem", false, [](bool&) {});
+}
+
+shortstring NasTableByGmlId(ModelHandle, shortstring) {
+  return _ExportRun("NasTableByGmlId", _ExportShortString(qorString()),
+                    [](shortstring&) {});
+}
+
+int NasTableRecCount(ModelHandle, shortstring) {
+  return _ExportRun("NasTableRecCount", 0, [](int&) {});
+}
+
+bool NasTableIterate(ModelHandle, shortstring, TNasTableIterateCallback, int64_t) {
+  return _ExportRun("NasTableIterate", false, [](bool&) {});
+}
+
+shortstring NasTableGetRecData(ModelHandle, shortstring, shortstring, const char*, double, int, int) {
+  return _ExportRun("NasTableGetRecData", _ExportShortString(qorString()),
+                    [](shortstring&) {});
+}
+
+int NasTableGetRefList(ModelHandle, shortstring, shortstring, shortstring, TListHandle list) {
+  return _ExportRun("NasTableGetRefList", 0, [&](int&) {
+    if (!list) return;
+  });
+}
+
+// --- Lookups -----------------------------------------------------------------------------------
+
+int NasFindLocations(ModelHandle, const char* municipality, const char* street, const char* houseNumber,
+                     char* dst) {
+  return _ExportRun("NasFindLocations", 0, [&](int& size) {
+    const std::string key = std::string(municipality ? municipality : "") + "\\" + (street ? street : "") + "\\" +
+                            (houseNumber ? houseNumber : "");
+    const qorString& text = locationCache.Get(key, [] { return qorString(); });
+    size = copyText(text, dst);
+  });
+}
+
+shortstring NasPickParcel(ModelHandle, double, double) {
+  return _ExportRun("NasPickParcel", _ExportShortString(qorString()),
+                    [](shortstring&) {});
+}
+
+int NasStreetnameByParcel(ModelHandle, const char*, char*) {
+  return _ExportRun("NasStreetnameByParcel", 0, [](int&) {});
+}
+
+int NasGetObjectSeparateDrawColor(ModelHandle model, shortstring) {
+  return _ExportRun("NasGetObjectSeparateDrawColor", 0x1FFFFFFF, [&](int& color) {
+    // Without drawing or controller 0; no object has a separate colour yet.
+    if (!_NasOf(_ModelGetDocument(model))) color = 0;
+  });
+}
+
+bool NasSetObjectSeparateDrawColor(ModelHandle, shortstring, int) {
+  return _ExportRun("NasSetObjectSeparateDrawColor", false, [](bool&) {});
+}
+
+bool NasGetObjectsExtents(ModelHandle, shortstring, double*, double*, double*, double*) {
+  return _ExportRun("NasGetObjectsExtents", false, [](bool&) {});
+}
+
+int NasGetDictionaryEntry(ModelHandle, const char* table, const char* column, const char* value, char* dst) {
+  return _ExportRun("NasGetDictionaryEntry", 0, [&](int& size) {
+    const std::string key =
+        std::string(table ? table : "") + (column ? column : "") + (value ? value : "");
+    const qorString& text = dictionaryCache.Get(key, [] { return qorString(); });
+    size = copyText(text, dst);
+  });
+}
+
+shortstring NasGetGmlIdFromCadObject(ModelHandle model, TObjectHandle) {
+  return _ExportRun("NasGetGmlIdFromCadObject", _ExportShortString(qorString()),
+                    [&](shortstring&) { usableNas(_ModelGetDocument(model)); });
+}
+
+int NasGetCadObjectsFromGmlId(ModelHandle model, shortstring gmlId, TObjectHandle* out) {
+  return _ExportRun("NasGetCadObjectsFromGmlId", 0, [&](int& count) {
+    AcApDocument* document = _ModelGetDocument(model);
+    TDocumentLock lock(document);
+    const std::string key = keyText(gmlId);
+    if (!cadObjectCache.filled || key != cadObjectCache.key) {
+      cadObjectCache.key = key;
+      cadObjectCache.filled = true;
+      cadObjectCache.objects.clear();
+      if (!key.empty()) usableNas(document);
+    }
+    if (out)
+      for (std::size_t i = 0; i < cadObjectCache.objects.size(); ++i) out[i] = cadObjectCache.objects[i];
+    count = static_cast<int>(cadObjectCache.objects.size());
+  });
+}
+
+int NasGetParcelInfo(ModelHandle model, shortstring gmlId, char* dst) {
+  return _ExportRun("NasGetParcelInfo", 0, [&](int& size) {
+    if (gmlId.length == 0) return;
+    const qorString& text = parcelInfoCache.Get(keyText(gmlId), [&] {
+      usableNas(_ModelGetDocument(model));
+      return qorString();
+    });
+    size = copyText(text, dst);
+  });
+}
+
+int NasGetDatabaseName(ModelHandle model, char* dst) {
+  return _ExportRun("NasGetDatabaseName", 0, [&](int& size) {
+    AcApDocument* document = _ModelGetDocument(model);
+    if (!document) {
+      size = 1;
+      return;
+    }
+    size = _ExportString(TExportResultKey("NasGetDatabaseName", document), _NasGetDatabaseName(document), dst);
+  });
+}
+
+int NasGetGeometryData(ModelHandle model, shortstring gmlId, char* dst) {
+  return _ExportRun("NasGetGeometryData", 0, [&](int& size) {
+    if (gmlId.length == 0) return;
+    const qorString& text = geometryCache.Get(keyText(gmlId), [&] {
+      usableNas(_ModelGetDocument(model));
+      return qorString();
+    });
+    size = copyText(text, dst);
+  });
+}
+
+// --- Map sheets and catalogues ---------------------------------------------------------------
+
+void NasCreateAtlas(ModelHandle model, const char*) {
+  _ExportRunVoid("NasCreateAtlas", [&] { usableNas(_ModelGetDocument(model)); });
+}
+
+void NasCreateSelectedParcelCatalogue(ModelHandle model, const char*, int, const shortstring*) {
+  _ExportRunVoid("NasCreateSelectedParcelCatalogue", [&] { usableNas(_ModelGetDocument(model)); });
+}
+
+void NasCreateSelectedOwnerCatalogue(ModelHandle model, const char* file, int count, const shortstring* ids) {
+  _ExportRunVoid("NasCreateSelectedOwnerCatalogue", [&] {
+    qorArray<qorString> list;
+    for (int i = 0; ids && i < count; ++i) list.Add(qorString::FromShortString(ids[i]));
+    _NasCreateSelectedOwnerCatalogue(_ModelGetDocument(model), textOf(file), list);
+  });
+}

@@ -1,0 +1,84 @@
+// The controller as modules and the operator reach it in cadhost: the C probe
+// as module 23 sets and reads the parameters; a drawing saved with them beside
+// a cadastral database that the import's reading pass made, opened again, and
+// the operator's rebuild of the database's indexes, which connects, opens the
+// adapter, is asked to initialise the database (unanswered, so No) and
+// prepares the lookup table.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "modulehost/ModulHostFixture.h"
+#include "platform/win/Registry.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class NasCadhost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    win::RegistryStore::useFile(folder.file("registry.txt"));
+    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
+    win::RegistryStore::useFile(folder.file("gone/registry.txt"));
+  }
+  // The drawing is opened once the kernel runs, so that its records load.
+  qortest::ProgramResult run(const std::string& drawing, const std::string& lines) const {
+    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\n" +
+                               (drawing.empty() ? "" : "open " + drawing + "\n") + lines;
+    return qortest::runProgram("QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+                               script);
+  }
+  qortest::TempFolder folder;
+};
+
+TEST_F(NasCadhost, TheProbeSetsAndReadsTheParameters) {
+  const auto result = run("",
+                          "qorMod23Start\n"
+                          "qorMod23Cmd0 \"NasGetParams null; NasSetParams model 'DataTarget=SQLite\\nDatabase=muni' 1 "
+                          "0; NasGetParams model; NasGetDatabaseName model; NasGetDatabaseName null; "
+                          "NasGetTablesCount model; NasGetParcelInfo model ''; NasFindLocations model null null null\"\n"
+                          "expect probe: NasGetParams -> -1 | 0 | 0\n"
+                          "expect probe: NasSetParams -> 1\n"
+                          "expect \"probe: NasGetParams -> 33 | 'DataTarget=SQLite\"\n"
+                          "expect \"Database=muni' | 1 | 0\"\n"
+                          "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
+                          "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
+                          "expect probe: NasGetTablesCount -> -1\n"
+                          "expect probe: NasGetParcelInfo -> 0\n"
+                          "expect \"probe: NasFindLocations -> 1 | ''\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+TEST_F(NasCadhost, TheOperatorRebuildsTheIndexesOfTheDrawingsDatabase) {
+  const std::string drawing = folder.file("muni.dwg");
+  auto made = run("",
+                  "qorMod23Start\n"
+                  "qorMod23Cmd0 \"ModelSetCoordSystem model 25832; NasSetParams model "
+                  "'DataTarget=SQLite\\nDatabase=muni' 1 0\"\n"
+                  "expect probe: NasSetParams -> 1\n"
+                  "save " +
+                      drawing + "\n");
+  ASSERT_EQ(made.exitCode, 0) << made.errors << made.output;
+  const auto database = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" + NAS_TEST_FILE +
+                                            "' '" + folder.file("muni_qorALKIS.sqlite") + "'");
+  ASSERT_EQ(database.exitCode, 0) << database.errors << database.output;
+
+  const auto result = run(drawing,
+                          "answer yes\nanswer yes\nanswer yes\n"
+                          "qorNasPrepareDB\n"
+                          "expect ALKIS: Daten werden initialisiert ..\n"
+                          "expect Lookup-Manager wird vorbereitet ..\n"
+                          "boxes\n"
+                          "expect \"box Hinweis: Die Datenbank-Indizes werden neu gebildet.\\nDieser Vorgang\"\n"
+                          "expect \"box Frage: Lookup-Tabelle ebenfalls aktualisieren?.\"\n"
+                          "expect \"box Frage: Min/Max-Werte ebenfalls neu ermitteln?.\"\n"
+                          "expect \"box Information: Die Datenbank muss initialisiert werden.\\nDieser Vorgang kann "
+                          "einige Zeit in Anspruch nehmen.\\nJetzt ausf\xC3\xBChren?\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+  const auto version = qortest::runProgram("sqlite3 '" + folder.file("muni_qorALKIS.sqlite") +
+                                           "' \"SELECT count(*) FROM sqlite_master WHERE name = '_nda_lookup'\"");
+  EXPECT_EQ(version.output, "1\n") << "the lookup table was prepared";
+}
+
+}  // namespace
