@@ -1301,9 +1301,8 @@ QOR_INTERFACE TObjectHandle SybCreateSymbolDirectly(ModelHandle model, const cha
  * whether the module knows the element's property and sets both lengths
  * (bytes, without terminator); called again with buffers of length + 1 bytes
  * it fills them: A the description, B the value. */
-typedef bool (*TElementPropertyProc)(ModelHandle model, int64_t element, const char* property,
-                                     TCADUsrAttrType* type, char* bufferA, int32_t* lengthA, char* bufferB,
-                                     int32_t* lengthB);
+typedef bool (*TElementPropertyProc)(ModelHandle model, int64_t element, const char* property, TCADUsrAttrType* type,
+                                     char* bufferA, int32_t* lengthA, char* bufferB, int32_t* lengthB);
 /* Always 3: the IFC export is available. */
 QOR_INTERFACE uint8_t BimIsAvailable(void);
 QOR_INTERFACE shortstring BimStatusGetDesc(uint8_t status);
@@ -1314,5 +1313,4 @@ QOR_INTERFACE shortstring BimGetIFCSchema(uint8_t schema);
  * "Basis-Eigenschaften.bim"; a null callback reads the values from the user
  * objects. Always 0. */
 QOR_INTERFACE uint8_t BimIfcExport(ModelHandle model, uint8_t method, const TObjectHandle* elements, int count,
-                                   const char* furtherText, const char* definitionFile,
-                                   TElementPropertyProc callback);
+                                   const char* furtherText, const char* definitionFile, TElementPropertyProc callback);

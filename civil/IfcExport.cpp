@@ -72,8 +72,8 @@ int askMethod(bool infra, bool cpiXml, short& answer) {
   const int setting = _RegGetModulInt(kModulHost, L"", L"ifc-method", 0);
   qorString prompt;
   if (infra && cpiXml)
-    prompt.Format(L"IFCExport ( %d=IFCEXPORT (IFC2X3, IFC4), %d=IFCINFRAEXPORT (IFC4X3), %d=CPIXMLEXPORT ) <%d>", 0,
-                  1, 2, setting);
+    prompt.Format(L"IFCExport ( %d=IFCEXPORT (IFC2X3, IFC4), %d=IFCINFRAEXPORT (IFC4X3), %d=CPIXMLEXPORT ) <%d>", 0, 1,
+                  2, setting);
   else if (infra)
     prompt.Format(L"IFCExport ( %d=IFCEXPORT (IFC2X3, IFC4), %d=IFCINFRAEXPORT (IFC4X3) ) <%d>", 0, 1, setting);
   else
@@ -223,7 +223,8 @@ void _BimCleanupExport(AcApDocument* document) {
   for (const BIMExportData& data : s.elements) {
     _ProgressSetPos(document, ++position);
     // The kind is read again: the element may have changed its class since.
-    const qorString name = propSetName(data.modulKind, _UsrObjectGetElementKind(database, data.modulKind, data.element));
+    const qorString name =
+        propSetName(data.modulKind, _UsrObjectGetElementKind(database, data.modulKind, data.element));
     const int at = s.names.Find(name);
     if (at < 0) continue;
     if (const std::int64_t definition = s.definitions[at]) {

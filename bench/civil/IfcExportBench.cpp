@@ -91,8 +91,9 @@ void ifcOurs(benchmark::State& state) {
     _BimCleanupExport(h.document);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     const auto& events = acad::ProgressMeter::events();
-    const auto starts = std::count_if(events.begin(), events.end(),
-                                      [](const acad::ProgressEvent& e) { return e.kind == acad::ProgressEvent::kStart; });
+    const auto starts = std::count_if(events.begin(), events.end(), [](const acad::ProgressEvent& e) {
+      return e.kind == acad::ProgressEvent::kStart;
+    });
     if (starts < 3) state.SkipWithError("the meter did not move through collection, preparation and clean-up");
     if (!std::filesystem::exists(file) || _BimExportPending()) state.SkipWithError("no file written or not cleaned up");
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <utility>
 
 #include "platform/acad/AdsResult.h"
 #include "platform/acad/CommandLine.h"
@@ -72,8 +74,7 @@ std::string stepReal(double value) {
   std::string text = buffer;
   const std::size_t exponent = text.find('E');
   const std::string mantissa = text.substr(0, exponent);
-  if (mantissa.find('.') == std::string::npos)
-    text.insert(exponent == std::string::npos ? text.size() : exponent, ".");
+  if (mantissa.find('.') == std::string::npos) text.insert(exponent == std::string::npos ? text.size() : exponent, ".");
   return text;
 }
 
@@ -194,27 +195,16 @@ std::string stepText(const std::wstring& text) {
 }
 
 std::string xmlText(const std::wstring& text) {
+  static const std::pair<wchar_t, const wchar_t*> kEntities[] = {
+      {L'&', L"&amp;"}, {L'<', L"&lt;"}, {L'>', L"&gt;"}, {L'"', L"&quot;"}, {L'\'', L"&apos;"}};
   std::wstring out;
   for (wchar_t c : text) {
-    switch (c) {
-      case L'&':
-        out += L"&amp;";
-        break;
-      case L'<':
-        out += L"&lt;";
-        break;
-      case L'>':
-        out += L"&gt;";
-        break;
-      case L'"':
-        out += L"&quot;";
-        break;
-      case L'\'':
-        out += L"&apos;";
-        break;
-      default:
-        out += c;
-    }
+    const auto* entity =
+        std::find_if(std::begin(kEntities), std::end(kEntities), [c](const auto& e) { return e.first == c; });
+    if (entity == std::end(kEntities))
+      out += c;
+    else
+      out += entity->second;
   }
   return acad::toUtf8(out);
 }
@@ -239,16 +229,16 @@ std::string ifcFile(const std::vector<AcDbObjectId>& objects, const std::wstring
     // A box around the object, no thinner than a millimetre.
     const double dx = std::max(e.max.x - e.min.x, 0.001), dy = std::max(e.max.y - e.min.y, 0.001),
                  dz = std::max(e.max.z - e.min.z, 0.001);
-    const std::string corner = add("IFCCARTESIANPOINT((" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," +
-                                   stepReal(e.min.z) + "))");
+    const std::string corner =
+        add("IFCCARTESIANPOINT((" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," + stepReal(e.min.z) + "))");
     const std::string placement = add("IFCLOCALPLACEMENT($," + add("IFCAXIS2PLACEMENT3D(" + corner + ",$,$)") + ")");
     const std::string centre = add("IFCCARTESIANPOINT((" + stepReal(dx / 2) + "," + stepReal(dy / 2) + "))");
     const std::string profile = add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + add("IFCAXIS2PLACEMENT2D(" + centre + ",$)") +
                                     "," + stepReal(dx) + "," + stepReal(dy) + ")");
     const std::string body = add("IFCEXTRUDEDAREASOLID(" + profile + "," + world + "," + up + "," + stepReal(dz) + ")");
-    const std::string shape = add("IFCPRODUCTDEFINITIONSHAPE($,$,(" +
-                                  add("IFCSHAPEREPRESENTATION(" + context + ",'Body','SweptSolid',(" + body + "))") +
-                                  "))");
+    const std::string shape =
+        add("IFCPRODUCTDEFINITIONSHAPE($,$,(" +
+            add("IFCSHAPEREPRESENTATION(" + context + ",'Body','SweptSolid',(" + body + "))") + "))");
     const std::string handle = stepText(e.handle);
     const std::string proxy = add("IFCBUILDINGELEMENTPROXY('" + globalId(++serial) + "',$,'" + handle + "',$,'" +
                                   stepText(e.kind) + "'," + placement + "," + shape + ",'" + handle + "',$)");

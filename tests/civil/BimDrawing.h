@@ -24,7 +24,9 @@ struct BimDrawing {
 };
 
 // The texts of the second pipe's remark, as a module may write them.
-inline constexpr const char* kAwkwardRemark = "Rohr \"DN 300\" <alt> & neu, O'Brien, C:\\Kanal, Stra\xdf" "e";
+inline constexpr const char* kAwkwardRemark =
+    "Rohr \"DN 300\" <alt> & neu, O'Brien, C:\\Kanal, Stra\xdf"
+    "e";
 
 inline AcDbObjectId addEntity(acad::AcDbDatabase* db, acad::AcDbEntity* entity) {
   acad::AcDbBlockTable* blocks = nullptr;
@@ -71,8 +73,7 @@ inline BimDrawing buildBimDrawing(acad::AcDbDatabase* db, bool withReference = f
   using qortest::writeText;
   BimDrawing d;
   RegisterqorApp(db, L"qor");
-  const AcDbObjectId shownClass =
-      qortest::addUserClass(db, L"qorMod03_Darstellung", {{L"Objekt", 12, 0, false}});
+  const AcDbObjectId shownClass = qortest::addUserClass(db, L"qorMod03_Darstellung", {{L"Objekt", 12, 0, false}});
   const AcDbObjectId pipeClass = qortest::addUserClass(db, L"CLS_qorMod03_Haltung",
                                                        {{L"Name", 11, 0, true},
                                                         {L"DN", 4, 1, false},

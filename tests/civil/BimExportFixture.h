@@ -6,19 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "BimDrawing.h"
 #include "civil/IfcExport.h"
+#include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "interaction/ElementInfo.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/Alert.h"
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
@@ -26,8 +28,6 @@
 #include "platform/civil/ExportCommands.h"
 #include "platform/civil/PropertySets.h"
 #include "platform/win/CodePage.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "platform/acad/CommandLine.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "support/RunProgram.h"
@@ -90,7 +90,9 @@ class BimExport : public ::testing::Test {
     _ElementInfoSettingsReset(db);
   }
 
-  void answer(const std::wstring& text) { acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, text); }
+  void answer(const std::wstring& text) {
+    acad::ScriptedInput::instance().push(acad::ScriptedInput::Kind::kValue, text);
+  }
   void runExport(const acad::AcDbObjectIdArray& ids = {}) {
     _BimIfcExport(document, 0, ids, qorString(), qorString(), nullptr);
   }
@@ -104,7 +106,7 @@ class BimExport : public ::testing::Test {
     for (const civil::AttachedPropertySet& set : civil::propertySetsOf(object))
       for (const civil::PropertyValue& v : set.values) {
         static const char* kinds[] = {"integer", "real", "text", "bool"};
-        std::string value = v.kind == civil::kValueText ? acad::toUtf8(v.text)
+        std::string value = v.kind == civil::kValueText   ? acad::toUtf8(v.text)
                             : v.kind == civil::kValueReal ? realText(v.real)
                                                           : std::to_string(v.integer);
         out.push_back(acad::toUtf8(set.definition) + "|" + acad::toUtf8(v.name) + "|" + value + "|" + kinds[v.kind]);

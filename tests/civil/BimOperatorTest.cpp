@@ -59,7 +59,8 @@ TEST_F(BimOperator, FixtureDrawingIsTheBimDrawing) {
   const std::string built = files.file("bim.dwg");
   ASSERT_EQ(db->saveAs(win::WideFromUtf8(built).c_str()), acad::eOk);
   // QOR_WRITE_BIM=<path> writes the fixture anew.
-  if (const char* target = std::getenv("QOR_WRITE_BIM")) ASSERT_EQ(db->saveAs(win::WideFromUtf8(target).c_str()), acad::eOk);
+  if (const char* target = std::getenv("QOR_WRITE_BIM"))
+    ASSERT_EQ(db->saveAs(win::WideFromUtf8(target).c_str()), acad::eOk);
   for (const std::string& drawing : {built, std::string(QOR_SOURCE_DIR) + "/tests/data/civil/bim.dwg"}) {
     const std::string ifc = files.file("fixture.ifc");
     const qortest::ProgramResult run = cadhost("", start("\"" + drawing + "\"") + "answer IFC4\nanswer " + ifc +
@@ -93,8 +94,11 @@ TEST_F(BimOperator, EveryEndOfTheHostCommandCleansUp) {
       {"ended", "answer IFC2X3\nanswer " + ifc + "\n", "ende.ifc", "IFC2X3"},
       {"cancelled at the file name", "answer IFC4\n", nullptr, nullptr},
       {"failed to write", "answer IFC4\nanswer " + files.file("fehlt/ende.ifc") + "\n", nullptr, nullptr},
-      {"both commands, ifc-method 1 and Enter", "civil exports IFCINFRAEXPORTSELECTED CPIXMLEXPORT\n"
-           "answer 1\nanswer " + ifc + "\nqorIFCExport\nanswer none\nanswer " + ifc + "\n", "ende.ifc", "IFC4X3"},
+      {"both commands, ifc-method 1 and Enter",
+       "civil exports IFCINFRAEXPORTSELECTED CPIXMLEXPORT\n"
+       "answer 1\nanswer " +
+           ifc + "\nqorIFCExport\nanswer none\nanswer " + ifc + "\n",
+       "ende.ifc", "IFC4X3"},
       {"the XML export", "civil exports CPIXMLEXPORT\nanswer 2\nanswer " + xml + "\n", "ende.xml", nullptr},
   };
   for (const auto& c : cases) {
@@ -103,8 +107,8 @@ TEST_F(BimOperator, EveryEndOfTheHostCommandCleansUp) {
     std::filesystem::remove(xml);
     const std::string saved = files.file("saved.dwg");
     const qortest::ProgramResult run =
-        cadhost("", start("\"" + drawing + "\"") + c.commands + "qorIFCExport\nexpect \"BIM-Export abgeschlossen.\"\nsave \"" +
-                        saved + "\"\n");
+        cadhost("", start("\"" + drawing + "\"") + c.commands +
+                        "qorIFCExport\nexpect \"BIM-Export abgeschlossen.\"\nsave \"" + saved + "\"\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors << run.output;
     EXPECT_EQ(leftOver(saved), 0);
     if (!c.file) continue;

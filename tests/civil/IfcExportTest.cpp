@@ -21,9 +21,9 @@ using acad::AcDbObjectId;
 using Lines = std::vector<std::string>;
 
 const Lines kFirstPipe = {
-    "qorMod03-Haltung|Bauelement|Haltung|text",  "qorMod03-Haltung|Elementart|Regenwasser|text",
-    "qorMod03-Haltung|Name|H 1|text",            "qorMod03-Haltung|DN|300|integer",
-    "qorMod03-Haltung|Laenge|42.5|real",         "qorMod03-Haltung|Material|PVC|text",
+    "qorMod03-Haltung|Bauelement|Haltung|text", "qorMod03-Haltung|Elementart|Regenwasser|text",
+    "qorMod03-Haltung|Name|H 1|text",           "qorMod03-Haltung|DN|300|integer",
+    "qorMod03-Haltung|Laenge|42.5|real",        "qorMod03-Haltung|Material|PVC|text",
     "qorMod03-Haltung|Bemerkung|neu|text",
 };
 
@@ -94,8 +94,8 @@ TEST_F(BimExport, MethodsAmongTheHostCommands) {
     const char* what;
     bool infra, cpiXml;
     int setting;
-    const wchar_t* answer;  // null: Enter; L"" cancels
-    const wchar_t* prompt;  // null: none
+    const wchar_t* answer;   // null: Enter; L"" cancels
+    const wchar_t* prompt;   // null: none
     const wchar_t* command;  // null: none queued
     bool pending;
     int settingAfter;
@@ -227,8 +227,8 @@ TEST_F(BimExport, FilesCarryTheValuesUnchanged) {
   const std::int64_t doc = reinterpret_cast<std::int64_t>(document);
   const std::int64_t definition = bridge.GetPropSetDef(doc, L"Prüfung");
   const std::wstring awkward = win::WideFromAnsi(kAwkwardRemark);
-  for (auto [name, type] : {std::pair{L"Zahl", 0}, std::pair{L"Wert", 1}, std::pair{L"Text", 2},
-                            std::pair{L"Geprüft", 2}})
+  for (auto [name, type] :
+       {std::pair{L"Zahl", 0}, std::pair{L"Wert", 1}, std::pair{L"Text", 2}, std::pair{L"Geprüft", 2}})
     ASSERT_TRUE(bridge.AddPropSetDefAttr(doc, definition, name, type));
   const std::int64_t set = bridge.ObjGetPropSet(doc, definition, drawing.solids[0].asOldId());
   ASSERT_TRUE(bridge.ObjSetPropValue(doc, set, L"Zahl", -12));
@@ -272,8 +272,8 @@ TEST_F(BimExport, FilesCarryTheValuesUnchanged) {
   std::ofstream(script) << parse;
   const qortest::ProgramResult read = qortest::runProgram("/usr/bin/python3 '" + script + "' '" + xml + "'");
   ASSERT_EQ(read.exitCode, 0) << read.errors;
-  EXPECT_EQ(lines(read.output), (Lines{"Zahl|integer|-12", "Wert|real|0.125", "Text|text|" + awkwardUtf8,
-                                       "Geprüft|boolean|true"}));
+  EXPECT_EQ(lines(read.output),
+            (Lines{"Zahl|integer|-12", "Wert|real|0.125", "Text|text|" + awkwardUtf8, "Geprüft|boolean|true"}));
 }
 
 }  // namespace

@@ -15,38 +15,38 @@
 #include <strings.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <locale>
 #include <memory>
 #include <string>
 
-#include <ifcpp/IFC4/include/IfcBoolean.h>
-#include <ifcpp/IFC4/include/IfcIdentifier.h>
-#include <ifcpp/IFC4/include/IfcInteger.h>
-#include <ifcpp/IFC4/include/IfcLabel.h>
-#include <ifcpp/IFC4/include/IfcProperty.h>
-#include <ifcpp/IFC4/include/IfcPropertySet.h>
-#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
-#include <ifcpp/IFC4/include/IfcReal.h>
-#include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
 #include <ifcpp/IFC4/include/IfcGeometricRepresentationContext.h>
 #include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcIdentifier.h>
+#include <ifcpp/IFC4/include/IfcInteger.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcLocalPlacement.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcProductDefinitionShape.h>
 #include <ifcpp/IFC4/include/IfcProfileTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcProperty.h>
+#include <ifcpp/IFC4/include/IfcPropertySet.h>
+#include <ifcpp/IFC4/include/IfcPropertySingleValue.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
 #include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
 #include <ifcpp/IFC4/include/IfcRelDefinesByProperties.h>
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+#include <ifcpp/IFC4/include/IfcValue.h>
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 #include <ifcpp/writer/WriterSTEP.h>
@@ -62,8 +62,8 @@
 extern "C" __attribute__((visibility("default"))) char* setlocale(int category, const char* locale) {
   using Real = char* (*)(int, const char*);
   static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "setlocale"));
-  if (locale && (!std::strcmp(locale, "en-US") || !strcasecmp(locale, "en_US.utf8") ||
-                 !strcasecmp(locale, "en_US.UTF-8")))
+  if (locale &&
+      (!std::strcmp(locale, "en-US") || !strcasecmp(locale, "en_US.utf8") || !strcasecmp(locale, "en_US.UTF-8")))
     locale = "C.UTF-8";
   return real(category, locale);
 }
@@ -107,7 +107,8 @@ std::wstring wide(const std::string& utf8Text) {
 }
 
 void onMessage(void*, shared_ptr<StatusCallback::Message> message) {
-  if (std::getenv("IFCDUMP_ALL")) std::cerr << "msg " << message->m_message_type << " " << utf8(message->m_message_text) << "\n";
+  if (std::getenv("IFCDUMP_ALL"))
+    std::cerr << "msg " << message->m_message_type << " " << utf8(message->m_message_text) << "\n";
   if (message->m_message_type != StatusCallback::MESSAGE_TYPE_WARNING &&
       message->m_message_type != StatusCallback::MESSAGE_TYPE_ERROR)
     return;
