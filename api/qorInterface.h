@@ -1344,3 +1344,22 @@ QOR_INTERFACE uint8_t StrAchseGetBezug(ModelHandle model, TObjectHandle alignmen
  * on the alignment; false and NaN when none answers. */
 QOR_INTERFACE uint8_t StrAchseGetHoehe(ModelHandle model, TObjectHandle alignment, double x, double y,
                                        double* elevation);
+
+/* --- BIM IFC export ------------------------------------------------------------------- */
+/* The property callback of the export: called with null buffers it tells
+ * whether the module knows the element's property and sets both lengths
+ * (bytes, without terminator); called again with buffers of length + 1 bytes
+ * it fills them: A the description, B the value. */
+typedef bool (*TElementPropertyProc)(ModelHandle model, int64_t element, const char* property, TCADUsrAttrType* type,
+                                     char* bufferA, int32_t* lengthA, char* bufferB, int32_t* lengthB);
+/* Always 3: the IFC export is available. */
+QOR_INTERFACE uint8_t BimIsAvailable(void);
+QOR_INTERFACE shortstring BimStatusGetDesc(uint8_t status);
+QOR_INTERFACE shortstring BimGetIFCSchema(uint8_t schema);
+/* Readies the elements (all of them for a count of 0 or less) and starts the
+ * host's IFC export, which runs when the call has returned; the method and
+ * the further text have no effect. An empty definition file is
+ * "Basis-Eigenschaften.bim"; a null callback reads the values from the user
+ * objects. Always 0. */
+QOR_INTERFACE uint8_t BimIfcExport(ModelHandle model, uint8_t method, const TObjectHandle* elements, int count,
+                                   const char* furtherText, const char* definitionFile, TElementPropertyProc callback);

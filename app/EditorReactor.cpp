@@ -46,6 +46,18 @@ bool equalsNoCase(const wchar_t* a, const wchar_t* b) {
 
 bool is(const wchar_t* command, const wchar_t* name) { return command && std::wcscmp(command, name) == 0; }
 
+bool isBimIfcCommand(const wchar_t* command) {
+  for (const wchar_t* name : kBimIfcCommands)
+    if (is(command, name)) return true;
+  return false;
+}
+
+// The export's clean-up after one of the host's IFC export commands.
+void cleanupAfterBimIfcCommand(const wchar_t* command) {
+  if (!isBimIfcCommand(command)) return;
+  if (AcApDocument* document = currentWithData()) _BimCleanupExport(document);
+}
+
 }  // namespace
 
 void qorEditorReactor::beginSave(AcDbDatabase* database, const wchar_t* saveName) {
@@ -105,12 +117,15 @@ void qorEditorReactor::commandEnded(const wchar_t* command) {
   if (!document) return;
   if (is(command, L"U") || is(command, L"REDO"))
     _NasOnUndoRedo(document, false);
-  else if (is(command, L"AECIFCEXPORT") || is(command, L"IFCINFRAEXPORTSELECTED") || is(command, L"CPIXMLEXPORT"))
+  else if (isBimIfcCommand(command))
     _BimCleanupExport(document);
   // Every command ends with the leaders and hatches it moved brought up to date.
   _ModelFlushChangesTextLeader(document->database(), true);
   _ModelFlushChangesHatch(document->database(), true);
 }
+
+void qorEditorReactor::commandCancelled(const wchar_t* command) { cleanupAfterBimIfcCommand(command); }
+void qorEditorReactor::commandFailed(const wchar_t* command) { cleanupAfterBimIfcCommand(command); }
 
 void qorEditorReactor::sysVarChanged(const wchar_t* name, bool success) {
   if (!success || !equalsNoCase(name, L"COLORTHEME")) return;

@@ -12,6 +12,10 @@ class qorEditorReactor : public acad::AcEditorReactor {
   void beginDeepCloneXlation(acad::AcDbIdMapping& idMap, acad::ErrorStatus* status) override;
   void commandWillStart(const wchar_t* command) override;
   void commandEnded(const wchar_t* command) override;
+  // A host IFC export command that was cancelled or failed leaves the
+  // export's temporary data as well: they are removed as after its end.
+  void commandCancelled(const wchar_t* command) override;
+  void commandFailed(const wchar_t* command) override;
   void sysVarChanged(const wchar_t* name, bool success) override;
   void modelessOperationWillStart(const wchar_t* context) override;
   void viewChanged() override;

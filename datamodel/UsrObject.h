@@ -81,5 +81,11 @@ struct qorValue {
   std::int32_t Integer = 0;
   std::uint8_t Bool = 0;
 
+  qorValue() = default;
+  // A text value; the numbers stay zero.
+  explicit qorValue(const qorString& text) : DataType(kText), Text(text) {}
+  // A real value; the text stays empty, the other numbers zero.
+  explicit qorValue(double real) : DataType(kDouble), Double(real) {}
+
   qorString AsString(acad::AcDbDatabase* database) const;
 };

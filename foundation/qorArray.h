@@ -50,6 +50,13 @@ using qorArrayDefaultCopy =
 template <class T, class P = qorArrayDefaultCopy<T>>
 class qorArray;
 
+// The most elements one growth step takes from the count: 64 kilobytes worth,
+// unless the element type sets a cap of its own beside its declaration.
+template <class T>
+struct qorArrayGrowthCap {
+  static constexpr int value = static_cast<int>(65536 / sizeof(T));
+};
+
 // The key/value text list, defined below; its static members are the
 // string-list operations behind the members of qorArray<qorString>.
 template <class T>
@@ -273,7 +280,7 @@ class qorArray {
   }
 
   int GrowthStep() const {
-    constexpr int kCap = static_cast<int>(65536 / sizeof(T));
+    constexpr int kCap = qorArrayGrowthCap<T>::value;
     const int step = std::max(growBy_, std::min(count_, kCap));
     return step > 0 ? step : 8;
   }

@@ -314,10 +314,7 @@ void _ElementInfoResolveValues(AcDbDatabase* database, TqorModul modul, AcDbObje
 
 qorUsrObjData::qorUsrObjData(const qorString& group, const qorString& name, const qorString& text,
                              const qorString& value)
-    : Group(group), Name(name), Text(text) {
-  Value.DataType = qorValue::kText;
-  Value.Text = value;
-}
+    : Group(group), Name(name), Text(text), Value(value) {}
 
 TOPMPropSettings::TOPMPropSettings() = default;
 TOPMPropSettings::TOPMPropSettings(TqorModul modul, const qorString& fileName) : Modul(modul), FileName(fileName) {}

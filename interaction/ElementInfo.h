@@ -38,6 +38,12 @@ struct qorUsrObjData {
   qorUsrObjData(const qorString& group, const qorString& name, const qorString& text, const qorString& value);
 };
 
+// Lists of records grow by at most 186 records a step.
+template <>
+struct qorArrayGrowthCap<qorUsrObjData> {
+  static constexpr int value = 186;
+};
+
 // One cached settings file of a module: the reader is opened at the first
 // request and kept for every drawing until the cache is emptied.
 struct TOPMPropSettings {

@@ -13,10 +13,13 @@
 
 namespace acad {
 
+ACAD_DEFINE_MEMBERS(AcEdCommandStack, L"AcEdCommandStack")
+
 // The host's own commands lie at the bottom of the stack.
 AcEdCommandStack* acedRegCmds() {
   static AcEdCommandStack* stack = [] {
     auto* made = new AcEdCommandStack;
+    acrxSysRegistry()->atPut(L"ACAD_REGISTERED_COMMANDS", made);
     made->journal_ = false;
     detail::addHostViewCommands(*made);
     made->journal_ = true;
@@ -117,6 +120,10 @@ const std::wstring& AcEdCommandStack::activeCommand() const {
   return running_.empty() ? none : running_.back();
 }
 
+void AcEdCommandStack::endActiveCommandAs(CommandEnd end) {
+  if (!ends_.empty()) ends_.back() = end;
+}
+
 ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
   if (!name) return eKeyNotFound;
   // A name registered with a leading "_" is found as written; otherwise "_"
@@ -147,9 +154,17 @@ ErrorStatus AcEdCommandStack::runCommand(const wchar_t* name) {
   }
   if (document && !(command.flags & ACRX_CMD_USEPICKSET)) detail::setPickFirst(document, {});
   running_.push_back(command.globalName);
+  ends_.push_back(CommandEnd::kEnded);
   acedEditor()->commandWillStart(command.globalName.c_str());
   command.function();
-  acedEditor()->commandEnded(command.globalName.c_str());
+  const CommandEnd end = ends_.back();
+  if (end == CommandEnd::kCancelled)
+    acedEditor()->commandCancelled(command.globalName.c_str());
+  else if (end == CommandEnd::kFailed)
+    acedEditor()->commandFailed(command.globalName.c_str());
+  else
+    acedEditor()->commandEnded(command.globalName.c_str());
+  ends_.pop_back();
   running_.pop_back();
   // The document may have been closed by the command.
   const auto open = manager.documents();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/acad/ErrorStatus.h"
+#include "platform/acad/RxObject.h"
 
 namespace acad {
 
@@ -36,8 +37,14 @@ struct AcEdCommand {
   AcRxFunctionPtr function = nullptr;
 };
 
-class AcEdCommandStack {
+// How a command ends: the editor hears commandEnded, commandCancelled or
+// commandFailed accordingly.
+enum class CommandEnd { kEnded, kCancelled, kFailed };
+
+// The host's one stack, entry "ACAD_REGISTERED_COMMANDS" of the system registry.
+class AcEdCommandStack : public AcRxObject {
  public:
+  ACAD_DECLARE_MEMBERS(AcEdCommandStack)
   // eDuplicateKey, changing nothing, when the group already has a command of
   // that global or local name; eInvalidInput for an empty name or no function.
   ErrorStatus addCommand(const wchar_t* groupName, const wchar_t* globalName, const wchar_t* localName, int flags,
@@ -71,6 +78,9 @@ class AcEdCommandStack {
   ErrorStatus runCommand(const wchar_t* name);
   // The global name of the innermost running command, empty when none runs.
   const std::wstring& activeCommand() const;
+  // Called by the innermost running command: it ends cancelled or failed
+  // instead of ended. Nothing when no command runs.
+  void endActiveCommandAs(CommandEnd end);
 
  private:
   struct Group {
@@ -85,6 +95,7 @@ class AcEdCommandStack {
   // records what the modules add.
   bool journal_ = true;
   std::vector<std::wstring> running_;
+  std::vector<CommandEnd> ends_;  // of the running commands, in step with running_
   ErrorStatus refuseNext_ = eOk;
 };
 

@@ -663,6 +663,9 @@ void AcEditor::commandEnded(const wchar_t* command) {
 void AcEditor::commandCancelled(const wchar_t* command) {
   tell([&](AcEditorReactor* r) { r->commandCancelled(command); });
 }
+void AcEditor::commandFailed(const wchar_t* command) {
+  tell([&](AcEditorReactor* r) { r->commandFailed(command); });
+}
 
 bool AcEditor::beginSave(AcDbDatabase* database, const wchar_t* fileName) {
   vetoable_ = true;

@@ -104,6 +104,7 @@ class AcEditorReactor {
   virtual void commandWillStart(const wchar_t* /*command*/) {}
   virtual void commandEnded(const wchar_t* /*command*/) {}
   virtual void commandCancelled(const wchar_t* /*command*/) {}
+  virtual void commandFailed(const wchar_t* /*command*/) {}
   virtual void beginSave(AcDbDatabase*, const wchar_t* /*fileName*/) {}
   virtual void saveComplete(AcDbDatabase*, const wchar_t* /*fileName*/) {}
   virtual void sysVarChanged(const wchar_t* /*name*/, bool /*success*/) {}
@@ -135,6 +136,7 @@ class AcEditor : public AcRxObject {
   void commandWillStart(const wchar_t* command);
   void commandEnded(const wchar_t* command);
   void commandCancelled(const wchar_t* command);
+  void commandFailed(const wchar_t* command);
   // False when a reactor vetoed the save.
   bool beginSave(AcDbDatabase* database, const wchar_t* fileName);
   void saveComplete(AcDbDatabase* database, const wchar_t* fileName);

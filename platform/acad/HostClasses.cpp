@@ -60,6 +60,7 @@ const HostClass kHostClasses[] = {
     {L"AcRxDictionary", L"AcRxObject", nullptr, nullptr},
     {L"AcRxService", L"AcRxObject", nullptr, nullptr},
     {L"AcEditor", L"AcRxObject", nullptr, nullptr},
+    {L"AcEdCommandStack", L"AcRxObject", nullptr, nullptr},
     {L"AcEdUIContext", L"AcRxObject", nullptr, nullptr},
     {L"AcRxOverrule", L"AcRxObject", nullptr, nullptr},
     {L"AcDbObjectOverrule", L"AcRxOverrule", nullptr, nullptr},

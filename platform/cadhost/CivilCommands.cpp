@@ -12,6 +12,7 @@
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/civil/Civil.h"
 #include "platform/civil/EventList.h"
+#include "platform/civil/ExportCommands.h"
 
 namespace cadhost {
 
@@ -24,7 +25,7 @@ constexpr const char* kUsage =
     " | point <number> <x> <y> <z> [<name>] | alignment <name> <start station> <x,y> <x,y> ..."
     " | parts <catalogue file> | network <name> | pipe <network> <name> <x,y,z> <x,y,z>"
     " | structure <network> <name> <x,y,z> <rim> <sump> | triangles <surface> <x> <y>"
-    " | fail <member> [<hresult>] | null <member>";
+    " | fail <member> [<hresult>] | null <member> | exports [IFCINFRAEXPORTSELECTED] [CPIXMLEXPORT]";
 
 bool number(const std::string& text, double& value) { return ScriptRunner::number(text, value); }
 
@@ -76,6 +77,20 @@ bool run(ScriptRunner& runner, const Arguments& args) {
   const std::string& verb = args[1];
   if (verb == "on" || verb == "off") {
     civil::setRunning(verb == "on");
+    return true;
+  }
+  if (verb == "exports") {
+    // Exactly the optional export commands named are in the host's stack.
+    bool infra = false, cpiXml = false;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+      if (args[i] == "IFCINFRAEXPORTSELECTED")
+        infra = true;
+      else if (args[i] == "CPIXMLEXPORT")
+        cpiXml = true;
+      else
+        return runner.usage("civil");
+    }
+    civil::setExportCommands(infra, cpiXml);
     return true;
   }
   if (verb == "fail" || verb == "null") {

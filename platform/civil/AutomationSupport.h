@@ -107,6 +107,10 @@ IDispatch* newLandApplication();
 IDispatch* newRoadwayApplication();
 IDispatch* newPipeApplication();
 
+// The IFC export command, in the host's stack while Civil 3D runs (the other
+// two go with it when it stops).
+void registerIfcExport(bool on);
+
 // A read-only collection of drawing objects: the ids are read afresh on every
 // call (erased objects left out), the items made by make.
 template <class Collection, class Element>

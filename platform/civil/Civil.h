@@ -21,6 +21,8 @@ using acad::AcGePoint3d;
 // Civil 3D runs: the host service "AecBaseServices" is registered and the
 // three applications are there by program identifier. Off takes both away
 // (objects already in drawings stay).
+// While it runs, the host's command stack holds its IFC export command
+// "AECIFCEXPORT" (ExportCommands.h).
 void setRunning(bool on);
 bool isRunning();
 

@@ -130,9 +130,11 @@ void setRunning(bool on) {
       com::RegisterAutomationObject(progId, application);
       application->Release();
     }
+    detail::registerIfcExport(true);
   } else {
     delete acad::acrxServiceDictionary()->remove(kBaseServices);
     for (const wchar_t* progId : {kLandProgId, kPipeProgId, kRoadwayProgId}) com::RevokeAutomationObject(progId);
+    detail::registerIfcExport(false);
   }
 }
 

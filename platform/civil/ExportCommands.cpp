@@ -1,0 +1,304 @@
+#include "platform/civil/ExportCommands.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <utility>
+
+#include "platform/acad/AdsResult.h"
+#include "platform/acad/CommandLine.h"
+#include "platform/acad/CommandStack.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbSolid.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
+#include "platform/acad/Geometry.h"
+#include "platform/civil/AutomationSupport.h"
+#include "platform/civil/PropertySets.h"
+
+namespace civil {
+
+namespace {
+
+using acad::AcDbObjectId;
+
+constexpr const wchar_t* kMainGroup = L"ACAD_MAIN";
+constexpr const wchar_t* kExportGroup = L"AECC_EXPORTS";
+
+// One exported object: its handle, class, box and property sets.
+struct Exported {
+  std::wstring handle, kind;
+  acad::AcGePoint3d min, max;
+  std::vector<AttachedPropertySet> sets;
+};
+
+// The solids and block references among the ids that are visible, in order.
+std::vector<Exported> collect(const std::vector<AcDbObjectId>& objects) {
+  std::vector<Exported> out;
+  for (AcDbObjectId id : objects)
+    withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
+      const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
+      if ((!solid && !acad::AcDbBlockReference::cast(&entity)) || entity.visibility() != acad::kVisible) return;
+      Exported e{id.handle().getIntoAsciiBuffer(), solid ? L"AcDb3dSolid" : L"AcDbBlockReference", {}, {}, {}};
+      acad::AcDbExtents extents;
+      if (entity.getGeomExtents(extents) == acad::eOk && !extents.isEmpty()) {
+        e.min = extents.minPoint();
+        e.max = extents.maxPoint();
+      } else if (auto* reference = acad::AcDbBlockReference::cast(&entity)) {
+        e.min = e.max = reference->position();
+      }
+      out.push_back(std::move(e));
+    });
+  for (Exported& e : out) e.sets = propertySetsOf(objects[&e - out.data()]);
+  return out;
+}
+
+std::vector<AcDbObjectId> modelSpaceEntities(acad::AcDbDatabase* database) {
+  std::vector<AcDbObjectId> ids;
+  AcDbObjectId space;
+  withObject<acad::AcDbBlockTable>(database->blockTableId(), acad::kForRead,
+                                   [&](acad::AcDbBlockTable& t) { t.getAt(acad::ACDB_MODEL_SPACE, space); });
+  withObject<acad::AcDbBlockTableRecord>(space, acad::kForRead, [&](acad::AcDbBlockTableRecord& r) {
+    for (auto it = r.newIterator(); !it->done(); it->step()) ids.push_back(it->getEntityId());
+  });
+  return ids;
+}
+
+// A STEP real: digits with a point, the exponent as "E".
+std::string stepReal(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  std::string text = buffer;
+  const std::size_t exponent = text.find('E');
+  const std::string mantissa = text.substr(0, exponent);
+  if (mantissa.find('.') == std::string::npos) text.insert(exponent == std::string::npos ? text.size() : exponent, ".");
+  return text;
+}
+
+// Globally unique ids of the file's roots: 22 characters of IFC's base 64,
+// numbered through the file (the first character stays below 4).
+std::string globalId(int serial) {
+  static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
+  std::string id(22, '0');
+  id[1] = 'q';
+  for (int i = 21; i > 1 && serial > 0; --i, serial /= 64) id[i] = digits[serial % 64];
+  return id;
+}
+
+std::string ifcValue(const PropertyValue& v) {
+  switch (v.kind) {
+    case kValueInteger:
+      return "IFCINTEGER(" + std::to_string(v.integer) + ")";
+    case kValueReal:
+      return "IFCREAL(" + stepReal(v.real) + ")";
+    case kValueBool:
+      return v.integer ? "IFCBOOLEAN(.T.)" : "IFCBOOLEAN(.F.)";
+    default:
+      return "IFCLABEL('" + stepText(v.text) + "')";
+  }
+}
+
+const char* xmlType(const PropertyValue& v) {
+  switch (v.kind) {
+    case kValueInteger:
+      return "integer";
+    case kValueReal:
+      return "real";
+    case kValueBool:
+      return "boolean";
+    default:
+      return "text";
+  }
+}
+
+std::string xmlValue(const PropertyValue& v) {
+  switch (v.kind) {
+    case kValueInteger:
+      return std::to_string(v.integer);
+    case kValueReal:
+      return stepReal(v.real);
+    case kValueBool:
+      return v.integer ? "true" : "false";
+    default:
+      return xmlText(v.text);
+  }
+}
+
+// The file name asked for, written with the text; the command ends cancelled
+// without a name and failed when the file cannot be written.
+void writeAsked(const std::string& text) {
+  wchar_t name[1024] = {};
+  if (acad::acedGetString(1, L"\nDateiname: ", name, 1024) != acad::RTNORM || !*name) {
+    acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kCancelled);
+    return;
+  }
+  std::ofstream file(acad::toUtf8(name), std::ios::binary | std::ios::trunc);
+  file << text;
+  file.close();
+  if (!file) {
+    acad::CommandLine::instance().print(std::wstring(L"\nDatei kann nicht geschrieben werden: ") + name);
+    acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kFailed);
+  }
+}
+
+acad::AcApDocument* current() { return acad::AcApDocManager::instance().curDocument(); }
+
+void runIfcExport() {
+  acad::AcApDocument* document = current();
+  if (!document) return;
+  acad::acedInitGet(0, L"IFC2X3 IFC4");
+  wchar_t schema[16] = L"IFC4";
+  const int status = acad::acedGetKword(L"\nIFC-Version [IFC2X3/IFC4] <IFC4>: ", schema, 16);
+  if (status != acad::RTNORM && status != acad::RTNONE) {
+    acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kCancelled);
+    return;
+  }
+  if (status == acad::RTNONE) std::wcscpy(schema, L"IFC4");
+  const std::vector<AcDbObjectId> objects = modelSpaceEntities(document->database());
+  // The text is made before the name is asked for: what the file holds is
+  // what the drawing held when the export started.
+  writeAsked(ifcFile(objects, schema, L""));
+}
+
+void runIfcInfraExport() {
+  acad::AcApDocument* document = current();
+  if (!document) return;
+  writeAsked(ifcFile(document->pickFirst(), L"IFC4X3", L""));
+}
+
+void runCpiXmlExport() {
+  acad::AcApDocument* document = current();
+  if (!document) return;
+  writeAsked(cpiXmlFile(modelSpaceEntities(document->database())));
+}
+
+}  // namespace
+
+std::string stepText(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) {
+    if (c == L'\'' || c == L'\\') {
+      out += static_cast<char>(c);
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char buffer[16];
+      std::snprintf(buffer, sizeof buffer, "\\X2\\%04X\\X0\\", static_cast<unsigned>(c) & 0xffff);
+      out += buffer;
+    }
+  }
+  return out;
+}
+
+std::string xmlText(const std::wstring& text) {
+  static const std::pair<wchar_t, const wchar_t*> kEntities[] = {
+      {L'&', L"&amp;"}, {L'<', L"&lt;"}, {L'>', L"&gt;"}, {L'"', L"&quot;"}, {L'\'', L"&apos;"}};
+  std::wstring out;
+  for (wchar_t c : text) {
+    const auto* entity =
+        std::find_if(std::begin(kEntities), std::end(kEntities), [c](const auto& e) { return e.first == c; });
+    if (entity == std::end(kEntities))
+      out += c;
+    else
+      out += entity->second;
+  }
+  return acad::toUtf8(out);
+}
+
+std::string ifcFile(const std::vector<AcDbObjectId>& objects, const std::wstring& schema,
+                    const std::wstring& fileName) {
+  std::string data;
+  int next = 1, serial = 0;
+  auto add = [&](const std::string& entity) {
+    const int id = next++;
+    data += "#" + std::to_string(id) + "=" + entity + ";\n";
+    return "#" + std::to_string(id);
+  };
+  const std::string origin = add("IFCCARTESIANPOINT((0.,0.,0.))");
+  const std::string world = add("IFCAXIS2PLACEMENT3D(" + origin + ",$,$)");
+  const std::string context = add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05," + world + ",$)");
+  const std::string metre = add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
+  const std::string units = add("IFCUNITASSIGNMENT((" + metre + "))");
+  add("IFCPROJECT('" + globalId(++serial) + "',$,'Projekt',$,$,$,$,(" + context + ")," + units + ")");
+  const std::string up = add("IFCDIRECTION((0.,0.,1.))");
+  for (const Exported& e : collect(objects)) {
+    // A box around the object, no thinner than a millimetre.
+    const double dx = std::max(e.max.x - e.min.x, 0.001), dy = std::max(e.max.y - e.min.y, 0.001),
+                 dz = std::max(e.max.z - e.min.z, 0.001);
+    const std::string corner =
+        add("IFCCARTESIANPOINT((" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," + stepReal(e.min.z) + "))");
+    const std::string placement = add("IFCLOCALPLACEMENT($," + add("IFCAXIS2PLACEMENT3D(" + corner + ",$,$)") + ")");
+    const std::string centre = add("IFCCARTESIANPOINT((" + stepReal(dx / 2) + "," + stepReal(dy / 2) + "))");
+    const std::string profile = add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + add("IFCAXIS2PLACEMENT2D(" + centre + ",$)") +
+                                    "," + stepReal(dx) + "," + stepReal(dy) + ")");
+    const std::string body = add("IFCEXTRUDEDAREASOLID(" + profile + "," + world + "," + up + "," + stepReal(dz) + ")");
+    const std::string shape =
+        add("IFCPRODUCTDEFINITIONSHAPE($,$,(" +
+            add("IFCSHAPEREPRESENTATION(" + context + ",'Body','SweptSolid',(" + body + "))") + "))");
+    const std::string handle = stepText(e.handle);
+    const std::string proxy = add("IFCBUILDINGELEMENTPROXY('" + globalId(++serial) + "',$,'" + handle + "',$,'" +
+                                  stepText(e.kind) + "'," + placement + "," + shape + ",'" + handle + "',$)");
+    for (const AttachedPropertySet& set : e.sets) {
+      std::string properties;
+      for (const PropertyValue& v : set.values)
+        properties += (properties.empty() ? "" : ",") +
+                      add("IFCPROPERTYSINGLEVALUE('" + stepText(v.name) + "',$," + ifcValue(v) + ",$)");
+      const std::string pset = add("IFCPROPERTYSET('" + globalId(++serial) + "',$,'" + stepText(set.definition) +
+                                   "',$,(" + properties + "))");
+      add("IFCRELDEFINESBYPROPERTIES('" + globalId(++serial) + "',$,$,$,(" + proxy + ")," + pset + ")");
+    }
+  }
+  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+         "FILE_NAME('" +
+         stepText(fileName) + "','',(''),(''),'','','');\nFILE_SCHEMA(('" + stepText(schema) +
+         "'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+std::string cpiXmlFile(const std::vector<AcDbObjectId>& objects) {
+  std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cpixml version=\"1.0\">\n";
+  for (const Exported& e : collect(objects)) {
+    out += " <object id=\"" + xmlText(e.handle) + "\" type=\"" + xmlText(e.kind) + "\">\n";
+    out += "  <box min=\"" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," + stepReal(e.min.z) + "\" max=\"" +
+           stepReal(e.max.x) + "," + stepReal(e.max.y) + "," + stepReal(e.max.z) + "\"/>\n";
+    for (const AttachedPropertySet& set : e.sets) {
+      out += "  <propertyset name=\"" + xmlText(set.definition) + "\">\n";
+      for (const PropertyValue& v : set.values)
+        out += "   <property name=\"" + xmlText(v.name) + "\" type=\"" + xmlType(v) + "\" value=\"" + xmlValue(v) +
+               "\"/>\n";
+      out += "  </propertyset>\n";
+    }
+    out += " </object>\n";
+  }
+  return out + "</cpixml>\n";
+}
+
+void setExportCommands(bool infraExport, bool cpiXmlExport) {
+  acad::AcEdCommandStack* stack = acad::acedRegCmds();
+  stack->removeCmd(kExportGroup, kIfcInfraExportCommand);
+  stack->removeCmd(kExportGroup, kCpiXmlExportCommand);
+  if (infraExport)
+    stack->addCommand(kExportGroup, kIfcInfraExportCommand, kIfcInfraExportCommand,
+                      acad::ACRX_CMD_MODAL | acad::ACRX_CMD_USEPICKSET, &runIfcInfraExport);
+  if (cpiXmlExport)
+    stack->addCommand(kExportGroup, kCpiXmlExportCommand, kCpiXmlExportCommand, acad::ACRX_CMD_MODAL, &runCpiXmlExport);
+}
+
+namespace detail {
+
+void registerIfcExport(bool on) {
+  acad::AcEdCommandStack* stack = acad::acedRegCmds();
+  if (on) {
+    stack->addCommand(kMainGroup, kIfcExportCommand, kIfcExportCommand, acad::ACRX_CMD_MODAL, &runIfcExport);
+  } else {
+    stack->removeCmd(kMainGroup, kIfcExportCommand);
+    setExportCommands(false, false);
+  }
+}
+
+}  // namespace detail
+
+}  // namespace civil

@@ -1,0 +1,34 @@
+// The host's building-model export commands as Civil 3D brings them: each
+// writes the 3D solids and block references it exports, with a box around
+// each as its body and the property sets the object carries (PropertySets.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/acad/DbObjectId.h"
+
+namespace civil {
+
+inline constexpr const wchar_t* kIfcExportCommand = L"AECIFCEXPORT";
+inline constexpr const wchar_t* kIfcInfraExportCommand = L"IFCINFRAEXPORTSELECTED";
+inline constexpr const wchar_t* kCpiXmlExportCommand = L"CPIXMLEXPORT";
+
+// The commands Civil 3D adds to the host's stack while it runs: the IFC
+// export always ("ACAD_MAIN"), the other two as asked ("AECC_EXPORTS"; off
+// takes them away). Civil 3D switched off takes all three away.
+void setExportCommands(bool infraExport, bool cpiXmlExport);
+
+// The files' texts, for the commands and for tests: an ISO 10303-21 file of
+// the schema ("IFC2X3", "IFC4", "IFC4X3") and the XML form of README.md.
+std::string ifcFile(const std::vector<acad::AcDbObjectId>& objects, const std::wstring& schema,
+                    const std::wstring& fileName);
+std::string cpiXmlFile(const std::vector<acad::AcDbObjectId>& objects);
+
+// A text as ISO 10303-21 writes it between apostrophes: ' and \ doubled,
+// every character beyond ASCII as \X2\ with four hexadecimal digits \X0\.
+std::string stepText(const std::wstring& text);
+// A text as XML writes it in an attribute (UTF-8, & < > " ' escaped).
+std::string xmlText(const std::wstring& text);
+
+}  // namespace civil
