@@ -1295,3 +1295,21 @@ QOR_INTERFACE TObjectHandle SybGetSymbolDef(ModelHandle model, int index);
 QOR_INTERFACE TObjectHandle SybCreateSymbolDirectly(ModelHandle model, const char* kategorie, const char* name,
                                                     const TObjectHandle* entities, int count, double x, double y,
                                                     double z);
+
+/* --- Pipe networks --------------------------------------------------------------- */
+/* The networks of the drawing's pipe database; user objects are those linked
+ * to pipes and structures. True for the class handles 152 and 153 and for the
+ * manhole, pipe, connection-structure and connection-pipe classes. */
+QOR_INTERFACE bool CivilIsCivilClass(ModelHandle model, TUsrClassHandle usrClass);
+QOR_INTERFACE int CivilGetNetCount(ModelHandle model);
+QOR_INTERFACE TObjectHandle CivilGetNetObject(ModelHandle model, int index);
+/* Both outputs are required; a connection network equal to the main one is
+ * none. */
+QOR_INTERFACE bool CivilGetNetAct(ModelHandle model, TObjectHandle* main, TObjectHandle* connection);
+QOR_INTERFACE bool CivilSetNetAct(ModelHandle model, TObjectHandle main, TObjectHandle connection);
+QOR_INTERFACE int CivilGetNetName(ModelHandle model, TObjectHandle network, char* dst);
+/* The smallest catalogue size of the part's family above size; size itself
+ * when there is none. */
+QOR_INTERFACE double CivilGetPartNextSize(ModelHandle model, TObjectHandle object, double size);
+QOR_INTERFACE bool CivilSetElemColor(ModelHandle model, TObjectHandle object, int color);
+QOR_INTERFACE bool CivilSetElemDontDraw(ModelHandle model, TObjectHandle object, bool dontDraw);

@@ -96,10 +96,13 @@ TKanal::~TKanal() {
 
 namespace {
 
+// A collection handed out as null by a call that succeeded is an automation
+// error (E_POINTER), which the calling export reports.
 ComPtr<civil::IAeccPipeNetworks> networksOf(TCivilPipeApp* app) {
   ComPtr<civil::IAeccPipeDatabase> database(app ? app->GetDatabase() : nullptr, false);
   ComPtr<civil::IAeccPipeNetworks> networks;
   if (!database || com::FAILED(database->get_PipeNetworks(&networks))) return {};
+  if (!networks) com::ComIssueError(com::E_POINTER);
   return networks;
 }
 
@@ -351,6 +354,7 @@ ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
   else
     result = network->get_Pipes(&collection);
   if (com::FAILED(result)) return {};
+  if (!collection) com::ComIssueError(com::E_POINTER);
   return collection;
 }
 

@@ -1,0 +1,97 @@
+// The pipe-network exports: whether a user class is a pipe-network class, the
+// drawing's networks and their names, the current main and connection
+// networks, and a part's next catalogue size, colour and visibility. Each
+// runs on the document's pipe-network bridge under the document's lock.
+#include "api/ExportFrame.h"
+#include "api/qorInterface.h"
+#include "civil/Kanal.h"
+#include "datamodel/AcadOpenClassList.h"
+#include "interaction/ObjectIdHandles.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
+#include "platform/acad/Documents.h"
+
+using acad::AcApDocument;
+using acad::AcDbObjectId;
+
+namespace {
+
+// Runs work(result, document, bridge) when the model names a document with a
+// bridge.
+template <class Result, class Work>
+Result withKanal(TExportName name, ModelHandle model, Result failure, Work&& work) {
+  return _ExportRun(name, failure, [&](Result& result) {
+    AcApDocument* document = _ModelGetDocument(model);
+    if (!document) return;
+    TDocumentLock lock(document);
+    CDocData* data = qorDataManager::GetDocData(document);
+    if (TKanal* kanal = data ? data->GetKanal() : nullptr) work(result, document, *kanal);
+  });
+}
+
+}  // namespace
+
+bool CivilIsCivilClass(ModelHandle model, TUsrClassHandle usrClass) {
+  return _ExportRun("CivilIsCivilClass", false, [&](bool& civil) {
+    AcApDocument* document = _ModelGetDocument(model);
+    if (!document) return;
+    TDocumentLock lock(document);
+    civil = _CivilIsCivilClass(document, _HandleObjectId(usrClass));
+  });
+}
+
+int CivilGetNetCount(ModelHandle model) {
+  return withKanal("CivilGetNetCount", model, 0,
+                   [&](int& count, AcApDocument*, TKanal& kanal) { count = kanal.GetNetCount(); });
+}
+
+TObjectHandle CivilGetNetObject(ModelHandle model, int index) {
+  return withKanal("CivilGetNetObject", model, TObjectHandle{nullptr},
+                   [&](TObjectHandle& network, AcApDocument*, TKanal& kanal) {
+                     network = _ObjectIdHandle(kanal.GetNetObject(index));
+                   });
+}
+
+bool CivilGetNetAct(ModelHandle model, TObjectHandle* main, TObjectHandle* connection) {
+  if (main) *main = nullptr;
+  if (connection) *connection = nullptr;
+  if (!main || !connection) return false;
+  return withKanal("CivilGetNetAct", model, false, [&](bool& got, AcApDocument* document, TKanal& kanal) {
+    AcDbObjectId mainId, connectionId;
+    got = kanal.GetNetAct(document->database(), mainId, connectionId);
+    *main = _ObjectIdHandle(mainId);
+    *connection = _ObjectIdHandle(connectionId);
+  });
+}
+
+bool CivilSetNetAct(ModelHandle model, TObjectHandle main, TObjectHandle connection) {
+  return withKanal("CivilSetNetAct", model, false, [&](bool& set, AcApDocument* document, TKanal& kanal) {
+    set = kanal.SetNetAct(document->database(), _HandleObjectId(main), _HandleObjectId(connection));
+  });
+}
+
+int CivilGetNetName(ModelHandle model, TObjectHandle network, char* dst) {
+  return withKanal("CivilGetNetName", model, 0, [&](int& size, AcApDocument* document, TKanal& kanal) {
+    size = _ExportString(TExportResultKey("CivilGetNetName", document).Add(network),
+                         kanal.GetNetName(_HandleObjectId(network)), dst);
+  });
+}
+
+double CivilGetPartNextSize(ModelHandle model, TObjectHandle object, double size) {
+  return withKanal("CivilGetPartNextSize", model, size, [&](double& next, AcApDocument*, TKanal& kanal) {
+    next = kanal.GetPartNextSize(_HandleObjectId(object), size);
+  });
+}
+
+bool CivilSetElemColor(ModelHandle model, TObjectHandle object, int color) {
+  return withKanal("CivilSetElemColor", model, false, [&](bool& set, AcApDocument*, TKanal& kanal) {
+    set = kanal.SetElemColor(_HandleObjectId(object), color);
+  });
+}
+
+bool CivilSetElemDontDraw(ModelHandle model, TObjectHandle object, bool dontDraw) {
+  return withKanal("CivilSetElemDontDraw", model, false, [&](bool& set, AcApDocument*, TKanal& kanal) {
+    set = kanal.SetElemDontDraw(_HandleObjectId(object), dontDraw);
+  });
+}
