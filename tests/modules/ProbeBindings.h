@@ -103,3 +103,4 @@ extern const ProbeBinding probeLayerBindings[]; /* ProbeLayers.c */
 extern const ProbeBinding probeDrawingBindings[]; /* ProbeDrawing.c */
 extern const ProbeBinding probeEventBindings[];   /* ProbeEvents.c */
 extern const ProbeBinding probeElementBindings[]; /* ProbeElements.c */
+extern const ProbeBinding probeCivilBindings[];   /* ProbeCivil.c */

@@ -55,6 +55,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeDrawingBindings,
     probeEventBindings,
     probeElementBindings,
+    probeCivilBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
