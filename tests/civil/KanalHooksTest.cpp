@@ -27,6 +27,10 @@
 #include "foundation/qorUtils.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/bridge/Orvane/OvParts.h"
+#include "platform/win/CodePage.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+#include "datamodel/ModulRecords.h"
 #include "records/InterfaceRecords.h"
 
 namespace {
@@ -348,6 +352,50 @@ TEST_F(KanalHooks, ManholeAttributes) {
                                             function))
       << "the part data does not change";
   EXPECT_EQ(readText(user, L"Schachtform"), "R");
+}
+
+}  // namespace
+
+namespace {
+
+// Each opening of a drawing makes its own bridge; a pipe created at each one
+// goes into the one network the first made, which ezdxf finds in the drawing
+// written as DXF.
+TEST_F(KanalHooks, ThreeOpeningsThatEachCreateAPipeShareOneNetwork) {
+  acad::AcApDocument* empty = acad::acDocManagerPtr()->newDocument();
+  acad::acDocManagerPtr()->setCurDocument(empty);
+  acad::AcDbDatabase* drawing = empty->database();
+  civil::loadPartsList(drawing, std::string(QOR_TEST_DATA_DIR) + "/civil/parts.txt");
+  ASSERT_FALSE(_UsrModulGet(drawing, L"qorMod01", true).isNull());
+  qortest::TempFolder folder;
+  std::wstring path = win::WideFromUtf8(folder.file("netz.dwg"));
+  ASSERT_EQ(acad::acDocManagerPtr()->saveDocument(empty, path.c_str()), acad::eOk);
+  acad::acDocManagerPtr()->closeDocument(empty);
+  for (int opening = 0; opening < 3; ++opening) {
+    acad::AcApDocument* opened = acad::acDocManagerPtr()->openDocument(path.c_str());
+    ASSERT_NE(opened, nullptr);
+    acad::acDocManagerPtr()->setCurDocument(opened);
+    {
+      TKanal bridge(opened);
+      EXPECT_FALSE(bridge.UsrObjectCreate(opened->database(), 3).isNull()) << opening;
+      EXPECT_EQ(bridge.UsrClassObjectCount(opened->database(), 3), opening + 1);
+    }
+    ASSERT_EQ(acad::acDocManagerPtr()->saveDocument(opened, path.c_str()), acad::eOk);
+    if (opening == 2) {
+      const std::string dxf = folder.file("netz.dxf");
+      ASSERT_EQ(opened->database()->dxfOut(win::WideFromUtf8(dxf).c_str()), acad::eOk);
+      const char* script =
+          "import sys, ezdxf\n"
+          "d = ezdxf.readfile(sys.argv[1])\n"
+          "a = d.audit()\n"
+          "print('errors', len(a.errors))\n"
+          "print('networks', len(d.objects.query('AECC_NETWORK')))\n";
+      const auto result = qortest::runProgram("/usr/bin/python3 - '" + dxf + "'", script);
+      ASSERT_EQ(result.exitCode, 0) << result.errors;
+      EXPECT_EQ(result.output, "errors 0\nnetworks 1\n");
+    }
+    acad::acDocManagerPtr()->closeDocument(opened);
+  }
 }
 
 }  // namespace
