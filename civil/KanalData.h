@@ -196,10 +196,10 @@ int IndexOf(Collection* collection, Item* item, int& cached) {
 }
 
 // The collection's item at the index; null when out of range or unreadable.
+// The collection answers an index past its end itself: no count is asked.
 template <class Collection, class Item>
 com::ComPtr<Item> ItemAt(Collection* collection, int index) {
-  com::LONG count = 0;
-  if (!collection || com::FAILED(collection->get_Count(&count)) || index < 0 || index >= count) return {};
+  if (!collection || index < 0) return {};
   com::ComPtr<Item> item;
   if (com::FAILED(collection->Item(Index(index), &item))) return {};
   return item;
