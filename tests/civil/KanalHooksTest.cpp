@@ -75,7 +75,8 @@ class KanalHooks : public civiltest::PipeNetwork {
                                      {L"Kanalart", 11, 4, false},
                                      {L"Status", 5, 5, false},
                                      {L"Texte-Schacht", 12, 6, false},
-                                     {L"Schachttyp", 11, 7, false}});
+                                     {L"Schachttyp", 11, 7, false},
+                                     {L"Gel\u00E4ndeh\u00F6he", 8, 8, false}});
   }
   void TearDown() override {
     _SetDocDataServices(nullptr);
@@ -316,6 +317,37 @@ TEST_F(KanalHooks, KanalartAndStatusMakeTheStyle) {
   const AcDbObjectId manholeUser = userObjectOf(manhole);
   ASSERT_TRUE(writeText(manholeUser, L"Kanalart", "Schmutzwasser"));
   EXPECT_EQ(styleOf(manhole, false), L"Schmutzwasser-0");
+}
+
+// Where the user object names its text object, a status write takes the
+// sewer kind from that object's "Kanalart".
+TEST_F(KanalHooks, AStatusTakesTheSewerKindOfTheTextObject) {
+  const AcDbObjectId texts = qortest::addUserClass(database, L"Texte", {{L"Kanalart", 11, 0, false}});
+  const AcDbObjectId text = _UsrObjectCreate(database, texts);
+  ASSERT_TRUE(qortest::writeValue(database, text, L"Kanalart", "Mischwasser", 12));
+  const AcDbObjectId manhole = civil::addStructure(network, L"S1", {0, 0, 100}, 102, 98);
+  const AcDbObjectId user = userObjectOf(manhole);
+  ASSERT_TRUE(write(user, L"Texte-Schacht", &text, 1));
+  const std::int32_t one = 1;
+  ASSERT_TRUE(write(user, L"Status", &one, 1));
+  EXPECT_EQ(styleOf(manhole, false), L"Mischwasser-1");
+}
+
+// The form letters through the table, and a ground elevation of 0 (no
+// reference surface) that gives the stored value.
+TEST_F(KanalHooks, ManholeFormAndGroundElevation) {
+  const AcDbObjectId manhole = civil::addStructure(network, L"S1", {0, 0, 100}, 102, 98);
+  const AcDbObjectId user = userObjectOf(manhole);
+  struct Case {
+    const char* written;
+    const char* read;
+  } const cases[] = {{"R", "R"}, {"E", "E"}, {"X", "R"}};
+  for (const Case& c : cases) {
+    EXPECT_TRUE(writeText(user, L"Schachtform", c.written)) << c.written;
+    EXPECT_EQ(readText(user, L"Schachtform"), c.read) << c.written;
+  }
+  EXPECT_TRUE(writeDouble(user, L"Gel\u00E4ndeh\u00F6he", 55.5));
+  EXPECT_DOUBLE_EQ(readDouble(user, L"Gel\u00E4ndeh\u00F6he"), 55.5);
 }
 
 // A value longer than the stored one but equal over the stored one's bytes
