@@ -360,31 +360,30 @@ ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
 
 }  // namespace
 
+template <class Collection>
+bool TKanal::netParts(acad::AcDbDatabase* database, bool isMain, ComPtr<Collection>& parts, bool create) {
+  const bool ensured = isMain ? EnsureHauptNetz(database, create) : EnsureAnschlussNetz(database, create);
+  parts = ensured ? partsOf<Collection>(PipeApp(), isMain ? GetHauptNetzId() : GetAnschlussNetzId())
+                  : ComPtr<Collection>();
+  return static_cast<bool>(parts);
+}
+
 bool TKanal::GetHauptNetzStructures(acad::AcDbDatabase* database, ComPtr<civil::IAeccStructures>& structures,
                                     bool create) {
-  structures = EnsureHauptNetz(database, create) ? partsOf<civil::IAeccStructures>(PipeApp(), GetHauptNetzId())
-                                                  : ComPtr<civil::IAeccStructures>();
-  return static_cast<bool>(structures);
+  return netParts(database, true, structures, create);
 }
 
 bool TKanal::GetHauptNetzPipes(acad::AcDbDatabase* database, ComPtr<civil::IAeccPipes>& pipes, bool create) {
-  pipes = EnsureHauptNetz(database, create) ? partsOf<civil::IAeccPipes>(PipeApp(), GetHauptNetzId())
-                                             : ComPtr<civil::IAeccPipes>();
-  return static_cast<bool>(pipes);
+  return netParts(database, true, pipes, create);
 }
 
 bool TKanal::GetAnschlussNetzStructures(acad::AcDbDatabase* database, ComPtr<civil::IAeccStructures>& structures,
                                         bool create) {
-  structures = EnsureAnschlussNetz(database, create)
-                   ? partsOf<civil::IAeccStructures>(PipeApp(), GetAnschlussNetzId())
-                   : ComPtr<civil::IAeccStructures>();
-  return static_cast<bool>(structures);
+  return netParts(database, false, structures, create);
 }
 
 bool TKanal::GetAnschlussNetzPipes(acad::AcDbDatabase* database, ComPtr<civil::IAeccPipes>& pipes, bool create) {
-  pipes = EnsureAnschlussNetz(database, create) ? partsOf<civil::IAeccPipes>(PipeApp(), GetAnschlussNetzId())
-                                                 : ComPtr<civil::IAeccPipes>();
-  return static_cast<bool>(pipes);
+  return netParts(database, false, pipes, create);
 }
 
 // Runs the operation with the kind's parts (the network ensured with the

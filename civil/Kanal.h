@@ -136,6 +136,8 @@ class TKanal final : public TKanalSeam {
   template <class Result, class Operation>
   Result withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure, Operation operation);
   acad::AcDbObjectId moduleRecord(acad::AcDbDatabase* database);
+  template <class Collection>
+  bool netParts(acad::AcDbDatabase* database, bool isMain, com::ComPtr<Collection>& parts, bool create);
   // The kind's handler (a component's kind: its part's) with its network.
   template <class Result, class Operation>
   Result withHandler(std::uint8_t kind, Result failure, Operation operation);

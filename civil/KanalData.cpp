@@ -427,6 +427,21 @@ qorString TKanalData::ValueAsText(const void* value, int count) {
   return qorString(std::string(text, strnlen(text, static_cast<std::size_t>(count))).c_str());
 }
 
+int TKanalData::StoredOrFound(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer,
+                              const std::function<int(void**)>& find) {
+  const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
+  if (stored >= 1) return stored;
+  void* found = nullptr;
+  const int count = find(&found);
+  if (count < 1) {
+    _AcadFree(&found);
+    return std::abs(stored);
+  }
+  _AcadFree(buffer);
+  *buffer = found;
+  return count;
+}
+
 int TKanalData::GetStyleValue(OV_Part* bridge, const TAcadOpenClassAttr* attribute, void** buffer) {
   std::int64_t id = 0;
   if (!attribute || !PartDataId(id)) return 0;

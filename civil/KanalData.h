@@ -123,6 +123,10 @@ class TKanalData {
   static double ValueAsDouble(const TAcadOpenClassAttr* attribute, const void* value, int count);
   static int ValueAsInt(const TAcadOpenClassAttr* attribute, const void* value, int count);
   static qorString ValueAsText(const void* value, int count);
+  // The user object's stored value; only where it stores none (a count below
+  // 1), what find puts into a block of its own when it finds a value.
+  int StoredOrFound(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer,
+                    const std::function<int(void**)>& find);
   // The sewer kind ("Kanalart") or status ("Status") of the part's style where
   // the user object stores none; 0 for any other attribute or an empty kind.
   int GetStyleValue(OV_Part* bridge, const TAcadOpenClassAttr* attribute, void** buffer);

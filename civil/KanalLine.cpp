@@ -516,25 +516,15 @@ struct TLineRow {
   TLineValue value;
 };
 
-double upstreamX(TKanalLine& line) {
+// A coordinate of an end in flow direction.
+template <bool upstream, bool east>
+double endCoordinate(TKanalLine& line) {
   double x = 0, y = 0;
-  line.GetUpstreamXY(x, y);
-  return x;
-}
-double upstreamY(TKanalLine& line) {
-  double x = 0, y = 0;
-  line.GetUpstreamXY(x, y);
-  return y;
-}
-double downstreamX(TKanalLine& line) {
-  double x = 0, y = 0;
-  line.GetDownstreamXY(x, y);
-  return x;
-}
-double downstreamY(TKanalLine& line) {
-  double x = 0, y = 0;
-  line.GetDownstreamXY(x, y);
-  return y;
+  if (upstream)
+    line.GetUpstreamXY(x, y);
+  else
+    line.GetDownstreamXY(x, y);
+  return east ? x : y;
 }
 
 const TLineRow kLineValues[] = {
@@ -545,10 +535,10 @@ const TLineRow kLineValues[] = {
     {L"Profilh\u00F6he", [](TKanalLine& l) { return l.GetInnerHeight(); }},
     {L"Profilbreite", [](TKanalLine& l) { return l.GetInnerWidth(); }},
     {L"Innendurchmesser", [](TKanalLine& l) { return l.GetInnerHeight(); }},
-    {L"Rechtswert Rohranschlu\u00DF oben", upstreamX},
-    {L"Hochwert Rohranschlu\u00DF oben", upstreamY},
-    {L"Rechtswert Rohranschlu\u00DF unten", downstreamX},
-    {L"Hochwert Rohranschlu\u00DF unten", downstreamY},
+    {L"Rechtswert Rohranschlu\u00DF oben", endCoordinate<true, true>},
+    {L"Hochwert Rohranschlu\u00DF oben", endCoordinate<true, false>},
+    {L"Rechtswert Rohranschlu\u00DF unten", endCoordinate<false, true>},
+    {L"Hochwert Rohranschlu\u00DF unten", endCoordinate<false, false>},
     {L"Sohlh\u00F6he oben", [](TKanalLine& l) { return l.GetStartInvert(); }},
     {L"Sohlh\u00F6he unten", [](TKanalLine& l) { return l.GetEndInvert(); }},
 };
@@ -580,18 +570,10 @@ int TKanalLine::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr
       if (!pipe_) com::ComIssueError(com::E_POINTER);
       return PutDouble(buffer, attribute, row.value(*this));
     }
-  const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
-  if (stored >= 1) return stored;
-  void* found = nullptr;
-  int count = name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, &found)
-                                                         : GetHydraulicValue(attribute, &found);
-  if (count < 1) {
-    _AcadFree(&found);
-    return std::abs(stored);
-  }
-  _AcadFree(buffer);
-  *buffer = found;
-  return count;
+  return StoredOrFound(openObject, attribute, buffer, [&](void** found) {
+    return name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, found)
+                                                     : GetHydraulicValue(attribute, found);
+  });
 }
 
 bool TKanalLine::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,

@@ -510,18 +510,10 @@ int TKanalPoint::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAtt
     if (!structure_) com::ComIssueError(com::E_POINTER);
     return PutDouble(buffer, attribute, GetLengthPartData(partData));
   }
-  const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
-  if (stored >= 1) return stored;
-  void* found = nullptr;
-  const int count = name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, &found)
-                                                               : GetPartDataText(name, &found);
-  if (count < 1) {
-    _AcadFree(&found);
-    return std::abs(stored);
-  }
-  _AcadFree(buffer);
-  *buffer = found;
-  return count;
+  return StoredOrFound(openObject, attribute, buffer, [&](void** found) {
+    return name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, found)
+                                                     : GetPartDataText(name, found);
+  });
 }
 
 bool TKanalPoint::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
