@@ -3,6 +3,7 @@
 // networks, and a part's next catalogue size, colour and visibility. Each
 // runs on the document's pipe-network bridge under the document's lock.
 #include "api/ExportFrame.h"
+#include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
 #include "civil/Kanal.h"
 #include "datamodel/AcadOpenClassList.h"
@@ -21,10 +22,7 @@ namespace {
 // bridge.
 template <class Result, class Work>
 Result withKanal(TExportName name, ModelHandle model, Result failure, Work&& work) {
-  return _ExportRun(name, failure, [&](Result& result) {
-    AcApDocument* document = _ModelGetDocument(model);
-    if (!document) return;
-    TDocumentLock lock(document);
+  return _ModelExport(name, model, true, failure, [&](Result& result, AcApDocument* document) {
     CDocData* data = qorDataManager::GetDocData(document);
     if (TKanal* kanal = data ? data->GetKanal() : nullptr) work(result, document, *kanal);
   });
@@ -33,11 +31,8 @@ Result withKanal(TExportName name, ModelHandle model, Result failure, Work&& wor
 }  // namespace
 
 bool CivilIsCivilClass(ModelHandle model, TUsrClassHandle usrClass) {
-  return _ExportRun("CivilIsCivilClass", false, [&](bool& civil) {
-    AcApDocument* document = _ModelGetDocument(model);
-    if (!document) return;
-    TDocumentLock lock(document);
-    civil = _CivilIsCivilClass(document, _HandleObjectId(usrClass));
+  return _ModelExportOf("CivilIsCivilClass", model, true, false, [&](AcApDocument* document) {
+    return _CivilIsCivilClass(document, _HandleObjectId(usrClass));
   });
 }
 
