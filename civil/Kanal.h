@@ -58,11 +58,11 @@ class TKanal final : public TKanalSeam {
   acad::AcDbObjectId GetHauptNetzId();
   acad::AcDbObjectId GetAnschlussNetzId();
   // The networks of the pipe database (GetNetCount: 0 without it).
-  acad::AcDbObjectId GetNetObject(int index);
-  qorString GetNetName(acad::AcDbObjectId networkId);
-  bool GetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId& mainId, acad::AcDbObjectId& connectionId);
+  acad::AcDbObjectId GetNetObject(int index) override;
+  qorString GetNetName(acad::AcDbObjectId networkId) override;
+  bool GetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId& mainId, acad::AcDbObjectId& connectionId) override;
   // A connection id equal to the main one is stored as null.
-  bool SetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId mainId, acad::AcDbObjectId connectionId);
+  bool SetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId mainId, acad::AcDbObjectId connectionId) override;
 
   // 1, 3, 5 or 7 by class and network (without a main network every part is
   // the main network's, without a connection network every other part the
@@ -85,10 +85,10 @@ class TKanal final : public TKanalSeam {
 
   // The element operations on a user object's part; the failure value (the
   // size unchanged) when the object is linked to no part of the networks.
-  double GetPartNextSize(acad::AcDbObjectId usrObject, double size);
+  double GetPartNextSize(acad::AcDbObjectId usrObject, double size) override;
   bool GetObjectParams(acad::AcDbObjectId usrObject, TObjectParams* params) override;
-  bool SetElemColor(acad::AcDbObjectId usrObject, int color);
-  bool SetElemDontDraw(acad::AcDbObjectId usrObject, bool dontDraw);
+  bool SetElemColor(acad::AcDbObjectId usrObject, int color) override;
+  bool SetElemDontDraw(acad::AcDbObjectId usrObject, bool dontDraw) override;
 
   // Every structure of every network through the manhole handler, every pipe
   // through the pipe handler; the corrected (removed) links, within one

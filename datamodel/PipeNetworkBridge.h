@@ -79,6 +79,24 @@ class TKanalSeam {
   // For a user object that stands for a network element, that element's
   // parameters; false for any other object.
   virtual bool GetObjectParams(acad::AcDbObjectId /*usrObject*/, TObjectParams* /*params*/) { return false; }
+  // What the pipe-network exports ask: the networks by position and their
+  // names, the current networks (a connection network equal to the main one
+  // is none), and the element operations on a user object's part (the size
+  // unchanged, or false, without one).
+  virtual acad::AcDbObjectId GetNetObject(int /*index*/) { return {}; }
+  virtual qorString GetNetName(acad::AcDbObjectId /*network*/) { return {}; }
+  virtual bool GetNetAct(acad::AcDbDatabase* /*database*/, acad::AcDbObjectId& mainId,
+                         acad::AcDbObjectId& connectionId) {
+    mainId = connectionId = acad::AcDbObjectId::kNull;
+    return false;
+  }
+  virtual bool SetNetAct(acad::AcDbDatabase* /*database*/, acad::AcDbObjectId /*mainId*/,
+                         acad::AcDbObjectId /*connectionId*/) {
+    return false;
+  }
+  virtual double GetPartNextSize(acad::AcDbObjectId /*usrObject*/, double size) { return size; }
+  virtual bool SetElemColor(acad::AcDbObjectId /*usrObject*/, int /*color*/) { return false; }
+  virtual bool SetElemDontDraw(acad::AcDbObjectId /*usrObject*/, bool /*dontDraw*/) { return false; }
   // The drawing's pipe networks, the links between parts and their user
   // objects corrected, and the program's data taken from the parts: counts,
   // 0 while the bridge reaches no network.
