@@ -257,7 +257,7 @@ bool UsrClassIterate(ModelHandle model, TUsrClassHandle usrClass, TUsrClassItera
     const auto call = [&](AcDbObjectId object) { return callback(model, usrClass, _ObjectIdHandle(object), user); };
     if (item->IsCivilClass()) {
       TKanalSeam* kanal = _GetDbKanal(database);
-      complete = kanal && kanal->IterateUsrObjects(database, item->GetCivilKind(nullptr), call);
+      complete = kanal && kanal->UsrClassIterate(database, item->GetCivilKind(nullptr), call);
       return;
     }
     // The ids first, with the class closed again: a callback may add or

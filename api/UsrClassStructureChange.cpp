@@ -278,7 +278,7 @@ bool UsrClassChangeStructur(ModelHandle model, const char* name, const TCADUsrAt
     if (isPipeNetworkClassName(className)) {
       TKanalSeam* kanal = _GetDbKanal(document->database());
       if (kanal) _UsrObjectDropKeptDataOfClass(_UsrClassGet(document->database(), className));
-      changed = kanal && kanal->ChangeUsrClassStructure(document, className, attributes, count);
+      changed = kanal && kanal->UsrClassChangeStructur(document, className, attributes, count);
       return;
     }
     TTransactionBracket bracket(document, model);

@@ -1363,3 +1363,21 @@ QOR_INTERFACE shortstring BimGetIFCSchema(uint8_t schema);
  * objects. Always 0. */
 QOR_INTERFACE uint8_t BimIfcExport(ModelHandle model, uint8_t method, const TObjectHandle* elements, int count,
                                    const char* furtherText, const char* definitionFile, TElementPropertyProc callback);
+
+/* --- Pipe networks --------------------------------------------------------------- */
+/* The networks of the drawing's pipe database; user objects are those linked
+ * to pipes and structures. True for the class handles 152 and 153 and for the
+ * manhole, pipe, connection-structure and connection-pipe classes. */
+QOR_INTERFACE bool CivilIsCivilClass(ModelHandle model, TUsrClassHandle usrClass);
+QOR_INTERFACE int CivilGetNetCount(ModelHandle model);
+QOR_INTERFACE TObjectHandle CivilGetNetObject(ModelHandle model, int index);
+/* Both outputs are required; a connection network equal to the main one is
+ * none. */
+QOR_INTERFACE bool CivilGetNetAct(ModelHandle model, TObjectHandle* main, TObjectHandle* connection);
+QOR_INTERFACE bool CivilSetNetAct(ModelHandle model, TObjectHandle main, TObjectHandle connection);
+QOR_INTERFACE int CivilGetNetName(ModelHandle model, TObjectHandle network, char* dst);
+/* The smallest catalogue size of the part's family above size; size itself
+ * when there is none. */
+QOR_INTERFACE double CivilGetPartNextSize(ModelHandle model, TObjectHandle object, double size);
+QOR_INTERFACE bool CivilSetElemColor(ModelHandle model, TObjectHandle object, int color);
+QOR_INTERFACE bool CivilSetElemDontDraw(ModelHandle model, TObjectHandle object, bool dontDraw);

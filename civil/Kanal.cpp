@@ -6,13 +6,17 @@
 #include "civil/KanalLine.h"
 #include "civil/KanalPoint.h"
 #include "datamodel/AcadOpenClassList.h"
+#include "datamodel/IndexFilter.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectState.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
+#include "elements/ItemListRecord.h"
+#include "elements/ObjectParams.h"
 #include "foundation/qorMessage.h"
+#include "objects/qorObject.h"
 #include "foundation/qorModulCodes.h"
 #include "modulehost/CivilApp.h"
 #include "platform/acad/CommandLine.h"
@@ -40,6 +44,10 @@ constexpr std::uint8_t kManhole = 1;
 constexpr std::uint8_t kPipe = 3;
 constexpr std::uint8_t kConnectionStructure = 5;
 constexpr std::uint8_t kConnectionPipe = 7;
+
+bool isPartKind(std::uint8_t kind) {
+  return kind == kManhole || kind == kPipe || kind == kConnectionStructure || kind == kConnectionPipe;
+}
 
 // The application module whose record keeps the current networks.
 constexpr TqorModul kSewerModul = 1;
@@ -88,10 +96,13 @@ TKanal::~TKanal() {
 
 namespace {
 
+// A collection handed out as null by a call that succeeded is an automation
+// error (E_POINTER), which the calling export reports.
 ComPtr<civil::IAeccPipeNetworks> networksOf(TCivilPipeApp* app) {
   ComPtr<civil::IAeccPipeDatabase> database(app ? app->GetDatabase() : nullptr, false);
   ComPtr<civil::IAeccPipeNetworks> networks;
   if (!database || com::FAILED(database->get_PipeNetworks(&networks))) return {};
+  if (!networks) com::ComIssueError(com::E_POINTER);
   return networks;
 }
 
@@ -295,11 +306,6 @@ void TKanal::put(int kind, const wchar_t* separator, const qorString& text) {
   }
 }
 
-bool TKanal::SetPartName(std::uint8_t, acad::AcDbObjectId, const qorString&) { return false; }
-
-void TKanal::OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) {}
-void TKanal::OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) {}
-void TKanal::OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) {}
 namespace {
 
 // The kind's collection of its network's parts, its handler and its network.
@@ -348,10 +354,37 @@ ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
   else
     result = network->get_Pipes(&collection);
   if (com::FAILED(result)) return {};
+  if (!collection) com::ComIssueError(com::E_POINTER);
   return collection;
 }
 
 }  // namespace
+
+template <class Collection>
+bool TKanal::netParts(acad::AcDbDatabase* database, bool isMain, ComPtr<Collection>& parts, bool create) {
+  const bool ensured = isMain ? EnsureHauptNetz(database, create) : EnsureAnschlussNetz(database, create);
+  parts = ensured ? partsOf<Collection>(PipeApp(), isMain ? GetHauptNetzId() : GetAnschlussNetzId())
+                  : ComPtr<Collection>();
+  return static_cast<bool>(parts);
+}
+
+bool TKanal::GetHauptNetzStructures(acad::AcDbDatabase* database, ComPtr<civil::IAeccStructures>& structures,
+                                    bool create) {
+  return netParts(database, true, structures, create);
+}
+
+bool TKanal::GetHauptNetzPipes(acad::AcDbDatabase* database, ComPtr<civil::IAeccPipes>& pipes, bool create) {
+  return netParts(database, true, pipes, create);
+}
+
+bool TKanal::GetAnschlussNetzStructures(acad::AcDbDatabase* database, ComPtr<civil::IAeccStructures>& structures,
+                                        bool create) {
+  return netParts(database, false, structures, create);
+}
+
+bool TKanal::GetAnschlussNetzPipes(acad::AcDbDatabase* database, ComPtr<civil::IAeccPipes>& pipes, bool create) {
+  return netParts(database, false, pipes, create);
+}
 
 // Runs the operation with the kind's parts (the network ensured with the
 // create flag); the failure value for any other kind or without the network.
@@ -360,7 +393,7 @@ Result TKanal::withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool cr
                         Operation operation) {
   PipeApp();
   const bool main = kind == kManhole || kind == kPipe;
-  if (kind != kManhole && kind != kPipe && kind != kConnectionStructure && kind != kConnectionPipe) return failure;
+  if (!isPartKind(kind)) return failure;
   if (!(main ? EnsureHauptNetz(database, create) : EnsureAnschlussNetz(database, create))) return failure;
   const AcDbObjectId networkId = main ? GetHauptNetzId() : GetAnschlussNetzId();
   switch (kind) {
@@ -379,7 +412,7 @@ Result TKanal::withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool cr
   }
 }
 
-int TKanal::UsrObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) {
+int TKanal::UsrClassObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) {
   return withKind(database, kind, false, 0, [](auto parts) { return parts.Count(); });
 }
 
@@ -417,19 +450,194 @@ bool TKanal::ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, AcDbOb
   return withKind(database, kind, false, false, [&](auto parts) { return parts.IndexOf(database, object) >= 0; });
 }
 
-int TKanal::UsrObjectGetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, void** buffer) {
+template <class Result, class Operation>
+Result TKanal::withHandler(std::uint8_t kind, Result failure, Operation operation) {
+  PipeApp();
+  switch (kind) {
+    case kManhole:
+    case kManhole + 1:
+      return operation(*schacht_, GetHauptNetzId());
+    case kPipe:
+    case kPipe + 1:
+      return operation(*haltung_, GetHauptNetzId());
+    case kConnectionStructure:
+    case kConnectionStructure + 1:
+      return operation(*anschlussSchacht_, GetAnschlussNetzId());
+    case kConnectionPipe:
+    case kConnectionPipe + 1:
+      return operation(*anschlussLeitung_, GetAnschlussNetzId());
+    default:
+      return failure;
+  }
+}
+
+template <class Result, class Operation>
+Result TKanal::withBound(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId usrObject, Result failure,
+                         Operation operation) {
+  if (!isPartKind(kind)) return failure;
+  return withHandler(kind, failure, [&](auto& handler, AcDbObjectId networkId) -> Result {
+    const AcDbObjectId part = GetCivilObjByqorObj(database, usrObject);
+    if (part.isNull() || !handler.LoadById(networkId, part, usrObject)) return failure;
+    return operation(handler, networkId);
+  });
+}
+
+// A component's part data is its parent's part's; the kind (and with it the
+// handler and network) is the class's, not checked against the part.
+template <class Result, class Operation>
+Result TKanal::withOpened(std::uint8_t kind, TAcadOpenObj* object, Result failure, Operation operation) {
+  if (!object || kind < kManhole || kind > kConnectionPipe + 1) return failure;
+  AcDbObjectId usrObject = object->ObjectId;
+  if (kind % 2 == 0)
+    if (const qorObject* component = object->GetQorObject(); component && !component->get_ParentObj(0).isNull())
+      usrObject = component->get_ParentObj(0);
+  acad::AcDbDatabase* database = document_ ? document_->database() : nullptr;
+  return withBound(database, static_cast<std::uint8_t>(kind - (kind + 1) % 2), usrObject, failure,
+                   [&](auto& handler, AcDbObjectId) -> Result { return operation(handler); });
+}
+
+template <class Result, class Operation>
+Result TKanal::withElement(AcDbObjectId usrObject, Result failure, Operation operation) {
+  if (!document_) return failure;
+  acad::AcDbDatabase* database = document_->database();
+  const AcDbObjectId part = GetCivilObjByqorObj(database, usrObject);
+  if (part.isNull()) return failure;
+  return withBound(database, GetCivilClass(part), usrObject, failure,
+                   [&](auto& handler, AcDbObjectId) -> Result { return operation(handler); });
+}
+
+bool TKanal::OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj* object) {
+  return withOpened(kind, object, false, [&](auto& handler) { return handler.OnOpen(object); });
+}
+
+bool TKanal::OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj* object) {
+  return withOpened(kind, object, false, [&](auto& handler) { return handler.OnSave(object); });
+}
+
+bool TKanal::OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj* object) {
+  return withOpened(kind, object, false, [&](auto& handler) { return handler.OnClose(object); });
+}
+
+// The attributes are read and written in the opened object itself, a
+// component's too.
+int TKanal::UsrObjectGetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
+                             void** buffer) {
   if (buffer) *buffer = nullptr;
-  return 0;
+  if (!buffer) return 0;
+  return withOpened(kind, object, 0,
+                    [&](auto& handler) { return handler.Get_AttrValue(object, attribute, buffer); });
 }
 
-bool TKanal::UsrObjectSetData(std::uint8_t, TAcadOpenObj*, const TAcadOpenClassAttr*, const void*, int) {
-  return false;
+bool TKanal::UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
+                              const void* data, int count) {
+  return withOpened(kind, object, false,
+                    [&](auto& handler) { return handler.Set_AttrValue(object, attribute, data, count); });
 }
 
+bool TKanal::UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object,
+                              const qorString& name) {
+  return withBound(database, kind, object, false,
+                   [&](auto& handler, AcDbObjectId) { return handler.SetPartName(name); });
+}
 
-bool TKanal::UsrObjectSetName(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId object,
-                                   const qorString& name) {
-  return SetPartName(kind, object, name);
+// The network is ensured as for a creation; true only when the part left its
+// collection.
+bool TKanal::UsrObjectDelete(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
+  if (!isPartKind(kind)) return false;
+  PipeApp();
+  const bool main = kind == kManhole || kind == kPipe;
+  if (!(main ? EnsureHauptNetz(database, true) : EnsureAnschlussNetz(database, true))) return false;
+  return withBound(database, kind, object, false,
+                   [&](auto& handler, AcDbObjectId networkId) { return handler.DeleteObj(networkId, object); });
+}
+
+bool TKanal::FlashObject(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object, bool on) {
+  return withBound(database, kind, object, false, [&](auto& handler, AcDbObjectId) { return handler.Highlight(on); });
+}
+
+bool TKanal::ObjectGetBox(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object,
+                          acad::AcGePoint3d& minimum, acad::AcGePoint3d& maximum) {
+  return withBound(database, kind, object, false,
+                   [&](auto& handler, AcDbObjectId) { return handler.GetExtents(minimum, maximum); });
+}
+
+// The handlers fill an item list and skip what it holds: it starts with the
+// caller's ids, and what they add goes to the caller's list.
+int TKanal::ObjectGetParentList(std::uint8_t kind, TAcadOpenObj* object, acad::AcDbObjectIdArray* list, int flags) {
+  if (!object || !isPartKind(kind) || !document_) return -1;
+  TItemList* items = list ? _ListCreate(sizeof(AcDbObjectId)) : nullptr;
+  if (list)
+    for (const AcDbObjectId& id : *list) _ListAdd(items, &id);
+  const int count = withBound(document_->database(), kind, object->ObjectId, -1,
+                              [&](auto& handler, AcDbObjectId) { return handler.GetParentList(object, items, flags); });
+  if (list) {
+    for (std::int32_t i = list->length(); i < _ListGetCount(items); ++i) {
+      AcDbObjectId id;
+      _ListGetItem(items, i, &id);
+      list->append(id);
+    }
+    _ListFree(&items);
+  }
+  return count;
+}
+
+bool TKanal::UsrObjectIndexFindStrValue(acad::AcDbDatabase* database, std::uint8_t kind, TAcadOpenClass* item,
+                                        const qorString& name, const qorString& value, AcDbObjectId& object) {
+  if (!isPartKind(kind)) return false;
+  if (name != L"Name") return _UsrObjectIndexFindStrOtherValue(database, item, name, value, object);
+  return withKind(database, kind, false, false, [&](auto parts) {
+    const int count = parts.Count();
+    for (int i = 0; i < count; ++i)
+      if (parts.handler->LoadByIndex(parts.networkId, parts.collection.get(), i) &&
+          parts.handler->GetPartName() == value.GetWide()) {
+        object = parts.handler->GetUsrObjectId();
+        return true;
+      }
+    return false;
+  });
+}
+
+// Without the kind's network there is nothing to visit: true.
+bool TKanal::UsrClassIterate(acad::AcDbDatabase* database, std::uint8_t kind,
+                             const std::function<bool(AcDbObjectId)>& callback) {
+  if (!callback || !isPartKind(kind)) return false;
+  return withKind(database, kind, false, true, [&](auto parts) {
+    const int count = parts.Count();
+    for (int i = 0; i < count; ++i)
+      if (parts.handler->LoadByIndex(parts.networkId, parts.collection.get(), i) &&
+          !callback(parts.handler->GetUsrObjectId()))
+        return false;
+    return true;
+  });
+}
+
+AcDbObjectId TKanal::GetUsrObjectOfPart(AcDbObjectId partId) {
+  if (partId.isNull()) return {};
+  const std::uint8_t kind = GetCivilClass(partId);
+  if (!isPartKind(kind)) return {};
+  return withHandler(kind, AcDbObjectId::kNull, [&](auto& handler, AcDbObjectId networkId) {
+    return handler.LoadById(networkId, partId, AcDbObjectId::kNull) ? handler.GetUsrObjectId() : AcDbObjectId::kNull;
+  });
+}
+
+double TKanal::GetPartNextSize(AcDbObjectId usrObject, double size) {
+  return withElement(usrObject, size, [&](auto& handler) { return handler.GetNextPartSize(size); });
+}
+
+bool TKanal::GetObjectParams(AcDbObjectId usrObject, TObjectParams* params) {
+  if (!params) return false;
+  return withElement(usrObject, false, [&](auto& handler) {
+    _ObjectParamsInit(params);
+    return handler.GetParams(*params);
+  });
+}
+
+bool TKanal::SetElemColor(AcDbObjectId usrObject, int color) {
+  return withElement(usrObject, false, [&](auto& handler) { return handler.SetColor(color); });
+}
+
+bool TKanal::SetElemDontDraw(AcDbObjectId usrObject, bool dontDraw) {
+  return withElement(usrObject, false, [&](auto& handler) { return handler.SetDontDraw(dontDraw); });
 }
 
 namespace {
@@ -452,7 +660,7 @@ std::vector<qorString> attributesToDelete(const TAcadOpenClass* item, const TCAD
 
 }  // namespace
 
-bool TKanal::ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
+bool TKanal::UsrClassChangeStructur(acad::AcApDocument* document, const qorString& className,
                                           const TCADUsrAttrDesc* descriptors, int count) {
   if (!document) return false;
   acad::AcDbDatabase* database = document->database();

@@ -5,15 +5,19 @@
 // Civil 3D event list, or to the command line where Civil 3D does not run.
 // One per document, made and deleted with the document's data.
 //
-// Counting, creating and stepping through the user objects of the four kinds
-// go to the parts of the current networks; the hooks on opened objects and
-// their attributes do not reach the parts yet.
+// The user data model hands every request on a user object of the four kinds
+// here: the objects are those of the parts of the current networks, in their
+// collections' order, and each request binds the kind's handler to the part
+// it concerns (the handlers cache one part each).
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "datamodel/PipeNetworkBridge.h"
 #include "modulehost/CivilApp.h"
+#include "platform/civil/CivilAutomation.h"
+#include "platform/com/Com.h"
 
 namespace acad {
 class AcApDocument;
@@ -39,9 +43,6 @@ class TKanal final : public TKanalSeam {
   void PutNotice(qorString text);
   // An error message: entry kind 3, or "\nqor-ERR: " and the text.
   void PutError(qorString text);
-  // Renames the Civil 3D part that stands for the user object.
-  bool SetPartName(std::uint8_t kind, acad::AcDbObjectId object, const qorString& name);
-
   acad::AcApDocument* GetDocument() const { return document_; }
 
   // The stored id when id is set or the pipe database is not there; else a
@@ -56,33 +57,49 @@ class TKanal final : public TKanalSeam {
   // The stored ids, null once invalid or erased.
   acad::AcDbObjectId GetHauptNetzId();
   acad::AcDbObjectId GetAnschlussNetzId();
-  // The networks of the pipe database; 0 without it.
-  int GetNetCount();
-  acad::AcDbObjectId GetNetObject(int index);
-  qorString GetNetName(acad::AcDbObjectId networkId);
-  bool GetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId& mainId, acad::AcDbObjectId& connectionId);
+  // The networks of the pipe database (GetNetCount: 0 without it).
+  acad::AcDbObjectId GetNetObject(int index) override;
+  qorString GetNetName(acad::AcDbObjectId networkId) override;
+  bool GetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId& mainId, acad::AcDbObjectId& connectionId) override;
   // A connection id equal to the main one is stored as null.
-  bool SetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId mainId, acad::AcDbObjectId connectionId);
+  bool SetNetAct(acad::AcDbDatabase* database, acad::AcDbObjectId mainId, acad::AcDbObjectId connectionId) override;
 
   // 1, 3, 5 or 7 by class and network (without a main network every part is
   // the main network's, without a connection network every other part the
   // connection network's); 9 otherwise.
-  std::uint8_t GetCivilClassEnt(const acad::AcDbObject* object);
+  std::uint8_t GetCivilClassEnt(const acad::AcDbObject* object) override;
   std::uint8_t GetCivilClass(acad::AcDbObjectId partId);
+
+  // The structures or pipes of the current network (ensured with create);
+  // whether the collection was had.
+  bool GetHauptNetzStructures(acad::AcDbDatabase* database, com::ComPtr<civil::IAeccStructures>& structures,
+                              bool create);
+  bool GetHauptNetzPipes(acad::AcDbDatabase* database, com::ComPtr<civil::IAeccPipes>& pipes, bool create);
+  bool GetAnschlussNetzStructures(acad::AcDbDatabase* database, com::ComPtr<civil::IAeccStructures>& structures,
+                                  bool create);
+  bool GetAnschlussNetzPipes(acad::AcDbDatabase* database, com::ComPtr<civil::IAeccPipes>& pipes, bool create);
+
+  // The user object of a part of the current networks (made when the part has
+  // none); null for another network's part or anything else.
+  acad::AcDbObjectId GetUsrObjectOfPart(acad::AcDbObjectId partId) override;
+
+  // The element operations on a user object's part; the failure value (the
+  // size unchanged) when the object is linked to no part of the networks.
+  double GetPartNextSize(acad::AcDbObjectId usrObject, double size) override;
+  bool GetObjectParams(acad::AcDbObjectId usrObject, TObjectParams* params) override;
+  bool SetElemColor(acad::AcDbObjectId usrObject, int color) override;
+  bool SetElemDontDraw(acad::AcDbObjectId usrObject, bool dontDraw) override;
 
   // Every structure of every network through the manhole handler, every pipe
   // through the pipe handler; the corrected (removed) links, within one
   // transaction that is kept only when there is at least one.
-  int DBcheck(acad::AcApDocument* document);
-  int DBremove(acad::AcApDocument* document);
+  int DBcheck(acad::AcApDocument* document) override;
+  int DBremove(acad::AcApDocument* document) override;
 
-  std::uint8_t GetPartKind(const acad::AcDbObject* object) override { return GetCivilClassEnt(object); }
-  int NetworkCount() override { return GetNetCount(); }
-  int CheckObjects(acad::AcApDocument* document) override { return DBcheck(document); }
-  int RemoveObjects(acad::AcApDocument* document) override { return DBremove(document); }
-  void OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj* object) override;
-  void OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj* object) override;
-  void OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj* object) override;
+  int GetNetCount() override;
+  bool OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj* object) override;
+  bool OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj* object) override;
+  bool OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj* object) override;
   acad::AcDbObjectId UsrObjectCreate(acad::AcDbDatabase* database, std::uint8_t kind) override;
   acad::AcDbObjectId UsrObjectNext(acad::AcDbDatabase* database, std::uint8_t kind,
                                    acad::AcDbObjectId current) override;
@@ -95,10 +112,21 @@ class TKanal final : public TKanalSeam {
   bool UsrObjectSetData(std::uint8_t kind, TAcadOpenObj* object, const TAcadOpenClassAttr* attribute,
                         const void* data, int count) override;
   bool ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) override;
-  int UsrObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) override;
+  int UsrClassObjectCount(acad::AcDbDatabase* database, std::uint8_t kind) override;
   bool UsrObjectSetName(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
                         const qorString& name) override;
-  bool ChangeUsrClassStructure(acad::AcApDocument* document, const qorString& className,
+  bool UsrObjectDelete(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object) override;
+  bool FlashObject(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object, bool on) override;
+  bool ObjectGetBox(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId object,
+                    acad::AcGePoint3d& minimum, acad::AcGePoint3d& maximum) override;
+  int ObjectGetParentList(std::uint8_t kind, TAcadOpenObj* object, acad::AcDbObjectIdArray* list,
+                          int flags) override;
+  bool UsrObjectIndexFindStrValue(acad::AcDbDatabase* database, std::uint8_t kind, TAcadOpenClass* item,
+                                  const qorString& name, const qorString& value,
+                                  acad::AcDbObjectId& object) override;
+  bool UsrClassIterate(acad::AcDbDatabase* database, std::uint8_t kind,
+                       const std::function<bool(acad::AcDbObjectId)>& callback) override;
+  bool UsrClassChangeStructur(acad::AcApDocument* document, const qorString& className,
                                const TCADUsrAttrDesc* descriptors, int count) override;
 
  private:
@@ -108,6 +136,20 @@ class TKanal final : public TKanalSeam {
   template <class Result, class Operation>
   Result withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool create, Result failure, Operation operation);
   acad::AcDbObjectId moduleRecord(acad::AcDbDatabase* database);
+  template <class Collection>
+  bool netParts(acad::AcDbDatabase* database, bool isMain, com::ComPtr<Collection>& parts, bool create);
+  // The kind's handler (a component's kind: its part's) with its network.
+  template <class Result, class Operation>
+  Result withHandler(std::uint8_t kind, Result failure, Operation operation);
+  // The handler of a part kind bound to the user object's part.
+  template <class Result, class Operation>
+  Result withBound(acad::AcDbDatabase* database, std::uint8_t kind, acad::AcDbObjectId usrObject, Result failure,
+                   Operation operation);
+  // The handler bound for an opened object of kinds 1 to 8.
+  template <class Result, class Operation>
+  Result withOpened(std::uint8_t kind, TAcadOpenObj* object, Result failure, Operation operation);
+  template <class Result, class Operation>
+  Result withElement(acad::AcDbObjectId usrObject, Result failure, Operation operation);
   template <class Check>
   int walkParts(acad::AcApDocument* document, Check check);
 

@@ -1,7 +1,9 @@
 #include "civil/KanalData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/CustomObjectOpen.h"
@@ -346,14 +348,187 @@ bool TKanalData::SetPartName(const qorString& name) {
   return com::SUCCEEDED(result);
 }
 
-int TKanalData::GetPartNameValue(void** buffer) {
-  const qorString name = GetPartName();
-  const char* text = name;
-  const std::size_t length = std::strlen(text);
+int TKanalData::GetPartNameValue(void** buffer) { return PutText(buffer, GetPartName()); }
+
+int TKanalData::PutValue(void** buffer, const TAcadOpenClassAttr* attribute, const void* value, std::size_t size) {
+  const std::size_t typeSize = attribute ? static_cast<std::size_t>(_GetAttrTypeSize(attribute->AttrType)) : 0;
+  _AcadFree(buffer);
+  *buffer = _AcadMalloc(std::max(typeSize, size));
+  std::memset(*buffer, 0, std::max(typeSize, size));
+  std::memcpy(*buffer, value, size);
+  return 1;
+}
+
+int TKanalData::PutDouble(void** buffer, const TAcadOpenClassAttr* attribute, double value) {
+  return PutValue(buffer, attribute, &value, sizeof value);
+}
+
+int TKanalData::PutText(void** buffer, const qorString& text) {
+  const char* narrow = text;
+  const std::size_t length = std::strlen(narrow);
   _AcadFree(buffer);
   *buffer = _AcadMalloc(length + 1);
-  std::memcpy(*buffer, text, length + 1);
+  std::memcpy(*buffer, narrow, length + 1);
   return static_cast<int>(length + 1);
+}
+
+namespace {
+
+// The value's bytes as the written count and the attribute's type give them.
+std::size_t valueBytes(const TAcadOpenClassAttr* attribute, const void* value, int count) {
+  if (!value || !attribute || count < 1) return 0;
+  return static_cast<std::size_t>(count) * static_cast<std::size_t>(_GetAttrTypeSize(attribute->AttrType));
+}
+
+template <class T>
+T readAs(const void* value) {
+  T result;
+  std::memcpy(&result, value, sizeof result);
+  return result;
+}
+
+}  // namespace
+
+// Read no further than the bytes written.
+double TKanalData::ValueAsDouble(const TAcadOpenClassAttr* attribute, const void* value, int count) {
+  const std::size_t size = valueBytes(attribute, value, count);
+  if (size == 0) return 0;
+  switch (attribute->AttrType) {
+    case 1:
+    case 4:
+      return readAs<std::int16_t>(value);
+    case 2:
+    case 3:
+      return readAs<std::uint8_t>(value);
+    case 5:
+    case 6:
+    case 7:
+      return readAs<float>(value);
+    case 8:
+    case 9:
+      return readAs<double>(value);
+    case 10:
+      return readAs<std::int8_t>(value);
+    default:
+      return size >= sizeof(double) ? readAs<double>(value) : 0;
+  }
+}
+
+int TKanalData::ValueAsInt(const TAcadOpenClassAttr* attribute, const void* value, int count) {
+  const std::size_t size = valueBytes(attribute, value, count);
+  if (size >= sizeof(std::int32_t)) return readAs<std::int32_t>(value);
+  if (size >= sizeof(std::int16_t)) return readAs<std::int16_t>(value);
+  return size ? readAs<std::int8_t>(value) : 0;
+}
+
+qorString TKanalData::ValueAsText(const void* value, int count) {
+  if (!value || count < 1) return qorString();
+  const char* text = static_cast<const char*>(value);
+  return qorString(std::string(text, strnlen(text, static_cast<std::size_t>(count))).c_str());
+}
+
+int TKanalData::StoredOrFound(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer,
+                              const std::function<int(void**)>& find) {
+  const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
+  if (stored >= 1) return stored;
+  void* found = nullptr;
+  const int count = find(&found);
+  if (count < 1) {
+    _AcadFree(&found);
+    return std::abs(stored);
+  }
+  _AcadFree(buffer);
+  *buffer = found;
+  return count;
+}
+
+int TKanalData::GetStyleValue(OV_Part* bridge, const TAcadOpenClassAttr* attribute, void** buffer) {
+  std::int64_t id = 0;
+  if (!attribute || !PartDataId(id)) return 0;
+  if (attribute->Name == L"Kanalart") {
+    const std::wstring kind = bridge->GetKanalartFromStyle(DocumentValue(), id);
+    return kind.empty() ? 0 : PutText(buffer, qorString(kind.c_str()));
+  }
+  if (attribute->Name == L"Status") {
+    const std::int32_t status = bridge->GetStatusFromStyle(DocumentValue(), id);
+    return PutValue(buffer, attribute, &status, sizeof status);
+  }
+  return 0;
+}
+
+namespace {
+
+// The attribute of the name read from the user object of the id through the
+// reader; 0 (nothing in the buffer) when the object or the attribute is not
+// there.
+int readOther(acad::AcDbDatabase* database, AcDbObjectId object, const wchar_t* name, const wchar_t* label,
+              const std::function<int(TAcadOpenObj*, const TAcadOpenClassAttr*, void**)>& read, void** buffer,
+              TAcadOpenClassAttr* type = nullptr) {
+  TAcadOpenObj* opened = object.isNull() ? nullptr : _OpenqorObject(database, object, acad::kForRead);
+  if (!opened) return 0;
+  TAcadOpenClass* item = opened->GetClass();
+  const TAcadOpenClassAttr* attribute = item ? _ClassFindAttr(item, name) : nullptr;
+  const int count = attribute ? read(opened, attribute, buffer) : 0;
+  if (attribute && type) *type = *attribute;
+  _CloseAcDbObject(&opened, false, label);
+  return count;
+}
+
+}  // namespace
+
+// The equality check compares sizes first: a shorter value is not read past
+// its end, and values of different sizes differ.
+bool TKanalData::SetStyleValue(OV_Part* bridge, bool connection, const wchar_t* label, const TAttrReader& read,
+                               TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
+                               int count) {
+  const bool kanalart = attribute->Name == L"Kanalart";
+  if (value) {
+    void* current = nullptr;
+    const int currentCount = std::abs(read(openObject, attribute, &current));
+    const std::size_t size = valueBytes(attribute, value, count);
+    const bool same = current && currentCount > 0 && size == valueBytes(attribute, current, currentCount) &&
+                      std::memcmp(current, value, size) == 0;
+    _AcadFree(&current);
+    if (same) return true;
+  }
+  const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, count);
+  std::int64_t id = 0;
+  if (!stored || !PartDataId(id)) return stored;
+  acad::AcDbDatabase* database = Database();
+  if (kanalart) {
+    if (count < 1) return stored;
+    void* status = nullptr;
+    TAcadOpenClassAttr statusAttribute;
+    const int statusCount = readOther(database, usrObjectId, L"Status", label, read, &status, &statusAttribute);
+    const int statusValue = statusCount > 0 ? ValueAsInt(&statusAttribute, status, statusCount) : 0;
+    _AcadFree(&status);
+    bridge->SetStyle(DocumentValue(), id, connection, ValueAsText(value, count).GetWide(), statusValue);
+    return stored;
+  }
+  // The sewer kind: the text object's "Kanalart" where the user object refers
+  // to one, else the style's.
+  std::wstring sewerKind;
+  AcDbObjectId text;
+  TAcadOpenClass* item = openObject->GetClass();
+  if (const TAcadOpenClassAttr* textAttribute = item ? _ClassFindAttr(item, GetTextAttrName()) : nullptr) {
+    void* block = nullptr;
+    if (TKanalData::Get_AttrValue(openObject, textAttribute, &block) > 0 && block) text = readAs<AcDbObjectId>(block);
+    _AcadFree(&block);
+  }
+  if (text.isNull()) {
+    sewerKind = bridge->GetKanalartFromStyle(DocumentValue(), id);
+  } else {
+    void* block = nullptr;
+    const int length = readOther(
+        database, text, L"Kanalart", label,
+        [this](TAcadOpenObj* o, const TAcadOpenClassAttr* a, void** b) { return TKanalData::Get_AttrValue(o, a, b); },
+        &block);
+    if (length > 0) sewerKind = ValueAsText(block, length).GetWide();
+    _AcadFree(&block);
+  }
+  if (!sewerKind.empty())
+    bridge->SetStyle(DocumentValue(), id, connection, sewerKind, ValueAsInt(attribute, value, count));
+  return true;
 }
 
 int TKanalData::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {

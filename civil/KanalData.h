@@ -8,7 +8,9 @@
 // previous part is written before the binding moves on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -108,6 +110,32 @@ class TKanalData {
   bool IsSavedElsewhere() const { return savedElsewhere != 0; }
 
  protected:
+  // How a kind reads an attribute through its own table.
+  using TAttrReader = std::function<int(TAcadOpenObj*, const TAcadOpenClassAttr*, void**)>;
+
+  // Value blocks of the host heap, owned by the caller: a number in a block of
+  // the attribute type's size that holds at least the bytes written; a narrow
+  // text with its terminator (its length plus one answered).
+  static int PutValue(void** buffer, const TAcadOpenClassAttr* attribute, const void* value, std::size_t size);
+  static int PutDouble(void** buffer, const TAcadOpenClassAttr* attribute, double value);
+  static int PutText(void** buffer, const qorString& text);
+  // A written value as the attribute's type gives it (count entries).
+  static double ValueAsDouble(const TAcadOpenClassAttr* attribute, const void* value, int count);
+  static int ValueAsInt(const TAcadOpenClassAttr* attribute, const void* value, int count);
+  static qorString ValueAsText(const void* value, int count);
+  // The user object's stored value; only where it stores none (a count below
+  // 1), what find puts into a block of its own when it finds a value.
+  int StoredOrFound(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer,
+                    const std::function<int(void**)>& find);
+  // The sewer kind ("Kanalart") or status ("Status") of the part's style where
+  // the user object stores none; 0 for any other attribute or an empty kind.
+  int GetStyleValue(OV_Part* bridge, const TAcadOpenClassAttr* attribute, void** buffer);
+  // Writing "Kanalart" or "Status": an equal value changes nothing; otherwise
+  // it is stored and the part takes the style of its sewer kind and status.
+  // The store's result.
+  bool SetStyleValue(OV_Part* bridge, bool connection, const wchar_t* label, const TAttrReader& read,
+                     TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int count);
+
   acad::AcDbDatabase* Database() const;
   // The document as the bridge library takes it.
   std::int64_t DocumentValue() const;
@@ -172,10 +200,10 @@ int IndexOf(Collection* collection, Item* item, int& cached) {
 }
 
 // The collection's item at the index; null when out of range or unreadable.
+// The collection answers an index past its end itself: no count is asked.
 template <class Collection, class Item>
 com::ComPtr<Item> ItemAt(Collection* collection, int index) {
-  com::LONG count = 0;
-  if (!collection || com::FAILED(collection->get_Count(&count)) || index < 0 || index >= count) return {};
+  if (!collection || index < 0) return {};
   com::ComPtr<Item> item;
   if (com::FAILED(collection->Item(Index(index), &item))) return {};
   return item;

@@ -507,13 +507,130 @@ bool TKanalLine::SetDontDraw(bool dontDraw) {
   return PartDataId(id) && Bridge()->SetDontDraw(DocumentValue(), id, dontDraw);
 }
 
+namespace {
+
+// The pipe's values that come straight from it, by attribute name.
+using TLineValue = double (*)(TKanalLine&);
+struct TLineRow {
+  const wchar_t* name;
+  TLineValue value;
+};
+
+// A coordinate of an end in flow direction.
+template <bool upstream, bool east>
+double endCoordinate(TKanalLine& line) {
+  double x = 0, y = 0;
+  if (upstream)
+    line.GetUpstreamXY(x, y);
+  else
+    line.GetDownstreamXY(x, y);
+  return east ? x : y;
+}
+
+const TLineRow kLineValues[] = {
+    {L"Haltungsl\u00E4nge", [](TKanalLine& l) { return l.GetLength(); }},
+    {L"Haltungsgef\u00E4lle", [](TKanalLine& l) { return l.GetSlope(); }},
+    {L"Leitungsradius", [](TKanalLine& l) { return l.GetRadius(); }},
+    {L"Rohrwanddicke", [](TKanalLine& l) { return l.GetWallThickness(); }},
+    {L"Profilh\u00F6he", [](TKanalLine& l) { return l.GetInnerHeight(); }},
+    {L"Profilbreite", [](TKanalLine& l) { return l.GetInnerWidth(); }},
+    {L"Innendurchmesser", [](TKanalLine& l) { return l.GetInnerHeight(); }},
+    {L"Rechtswert Rohranschlu\u00DF oben", endCoordinate<true, true>},
+    {L"Hochwert Rohranschlu\u00DF oben", endCoordinate<true, false>},
+    {L"Rechtswert Rohranschlu\u00DF unten", endCoordinate<false, true>},
+    {L"Hochwert Rohranschlu\u00DF unten", endCoordinate<false, false>},
+    {L"Sohlh\u00F6he oben", [](TKanalLine& l) { return l.GetStartInvert(); }},
+    {L"Sohlh\u00F6he unten", [](TKanalLine& l) { return l.GetEndInvert(); }},
+};
+
+}  // namespace
+
 int TKanalLine::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
-  return TKanalData::Get_AttrValue(openObject, attribute, buffer);
+  if (!attribute || !buffer) return 0;
+  const qorString& name = attribute->Name;
+  if (name == L"Name") return GetPartNameValue(buffer);
+  if (name == L"Haltungsstil") return PutText(buffer, GetStyleName());
+  if (name == L"Anfangsschacht" || name == L"Endschacht") {
+    if (!pipe_) com::ComIssueError(com::E_POINTER);
+    const AcDbObjectId id = name == L"Anfangsschacht" ? GetStartStructure() : GetEndStructure();
+    return PutValue(buffer, attribute, &id, sizeof id);
+  }
+  if (name == L"Material" || name == L"Profil") {
+    // Filled from the pipe once, then kept in the user object.
+    const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
+    if (stored >= 1) return stored;
+    int code = 0;
+    const qorString text = name == L"Material" ? GetMaterial() : GetProfile(code);
+    const int length = PutText(buffer, text);
+    TKanalData::Set_AttrValue(openObject, attribute, *buffer, length);
+    return length;
+  }
+  for (const TLineRow& row : kLineValues)
+    if (name == row.name) {
+      if (!pipe_) com::ComIssueError(com::E_POINTER);
+      return PutDouble(buffer, attribute, row.value(*this));
+    }
+  return StoredOrFound(openObject, attribute, buffer, [&](void** found) {
+    return name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, found)
+                                                     : GetHydraulicValue(attribute, found);
+  });
 }
 
 bool TKanalLine::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                                int size) {
-  return TKanalData::Set_AttrValue(openObject, attribute, value, size);
+  if (!attribute) return false;
+  const qorString& name = attribute->Name;
+  if (name == L"Name") return SetPartName(ValueAsText(value, size));
+  if (name == L"Anfangsschacht" || name == L"Endschacht") {
+    AcDbObjectId id;
+    if (value && size >= 1) std::memcpy(&id, value, sizeof id);
+    return name == L"Anfangsschacht" ? SetStartStructure(id) : SetEndStructure(id);
+  }
+  if (name == L"Material") {
+    const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, size);
+    if (pipe_) SetMaterial(ValueAsText(value, size));
+    return stored;
+  }
+  if (name == L"Profil") {
+    const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, size);
+    SetProfile(ValueAsText(value, size));
+    return stored;
+  }
+  if (name == L"Haltungsl\u00E4nge" || name == L"Haltungsgef\u00E4lle" || name == L"Leitungsradius" ||
+      name == L"Rohrwanddicke")
+    return static_cast<bool>(pipe_);
+  const double number = ValueAsDouble(attribute, value, size);
+  if (name == L"Profilh\u00F6he" || name == L"Innendurchmesser") return SetInnerHeight(number);
+  if (name == L"Profilbreite") return SetInnerWidth(number);
+  const bool upstream = name == L"Rechtswert Rohranschlu\u00DF oben" || name == L"Hochwert Rohranschlu\u00DF oben";
+  const bool downstream = name == L"Rechtswert Rohranschlu\u00DF unten" || name == L"Hochwert Rohranschlu\u00DF unten";
+  if (upstream || downstream) {
+    double x = 0, y = 0;
+    if (!(upstream ? GetUpstreamXY(x, y) : GetDownstreamXY(x, y))) return false;
+    const bool east = name.Find(L"Rechtswert") == 0;
+    if (std::fabs((east ? x : y) - number) < kTolerance) return true;
+    if (east) x = number;
+    else y = number;
+    return upstream ? SetUpstreamXY(x, y) : SetDownstreamXY(x, y);
+  }
+  if (name == L"Sohlh\u00F6he oben") return SetUpstreamInvert(number);
+  if (name == L"Sohlh\u00F6he unten") return SetDownstreamInvert(number);
+  if (name == L"max. Wasserstand") {
+    if (!TKanalData::Set_AttrValue(openObject, attribute, value, size)) return false;
+    const double level = std::fabs(number);
+    if (level > kTolerance) return SetWaterLevelUp(GetStartInvert() + level);
+    SetWaterLevelUp(0);
+    return SetWaterLevelDown(0);
+  }
+  if (name == L"max. Wasserstand unten") return SetWaterLevelDown(std::fabs(number));
+  if (name == L"Kanalart" || name == L"Status")
+    return SetStyleValue(
+        Bridge(), kindName_ == L"Anschluss-Leitung", L"TKanalLine::Set_AttrValue",
+        [this](TAcadOpenObj* o, const TAcadOpenClassAttr* a, void** b) { return Get_AttrValue(o, a, b); }, openObject,
+        attribute, value, size);
+  const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, size);
+  if (pipe_) SetHydraulicValue(attribute, number);
+  return stored;
 }
 
 // The kinds.

@@ -421,13 +421,7 @@ int TKanalPoint::GetPartDataText(const qorString& attribute, void** buffer) {
   std::int64_t id = 0;
   std::wstring text;
   if (!name || !PartDataId(id) || !Bridge()->GetPartDataString(DocumentValue(), id, name, text)) return 0;
-  const qorString value(text.c_str());
-  const char* narrow = value;
-  const std::size_t length = std::strlen(narrow);
-  _AcadFree(buffer);
-  *buffer = _AcadMalloc(length + 1);
-  std::memcpy(*buffer, narrow, length + 1);
-  return static_cast<int>(length + 1);
+  return PutText(buffer, qorString(text.c_str()));
 }
 
 bool TKanalPoint::SetPartDataText(const qorString& attribute, const qorString& text) {
@@ -467,13 +461,90 @@ bool TKanalPoint::SetDontDraw(bool dontDraw) {
   return PartDataId(id) && Bridge()->SetDontDraw(DocumentValue(), id, dontDraw);
 }
 
+namespace {
+
+// The structure's length part data by attribute name.
+struct TLengthRow {
+  const wchar_t* name;
+  const wchar_t* partData;
+};
+
+const TLengthRow kLengthPartData[] = {
+    {L"Dicke Schachtboden", L"FTh"},
+    {L"L\u00E4nge Deckel", L"SFD"},
+    {L"H\u00F6he Deckel", L"SFH"},
+    {L"H\u00F6he Schachthals", L"SCH"},
+    {L"Wanddicke Schacht", L"WTh"},
+};
+
+const wchar_t* lengthPartData(const qorString& name) {
+  for (const TLengthRow& row : kLengthPartData)
+    if (name == row.name) return row.partData;
+  return nullptr;
+}
+
+}  // namespace
+
 int TKanalPoint::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
-  return TKanalData::Get_AttrValue(openObject, attribute, buffer);
+  if (!attribute || !buffer) return 0;
+  const qorString& name = attribute->Name;
+  if (name == L"Name") return GetPartNameValue(buffer);
+  if (name == L"Schachttyp") return PutText(buffer, GetStructureType());
+  if (name == L"Schachtstil") return PutText(buffer, GetStyleName());
+  if (name == L"Schachtform") return PutText(buffer, GetForm());
+  if (name == L"Rechtswert Schachtmitte" || name == L"Hochwert Schachtmitte") {
+    double x = 0, y = 0, z = 0;
+    if (GetPosition(x, y, z)) return PutDouble(buffer, attribute, name == L"Hochwert Schachtmitte" ? y : x);
+  } else if (name == L"Gel\u00E4ndeh\u00F6he") {
+    const double ground = GetGroundElevation();
+    if (std::fabs(ground) >= kTolerance) return PutDouble(buffer, attribute, ground);
+  } else if (name == L"Deckelh\u00F6he" || name == L"L\u00E4nge Schacht" || name == L"Breite Schacht" ||
+             name == L"Schachtsohle") {
+    if (!structure_ && name != L"Schachtsohle") com::ComIssueError(com::E_POINTER);
+    const double value = name == L"Deckelh\u00F6he"     ? GetRimElevation()
+                         : name == L"L\u00E4nge Schacht" ? GetLength()
+                         : name == L"Breite Schacht"     ? GetWidth()
+                                                         : GetSumpElevation(false);
+    return PutDouble(buffer, attribute, value);
+  } else if (const wchar_t* partData = lengthPartData(name)) {
+    if (!structure_) com::ComIssueError(com::E_POINTER);
+    return PutDouble(buffer, attribute, GetLengthPartData(partData));
+  }
+  return StoredOrFound(openObject, attribute, buffer, [&](void** found) {
+    return name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, found)
+                                                     : GetPartDataText(name, found);
+  });
 }
 
 bool TKanalPoint::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                                 int size) {
-  return TKanalData::Set_AttrValue(openObject, attribute, value, size);
+  if (!attribute) return false;
+  const qorString& name = attribute->Name;
+  if (name == L"Name") return SetPartName(ValueAsText(value, size));
+  if (name == L"Schachttyp") return static_cast<bool>(structure_);
+  if (name == L"Schachtform") return SetForm(ValueAsText(value, size));
+  const double number = ValueAsDouble(attribute, value, size);
+  if (name == L"Rechtswert Schachtmitte" || name == L"Hochwert Schachtmitte") {
+    double x = 0, y = 0, z = 0;
+    if (!GetPosition(x, y, z)) return false;
+    double& changed = name == L"Rechtswert Schachtmitte" ? x : y;
+    if (std::fabs(changed - number) < kTolerance) return true;
+    changed = number;
+    return SetPosition(x, y, z);
+  }
+  if (name == L"Deckelh\u00F6he") return SetRimElevation(number);
+  if (name == L"L\u00E4nge Schacht") return SetLength(number);
+  if (name == L"Breite Schacht") return SetWidth(number);
+  if (name == L"Schachtsohle") return SetSumpElevation(number);
+  if (const wchar_t* partData = lengthPartData(name)) return SetLengthPartData(partData, number);
+  if (name == L"Kanalart" || name == L"Status")
+    return SetStyleValue(
+        Bridge(), kindName_ == L"Anschluss-Schacht", L"TKanalPoint::Set_AttrValue",
+        [this](TAcadOpenObj* o, const TAcadOpenClassAttr* a, void** b) { return Get_AttrValue(o, a, b); }, openObject,
+        attribute, value, size);
+  const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, size);
+  if (structure_) SetPartDataText(name, ValueAsText(value, size));
+  return stored;
 }
 
 // Choosing a family of the parts list.

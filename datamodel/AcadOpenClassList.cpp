@@ -215,7 +215,7 @@ AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
     lastDictionary = dictionary;
     lastClass = classId;
   } else if (TKanalSeam* kanal = _GetDbKanal(database)) {
-    const qorString name = classNameOfPartKind(kanal->GetPartKind(second->Object));
+    const qorString name = classNameOfPartKind(kanal->GetCivilClassEnt(second->Object));
     TAcadOpenClassList* classes = _GetDbOpenClassList(database);
     if (TAcadOpenClass* item = classes ? classes->GetItemByName(database, name) : nullptr) classId = item->GetClassId();
   }

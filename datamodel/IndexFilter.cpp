@@ -29,7 +29,7 @@ bool _UsrObjectIndexFindStrValue(AcDbDatabase* database, AcDbObjectId classId, c
   if (!item) return false;
   if (item->IsCivilClass()) {
     TKanalSeam* kanal = _GetDbKanal(database);
-    return kanal && kanal->UsrObjectIndexFindStrValue(database, item->GetCivilKind(nullptr), name, value, object);
+    return kanal && kanal->UsrObjectIndexFindStrValue(database, item->GetCivilKind(nullptr), item, name, value, object);
   }
   if (name != L"Name") return _UsrObjectIndexFindStrOtherValue(database, item, name, value, object);
   TAcadOpenObj* record = _OpenClass(database, classId);

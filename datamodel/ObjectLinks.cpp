@@ -1,6 +1,8 @@
 #include "datamodel/ObjectLinks.h"
 
 #include "datamodel/AcadOpenClass.h"
+#include "datamodel/DocDataServices.h"
+#include "datamodel/PipeNetworkBridge.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/UsrObject.h"
@@ -22,15 +24,19 @@ bool appendOnce(AcDbObjectIdArray* list, AcDbObjectId id) {
 
 }  // namespace
 
-int _ObjectGetParentList(AcDbDatabase* database, AcDbObjectId object, AcDbObjectIdArray* list, int) {
+int _ObjectGetParentList(AcDbDatabase* database, AcDbObjectId object, AcDbObjectIdArray* list, int flags) {
   const qorString label = L"_ObjectGetParentList";
   TAcadOpenObj* record = _OpenAcDbObject(database, object, kForRead, label);
   if (!record) return -1;
   int count = -1;
   if (const qorObject* user = qorObject::cast(record->Object)) {
-    // Pipe-network objects keep no parent list of their own here: their
-    // parents are the bridge's answer, which has no seam yet.
-    if (record->GetClass()) {
+    // The parents of a pipe-network object are the bridge's answer (a
+    // manhole's pipes among them).
+    TAcadOpenClass* item = record->GetClass();
+    if (item && item->IsCivilClass()) {
+      TKanalSeam* kanal = _GetDbKanal(database);
+      count = kanal ? kanal->ObjectGetParentList(item->GetCivilKind(nullptr), record, list, flags) : -1;
+    } else if (item) {
       count = 0;
       for (int i = 0; i < user->get_ParentCount(); ++i) {
         const AcDbObjectId parent = user->get_ParentObj(i);

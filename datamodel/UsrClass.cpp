@@ -153,7 +153,7 @@ int _UsrClassObjectCount(AcDbDatabase* database, AcDbObjectId classId) {
   if (!item) return 0;
   if (item->IsCivilClass()) {
     TKanalSeam* kanal = _GetDbKanal(database);
-    return kanal ? kanal->UsrObjectCount(database, item->GetCivilKind(nullptr)) : 0;
+    return kanal ? kanal->UsrClassObjectCount(database, item->GetCivilKind(nullptr)) : 0;
   }
   TAcadOpenObj* record = _OpenClass(database, classId);
   if (!record) return 0;

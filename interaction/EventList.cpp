@@ -394,7 +394,7 @@ bool TEvent::IsUsrObjFilterValid(AcDbObjectId& id, bool report, std::vector<AcDb
   bool result = false;
   if (_CivilIsCivilObj(document, id)) {
     TKanalSeam* kanal = _GetDbKanal(database);
-    const AcDbObjectId linked = kanal ? kanal->GetPartUsrObject(id) : AcDbObjectId();
+    const AcDbObjectId linked = kanal ? kanal->GetUsrObjectOfPart(id) : AcDbObjectId();
     if (!linked.isNull()) {
       id = linked;
       result = IsUsrClassListed(id);

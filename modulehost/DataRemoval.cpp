@@ -53,9 +53,9 @@ bool unprotect(acad::AcDbObject* object) {
 void removeAndSave(AcApDocument* document, const qorString& target) {
   AcDbDatabase* database = document->database();
   TKanalSeam* kanal = _GetDbKanal(database);
-  if (kanal && kanal->NetworkCount() > 0) {
+  if (kanal && kanal->GetNetCount() > 0) {
     notice(document, L"Entfernung der qor-Civil-Objekte");
-    noticeCount(document, L"  %d Objekte entfernt", kanal->RemoveObjects(document));
+    noticeCount(document, L"  %d Objekte entfernt", kanal->DBremove(document));
   }
   notice(document, L"Entfernung des Löschschutzes");
   int elements = 0;

@@ -538,9 +538,9 @@ void qorDBCheck(AcApDocument* document) {
     _ReportOpenObjects(document);
   }
   TKanalSeam* kanal = _GetDbKanal(database);
-  if (kanal && kanal->NetworkCount() > 0) {
+  if (kanal && kanal->GetNetCount() > 0) {
     notice(document, L"Überprüfung der qor-Civil-Objekte:");
-    noticeFormat(document, L"qorDBCheck: %d Objekte korrigiert", kanal->CheckObjects(document));
+    noticeFormat(document, L"qorDBCheck: %d Objekte korrigiert", kanal->DBcheck(document));
   }
   checkIndices(document);
   checkObjectNames(document);

@@ -303,7 +303,7 @@ class RecordingKanal : public qortest::NullKanal {
   std::vector<acad::AcDbObjectId> parts;
   bool changes = true;
 
-  std::uint8_t GetPartKind(const acad::AcDbObject*) override { return kCivilKindNone; }
+  std::uint8_t GetCivilClassEnt(const acad::AcDbObject*) override { return kCivilKindNone; }
   acad::AcDbObjectId UsrObjectNext(acad::AcDbDatabase*, std::uint8_t kind, acad::AcDbObjectId current) override {
     calls.push_back("next " + std::to_string(kind));
     if (current.isNull()) return parts.empty() ? acad::AcDbObjectId::kNull : parts.front();
@@ -311,11 +311,11 @@ class RecordingKanal : public qortest::NullKanal {
       if (parts[i] == current) return parts[i + 1];
     return {};
   }
-  int UsrObjectCount(acad::AcDbDatabase*, std::uint8_t kind) override {
+  int UsrClassObjectCount(acad::AcDbDatabase*, std::uint8_t kind) override {
     calls.push_back("count " + std::to_string(kind));
     return static_cast<int>(parts.size());
   }
-  bool ChangeUsrClassStructure(acad::AcApDocument*, const qorString& className, const TCADUsrAttrDesc* descriptors,
+  bool UsrClassChangeStructur(acad::AcApDocument*, const qorString& className, const TCADUsrAttrDesc* descriptors,
                                int count) override {
     std::string call = "change " + className.GetNarrowText();
     for (int i = 0; i < count; ++i) call += std::string(" ") + descriptors[i].Name;

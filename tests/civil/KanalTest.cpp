@@ -102,7 +102,7 @@ TEST_F(KanalNetworks, ADrawingWithoutNetworksGetsThemOnlyWhenAsked) {
   acad::acDocManagerPtr()->setCurDocument(empty);
   TKanal kanal(empty);
   EXPECT_EQ(kanal.GetNetCount(), 0);
-  EXPECT_EQ(kanal.NetworkCount(), 0);
+  EXPECT_EQ(kanal.GetNetCount(), 0);
   EXPECT_FALSE(kanal.EnsureHauptNetz(empty->database(), false));
   ASSERT_TRUE(kanal.EnsureHauptNetz(empty->database(), true));
   ASSERT_TRUE(kanal.EnsureAnschlussNetz(empty->database(), true));
@@ -212,8 +212,8 @@ TEST_F(KanalNetworks, TheDataCheckAndRemovalVisitEveryNetwork) {
   civil::addStructure(network, L"S1", {0, 0, 100}, 102, 98);
   civil::addPipe(second, L"H2", {0, 0, 100}, {10, 0, 99});
   TKanal kanal(document);
-  EXPECT_EQ(kanal.CheckObjects(document), 0);
-  EXPECT_EQ(kanal.RemoveObjects(document), 0) << "no part is linked yet";
+  EXPECT_EQ(kanal.DBcheck(document), 0);
+  EXPECT_EQ(kanal.DBremove(document), 0) << "no part is linked yet";
   EXPECT_EQ(document->transactionManager()->numActiveTransactions(), 0);
   for (AcDbObjectId net : {network, second}) {
     ComPtr<civil::IAeccPipeNetwork> automationNet = automation<civil::IAeccPipeNetwork>(net);
@@ -230,9 +230,9 @@ TEST_F(KanalNetworks, TheDataCheckAndRemovalVisitEveryNetwork) {
       EXPECT_FALSE(lines.GetUsrObjectId().isNull());
     }
   }
-  EXPECT_EQ(kanal.CheckObjects(document), 0);
-  EXPECT_EQ(kanal.RemoveObjects(document), 2);
-  EXPECT_EQ(kanal.RemoveObjects(document), 0);
+  EXPECT_EQ(kanal.DBcheck(document), 0);
+  EXPECT_EQ(kanal.DBremove(document), 2);
+  EXPECT_EQ(kanal.DBremove(document), 0);
 }
 
 // An attribute kept by name with a new type: added first, its old definition
@@ -248,7 +248,7 @@ TEST_F(KanalNetworks, AnAttributeKeptByNameTakesItsNewType) {
   };
   const TCADUsrAttrDesc structure[] = {descriptor("Tiefe", 5), descriptor("Name", 11), descriptor("Neu", 1)};
   TKanal kanal(document);
-  ASSERT_TRUE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Haltung", structure, 3));
+  ASSERT_TRUE(kanal.UsrClassChangeStructur(document, L"CLS_qorMod01_Haltung", structure, 3));
   TAcadOpenClassList* classes = _GetDbOpenClassList(database);
   struct Case {
     const wchar_t* name;
@@ -263,8 +263,8 @@ TEST_F(KanalNetworks, AnAttributeKeptByNameTakesItsNewType) {
       EXPECT_EQ(type, c.type) << c.name;
     }
   }
-  EXPECT_TRUE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Haltung", structure, 3)) << "nothing to change";
-  EXPECT_FALSE(kanal.ChangeUsrClassStructure(document, L"CLS_qorMod01_Fehlt", structure, 3));
+  EXPECT_TRUE(kanal.UsrClassChangeStructur(document, L"CLS_qorMod01_Haltung", structure, 3)) << "nothing to change";
+  EXPECT_FALSE(kanal.UsrClassChangeStructur(document, L"CLS_qorMod01_Fehlt", structure, 3));
 }
 
 // The user objects of a kind are those of its network's parts, in collection
@@ -274,7 +274,7 @@ TEST_F(KanalNetworks, UserObjectsFollowTheNetworksParts) {
   acad::acDocManagerPtr()->setCurDocument(empty);
   acad::AcDbDatabase* emptyDb = empty->database();
   TKanal fresh(empty);
-  for (std::uint8_t kind : {1, 3, 5, 7}) EXPECT_EQ(fresh.UsrObjectCount(emptyDb, kind), 0) << int(kind);
+  for (std::uint8_t kind : {1, 3, 5, 7}) EXPECT_EQ(fresh.UsrClassObjectCount(emptyDb, kind), 0) << int(kind);
   EXPECT_TRUE(fresh.UsrObjectNext(emptyDb, 3, AcDbObjectId::kNull).isNull());
   EXPECT_EQ(fresh.GetNetCount(), 0) << "counting and stepping create no network";
   EXPECT_TRUE(fresh.UsrObjectCreate(emptyDb, 9).isNull());
@@ -282,14 +282,14 @@ TEST_F(KanalNetworks, UserObjectsFollowTheNetworksParts) {
   const AcDbObjectId manhole = fresh.UsrObjectCreate(emptyDb, 1);
   EXPECT_FALSE(manhole.isNull());
   EXPECT_EQ(nameOf(fresh, fresh.GetHauptNetzId()), L"Kanalnetz") << "the network comes first";
-  EXPECT_EQ(fresh.UsrObjectCount(emptyDb, 1), 1);
-  EXPECT_EQ(fresh.UsrObjectCount(emptyDb, 3), 0);
+  EXPECT_EQ(fresh.UsrClassObjectCount(emptyDb, 1), 1);
+  EXPECT_EQ(fresh.UsrClassObjectCount(emptyDb, 3), 0);
 }
 
 TEST_F(KanalNetworks, SteppingThroughThreePipes) {
   for (const wchar_t* name : {L"H1", L"H2", L"H3"}) civil::addPipe(network, name, {0, 0, 100}, {10, 0, 99});
   TKanal kanal(document);
-  ASSERT_EQ(kanal.UsrObjectCount(database, 3), 3);
+  ASSERT_EQ(kanal.UsrClassObjectCount(database, 3), 3);
   const AcDbObjectId first = kanal.UsrObjectNext(database, 3, AcDbObjectId::kNull);
   const AcDbObjectId second = kanal.UsrObjectNext(database, 3, first);
   const AcDbObjectId third = kanal.UsrObjectNext(database, 3, second);
@@ -304,7 +304,7 @@ TEST_F(KanalNetworks, SteppingThroughThreePipes) {
   EXPECT_TRUE(kanal.UsrObjectGet(database, 3, 3).isNull());
   EXPECT_EQ(kanal.UsrObjectGetIndex(database, 3, third), 2);
   EXPECT_TRUE(kanal.ObjectValid(database, 3, second));
-  EXPECT_EQ(kanal.UsrObjectCount(database, 1), 0);
+  EXPECT_EQ(kanal.UsrClassObjectCount(database, 1), 0);
   EXPECT_FALSE(kanal.ObjectValid(database, 1, second)) << "not among the manholes";
 
   // A user object of no part: not valid, index 0, and forwards the first part.

@@ -419,10 +419,19 @@ class RecordingKanal : public TKanalSeam {
   bool valid = true;
 
   void note(const wchar_t* what, std::uint8_t kind) { calls.push_back(what + std::to_wstring(kind)); }
-  std::uint8_t GetPartKind(const AcDbObject*) override { return partKind; }
-  void OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj*) override { note(L"open", kind); }
-  void OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj*) override { note(L"save", kind); }
-  void OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj*) override { note(L"close", kind); }
+  std::uint8_t GetCivilClassEnt(const AcDbObject*) override { return partKind; }
+  bool OnUsrObjectOpen(std::uint8_t kind, TAcadOpenObj*) override {
+    note(L"open", kind);
+    return true;
+  }
+  bool OnUsrObjectSave(std::uint8_t kind, TAcadOpenObj*) override {
+    note(L"save", kind);
+    return true;
+  }
+  bool OnUsrObjectClose(std::uint8_t kind, TAcadOpenObj*) override {
+    note(L"close", kind);
+    return true;
+  }
   AcDbObjectId UsrObjectCreate(AcDbDatabase*, std::uint8_t kind) override {
     note(L"create", kind);
     return created;

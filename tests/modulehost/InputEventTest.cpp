@@ -322,7 +322,7 @@ class LinkingKanal : public qortest::NullKanal {
  public:
   std::map<std::int64_t, AcDbObjectId> links;
 
-  AcDbObjectId GetPartUsrObject(AcDbObjectId part) override {
+  AcDbObjectId GetUsrObjectOfPart(AcDbObjectId part) override {
     const auto it = links.find(part.asOldId());
     return it == links.end() ? AcDbObjectId() : it->second;
   }

@@ -105,3 +105,4 @@ extern const ProbeBinding probeEventBindings[];   /* ProbeEvents.c */
 extern const ProbeBinding probeElementBindings[]; /* ProbeElements.c */
 extern const ProbeBinding probeLandBindings[];    /* ProbeLand.c */
 extern const ProbeBinding probeNasBindings[];     /* ProbeNas.c */
+extern const ProbeBinding probeCivilBindings[];   /* ProbeCivil.c */

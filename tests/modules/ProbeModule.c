@@ -57,6 +57,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeElementBindings,
     probeLandBindings,
     probeNasBindings,
+    probeCivilBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */

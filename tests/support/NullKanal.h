@@ -10,10 +10,10 @@ namespace qortest {
 
 class NullKanal : public TKanalSeam {
  public:
-  std::uint8_t GetPartKind(const acad::AcDbObject*) override { return 9; }
-  void OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) override {}
-  void OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) override {}
-  void OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) override {}
+  std::uint8_t GetCivilClassEnt(const acad::AcDbObject*) override { return 9; }
+  bool OnUsrObjectOpen(std::uint8_t, TAcadOpenObj*) override { return false; }
+  bool OnUsrObjectSave(std::uint8_t, TAcadOpenObj*) override { return false; }
+  bool OnUsrObjectClose(std::uint8_t, TAcadOpenObj*) override { return false; }
   acad::AcDbObjectId UsrObjectCreate(acad::AcDbDatabase*, std::uint8_t) override { return {}; }
   acad::AcDbObjectId UsrObjectNext(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) override { return {}; }
   acad::AcDbObjectId UsrObjectPrev(acad::AcDbDatabase*, std::uint8_t, acad::AcDbObjectId) override { return {}; }
