@@ -83,12 +83,19 @@ class TAcceptedPoints {
   void add(const acad::AcGePoint3d& p) {
     points_.push_back(p);
     if (points_.size() * 2 > slots_.size()) {
-      // Half full at most: the runs of the probe stay short.
-      std::vector<std::uint64_t>(slots_.size() * 2, 0).swap(slots_);
-      for (size_t i = 0; i < points_.size(); ++i) insert(i);
+      grow(slots_.size() * 2);
     } else {
       insert(points_.size() - 1);
     }
+  }
+  // Room for about that many points more (a file's size over the bytes of
+  // its shortest usual line), so that the table is not rebuilt while they come.
+  void expect(size_t more) {
+    const size_t wanted = points_.size() + more;
+    if (points_.capacity() < wanted) points_.reserve(wanted);
+    size_t slots = slots_.size();
+    while (wanted * 2 > slots) slots *= 2;
+    if (slots != slots_.size()) grow(slots);
   }
 
  private:
@@ -107,12 +114,20 @@ class TAcceptedPoints {
                mix(static_cast<std::uint64_t>(c.y) ^ mix(static_cast<std::uint64_t>(c.z))));
   }
   std::int64_t index(double value) const {
-    // Far coordinates share their outermost cells: equality is still tested.
-    return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_), -9.0e18, 9.0e18));
+    // Cells centred on the multiples of their size: whole and decimal
+    // coordinates lie mid-cell, so that the box of the tolerance around a
+    // point touches one cell, not two, on each axis. Far coordinates share
+    // their outermost cells: equality is still tested.
+    return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_ + 0.5), -9.0e18, 9.0e18));
   }
   Cell cellOf(double x, double y, double z) const { return {index(x), index(y), index(z)}; }
   Cell cellOf(const acad::AcGePoint3d& p) const { return cellOf(p.x, p.y, p.z); }
   size_t mask() const { return slots_.size() - 1; }
+  // Half full at most: the runs of the probe stay short.
+  void grow(size_t slots) {
+    std::vector<std::uint64_t>(slots, 0).swap(slots_);
+    for (size_t i = 0; i < points_.size(); ++i) insert(i);
+  }
   void insert(size_t i) {
     const std::uint64_t hash = hashOf(cellOf(points_[i]));
     size_t at = hash & mask();
@@ -151,6 +166,8 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
       continue;
     }
     _NoticeOut(document, L"Datei <" + path + L">: " + sizeText(size) + L" werden gelesen ..", false);
+    // Lines of a grid or a scan hold 14 bytes or more ("100 200 12.34").
+    if (!filtered) accepted.expect(static_cast<size_t>(std::min<std::uint64_t>(size / 14, 1u << 28)));
     _ProgressStart(document, 100);
     _ProgressSetPos(document, 0);
     int threshold = 1, total = 0, taken = 0;
