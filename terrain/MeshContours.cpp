@@ -29,13 +29,11 @@ constexpr double kInsideBound = 4e-3;
 // level close enough to the triangle for the inside test to take the point
 // (with a margin of four, for the rounding of the test's areas). Triangles
 // near the level take the full crossing search.
-bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double level) {
-  const double da = a.z() - level, db = b.z() - level, dc = c.z() - level;
+bool levelMisses(double za, double zb, double zc, double area, double level) {
+  const double da = za - level, db = zb - level, dc = zc - level;
   const bool above = da >= cTerrainTolerance && db >= cTerrainTolerance && dc >= cTerrainTolerance;
   const bool below = da <= -cTerrainTolerance && db <= -cTerrainTolerance && dc <= -cTerrainTolerance;
   if (!above && !below) return false;
-  const double area =
-      0.5 * std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
   const double distances[3] = {std::fabs(da), std::fabs(db), std::fabs(dc)};
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
@@ -45,6 +43,12 @@ bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double le
     if (area * std::fmin(distances[i], distances[j]) < 2 * kInsideBound * rise) return false;
   }
   return true;
+}
+
+bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double level) {
+  const double area =
+      0.5 * std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
+  return levelMisses(a.z(), b.z(), c.z(), area, level);
 }
 
 // The level-line piece of the triangle; false for none. A triangle whose first
@@ -128,9 +132,14 @@ bool TMesh::getContourLines(double level, qorArray<acad::AcGePoint2dArray>& poly
   // A level that is no number cuts nothing.
   if (!std::isfinite(level)) return true;
   std::vector<Segment> pieces;
-  for (const TTriangle* triangle : triangles_) {
+  // The corner records spare the look at the corners of the many triangles
+  // the level misses.
+  ensureLocator();
+  for (int i = 0; i < triangles_.GetCount(); ++i) {
+    const TCornerRecord& r = records_[static_cast<size_t>(i)];
+    if (levelMisses(r.z[0], r.z[1], r.z[2], r.area, level)) continue;
     Segment piece;
-    if (levelPiece(*triangle, level, piece)) pieces.push_back(piece);
+    if (levelPiece(*triangles_[i], level, piece)) pieces.push_back(piece);
   }
   if (pieces.empty()) return true;
 
