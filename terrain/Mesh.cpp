@@ -503,7 +503,8 @@ bool TMesh::locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle) {
     for (double t : turns)
       if (t * sign < 0) against += std::fabs(t);
     if (2 * against > 8e-4 + 1e-9 * r.area) continue;
-    const acad::AcGePoint3d a(r.x[0], r.y[0], r.z[0]), b(r.x[1], r.y[1], r.z[1]), c(r.x[2], r.y[2], r.z[2]);
+    // The inside test is one in plan.
+    const acad::AcGePoint3d a(r.x[0], r.y[0], 0), b(r.x[1], r.y[1], 0), c(r.x[2], r.y[2], 0);
     if (!_PointInTriangle2(a, b, c, point)) continue;
     TTriangle* candidate = triangles_[*it];
     // Inside or on the outline: it meets the box; taken just outside, the
@@ -615,6 +616,7 @@ void TMesh::dropIndex() {
   if (!locatorTried_) return;
   locatorTried_ = gridMade_ = false;
   std::vector<TCornerRecord>().swap(records_);
+  std::vector<THeightRecord>().swap(heights_);
   std::vector<int>().swap(cellStarts_);
   std::vector<int>().swap(cellItems_);
 }
@@ -624,18 +626,20 @@ bool TMesh::ensureLocator() {
   locatorTried_ = true;
   const int count = triangles_.GetCount();
   records_.resize(static_cast<size_t>(count));
+  heights_.resize(static_cast<size_t>(count));
   double low[2] = {0, 0}, high[2] = {0, 0};
   for (int i = 0; i < count; ++i) {
     TCornerRecord& r = records_[static_cast<size_t>(i)];
+    THeightRecord& h = heights_[static_cast<size_t>(i)];
     for (int k = 0; k < 3; ++k) {
       const TVertex* corner = triangles_[i]->getCorner(k);
-      r.x[k] = corner->x(), r.y[k] = corner->y(), r.z[k] = corner->z();
+      r.x[k] = corner->x(), r.y[k] = corner->y(), h.z[k] = corner->z();
       if ((i == 0 && k == 0) || r.x[k] < low[0]) low[0] = r.x[k];
       if ((i == 0 && k == 0) || r.y[k] < low[1]) low[1] = r.y[k];
       if ((i == 0 && k == 0) || r.x[k] > high[0]) high[0] = r.x[k];
       if ((i == 0 && k == 0) || r.y[k] > high[1]) high[1] = r.y[k];
     }
-    r.area = 0.5 * std::fabs((r.x[1] - r.x[0]) * (r.y[2] - r.y[0]) - (r.x[2] - r.x[0]) * (r.y[1] - r.y[0]));
+    r.area = h.area = 0.5 * std::fabs((r.x[1] - r.x[0]) * (r.y[2] - r.y[0]) - (r.x[2] - r.x[0]) * (r.y[1] - r.y[0]));
   }
   if (count == 0) return false;
   // About one cell a triangle over the grown extents.

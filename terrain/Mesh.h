@@ -110,11 +110,16 @@ class TMesh {
   // The triangles that have a corner inside the polygon.
   bool getTrianglesInPolygon(const acad::AcGePoint2dArray& polygon, qorArray<TTriangle*>& triangles) const;
 
-  // The corners of every triangle in list order, as plain numbers: plan
-  // positions, heights and the plan area (the form the contour test uses).
-  // Made with the point locator on first use after a change of the list.
+  // The corners of every triangle in list order, as plain numbers: the plan
+  // positions for the point locator, the heights for the contour test, each
+  // with the plan area. Made with the locator on first use after a change of
+  // the list.
   struct TCornerRecord {
-    double x[3], y[3], z[3];
+    double x[3], y[3];
+    double area;
+  };
+  struct THeightRecord {
+    double z[3];
     double area;
   };
 
@@ -165,6 +170,7 @@ class TMesh {
   // the triangles whose plan boxes, grown by the half side of the point query,
   // overlap a cell, cell by cell (row by row) in list order.
   std::vector<TCornerRecord> records_;
+  std::vector<THeightRecord> heights_;
   bool locatorTried_ = false;
   bool gridMade_ = false;
   double gridX_ = 0, gridY_ = 0, cellsPerUnit_ = 1;
