@@ -227,8 +227,15 @@ void TMesh::readFaces() {
             high[k] = std::max(high[k], values[k]);
           }
         }
+        // As addTriangle under the entity's id, without copying the corners
+        // into a triangle first.
         const std::int64_t id = opened->ObjectId.asOldId();
-        addTriangle(id, corners[0], corners[1], corners[2]);
+        if (!keys_.count(id)) {
+          const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
+          const TVertex* positions[3] = {&a, &b, &c};
+          const int index = appendCorners(positions, id);
+          if (index >= 0) keys_.emplace(id, index);
+        }
         formed = true;
       }
     }
@@ -277,9 +284,14 @@ TTriangle* TMesh::insertTriangle(const TTriangle* triangle) {
 }
 
 int TMesh::appendTriangle(const TTriangle* triangle) {
+  const TVertex* corners[3] = {triangle->getCorner(0), triangle->getCorner(1), triangle->getCorner(2)};
+  return appendCorners(corners, triangle->getKey());
+}
+
+int TMesh::appendCorners(const TVertex* const corners[3], std::int64_t key) {
   TVertex* found[3];
   for (int i = 0; i < 3; ++i) {
-    const TVertex* corner = triangle->getCorner(i);
+    const TVertex* corner = corners[i];
     if (!corner || !corner->isUsable()) {
       // Only a position a mesh can compute with comes in; see isUsable.
       if (corner && corner->isSet()) ++refusedFaces_;
@@ -298,14 +310,14 @@ int TMesh::appendTriangle(const TTriangle* triangle) {
     if (count == 1) return triangles_.Find(common);
   }
   auto* added = new TTriangle;
-  added->setKey(triangle->getKey());
+  added->setKey(key);
   const int index = triangles_.GetCount();
   triangles_.Add(added);
   for (int i = 0; i < 3; ++i) {
     // A corner found missing above is new unless an earlier corner of this
     // triangle made it.
     if (!found[i]) {
-      const TVertex* corner = triangle->getCorner(i);
+      const TVertex* corner = corners[i];
       if (i > 0) found[i] = lookupVertex(*corner);
       if (!found[i]) found[i] = makeVertex(*corner);
     }

@@ -69,6 +69,8 @@ class TMesh {
   // The index of the triangle with the triangle's corners, -1 when refused
   // (a corner without coordinates, or one that is not usable: counted).
   int appendTriangle(const TTriangle* triangle);
+  // The same for three positions and the key.
+  int appendCorners(const TVertex* const corners[3], std::int64_t key);
   // Null for a position without coordinates or one a mesh cannot compute
   // with (TVertex::isUsable).
   TVertex* findOrCreateVertex(double x, double y, double z);
