@@ -247,7 +247,11 @@ void TMesh::readFaces() {
     std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
       return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
     });
-    for (TVertex* vertex : made) vertices_.insert(vertex);
+    // Appended as one list: a single insertion also computes its position.
+    qorArray<TVertex*> sorted;
+    sorted.SetSize(static_cast<int>(made.size()));
+    for (TVertex* vertex : made) sorted.Add(vertex);
+    vertices_.append(sorted);
   }
   if (formed) {
     minimum_.set(low[0], low[1], low[2]);

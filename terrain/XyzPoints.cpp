@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double kRowTolerance = 1e-8;
+// The lines after which the size of a file's lines is taken as known.
+constexpr std::uint64_t kSampleLines = 4000;
 const wchar_t* const kCaller = L"TDgm::HorizonFromXYZ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -88,8 +90,8 @@ class TAcceptedPoints {
       insert(points_.size() - 1);
     }
   }
-  // Room for about that many points more (a file's size over the bytes of
-  // its shortest usual line), so that the table is not rebuilt while they come.
+  // Room for about that many points more, so that neither the list nor the
+  // table is rebuilt while they come.
   void expect(size_t more) {
     const size_t wanted = points_.size() + more;
     if (points_.capacity() < wanted) points_.reserve(wanted);
@@ -166,8 +168,6 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
       continue;
     }
     _NoticeOut(document, L"Datei <" + path + L">: " + sizeText(size) + L" werden gelesen ..", false);
-    // Lines of a grid or a scan hold 14 bytes or more ("100 200 12.34").
-    if (!filtered) accepted.expect(static_cast<size_t>(std::min<std::uint64_t>(size / 14, 1u << 28)));
     _ProgressStart(document, 100);
     _ProgressSetPos(document, 0);
     int threshold = 1, total = 0, taken = 0;
@@ -176,6 +176,12 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
     while ((length = getline(&buffer, &capacity, file)) >= 0) {
       if (++lines % 100 == 0 && size > 0) {
         const long position = std::ftell(file);
+        // The first lines tell how many the rest of the file holds.
+        if (lines == kSampleLines && !filtered && position > 0 && static_cast<std::uint64_t>(position) < size) {
+          const double perLine = static_cast<double>(position) / static_cast<double>(lines);
+          const double rest = static_cast<double>(size - static_cast<std::uint64_t>(position)) / perLine;
+          accepted.expect(static_cast<size_t>(std::min(rest * 1.02 + 64, 268435456.0)));
+        }
         const int percent = static_cast<int>(static_cast<std::uint64_t>(std::max(position, 0L)) * 100 / size);
         if (percent >= threshold) {
           _ProgressSetPos(document, percent);

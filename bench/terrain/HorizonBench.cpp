@@ -240,7 +240,8 @@ Kernel& kernel() {
 // so that every point is triangulated and drawn.
 void oursHorizonFromXyz(benchmark::State& state) {
   Kernel& k = kernel();
-  int number = 0;
+  // Kept across the runner's calls: each import gets a layer of its own.
+  static int number = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const acad::AcDbObjectId layer = k.layer(++number);
