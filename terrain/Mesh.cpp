@@ -1,7 +1,9 @@
 #include "terrain/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "shell/ShellUtils.h"
@@ -104,19 +106,17 @@ void TMesh::init() {
 // cell or in one that the box of the tolerance around it touches.
 class TMesh::TVertexCells {
  public:
-  TVertex* find(const TVertex& corner) const {
-    const double x = corner.x(), y = corner.y();
-    const std::int64_t cx = cellOf(x), cy = cellOf(y);
-    if (TVertex* found = findIn(cx, cy, corner)) return found;
-    const std::int64_t x0 = cellOf(x - cTerrainTolerance), x1 = cellOf(x + cTerrainTolerance);
-    const std::int64_t y0 = cellOf(y - cTerrainTolerance), y1 = cellOf(y + cTerrainTolerance);
-    for (std::int64_t i = x0; i <= x1; ++i)
-      for (std::int64_t j = y0; j <= y1; ++j)
-        if (i != cx || j != cy)
-          if (TVertex* found = findIn(i, j, corner)) return found;
-    return nullptr;
+  TVertex* find(const TVertex& corner) {
+    // Neighbouring faces come one after another and share corners of equal
+    // bits: the last vertex of such a position answers without the table.
+    TVertex*& recent = recent_[recentSlot(corner)];
+    if (recent && TVertex::comparePlan(corner, *recent) == 0) return recent;
+    TVertex* found = search(corner);
+    if (found) recent = found;
+    return found;
   }
   void add(TVertex* vertex) {
+    recent_[recentSlot(*vertex)] = vertex;
     made_.push_back(vertex);
     if (made_.size() * 2 > slots_.size()) {
       std::vector<Slot>(std::max<size_t>(slots_.size() * 2, 1024)).swap(slots_);
@@ -128,6 +128,26 @@ class TMesh::TVertexCells {
   std::vector<TVertex*>& made() { return made_; }
 
  private:
+  TVertex* search(const TVertex& corner) const {
+    const double x = corner.x(), y = corner.y();
+    const std::int64_t cx = cellOf(x), cy = cellOf(y);
+    if (TVertex* found = findIn(cx, cy, corner)) return found;
+    const std::int64_t x0 = cellOf(x - cTerrainTolerance), x1 = cellOf(x + cTerrainTolerance);
+    const std::int64_t y0 = cellOf(y - cTerrainTolerance), y1 = cellOf(y + cTerrainTolerance);
+    for (std::int64_t i = x0; i <= x1; ++i)
+      for (std::int64_t j = y0; j <= y1; ++j)
+        if (i != cx || j != cy)
+          if (TVertex* found = findIn(i, j, corner)) return found;
+    return nullptr;
+  }
+  static size_t recentSlot(const TVertex& position) {
+    std::uint64_t x = 0, y = 0;
+    const double px = position.x(), py = position.y();
+    std::memcpy(&x, &px, sizeof x);
+    std::memcpy(&y, &py, sizeof y);
+    return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 52);
+  }
+
   struct Slot {
     std::uint64_t key = 0;
     TVertex* vertex = nullptr;
@@ -162,9 +182,11 @@ class TMesh::TVertexCells {
 
   std::vector<Slot> slots_;
   std::vector<TVertex*> made_;
+  // By the bits of the plan position: 4096 vertices.
+  std::array<TVertex*, 4096> recent_{};
 };
 
-TVertex* TMesh::lookupVertex(const TVertex& corner) const {
+TVertex* TMesh::lookupVertex(const TVertex& corner) {
   return reading_ ? reading_->find(corner) : findVertex(corner);
 }
 

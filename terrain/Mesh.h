@@ -136,7 +136,7 @@ class TMesh {
   TVertex* insertVertex(const TVertex& position);
   // The vertex at the corner's plan position and a new one, through the cells
   // of the reading while the faces are read, else through the plan list.
-  TVertex* lookupVertex(const TVertex& corner) const;
+  TVertex* lookupVertex(const TVertex& corner);
   TVertex* makeVertex(const TVertex& position);
   void readFaces();
   void copyFrom(const TMesh& other);
