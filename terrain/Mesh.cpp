@@ -1,7 +1,9 @@
 #include "terrain/Mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "shell/ShellUtils.h"
@@ -99,6 +101,102 @@ void TMesh::init() {
   _EndWaitCursor();
 }
 
+// The vertices made while the faces are read, by cells of their plan
+// position: a corner finds a vertex within the terrain tolerance in its own
+// cell or in one that the box of the tolerance around it touches.
+class TMesh::TVertexCells {
+ public:
+  TVertex* find(const TVertex& corner) {
+    // Neighbouring faces come one after another and share corners of equal
+    // bits: the last vertex of such a position answers without the table.
+    TVertex*& recent = recent_[recentSlot(corner)];
+    if (recent && TVertex::comparePlan(corner, *recent) == 0) return recent;
+    TVertex* found = search(corner);
+    if (found) recent = found;
+    return found;
+  }
+  void add(TVertex* vertex) {
+    recent_[recentSlot(*vertex)] = vertex;
+    made_.push_back(vertex);
+    if (made_.size() * 2 > slots_.size()) {
+      std::vector<Slot>(std::max<size_t>(slots_.size() * 2, 1024)).swap(slots_);
+      for (TVertex* v : made_) put(v);
+    } else {
+      put(vertex);
+    }
+  }
+  std::vector<TVertex*>& made() { return made_; }
+
+ private:
+  TVertex* search(const TVertex& corner) const {
+    const double x = corner.x(), y = corner.y();
+    const std::int64_t cx = cellOf(x), cy = cellOf(y);
+    if (TVertex* found = findIn(cx, cy, corner)) return found;
+    const std::int64_t x0 = cellOf(x - cTerrainTolerance), x1 = cellOf(x + cTerrainTolerance);
+    const std::int64_t y0 = cellOf(y - cTerrainTolerance), y1 = cellOf(y + cTerrainTolerance);
+    for (std::int64_t i = x0; i <= x1; ++i)
+      for (std::int64_t j = y0; j <= y1; ++j)
+        if (i != cx || j != cy)
+          if (TVertex* found = findIn(i, j, corner)) return found;
+    return nullptr;
+  }
+  static size_t recentSlot(const TVertex& position) {
+    std::uint64_t x = 0, y = 0;
+    const double px = position.x(), py = position.y();
+    std::memcpy(&x, &px, sizeof x);
+    std::memcpy(&y, &py, sizeof y);
+    return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 52);
+  }
+
+  struct Slot {
+    std::uint64_t key = 0;
+    TVertex* vertex = nullptr;
+  };
+  // Far wider than the tolerance, so that the box around a corner mostly
+  // stays in one cell; centred on the multiples of their size.
+  static constexpr double kCell = 64 * cTerrainTolerance;
+  static std::int64_t cellOf(double value) {
+    return static_cast<std::int64_t>(std::clamp(std::floor(value / kCell + 0.5), -4.0e18, 4.0e18));
+  }
+  static std::uint64_t keyOf(std::int64_t x, std::int64_t y) {
+    std::uint64_t v = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return v ^ (v >> 31);
+  }
+  TVertex* findIn(std::int64_t x, std::int64_t y, const TVertex& corner) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t key = keyOf(x, y);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask)
+      if (slots_[at].key == key && TVertex::comparePlan(corner, *slots_[at].vertex) == 0) return slots_[at].vertex;
+    return nullptr;
+  }
+  void put(TVertex* vertex) {
+    const std::uint64_t key = keyOf(cellOf(vertex->x()), cellOf(vertex->y()));
+    const size_t mask = slots_.size() - 1;
+    size_t at = key & mask;
+    while (slots_[at].vertex) at = (at + 1) & mask;
+    slots_[at] = {key, vertex};
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<TVertex*> made_;
+  // By the bits of the plan position: 4096 vertices.
+  std::array<TVertex*, 4096> recent_{};
+};
+
+TVertex* TMesh::lookupVertex(const TVertex& corner) {
+  return reading_ ? reading_->find(corner) : findVertex(corner);
+}
+
+TVertex* TMesh::makeVertex(const TVertex& position) {
+  if (!reading_) return insertVertex(position);
+  auto* vertex = new TVertex(position);
+  reading_->add(vertex);
+  return vertex;
+}
+
 void TMesh::readFaces() {
   minimum_.set(0, 0, 0);
   maximum_.set(0, 0, 0);
@@ -114,6 +212,10 @@ void TMesh::readFaces() {
   const std::wstring& layer = layerName_.GetWideText();
   double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   bool formed = false;
+  // The cells serve a mesh that starts empty; the vertices go into the plan
+  // list after the faces, in plan order.
+  TVertexCells cells;
+  if (vertices_.IsEmpty()) reading_ = &cells;
   for (auto it = record->newIterator(); !it->done(); it->step()) {
     TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
     if (!opened) continue;
@@ -147,12 +249,31 @@ void TMesh::readFaces() {
             high[k] = std::max(high[k], values[k]);
           }
         }
+        // As addTriangle under the entity's id, without copying the corners
+        // into a triangle first.
         const std::int64_t id = opened->ObjectId.asOldId();
-        addTriangle(id, corners[0], corners[1], corners[2]);
+        if (!keys_.count(id)) {
+          const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
+          const TVertex* positions[3] = {&a, &b, &c};
+          const int index = appendCorners(positions, id);
+          if (index >= 0) keys_.emplace(id, index);
+        }
         formed = true;
       }
     }
     _CloseAcDbObject(&opened, false, L"TMesh::init");
+  }
+  if (reading_) {
+    reading_ = nullptr;
+    std::vector<TVertex*>& made = cells.made();
+    std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
+      return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
+    });
+    // Appended as one list: a single insertion also computes its position.
+    qorArray<TVertex*> sorted;
+    sorted.SetSize(static_cast<int>(made.size()));
+    for (TVertex* vertex : made) sorted.Add(vertex);
+    vertices_.append(sorted);
   }
   if (formed) {
     minimum_.set(low[0], low[1], low[2]);
@@ -189,15 +310,20 @@ TTriangle* TMesh::insertTriangle(const TTriangle* triangle) {
 }
 
 int TMesh::appendTriangle(const TTriangle* triangle) {
+  const TVertex* corners[3] = {triangle->getCorner(0), triangle->getCorner(1), triangle->getCorner(2)};
+  return appendCorners(corners, triangle->getKey());
+}
+
+int TMesh::appendCorners(const TVertex* const corners[3], std::int64_t key) {
   TVertex* found[3];
   for (int i = 0; i < 3; ++i) {
-    const TVertex* corner = triangle->getCorner(i);
+    const TVertex* corner = corners[i];
     if (!corner || !corner->isUsable()) {
       // Only a position a mesh can compute with comes in; see isUsable.
       if (corner && corner->isSet()) ++refusedFaces_;
       return -1;
     }
-    found[i] = findVertex(*corner);
+    found[i] = lookupVertex(*corner);
   }
   if (found[0] && found[1] && found[2]) {
     TTriangle* common = nullptr;
@@ -210,15 +336,16 @@ int TMesh::appendTriangle(const TTriangle* triangle) {
     if (count == 1) return triangles_.Find(common);
   }
   auto* added = new TTriangle;
-  added->setKey(triangle->getKey());
+  added->setKey(key);
   const int index = triangles_.GetCount();
   triangles_.Add(added);
   for (int i = 0; i < 3; ++i) {
     // A corner found missing above is new unless an earlier corner of this
     // triangle made it.
     if (!found[i]) {
-      const TVertex* corner = triangle->getCorner(i);
-      found[i] = i > 0 ? findOrCreateVertex(corner->x(), corner->y(), corner->z()) : insertVertex(*corner);
+      const TVertex* corner = corners[i];
+      if (i > 0) found[i] = lookupVertex(*corner);
+      if (!found[i]) found[i] = makeVertex(*corner);
     }
     found[i]->addTriangle(added);
   }
@@ -346,6 +473,7 @@ bool TMesh::findTriangleAt(const acad::AcGePoint3d& point, TTriangle*& triangle)
   triangle = nullptr;
   if (!canLook()) return false;
   init();
+  if (ensureLocator()) return locateInGrid(point, triangle);
   if (const TVertex* vertex = findVertex(point)) {
     triangle = vertex->getTriangle(0);
     if (triangle) return true;
@@ -362,6 +490,74 @@ bool TMesh::findTriangleAt(const acad::AcGePoint3d& point, TTriangle*& triangle)
     }
   }
   return false;
+}
+
+// The same answer as the search through the vertex list and the box query:
+// a vertex at the point gives its first triangle; otherwise the first
+// triangle in list order that meets the box around the point and whose
+// inside test takes the point. The grid cell of the point holds every
+// triangle that can meet the box.
+bool TMesh::locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle) {
+  const double cx = (point.x - gridX_) * cellsPerUnit_, cy = (point.y - gridY_) * cellsPerUnit_;
+  // Beyond the grid (or no number): no triangle meets the box, no vertex lies there.
+  if (!(cx >= 0 && cy >= 0 && cx < columns_ && cy < rows_)) return false;
+  const int cell = static_cast<int>(cy) * columns_ + static_cast<int>(cx);
+  const int* first = cellItems_.data() + cellStarts_[cell];
+  const int* last = cellItems_.data() + cellStarts_[cell + 1];
+  const TVertex key(point);
+  for (const int* it = first; it != last; ++it) {
+    const TCornerRecord& r = records_[*it];
+    for (int k = 0; k < 3; ++k) {
+      if (std::fabs(r.x[k] - point.x) >= cTerrainTolerance || std::fabs(r.y[k] - point.y) >= cTerrainTolerance)
+        continue;
+      // A corner at the point: the list's own search decides which vertex.
+      if (const TVertex* vertex = findVertex(key)) {
+        triangle = vertex->getTriangle(0);
+        if (triangle) return true;
+      }
+      it = last - 1;
+      break;
+    }
+  }
+  GEOSGeometry* query = nullptr;
+  bool found = false;
+  for (const int* it = first; it != last && !found; ++it) {
+    const TCornerRecord& r = records_[*it];
+    const double low[2] = {std::min({r.x[0], r.x[1], r.x[2]}), std::min({r.y[0], r.y[1], r.y[2]})};
+    const double high[2] = {std::max({r.x[0], r.x[1], r.x[2]}), std::max({r.y[0], r.y[1], r.y[2]})};
+    if (point.x < low[0] - kNearHalfSide || point.x > high[0] + kNearHalfSide || point.y < low[1] - kNearHalfSide ||
+        point.y > high[1] + kNearHalfSide)
+      continue;
+    // Outside by twice the inside test's area bound, the test cannot take
+    // the point: the sub-areas exceed the triangle's by twice those of the
+    // sub-triangles that turn the other way.
+    double turns[3];
+    for (int k = 0; k < 3; ++k) {
+      const int j = (k + 1) % 3;
+      turns[k] = 0.5 * ((r.x[j] - r.x[k]) * (point.y - r.y[k]) - (r.y[j] - r.y[k]) * (point.x - r.x[k]));
+    }
+    const double sign = (r.x[1] - r.x[0]) * (r.y[2] - r.y[0]) - (r.y[1] - r.y[0]) * (r.x[2] - r.x[0]) < 0 ? -1 : 1;
+    double against = 0;
+    for (double t : turns)
+      if (t * sign < 0) against += std::fabs(t);
+    if (2 * against > 8e-4 + 1e-9 * r.area) continue;
+    // The inside test is one in plan.
+    const acad::AcGePoint3d a(r.x[0], r.y[0], 0), b(r.x[1], r.y[1], 0), c(r.x[2], r.y[2], 0);
+    if (!_PointInTriangle2(a, b, c, point)) continue;
+    TTriangle* candidate = triangles_[*it];
+    // Inside or on the outline: it meets the box; taken just outside, the
+    // engine says whether the outline reaches the box.
+    if (against > 0) {
+      if (!query)
+        query = makeQueryGeometry(point.x - kNearHalfSide, point.y - kNearHalfSide, point.x + kNearHalfSide,
+                                  point.y + kNearHalfSide);
+      if (!candidate->intersects(query)) continue;
+    }
+    triangle = candidate;
+    found = true;
+  }
+  if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
+  return found;
 }
 
 bool TMesh::findTriangleAt(const TVertex& vertex, TTriangle*& triangle) {
@@ -455,6 +651,78 @@ void TMesh::drawTriangles(acad::AcApDocument* document, int colour) const {
 void TMesh::dropIndex() {
   if (index_) GEOSSTRtree_destroy_r(terrainGeosHandle(), index_);
   index_ = nullptr;
+  if (!locatorTried_) return;
+  locatorTried_ = gridMade_ = false;
+  std::vector<TCornerRecord>().swap(records_);
+  std::vector<THeightRecord>().swap(heights_);
+  std::vector<int>().swap(cellStarts_);
+  std::vector<int>().swap(cellItems_);
+}
+
+bool TMesh::ensureLocator() {
+  if (locatorTried_) return gridMade_;
+  locatorTried_ = true;
+  const int count = triangles_.GetCount();
+  records_.resize(static_cast<size_t>(count));
+  heights_.resize(static_cast<size_t>(count));
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  for (int i = 0; i < count; ++i) {
+    TCornerRecord& r = records_[static_cast<size_t>(i)];
+    THeightRecord& h = heights_[static_cast<size_t>(i)];
+    for (int k = 0; k < 3; ++k) {
+      const TVertex* corner = triangles_[i]->getCorner(k);
+      r.x[k] = corner->x(), r.y[k] = corner->y(), h.z[k] = corner->z();
+      if ((i == 0 && k == 0) || r.x[k] < low[0]) low[0] = r.x[k];
+      if ((i == 0 && k == 0) || r.y[k] < low[1]) low[1] = r.y[k];
+      if ((i == 0 && k == 0) || r.x[k] > high[0]) high[0] = r.x[k];
+      if ((i == 0 && k == 0) || r.y[k] > high[1]) high[1] = r.y[k];
+    }
+    r.area = h.area = 0.5 * std::fabs((r.x[1] - r.x[0]) * (r.y[2] - r.y[0]) - (r.x[2] - r.x[0]) * (r.y[1] - r.y[0]));
+  }
+  if (count == 0) return false;
+  // About one cell a triangle over the grown extents.
+  gridX_ = low[0] - kNearHalfSide, gridY_ = low[1] - kNearHalfSide;
+  const double width = high[0] - low[0] + 2 * kNearHalfSide, height = high[1] - low[1] + 2 * kNearHalfSide;
+  const double side = std::sqrt(width * height / count);
+  if (!(side > 0) || !std::isfinite(side)) return false;
+  cellsPerUnit_ = 1 / side;
+  columns_ = static_cast<int>(std::min(std::ceil(width * cellsPerUnit_), 65536.0)) + 1;
+  rows_ = static_cast<int>(std::min(std::ceil(height * cellsPerUnit_), 65536.0)) + 1;
+  if (static_cast<std::int64_t>(columns_) * rows_ > 4 * static_cast<std::int64_t>(count) + 1024) return false;
+  auto span = [&](const TCornerRecord& r, int range[4]) {
+    const double grown[4] = {std::min({r.x[0], r.x[1], r.x[2]}) - kNearHalfSide,
+                             std::min({r.y[0], r.y[1], r.y[2]}) - kNearHalfSide,
+                             std::max({r.x[0], r.x[1], r.x[2]}) + kNearHalfSide,
+                             std::max({r.y[0], r.y[1], r.y[2]}) + kNearHalfSide};
+    range[0] = std::clamp(static_cast<int>((grown[0] - gridX_) * cellsPerUnit_), 0, columns_ - 1);
+    range[1] = std::clamp(static_cast<int>((grown[1] - gridY_) * cellsPerUnit_), 0, rows_ - 1);
+    range[2] = std::clamp(static_cast<int>((grown[2] - gridX_) * cellsPerUnit_), 0, columns_ - 1);
+    range[3] = std::clamp(static_cast<int>((grown[3] - gridY_) * cellsPerUnit_), 0, rows_ - 1);
+  };
+  cellStarts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+  std::int64_t entries = 0;
+  int range[4];
+  for (const TCornerRecord& r : records_) {
+    span(r, range);
+    entries += static_cast<std::int64_t>(range[2] - range[0] + 1) * (range[3] - range[1] + 1);
+    // A few huge triangles would be listed in most cells.
+    if (entries > 16 * static_cast<std::int64_t>(count) + 1024) {
+      std::vector<int>().swap(cellStarts_);
+      return false;
+    }
+    for (int y = range[1]; y <= range[3]; ++y)
+      for (int x = range[0]; x <= range[2]; ++x) ++cellStarts_[static_cast<size_t>(y) * columns_ + x + 1];
+  }
+  for (size_t i = 1; i < cellStarts_.size(); ++i) cellStarts_[i] += cellStarts_[i - 1];
+  cellItems_.resize(static_cast<size_t>(entries));
+  std::vector<int> fill(cellStarts_.begin(), cellStarts_.end() - 1);
+  for (int i = 0; i < count; ++i) {
+    span(records_[static_cast<size_t>(i)], range);
+    for (int y = range[1]; y <= range[3]; ++y)
+      for (int x = range[0]; x <= range[2]; ++x) cellItems_[fill[static_cast<size_t>(y) * columns_ + x]++] = i;
+  }
+  gridMade_ = true;
+  return true;
 }
 
 void TMesh::ensureIndex() {

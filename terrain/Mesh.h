@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
@@ -68,6 +69,8 @@ class TMesh {
   // The index of the triangle with the triangle's corners, -1 when refused
   // (a corner without coordinates, or one that is not usable: counted).
   int appendTriangle(const TTriangle* triangle);
+  // The same for three positions and the key.
+  int appendCorners(const TVertex* const corners[3], std::int64_t key);
   // Null for a position without coordinates or one a mesh cannot compute
   // with (TVertex::isUsable).
   TVertex* findOrCreateVertex(double x, double y, double z);
@@ -109,6 +112,19 @@ class TMesh {
   // The triangles that have a corner inside the polygon.
   bool getTrianglesInPolygon(const acad::AcGePoint2dArray& polygon, qorArray<TTriangle*>& triangles) const;
 
+  // The corners of every triangle in list order, as plain numbers: the plan
+  // positions for the point locator, the heights for the contour test, each
+  // with the plan area. Made with the locator on first use after a change of
+  // the list.
+  struct TCornerRecord {
+    double x[3], y[3];
+    double area;
+  };
+  struct THeightRecord {
+    double z[3];
+    double area;
+  };
+
   double getVolumeBelow(double level) const;
   // Appends the contour polylines of the level; always true.
   bool getContourLines(double level, qorArray<acad::AcGePoint2dArray>& polylines);
@@ -118,6 +134,10 @@ class TMesh {
   bool canLook() const { return document_ && !layerName_.IsEmpty(); }
   // A new vertex at the position, which no vertex holds yet.
   TVertex* insertVertex(const TVertex& position);
+  // The vertex at the corner's plan position and a new one, through the cells
+  // of the reading while the faces are read, else through the plan list.
+  TVertex* lookupVertex(const TVertex& corner);
+  TVertex* makeVertex(const TVertex& position);
   void readFaces();
   void copyFrom(const TMesh& other);
   // Output emptied; false when the mesh cannot look; else every triangle the
@@ -127,6 +147,12 @@ class TMesh {
   void collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& triangles);
   void dropIndex();
   void ensureIndex();
+  // The corner records and the grid of the point locator; false when the
+  // triangles would fill too many cells (a few huge ones beside small ones):
+  // the look-ups then take the spatial index.
+  bool ensureLocator();
+  // The triangle under the point through the grid, as findTriangleAt answers.
+  bool locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle);
 
   acad::AcApDocument* document_;
   qorString layerName_;
@@ -142,4 +168,20 @@ class TMesh {
   // Over the cached outlines, item = index in the triangle list; made on the
   // first look-up after a change of the list.
   GEOSSTRtree* index_ = nullptr;
+  // The point locator: corner records (empty until made), and the indices of
+  // the triangles whose plan boxes, grown by the half side of the point query,
+  // overlap a cell, cell by cell (row by row) in list order.
+  std::vector<TCornerRecord> records_;
+  std::vector<THeightRecord> heights_;
+  bool locatorTried_ = false;
+  bool gridMade_ = false;
+  double gridX_ = 0, gridY_ = 0, cellsPerUnit_ = 1;
+  int columns_ = 0, rows_ = 0;
+  std::vector<int> cellStarts_;
+  std::vector<int> cellItems_;
+  // While the faces are read: the vertices by plan cells (a search of the
+  // plan list for every corner costs most of the reading), put into the list
+  // at its end.
+  class TVertexCells;
+  TVertexCells* reading_ = nullptr;
 };

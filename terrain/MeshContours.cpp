@@ -1,10 +1,10 @@
 // The contour lines of one level: one level-line piece per triangle the level
 // cuts, chained end to end into plan polylines.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "elements/GeometryMath.h"
@@ -29,13 +29,11 @@ constexpr double kInsideBound = 4e-3;
 // level close enough to the triangle for the inside test to take the point
 // (with a margin of four, for the rounding of the test's areas). Triangles
 // near the level take the full crossing search.
-bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double level) {
-  const double da = a.z() - level, db = b.z() - level, dc = c.z() - level;
+bool levelMisses(double za, double zb, double zc, double area, double level) {
+  const double da = za - level, db = zb - level, dc = zc - level;
   const bool above = da >= cTerrainTolerance && db >= cTerrainTolerance && dc >= cTerrainTolerance;
   const bool below = da <= -cTerrainTolerance && db <= -cTerrainTolerance && dc <= -cTerrainTolerance;
   if (!above && !below) return false;
-  const double area =
-      0.5 * std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
   const double distances[3] = {std::fabs(da), std::fabs(db), std::fabs(dc)};
   for (int i = 0; i < 3; ++i) {
     const int j = (i + 1) % 3;
@@ -45,6 +43,12 @@ bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double le
     if (area * std::fmin(distances[i], distances[j]) < 2 * kInsideBound * rise) return false;
   }
   return true;
+}
+
+bool levelMisses(const TVertex& a, const TVertex& b, const TVertex& c, double level) {
+  const double area =
+      0.5 * std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (c.x() - a.x()) * (b.y() - a.y()));
+  return levelMisses(a.z(), b.z(), c.z(), area, level);
 }
 
 // The level-line piece of the triangle; false for none. A triangle whose first
@@ -76,37 +80,49 @@ bool levelPiece(const TTriangle& triangle, double level, Segment& piece) {
 }
 
 // The pieces by the cells of their ends, so that the chaining finds the
-// pieces at a polyline's end without scanning them all. Ends that are equal
-// within the tolerance lie in the same or in neighbouring cells.
+// pieces at a polyline's end without scanning them all. The cells are far
+// wider than the tolerance and centred on the multiples of their size, so that
+// the box of the tolerance around a point mostly stays in the point's cell;
+// ends equal within the tolerance lie in the cells that box touches. The ends
+// are kept sorted by cell, a cell's ends found by binary search.
 class PieceEnds {
  public:
   PieceEnds(const std::vector<Segment>& pieces, double tolerance)
-      : cell_(tolerance > 0 ? tolerance : 1e-10) {
-    cells_.reserve(pieces.size() * 2);
+      : tolerance_(tolerance > 0 ? tolerance : 1e-10), cell_(std::max(1024 * tolerance_, 1e-6)) {
+    ends_.reserve(pieces.size() * 2);
     for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
-      cells_[keyOf(pieces[i].start)].push_back(i);
-      if (keyOf(pieces[i].end) != keyOf(pieces[i].start)) cells_[keyOf(pieces[i].end)].push_back(i);
+      const std::uint64_t start = keyOf(pieces[i].start), end = keyOf(pieces[i].end);
+      ends_.push_back({start, i});
+      if (end != start) ends_.push_back({end, i});
     }
+    std::sort(ends_.begin(), ends_.end());
   }
 
-  // Calls back with every piece that has an end in a cell next to the point.
+  // Calls back with every piece that has an end in a cell the box of the
+  // tolerance around the point touches.
   template <class Visit>
   void forEachNear(const acad::AcGePoint2d& point, const Visit& visit) const {
-    const std::int64_t cx = cellOf(point.x), cy = cellOf(point.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto it = cells_.find(combine(cx + dx, cy + dy));
-        if (it == cells_.end()) continue;
-        for (int index : it->second) visit(index);
+    const std::int64_t x0 = cellOf(point.x - tolerance_), x1 = cellOf(point.x + tolerance_);
+    const std::int64_t y0 = cellOf(point.y - tolerance_), y1 = cellOf(point.y + tolerance_);
+    for (std::int64_t x = x0; x <= x1; ++x) {
+      for (std::int64_t y = y0; y <= y1; ++y) {
+        const std::uint64_t key = combine(x, y);
+        auto it = std::lower_bound(ends_.begin(), ends_.end(), End{key, -1});
+        for (; it != ends_.end() && it->key == key; ++it) visit(it->piece);
       }
     }
   }
 
  private:
+  struct End {
+    std::uint64_t key;
+    int piece;
+    bool operator<(const End& other) const { return key < other.key || (key == other.key && piece < other.piece); }
+  };
   // Clamped, so that a far point's cell and its neighbours stay integers.
   std::int64_t cellOf(double value) const {
     constexpr double kLimit = 4.0e18;
-    const double cell = std::floor(value / cell_);
+    const double cell = std::floor(value / cell_ + 0.5);
     return static_cast<std::int64_t>(cell < -kLimit ? -kLimit : cell > kLimit ? kLimit : cell);
   }
   static std::uint64_t combine(std::int64_t x, std::int64_t y) {
@@ -114,8 +130,9 @@ class PieceEnds {
   }
   std::uint64_t keyOf(const acad::AcGePoint2d& point) const { return combine(cellOf(point.x), cellOf(point.y)); }
 
+  double tolerance_;
   double cell_;
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  std::vector<End> ends_;
 };
 
 }  // namespace
@@ -128,9 +145,14 @@ bool TMesh::getContourLines(double level, qorArray<acad::AcGePoint2dArray>& poly
   // A level that is no number cuts nothing.
   if (!std::isfinite(level)) return true;
   std::vector<Segment> pieces;
-  for (const TTriangle* triangle : triangles_) {
+  // The corner records spare the look at the corners of the many triangles
+  // the level misses.
+  ensureLocator();
+  for (int i = 0; i < triangles_.GetCount(); ++i) {
+    const THeightRecord& h = heights_[static_cast<size_t>(i)];
+    if (levelMisses(h.z[0], h.z[1], h.z[2], h.area, level)) continue;
     Segment piece;
-    if (levelPiece(*triangle, level, piece)) pieces.push_back(piece);
+    if (levelPiece(*triangles_[i], level, piece)) pieces.push_back(piece);
   }
   if (pieces.empty()) return true;
 

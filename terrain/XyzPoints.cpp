@@ -20,6 +20,8 @@
 namespace {
 
 constexpr double kRowTolerance = 1e-8;
+// The lines after which the size of a file's lines is taken as known.
+constexpr std::uint64_t kSampleLines = 4000;
 const wchar_t* const kCaller = L"TDgm::HorizonFromXYZ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -83,12 +85,19 @@ class TAcceptedPoints {
   void add(const acad::AcGePoint3d& p) {
     points_.push_back(p);
     if (points_.size() * 2 > slots_.size()) {
-      // Half full at most: the runs of the probe stay short.
-      std::vector<std::uint64_t>(slots_.size() * 2, 0).swap(slots_);
-      for (size_t i = 0; i < points_.size(); ++i) insert(i);
+      grow(slots_.size() * 2);
     } else {
       insert(points_.size() - 1);
     }
+  }
+  // Room for about that many points more, so that neither the list nor the
+  // table is rebuilt while they come.
+  void expect(size_t more) {
+    const size_t wanted = points_.size() + more;
+    if (points_.capacity() < wanted) points_.reserve(wanted);
+    size_t slots = slots_.size();
+    while (wanted * 2 > slots) slots *= 2;
+    if (slots != slots_.size()) grow(slots);
   }
 
  private:
@@ -107,12 +116,20 @@ class TAcceptedPoints {
                mix(static_cast<std::uint64_t>(c.y) ^ mix(static_cast<std::uint64_t>(c.z))));
   }
   std::int64_t index(double value) const {
-    // Far coordinates share their outermost cells: equality is still tested.
-    return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_), -9.0e18, 9.0e18));
+    // Cells centred on the multiples of their size: whole and decimal
+    // coordinates lie mid-cell, so that the box of the tolerance around a
+    // point touches one cell, not two, on each axis. Far coordinates share
+    // their outermost cells: equality is still tested.
+    return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_ + 0.5), -9.0e18, 9.0e18));
   }
   Cell cellOf(double x, double y, double z) const { return {index(x), index(y), index(z)}; }
   Cell cellOf(const acad::AcGePoint3d& p) const { return cellOf(p.x, p.y, p.z); }
   size_t mask() const { return slots_.size() - 1; }
+  // Half full at most: the runs of the probe stay short.
+  void grow(size_t slots) {
+    std::vector<std::uint64_t>(slots, 0).swap(slots_);
+    for (size_t i = 0; i < points_.size(); ++i) insert(i);
+  }
   void insert(size_t i) {
     const std::uint64_t hash = hashOf(cellOf(points_[i]));
     size_t at = hash & mask();
@@ -159,6 +176,12 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
     while ((length = getline(&buffer, &capacity, file)) >= 0) {
       if (++lines % 100 == 0 && size > 0) {
         const long position = std::ftell(file);
+        // The first lines tell how many the rest of the file holds.
+        if (lines == kSampleLines && !filtered && position > 0 && static_cast<std::uint64_t>(position) < size) {
+          const double perLine = static_cast<double>(position) / static_cast<double>(lines);
+          const double rest = static_cast<double>(size - static_cast<std::uint64_t>(position)) / perLine;
+          accepted.expect(static_cast<size_t>(std::min(rest * 1.02 + 64, 268435456.0)));
+        }
         const int percent = static_cast<int>(static_cast<std::uint64_t>(std::max(position, 0L)) * 100 / size);
         if (percent >= threshold) {
           _ProgressSetPos(document, percent);

@@ -1,11 +1,15 @@
 // OV_Dgm beside CGAL on one surface of about 10^6 triangles: all triangles
 // (CGAL's walk over its finite faces) and 10^5 triangles under a point
-// (CGAL's locate), each giving the corners as X, Y, Z sequences.
+// (CGAL's locate in a triangulation hierarchy of the same points), each
+// giving the corners as X, Y, Z sequences.
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_hierarchy_2.h>
+#include <CGAL/Triangulation_hierarchy_vertex_base_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <random>
 #include <vector>
 
@@ -20,6 +24,10 @@ using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
 // The peer's vertices carry their heights, as the surface's points do.
 using Vertex = CGAL::Triangulation_vertex_base_with_info_2<double, Kernel>;
 using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<Vertex>>;
+// Its fastest point location: the hierarchy over the same triangulation.
+using HierarchyVertex = CGAL::Triangulation_hierarchy_vertex_base_2<Vertex>;
+using HierarchyDelaunay = CGAL::Delaunay_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<HierarchyVertex>>;
+using Hierarchy = CGAL::Triangulation_hierarchy_2<HierarchyDelaunay>;
 
 constexpr int kPoints = 500000;  // about twice as many triangles
 constexpr int kQueries = 100000;
@@ -38,10 +46,18 @@ struct Surface {
     for (const acad::AcGePoint3d& p : civil::surfacePoints(acad::AcDbObjectId::fromOldId(id)))
       plan.emplace_back(Kernel::Point_2(p.x, p.y), p.z);
     cgal.insert(plan.begin(), plan.end());
+    // The hierarchy takes the points alone; its vertices get their heights after.
+    std::vector<Kernel::Point_2> sites;
+    std::map<Kernel::Point_2, double> heights;
+    for (const auto& [p, z] : plan) sites.push_back(p), heights.emplace(p, z);
+    hierarchy.insert(sites.begin(), sites.end());
+    for (auto v = hierarchy.finite_vertices_begin(); v != hierarchy.finite_vertices_end(); ++v)
+      v->info() = heights[v->point()];
     for (int i = 0; i < kQueries; ++i) queries.emplace_back(coordinate(random), coordinate(random));
   }
   std::int64_t document = 0, id = 0;
   Delaunay cgal;
+  Hierarchy hierarchy;
   std::vector<std::pair<double, double>> queries;
 };
 
@@ -96,9 +112,9 @@ void cgalByPoint(benchmark::State& state) {
   std::vector<double> X, Y, Z;
   for (auto _ : state)
     for (const auto& [x, y] : s.queries) {
-      const Delaunay::Face_handle face = s.cgal.locate(Kernel::Point_2(x, y));
+      const Hierarchy::Face_handle face = s.hierarchy.locate(Kernel::Point_2(x, y));
       X.clear(), Y.clear(), Z.clear();
-      if (!s.cgal.is_infinite(face))
+      if (!s.hierarchy.is_infinite(face))
         for (int k = 0; k < 3; ++k) {
           const Kernel::Point_2& p = face->vertex(k)->point();
           X.push_back(p.x()), Y.push_back(p.y()), Z.push_back(face->vertex(k)->info());

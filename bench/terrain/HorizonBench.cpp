@@ -2,21 +2,33 @@
 // random points (beside GEOS's Delaunay builder alone on the same sites, and
 // CGAL's Delaunay insert with its spatial sort), and reading a 10^6-point XYZ
 // grid to the point list (beside GDAL's XYZ driver reading the same file);
-// then the memory and growth of reading 10^5 points spread over 100 km.
+// then the memory and growth of reading 10^5 points spread over 100 km, and
+// the whole import of the grid file (read, sorted, grid, thinning, triangles
+// drawn as faces) into a drawing of the kernel.
 #include <benchmark/benchmark.h>
-#include <gdal/gdal.h>
 #include <malloc.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/DocManReactor.h"
+#include "app/LayerRegistration.h"
 #include "bench/RatioReporter.h"
+#include "bench/terrain/GdalGrid.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "foundation/qorRegSettings.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
+#include "shell/DataManager.h"
+#include "terrain/Dgm.h"
 #include "platform/acad/ge/GeArrays.h"
 #include "terrain/CgalTerrain.h"
 #include "terrain/HorizonTriangulation.h"
@@ -158,20 +170,14 @@ void oursReadXyz(benchmark::State& state) {
 
 // GDAL's XYZ driver: the grid read into a raster of heights.
 void gdalReadXyz(benchmark::State& state) {
-  GDALAllRegister();
   for (auto _ : state) {
-    GDALDatasetH dataset = GDALOpen(gridFile().c_str(), GA_ReadOnly);
-    if (!dataset) {
-      state.SkipWithError("GDAL cannot open the grid");
+    std::vector<double> heights;
+    std::string why;
+    if (!gdalReadGrid(gridFile(), heights, why)) {
+      state.SkipWithError(why.c_str());
       break;
     }
-    const int width = GDALGetRasterXSize(dataset), height = GDALGetRasterYSize(dataset);
-    std::vector<double> heights(static_cast<size_t>(width) * height);
-    if (GDALRasterIO(GDALGetRasterBand(dataset, 1), GF_Read, 0, 0, width, height, heights.data(), width, height,
-                     GDT_Float64, 0, 0) != CE_None)
-      state.SkipWithError("GDAL cannot read the grid");
     benchmark::DoNotOptimize(heights.data());
-    GDALClose(dataset);
   }
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
@@ -198,6 +204,54 @@ void oursReadSpread(benchmark::State& state) {
   std::filesystem::remove(file);
 }
 
+// The kernel with one document, made once.
+struct Kernel {
+  Kernel() {
+    _RegSettingsInit();
+    _ObjectCacheCreate();
+    _RegisterKernelLayers();
+    manager = std::make_unique<qorDataManager>();
+    documents = std::make_unique<qorDocManReactor>();
+    document = acad::acDocManagerPtr()->newDocument();
+  }
+  // A new layer without faces for each import.
+  acad::AcDbObjectId layer(int number) {
+    acad::AcDbLayerTable* layers = nullptr;
+    acad::acdbOpenObject(layers, document->database()->layerTableId(), acad::kForWrite);
+    auto* record = new acad::AcDbLayerTableRecord;
+    record->setName((L"DGM" + std::to_wstring(number)).c_str());
+    acad::AcDbObjectId id;
+    layers->add(id, record);
+    record->close();
+    layers->close();
+    return id;
+  }
+  std::unique_ptr<qorDataManager> manager;
+  std::unique_ptr<qorDocManReactor> documents;
+  acad::AcApDocument* document = nullptr;
+};
+
+Kernel& kernel() {
+  static Kernel* k = new Kernel;
+  return *k;
+}
+
+// The whole import of the 10^6-point grid with the thinning of level 1 (none),
+// so that every point is triangulated and drawn.
+void oursHorizonFromXyz(benchmark::State& state) {
+  Kernel& k = kernel();
+  // Kept across the runner's calls: each import gets a layer of its own.
+  static int number = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const acad::AcDbObjectId layer = k.layer(++number);
+    state.ResumeTiming();
+    if (!TDgm::HorizonFromXYZ(k.document, layer, gridFile().c_str(), {}, false, 1))
+      state.SkipWithError("the import failed");
+  }
+  state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
 }  // namespace
 
 BENCHMARK(oursTriangulate)->Name("Triangulate/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -206,6 +260,7 @@ BENCHMARK(cgalTriangulate)->Name("Triangulate/cgal")->Unit(benchmark::kMilliseco
 BENCHMARK(oursReadXyz)->Name("ReadXyz/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(gdalReadXyz)->Name("ReadXyz/gdal")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oursReadSpread)->Name("ReadSpread")->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(oursHorizonFromXyz)->Name("HorizonFromXyz")->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv) {
   const int result = benchsupport::runWithRatios(

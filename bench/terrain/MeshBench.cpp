@@ -1,12 +1,17 @@
 // The kernel's triangle mesh beside CGAL on one triangulation of about 10^6
 // triangles (CGAL's Delaunay of 5 x 10^5 points, drawn as 3D faces): reading
-// the faces (beside CGAL triangulating the points), 10^5 triangles under
-// random points (beside CGAL's locate without a hint) and the contour of one
-// level (beside a loop of CGAL's intersection of each face with the level's
-// plane).
+// the faces (beside CGAL reading the same faces from the drawing into a
+// Surface_mesh, corners joined by position and edges paired), at 10^5 and
+// 10^6 faces, 10^5 triangles under random points (beside CGAL's locate in a
+// triangulation hierarchy of the same points) and the contour of one level
+// (beside a loop of CGAL's intersection of each face with the level's plane).
+#include <CGAL/Surface_mesh.h>
+#include <CGAL/Triangulation_hierarchy_2.h>
+#include <CGAL/Triangulation_hierarchy_vertex_base_2.h>
 #include <CGAL/intersections.h>
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -26,6 +31,13 @@ using qortest::CgalDelaunay;
 using qortest::CgalKernel;
 using qortest::CgalPoint;
 
+using HierarchyVertex = CGAL::Triangulation_hierarchy_vertex_base_2<
+    CGAL::Triangulation_vertex_base_2<qortest::CgalPlanTraits>>;
+using HierarchyDelaunay = CGAL::Delaunay_triangulation_2<
+    qortest::CgalPlanTraits, CGAL::Triangulation_data_structure_2<HierarchyVertex>>;
+using CgalHierarchy = CGAL::Triangulation_hierarchy_2<HierarchyDelaunay>;
+using CgalSurface = CGAL::Surface_mesh<CgalPoint>;
+
 constexpr int kPoints = 500000;
 constexpr int kQueries = 100000;
 constexpr double kSide = 5000;
@@ -33,11 +45,13 @@ constexpr double kSide = 5000;
 constexpr double kLevel = 20.005;
 
 struct Horizon {
-  Horizon() {
-    _ObjectCacheCreate();
+  explicit Horizon(int count, bool withHierarchy) {
+    static const bool cache = (_ObjectCacheCreate(), true);
+    (void)cache;
     document = acad::acDocManagerPtr()->newDocument();
-    points = qortest::terrainPoints(kPoints, kSide, 3);
+    points = qortest::terrainPoints(count, kSide, 3);
     cgal.insert(points.begin(), points.end());
+    if (withHierarchy) hierarchy.insert(points.begin(), points.end());
     drawFaces();
     std::mt19937 random(9);
     std::uniform_real_distribution<double> coordinate(0, kSide);
@@ -84,17 +98,23 @@ struct Horizon {
   acad::AcApDocument* document = nullptr;
   std::vector<CgalPoint> points;
   CgalDelaunay cgal;
+  CgalHierarchy hierarchy;
   std::vector<std::pair<double, double>> queries;
   std::unique_ptr<TMesh> read;
 };
 
 Horizon& horizon() {
-  static Horizon* h = new Horizon;
+  static Horizon* h = new Horizon(kPoints, true);
   return *h;
 }
 
-void oursInit(benchmark::State& state) {
-  Horizon& h = horizon();
+// A tenth of the points, for the growth of reading.
+Horizon& smallHorizon() {
+  static Horizon* h = new Horizon(kPoints / 10, false);
+  return *h;
+}
+
+void oursInitOf(benchmark::State& state, Horizon& h) {
   for (auto _ : state) {
     auto mesh = std::make_unique<TMesh>(h.document, L"DGM", L"*Model_Space");
     mesh->init();
@@ -107,18 +127,50 @@ void oursInit(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(h.cgal.number_of_faces()));
 }
 
-void cgalInit(benchmark::State& state) {
-  Horizon& h = horizon();
+// The same faces read from the drawing, corners joined by their position and
+// the faces added to a Surface_mesh, which pairs their edges.
+void cgalInitOf(benchmark::State& state, Horizon& h) {
+  acad::AcDbDatabase* db = h.document->database();
+  acad::AcDbBlockTable* blocks = nullptr;
+  acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead);
+  acad::AcDbObjectId modelId;
+  blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
+  blocks->close();
+  std::size_t faces = 0;
   for (auto _ : state) {
-    CgalDelaunay triangulation;
-    triangulation.insert(h.points.begin(), h.points.end());
-    benchmark::DoNotOptimize(triangulation.number_of_faces());
+    CgalSurface surface;
+    std::map<CgalPoint, CgalSurface::Vertex_index> joined;
+    acad::AcDbBlockTableRecord* model = nullptr;
+    acad::acdbOpenObject(model, modelId, acad::kForRead);
+    for (auto it = model->newIterator(); !it->done(); it->step()) {
+      acad::AcDbFace* face = nullptr;
+      if (acad::acdbOpenObject(face, it->getEntityId(), acad::kForRead) != acad::eOk) continue;
+      CgalSurface::Vertex_index corners[3];
+      for (std::uint16_t k = 0; k < 3; ++k) {
+        acad::AcGePoint3d p;
+        face->getVertexAt(k, p);
+        const CgalPoint point(p.x, p.y, p.z);
+        auto found = joined.find(point);
+        if (found == joined.end()) found = joined.emplace(point, surface.add_vertex(point)).first;
+        corners[k] = found->second;
+      }
+      face->close();
+      surface.add_face(corners[0], corners[1], corners[2]);
+    }
+    model->close();
+    faces = surface.number_of_faces();
+    benchmark::DoNotOptimize(faces);
     state.PauseTiming();
-    triangulation.clear();
+    if (faces != h.cgal.number_of_faces()) state.SkipWithError("face count differs");
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(h.cgal.number_of_faces()));
 }
+
+void oursInit(benchmark::State& state) { oursInitOf(state, horizon()); }
+void cgalInit(benchmark::State& state) { cgalInitOf(state, horizon()); }
+void oursInitTenth(benchmark::State& state) { oursInitOf(state, smallHorizon()); }
+void cgalInitTenth(benchmark::State& state) { cgalInitOf(state, smallHorizon()); }
 
 // The first look-up after reading builds every outline and the spatial index.
 void oursIndex(benchmark::State& state) {
@@ -153,7 +205,7 @@ void cgalLocate(benchmark::State& state) {
   Horizon& h = horizon();
   for (auto _ : state)
     for (const auto& [x, y] : h.queries) {
-      const CgalDelaunay::Face_handle face = h.cgal.locate(CgalPoint(x, y, 0));
+      const CgalHierarchy::Face_handle face = h.hierarchy.locate(CgalPoint(x, y, 0));
       benchmark::DoNotOptimize(face);
     }
   state.SetItemsProcessed(state.iterations() * kQueries);
@@ -187,6 +239,8 @@ void cgalContours(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(oursInitTenth)->Name("InitTenth/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(cgalInitTenth)->Name("InitTenth/cgal")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oursInit)->Name("Init/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(cgalInit)->Name("Init/cgal")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oursIndex)->Name("FirstLookup/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -198,8 +252,8 @@ BENCHMARK(cgalContours)->Name("Contours/cgal")->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   const int result = benchsupport::runWithRatios(
       argc, argv,
-      "TMesh against CGAL on one triangulation (goals: reading under 5 s, look-ups ratio >= 1, contours ratio >= "
-      "0.67):",
+      "TMesh against CGAL on one triangulation (goals: reading, look-ups and contours ratio >= 1; reading 10x "
+      "the faces in at most 11x the time):",
       "ours");
   // The drawing goes while the kernel's statics still stand.
   acad::acDocManagerPtr()->closeAll();

@@ -305,6 +305,14 @@ class AcDbLayerTable : public AcDbSymbolTable {
 // The host's parts (an attached external reference) and tests: marks a record
 // xref-dependent without a "|" in its name.
 void acadSetXrefDependent(AcDbLayerTableRecord* record, bool dependent);
+// The host's attach of an external reference: a new block record of the name
+// with the drawing's path, holding the entities of the drawing's model space
+// and resolved; the drawing's layers come along as "block|layer" (layer "0"
+// is the host's). eInvalidInput without a host, a file or a name,
+// eDuplicateKey for a name the block table holds, otherwise what reading the
+// drawing answers (eFileNotFound), with no record made.
+ErrorStatus acdbAttachXref(AcDbDatabase* host, const wchar_t* fileName, const wchar_t* blockName,
+                           AcDbObjectId& blockId);
 // For tests: the host refuses the hidden-state change of xref-dependent layer
 // records with this status; eOk (the default) lets it succeed.
 void acadScriptDependentHiddenRefusal(ErrorStatus status);

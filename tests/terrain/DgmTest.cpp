@@ -13,6 +13,7 @@
 #include "elements/ItemListRecord.h"
 #include "platform/civil/Civil.h"
 #include "support/BlockEntities.h"
+#include "support/TempFolder.h"
 #include "terrain/CgalTerrain.h"
 #include "terrain/Dgm.h"
 #include "terrain/MeshFixture.h"
@@ -340,6 +341,24 @@ TEST_F(DgmTest, HorizonScanOverModelSpaceAndExternalReferences) {
   };
   const acad::AcDbObjectId blockLayer = addLayer(L"BLOCK", false);
   qortest::appendToBlock(db, L"Plain", faceOn(blockLayer));
+  // The references are one drawing with a face on its layer "DGM", attached
+  // three times.
+  qortest::TempFolder folder;
+  const std::string file = folder.file("ref.dwg");
+  const std::wstring path(file.begin(), file.end());
+  {
+    acad::AcDbDatabase drawing(true, true);
+    acad::AcDbLayerTable* table = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(table, drawing.layerTableId(), acad::kForWrite), acad::eOk);
+    auto* layer = new acad::AcDbLayerTableRecord;
+    layer->setName(L"DGM");
+    acad::AcDbObjectId layerId;
+    ASSERT_EQ(table->add(layerId, layer), acad::eOk);
+    layer->close();
+    table->close();
+    qortest::appendToBlock(&drawing, L"*Model_Space", faceOn(layerId));
+    ASSERT_EQ(drawing.saveAs(path.c_str(), false), acad::eOk);
+  }
   const struct {
     const wchar_t* block;
     const wchar_t* layer;
@@ -349,13 +368,17 @@ TEST_F(DgmTest, HorizonScanOverModelSpaceAndExternalReferences) {
                     {L"Unloaded", L"Unloaded|DGM", AcDbBlockTableRecord::kXrfUnloaded}};
   std::map<std::wstring, acad::AcDbObjectId> layers;
   for (const auto& reference : references) {
-    layers[reference.layer] = addLayer(reference.layer, false);
-    qortest::appendToBlock(db, reference.block, faceOn(layers[reference.layer]));
+    acad::AcDbObjectId blockId;
+    ASSERT_EQ(acad::acdbAttachXref(db, path.c_str(), reference.block, blockId), acad::eOk);
     AcDbBlockTableRecord* record = nullptr;
-    ASSERT_EQ(acad::acdbOpenObject(record, qortest::blockNamed(db, reference.block), acad::kForWrite), acad::eOk);
-    record->setPathName(L"C:/plans/ref.dwg");
+    ASSERT_EQ(acad::acdbOpenObject(record, blockId, acad::kForWrite), acad::eOk);
     record->setXrefStatus(reference.status);
     record->close();
+    acad::AcDbLayerTable* table = nullptr;
+    ASSERT_EQ(acad::acdbOpenObject(table, db->layerTableId(), acad::kForRead), acad::eOk);
+    table->getAt(reference.layer, layers[reference.layer]);
+    table->close();
+    ASSERT_FALSE(layers[reference.layer].isNull()) << "the attach brings the reference's layer";
   }
   for (const wchar_t* block : {L"Plain", L"Resolved", L"Unresolved", L"Unloaded", L"Resolved"})
     qortest::appendToBlock(db, L"*Model_Space", new acad::AcDbBlockReference({}, qortest::blockNamed(db, block)));

@@ -6,12 +6,15 @@
 
 #include <cmath>
 #include <cstdio>
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <tuple>
 
 #include "platform/acad/Alert.h"
 #include "shell/Notices.h"
 #include "support/TempFolder.h"
+#include "terrain/GdalXyz.h"
 #include "terrain/Dgm.h"
 #include "terrain/MeshFixture.h"
 #include "terrain/XyzPoints.h"
@@ -56,13 +59,15 @@ class XyzTest : public qortest::MeshTest {
     return points;
   }
   std::wstring notices() { return _NoticeListGet(document).GetWideText(); }
+  // A checked-in file of tests/data/terrain (tests/tools/xyzgen).
+  static std::string data(const std::string& name) { return std::string(QOR_TEST_DATA_DIR) + "/terrain/" + name; }
   static std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
   qortest::TempFolder folder;
 };
 
 TEST_F(XyzTest, GridOverTwoFilesWithSharedRowReadsEveryPointOnce) {
-  const std::string lower = grid("lower.xyz", 0, 100), upper = grid("upper.xyz", 100, 200);
+  const std::string lower = data("lower.xyz"), upper = data("upper.xyz");
   const std::vector<AcGePoint3d> points = read(lower + ";;" + upper);
   ASSERT_EQ(points.size(), 201u * 201u);
   for (const AcGePoint3d& p : points) ASSERT_EQ(p.z, bumps(static_cast<int>(p.x), static_cast<int>(p.y)));
@@ -78,6 +83,31 @@ TEST_F(XyzTest, GridOverTwoFilesWithSharedRowReadsEveryPointOnce) {
   EXPECT_EQ(columns, 201);
   EXPECT_EQ(double(records[201 * 7 + 5].x), 5);
   EXPECT_EQ(double(records[201 * 7 + 5].y), 7);
+}
+
+// GDAL's XYZ driver reads each grid file to the points our reader gives.
+TEST_F(XyzTest, GdalReadsEachGridFileToTheSamePoints) {
+  for (const char* name : {"grid.xyz", "lower.xyz", "upper.xyz"}) {
+    const std::string path = data(name);
+    using Point = std::tuple<double, double, double>;
+    std::vector<Point> ours;
+    for (const AcGePoint3d& p : read(path)) ours.emplace_back(p.x, p.y, p.z);
+    std::vector<Point> theirs;
+    std::string driver, why;
+    ASSERT_TRUE(qortest::gdalXyzPoints(path, theirs, driver, why)) << name << ": " << why;
+    EXPECT_EQ(driver, "XYZ");
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    ASSERT_EQ(ours.size(), theirs.size()) << name;
+    // The driver keeps the file's heights of three decimals as 32-bit floats.
+    for (size_t i = 0; i < ours.size(); ++i) {
+      const auto [x, y, z] = ours[i];
+      const auto [gx, gy, gz] = theirs[i];
+      ASSERT_EQ(x, gx) << name << " " << i;
+      ASSERT_EQ(y, gy) << name << " " << i;
+      ASSERT_NEAR(z, gz, 1e-5) << name << " " << x << " " << y;
+    }
+  }
 }
 
 TEST_F(XyzTest, SizeTexts) {
@@ -100,7 +130,7 @@ TEST_F(XyzTest, SizeTexts) {
 
 // Lines whose fields are no numbers count for the file but give no point.
 TEST_F(XyzTest, DecimalCommasShortAndNonNumberLines) {
-  const std::string path = write("mixed.xyz", "1,5 2,5 3,5\r\n4 5\nx y z\n7 8 9 extra\n\n1.5\t2.5 3.5\n");
+  const std::string path = data("mixed.xyz");
   const std::vector<AcGePoint3d> points = read(path, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
   EXPECT_EQ(points, (std::vector<AcGePoint3d>{{1.5, 2.5, 3.5}, {7, 8, 9}}));
   EXPECT_NE(notices().find(L"Datei <" + wide(path) + L">: 2 Punkte im vorgegebenen Bereich gefunden (von 4 Punkten)."),
@@ -124,11 +154,13 @@ TEST_F(XyzTest, AreaFilterAndDuplicatesAcrossFiles) {
             std::wstring::npos);
 
   // Equal within the host's tolerance across a border of the duplicate test's
-  // cells (at least 1e-6 wide), and a point just beyond the tolerance.
+  // cells (at least 1e-6 wide, centred on its multiples), and a point just
+  // beyond the tolerance.
   const std::string near = write("near.xyz",
                                  "0.00000099999999999 2 3\n0.00000100000000001 2 3\n0.000001001 2 3\n"
-                                 "0.00000099999999999 2 3.00000000000001\n");
-  EXPECT_EQ(read(near).size(), 2u);
+                                 "0.00000099999999999 2 3.00000000000001\n"
+                                 "0.00000149999999999 5 3\n0.00000150000000001 5 3\n");
+  EXPECT_EQ(read(near).size(), 3u);
 
   // The same plan position twice: one record stays, a valid one over an invalid one.
   std::vector<TXyzPoint> records = {{5, 5, 0, 0}, {5, 5, 7, 1}, {0, 0, 1, 1}, {5, 5, 2, 1}};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <variant>
@@ -145,6 +146,65 @@ std::vector<Piece> cgalPieces(const CgalDelaunay& triangulation, double level) {
     // A face lying in the plane gives no piece.
   }
   return pieces;
+}
+
+// The triangle under a point is the first in list order whose outline meets
+// the 0.02 box around it and whose inside test takes the point, or the first
+// triangle of a vertex at the point: checked against that rule, triangle by
+// triangle, at corners, on edges, just beyond the hull and away from it,
+// in a mesh whose locator has its grid and in one with a huge triangle
+// beside the small ones.
+TEST_F(MeshBesideCgal, TriangleUnderAPointFollowsTheBoxRule) {
+  for (const bool huge : {false, true}) {
+    if (huge) drawFaces({{AcGePoint3d(-1e7, -1e7, 0), AcGePoint3d(-1e7 + 1, -1e7, 0), AcGePoint3d(-1e7, 1e7, 0)}});
+    TMesh mesh = readHorizon();
+    const qorArray<TTriangle*>& triangles = mesh.getTriangles();
+    auto expected = [&](const AcGePoint3d& p) -> TTriangle* {
+      if (const TVertex* vertex = mesh.findVertex(p))
+        if (TTriangle* first = vertex->getTriangle(0)) return first;
+      GEOSGeometry* box = makeQueryGeometry(p.x - 0.01, p.y - 0.01, p.x + 0.01, p.y + 0.01);
+      TTriangle* under = nullptr;
+      for (TTriangle* t : triangles) {
+        const TVertex &a = *t->getCorner(0), &b = *t->getCorner(1), &c = *t->getCorner(2);
+        // Only to spare the engine's test: a box apart from the corners' box meets nothing.
+        if (std::max({a.x(), b.x(), c.x()}) < p.x - 0.011 || std::min({a.x(), b.x(), c.x()}) > p.x + 0.011 ||
+            std::max({a.y(), b.y(), c.y()}) < p.y - 0.011 || std::min({a.y(), b.y(), c.y()}) > p.y + 0.011)
+          continue;
+        if (t->intersects(box) &&
+            _PointInTriangle2(t->getCorner(0)->toPoint(), t->getCorner(1)->toPoint(), t->getCorner(2)->toPoint(), p)) {
+          under = t;
+          break;
+        }
+      }
+      GEOSGeom_destroy_r(terrainGeosHandle(), box);
+      return under;
+    };
+    std::vector<AcGePoint3d> points;
+    std::mt19937 random(8);
+    std::uniform_int_distribution<int> pick(0, triangles.GetCount() - 1);
+    std::uniform_real_distribution<double> share(0, 1);
+    for (int i = 0; i < 300; ++i) {
+      const TTriangle* t = triangles[pick(random)];
+      const AcGePoint3d a = t->getCorner(0)->toPoint(), b = t->getCorner(1)->toPoint();
+      const double u = share(random);
+      points.push_back(a);
+      points.emplace_back(a.x + 4e-7, a.y - 4e-7, 0);
+      points.emplace_back(a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), 0);
+    }
+    for (const double off : {1e-9, 1e-5, 0.005, 0.02})
+      for (double t = 0; t < kSide; t += 37.5) {
+        points.emplace_back(t, -off, 0);
+        points.emplace_back(kSide + off, t, 0);
+      }
+    points.emplace_back(5000, 5000, 0);
+    points.emplace_back(std::nan(""), 1, 0);
+    for (const AcGePoint3d& p : points) {
+      TTriangle* found = nullptr;
+      const TTriangle* rule = expected(p);
+      EXPECT_EQ(mesh.findTriangleAt(p, found), rule != nullptr) << p.x << " " << p.y << " huge " << huge;
+      EXPECT_EQ(found, rule) << p.x << " " << p.y << " huge " << huge;
+    }
+  }
 }
 
 TEST_F(MeshBesideCgal, ContourPiecesEqualCgalCuts) {

@@ -453,4 +453,49 @@ TEST_F(Blocks, DxfCarriesBlocksAndInsertions) {
   reference->close();
 }
 
+// The attach reads a drawing's model space into a new record with the file's
+// path; the drawing's layers come as "name|layer", its layer "0" is ours.
+TEST_F(Blocks, AttachReadsADrawingIntoANewResolvedRecord) {
+  qortest::TempFolder folder;
+  const std::wstring path = fromUtf8(folder.file("Bestand.dwg"));
+  {
+    AcDbDatabase drawing(true, true);
+    const AcDbObjectId layer = acadtest::addRecord(drawing.layerTableId(), new AcDbLayerTableRecord, L"Gel\u00e4nde");
+    AcDbObjectId model;
+    AcDbBlockTable* blocks = nullptr;
+    ASSERT_EQ(acdbOpenObject(blocks, drawing.blockTableId(), kForRead), eOk);
+    blocks->getAt(ACDB_MODEL_SPACE, model);
+    blocks->close();
+    auto* line = new AcDbLine({0, 0, 0}, {1, 0, 0});
+    line->setLayer(layer);
+    appendTo(model, line);
+    appendTo(model, new AcDbLine({0, 0, 0}, {0, 1, 0}));
+    ASSERT_EQ(drawing.saveAs(path.c_str(), false), eOk);
+  }
+  AcDbObjectId id;
+  ASSERT_EQ(acdbAttachXref(&db, path.c_str(), L"Bestand", id), eOk);
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, id, kForRead), eOk);
+  EXPECT_EQ(record->pathName(), path);
+  EXPECT_EQ(record->xrefStatus(), AcDbBlockTableRecord::kXrfResolved);
+  record->close();
+  std::vector<std::wstring> layers;
+  for (const AcDbObjectId& entity : entitiesOf(id)) {
+    AcDbEntity* opened = nullptr;
+    ASSERT_EQ(acdbOpenObject(opened, entity, kForRead), eOk);
+    layers.push_back(opened->layer());
+    opened->close();
+  }
+  EXPECT_EQ(layers, (std::vector<std::wstring>{L"Bestand|Gel\u00e4nde", L"0"}));
+
+  AcDbObjectId again;
+  EXPECT_EQ(acdbAttachXref(&db, path.c_str(), L"Bestand", again), eDuplicateKey);
+  EXPECT_TRUE(again.isNull());
+  EXPECT_EQ(acdbAttachXref(&db, fromUtf8(folder.file("fehlt.dwg")).c_str(), L"Fehlt", again), eFileNotFound);
+  AcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
+  EXPECT_FALSE(blocks->has(L"Fehlt")) << "no record for a drawing that cannot be read";
+  blocks->close();
+}
+
 }  // namespace
