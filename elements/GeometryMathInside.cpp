@@ -148,15 +148,16 @@ bool insideByAllEdges(const AcGePoint2d& point, const std::vector<AcGePoint2d>& 
 constexpr size_t kIndexedEdges = 12;
 
 // An edge filed under a direction, with how close to the corner (in x and y
-// of the corner's frame) a point must come for its ray to miss the edge,
-// rounded down.
+// of the corner's frame) a point must come for its ray to miss the edge, and
+// the two together, each rounded down.
 struct Entry {
-  float gapX, gapY;
+  float gapX, gapY, gapSum;
   std::uint32_t edge;
 };
 
 // An edge with what the meeting and on-edge tests take of it alone.
 struct PreparedEdge {
+  AcGePoint2d start;
   Segment segment;
   double length;  // onEdge's |a - b|
   double recipLength;
@@ -165,15 +166,18 @@ struct PreparedEdge {
   bool plainInside;
 };
 
-// Exact in double.
-double gapSum(const Entry& entry) { return static_cast<double>(entry.gapX) + entry.gapY; }
-
 struct CornerIndex {
   double sign = 1;  // the frame's coordinates are sign times the drawing's
   double cx = 0, cy = 0;
   int bins = 0;
   std::vector<std::uint32_t> first;  // bins + 1 offsets into entries
   std::vector<Entry> entries;        // per bin in the order of the edges
+};
+
+// An intersection point that passed the per-edge tests, with its edge.
+struct Met {
+  AcGePoint2d at;
+  std::uint32_t edge;
 };
 
 struct PreparedPolygon {
@@ -188,6 +192,7 @@ struct PreparedPolygon {
   double slack = 0;       // rounding of directions
   CornerIndex corners[2];
   std::vector<PreparedEdge> edges;
+  mutable std::vector<Met> met;  // the intersection points of a ray, for their memory
 };
 
 int binOf(double s, int bins) {
@@ -231,14 +236,16 @@ void buildCorner(PreparedPolygon& prepared, CornerIndex& index, double sign, con
     const double r = reach[i];
     const double gapX = index.cx - (std::max(sign * closed[i].x, sign * closed[i + 1].x) + r);
     const double gapY = index.cy - (std::max(sign * closed[i].y, sign * closed[i + 1].y) + r);
-    const Entry entry{below(gapX), below(gapY), static_cast<std::uint32_t>(i)};
+    const float x = below(gapX), y = below(gapY);
+    const Entry entry{x, y, below(static_cast<double>(x) + y), static_cast<std::uint32_t>(i)};
     for (int b = spans[i].first; b <= spans[i].second; ++b) index.entries[counts[b]++] = entry;
   }
   // Nearest first: a point stops at the first edge whose gaps together exceed
-  // its own, since each edge after it misses in x or in y.
+  // its own, since each edge after it misses in x or in y (the sum of the two
+  // floats is exact in double, and the kept sum not above it).
   for (int b = 0; b < index.bins; ++b)
     std::sort(index.entries.begin() + index.first[b], index.entries.begin() + index.first[b + 1],
-              [](const Entry& l, const Entry& r) { return gapSum(l) < gapSum(r); });
+              [](const Entry& l, const Entry& r) { return l.gapSum < r.gapSum; });
 }
 
 // Indexes the closed polygon, or leaves it to the test of every edge where the
@@ -273,6 +280,7 @@ void build(PreparedPolygon& prepared) {
   prepared.edges.resize(closed.size() - 1);
   for (size_t i = 0; i + 1 < closed.size(); ++i) {
     PreparedEdge& edge = prepared.edges[i];
+    edge.start = closed[i];
     edge.segment = segmentOf(closed[i], closed[i + 1]);
     edge.length = dist(closed[i], closed[i + 1]);
     edge.plainInside = edge.length > 0 && edge.length <= 1e5;
@@ -300,12 +308,6 @@ bool onPrepared(const AcGePoint2d& a, const AcGePoint2d& b, const PreparedEdge& 
   return std::fabs(dist(a, at) + dist(b, at) - edge.length) < kPolygonTol;
 }
 
-// An intersection point that passed the per-edge tests, with its edge.
-struct Met {
-  AcGePoint2d at;
-  std::uint32_t edge;
-};
-
 // Whether two of the points lie within the tolerance of each other in x.
 // The points are sorted into as many cells of x as there are points, each
 // wider than four tolerances, so that a point needs comparing only with the
@@ -319,7 +321,8 @@ bool mayCoincide(const std::vector<Met>& met) {
       for (size_t j = 0; j < i; ++j) near |= std::fabs(met[i].at.x - met[j].at.x) <= tol;
     return near;
   };
-  if (n <= 8) return anyPair();
+  constexpr size_t kOnStack = 128;
+  if (n <= 8 || n > kOnStack) return anyPair();
   double low = met[0].at.x, high = low;
   for (const Met& m : met) {
     low = std::min(low, m.at.x);
@@ -328,14 +331,12 @@ bool mayCoincide(const std::vector<Met>& met) {
   const double width = (high - low) / static_cast<double>(n);
   if (!(width > 4 * tol)) return anyPair();
   const double scale = 1 / width;
-  thread_local std::vector<std::uint32_t> cellOf, starts;
-  thread_local std::vector<double> sorted;
-  cellOf.resize(n);
-  sorted.resize(n);
-  starts.assign(n + 2, 0);
+  std::uint8_t cellOf[kOnStack];
+  std::uint8_t starts[kOnStack + 2] = {};
+  double sorted[kOnStack];
   for (size_t i = 0; i < n; ++i) {
     const double cell = (met[i].at.x - low) * scale;
-    cellOf[i] = static_cast<std::uint32_t>(cell >= static_cast<double>(n - 1) ? static_cast<double>(n - 1) : cell);
+    cellOf[i] = static_cast<std::uint8_t>(cell >= static_cast<double>(n - 1) ? static_cast<double>(n - 1) : cell);
     ++starts[cellOf[i] + 2];
   }
   for (size_t c = 2; c < n + 2; ++c) starts[c] += starts[c - 1];
@@ -350,6 +351,17 @@ bool mayCoincide(const std::vector<Met>& met) {
   return false;
 }
 
+// The edges filed under the point's direction from the corner: how many a
+// ray may have to test.
+std::uint32_t candidates(const PreparedPolygon& prepared, int which, const AcGePoint2d& point) {
+  const CornerIndex& index = prepared.corners[which];
+  const double qx = index.sign * point.x, qy = index.sign * point.y;
+  if (!(qx < index.cx - 0.5 && qy < index.cy - 0.5)) return 0;
+  const double vx = index.cx - qx, vy = index.cy - qy;
+  const int bin = binOf(vy / (vx + vy), index.bins);
+  return index.first[bin + 1] - index.first[bin];
+}
+
 // The crossings of the ray from the point to the corner, through the index.
 int crossingsIndexed(const PreparedPolygon& prepared, int which, const AcGePoint2d& point) {
   const CornerIndex& index = prepared.corners[which];
@@ -361,16 +373,15 @@ int crossingsIndexed(const PreparedPolygon& prepared, int which, const AcGePoint
   const int bin = binOf(vy / w, index.bins);
   const std::vector<AcGePoint2d>& closed = prepared.closed;
   const Segment ray = segmentOf(point, far);
-  thread_local std::vector<Met> met;
+  std::vector<Met>& met = prepared.met;
   met.clear();
   for (std::uint32_t k = index.first[bin], end = index.first[bin + 1]; k < end; ++k) {
     const Entry& entry = index.entries[k];
-    if (gapSum(entry) > w) break;
+    if (entry.gapSum > w) break;
     if (vx < entry.gapX || vy < entry.gapY) continue;
     const PreparedEdge& edge = prepared.edges[entry.edge];
-    const AcGePoint2d& a = closed[entry.edge];
     AcGePoint2d at;
-    if (meet(point, ray, a, edge.segment, at) && onPrepared(a, closed[entry.edge + 1], edge, at))
+    if (meet(point, ray, edge.start, edge.segment, at) && onPrepared(edge.start, closed[entry.edge + 1], edge, at))
       met.push_back(Met{at, entry.edge});
   }
   // Points farther apart than the tolerance in x are distinct whatever their
@@ -455,6 +466,9 @@ bool _PointInPolygon2d(const AcGePoint2d& point, const AcGePoint2dArray& polygon
   const inside::PreparedPolygon& prepared = inside::preparedFor(polygon);
   if (!prepared.indexed || !(std::fabs(point.x) + std::fabs(point.y) <= prepared.pointLimit))
     return inside::insideByAllEdges(point, prepared.closed);
-  if (inside::crossingsIndexed(prepared, 0, point) % 2 == 0) return false;
-  return inside::crossingsIndexed(prepared, 1, point) % 2 == 1;
+  // Both rays must cross an odd number of times: the one with fewer edges to
+  // test goes first, and an even count spares the other.
+  const int first = inside::candidates(prepared, 1, point) < inside::candidates(prepared, 0, point) ? 1 : 0;
+  if (inside::crossingsIndexed(prepared, first, point) % 2 == 0) return false;
+  return inside::crossingsIndexed(prepared, 1 - first, point) % 2 == 1;
 }
