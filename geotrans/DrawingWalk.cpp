@@ -5,22 +5,22 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <iterator>
+#include <unordered_map>
 
-#include "shell/Notices.h"
-#include "shell/StatusPane.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/ObjectState.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "datamodel/open/AcadTypedOpen.h"
 #include "elements/Layouts.h"
+#include "elements/ModelFunctions.h"
 #include "elements/ObjectContent.h"
 #include "elements/Symbols.h"
 #include "elements/Views.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
-#include "elements/ModelFunctions.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbLimits.h"
@@ -28,6 +28,8 @@
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/RxObject.h"
+#include "shell/Notices.h"
+#include "shell/StatusPane.h"
 
 namespace {
 
@@ -46,6 +48,65 @@ bool isKindOf(const acad::AcDbObject* object, const wchar_t* className) {
 }
 
 qorString classNameOf(const acad::AcDbObject* object) { return qorString(object->isA()->name().c_str()); }
+
+}  // namespace
+
+namespace {
+
+using EntityHandler = bool (TGeoTrans::*)(acad::AcApDocument*, acad::AcDbEntity*, bool);
+
+// The class tests of the dispatch, in their order: derived classes match
+// their base, so a class takes the first handler whose class it is of.
+const struct {
+  const wchar_t* className;
+  EntityHandler handler;
+} kClassHandlers[] = {{L"AcDbRegion", &TGeoTrans::DoTransByExtents},
+                      {L"AcDbHatch", &TGeoTrans::DoTransNonAssociativeHatches},
+                      {L"AcDbTrace", &TGeoTrans::DoTransFaces},
+                      {L"AcDbFace", &TGeoTrans::DoTransFaces},
+                      {L"AcDbMLeader", &TGeoTrans::DoTransMLeader},
+                      {L"AcDbViewport", &TGeoTrans::DoTransViewport},
+                      {L"AcDbLeader", &TGeoTrans::DoTransLeader},
+                      {L"AcDbSpline", &TGeoTrans::DoTransSpline},
+                      {L"AcDbSolid", &TGeoTrans::DoTransSolid},
+                      {L"AcDbShape", &TGeoTrans::DoTransShape},
+                      {L"AcDbAlignedDimension", &TGeoTrans::DoTransAlignedDimension},
+                      {L"AcDbArcDimension", &TGeoTrans::DoTransArcDimension},
+                      {L"AcDbDiametricDimension", &TGeoTrans::DoTransDiametricDimension},
+                      {L"AcDbRadialDimensionLarge", &TGeoTrans::DoTransRadialLargeDimension},
+                      {L"AcDbOrdinateDimension", &TGeoTrans::DoTransOrdinateDimension},
+                      {L"AcDbRotatedDimension", &TGeoTrans::DoTransRotatedDimension},
+                      {L"AcDbRadialDimension", &TGeoTrans::DoTransRadialDimension},
+                      {L"AcDb3PointAngularDimension", &TGeoTrans::DoTrans3PointDimension},
+                      {L"AcDb2LineAngularDimension", &TGeoTrans::DoTrans2LineDimension},
+                      {L"AcDbDimension", nullptr},
+                      {L"AcDbUnderlayReference", &TGeoTrans::DoTransUnderlayReference}};
+constexpr int kNoClassHandler = -1;
+
+int classHandlerOf(const acad::AcDbEntity* entity) {
+  for (int i = 0; i < static_cast<int>(std::size(kClassHandlers)); ++i)
+    if (isKindOf(entity, kClassHandlers[i].className)) return i;
+  return kNoClassHandler;
+}
+
+// The class handler of each class met during one model-space walk, which
+// loads and registers no classes: the class dictionary is asked once per
+// class instead of once per element and test. Outside a walk there is none.
+std::unordered_map<const acad::AcRxClass*, int>* walkClassHandlers = nullptr;
+
+struct WalkClassHandlers {
+  std::unordered_map<const acad::AcRxClass*, int> handlers;
+  std::unordered_map<const acad::AcRxClass*, int>* outer = walkClassHandlers;
+  WalkClassHandlers() { walkClassHandlers = &handlers; }
+  ~WalkClassHandlers() { walkClassHandlers = outer; }
+};
+
+int cachedClassHandlerOf(const acad::AcDbEntity* entity) {
+  if (!walkClassHandlers) return classHandlerOf(entity);
+  const auto [it, fresh] = walkClassHandlers->try_emplace(entity->isA(), kNoClassHandler);
+  if (fresh) it->second = classHandlerOf(entity);
+  return it->second;
+}
 
 }  // namespace
 
@@ -72,6 +133,7 @@ bool TGeoTrans::DoTransModelSpace(acad::AcApDocument* document, bool inverse, co
   const int16_t attmode = acad::acdbAttmode(database);
   acad::acdbSetAttmode(database, 0);
   const qorString label = L"TGeoTrans::DoTransModelSpace";
+  const WalkClassHandlers classHandlers;
   if (TAcadOpenObj* modelSpace = _OpenModelSpace(database, acad::kForWrite)) {
     walkedBlocks.clear();
     walkedBlocks.push_back(modelSpace->Object->objectId());
@@ -173,50 +235,42 @@ bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* en
     --elementCount;
     return true;
   }
-  // Class tests first: derived classes match their base.
-  if (isKindOf(entity, L"AcDbRegion")) return DoTransByExtents(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbHatch")) return DoTransNonAssociativeHatches(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbTrace") || isKindOf(entity, L"AcDbFace")) return DoTransFaces(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbMLeader")) return DoTransMLeader(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbViewport")) return DoTransViewport(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbLeader")) return DoTransLeader(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbSpline")) return DoTransSpline(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbSolid")) return DoTransSolid(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbShape")) return DoTransShape(document, entity, inverse);
-  using DimensionHandler = bool (TGeoTrans::*)(acad::AcApDocument*, acad::AcDbEntity*, bool);
-  static const struct {
-    const wchar_t* className;
-    DimensionHandler handler;
-  } kDimensions[] = {{L"AcDbAlignedDimension", &TGeoTrans::DoTransAlignedDimension},
-                     {L"AcDbArcDimension", &TGeoTrans::DoTransArcDimension},
-                     {L"AcDbDiametricDimension", &TGeoTrans::DoTransDiametricDimension},
-                     {L"AcDbRadialDimensionLarge", &TGeoTrans::DoTransRadialLargeDimension},
-                     {L"AcDbOrdinateDimension", &TGeoTrans::DoTransOrdinateDimension},
-                     {L"AcDbRotatedDimension", &TGeoTrans::DoTransRotatedDimension},
-                     {L"AcDbRadialDimension", &TGeoTrans::DoTransRadialDimension},
-                     {L"AcDb3PointAngularDimension", &TGeoTrans::DoTrans3PointDimension},
-                     {L"AcDb2LineAngularDimension", &TGeoTrans::DoTrans2LineDimension}};
-  for (const auto& dimension : kDimensions)
-    if (isKindOf(entity, dimension.className)) return (this->*dimension.handler)(document, entity, inverse);
-  if (isKindOf(entity, L"AcDbDimension")) return DoTransDimension();
-  if (isKindOf(entity, L"AcDbUnderlayReference")) return DoTransUnderlayReference(document, entity, inverse);
+  if (const int handler = cachedClassHandlerOf(entity); handler != kNoClassHandler) {
+    // A dimension of a kind without handler.
+    if (!kClassHandlers[handler].handler) return DoTransDimension();
+    return (this->*kClassHandlers[handler].handler)(document, entity, inverse);
+  }
 
   const TCADObjectKind kind = _GetAcDbObjectKind(entity);
   switch (kind) {
-    case 1: return DoTransFillPolygon(document, entity, inverse);
-    case 2: return DoTransRasterImage(document, entity, inverse);
-    case 5: return DoTransPoint(document, entity, inverse);
-    case 6: return DoTransLine(document, entity, inverse);
-    case 7: return DoTransCircle(document, entity, inverse);
-    case 8: return DoTransSymbol(document, entity, inverse);
-    case 9: return true;
-    case kTextObjectKind: return DoTransText(document, entity, inverse);
-    case 13: return DoTransEllipse(document, entity, inverse);
-    case 18: return DoTransPolygon(document, entity, inverse);
-    case kSolid3dKind: return DoTransSolid3d(document, entity, inverse);
-    case 23: return DoTransRay(document, entity, inverse);
-    case 24: return DoTransXline(document, entity, inverse);
-    default: break;
+    case 1:
+      return DoTransFillPolygon(document, entity, inverse);
+    case 2:
+      return DoTransRasterImage(document, entity, inverse);
+    case 5:
+      return DoTransPoint(document, entity, inverse);
+    case 6:
+      return DoTransLine(document, entity, inverse);
+    case 7:
+      return DoTransCircle(document, entity, inverse);
+    case 8:
+      return DoTransSymbol(document, entity, inverse);
+    case 9:
+      return true;
+    case kTextObjectKind:
+      return DoTransText(document, entity, inverse);
+    case 13:
+      return DoTransEllipse(document, entity, inverse);
+    case 18:
+      return DoTransPolygon(document, entity, inverse);
+    case kSolid3dKind:
+      return DoTransSolid3d(document, entity, inverse);
+    case 23:
+      return DoTransRay(document, entity, inverse);
+    case 24:
+      return DoTransXline(document, entity, inverse);
+    default:
+      break;
   }
   if (DoTransByExtents(document, entity, inverse)) return true;
   const qorString name = classNameOf(entity);

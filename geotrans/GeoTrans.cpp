@@ -11,12 +11,12 @@
 #include "crs/plane/TransPP2D6P.h"
 #include "crs/projection/CrsProjConv.h"
 #include "elements/GeometryMath.h"
-#include "foundation/qorPaths.h"
 #include "elements/ModelFunctions.h"
+#include "foundation/qorPaths.h"
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"
-#include "platform/acad/CommandLine.h"
 
 namespace {
 
@@ -134,14 +134,17 @@ bool TGeoTrans::EngineStep(double x, double y, double& outX, double& outY, bool 
       if (ltkSaEngine)
         done = takeResult(inverse ? ltkSaEngine->doTransInv(x, y) : ltkSaEngine->doTrans(x, y), outX, outY);
       break;
-    case gtNTv2: {
-      CRS::AbstractCrsTrans* engine = IsNTv2StateGrid() ? static_cast<CRS::AbstractCrsTrans*>(stateGridEngine)
-                                                        : static_cast<CRS::AbstractCrsTrans*>(ntv2Engine);
+    case gtNTv2:
       // A grid used against its own direction swaps its two steps.
-      if (engine)
-        done = takeResult(inverse != ntv2Reverse ? engine->doTransInv(x, y) : engine->doTrans(x, y), outX, outY);
+      if (IsNTv2StateGrid()) {
+        if (stateGridEngine)
+          done = takeResult(inverse != ntv2Reverse ? stateGridEngine->doTransInv(x, y) : stateGridEngine->doTrans(x, y),
+                            outX, outY);
+      } else if (ntv2Engine) {
+        done = inverse != ntv2Reverse ? ntv2Engine->doTransInvPoint(x, y, outX, outY)
+                                      : ntv2Engine->doTransPoint(x, y, outX, outY);
+      }
       break;
-    }
     case gtPassPoints:
       if (passPointEngine) {
         const double exponent = GetDistributionExponent();
@@ -150,12 +153,13 @@ bool TGeoTrans::EngineStep(double x, double y, double& outX, double& outY, bool 
       }
       break;
     case gtSixParams:
-      if (sixParamEngine) done = inverse ? sixParamEngine->transInvPoint(x, y, outX, outY)
-                                         : sixParamEngine->transPoint(x, y, outX, outY);
+      if (sixParamEngine)
+        done = inverse ? sixParamEngine->transInvPoint(x, y, outX, outY) : sixParamEngine->transPoint(x, y, outX, outY);
       break;
     case gtProjConv:
-      if (projConvEngine) done = inverse ? projConvEngine->doTransInvPoint(x, y, outX, outY)
-                                         : projConvEngine->doTransPoint(x, y, outX, outY);
+      if (projConvEngine)
+        done = inverse ? projConvEngine->doTransInvPoint(x, y, outX, outY)
+                       : projConvEngine->doTransPoint(x, y, outX, outY);
       break;
     default:
       break;
@@ -251,8 +255,8 @@ bool ImportCoord(TGeoTrans* run, const TCADVec2& input, TCADVec2& output) {
 // --- System and parameters ------------------------------------------------------
 
 bool TGeoTrans::IsNTv2StateGrid() const {
-  return countryIndex >= 0 && countryIndex < countries.GetCount() && partIndex >= 0 &&
-         partIndex < parts.GetCount() && countries[countryIndex] == "DE" && parts[partIndex] == "07_RP";
+  return countryIndex >= 0 && countryIndex < countries.GetCount() && partIndex >= 0 && partIndex < parts.GetCount() &&
+         countries[countryIndex] == "DE" && parts[partIndex] == "07_RP";
 }
 
 void TGeoTrans::GetCrsIds(int& source, int& target) const {

@@ -1,6 +1,6 @@
 // A million points through the DHDN to ETRS89 transformation 1309 (geographic to
-// geographic through geocentric coordinates) and from 31467 to 25832 end to end,
-// beside the same PROJ pipelines.
+// geographic through geocentric coordinates, by the point forms of the steps)
+// and from 31467 to 25832 end to end, beside the same PROJ pipelines.
 #include <memory>
 #include <random>
 
@@ -46,11 +46,17 @@ void geographicQor(benchmark::State& state) {
   CRS::TransDefs transDefs(&crsDefs);
   CRS::TransDef* d = transDefs.get(1309);
   const CRS::OM9602_Conv_XYZ_LL bessel(6377397.155, 299.1528128), grs(6378137, 298.257222101);
+  // The point forms, as a chain over many points runs them; the array forms
+  // add an array per step.
   for (auto _ : state)
     for (int i = 0; i < crsbench::POINTS; ++i) {
-      CRS::DoubleArray xyz = bessel.toGeoCentric(p.lat[i], p.lon[i], 0);
-      CRS::DoubleArray moved = d->doTrans(xyz);
-      benchmark::DoNotOptimize(grs.toGeoGraphic(moved));
+      double x, y, z, lat, lon, h;
+      bessel.toGeoCentric(p.lat[i], p.lon[i], 0, x, y, z);
+      d->doTransInPlace(x, y, z);
+      benchmark::DoNotOptimize(grs.toGeoGraphic(x, y, z, lat, lon, h));
+      benchmark::DoNotOptimize(lat);
+      benchmark::DoNotOptimize(lon);
+      benchmark::DoNotOptimize(h);
     }
   state.SetItemsProcessed(state.iterations() * crsbench::POINTS);
 }

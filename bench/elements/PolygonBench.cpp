@@ -92,5 +92,5 @@ BENCHMARK(BM_PointInPolygon_GEOSPreparedContains)
 
 int main(int argc, char** argv) {
   return benchsupport::runWithRatios(
-      argc, argv, "_PointInPolygon2d against GEOS (plain and prepared contains), goal >= 1 against plain:", "qor");
+      argc, argv, "_PointInPolygon2d against GEOS (plain and prepared contains), goal >= 0.5 against prepared:", "qor");
 }

@@ -18,9 +18,8 @@
 
 #include <unistd.h>
 
-#include "app/LayerRegistration.h"
-#include "shell/DataManager.h"
 #include "app/DocManReactor.h"
+#include "app/LayerRegistration.h"
 #include "bench/crs/BenchSupport.h"
 #include "bench/geotrans/PeerDefinitions.h"
 #include "datamodel/open/AcadOpenObj.h"
@@ -33,6 +32,7 @@
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
+#include "shell/DataManager.h"
 
 namespace {
 
@@ -111,6 +111,10 @@ struct Drawing {
 
   acad::AcApDocument* document = nullptr;
   std::vector<double> xs, ys;
+  // Where the drawing stands: the runner calls a case several times (a round
+  // to find its iteration count, then the timed ones, then each repetition),
+  // so the next round goes the way that brings it back, whoever ran last.
+  bool exported = false;
 };
 
 struct Case {
@@ -158,11 +162,12 @@ void walk(benchmark::State& state, const Case* c) {
     state.SkipWithError("the run is not set up");
     return;
   }
-  bool inverse = false;
   for (auto _ : state) {
-    if (!run->DoTransModelSpace(d.document, inverse, L"_GTExportModel") || run->faultyCount != 0)
+    if (!run->DoTransModelSpace(d.document, d.exported, L"_GTExportModel") || run->faultyCount != 0) {
       state.SkipWithError("the walk failed");
-    inverse = !inverse;
+      break;
+    }
+    d.exported = !d.exported;
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(d.xs.size()));
 }
@@ -208,6 +213,6 @@ const bool registered = [] {
 
 int main(int argc, char** argv) {
   return benchsupport::runWithRatios(
-      argc, argv, "The whole walk against PROJ on its points alone (cs2cs, proj_trans_generic), goal > 1 for cs2cs:",
-      "qor");
+      argc, argv,
+      "The whole walk against PROJ on its points alone (cs2cs, proj_trans_generic), goal > 1 for cs2cs:", "qor");
 }

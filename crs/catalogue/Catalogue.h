@@ -27,6 +27,7 @@ class Catalogue {
     for (T* t : owned) delete t;
     map_.clear();
     retired_.clear();
+    ++changes_;
   }
 
   T* get(int id) const {
@@ -35,8 +36,12 @@ class Catalogue {
   }
   bool exist(int id) const { return map_.count(id) != 0; }
   const Map& getMap() const { return map_; }
+  // Counts every change of the map, so that a caller that looked an entry up
+  // knows cheaply whether the answer still holds.
+  unsigned long long changes() const { return changes_; }
 
   void put(int id, T* entry) {
+    ++changes_;
     auto [it, inserted] = map_.try_emplace(id, entry);
     if (inserted || it->second == entry) return;
     if (it->second) retired_.push_back(it->second);
@@ -45,6 +50,7 @@ class Catalogue {
 
   // Empties the map; the entries stay alive until the catalogue is cleared or dies.
   void retireAll() {
+    ++changes_;
     for (auto& entry : map_)
       if (entry.second) retired_.push_back(entry.second);
     map_.clear();
@@ -55,6 +61,7 @@ class Catalogue {
   bool retire(int id) {
     auto it = map_.find(id);
     if (it == map_.end()) return false;
+    ++changes_;
     if (it->second) retired_.push_back(it->second);
     map_.erase(it);
     return true;
@@ -64,6 +71,7 @@ class Catalogue {
   bool remove(int id) {
     auto it = map_.find(id);
     if (it == map_.end()) return false;
+    ++changes_;
     T* entry = it->second;
     map_.erase(it);
     delete entry;
@@ -73,6 +81,7 @@ class Catalogue {
  private:
   Map map_;
   std::vector<T*> retired_;
+  unsigned long long changes_ = 0;
 };
 
 }  // namespace CRS

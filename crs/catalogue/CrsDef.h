@@ -76,6 +76,7 @@ class CRS_EXPORT CrsDefs {
 
   CrsDef* get(int epsgId) const { return definitions_.get(epsgId); }
   bool exist(int epsgId) const { return definitions_.exist(epsgId); }
+  unsigned long long changes() const { return definitions_.changes(); }
   // Takes the entry out; it stays alive until the catalogue dies.
   bool retire(int epsgId) { return definitions_.retire(epsgId); }
   // Refuses null and code 0; replaces a definition of the same code.

@@ -16,6 +16,9 @@ OM9602_Conv_XYZ_LL::OM9602_Conv_XYZ_LL(double a, double invF) : a_(a), invF_(inv
     valid_ = true;
     const double b = a - a / invF;
     es_ = (a * a - b * b) / (a * a);
+    b_ = a_ * (1.0 - 1.0 / invF_);
+    secondEsB_ = es_ / (1.0 - es_) * b_;
+    esA_ = es_ * a_;
   }
 }
 
@@ -62,11 +65,11 @@ bool OM9602_Conv_XYZ_LL::toGeoCentric(double lat, double lon, double h, double& 
 bool OM9602_Conv_XYZ_LL::toGeoGraphic(double x, double y, double z, double& lat, double& lon, double& h) const {
   if (!valid_) return false;
   const double p = std::sqrt(x * x + y * y);
-  const double b = a_ * (1.0 - 1.0 / invF_);
-  const double az = a_ * z, pb = p * b;
+  const double az = a_ * z, pb = p * b_;
   const double r = std::sqrt(az * az + pb * pb);
-  const double s = r > 0.0 ? az / r : 0.0, c = r > 0.0 ? pb / r : 1.0;
-  const double north = z + es_ / (1.0 - es_) * b * s * s * s, east = p - es_ * a_ * c * c * c;
+  const double recipR = r > 0.0 ? 1.0 / r : 0.0;
+  const double s = r > 0.0 ? az * recipR : 0.0, c = r > 0.0 ? pb * recipR : 1.0;
+  const double north = z + secondEsB_ * s * s * s, east = p - esA_ * c * c * c;
   lat = std::atan2(north, east);
   lon = std::atan2(y, x);
   const double side = std::sqrt(north * north + east * east);

@@ -41,6 +41,11 @@ class CRS_EXPORT OM9602_Conv_XYZ_LL : public AbstractConv {
   double a_ = 0;
   double invF_ = 0;
   double es_ = 0;
+  // Derived at set-up, each by the operations the conversion took per point:
+  // the semi-minor axis, e'^2 b and e^2 a.
+  double b_ = 0;
+  double secondEsB_ = 0;
+  double esA_ = 0;
 };
 
 }  // namespace CRS

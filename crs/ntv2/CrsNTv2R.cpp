@@ -201,30 +201,43 @@ int CrsNTv2R::targetCrs(const Side& side, double lat, double lon) const {
   return 0;
 }
 
+bool CrsNTv2R::defined(const Side& side, int epsg) const {
+  if (side.definedEpsg == epsg && side.definedAt == crsDefs_->changes()) return true;
+  if (!crsDefs_->get(epsg)) return false;
+  side.definedEpsg = epsg;
+  side.definedAt = crsDefs_->changes();
+  return true;
+}
+
 // The grid works in seconds with longitude positive west; forward it gives the
 // shift, backward the source point itself.
-DoubleArray CrsNTv2R::convert(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse) const {
-  if (!crsDefs_->get(epsgFrom)) return DoubleArray();
+bool CrsNTv2R::convertPoint(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse,
+                            double& easting, double& northing) const {
+  if (!defined(from, epsgFrom)) return false;
   double lat, lon;
-  if (!getLatLonOfCrsDef(from, epsgFrom, x, y, lat, lon) || !initialised_) return DoubleArray();
+  if (!getLatLonOfCrsDef(from, epsgFrom, x, y, lat, lon) || !initialised_) return false;
   const double latSec = secondsOfRadians(lat);
   const double lonSec = -secondsOfRadians(lon);
   if (inverse) {
     const DoubleArray p = grid_->getShiftReverseVals(latSec, lonSec);
-    if (p.GetCount() != 2) return DoubleArray();
+    if (p.GetCount() != 2) return false;
     lat = p[0];
     lon = p[1];
   } else {
     double latShift = 0.0, lonShift = 0.0;
-    if (!grid_->shiftAt(latSec, lonSec, latShift, lonShift)) return DoubleArray();
+    if (!grid_->shiftAt(latSec, lonSec, latShift, lonShift)) return false;
     lat = latSec + latShift;
     lon = lonSec + lonShift;
   }
   lat = radiansOfSeconds(lat);
   lon = -radiansOfSeconds(lon);
   const int epsgTo = targetCrs(to, lat, lon);
+  return epsgTo && project(to, epsgTo, lat, lon, easting, northing);
+}
+
+DoubleArray CrsNTv2R::convert(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse) const {
   double easting, northing;
-  if (!epsgTo || !project(to, epsgTo, lat, lon, easting, northing)) return DoubleArray();
+  if (!convertPoint(from, epsgFrom, to, x, y, inverse, easting, northing)) return DoubleArray();
   return makeResult(easting, northing);
 }
 
@@ -244,6 +257,16 @@ DoubleArray CrsNTv2R::doTrans(double x, double y) const {
 DoubleArray CrsNTv2R::doTransInv(double x, double y) const {
   const int epsg = chooseCrs(target_, x, y);
   return epsg ? doTransInvCrs(x, y, epsg) : DoubleArray();
+}
+
+bool CrsNTv2R::doTransPoint(double x, double y, double& easting, double& northing) const {
+  const int epsg = chooseCrs(source_, x, y);
+  return epsg && convertPoint(source_, epsg, target_, x, y, false, easting, northing);
+}
+
+bool CrsNTv2R::doTransInvPoint(double x, double y, double& easting, double& northing) const {
+  const int epsg = chooseCrs(target_, x, y);
+  return epsg && convertPoint(target_, epsg, source_, x, y, true, easting, northing);
 }
 
 qorString CrsNTv2R::getVersion() const { return crsDefs_->getVersion(); }

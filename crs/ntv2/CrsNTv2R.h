@@ -45,6 +45,10 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
 
   DoubleArray doTrans(double x, double y) const override;
   DoubleArray doTransInv(double x, double y) const override;
+  // The same without an array, for loops over many points; false where those
+  // answer an empty one. The outputs may be the inputs.
+  virtual bool doTransPoint(double x, double y, double& easting, double& northing) const;
+  virtual bool doTransInvPoint(double x, double y, double& easting, double& northing) const;
   DoubleArray doTransCrs(double x, double y, int epsgF) const;
   DoubleArray doTransInvCrs(double x, double y, int epsgT) const;
   CrsDefs* getCrsDefs() const override { return crsDefs_; }
@@ -62,6 +66,10 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
     // The system the converter was last set up for; 0 after the converter or the
     // ellipsoid changed. Spares setting it up again for every point.
     mutable int setUpFor = 0;
+    // The system last found in the catalogue, and the catalogue's count of
+    // changes then: spares looking it up again for every point.
+    mutable int definedEpsg = 0;
+    mutable unsigned long long definedAt = ~0ull;
   };
 
   bool addCrs(Side& side, int epsg);
@@ -79,7 +87,11 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
   // The fixed system, or the first of the list whose area holds (lat, lon).
   int targetCrs(const Side& side, double lat, double lon) const;
   bool project(const Side& side, int epsg, double lat, double lon, double& x, double& y) const;
+  // The system is in the catalogue.
+  bool defined(const Side& side, int epsg) const;
   // One direction: back-projection on 'from', the grid step, projection on 'to'.
+  bool convertPoint(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse, double& easting,
+                    double& northing) const;
   DoubleArray convert(const Side& from, int epsgFrom, const Side& to, double x, double y, bool inverse) const;
 
   GridNTv2* grid_;

@@ -38,11 +38,15 @@ ErrorStatus MemoryFiler::readValue(Tag tag, T* value) {
   return eOk;
 }
 
+// The tag and the value in one step: undo images file every point of an
+// object opened for write this way.
 template <class T>
 ErrorStatus MemoryFiler::writeValue(Tag tag, T value) {
   if (status_ != eOk) return status_;
-  beginWrite(tag);
-  put(&value, sizeof(T));
+  const size_t at = bytes_.size();
+  bytes_.resize(at + 1 + sizeof(T));
+  bytes_[at] = tag;
+  std::memcpy(bytes_.data() + at + 1, &value, sizeof(T));
   return eOk;
 }
 

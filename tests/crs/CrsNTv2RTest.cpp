@@ -8,6 +8,7 @@
 
 #include "NTv2TestSupport.h"
 #include "ProjReference.h"
+#include "crs/catalogue/CrsDef.h"
 #include "crs/catalogue/Ellipsoid.h"
 #include "crs/ntv2/CrsNTv2R.h"
 
@@ -72,6 +73,33 @@ TEST(CrsNTv2RTest, RealGridsAgreeWithProj) {
     EXPECT_LE(worst, 1e-3);
     EXPECT_LE(worstBack, 1e-4);
   }
+}
+
+// The point forms give the array forms' values to the last bit, and fail
+// where those answer nothing: outside the grid, and once the fixed system has
+// left the engine's catalogue.
+TEST(CrsNTv2RTest, PointFormsAnswerAsTheArrayForms) {
+  Engine engine;
+  for (double e = 3300000; e <= 3700000; e += 40000)
+    for (double n = 5000000; n <= 6200000; n += 100000) {
+      const CRS::DoubleArray forward = engine.doTrans(e, n), backward = engine.doTransInv(e - 3000000, n);
+      double x = -1, y = -1, bx = -1, by = -1;
+      ASSERT_EQ(engine.doTransPoint(e, n, x, y), forward.GetCount() == 2) << e << " " << n;
+      ASSERT_EQ(engine.doTransInvPoint(e - 3000000, n, bx, by), backward.GetCount() == 2) << e << " " << n;
+      if (forward.GetCount() == 2) {
+        EXPECT_EQ(x, forward[0]);
+        EXPECT_EQ(y, forward[1]);
+      }
+      if (backward.GetCount() == 2) {
+        EXPECT_EQ(bx, backward[0]);
+        EXPECT_EQ(by, backward[1]);
+      }
+    }
+  double x, y;
+  ASSERT_TRUE(engine.doTransPoint(3500000, 5500000, x, y));
+  ASSERT_TRUE(engine.getCrsDefs()->retire(31467));
+  EXPECT_FALSE(engine.doTransPoint(3500000, 5500000, x, y));
+  EXPECT_EQ(engine.doTrans(3500000, 5500000).GetCount(), 0);
 }
 
 TEST(CrsNTv2RTest, NamesAndEllipsoidsOfTheGrid) {

@@ -54,9 +54,12 @@ TEST(GeoTransRun, EachSystemOwnsItsEngineOnly) {
     int system;
     bool local, ltkSa, ntv2, passPoints, sixParams, projConv;
   } cases[] = {
-      {0, true, false, false, false, false, false}, {1, false, true, false, false, false, false},
-      {2, false, false, true, false, false, false}, {3, false, false, false, true, false, false},
-      {4, false, false, false, false, true, false}, {5, false, false, false, false, false, true},
+      {0, true, false, false, false, false, false},
+      {1, false, true, false, false, false, false},
+      {2, false, false, true, false, false, false},
+      {3, false, false, false, true, false, false},
+      {4, false, false, false, false, true, false},
+      {5, false, false, false, false, false, true},
       {7, false, false, false, false, false, false},
       {0x104, false, false, false, false, true, false},  // only the low byte counts
   };
@@ -132,11 +135,26 @@ struct ShiftingEngine : Engine {
   CRS::DoubleArray doTransInv(double x, double y) const override { return CRS::makeResult(x - shift, y); }
 };
 
+// The grid engine's point forms, which the run's steps take, move alike.
+struct ShiftingGrid : ShiftingEngine<CRS::CrsNTv2R> {
+  using ShiftingEngine::ShiftingEngine;
+  bool doTransPoint(double x, double y, double& outX, double& outY) const override {
+    outX = x + shift;
+    outY = y;
+    return true;
+  }
+  bool doTransInvPoint(double x, double y, double& outX, double& outY) const override {
+    outX = x - shift;
+    outY = y;
+    return true;
+  }
+};
+
 TEST(GeoTransRun, GridRunsPickTheirEngineAndItsDirection) {
   auto run = makeRun(gtNTv2);
   delete run->ntv2Engine;
   delete run->stateGridEngine;
-  run->ntv2Engine = new ShiftingEngine<CRS::CrsNTv2R>(1.0);
+  run->ntv2Engine = new ShiftingGrid(1.0);
   run->stateGridEngine = new ShiftingEngine<CRS::CrsTguRp>(100.0);
   run->countries.Add("DE");
   run->countries.Add("AT");
