@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 
 #include "platform/acad/ge/GeTol.h"
+#include "terrain/PlanCellIndex.h"
 
 TContourLine::~TContourLine() {
   for (acad::AcGePoint3dArray* part : parts_) delete part;
@@ -29,55 +29,16 @@ bool TContourLine::isPartClosed(int index) const {
   return part.length() > 2 && part.first().isEqualTo(part.last(), acad::AcGeContext::gTol);
 }
 
-namespace {
-
-// The pieces by the plan cells of their ends, cells as wide as the tolerance:
-// two ends equal within it lie in the same or in neighbouring cells.
-class PieceEndIndex {
- public:
-  PieceEndIndex(const std::vector<TContourPiece>& pieces, double tolerance) : cell_(tolerance > 0 ? tolerance : 1e-10) {
-    cells_.reserve(pieces.size() * 2);
-    for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
-      const std::uint64_t a = keyOf(pieces[i].a), b = keyOf(pieces[i].b);
-      cells_[a].push_back(i);
-      if (b != a) cells_[b].push_back(i);
-    }
-  }
-
-  template <class Visit>
-  void forEachNear(const acad::AcGePoint2d& point, const Visit& visit) const {
-    const std::int64_t cx = cellOf(point.x), cy = cellOf(point.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(combine(cx + dx, cy + dy));
-        if (found != cells_.end())
-          for (int index : found->second) visit(index);
-      }
-  }
-
- private:
-  // Clamped, so that the neighbours of a far point's cell stay integers.
-  std::int64_t cellOf(double value) const {
-    constexpr double kLimit = 4.0e18;
-    const double cell = std::floor(value / cell_);
-    if (!(cell > -kLimit)) return static_cast<std::int64_t>(-kLimit);
-    return static_cast<std::int64_t>(cell > kLimit ? kLimit : cell);
-  }
-  static std::uint64_t combine(std::int64_t x, std::int64_t y) {
-    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
-  }
-  std::uint64_t keyOf(const acad::AcGePoint2d& point) const { return combine(cellOf(point.x), cellOf(point.y)); }
-
-  double cell_;
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
-};
-
-}  // namespace
-
 std::vector<acad::AcGePoint2dArray> _ChainContourPieces(const std::vector<TContourPiece>& pieces) {
   std::vector<acad::AcGePoint2dArray> polylines;
   const acad::AcGeTol& tolerance = acad::AcGeContext::gTol;
-  const PieceEndIndex ends(pieces, tolerance.equalPoint());
+  // The pieces by their ends, so that the chaining finds the pieces at a
+  // polyline's ends without scanning them all.
+  TPlanCellIndex ends(tolerance.equalPoint(), pieces.size() * 2);
+  for (int i = 0; i < static_cast<int>(pieces.size()); ++i) {
+    ends.add(pieces[i].a.x, pieces[i].a.y, i);
+    ends.add(pieces[i].b.x, pieces[i].b.y, i);
+  }
   const int count = static_cast<int>(pieces.size());
   std::vector<bool> taken(pieces.size(), false);
   int first = 0;
@@ -97,8 +58,8 @@ std::vector<acad::AcGePoint2dArray> _ChainContourPieces(const std::vector<TConto
       auto consider = [&](int index) {
         if (index < next && !taken[index] && meets(pieces[index])) next = index;
       };
-      ends.forEachNear(front, consider);
-      ends.forEachNear(back, consider);
+      ends.forEachNear(front.x, front.y, consider);
+      ends.forEachNear(back.x, back.y, consider);
       if (next == count) break;
       const TContourPiece& piece = pieces[next];
       if (front.isEqualTo(piece.a, tolerance))

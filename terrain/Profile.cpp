@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "elements/GeometryMath.h"
@@ -17,6 +16,7 @@
 #include "records/InterfaceRecords.h"
 #include "terrain/Dgm.h"
 #include "terrain/Mesh.h"
+#include "terrain/PlanCellIndex.h"
 
 namespace {
 
@@ -47,18 +47,14 @@ double planLength(const acad::AcGePoint3dArray& points) {
 class ProfileBuilder {
  public:
   void add(const acad::AcGePoint3d& point, double length, double before, const acad::AcGePoint3d& start) {
-    const std::int64_t cx = cellOf(point.x), cy = cellOf(point.y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const auto found = cells_.find(combine(cx + dx, cy + dy));
-        if (found == cells_.end()) continue;
-        for (int index : found->second) {
-          const TDGMPoint& other = records_[index];
-          if (_Vec3Equal(acad::AcGeVector3d(other.x, other.y, other.z), acad::AcGeVector3d(point.x, point.y, point.z)))
-            return;
-        }
-      }
-    cells_[combine(cx, cy)].push_back(static_cast<int>(records_.size()));
+    bool known = false;
+    const acad::AcGeVector3d place(point.x, point.y, point.z);
+    cells_.forEachNear(point.x, point.y, [&](int index) {
+      const TDGMPoint& other = records_[index];
+      known = known || _Vec3Equal(acad::AcGeVector3d(other.x, other.y, other.z), place);
+    });
+    if (known) return;
+    cells_.add(point.x, point.y, static_cast<int>(records_.size()));
     records_.push_back(recordOf(point, positionOf(point, length, before, start)));
   }
 
@@ -69,20 +65,9 @@ class ProfileBuilder {
   }
 
  private:
-  // Cells as wide as the point tolerance of _Vec3Equal, clamped so that a far
-  // point's neighbours stay integers.
-  static std::int64_t cellOf(double value) {
-    constexpr double kCell = 1e-8, kLimit = 4.0e18;
-    const double cell = std::floor(value / kCell);
-    if (!(cell > -kLimit)) return static_cast<std::int64_t>(-kLimit);
-    return static_cast<std::int64_t>(cell > kLimit ? kLimit : cell);
-  }
-  static std::uint64_t combine(std::int64_t x, std::int64_t y) {
-    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
-  }
-
   std::vector<TDGMPoint> records_;
-  std::unordered_map<std::uint64_t, std::vector<int>> cells_;
+  // Cells as wide as the point tolerance of _Vec3Equal.
+  TPlanCellIndex cells_{1e-8};
 };
 
 template <class I>
