@@ -104,3 +104,4 @@ extern const ProbeBinding probeDrawingBindings[]; /* ProbeDrawing.c */
 extern const ProbeBinding probeEventBindings[];   /* ProbeEvents.c */
 extern const ProbeBinding probeElementBindings[]; /* ProbeElements.c */
 extern const ProbeBinding probeLandBindings[];    /* ProbeLand.c */
+extern const ProbeBinding probeTerrainBindings[]; /* ProbeTerrain.c */

@@ -56,6 +56,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeEventBindings,
     probeElementBindings,
     probeLandBindings,
+    probeTerrainBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
