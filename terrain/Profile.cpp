@@ -11,6 +11,7 @@
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/ge/GePlane.h"
+#include "platform/acad/ge/GeTol.h"
 #include "platform/civil/CivilAutomation.h"
 #include "platform/com/Variant.h"
 #include "records/InterfaceRecords.h"
@@ -69,6 +70,25 @@ class ProfileBuilder {
   // Cells as wide as the point tolerance of _Vec3Equal.
   TPlanCellIndex cells_{1e-8};
 };
+
+// True when one pair of ends lies clear on one side of the other pair's line
+// in plan, by more than ten times the point tolerance: the host's bounded
+// intersection, which takes the ends within the tolerance, finds no point
+// there, so the entity intersection is spared.
+bool clearInPlan(const acad::AcGePoint3d& s, const acad::AcGePoint3d& e, const acad::AcGePoint3d& a,
+                 const acad::AcGePoint3d& b) {
+  const double bound = 10 * acad::AcGeContext::gTol.equalPoint();
+  auto sideApart = [bound](const acad::AcGePoint3d& p, const acad::AcGePoint3d& q, const acad::AcGePoint3d& u,
+                           const acad::AcGePoint3d& v) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return false;
+    const double du = (dx * (u.y - p.y) - dy * (u.x - p.x)) / length;
+    const double dv = (dx * (v.y - p.y) - dy * (v.x - p.x)) / length;
+    return (du > bound && dv > bound) || (du < -bound && dv < -bound);
+  };
+  return sideApart(s, e, a, b) || sideApart(a, b, s, e);
+}
 
 template <class I>
 void release(I*& pointer) {
@@ -131,6 +151,7 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
         acad::AcGePoint3d corners[3];
         if (!mesh->getTriangleCorners(triangle, corners[0], corners[1], corners[2])) continue;
         for (int edge = 0; edge < 3; ++edge) {
+          if (clearInPlan(s, e, corners[edge], corners[(edge + 1) % 3])) continue;
           const acad::AcDbLine side(corners[edge], corners[(edge + 1) % 3]);
           acad::AcGePoint3dArray meeting;
           if (side.intersectWith(&segment, acad::kOnBothOperands, acad::AcGePlane::kXYPlane, meeting) == acad::eOk &&
