@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/Documents.h"
+#include "support/TempFolder.h"
 #include "terrain/CivilLand.h"
 #include "terrain/MeshFixture.h"
 
@@ -26,7 +26,8 @@ namespace {
 // The hill of the fixture: 201 x 201 points of one-unit spacing from (0, 0),
 // z = 100 + 10 exp(-((x - 100)^2 + (y - 100)^2) / 2500) with three decimals.
 std::string writeHill() {
-  const std::string path = (std::filesystem::temp_directory_path() / "qor_dgm_hill.xyz").string();
+  // In this process's own folder: the tests of the file run in processes side by side.
+  const std::string path = qortest::processTempDir() + "hill.xyz";
   FILE* file = std::fopen(path.c_str(), "w");
   for (int x = 0; x <= 200; ++x)
     for (int y = 0; y <= 200; ++y)
