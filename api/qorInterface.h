@@ -1381,3 +1381,63 @@ QOR_INTERFACE int CivilGetNetName(ModelHandle model, TObjectHandle network, char
 QOR_INTERFACE double CivilGetPartNextSize(ModelHandle model, TObjectHandle object, double size);
 QOR_INTERFACE bool CivilSetElemColor(ModelHandle model, TObjectHandle object, int color);
 QOR_INTERFACE bool CivilSetElemDontDraw(ModelHandle model, TObjectHandle object, bool dontDraw);
+/* --- Terrain models (Dgm) ---------------------------------------------------------- */
+/* Horizon ids name an own horizon by its layer's object id, a Civil 3D surface
+ * by its own. Model kinds: 1 own horizons ("DGM"), 2 Civil 3D surfaces, 3
+ * "TIN-DOZA". Texts are narrow: the length plus one, copied into a non-null
+ * buffer. An unknown model gives the failure value noted. */
+/* Opaque: the kernel's contour of one level, freed by DgmHorizonContourFree. */
+typedef void* TContourHandle;
+/* 0; -2 for an unknown model. The horizons are collected again on the next query. */
+QOR_INTERFACE int DgmModelInit(ModelHandle model);
+QOR_INTERFACE void DgmModelFree(ModelHandle model);
+/* 1 when kind 1, 3 or 2 has a horizon. */
+QOR_INTERFACE int DgmModelDgmExists(ModelHandle model);
+/* The kind codes (8-byte items) appended; 1 when one was. */
+QOR_INTERFACE int DgmModelGModelsGet(ModelHandle model, TListHandle list);
+QOR_INTERFACE int DgmGModelNameGet(ModelHandle model, int64_t kind, char* dst);
+/* The kind's horizon ids (8-byte items) appended; 1 when the list holds one. */
+QOR_INTERFACE int DgmGModelHorizonsGet(ModelHandle model, int64_t kind, TListHandle list);
+QOR_INTERFACE int DgmHorizonNameGet(ModelHandle model, int64_t id, char* dst);
+/* 0 and *z written; 2 no height here; -2 no such horizon. */
+QOR_INTERFACE int DgmHorizonHeightGet(ModelHandle model, int64_t id, double x, double y, double* z);
+QOR_INTERFACE int DgmHorizonBoxGet(ModelHandle model, int64_t id, double* minX, double* minY, double* minZ,
+                                   double* maxX, double* maxY, double* maxZ);
+/* A list of TDGMPoint records; null when memory runs out. */
+QOR_INTERFACE TDGMPoints DgmPointsCreate(void);
+QOR_INTERFACE int DgmPointsCount(TDGMPoints points);
+/* 1 and the record copied for 0 <= index < count; 0 and the record untouched otherwise. */
+QOR_INTERFACE int DgmPointsGetPoint(TDGMPoints points, int index, TDGMPoint* point);
+/* The caller's handle keeps its value and must not be used again. */
+QOR_INTERFACE void DgmPointsFree(TDGMPoints points);
+/* The terrain profile under an arc, ellipse or polygon into the emptied list,
+ * by position along it; the number of records (0 for other kinds, the list
+ * untouched). The flag changes nothing. */
+QOR_INTERFACE int DgmHorizonFindCrossObject(ModelHandle model, int64_t id, TDGMPoints points, TObjectHandle object,
+                                            bool flag);
+/* 0 and the handles 1, 2, 3 of the triangle under the point, now the active one; -2. */
+QOR_INTERFACE int DgmHorizonTriangleGetByPoint(ModelHandle model, int64_t id, TCADVec3 point, int64_t* h1,
+                                               int64_t* h2, int64_t* h3);
+/* 1 and the active triangle's corner of handle 1 to 3 (zero before any activation). */
+QOR_INTERFACE int DgmHorizonActivPointPointGet(ModelHandle model, int64_t id, int64_t handle, TCADVec3* point);
+/* 0 and the triangle keys (8-byte items) appended; -2. */
+QOR_INTERFACE int DgmHorizonTriangleListByPoint(ModelHandle model, int64_t id, TCADVec3 point, TListHandle list);
+QOR_INTERFACE int DgmHorizonTriangleListByPolygon(ModelHandle model, int64_t id, const TCADVec3* points, int count,
+                                                  TListHandle list);
+/* 1: the triangle with the key is the active one. */
+QOR_INTERFACE int DgmHorizonTrianglePoints(ModelHandle model, int64_t id, int64_t key, int64_t* h1, int64_t* h2,
+                                           int64_t* h3);
+/* A horizon on the layer of the points of XYZ files (paths separated by ";")
+ * inside the polygon (fewer than three points: everywhere); 1 when built. */
+QOR_INTERFACE int DgmHorizonFromXYZ(ModelHandle model, int64_t layer, const char* fileNames, const TCADVec2* polygon,
+                                    int count, bool zeroHeightsInvalid, int level);
+/* A horizon on the layer of the points; the flag is not evaluated. */
+QOR_INTERFACE int DgmHorizonCreate(ModelHandle model, int64_t layer, const TCADVec3* points, int count, bool flag);
+/* Null for no horizon; a Civil 3D surface also when the level cuts nothing. */
+QOR_INTERFACE TContourHandle DgmHorizonContourCreate(ModelHandle model, int64_t id, double level);
+QOR_INTERFACE int DgmHorizonContourPartsCount(TContourHandle contour);
+/* The part's point count, the points copied into a non-null array; *closed is
+ * always written (0 outside the parts). */
+QOR_INTERFACE int DgmHorizonContourPartPoints(TContourHandle contour, int part, TCADVec3* points, uint8_t* closed);
+/* Frees the contour and sets *contour to null. */
+QOR_INTERFACE void DgmHorizonContourFree(TContourHandle* contour);

@@ -25,6 +25,7 @@ struct IAeccSurface;
 
 class OV_Dgm;
 class TDgmCivilLand;
+class TContourLine;
 class TMesh;
 class TSinkCalculation;
 struct TItemList;
@@ -132,6 +133,14 @@ class TDgm {
   // triangulated as HorizonCreate does.
   static bool HorizonFromXYZ(acad::AcApDocument* document, acad::AcDbObjectId layer, const char* fileNames,
                              acad::AcGePoint2dArray area, bool zeroHeightsInvalid, int level);
+
+  // Contours and profiles. The contour lines of the level, owned by the
+  // caller; null for no horizon, a failing bridge or (surface) no piece.
+  TContourLine* HorizonCreateContourline(std::int64_t id, double level);
+  // The terrain points under the polyline's plan outline (TDGMPoint records,
+  // by position along it) in the emptied list; the count. The flag is not
+  // evaluated.
+  int HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::AcGePoint3dArray& points, bool flag);
 
   // The sink analysis is not built yet: no calculation is made.
   TSinkCalculation* SinkCalculationCreate(std::int64_t id);

@@ -1,9 +1,11 @@
 #include "platform/acad/DbEntity.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/acad/CurvePath.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/HostText.h"
@@ -222,6 +224,39 @@ ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* entity, Intersect type, 
       !entity->subGetCurvePath(theirs, type == kExtendArg || type == kExtendBoth))
     return eNotApplicable;
   detail::intersect(mine, theirs, points);
+  return eOk;
+}
+
+ErrorStatus AcDbEntity::intersectWith(const AcDbEntity* entity, Intersect type, const AcGePlane& projectionPlane,
+                                      AcGePoint3dArray& points, int64_t, int64_t) const {
+  assertReadEnabled();
+  if (!entity) return eNullObjectPointer;
+  const auto* mine = dynamic_cast<const AcDbLine*>(this);
+  const auto* theirs = dynamic_cast<const AcDbLine*>(entity);
+  if (!mine || !theirs || type != kOnBothOperands) return eNotApplicable;
+  const AcGePoint3d a = mine->startPoint(), b = mine->endPoint();
+  // Plane coordinates along the normal, as the plane's paramOf gives them, with one inversion.
+  AcGePoint3d origin;
+  AcGeVector3d uAxis, vAxis;
+  projectionPlane.getCoordSystem(origin, uAxis, vAxis);
+  AcGeMatrix3d axes;
+  axes.setCoordSystem(origin, uAxis, vAxis, projectionPlane.normal());
+  const AcGeMatrix3d toPlane = axes.inverse();
+  const AcGePoint3d p = toPlane * a, q = toPlane * b, r = toPlane * theirs->startPoint(),
+                    s = toPlane * theirs->endPoint();
+  const double ux = q.x - p.x, uy = q.y - p.y, vx = s.x - r.x, vy = s.y - r.y;
+  const double denominator = ux * vy - uy * vx;
+  const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+  if (lengths == 0 || std::fabs(denominator) <= AcGeContext::gTol.equalVector() * lengths) return eOk;
+  const double wx = r.x - p.x, wy = r.y - p.y;
+  const double t = (wx * vy - wy * vx) / denominator;
+  const double u = (wx * uy - wy * ux) / denominator;
+  // Both bounded: the ends count, within the point tolerance along each line.
+  const double slackThis = AcGeContext::gTol.equalPoint() / std::hypot(ux, uy);
+  const double slackArg = AcGeContext::gTol.equalPoint() / std::hypot(vx, vy);
+  if (t < -slackThis || t > 1 + slackThis || u < -slackArg || u > 1 + slackArg) return eOk;
+  const double at = std::clamp(t, 0.0, 1.0);
+  points.append(AcGePoint3d(a.x + at * (b.x - a.x), a.y + at * (b.y - a.y), a.z + at * (b.z - a.z)));
   return eOk;
 }
 

@@ -166,6 +166,11 @@ class AcDbEntity : public AcDbObject {
   // only (eNotApplicable for others). Extension: see Intersect.
   virtual ErrorStatus intersectWith(const AcDbEntity* entity, Intersect type, AcGePoint3dArray& points,
                                     int64_t thisGsMarker = 0, int64_t otherGsMarker = 0) const;
+  // The same in the projection of both entities onto the plane (along its
+  // normal); the points lie on this entity. Two lines, both bounded, only
+  // (eNotApplicable otherwise); lines that overlap give no point.
+  ErrorStatus intersectWith(const AcDbEntity* entity, Intersect type, const AcGePlane& projectionPlane,
+                            AcGePoint3dArray& points, int64_t thisGsMarker = 0, int64_t otherGsMarker = 0) const;
   // The plane the entity lies in; eNotApplicable for an entity without one.
   virtual ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const;
   // The entities this one owns (vertices, attributes), which the DXF format

@@ -106,3 +106,4 @@ extern const ProbeBinding probeElementBindings[]; /* ProbeElements.c */
 extern const ProbeBinding probeLandBindings[];    /* ProbeLand.c */
 extern const ProbeBinding probeNasBindings[];     /* ProbeNas.c */
 extern const ProbeBinding probeCivilBindings[];   /* ProbeCivil.c */
+extern const ProbeBinding probeTerrainBindings[]; /* ProbeTerrain.c */

@@ -58,6 +58,7 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeLandBindings,
     probeNasBindings,
     probeCivilBindings,
+    probeTerrainBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */

@@ -1,0 +1,218 @@
+// Terrain profiles along polylines, over own horizons and Civil 3D surfaces.
+#include "terrain/Profile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "elements/GeometryMath.h"
+#include "elements/ItemListRecord.h"
+#include "foundation/qorMessage.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/ge/GePlane.h"
+#include "platform/acad/ge/GeTol.h"
+#include "platform/civil/CivilAutomation.h"
+#include "platform/com/Variant.h"
+#include "records/InterfaceRecords.h"
+#include "terrain/Dgm.h"
+#include "terrain/Mesh.h"
+#include "terrain/PlanCellIndex.h"
+
+namespace {
+
+TDGMPoint recordOf(const acad::AcGePoint3d& point, double position) {
+  TDGMPoint record{};
+  record.x = point.x, record.y = point.y, record.z = point.z;
+  record.Position = position;
+  record.Flag1 = record.Flag2 = 1;
+  return record;
+}
+
+double positionOf(const acad::AcGePoint3d& point, double length, double before, const acad::AcGePoint3d& start) {
+  return (_Vec2Dist(acad::AcGePoint2d(start.x, start.y), acad::AcGePoint2d(point.x, point.y)) + before) / length;
+}
+
+double planLength(const acad::AcGePoint3dArray& points) {
+  double length = 0;
+  for (int i = 0; i + 1 < points.length(); ++i)
+    length +=
+        _Vec2Dist(acad::AcGePoint2d(points[i].x, points[i].y), acad::AcGePoint2d(points[i + 1].x, points[i + 1].y));
+  return length;
+}
+
+// The profile as CAD_AddElevationPoint builds it one point after the other,
+// without its scans: a point equal in space to an earlier one is found among
+// the points of the neighbouring cells, and the order by position (later
+// points behind equal positions) is one stable sort at the end.
+class ProfileBuilder {
+ public:
+  void add(const acad::AcGePoint3d& point, double length, double before, const acad::AcGePoint3d& start) {
+    bool known = false;
+    const acad::AcGeVector3d place(point.x, point.y, point.z);
+    cells_.forEachNear(point.x, point.y, [&](int index) {
+      const TDGMPoint& other = records_[index];
+      known = known || _Vec3Equal(acad::AcGeVector3d(other.x, other.y, other.z), place);
+    });
+    if (known) return;
+    cells_.add(point.x, point.y, static_cast<int>(records_.size()));
+    records_.push_back(recordOf(point, positionOf(point, length, before, start)));
+  }
+
+  void appendTo(TItemList* list) {
+    std::stable_sort(records_.begin(), records_.end(),
+                     [](const TDGMPoint& a, const TDGMPoint& b) { return a.Position < b.Position; });
+    for (const TDGMPoint& record : records_) _ListAdd(list, &record);
+  }
+
+ private:
+  std::vector<TDGMPoint> records_;
+  // Cells as wide as the point tolerance of _Vec3Equal.
+  TPlanCellIndex cells_{1e-8};
+};
+
+// True when one pair of ends lies clear on one side of the other pair's line
+// in plan, by more than ten times the point tolerance: the host's bounded
+// intersection, which takes the ends within the tolerance, finds no point
+// there, so the entity intersection is spared.
+bool clearInPlan(const acad::AcGePoint3d& s, const acad::AcGePoint3d& e, const acad::AcGePoint3d& a,
+                 const acad::AcGePoint3d& b) {
+  const double bound = 10 * acad::AcGeContext::gTol.equalPoint();
+  auto sideApart = [bound](const acad::AcGePoint3d& p, const acad::AcGePoint3d& q, const acad::AcGePoint3d& u,
+                           const acad::AcGePoint3d& v) {
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double length = std::hypot(dx, dy);
+    if (length == 0) return false;
+    const double du = (dx * (u.y - p.y) - dy * (u.x - p.x)) / length;
+    const double dv = (dx * (v.y - p.y) - dy * (v.x - p.x)) / length;
+    return (du > bound && dv > bound) || (du < -bound && dv < -bound);
+  };
+  return sideApart(s, e, a, b) || sideApart(a, b, s, e);
+}
+
+template <class I>
+void release(I*& pointer) {
+  if (pointer) pointer->Release();
+  pointer = nullptr;
+}
+
+}  // namespace
+
+void CAD_AddElevationPoint(TItemList* list, const acad::AcGePoint3d& point, double length, double before,
+                           const acad::AcGePoint3d& start) {
+  if (!list) return;
+  const TDGMPoint record = recordOf(point, positionOf(point, length, before, start));
+  const int count = _ListGetCount(list);
+  for (int i = 0; i < count; ++i) {
+    TDGMPoint item{};
+    _ListGetItem(list, i, &item);
+    if (_Vec3Equal(acad::AcGeVector3d(item.x, item.y, item.z), acad::AcGeVector3d(point.x, point.y, point.z))) return;
+    if (item.Position > record.Position) {
+      _ListAdd(list, &record);
+      // Moved back one by one from the end to the insertion place.
+      for (int j = count; j > i; --j) {
+        TDGMPoint moved{};
+        _ListGetItem(list, j - 1, &moved);
+        _ListSetItem(list, j, &moved);
+      }
+      _ListSetItem(list, i, &record);
+      return;
+    }
+  }
+  _ListAdd(list, &record);
+}
+
+bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* horizon, TItemList* list,
+                              const acad::AcGePoint3dArray& points) {
+  if (!horizon) return false;
+  const double length = planLength(points);
+  if (points.length() < 2 || std::fabs(length) < 1e-8) {
+    qorString message;
+    message.Format(L"%s: polygon must have 2 different points at least", L"CAD_ElevationsOnPolyline");
+    _PrintMessage(message);
+    return false;
+  }
+  _ListClear(list);
+  TMesh* mesh = horizon->mesh;
+  ProfileBuilder profile;
+  double before = 0;
+  qorArray<TTriangle*> candidates;
+  for (int k = 0; k + 1 < points.length(); ++k) {
+    const acad::AcGePoint3d& s = points[k];
+    const acad::AcGePoint3d& e = points[k + 1];
+    double z = 0;
+    std::int64_t key = 0;
+    if (CAD_ElevationAtPoint(document, horizon, s.x, s.y, z, key)) profile.add({s.x, s.y, z}, length, before, s);
+    const acad::AcDbLine segment(s, e);
+    // The segment's own candidates from the mesh's index, not those of the
+    // polyline's box: a box of an axis-parallel polyline has no area.
+    if (mesh && mesh->getTrianglesOnSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
+      for (const TTriangle* triangle : candidates) {
+        acad::AcGePoint3d corners[3];
+        if (!mesh->getTriangleCorners(triangle, corners[0], corners[1], corners[2])) continue;
+        for (int edge = 0; edge < 3; ++edge) {
+          if (clearInPlan(s, e, corners[edge], corners[(edge + 1) % 3])) continue;
+          const acad::AcDbLine side(corners[edge], corners[(edge + 1) % 3]);
+          acad::AcGePoint3dArray meeting;
+          if (side.intersectWith(&segment, acad::kOnBothOperands, acad::AcGePlane::kXYPlane, meeting) == acad::eOk &&
+              meeting.length() == 1)
+            profile.add(meeting[0], length, before, s);
+        }
+      }
+    }
+    if (CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key)) profile.add({e.x, e.y, z}, length, before, s);
+    before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));
+  }
+  profile.appendTo(list);
+  return true;
+}
+
+int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::AcGePoint3dArray& points, bool) {
+  _ListClear(list);
+  const double length = planLength(points);
+  CADHorData* horizon = nullptr;
+  if (FindOwnHorizon(id, &horizon)) {
+    CAD_ElevationsOnPolyline(document_, this, horizon, list, points);
+    return _ListGetCount(list);
+  }
+  civil::IAeccDatabase* database = GetDatabase();
+  if (!database) return _ListGetCount(list);
+  release(database);
+  civil::IAeccSurface* surface = GetSurface(id);
+  if (!surface) return _ListGetCount(list);
+  double before = 0;
+  for (int j = 0; j + 1 < points.length(); ++j) {
+    const acad::AcGePoint3d& s = points[j];
+    const acad::AcGePoint3d& e = points[j + 1];
+    com::VARIANT samples;
+    if (com::SUCCEEDED(surface->SampleElevations(s.x, s.y, e.x, e.y, &samples)) && (samples.vt & com::VT_ARRAY) &&
+        samples.parray) {
+      com::LONG lower = 0, upper = -1;
+      com::SafeArrayGetLBound(samples.parray, 1, &lower);
+      com::SafeArrayGetUBound(samples.parray, 1, &upper);
+      bool first = true;
+      for (com::LONG i = lower; i + 2 <= upper; i += 3) {
+        double p[3] = {0, 0, 0};
+        for (com::LONG c = 0; c < 3; ++c) {
+          const com::LONG at = i + c;
+          com::SafeArrayGetElement(samples.parray, &at, &p[c]);
+        }
+        // A later segment's first sample repeats the segment before's end,
+        // when it lies at the segment's start; a segment entering the surface
+        // starts with the crossing of its boundary, which no segment gave.
+        const bool repeated = first && j > 0 && std::fabs(p[0] - s.x) <= 1e-8 && std::fabs(p[1] - s.y) <= 1e-8;
+        first = false;
+        if (repeated) continue;
+        double position = (_Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(p[0], p[1])) + before) / length;
+        if (!(position >= 0)) position = 0;
+        if (position > 1) position = 1;
+        const TDGMPoint record = recordOf({p[0], p[1], p[2]}, position);
+        _ListAdd(list, &record);
+      }
+    }
+    com::VariantClear(&samples);
+    before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));
+  }
+  release(surface);
+  return _ListGetCount(list);
+}

@@ -1,0 +1,58 @@
+// The terrain-model exports from a module in cadhost: the probe builds a
+// horizon of a hill from an XYZ file on a new layer and reads back its name,
+// its height on the top and its contour at 105 m, one closed ring.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "modulehost/ModulHostFixture.h"
+#include "platform/win/Registry.h"
+#include "support/RunProgram.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+TEST(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
+  qortest::TempFolder folder;
+  const std::string registry = folder.file("registry.txt");
+  win::RegistryStore::useFile(registry);
+  qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
+  win::RegistryStore::useFile(folder.file("gone/registry.txt"));
+
+  // 201 x 201 points of one-unit spacing, a hill of 10 m on 100 m.
+  const std::string hill = folder.file("hill.xyz");
+  FILE* file = std::fopen(hill.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  for (int x = 0; x <= 200; ++x)
+    for (int y = 0; y <= 200; ++y)
+      std::fprintf(file, "%d %d %.3f\n", x, y,
+                   100 + 10 * std::exp(-((x - 100.0) * (x - 100.0) + (y - 100.0) * (y - 100.0)) / 2500));
+  std::fclose(file);
+
+  const std::string script =
+      std::string("new\nload ") + LOADER_PATH +
+      "\nqorStart\nqorMod16Start\n"
+      "qorMod16Cmd0 \"1 = LayerCreate model DGM-H\xC3\xBCgel 7 1 1 0 0 0 0 null null; 2 = LayerGetID $1; "
+      "DgmHorizonFromXYZ model $2 '" +
+      hill +
+      "' null 0 1 1; DgmModelInit model; DgmHorizonNameGet model $2; DgmHorizonHeightGet model $2 100 100 0; "
+      "3 = DgmHorizonContourCreate model $2 105; DgmHorizonContourPartsCount $3; DgmHorizonContourPartPoints $3 0; "
+      "DgmHorizonContourFree $3\"\n"
+      "expect probe: DgmHorizonFromXYZ -> 1\n"
+      "expect probe: DgmModelInit -> 0\n"
+      "expect \"probe: DgmHorizonNameGet -> 10 | 'DGM-H\xC3\xBCgel'\"\n"
+      "expect \"probe: DgmHorizonHeightGet -> 0 | 110.000000\"\n"
+      "expect probe: DgmHorizonContourCreate -> 0x\n"
+      "expect probe: DgmHorizonContourPartsCount -> 1\n"
+      "expect \"probe: DgmHorizonContourPartPoints -> \"\n"
+      "expect \" | 1 | 105.000000\"\n"
+      "expect \"probe: DgmHorizonContourFree -> - | null\"\n"
+      "alerts\n"
+      "expect \"alert: qor: Horizont aus 40401 Punkten erzeugt.\"\n";
+  const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry + "' '" + CADHOST_PATH + "'", script);
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+}  // namespace
