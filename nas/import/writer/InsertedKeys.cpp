@@ -5,9 +5,9 @@
 namespace NAS {
 
 namespace {
-// Filled up to 7/8 before the table doubles: linear probing stays short with
-// a hash this well mixed, and the table stays near five bytes a key.
-constexpr std::size_t initialSlots = 64;
+// Filled up to 7/8 before a shard doubles: linear probing stays short with a
+// hash this well mixed.
+constexpr std::size_t initialSlots = 8;
 bool overFull(std::size_t count, std::size_t slots) { return (count + 1) * 8 > slots * 7; }
 }  // namespace
 
@@ -18,40 +18,47 @@ InsertedKeys::Hash InsertedKeys::hashOf(std::string_view key) {
   return hash ? hash : 1;
 }
 
+// Within a shard the slot comes from the low bits; the top bits chose the shard.
 bool InsertedKeys::mayHold(Hash hash) const {
-  if (slots.empty()) return false;
-  const std::size_t mask = slots.size() - 1;
+  const Shard& shard = shardOf(shards, hash);
+  if (shard.slots.empty()) return false;
+  const std::size_t mask = shard.slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (slots[at] == hash) return true;
-    if (slots[at] == 0) return false;
+    if (shard.slots[at] == hash) return true;
+    if (shard.slots[at] == 0) return false;
   }
 }
 
-void InsertedKeys::add(Hash hash) {
-  if (slots.empty() || overFull(count, slots.size())) grow();
-  const std::size_t mask = slots.size() - 1;
+void InsertedKeys::add(Hash hash) { insert(shards[hash >> (32 - shardBits)], hash, count); }
+
+void InsertedKeys::insert(Shard& shard, Hash hash, std::size_t& total) {
+  if (shard.slots.empty() || overFull(shard.count, shard.slots.size())) grow(shard);
+  const std::size_t mask = shard.slots.size() - 1;
   for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (slots[at] == hash) return;
-    if (slots[at] == 0) {
-      slots[at] = hash;
-      ++count;
+    if (shard.slots[at] == hash) return;
+    if (shard.slots[at] == 0) {
+      shard.slots[at] = hash;
+      ++shard.count;
+      ++total;
       return;
     }
   }
 }
 
 void InsertedKeys::merge(const InsertedKeys& other) {
-  for (Hash hash : other.slots)
-    if (hash) add(hash);
+  for (const Shard& shard : other.shards)
+    for (Hash hash : shard.slots)
+      if (hash) add(hash);
 }
 
-void InsertedKeys::grow() {
+void InsertedKeys::grow(Shard& shard) {
   std::vector<Hash> old;
-  old.swap(slots);
-  slots.assign(old.empty() ? initialSlots : old.size() * 2, 0);
-  count = 0;
+  old.swap(shard.slots);
+  shard.slots.assign(old.empty() ? initialSlots : old.size() * 2, 0);
+  shard.count = 0;
+  std::size_t ignored = 0;
   for (Hash hash : old)
-    if (hash) add(hash);
+    if (hash) insert(shard, hash, ignored);
 }
 
 }  // namespace NAS
