@@ -1,64 +1,86 @@
 #include "nas/import/writer/InsertedKeys.h"
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace NAS {
-
-namespace {
-// Filled up to 7/8 before a shard doubles: linear probing stays short with a
-// hash this well mixed.
-constexpr std::size_t initialSlots = 8;
-bool overFull(std::size_t count, std::size_t slots) { return (count + 1) * 8 > slots * 7; }
-}  // namespace
 
 InsertedKeys::Hash InsertedKeys::hashOf(std::string_view key) {
   // The library's string hash is 64 bits wide; both halves go into the 32.
   const uint64_t wide = std::hash<std::string_view>{}(key);
-  const Hash hash = static_cast<Hash>(wide ^ (wide >> 32));
-  return hash ? hash : 1;
+  return static_cast<Hash>(wide ^ (wide >> 32));
 }
 
-// Within a shard the slot comes from the low bits; the top bits chose the shard.
 bool InsertedKeys::mayHold(Hash hash) const {
-  const Shard& shard = shardOf(shards, hash);
-  if (shard.slots.empty()) return false;
-  const std::size_t mask = shard.slots.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (shard.slots[at] == hash) return true;
-    if (shard.slots[at] == 0) return false;
-  }
+  if (directory.empty()) return false;
+  const std::vector<Hash>& hashes = blockOf(hash)->hashes;
+  return std::binary_search(hashes.begin(), hashes.end(), hash);
 }
 
-void InsertedKeys::add(Hash hash) { insert(shards[hash >> (32 - shardBits)], hash, count); }
-
-void InsertedKeys::insert(Shard& shard, Hash hash, std::size_t& total) {
-  if (shard.slots.empty() || overFull(shard.count, shard.slots.size())) grow(shard);
-  const std::size_t mask = shard.slots.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    if (shard.slots[at] == hash) return;
-    if (shard.slots[at] == 0) {
-      shard.slots[at] = hash;
-      ++shard.count;
-      ++total;
+void InsertedKeys::add(Hash hash) {
+  if (directory.empty()) {
+    blocks.push_back(std::make_unique<Block>());
+    directory.push_back(blocks.back().get());
+  }
+  for (;;) {
+    Block* block = blockOf(hash);
+    std::vector<Hash>& hashes = block->hashes;
+    const auto at = std::lower_bound(hashes.begin(), hashes.end(), hash);
+    if (at != hashes.end() && *at == hash) return;
+    // 32 bits deep a block holds one hash value only: it cannot be full.
+    if (hashes.size() < blockLimit || block->depth == 32) {
+      // A quarter more room at a time rather than twice as much: a block
+      // keeps little room unused.
+      if (hashes.size() == hashes.capacity()) {
+        const std::size_t offset = static_cast<std::size_t>(at - hashes.begin());
+        hashes.reserve(std::min(blockLimit, hashes.size() + hashes.size() / 4 + 8));
+        hashes.insert(hashes.begin() + static_cast<std::ptrdiff_t>(offset), hash);
+      } else {
+        hashes.insert(at, hash);
+      }
+      ++count;
       return;
     }
+    split(block);
   }
 }
 
-void InsertedKeys::merge(const InsertedKeys& other) {
-  for (const Shard& shard : other.shards)
-    for (Hash hash : shard.slots)
-      if (hash) add(hash);
+// The block's hashes share their top `depth` bits, so that those with the
+// next bit set are the sorted run's tail, and the directory entries of the
+// block are a contiguous range whose upper half passes to the new block.
+void InsertedKeys::split(Block* block) {
+  if (block->depth == depth) {
+    std::vector<Block*> doubled(directory.size() * 2);
+    for (std::size_t i = 0; i < directory.size(); ++i) doubled[2 * i] = doubled[2 * i + 1] = directory[i];
+    directory.swap(doubled);
+    ++depth;
+  }
+  ++block->depth;
+  const Hash bit = Hash(1) << (32 - block->depth);
+  std::vector<Hash>& hashes = block->hashes;
+  const auto high = std::partition_point(hashes.begin(), hashes.end(), [bit](Hash hash) { return !(hash & bit); });
+  auto fresh = std::make_unique<Block>();
+  fresh->depth = block->depth;
+  fresh->hashes.assign(high, hashes.end());
+  hashes.erase(high, hashes.end());
+  hashes.shrink_to_fit();
+  const auto first = std::find(directory.begin(), directory.end(), block);
+  const auto last = std::find_if(first, directory.end(), [block](Block* entry) { return entry != block; });
+  std::fill(first + (last - first) / 2, last, fresh.get());
+  blocks.push_back(std::move(fresh));
 }
 
-void InsertedKeys::grow(Shard& shard) {
-  std::vector<Hash> old;
-  old.swap(shard.slots);
-  shard.slots.assign(old.empty() ? initialSlots : old.size() * 2, 0);
-  shard.count = 0;
-  std::size_t ignored = 0;
-  for (Hash hash : old)
-    if (hash) insert(shard, hash, ignored);
+void InsertedKeys::merge(InsertedKeys&& other) {
+  if (empty()) {
+    *this = std::move(other);
+  } else {
+    for (auto& block : other.blocks) {
+      for (Hash hash : block->hashes) add(hash);
+      block.reset();
+    }
+  }
+  other = InsertedKeys();
 }
 
 }  // namespace NAS
