@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
