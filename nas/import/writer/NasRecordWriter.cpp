@@ -19,7 +19,6 @@
 #include "nas/db/Connections.h"
 #include "nas/db/NasMessages.h"
 #include "nas/db/SqlRecordText.h"
-#include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderIF.h"
@@ -81,6 +80,18 @@ bool numberValue(SqlRecordText& statement, bool integer, const char* text) {
     return false;
   }
   return true;
+}
+// " FROM "table" WHERE "gmlid" = key", the key as the dialect's text constant
+// of its wide text: a value field carries its text in the ANSI code page, and
+// a key with other characters would then match no row.
+std::wstring fromKeyCondition(NAS::Dialect sql, const qorString& table, std::wstring_view key) {
+  std::wstring text = L" FROM ";
+  appendQuotedIdentifier(text, lowerTrimmedText(table));
+  text += L" WHERE ";
+  appendQuotedIdentifier(text, keyColumn);
+  text += L" = ";
+  appendValueText(text, sql, key, true, false);
+  return text;
 }
 }  // namespace
 
@@ -310,14 +321,7 @@ bool NasReaderIF::rowExists(const qorString& table, const std::string& key) {
   if (!fileFailure.IsEmpty()) return true;
   const NAS::Dialect sql = dialectOf(connection);
   if (sql == NoDialect) return true;
-  // The key goes in as a wide text: a value field carries its text in the ANSI
-  // code page, and a key with other characters would then match no row.
-  std::wstring text = L"SELECT COUNT(*) FROM ";
-  appendQuotedIdentifier(text, lowerTrimmedText(table));
-  text += L" WHERE ";
-  appendQuotedIdentifier(text, keyColumn);
-  text += L" = ";
-  appendValueText(text, sql, textOf(key).GetWideText(), true, false);
+  const std::wstring text = L"SELECT COUNT(*)" + fromKeyCondition(sql, table, textOf(key).GetWideText());
   if (!connection->allocStatement()) return true;
   // A table that cannot be read holds no row; what then fails is the insert.
   bool exists = false;
@@ -407,13 +411,10 @@ void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, c
   // No object of the class was ever imported: there is nothing to delete, and
   // a DELETE would fail and take the whole file with it.
   if (!holdsTable(table)) return;
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlDelete> remove(builder.createDelete());
-  if (!remove) return;
-  remove->setTableName(table);
-  remove->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, gmlId));
+  const NAS::Dialect sql = dialectOf(connection);
+  if (sql == NoDialect) return;
   ++counters[table].deleted;
-  queueStatement(remove->toSql());
+  queueStatement(qorString((L"DELETE" + fromKeyCondition(sql, table, gmlId.GetWideText())).c_str()));
   traceRecord(dialect.deleteName, table, gmlId);
 }
 

@@ -207,6 +207,10 @@ TEST_P(RecordWriter, TextsKeepEveryCharacter) {
   writer->clearQueue();
   EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").replaced, 1);
   EXPECT_EQ(query("SELECT name FROM ax_flurstueck WHERE gmlid = '" + utf8(L"DENW\U0001F600") + "';"), "wieder\n");
+  writer->deleteDS(L"AX_Flurstueck", L"DENW\U0001F600");
+  writer->flushQueue();
+  writer->clearQueue();
+  EXPECT_EQ(query("SELECT count(*) FROM ax_flurstueck WHERE gmlid = '" + utf8(L"DENW\U0001F600") + "';"), "0\n");
 
   const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
   qortest::MessageLog log;
