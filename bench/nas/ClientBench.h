@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,7 +70,9 @@ class ClientWorkspace {
 
   // Runs a client with its output discarded and `input` (if any) as its
   // standard input; the arguments go to it as they are, through no shell.
-  static int runClient(const std::vector<std::string>& arguments, const std::string& input) {
+  // With peakKilobytes, the client's peak resident memory goes there.
+  static int runClient(const std::vector<std::string>& arguments, const std::string& input,
+                       long* peakKilobytes = nullptr) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!input.empty()) posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
@@ -82,7 +85,9 @@ class ClientWorkspace {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return -1;
+    if (peakKilobytes) *peakKilobytes = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 

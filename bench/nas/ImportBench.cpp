@@ -3,8 +3,9 @@
 // of the cadastral module, beside GDAL's NAS driver (ogr2ogr) writing the same
 // file into the same database kind in the same run. The summary prints bytes
 // per second of both and our throughput over ogr2ogr's; our runs also count
-// the peak resident memory of the process and the size per key of the
-// inserted-key register (measured as the heap the register gives back).
+// the peak resident memory of the whole process and the size per key of the
+// inserted-key register (measured as the heap the register gives back), and
+// the ogr2ogr runs the peak of their process.
 //
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL
 // cluster and runs the program; run directly it takes the server from the
@@ -82,7 +83,7 @@ void ours(benchmark::State& state, Dialect dialect) {
     keys = 0;
     for (const auto& [table, set] : writer->insertedKeys()) keys += set.size();
     const std::size_t heapWithKeys = mallinfo2().uordblks;
-    for (auto& [table, set] : writer->insertedKeys()) std::unordered_set<std::string>().swap(set);
+    for (auto& [table, set] : writer->insertedKeys()) set = NAS::InsertedKeys();
     const std::size_t heapWithout = mallinfo2().uordblks;
     perKey = keys ? double(heapWithKeys - heapWithout) / double(keys) : 0;
     writer.reset();
@@ -91,13 +92,12 @@ void ours(benchmark::State& state, Dialect dialect) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   state.counters["register_bytes_per_key"] = perKey;
-  // What the memory goal compares between file sizes: the peak less the register.
-  state.counters["peak_less_register_MB"] = peakResidentMegabytes() - keys * perKey / 1048576.0;
 }
 
 void ogr2ogr(benchmark::State& state, Dialect dialect) {
   if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   setenv("NAS_INDICATOR", "NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite", 1);
+  long peakKilobytes = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshDatabase(dialect);
@@ -105,15 +105,18 @@ void ogr2ogr(benchmark::State& state, Dialect dialect) {
     int rc;
     if (dialect == Dialect::SQLite) {
       rc = benchsupport::ClientWorkspace::runClient(
-          {"ogr2ogr", "-q", "-f", "SQLite", workspace->file("gdal.sqlite"), nasFile}, "");
+          {"ogr2ogr", "-q", "-f", "SQLite", workspace->file("gdal.sqlite"), nasFile}, "", &peakKilobytes);
     } else {
       const std::string target = "PG:host=" + workspace->host + " port=" + std::to_string(workspace->port) +
                                  " user=" + workspace->user + " dbname=" + workspace->database;
-      rc = benchsupport::ClientWorkspace::runClient({"ogr2ogr", "-q", "-f", "PostgreSQL", target, nasFile}, "");
+      rc = benchsupport::ClientWorkspace::runClient({"ogr2ogr", "-q", "-f", "PostgreSQL", target, nasFile}, "",
+                                                    &peakKilobytes);
     }
     if (rc != 0) return state.SkipWithError("ogr2ogr failed");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+  // The peak of the ogr2ogr process itself, beside our whole process's.
+  state.counters["peak_rss_MB"] = peakKilobytes / 1024.0;
 }
 
 }  // namespace

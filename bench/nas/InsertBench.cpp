@@ -15,11 +15,14 @@
 // statements (the PostgreSQL driver gets the statements between two commits in
 // one call).
 // Each client runs the rows twice: with the same commits as the layer (equal
-// work: "same_commits") and as one transaction ("one_transaction"), which is
-// less work than the layer's. psql runs them a third time with the savepoint the
-// PostgreSQL driver sets before each statement as well ("same_savepoints"), which
-// is what the server gets from the layer. Connecting and creating the table are not timed
-// for the layer; for the clients the time includes starting the process.
+// work: "same_commits", one INSERT a round trip) and as one transaction
+// ("one_transaction"), which is less work than the layer's. psql runs them a
+// third time as the layer's driver sends them ("same_batches"): the statements
+// between two commits in one query that begins the transaction, then the
+// COMMIT, which is equal work in equal round trips; and a fourth time as one
+// COPY of the rows ("copy"), the server's fastest way in. Connecting and
+// creating the table are not timed for the layer; for the clients the time
+// includes starting the process.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,36 +43,52 @@ constexpr const wchar_t* CREATE_TABLE =
     L"CREATE TABLE bench_rows (k INTEGER PRIMARY KEY, name TEXT, x DOUBLE PRECISION)";
 constexpr const char* SAME_COMMITS = "same-commits.sql";
 constexpr const char* ONE_TRANSACTION = "one-transaction.sql";
-constexpr const char* SAME_SAVEPOINTS = "same-savepoints.sql";
+constexpr const char* SAME_BATCHES = "same-batches.sql";
+constexpr const char* COPY = "copy.sql";
 
 // Row i: a key, a text with an umlaut (so that both paths carry non-ASCII text)
 // and a number that decimal text writes exactly.
 std::wstring rowName(int i) { return L"Flurstück " + std::to_wstring(i); }
 double rowValue(int i) { return i * 0.25; }
 
+enum class Form { SameCommits, OneTransaction, SameBatches, Copy };
+
 // Plain INSERTs that both clients read: the layer's transactions, which end
 // before every statement whose number is a multiple of the commit interval
 // (so the first holds 199 statements, every later one 200), or one transaction.
-// With savepoints, every INSERT goes to the server as the PostgreSQL driver sends
-// it inside a transaction, for its rollback of a failed statement alone: behind a
-// savepoint that replaces the one before, in one query ("\;" joins them for psql).
-void writeRowsFile(const std::string& path, bool layerCommits, bool savepoints) {
+// In batches, each transaction goes to the server as the PostgreSQL driver
+// sends a series inside one: "BEGIN;" and its statements in one query ("\;"
+// joins them for psql), the COMMIT in a query of its own. As COPY, the rows
+// are the data of one COPY statement.
+void writeRowsFile(const std::string& path, Form form) {
   std::ofstream sql(path, std::ios::binary);
-  sql << "BEGIN;\n";
   char number[64];
-  bool first = true;
-  for (int i = 0; i < ROWS; ++i) {
-    if (layerCommits && (i + 1) % NAS::ConnectionIF::commitInterval == 0) {
-      sql << "COMMIT;\nBEGIN;\n";
-      first = true;
+  if (form == Form::Copy) {
+    sql << "COPY bench_rows (k, name, x) FROM STDIN;\n";
+    for (int i = 0; i < ROWS; ++i) {
+      std::snprintf(number, sizeof number, "%.2f", rowValue(i));
+      sql << i << '\t' << win::Utf8FromWide(rowName(i)) << '\t' << number << '\n';
     }
-    if (savepoints) sql << (first ? "" : "RELEASE SAVEPOINT s \\; ") << "SAVEPOINT s \\; ";
-    first = false;
+    sql << "\\.\n";
+    return;
+  }
+  const bool batches = form == Form::SameBatches;
+  const char* const next = batches ? " \\;\n" : ";\n";
+  auto endsTransaction = [form](int i) {
+    return i + 1 == ROWS || (form != Form::OneTransaction && (i + 2) % NAS::ConnectionIF::commitInterval == 0);
+  };
+  sql << "BEGIN" << next;
+  for (int i = 0; i < ROWS; ++i) {
     std::snprintf(number, sizeof number, "%.2f", rowValue(i));
     sql << "INSERT INTO bench_rows (k, name, x) VALUES (" << i << ", '" << win::Utf8FromWide(rowName(i)) << "', "
-        << number << ");\n";
+        << number << ")";
+    if (!endsTransaction(i)) {
+      sql << next;
+      continue;
+    }
+    sql << ";\nCOMMIT;\n";
+    if (i + 1 < ROWS) sql << "BEGIN" << next;
   }
-  sql << "COMMIT;\n";
 }
 
 benchsupport::ClientWorkspace* workspace = nullptr;
@@ -165,9 +184,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_nas_insert: no temporary folder\n");
     return 1;
   }
-  writeRowsFile(workspace->file(SAME_COMMITS), true, false);
-  writeRowsFile(workspace->file(ONE_TRANSACTION), false, false);
-  writeRowsFile(workspace->file(SAME_SAVEPOINTS), true, true);
+  writeRowsFile(workspace->file(SAME_COMMITS), Form::SameCommits);
+  writeRowsFile(workspace->file(ONE_TRANSACTION), Form::OneTransaction);
+  writeRowsFile(workspace->file(SAME_BATCHES), Form::SameBatches);
+  writeRowsFile(workspace->file(COPY), Form::Copy);
   benchmark::internal::Benchmark* runs[] = {
       benchmark::RegisterBenchmark("sqlite/nas", sqliteThroughBuilder),
       benchmark::RegisterBenchmark("sqlite/sqlite3_same_commits", sqliteThroughClient, SAME_COMMITS),
@@ -175,7 +195,8 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("postgres/nas", postgresThroughBuilder),
       benchmark::RegisterBenchmark("postgres/psql_same_commits", postgresThroughClient, SAME_COMMITS),
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", postgresThroughClient, ONE_TRANSACTION),
-      benchmark::RegisterBenchmark("postgres/psql_same_savepoints", postgresThroughClient, SAME_SAVEPOINTS),
+      benchmark::RegisterBenchmark("postgres/psql_same_batches", postgresThroughClient, SAME_BATCHES),
+      benchmark::RegisterBenchmark("postgres/psql_copy", postgresThroughClient, COPY),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Rows per second of the NAS layer against the client:", "nas");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
@@ -331,7 +332,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
   connection->releasePeriodicCommit();
   const bool committed = commit && fileFailure.IsEmpty() && connection->commit();
   if (committed) {
-    for (auto& [table, keys] : fileKeys) insertedKeys()[table].merge(keys);
+    for (auto& [table, keys] : fileKeys) insertedKeys()[table].merge(std::move(keys));
   } else {
     connection->rollback();
     // What the file added is gone from the database: the writer forgets it too.

@@ -19,6 +19,7 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "nas/db/SqlRecordText.h"
+#include "nas/import/writer/InsertedKeys.h"
 #include "platform/acad/Geometry.h"
 
 class TNas;
@@ -146,10 +147,11 @@ class NasReaderIF {
   qorArray<qorString> createdTables{0, 8};
   std::map<qorString, int32_t> refusedCounters;
 
-  // The keys insertDS queued per table. They belong to this writer and the
-  // database of its connection: another connection starts with none, and no
-  // other writer, made or destroyed, touches them.
-  std::unordered_map<std::wstring, std::unordered_set<std::string>>& insertedKeys() { return keyRegister; }
+  // The keys insertDS queued per table, as hashes (InsertedKeys). They belong
+  // to this writer and the database of its connection: another connection
+  // starts with none, and no other writer, made or destroyed, touches them.
+  using KeyRegister = std::unordered_map<std::wstring, InsertedKeys>;
+  KeyRegister& insertedKeys() { return keyRegister; }
 
   // What the dialects do differently inside the one record algorithm.
   struct Dialect {
@@ -198,7 +200,8 @@ class NasReaderIF {
   bool holdsReleased() const;
   void runStatements(const qorArray<qorString>& statements);
   void noteFileFailure();
-  // key: the key's UTF-8 bytes, as the key register keeps them.
+  // key: the key's UTF-8 bytes. The database answers once everything queued
+  // before has run.
   bool rowExists(const qorString& table, const std::string& key);
   void releaseOwnConnection();
   void storeValue(const qorString& column, ValueBuffer buffer);
@@ -213,8 +216,8 @@ class NasReaderIF {
   bool fileTransaction = false;
   qorString fileFailure;
   FileStart fileStart;
-  std::unordered_map<std::wstring, std::unordered_set<std::string>> fileKeys;
-  std::unordered_map<std::wstring, std::unordered_set<std::string>> keyRegister;
+  KeyRegister fileKeys;
+  KeyRegister keyRegister;
   std::unordered_set<std::wstring> existingTables;
 
   // What the connection in use says of a type text is the same for every

@@ -19,7 +19,7 @@
 #include "nas/db/Connections.h"
 #include "nas/db/NasMessages.h"
 #include "nas/db/SqlRecordText.h"
-#include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderIF.h"
 #include "platform/win/CodePage.h"
@@ -80,6 +80,18 @@ bool numberValue(SqlRecordText& statement, bool integer, const char* text) {
     return false;
   }
   return true;
+}
+// " FROM "table" WHERE "gmlid" = key", the key as the dialect's text constant
+// of its wide text: a value field carries its text in the ANSI code page, and
+// a key with other characters would then match no row.
+std::wstring fromKeyCondition(NAS::Dialect sql, const qorString& table, std::wstring_view key) {
+  std::wstring text = L" FROM ";
+  appendQuotedIdentifier(text, lowerTrimmedText(table));
+  text += L" WHERE ";
+  appendQuotedIdentifier(text, keyColumn);
+  text += L" = ";
+  appendValueText(text, sql, key, true, false);
+  return text;
 }
 }  // namespace
 
@@ -270,13 +282,17 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   BoundRecord record;
   bindRecord(dialect, insert, false, record);
   if (droppedRecord(dialect.insertName, record)) return;
-  std::unordered_set<std::string>& keys = insertedKeys()[static_cast<const wchar_t*>(tableName)];
+  const std::wstring& table = tableName.GetWideText();
+  InsertedKeys& keys = insertedKeys()[table];
   // Inside a file transaction the file's own keys are kept apart until it commits.
-  std::unordered_set<std::string>* ownKeys = fileTransaction ? &fileKeys[static_cast<const wchar_t*>(tableName)] : nullptr;
-  std::string key = record.keyBytes;
+  InsertedKeys* ownKeys = fileTransaction ? &fileKeys[table] : nullptr;
+  const InsertedKeys::Hash hash = InsertedKeys::hashOf(record.keyBytes);
   // A statement without columns would fail when the queue runs and take every
-  // statement queued with it down.
-  const bool duplicate = keys.count(key) || (ownKeys && ownKeys->count(key));
+  // statement queued with it down. A key whose hash the register holds was
+  // inserted before, unless another key shares the hash: the database decides.
+  const bool duplicate = !record.conflict && insert.hasColumns() &&
+                         (keys.mayHold(hash) || (ownKeys && ownKeys->mayHold(hash))) &&
+                         rowExists(tableName, record.keyBytes);
   if (record.conflict || duplicate || !insert.hasColumns()) {
     if (duplicate && !record.conflict) {
       qorString message;
@@ -292,31 +308,24 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   ++counters[tableName].inserted;
   for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.insertName, record.key, tableName, column, text);
   queueStatement(insert.toSql());
-  (ownKeys ? *ownKeys : keys).insert(std::move(key));
+  (ownKeys ? *ownKeys : keys).add(hash);
   traceRecord(dialect.insertName, tableName, record.key);
 }
 
-// Whether the table holds a row of the key: this writer inserted it, or the
-// database has it once everything queued before has run.
+// Whether the table holds a row of the key once everything queued before has
+// run. The register of hashes cannot say so alone (InsertedKeys).
 bool NasReaderIF::rowExists(const qorString& table, const std::string& key) {
-  const std::wstring name = static_cast<const wchar_t*>(table);
-  for (const auto* keys : {&keyRegister, &fileKeys}) {
-    auto found = keys->find(name);
-    if (found != keys->end() && found->second.count(key)) return true;
-  }
   if (sqlQueue.GetCount() > 0) releaseQueue();
   runReleasedStatements();
   // A failed file runs nothing more: what it would write is rolled back.
   if (!fileFailure.IsEmpty()) return true;
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlSelect> select(builder.createSelect());
-  if (!select || !select->setFrom(table.ToLowerCopy().Trim())) return true;
-  select->addColumn(L"COUNT(*)", true);
-  select->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, textOf(key)));
+  const NAS::Dialect sql = dialectOf(connection);
+  if (sql == NoDialect) return true;
+  const std::wstring text = L"SELECT COUNT(*)" + fromKeyCondition(sql, table, textOf(key).GetWideText());
   if (!connection->allocStatement()) return true;
   // A table that cannot be read holds no row; what then fails is the insert.
   bool exists = false;
-  if (connection->execute(select->toSql(), false)) {
+  if (connection->execute(qorString(text.c_str()), false)) {
     DatabaseIntegerField count(connection, 0, DatabaseIntegerField::resultColumn);
     exists = connection->fetch() && count.asInt() > 0;
   }
@@ -402,13 +411,10 @@ void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, c
   // No object of the class was ever imported: there is nothing to delete, and
   // a DELETE would fail and take the whole file with it.
   if (!holdsTable(table)) return;
-  SqlStmntBuilder builder(connection);
-  std::unique_ptr<SqlDelete> remove(builder.createDelete());
-  if (!remove) return;
-  remove->setTableName(table);
-  remove->whereEquals(keyColumn, new DatabaseLongVarCharField(connection, gmlId));
+  const NAS::Dialect sql = dialectOf(connection);
+  if (sql == NoDialect) return;
   ++counters[table].deleted;
-  queueStatement(remove->toSql());
+  queueStatement(qorString((L"DELETE" + fromKeyCondition(sql, table, gmlId.GetWideText())).c_str()));
   traceRecord(dialect.deleteName, table, gmlId);
 }
 

@@ -4,10 +4,12 @@
 #include <cwchar>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "WriterFixture.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/NasMessages.h"
+#include "nas/import/writer/InsertedKeys.h"
 
 namespace {
 
@@ -194,6 +196,21 @@ TEST_P(RecordWriter, TextsKeepEveryCharacter) {
   EXPECT_EQ(query("SELECT gmlid, name, note FROM ax_flurstueck WHERE gmlid IN ('DENW0200', '" + utf8(L"DENW\U0001F600") +
                   "') ORDER BY name;"),
             utf8(L"DENW0200|Grünstraße €|\U0001F602 中\nDENW\U0001F600|\U0001F601 ersetzt|\n"));
+  // A writer that did not insert the row finds it by its key all the same.
+  writer = newWriter();
+  newParcel();
+  text(L"gmlid", L"DENW\U0001F600");
+  text(L"name", L"wieder");
+  bytes(L"geom", someWkb);
+  writer->replaceDS();
+  writer->flushQueue();
+  writer->clearQueue();
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").replaced, 1);
+  EXPECT_EQ(query("SELECT name FROM ax_flurstueck WHERE gmlid = '" + utf8(L"DENW\U0001F600") + "';"), "wieder\n");
+  writer->deleteDS(L"AX_Flurstueck", L"DENW\U0001F600");
+  writer->flushQueue();
+  writer->clearQueue();
+  EXPECT_EQ(query("SELECT count(*) FROM ax_flurstueck WHERE gmlid = '" + utf8(L"DENW\U0001F600") + "';"), "0\n");
 
   const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
   qortest::MessageLog log;
@@ -360,6 +377,49 @@ TEST_P(RecordWriter, InsertsAKeyOncePerTableAndDatabase) {
                                                             : qorString(win::WideFromUtf8(sqliteFile()).c_str()),
                                                  target->server.user.c_str(), target->server.password.c_str()));
   EXPECT_TRUE(insert(L"AX_Flurstueck", L"DENW0001", L"on another connection"));
+}
+
+// Two keys whose hashes are equal are both inserted: the register holds
+// hashes, and the database tells a repeat from a stranger that shares one.
+// A true repeat is still refused, in a file transaction as outside one.
+TEST_P(RecordWriter, KeysSharingAHashAreBothInserted) {
+  std::unordered_map<NAS::InsertedKeys::Hash, std::wstring> seen;
+  std::wstring first, second;
+  for (int i = 0; second.empty(); ++i) {
+    const std::wstring key = L"DENW" + std::to_wstring(i);
+    auto [at, added] = seen.emplace(NAS::InsertedKeys::hashOf(win::Utf8FromWide(key)), key);
+    if (!added) {
+      first = at->second;
+      second = key;
+    }
+  }
+  auto insert = [&](const std::wstring& key) {
+    writer->resetRecord();
+    writer->defineTable(L"AX_Flurstueck", parcelColumns);
+    text(L"gmlid", key.c_str());
+    bytes(L"geom", someWkb);
+    writer->insertDS();
+    return !writer->skipRecord;
+  };
+  for (bool inFile : {false, true}) {
+    SCOPED_TRACE(inFile ? "in a file transaction" : "alone");
+    if (inFile) {
+      query("DELETE FROM ax_flurstueck;");
+      writer = newWriter();
+      ASSERT_TRUE(writer->beginFileTransaction());
+    }
+    EXPECT_TRUE(insert(first));
+    EXPECT_TRUE(insert(second));
+    EXPECT_FALSE(insert(first));
+    EXPECT_FALSE(insert(second));
+    writer->flushQueue();
+    if (inFile) {
+      EXPECT_TRUE(writer->endFileTransaction(true));
+    }
+    EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").inserted, 2);
+    EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 2);
+    EXPECT_EQ(query("SELECT count(*) FROM ax_flurstueck;"), "2\n");
+  }
 }
 
 // Without metadata (no connection) every operation refuses and counts.
