@@ -707,8 +707,7 @@ IAeccStructure* makeStructure(AcDbObjectId id) { return StructureObject::of(id);
 
 std::vector<AcDbObjectId> networkList(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list) {
   std::vector<AcDbObjectId> ids;
-  withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& object) { ids = object.data().*list; });
-  std::erase_if(ids, [](AcDbObjectId id) { return !usable(id); });
+  withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& object) { ids = object.live(list); });
   return ids;
 }
 
@@ -717,10 +716,14 @@ HRESULT itemAt(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*lis
                AcDbObjectId& item) {
   long long position = 0;
   if (!indexOf(index, position)) return com::DISP_E_TYPEMISMATCH;
-  const std::vector<AcDbObjectId> ids = networkList(network, list);
-  if (position < 0 || position >= static_cast<long long>(ids.size())) return com::DISP_E_BADINDEX;
-  item = ids[static_cast<std::size_t>(position)];
-  return S_OK;
+  HRESULT result = com::DISP_E_BADINDEX;
+  withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& object) {
+    const std::vector<AcDbObjectId>& ids = object.live(list);
+    if (position < 0 || position >= static_cast<long long>(ids.size())) return;
+    item = ids[static_cast<std::size_t>(position)];
+    result = S_OK;
+  });
+  return result;
 }
 
 HRESULT eraseMember(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list, AcDbObjectId item) {
@@ -750,7 +753,9 @@ class PartCollection : public com::Object<Interface> {
     if (!count) return E_POINTER;
     CIVIL_MEMBER(countName_.c_str())
     if (!usable(network_)) return E_FAIL;
-    *count = static_cast<LONG>(networkList(network_, list_).size());
+    *count = 0;
+    withObject<AeccDbNetwork>(network_, kForRead,
+                              [&](AeccDbNetwork& object) { *count = static_cast<LONG>(object.live(list_).size()); });
     return S_OK;
   }
   HRESULT Item(VARIANT index, Element** item) override {
