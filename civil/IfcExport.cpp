@@ -98,6 +98,11 @@ int _BimIfcGetElementsExport(AcApDocument* document, const AcDbObjectIdArray& el
   AcDbDatabase* database = document->database();
   _PrintTrace(L"  Ermittle Elemente für Export ..");
   _ProgressStart(document, _ModelObjCount(database));
+  // The definition file is checked for a change once for the whole run.
+  struct SettingsHold {
+    SettingsHold() { _ElementInfoSettingsHold(true); }
+    ~SettingsHold() { _ElementInfoSettingsHold(false); }
+  } hold;
   int count = 0, position = 0;
   TAcadOpenObj* space = _OpenModelSpace(database, kForRead);
   AcDbBlockTableRecord* block = space ? AcDbBlockTableRecord::cast(space->Object) : nullptr;

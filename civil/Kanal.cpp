@@ -476,6 +476,7 @@ Result TKanal::withBound(acad::AcDbDatabase* database, std::uint8_t kind, AcDbOb
                          Operation operation) {
   if (!isPartKind(kind)) return failure;
   return withHandler(kind, failure, [&](auto& handler, AcDbObjectId networkId) -> Result {
+    if (handler.IsBoundTo(networkId, usrObject)) return operation(handler, networkId);
     const AcDbObjectId part = GetCivilObjByqorObj(database, usrObject);
     if (part.isNull() || !handler.LoadById(networkId, part, usrObject)) return failure;
     return operation(handler, networkId);

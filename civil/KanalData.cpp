@@ -180,6 +180,11 @@ AcDbObjectId TKanalData::GetUsrObjectId() {
   return usrObjectId;
 }
 
+bool TKanalData::IsBoundTo(AcDbObjectId network, AcDbObjectId usrObject) {
+  return !usrObject.isNull() && usrObject == usrObjectId && network == netId && usrObject.isValid() &&
+         !usrObject.isErased() && !GetPartId().isNull();
+}
+
 bool TKanalData::qorAppInit() {
   const AcDbObjectId partId = partObjectId(part.get());
   if (partId.isNull()) return false;

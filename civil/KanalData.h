@@ -67,6 +67,9 @@ class TKanalData {
   acad::AcDbObjectId GetPartId();
   // Found or created on first need.
   acad::AcDbObjectId GetUsrObjectId();
+  // Whether the live user object is the one bound, to a live part of the
+  // network: its link then needs no look-up (the walks ask it per step).
+  bool IsBoundTo(acad::AcDbObjectId netId, acad::AcDbObjectId usrObject);
   // Finds or creates the link; whether the user object is known afterwards.
   bool qorAppInit();
   // A new user object under "qorObject" of the open dictionary, with its own

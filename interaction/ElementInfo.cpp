@@ -1,5 +1,6 @@
 #include "interaction/ElementInfo.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -38,6 +39,10 @@ const wchar_t* const kLongTextSuffix = L" (Langtext)";
 // The settings cache: one record per (module kind, lower-cased file name),
 // for the whole process and every drawing.
 std::vector<TOPMPropSettings> settingsCache;
+// Holds of _ElementInfoSettingsHold, and the cache entries (by position) whose
+// files were checked since the first hold.
+int settingsHolds = 0;
+std::vector<std::size_t> checkedWhileHeld;
 
 qorString groupName(int mode) { return mode == kElementInfoIfcMode ? L"qor:" : L"qor-Element"; }
 
@@ -289,7 +294,13 @@ void _ElementInfoReadSettings(AcDbDatabase* database, TqorModul modul, const qor
     if (cached.Modul == modul && cached.FileName == fileName) settings = &cached;
   if (!settings) settings = &settingsCache.emplace_back(modul, fileName);
   IniFile* reader = settings->GetIniFile(database);
-  if (reader) reader->ReloadIfChanged();
+  const std::size_t position = static_cast<std::size_t>(settings - settingsCache.data());
+  const auto last = checkedWhileHeld.end();
+  const bool checked = settingsHolds > 0 && std::find(checkedWhileHeld.begin(), last, position) != last;
+  if (reader && !checked) {
+    reader->ReloadIfChanged();
+    if (settingsHolds > 0) checkedWhileHeld.push_back(position);
+  }
   _ElementInfoReadSection(reader, groupName(mode), kind, records, showKind);
 }
 
@@ -394,7 +405,15 @@ bool _ObjectGetElementInfo(AcDbDatabase* database, AcDbObjectId entity, qorArray
   return true;
 }
 
-void _ElementInfoSettingsReset(AcDbDatabase*) { settingsCache.clear(); }
+void _ElementInfoSettingsReset(AcDbDatabase*) {
+  settingsCache.clear();
+  checkedWhileHeld.clear();
+}
+
+void _ElementInfoSettingsHold(bool hold) {
+  settingsHolds = std::max(0, settingsHolds + (hold ? 1 : -1));
+  if (settingsHolds == 0) checkedWhileHeld.clear();
+}
 
 void _SplitValueList(const qorString& text, qorString& first, qorString& second) {
   const int at = text.Find(L"//");

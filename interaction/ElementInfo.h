@@ -93,6 +93,10 @@ bool _ObjectGetElementInfo(acad::AcDbDatabase* database, acad::AcDbObjectId enti
                            const qorString& settingsFile);
 // Empties the settings cache; the next request opens every file again.
 void _ElementInfoSettingsReset(acad::AcDbDatabase* database);
+// While held, the cached settings files are read as they are, not checked for
+// a change on every request: a run over many elements (the IFC export) checks
+// them once. Holds nest; the last release checks again.
+void _ElementInfoSettingsHold(bool hold);
 
 // The parts of a value-list text before and behind the first "//".
 void _SplitValueList(const qorString& text, qorString& first, qorString& second);

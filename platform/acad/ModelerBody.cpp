@@ -227,6 +227,10 @@ ErrorStatus ModelerBody::setText(const std::string& text, bool fromOutside) {
 ErrorStatus ModelerBody::extents(AcDbExtents& extents) const {
   extents = AcDbExtents();
   if (shape.IsNull()) return eNullExtents;
+  if (!boxed_.IsNull() && boxed_.IsEqual(shape)) {
+    extents = box_;
+    return eOk;
+  }
   Bnd_Box box;
   const ErrorStatus status = modelerCall([&] {
     BRepBndLib::AddOptimal(shape, box, false, false);
@@ -236,6 +240,8 @@ ErrorStatus ModelerBody::extents(AcDbExtents& extents) const {
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
   extents = AcDbExtents({x0, y0, z0}, {x1, y1, z1});
+  boxed_ = shape;
+  box_ = extents;
   return eOk;
 }
 
@@ -252,6 +258,11 @@ ErrorStatus ModelerBody::transform(const AcGeMatrix3d& transform) {
 }
 
 ErrorStatus ModelerBody::fileOut(AcDbDwgFiler* filer) const {
+  // An undo image is read back into this body only: it keeps the shape itself.
+  if (filer->filerType() == kUndoFiler) {
+    atUndo_ = shape;
+    return filer->writeString(std::wstring());
+  }
   const std::string ascii = text();
   return filer->writeString(std::wstring(ascii.begin(), ascii.end()));
 }
@@ -259,6 +270,11 @@ ErrorStatus ModelerBody::fileOut(AcDbDwgFiler* filer) const {
 ErrorStatus ModelerBody::fileIn(AcDbDwgFiler* filer) {
   std::wstring wide;
   if (filer->readString(&wide) != eOk) return filer->filerStatus();
+  if (filer->filerType() == kUndoFiler) {
+    shape = atUndo_;
+    atUndo_.Nullify();
+    return eOk;
+  }
   std::string ascii;
   ascii.reserve(wide.size());
   for (wchar_t c : wide) {

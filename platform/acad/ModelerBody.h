@@ -42,6 +42,14 @@ class ModelerBody {
   ErrorStatus fileIn(AcDbDwgFiler* filer);
 
   TopoDS_Shape shape;
+
+ private:
+  // The modeller never changes a shape in place (every step makes a new one),
+  // so the box of the shape last measured holds while it is the same shape,
+  // and an undo image need only keep the shape, not its text.
+  mutable TopoDS_Shape boxed_;
+  mutable AcDbExtents box_;
+  mutable TopoDS_Shape atUndo_;
 };
 
 // Runs a modelling step; an exception of OpenCASCADE becomes

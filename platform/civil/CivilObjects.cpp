@@ -16,6 +16,23 @@ std::uint64_t detail::nextRevision() {
   return ++last;
 }
 
+namespace {
+std::uint64_t liveCount = 1;
+}
+std::uint64_t detail::liveGeneration() { return liveCount; }
+void detail::liveChanged() { ++liveCount; }
+
+const std::vector<AcDbObjectId>& AeccDbNetwork::live(std::vector<AcDbObjectId> NetworkData::*list) const {
+  Live& kept = list == &NetworkData::pipes ? pipes_ : structures_;
+  if (kept.revision != revision() || kept.generation != detail::liveGeneration()) {
+    kept.ids = data().*list;
+    std::erase_if(kept.ids, [](AcDbObjectId id) { return !id.isValid() || id.isErased(); });
+    kept.revision = revision();
+    kept.generation = detail::liveGeneration();
+  }
+  return kept.ids;
+}
+
 // Filing. Counts are written before lists; a damaged count stops at the
 // filer's first failure.
 

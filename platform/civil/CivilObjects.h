@@ -76,6 +76,10 @@ class FieldFiler {
 namespace detail {
 // A number no earlier change of any object had.
 std::uint64_t nextRevision();
+// Moves whenever an object may have been erased, unerased, read back (undo,
+// cancel) or deleted, so that a kept list of live objects can tell it is stale.
+std::uint64_t liveGeneration();
+void liveChanged();
 }  // namespace detail
 
 // The frame of every class: its data, the filing of it after the base's.
@@ -94,6 +98,7 @@ class CivilObject : public Base {
   // Changes with every edit and every reading of the fields (undo too), so
   // that what is derived from the data can tell it is stale.
   std::uint64_t revision() const { return revision_; }
+  ~CivilObject() override { detail::liveChanged(); }
   acad::ErrorStatus dwgOutFields(acad::AcDbDwgFiler* filer) const override {
     const acad::ErrorStatus status = Base::dwgOutFields(filer);
     if (status != acad::eOk) return status;
@@ -106,8 +111,15 @@ class CivilObject : public Base {
     if (status != acad::eOk) return status;
     FieldFiler in(filer, true);
     revision_ = detail::nextRevision();
+    detail::liveChanged();
     data_.file(in);
     return in.status();
+  }
+
+ protected:
+  acad::ErrorStatus subErase(bool erasing) override {
+    detail::liveChanged();
+    return Base::subErase(erasing);
   }
 
  private:
@@ -375,13 +387,28 @@ CIVIL_CLASS(AeccDbAlignment, AcDbEntity, AlignmentData)
 // The class name the kernel's land-class table spells; made only by tests.
 CIVIL_CLASS(AeccDbAligment, AcDbEntity, NoData)
 CIVIL_CLASS(AeccDbCorridor, AcDbEntity, CorridorData)
-CIVIL_CLASS(AeccDbNetwork, AcDbObject, NetworkData)
 CIVIL_CLASS(AeccDbPartsList, AcDbObject, PartsListData)
 CIVIL_CLASS(AeccDbPartSize, AcDbObject, PartSizeData)
 CIVIL_CLASS(AeccDbPipe, AcDbEntity, PipeData)
 CIVIL_CLASS(AeccDbStructure, AcDbEntity, StructureData)
 
 #undef CIVIL_CLASS
+
+class AeccDbNetwork : public CivilObject<acad::AcDbObject, NetworkData> {
+ public:
+  ACAD_DECLARE_MEMBERS(AeccDbNetwork)
+  // The list's members that are still in the drawing, in network order; kept
+  // until the network or the live state of any object changes, so that the
+  // collections answer their count and items in constant time, as Civil 3D's do.
+  const std::vector<AcDbObjectId>& live(std::vector<AcDbObjectId> NetworkData::*list) const;
+
+ private:
+  struct Live {
+    std::uint64_t revision = 0, generation = 0;
+    std::vector<AcDbObjectId> ids;
+  };
+  mutable Live pipes_, structures_;
+};
 
 // Registers the classes with the host (once; later calls do nothing).
 void registerClasses();

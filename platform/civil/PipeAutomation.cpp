@@ -707,8 +707,7 @@ IAeccStructure* makeStructure(AcDbObjectId id) { return StructureObject::of(id);
 
 std::vector<AcDbObjectId> networkList(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list) {
   std::vector<AcDbObjectId> ids;
-  withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& object) { ids = object.data().*list; });
-  std::erase_if(ids, [](AcDbObjectId id) { return !usable(id); });
+  withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& object) { ids = object.live(list); });
   return ids;
 }
 
@@ -717,10 +716,14 @@ HRESULT itemAt(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*lis
                AcDbObjectId& item) {
   long long position = 0;
   if (!indexOf(index, position)) return com::DISP_E_TYPEMISMATCH;
-  const std::vector<AcDbObjectId> ids = networkList(network, list);
-  if (position < 0 || position >= static_cast<long long>(ids.size())) return com::DISP_E_BADINDEX;
-  item = ids[static_cast<std::size_t>(position)];
-  return S_OK;
+  HRESULT result = com::DISP_E_BADINDEX;
+  withObject<AeccDbNetwork>(network, kForRead, [&](AeccDbNetwork& object) {
+    const std::vector<AcDbObjectId>& ids = object.live(list);
+    if (position < 0 || position >= static_cast<long long>(ids.size())) return;
+    item = ids[static_cast<std::size_t>(position)];
+    result = S_OK;
+  });
+  return result;
 }
 
 HRESULT eraseMember(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list, AcDbObjectId item) {
@@ -738,30 +741,30 @@ template <class Interface, class Element>
 class PartCollection : public com::Object<Interface> {
  public:
   using Make = Element* (*)(AcDbObjectId);
-  PartCollection(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list, const std::wstring& name,
-                 Make make)
-      : network_(network),
-        list_(list),
-        make_(make),
-        countName_(name + L"::get_Count"),
-        itemName_(name + L"::Item"),
-        removeName_(name + L"::Remove") {}
+  // The member names as the event list records them.
+  struct Names {
+    const wchar_t *count, *item, *remove;
+  };
+  PartCollection(AcDbObjectId network, std::vector<AcDbObjectId> NetworkData::*list, Names names, Make make)
+      : network_(network), list_(list), make_(make), names_(names) {}
   HRESULT get_Count(LONG* count) override {
     if (!count) return E_POINTER;
-    CIVIL_MEMBER(countName_.c_str())
+    CIVIL_MEMBER(names_.count)
     if (!usable(network_)) return E_FAIL;
-    *count = static_cast<LONG>(networkList(network_, list_).size());
+    *count = 0;
+    withObject<AeccDbNetwork>(network_, kForRead,
+                              [&](AeccDbNetwork& object) { *count = static_cast<LONG>(object.live(list_).size()); });
     return S_OK;
   }
   HRESULT Item(VARIANT index, Element** item) override {
-    CIVIL_MEMBER_OUT(itemName_.c_str(), item)
+    CIVIL_MEMBER_OUT(names_.item, item)
     AcDbObjectId id;
     if (HRESULT result = itemAt(network_, list_, index, id); com::FAILED(result)) return result;
     *item = make_(id);
     return S_OK;
   }
   HRESULT Remove(VARIANT index) override {
-    CIVIL_MEMBER(removeName_.c_str())
+    CIVIL_MEMBER(names_.remove)
     AcDbObjectId id;
     if (HRESULT result = itemAt(network_, list_, index, id); com::FAILED(result)) return result;
     beforeRemove(id);
@@ -775,12 +778,14 @@ class PartCollection : public com::Object<Interface> {
  private:
   std::vector<AcDbObjectId> NetworkData::*list_;
   Make make_;
-  std::wstring countName_, itemName_, removeName_;
+  Names names_;
 };
 
 class Pipes final : public PartCollection<IAeccPipes, IAeccPipe> {
  public:
-  explicit Pipes(AcDbObjectId network) : PartCollection(network, &NetworkData::pipes, L"IAeccPipes", makePipe) {}
+  explicit Pipes(AcDbObjectId network)
+      : PartCollection(network, &NetworkData::pipes,
+                       {L"IAeccPipes::get_Count", L"IAeccPipes::Item", L"IAeccPipes::Remove"}, makePipe) {}
   HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT startPoint, VARIANT endPoint, IAeccPipe** pipe) override {
     CIVIL_MEMBER_OUT(L"IAeccPipes::Add", pipe)
     AcGePoint3d start, end;
@@ -796,7 +801,9 @@ class Pipes final : public PartCollection<IAeccPipes, IAeccPipe> {
 class Structures final : public PartCollection<IAeccStructures, IAeccStructure> {
  public:
   explicit Structures(AcDbObjectId network)
-      : PartCollection(network, &NetworkData::structures, L"IAeccStructures", makeStructure) {}
+      : PartCollection(network, &NetworkData::structures,
+                       {L"IAeccStructures::get_Count", L"IAeccStructures::Item", L"IAeccStructures::Remove"},
+                       makeStructure) {}
   HRESULT Add(BSTR familyGuid, IAeccPartSize* size, VARIANT position, double rotation,
               IAeccStructure** structure) override {
     CIVIL_MEMBER_OUT(L"IAeccStructures::Add", structure)

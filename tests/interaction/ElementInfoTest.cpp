@@ -133,7 +133,12 @@ TEST_F(ElementInfoTest, ProjectFileWinsAndAChangedFileIsReadAgain) {
   ASSERT_EQ(installed.size(), 4u);
   EXPECT_EQ(installed[3], (Shown{L"DN aus der Installation", L"300", L""})) << "the data folder's file";
 
+  // A run over many elements checks the file once, then reads it as it was.
+  _ElementInfoSettingsHold(true);
+  paletteRecords(drawing.pipeLine);
   rewrite(settingsFile("install"), "[Haltung]\nAnzahl=1\nProperty1=Nummer\n");
+  EXPECT_EQ(paletteRecords(drawing.pipeLine).back(), installed[3]) << "held";
+  _ElementInfoSettingsHold(false);
   EXPECT_EQ(paletteRecords(drawing.pipeLine).back(), (Shown{L"Nummer", L"-7", L""})) << "a new file time";
 
   rewrite(settingsFile("projekt"), "[Haltung]\nAnzahl=1\nProperty1=Baujahr\n");

@@ -409,13 +409,24 @@ TEST(Solid, ChangesNeedAWriteOpen) {
   EXPECT_EQ(solid->transformBy(AcGeMatrix3d::scaling(2)), eNotOpenForWrite);
   EXPECT_EQ(solid->setShapeText(""), eNotOpenForWrite);
   EXPECT_NEAR(volumeOf(*solid), 1, 1e-9);
+  // The extents follow every change of the body, the cancelled one too.
+  const auto right = [&] {
+    AcDbExtents extents;
+    EXPECT_EQ(solid->getGeomExtents(extents), eOk);
+    return extents.maxPoint().x;
+  };
+  EXPECT_NEAR(right(), 0.5, 1e-6);
   ASSERT_EQ(solid->upgradeOpen(), eOk);
   ASSERT_EQ(solid->createSphere(1), eOk);
   EXPECT_TRUE(solid->isModified());
+  EXPECT_NEAR(right(), 1, 1e-6);
+  ASSERT_EQ(solid->transformBy(AcGeMatrix3d::translation(AcGeVector3d(3, 0, 0))), eOk);
+  EXPECT_NEAR(right(), 4, 1e-6);
   // Cancel reads the image taken at the write open back, body included.
   ASSERT_EQ(solid->cancel(), eOk);
   ASSERT_EQ(acdbOpenObject(solid, id, kForRead), eOk);
   EXPECT_NEAR(volumeOf(*solid), 1, 1e-9);
+  EXPECT_NEAR(right(), 0.5, 1e-6);
   solid->close();
 }
 

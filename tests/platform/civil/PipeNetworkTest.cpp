@@ -3,6 +3,8 @@
 // event list.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "CivilFixture.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/civil/EventList.h"
@@ -179,6 +181,44 @@ TEST_F(PipeNetworkTest, PartsAddedConnectedAndRemoved) {
   pipeCollection->get_Count(&count);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(pipeCollection->Remove(integer(0)), com::DISP_E_BADINDEX);
+}
+
+// The collections count and index only the pipes still in the drawing, also
+// when one is erased, cancelled or unerased outside the collection.
+TEST_F(PipeNetworkTest, CollectionsFollowErasuresMadeElsewhere) {
+  ComPtr<civil::IAeccPipe> added[3] = {addPipe(0, 0, 0, 1, 0, 0), addPipe(1, 0, 0, 2, 0, 0), addPipe(2, 0, 0, 3, 0, 0)};
+  ComPtr<civil::IAeccPipes> collection;
+  network->get_Pipes(&collection);
+  const auto contents = [&] {
+    std::vector<civil::IAeccPipe*> items;
+    com::LONG count = -1;
+    collection->get_Count(&count);
+    for (com::LONG i = 0; i < count; ++i) {
+      ComPtr<civil::IAeccPipe> item;
+      EXPECT_EQ(collection->Item(integer(i), &item), com::S_OK);
+      items.push_back(item.get());
+    }
+    ComPtr<civil::IAeccPipe> beyond;
+    EXPECT_EQ(collection->Item(integer(count), &beyond), com::DISP_E_BADINDEX);
+    return items;
+  };
+  using Items = std::vector<civil::IAeccPipe*>;
+  ASSERT_EQ(contents(), (Items{added[0].get(), added[1].get(), added[2].get()}));
+  civil::LONG_PTR middle = 0;
+  added[1]->get_ObjectID(&middle);
+  const auto eraseMiddle = [&](bool erasing, bool keep) {
+    acad::AcDbObject* object = nullptr;
+    ASSERT_EQ(acad::acdbOpenAcDbObject(object, acad::AcDbObjectId::fromOldId(middle), acad::kForWrite, true),
+              acad::eOk);
+    ASSERT_EQ(object->erase(erasing), acad::eOk);
+    keep ? object->close() : object->cancel();
+  };
+  eraseMiddle(true, false);
+  EXPECT_EQ(contents(), (Items{added[0].get(), added[1].get(), added[2].get()})) << "cancelled";
+  eraseMiddle(true, true);
+  EXPECT_EQ(contents(), (Items{added[0].get(), added[2].get()})) << "erased";
+  eraseMiddle(false, true);
+  EXPECT_EQ(contents(), (Items{added[0].get(), added[1].get(), added[2].get()})) << "unerased";
 }
 
 TEST_F(PipeNetworkTest, PipeDimensionsSwapAndResize) {
