@@ -50,13 +50,14 @@ class NasImport : public NasShell {
     NasShell::TearDown();
   }
 
-  std::string sql(const std::string& query) {
+  virtual std::string sql(const std::string& query) {
     return qortest::runProgram(qortest::sqlite3Command(sqlite) + " \"" + query + "\"").output;
   }
+  virtual std::string tablesQuery() { return "SELECT name FROM sqlite_master WHERE type='table'"; }
   int count(const std::string& table) { return std::atoi(sql("SELECT count(*) FROM " + table).c_str()); }
-  // The rows of every table the file lists.
+  // The rows of every table the database lists.
   int stock() {
-    std::istringstream tables(sql("SELECT name FROM sqlite_master WHERE type='table'"));
+    std::istringstream tables(sql(tablesQuery()));
     int rows = 0;
     for (std::string table; std::getline(tables, table);) rows += count("\\\"" + table + "\\\"");
     return rows;
@@ -98,6 +99,43 @@ class NasImport : public NasShell {
   std::string base, sqlite;
   ModelHandle model = nullptr;
 };
+
+// The same import into a fresh database of the test cluster with its GIS
+// extension; psql counts beside it.
+class NasImportPostgres : public NasImport {
+ protected:
+  void SetUp() override {
+    NasImport::SetUp();
+    database.create();
+    const qortest::PostgresServer& server = database.server;
+    const std::wstring text = L"DataTarget=PostgreSQL-GIS\r\nDatabase=" + win::WideFromUtf8(database.name) +
+                              L"\r\nServer=" + win::WideFromUtf8(server.host) + L"\r\nPort=" +
+                              std::to_wstring(server.port) + L"\r\nUser_Name=" + win::WideFromUtf8(server.user) +
+                              L"\r\nPassword=" +
+                              (server.password.empty() ? std::wstring(L"trust") : win::WideFromUtf8(server.password));
+    ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
+    clearMessages();
+  }
+  std::string sql(const std::string& query) override {
+    return qortest::runProgram(database.psqlCommand() + " -c \"" + query + "\"").output;
+  }
+  std::string tablesQuery() override {
+    return "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' AND table_name NOT IN "
+           "('spatial_ref_sys', 'geometry_columns', 'geography_columns', 'raster_columns', 'raster_overviews')";
+  }
+  qortest::PostgresDatabase database;
+};
+
+TEST_F(NasImportPostgres, TheMunicipalityIsReadAndReportedWithThePsqlCounts) {
+  answer({win::IDYES});
+  ASSERT_EQ(import(NAS_TEST_FILE), 1) << win::Utf8FromWide(printed());
+  EXPECT_EQ(count("ax11001_flurstueck"), 140);
+  EXPECT_GT(count("_nda_lookup"), 0) << "the adapter prepared the database";
+  const std::vector<std::wstring> shown = boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0], sizeQuestion(L"1 MB"));
+  EXPECT_EQ(shown[1], report(L"1x BDA-Format\r\n", {L"Eingefügt: " + std::to_wstring(inserted())}, stock()));
+}
 
 TEST(NasImportSizes, TheSizeTextTakesTheLargestUnitBelowTheCount) {
   const std::map<std::int64_t, std::wstring> cases = {
