@@ -275,7 +275,9 @@ int TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtF
 
   const bool convert = useEnvelope && !envelopeCrs.IsEmpty();
   if (convert) {
-    CheckAlkisCrs(reader_->defaultCrs);
+    // The corners go into the system of the box they are compared with; a file
+    // that declares no systems (the simple NRW form) names it only there.
+    CheckAlkisCrs(envelopeCrs);
     TransformPoint(x1, y1, true);
     TransformPoint(x2, y2, true);
   }

@@ -13,6 +13,8 @@
 
 #include "NasFixture.h"
 #include "api/NasInterface.h"
+#include "elements/ModelFunctions.h"
+#include "geotrans/ModelCoordSystem.h"
 #include "nas/db/DatabaseFixture.h"
 #include "nas/import/Registration.h"
 #include "shell/Models.h"
@@ -308,6 +310,35 @@ TEST_F(NasImport, ExtentsNeedABoxOfTwoValuesACorner) {
                                       nullptr, 0),
             1);
   EXPECT_EQ(count("ax11001_flurstueck"), 140);
+}
+
+// The envelope is given in drawing coordinates and reaches the reader in the
+// data's system: the same town in ETRS89 UTM 32 and in Gauss-Krueger strip 3,
+// read through the same envelope of a UTM drawing, gives the same parcels.
+TEST_F(NasImport, TheEnvelopeIsConvertedIntoTheSystemOfTheData) {
+  ASSERT_TRUE(_ModelSetCoordSystem(document, 25832));
+  ASSERT_TRUE(_ModelSetCoordCountry(database(), L"DE"));
+  ASSERT_TRUE(_ModelSetCoordRegion(database(), L"Bundeseinheitliches Transformationsgitter BeTA2007"));
+  ASSERT_TRUE(_ModelSetCoordGridFile(database(), L"BETA2007"));
+  std::map<std::string, int> parcels;
+  for (const std::string srs : {"ETRS89_UTM32", "DE_DHDN_3GK3_BW100"}) {
+    const std::string file = folder.file(srs + ".xml");
+    const auto made = qortest::runProgram(std::string("/usr/bin/python3 '") + NASGEN_PATH + "' nrw '" + file +
+                                          "' --srs " + srs);
+    ASSERT_EQ(made.exitCode, 0) << made.errors;
+    nas()->ReleaseDatabase();
+    std::filesystem::remove(sqlite);
+    answer({win::IDYES, win::IDYES});
+    // Corners inside parcels, so that no parcel lies on the edge.
+    ASSERT_EQ(NasImportFileWithEnvelope(model, file.c_str(), 360020.0, 360180.0, 5620020.0, 5620180.0, false,
+                                        nullptr, 0),
+              1)
+        << srs << win::Utf8FromWide(printed());
+    parcels[srs] = count("ax11001_flurstueck");
+  }
+  EXPECT_GT(parcels["ETRS89_UTM32"], 0);
+  EXPECT_LT(parcels["ETRS89_UTM32"], 140);
+  EXPECT_EQ(parcels["DE_DHDN_3GK3_BW100"], parcels["ETRS89_UTM32"]);
 }
 
 }  // namespace

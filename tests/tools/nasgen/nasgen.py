@@ -388,6 +388,9 @@ def move_to(name):
     # The EPSG axis order of the Gauss-Krueger systems is northing first;
     # German eastings are always the smaller value.
     x, y = sorted(float(value) for value in result.stdout.split()[:2])
+    # The cadastral eastings of a strip system carry no strip number.
+    if name.startswith("DE_DHDN_3GK"):
+        x -= int(name[len("DE_DHDN_3GK")]) * 1000000
     SRS, X0, Y0 = "urn:adv:crs:" + name, x, y
 
 
