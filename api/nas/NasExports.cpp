@@ -11,6 +11,7 @@
 
 #include "api/ExportFrame.h"
 #include "api/NasInterface.h"
+#include "elements/Views.h"
 #include "nas/controller/Nas.h"
 #include "nas/controller/NasQueries.h"
 #include "shell/DataManager.h"
@@ -127,11 +128,14 @@ bool _NASSetParams(AcApDocument* document, const qorString& params, bool active,
   return done;
 }
 
-void _NasSetActiveStyle(AcApDocument* document, const qorString&) {
+void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {
   if (!_NasOf(document)) return;
   TNasDocumentLock lock(document);
-  // Styles are not read yet: nothing to set once the map is usable.
-  usableNas(document);
+  TNas* nas = usableNas(document);
+  if (!nas) return;
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, document->database());
+  nas->SetActiveStyle(viewport, style);
 }
 
 // --- Import ---------------------------------------------------------------------------
@@ -189,10 +193,15 @@ bool NasSetParams(ModelHandle model, const char* params, bool active, bool isSta
   });
 }
 
-int NasGetStyles(ModelHandle model, bool, char* dst) {
+int NasGetStyles(ModelHandle model, bool refresh, char* dst) {
   return _ExportRun("NasGetStyles", 0, [&](int& size) {
     AcApDocument* document = _ModelGetDocument(model);
-    size = _ExportString(TExportResultKey("NasGetStyles", document), qorString(), dst);
+    qorString text;
+    if (TNas* nas = _NasOf(document)) {
+      const qorArray<qorString> names = nas->GetStyles(refresh);
+      for (int i = 0; i < names.GetCount(); ++i) text += (i ? qorString(L"\r\n") : qorString()) + names[i];
+    }
+    size = _ExportString(TExportResultKey("NasGetStyles", document), text, dst);
   });
 }
 

@@ -16,7 +16,10 @@
 
 namespace acad {
 class AcApDocument;
-}
+class AcDbObjectId;
+}  // namespace acad
+
+class IniFile;
 
 namespace NAS {
 class ConnectionIF;
@@ -26,6 +29,15 @@ class NasReaderIF;
 }  // namespace NAS
 
 class TGeoTrans;
+
+// One level of the view-size filter of a presentation style: the tables it
+// shows (every one, or those whose first seven characters are listed) and the
+// view size from which it applies.
+struct TFilterLevel {
+  bool allTables = false;
+  qorArray<qorString> tables;
+  double size = 0.0;
+};
 
 // The counts of one table or report group: inserted, updated, replaced and
 // deleted records.
@@ -202,6 +214,29 @@ class TNas {
   // Records the writer refused in the last import (the sum over a folder's files).
   std::int32_t GetRefusedCount() const { return importRefused_; }
 
+  // --- Presentation styles and INI files ------------------------------------------
+  qorArray<qorString> GetStyles(bool refresh);
+  void FindStyles(std::uint8_t modulKind);
+  qorString GetActiveStyle();
+  // Writes the name under "style" into the parameter text.
+  virtual void ApplyStyle(const acad::AcDbObjectId& viewport, qorString& params, const qorString& style);
+  void SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& style);
+  // Loads the five INI files and the active style, or reads again those whose
+  // file changed; rebuilds the filter levels.
+  void LoadIniFiles();
+  bool LoadIniFile(IniFile*& slot, const qorString& name, bool& changed);
+  bool LoadStyleFile();
+  void ReadFilterLevels();
+  void ClearFilterLevels();
+  IniFile* GetStyleIni();
+  static qorString GetDefaultStyleName() { return qorString(L"ALKIS-vereinfacht"); }
+  IniFile* GetTablesIni() const { return tablesIni_; }
+  IniFile* GetLineIni() const { return lineIni_; }
+  IniFile* GetAreaIni() const { return areaIni_; }
+  IniFile* GetTextIni() const { return textIni_; }
+  IniFile* GetSymbolsIni() const { return symbolsIni_; }
+  const qorArray<TFilterLevel*>& GetFilterLevels() const { return filterLevels_; }
+
   // --- Conversions between drawing and cadastral coordinates -------------------
   static void ParseAlkisCrs(const qorString& alkisName, int projectCode, int& alkisCode, bool& isUtm, int& utmZone,
                             bool& isGk, int& gkStrip);
@@ -248,6 +283,19 @@ class TNas {
   std::map<int, int> formatCounts_;
   int importRunDepth_ = 0;
   std::int32_t importRefused_ = 0;
+  IniFile* tablesIni_ = nullptr;
+  IniFile* lineIni_ = nullptr;
+  IniFile* areaIni_ = nullptr;
+  IniFile* textIni_ = nullptr;
+  IniFile* symbolsIni_ = nullptr;
+  IniFile* styleIni_ = nullptr;
+  qorArray<qorString> styleNames_;
+  qorString styleName_{L"style not set"};
+  qorArray<TFilterLevel*> filterLevels_;
+
+  // The project's module folder first, then the installed one.
+  qorString IniPath(const qorString& name);
+  void ReleaseIniFiles();
 
   // The writer's counts of the last read added to the statistics.
   void AddWriterStatistics();
