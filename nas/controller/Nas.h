@@ -12,6 +12,7 @@
 #include "foundation/PaxEventParser.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
 #include "records/InterfaceRecords.h"
 
 namespace acad {
@@ -20,6 +21,7 @@ class AcDbObjectId;
 }  // namespace acad
 
 class IniFile;
+class TAcadOpenLayer;
 
 namespace NAS {
 class ConnectionIF;
@@ -237,6 +239,23 @@ class TNas {
   IniFile* GetSymbolsIni() const { return symbolsIni_; }
   const qorArray<TFilterLevel*>& GetFilterLevels() const { return filterLevels_; }
 
+  // --- The layer tree of the cadastral map -----------------------------------------
+  // "ALKIS" at the top of the drawing's layer tree, found or made.
+  TAcadOpenLayer* GetRootLayer();
+  bool GetGroupDataFromIni(int group, qorString& name, int& order);
+  bool GetTblDataFromIni(const qorString& table, qorString& name, int& order, int& line, int& area);
+  bool GetSignatureDataFromIni(qorString& name, int& order);
+  // Group, table and area layer of a table, made or brought up to date.
+  bool AppendLayers(const qorString& table, const qorString& groupName, int order, TAcadOpenLayer*& tableLayer,
+                    TAcadOpenLayer*& areaLayer, int line, int area);
+  bool AppendTableLayers(const qorString& table, TAcadOpenLayer*& tableLayer, TAcadOpenLayer*& areaLayer);
+  bool AppendSignatureLayers(const qorString& table, TAcadOpenLayer*& tableLayer, TAcadOpenLayer*& areaLayer);
+  qorString GetTableGroupName(const qorString& table);
+  // "flurstueck" for "ax11001_flurstueck"; empty below nine characters.
+  static qorString TableBaseName(const qorString& table);
+  // "ax11001" for "ax11001_flurstueck"; empty below eight characters.
+  static qorString TableSection(const qorString& table);
+
   // --- Conversions between drawing and cadastral coordinates -------------------
   static void ParseAlkisCrs(const qorString& alkisName, int projectCode, int& alkisCode, bool& isUtm, int& utmZone,
                             bool& isGk, int& gkStrip);
@@ -292,6 +311,7 @@ class TNas {
   qorArray<qorString> styleNames_;
   qorString styleName_{L"style not set"};
   qorArray<TFilterLevel*> filterLevels_;
+  acad::AcDbObjectId rootLayer_;
 
   // The project's module folder first, then the installed one.
   qorString IniPath(const qorString& name);
