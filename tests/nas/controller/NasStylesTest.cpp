@@ -13,6 +13,7 @@
 #include "datamodel/ProjectSettings.h"
 #include "foundation/IniFile.h"
 #include "shell/Models.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -22,14 +23,11 @@ class NasStyles : public NasShell {
  protected:
   void SetUp() override {
     NasShell::SetUp();
+    // A project folder of the test's own: tests run side by side.
+    ASSERT_TRUE(_SetProjTempDir(database(), L"PatternPath", win::WideFromUtf8(folder.file("projekt")).c_str()));
     project = win::Utf8FromWide(_GetProjectModulBinDir(database(), 23).GetWideText());
-    ASSERT_FALSE(project.empty());
-    ASSERT_FALSE(std::filesystem::exists(project)) << "a project folder of another test: " << project;
+    ASSERT_EQ(project.rfind(folder.path(), 0), 0u) << project;
     std::filesystem::create_directories(project);
-  }
-  void TearDown() override {
-    std::filesystem::remove_all(project);
-    NasShell::TearDown();
   }
   void write(const std::string& name, const std::string& text) { std::ofstream(project + name) << text; }
   std::vector<std::wstring> levels() {
@@ -42,6 +40,7 @@ class NasStyles : public NasShell {
     }
     return shown;
   }
+  qortest::TempFolder folder;
   std::string project;
 };
 
