@@ -2,15 +2,16 @@
 // internal function of its name with a leading underscore, which finds the
 // drawing's controller. Only the import exports, NasShowAll and
 // NasGetCadObjectsFromGmlId lock the drawing themselves; _NASSetParams and
-// _NasSetActiveStyle lock inside. The work the controller cannot do yet (the
-// import, styles, property tables, lookups, catalogues, map sheets, parcel
-// information) answers the export's failure value.
+// _NasSetActiveStyle lock inside. The work the controller cannot do yet
+// (property tables, lookups, catalogues, map sheets, parcel information)
+// answers the export's failure value.
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "api/ExportFrame.h"
 #include "api/NasInterface.h"
+#include "elements/Views.h"
 #include "nas/controller/Nas.h"
 #include "nas/controller/NasQueries.h"
 #include "shell/DataManager.h"
@@ -70,10 +71,37 @@ int copyText(const qorString& text, char* dst) {
 
 // --- Internal functions ------------------------------------------------------------
 
-// The import of NAS files is not built yet: nothing is read.
-int _NasImportFile(AcApDocument*, const qorString&, double, double, double, double, bool, TNasImportCallback,
-                   int64_t) {
-  return 0;
+// The module's callback behind the controller's: the controller reports its
+// steps with its own types.
+struct TImportRelay {
+  TNasImportCallback callback;
+  int64_t userData;
+};
+void relayImportProgress(ModelHandle model, std::uint8_t step, unsigned value, std::int64_t relay) {
+  const auto* target = reinterpret_cast<const TImportRelay*>(relay);
+  target->callback(model, step, static_cast<int>(value), target->userData);
+}
+
+// The statistics bracket around the controller's import; the report only after
+// data was read. The zoom and the redraw after it come with the drawing of the
+// map.
+int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const qorString& path, double x1, double x2,
+               double y1, double y2, TNasImportCallback callback, int64_t userData) {
+  if (!document || !qorDataManager::HasDocData(document)) return 0;
+  TNas* nas = _NasOf(document);
+  if (!nas) return 0;
+  TImportRelay relay{callback, userData};
+  const TNas::ImportCallback relayed = callback ? relayImportProgress : nullptr;
+  const auto relayData = reinterpret_cast<std::int64_t>(&relay);
+  nas->BeginImportStatistics();
+  struct Bracket {
+    TNas* nas;
+    ~Bracket() { nas->EndImportStatistics(); }
+  } bracket{nas};
+  const int result = folder ? nas->ImportDirectory(modulKind, path, x1, x2, y1, y2, relayed, relayData)
+                            : nas->ImportFile(modulKind, true, path, x1, x2, y1, y2, relayed, relayData);
+  if (result > 0) _NasShowImportStatistics(document, nas);
+  return result;
 }
 
 // The document's nested lock with the default command name, released on every
@@ -100,45 +128,48 @@ bool _NASSetParams(AcApDocument* document, const qorString& params, bool active,
   return done;
 }
 
-void _NasSetActiveStyle(AcApDocument* document, const qorString&) {
+void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {
   if (!_NasOf(document)) return;
   TNasDocumentLock lock(document);
-  // Styles are not read yet: nothing to set once the map is usable.
-  usableNas(document);
+  TNas* nas = usableNas(document);
+  if (!nas) return;
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, document->database());
+  nas->SetActiveStyle(viewport, style);
 }
 
 // --- Import ---------------------------------------------------------------------------
 
 // The four imports differ in their names only: a file or a folder, with or
 // without envelope.
-int runImport(TExportName name, ModelHandle model, const char* path, double x1, double x2, double y1, double y2,
-              bool showAll, TNasImportCallback callback, int64_t userData) {
+int runImport(TExportName name, bool folder, ModelHandle model, const char* path, double x1, double x2, double y1,
+              double y2, TNasImportCallback callback, int64_t userData) {
   return _ExportRun(name, 0, [&](int& result) {
     AcApDocument* document = _ModelGetDocument(model);
     TDocumentLock lock(document);
-    result = _NasImportFile(document, textOf(path), x1, x2, y1, y2, showAll, callback, userData);
+    result = importInto(document, folder, _ModelGetKind(model), textOf(path), x1, x2, y1, y2, callback, userData);
   });
 }
 
 }  // namespace
 
-int NasImportFile(ModelHandle model, const char* file, bool showAll, TNasImportCallback callback, int64_t userData) {
-  return runImport("NasImportFile", model, file, 0, 0, 0, 0, showAll, callback, userData);
+int NasImportFile(ModelHandle model, const char* file, bool, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportFile", false, model, file, 0, 0, 0, 0, callback, userData);
 }
 
 int NasImportFileWithEnvelope(ModelHandle model, const char* file, double x1, double x2, double y1, double y2,
-                              bool showAll, TNasImportCallback callback, int64_t userData) {
-  return runImport("NasImportFileWithEnvelope", model, file, x1, x2, y1, y2, showAll, callback, userData);
+                              bool, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportFileWithEnvelope", false, model, file, x1, x2, y1, y2, callback, userData);
 }
 
-int NasImportDirectory(ModelHandle model, const char* folder, bool showAll, TNasImportCallback callback,
+int NasImportDirectory(ModelHandle model, const char* folder, bool, TNasImportCallback callback,
                        int64_t userData) {
-  return runImport("NasImportDirectory", model, folder, 0, 0, 0, 0, showAll, callback, userData);
+  return runImport("NasImportDirectory", true, model, folder, 0, 0, 0, 0, callback, userData);
 }
 
 int NasImportDirectoryWithEnvelope(ModelHandle model, const char* folder, double x1, double x2, double y1, double y2,
-                                   bool showAll, TNasImportCallback callback, int64_t userData) {
-  return runImport("NasImportDirectoryWithEnvelope", model, folder, x1, x2, y1, y2, showAll, callback, userData);
+                                   bool, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportDirectoryWithEnvelope", true, model, folder, x1, x2, y1, y2, callback, userData);
 }
 
 // --- Parameters and style ---------------------------------------------------------------
@@ -162,10 +193,15 @@ bool NasSetParams(ModelHandle model, const char* params, bool active, bool isSta
   });
 }
 
-int NasGetStyles(ModelHandle model, bool, char* dst) {
+int NasGetStyles(ModelHandle model, bool refresh, char* dst) {
   return _ExportRun("NasGetStyles", 0, [&](int& size) {
     AcApDocument* document = _ModelGetDocument(model);
-    size = _ExportString(TExportResultKey("NasGetStyles", document), qorString(), dst);
+    qorString text;
+    if (TNas* nas = _NasOf(document)) {
+      const qorArray<qorString> names = nas->GetStyles(refresh);
+      for (int i = 0; i < names.GetCount(); ++i) text += (i ? qorString(L"\r\n") : qorString()) + names[i];
+    }
+    size = _ExportString(TExportResultKey("NasGetStyles", document), text, dst);
   });
 }
 

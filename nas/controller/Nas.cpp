@@ -91,6 +91,7 @@ TNas::~TNas() {
     dataTransform_ = nullptr;
     delete localCrsTransform_;
     localCrsTransform_ = nullptr;
+    ReleaseIniFiles();
     ReleaseDatabase();
   });
 }

@@ -7,14 +7,21 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "foundation/PaxEventParser.h"
+#include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "platform/acad/DbObjectId.h"
 #include "records/InterfaceRecords.h"
 
 namespace acad {
 class AcApDocument;
-}
+class AcDbObjectId;
+}  // namespace acad
+
+class IniFile;
+class TAcadOpenLayer;
 
 namespace NAS {
 class ConnectionIF;
@@ -24,6 +31,24 @@ class NasReaderIF;
 }  // namespace NAS
 
 class TGeoTrans;
+
+// One level of the view-size filter of a presentation style: the tables it
+// shows (every one, or those whose first seven characters are listed) and the
+// view size from which it applies.
+struct TFilterLevel {
+  bool allTables = false;
+  qorArray<qorString> tables;
+  double size = 0.0;
+};
+
+// The counts of one table or report group: inserted, updated, replaced and
+// deleted records.
+struct TNasCountRecord {
+  std::int32_t inserted = 0;
+  std::int32_t updated = 0;
+  std::int32_t replaced = 0;
+  std::int32_t deleted = 0;
+};
 
 inline constexpr std::uint32_t StatusParamsChanged = 0x1;
 inline constexpr std::uint32_t StatusActiveChanged = 0x2;
@@ -156,6 +181,81 @@ class TNas {
   bool PrepareAfterImport(ModelHandle model, const qorString& crsName, PrepareProgress callback,
                           std::intptr_t userData, bool rebuildLookup, bool buildExtents);
 
+  // --- Import of NAS files ---------------------------------------------------------
+  using ImportCallback = TNasPositionCounter::Callback;
+  // 1 read, 0 failure or nothing read, -1 the delete question was cancelled.
+  int ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1, double y2,
+                 ImportCallback callback, std::int64_t userData);
+  // Every "*.xml" file directly in the folder, the delete question at most once.
+  int ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
+                      ImportCallback callback, std::int64_t userData);
+  int _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
+                     double x2, double y1, double y2, ImportCallback callback, std::int64_t userData);
+  int AskDeleteExistingData(int formatCode);
+  static qorString GetDeleteQuestion(int formatCode);
+  static qorString GetFileSizeText(std::int64_t bytes);
+  // The tables the open database lists; empty without connection.
+  qorArray<qorString> GetTableNames();
+  // The file's bounding box in drawing coordinates; false for a file without
+  // NAS data or without a box of two values a corner.
+  bool GetFileExtents(const qorString& file, double& xMin, double& xMax, double& yMin, double& yMax);
+  bool GetDirectoryExtents(const qorString& folder, double& xMin, double& xMax, double& yMin, double& yMax);
+
+  // --- Import statistics ------------------------------------------------------------
+  void BeginImportStatistics();
+  void EndImportStatistics();
+  void CountFormat(int formatCode);
+  qorString GetFormatCountText();
+  qorString GetTableGroup(const qorString& table);
+  static qorString GetGroupName(int index);
+  void SumStatisticsByGroup();
+  void CountRowsByGroup();
+  const std::map<qorString, TNasCountRecord>& GetImportStatistics() const { return importStatistics_; }
+  const std::map<qorString, TNasCountRecord>& GetImportSummary() const { return importSummary_; }
+  const std::map<int, int>& GetFormatCounts() const { return formatCounts_; }
+  // Records the writer refused in the last import (the sum over a folder's files).
+  std::int32_t GetRefusedCount() const { return importRefused_; }
+
+  // --- Presentation styles and INI files ------------------------------------------
+  qorArray<qorString> GetStyles(bool refresh);
+  void FindStyles(std::uint8_t modulKind);
+  qorString GetActiveStyle();
+  // Writes the name under "style" into the parameter text.
+  virtual void ApplyStyle(const acad::AcDbObjectId& viewport, qorString& params, const qorString& style);
+  void SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& style);
+  // Loads the five INI files and the active style, or reads again those whose
+  // file changed; rebuilds the filter levels.
+  void LoadIniFiles();
+  bool LoadIniFile(IniFile*& slot, const qorString& name, bool& changed);
+  bool LoadStyleFile();
+  void ReadFilterLevels();
+  void ClearFilterLevels();
+  IniFile* GetStyleIni();
+  static qorString GetDefaultStyleName() { return qorString(L"ALKIS-vereinfacht"); }
+  IniFile* GetTablesIni() const { return tablesIni_; }
+  IniFile* GetLineIni() const { return lineIni_; }
+  IniFile* GetAreaIni() const { return areaIni_; }
+  IniFile* GetTextIni() const { return textIni_; }
+  IniFile* GetSymbolsIni() const { return symbolsIni_; }
+  const qorArray<TFilterLevel*>& GetFilterLevels() const { return filterLevels_; }
+
+  // --- The layer tree of the cadastral map -----------------------------------------
+  // "ALKIS" at the top of the drawing's layer tree, found or made.
+  TAcadOpenLayer* GetRootLayer();
+  bool GetGroupDataFromIni(int group, qorString& name, int& order);
+  bool GetTblDataFromIni(const qorString& table, qorString& name, int& order, int& line, int& area);
+  bool GetSignatureDataFromIni(qorString& name, int& order);
+  // Group, table and area layer of a table, made or brought up to date.
+  bool AppendLayers(const qorString& table, const qorString& groupName, int order, TAcadOpenLayer*& tableLayer,
+                    TAcadOpenLayer*& areaLayer, int line, int area);
+  bool AppendTableLayers(const qorString& table, TAcadOpenLayer*& tableLayer, TAcadOpenLayer*& areaLayer);
+  bool AppendSignatureLayers(const qorString& table, TAcadOpenLayer*& tableLayer, TAcadOpenLayer*& areaLayer);
+  qorString GetTableGroupName(const qorString& table);
+  // "flurstueck" for "ax11001_flurstueck"; empty below nine characters.
+  static qorString TableBaseName(const qorString& table);
+  // "ax11001" for "ax11001_flurstueck"; empty below eight characters.
+  static qorString TableSection(const qorString& table);
+
   // --- Conversions between drawing and cadastral coordinates -------------------
   static void ParseAlkisCrs(const qorString& alkisName, int projectCode, int& alkisCode, bool& isUtm, int& utmZone,
                             bool& isGk, int& gkStrip);
@@ -197,4 +297,36 @@ class TNas {
   int dataCrsCode_ = 0;
   TGeoTrans* dataTransform_ = nullptr;
   TGeoTrans* localCrsTransform_ = nullptr;
+  std::map<qorString, TNasCountRecord> importStatistics_;
+  std::map<qorString, TNasCountRecord> importSummary_;
+  std::map<int, int> formatCounts_;
+  int importRunDepth_ = 0;
+  std::int32_t importRefused_ = 0;
+  IniFile* tablesIni_ = nullptr;
+  IniFile* lineIni_ = nullptr;
+  IniFile* areaIni_ = nullptr;
+  IniFile* textIni_ = nullptr;
+  IniFile* symbolsIni_ = nullptr;
+  IniFile* styleIni_ = nullptr;
+  qorArray<qorString> styleNames_;
+  qorString styleName_{L"style not set"};
+  qorArray<TFilterLevel*> filterLevels_;
+  acad::AcDbObjectId rootLayer_;
+
+  // The project's module folder first, then the installed one.
+  qorString IniPath(const qorString& name);
+  void ReleaseIniFiles();
+
+  // The writer's counts of the last read added to the statistics.
+  void AddWriterStatistics();
+  void FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData);
 };
+
+// The import report of the controller's last import: formats, changes and
+// the records the database holds, every line ended by CR LF.
+qorString _NasImportStatisticsText(TNas* nas);
+// Shows the report in the box "Informationen zum Import".
+void _NasShowImportStatistics(acad::AcApDocument* document, TNas* nas);
+// The changes and the row counts per group as notices of the document.
+void _NasNoticeGroupChanges(acad::AcApDocument* document, TNas* nas);
+void _NasNoticeGroupRowCounts(acad::AcApDocument* document, TNas* nas);

@@ -282,13 +282,3 @@ qorString TNas::GetDatabaseName() {
   NAS::ConnectionIF* connection = Connect(false);
   return connection ? connection->database : qorString();
 }
-
-bool TNas::PrepareAfterImport(ModelHandle model, const qorString& crsName, PrepareProgress callback,
-                              std::intptr_t userData, bool rebuildLookup, bool buildExtents) {
-  NAS::NasDbAdapt* adapter = GetDbAdapt();
-  if (!adapter) return false;
-  const bool prepared = adapter->prepare(model, callback, userData, rebuildLookup, buildExtents);
-  if (!crsName.IsEmpty() && adapter->getCrsMan() && adapter->getCrsMan()->setDatabaseCrs(crsName))
-    status_.Set(StatusRedrawContent);
-  return prepared;
-}

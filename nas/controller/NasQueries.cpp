@@ -36,7 +36,10 @@ qorString _NasGetDatabaseName(acad::AcApDocument* document) {
 
 // No presentation style is read yet: the style is not set and no filter level
 // is chosen.
-qorString _NasGetActiveStyle(acad::AcApDocument*) { return qorString(); }
+qorString _NasGetActiveStyle(acad::AcApDocument* document) {
+  TNas* nas = _NasOf(document);
+  return nas ? nas->GetActiveStyle() : qorString();
+}
 qorString _NasGetFilterLevelText(acad::AcApDocument*) { return qorString(); }
 
 // The parcel catalogues are not written yet: no parcel is listed.

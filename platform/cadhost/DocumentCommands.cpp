@@ -89,8 +89,8 @@ void addDocumentCommands(ScriptRunner& runner) {
     return true;
   });
   // answer <text> | answer none | answer cancel: the next prompt's answer;
-  // answer yes | answer no: the next message box's.
-  runner.addDirective("answer", "answer <text> | none | cancel | yes | no",
+  // answer yes | answer no | answer boxcancel: the next message box's.
+  runner.addDirective("answer", "answer <text> | none | cancel | yes | no | boxcancel",
                       [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
                         if (args.size() != 2) {
                           return runner.usage("answer");
@@ -98,6 +98,8 @@ void addDocumentCommands(ScriptRunner& runner) {
                         auto& input = ScriptedInput::instance();
                         if (args[1] == "yes" || args[1] == "no")
                           win::Recorder::answerMessageBox(args[1] == "yes" ? win::IDYES : win::IDNO);
+                        else if (args[1] == "boxcancel")
+                          win::Recorder::answerMessageBox(win::IDCANCEL);
                         else if (args[1] == "none")
                           input.push(ScriptedInput::Kind::kNone);
                         else if (args[1] == "cancel")

@@ -38,11 +38,24 @@ static shortstring shortOf(const ProbeCall* call, int i) {
   return record;
 }
 
+/* Steps 0 and 2 are printed; the progress calls between them are counted and
+ * their number printed with the end, so that a script's expectations do not
+ * depend on the file's size. */
+static int progressCalls = 0;
 static void progress(ModelHandle model, int step, int value, int64_t userData) {
   char text[64];
   (void)model;
   (void)userData;
-  snprintf(text, sizeof text, "import %d %d", step, value);
+  if (step == 1) {
+    ++progressCalls;
+    return;
+  }
+  if (step == 0) {
+    progressCalls = 0;
+    snprintf(text, sizeof text, "import %d %d", step, value);
+  } else {
+    snprintf(text, sizeof text, "import %d %d after %d", step, value, progressCalls);
+  }
   probeSay(text);
 }
 

@@ -3,7 +3,8 @@
 // a cadastral database that the import's reading pass made, opened again, and
 // the operator's rebuild of the database's indexes, which connects, opens the
 // adapter, is asked to initialise the database (unanswered, so No) and
-// prepares the lookup table.
+// prepares the lookup table; and the probe's import of the municipality with
+// its questions, progress and report.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -79,6 +80,27 @@ TEST_F(NasCadhost, TheOperatorRebuildsTheIndexesOfTheDrawingsDatabase) {
   const auto version = qortest::runProgram("sqlite3 '" + folder.file("muni_qorALKIS.sqlite") +
                                            "' \"SELECT count(*) FROM sqlite_master WHERE name = '_nda_lookup'\"");
   EXPECT_EQ(version.output, "1\n") << "the lookup table was prepared";
+}
+
+TEST_F(NasCadhost, TheProbeImportsTheMunicipalityIntoANewDatabase) {
+  const std::string base = folder.file("muni");
+  const auto result =
+      run("", "qorMod23Start\n"
+              "qorMod23Cmd0 \"NasSetParams model 'DataTarget=SQLite\\nDatabase=" + base + "' 1 0\"\n"
+              "answer yes\nanswer yes\n"
+              "qorMod23Cmd0 \"NasImportFile model " + NAS_TEST_FILE + " 0\"\n"
+              "expect ALKIS: Importiere Datei " + NAS_TEST_FILE + "\n"
+              "expect probe: import 0 0\n"
+              "expect \"probe: import 2 100 after\"\n"
+              "expect probe: NasImportFile -> 1\n"
+              "boxes\n"
+              "expect \"box Import: Es wird eine Datei mit einer Gr\xC3\xB6\xC3\x9F" "e von 1 MB gelesen.\\nSoll der "
+              "Import gestartet werden?\"\n"
+              "expect \"box Informationen zum Import: Dateiformate gelesen: \\n1x BDA-Format\\n\\nDaten "
+              "gelesen:\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+  const auto parcels = qortest::runProgram("sqlite3 '" + base + "_qorALKIS.sqlite' 'SELECT count(*) FROM ax11001_flurstueck'");
+  EXPECT_EQ(parcels.output, "140\n");
 }
 
 }  // namespace

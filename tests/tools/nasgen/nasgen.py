@@ -14,6 +14,7 @@ seed, so the same arguments give the same bytes.
 seed and parcel count.
 """
 import argparse
+import subprocess
 import os
 import random
 import sys
@@ -370,6 +371,29 @@ def write_nrw(out, town):
     out.write("</gml:FeatureCollection></gml:member>\n</gml:FeatureCollection>\n")
 
 
+# The EPSG code of an AdV system name the generator can move its town into.
+def epsg_of(name):
+    if name.startswith("ETRS89_UTM"):
+        return 25800 + int(name[len("ETRS89_UTM"):])
+    if name.startswith("DE_DHDN_3GK"):
+        return 31464 + int(name[len("DE_DHDN_3GK")])
+    raise SystemExit("unknown system " + name)
+
+
+# The town's origin carried into the system by cs2cs; the town keeps its shape.
+def move_to(name):
+    global SRS, X0, Y0
+    result = subprocess.run(["cs2cs", "-f", "%.3f", "EPSG:25832", "EPSG:%d" % epsg_of(name)],
+                            input="%f %f\n" % (X0, Y0), capture_output=True, text=True, check=True)
+    # The EPSG axis order of the Gauss-Krueger systems is northing first;
+    # German eastings are always the smaller value.
+    x, y = sorted(float(value) for value in result.stdout.split()[:2])
+    # The cadastral eastings of a strip system carry no strip number.
+    if name.startswith("DE_DHDN_3GK"):
+        x -= int(name[len("DE_DHDN_3GK")]) * 1000000
+    SRS, X0, Y0 = "urn:adv:crs:" + name, x, y
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kind", choices=["bda", "nba", "nrw", "acl"])
@@ -378,7 +402,10 @@ def main():
     parser.add_argument("--parcels", type=int, default=140)
     parser.add_argument("--size", type=float, default=0, help="megabytes (bda only)")
     parser.add_argument("--final", action="store_true")
+    parser.add_argument("--srs", help="AdV system name the coordinates are moved into")
     args = parser.parse_args()
+    if args.srs:
+        move_to(args.srs)
     if args.kind == "acl":
         write_acl(args.out)
         return
