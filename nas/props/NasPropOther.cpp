@@ -9,6 +9,7 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
 #include "nas/import/sfa/SfaUtil.h"
 
 namespace {
@@ -65,11 +66,18 @@ bool TNasPropOther::registerAttributes() {
   const auto& map = adapter->getTableMap();
   auto entry = map.find(dbTable);
   if (entry == map.end()) return result;
+  // The column items carry the classes of their values once a row was read.
+  const bool typed = !entry->second.empty() && entry->second.begin()->second.field;
+  if (!typed) {
+    const qorArray<qorString> ids = adapter->getAllGmlIds(dbTable);
+    if (ids.GetCount() > 0) adapter->readDS(dbTable, ids[0]);
+  }
   int taken = 0;
   for (const auto& [name, column] : entry->second) {
-    if (column.typeName.CompareNoCase(L"blob") == 0 || name.CompareNoCase(L"crs") == 0 ||
-        name.CompareNoCase(L"gmlid") == 0)
-      continue;
+    // PostgreSQL's binary columns are SQLite's "blob": both dialects show the same columns.
+    const bool binary = column.typeName.CompareNoCase(L"blob") == 0 ||
+                        (metaData && metaData->isBinaryColumn(connection, dbTable, name, column.typeName));
+    if (binary || name.CompareNoCase(L"crs") == 0 || name.CompareNoCase(L"gmlid") == 0) continue;
     if (taken == kMaxColumns) {
       qorString text;
       text.Format(L"%s: Tabelle: <%s> PropCount: %d from %d not all props used.",
@@ -86,7 +94,7 @@ bool TNasPropOther::registerAttributes() {
 }
 
 qorString TNasPropOther::genericValue(int k, const qorString& key) const {
-  if (!adapter || !adapter->readDS(dbTable, key)) return qorString();
+  if (!readRecord(key)) return qorString();
   const qorString column = attrNameString(firstDataColumn + k);
   NAS::DatabaseFieldBase* field = column.IsEmpty() ? nullptr : adapter->findColumn(dbTable, column);
   if (!field) return qorString();

@@ -6,6 +6,7 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/controller/Nas.h"
 #include "nas/db/ConnectionIF.h"
+#include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 
 namespace {
@@ -58,6 +59,12 @@ int TNasPropTemplate::find(const qorString& column) const {
   for (int i = 0; i < columns_.GetCount(); ++i)
     if (std::strncmp(columns_[i].Name, narrow.c_str(), sizeof(columns_[i].Name)) == 0) return i;
   return -1;
+}
+
+bool TNasPropTemplate::readRecord(const qorString& key) const {
+  if (!adapter || key.IsEmpty() || !adapter->readDS(dbTable, key)) return false;
+  NAS::DatabaseFieldBase* id = adapter->findColumn(dbTable, L"gmlid");
+  return id && !id->isNull() && id->asString() == key;
 }
 
 int TNasPropTemplate::recCount() {

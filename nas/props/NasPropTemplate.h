@@ -85,6 +85,9 @@ class TNasPropTemplate {
   qorString dbTable{L"TNasPropTemplate"};
 
  protected:
+  // Makes the key's row of dbTable the adapter's current record; false when
+  // there is none, since the adapter keeps the values of the row it read before.
+  bool readRecord(const qorString& key) const;
   // The first column of exactly that name, or -1.
   int find(const qorString& column) const;
 
