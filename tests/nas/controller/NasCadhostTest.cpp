@@ -44,7 +44,7 @@ TEST_F(NasCadhost, TheProbeSetsAndReadsTheParameters) {
                           "expect \"Database=muni' | 1 | 0\"\n"
                           "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
                           "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
-                          "expect probe: NasGetTablesCount -> -1\n"
+                          "expect probe: NasGetTablesCount -> 0\n"
                           "expect probe: NasGetParcelInfo -> 0\n"
                           "expect \"probe: NasFindLocations -> 1 | ''\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
