@@ -3,6 +3,7 @@
 // module folder holds no value catalogues, so cells carry database values).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -33,9 +34,12 @@ class NasDriverPeerTest : public PropsTest {
   std::string gdal(const std::string& sql) {
     if (gdalFile.empty()) {
       gdalFile = folder.file("gdal.sqlite");
+      // A copy: the driver leaves its schema file beside what it reads.
+      const std::string copy = folder.file("props.xml");
+      std::filesystem::copy_file(propsFile, copy);
       const auto result = qortest::runProgram(
-          "NAS_INDICATOR='NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite' ogr2ogr -f SQLite '" + gdalFile + "' '" +
-              propsFile + "' 2>/dev/null",
+          "NAS_INDICATOR='NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite' ogr2ogr -f SQLite '" + gdalFile + "' '" + copy +
+              "' 2>/dev/null",
           "");
       EXPECT_EQ(result.exitCode, 0);
     }

@@ -5,28 +5,12 @@
 
 #include <string>
 
-#include "modulehost/ModulHostFixture.h"
-#include "platform/win/Registry.h"
+#include "nas/controller/NasCadhostFixture.h"
 #include "support/RunProgram.h"
-#include "support/TempFolder.h"
 
 namespace {
 
-class PropsCadhost : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::RegistryStore::useFile(folder.file("registry.txt"));
-    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-    win::RegistryStore::useFile(folder.file("gone/registry.txt"));
-  }
-  qortest::ProgramResult run(const std::string& drawing, const std::string& lines) const {
-    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\n" +
-                               (drawing.empty() ? "" : "open " + drawing + "\n") + lines;
-    return qortest::runProgram("QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
-                               script);
-  }
-  qortest::TempFolder folder;
-};
+using PropsCadhost = nastest::NasCadhost;
 
 TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
   const std::string drawing = folder.file("props.dwg");
