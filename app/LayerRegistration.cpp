@@ -9,6 +9,7 @@
 #include "modulehost/Registration.h"
 #include "nas/controller/Registration.h"
 #include "nas/import/Registration.h"
+#include "nas/props/Registration.h"
 #include "terrain/Registration.h"
 
 void _RegisterKernelLayers() {
@@ -21,6 +22,7 @@ void _RegisterKernelLayers() {
   _RegisterModulHost();
   _RegisterCivil();
   _RegisterNasController();
+  _RegisterNasProps();
   _RegisterApi();
   _RegisterApp();
 }

@@ -3,17 +3,20 @@
 // drawing's controller. Only the import exports, NasShowAll and
 // NasGetCadObjectsFromGmlId lock the drawing themselves; _NASSetParams and
 // _NasSetActiveStyle lock inside. The work the controller cannot do yet
-// (property tables, lookups, catalogues, map sheets, parcel information)
-// answers the export's failure value.
+// (lookups, catalogues, map sheets, parcel information) answers the export's
+// failure value.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "api/ExportFrame.h"
 #include "api/NasInterface.h"
+#include "elements/ItemListRecord.h"
 #include "elements/Views.h"
 #include "nas/controller/Nas.h"
 #include "nas/controller/NasQueries.h"
+#include "nas/props/NasProp.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "shell/DocForwarders.h"
@@ -24,6 +27,13 @@ using acad::AcApDocument;
 namespace {
 
 qorString textOf(const char* text) { return text ? qorString(text) : qorString(); }
+
+// The property tables of the model's drawing, made on the first request; null
+// without drawing or controller.
+TNasProp* propsOf(ModelHandle model) {
+  TNas* nas = _NasOf(_ModelGetDocument(model));
+  return nas ? dynamic_cast<TNasProp*>(nas->GetPropSet()) : nullptr;
+}
 
 // The controller of a usable cadastral map, or null.
 TNas* usableNas(AcApDocument* document) {
@@ -228,44 +238,83 @@ void NasShowAll(ModelHandle model) {
 
 // --- Property tables ------------------------------------------------------------------------
 
-int NasGetTablesCount(ModelHandle) {
-  return _ExportRun("NasGetTablesCount", -1, [](int&) {});
+int NasGetTablesCount(ModelHandle model) {
+  return _ExportRun("NasGetTablesCount", -1, [&](int& count) {
+    if (TNasProp* props = propsOf(model)) count = props->getTablesCount();
+  });
 }
 
-shortstring NasGetTablesItem(ModelHandle, int) {
-  return _ExportRun("NasGetTablesItem", _ExportShortString(qorString()),
-                    [](shortstring&) {});
+shortstring NasGetTablesItem(ModelHandle model, int index) {
+  return _ExportRun("NasGetTablesItem", _ExportShortString(qorString()), [&](shortstring& name) {
+    if (TNasProp* props = propsOf(model)) name = _ExportShortString(props->getTablesItem(index));
+  });
 }
 
-int NasTableAttrCount(ModelHandle, shortstring) {
-  return _ExportRun("NasTableAttrCount", -1, [](int&) {});
+int NasTableAttrCount(ModelHandle model, shortstring table) {
+  return _ExportRun("NasTableAttrCount", -1, [&](int& count) {
+    if (TNasProp* props = propsOf(model)) count = props->getTableAttrCount(qorString::FromShortString(table));
+  });
 }
 
-bool NasTableAttrItem(ModelHandle, shortstring, int, TCADUsrAttrDesc*) {
-  return _ExportRun("NasTableAttrItem", false, [](bool&) {});
+bool NasTableAttrItem(ModelHandle model, shortstring table, int index, TCADUsrAttrDesc* out) {
+  return _ExportRun("NasTableAttrItem", false, [&](bool& found) {
+    TNasProp* props = propsOf(model);
+    if (!props || !out) return;
+    const TCADUsrAttrDesc* descriptor = props->getTableAttrItem(qorString::FromShortString(table), index);
+    std::memcpy(out, descriptor, sizeof(TCADUsrAttrDesc));
+    found = std::strncmp(descriptor->Name, "dummy", sizeof(descriptor->Name)) != 0;
+  });
 }
 
-shortstring NasTableByGmlId(ModelHandle, shortstring) {
-  return _ExportRun("NasTableByGmlId", _ExportShortString(qorString()),
-                    [](shortstring&) {});
+shortstring NasTableByGmlId(ModelHandle model, shortstring gmlId) {
+  return _ExportRun("NasTableByGmlId", _ExportShortString(qorString()), [&](shortstring& name) {
+    if (TNasProp* props = propsOf(model))
+      name = _ExportShortString(props->getTableByGmlId(qorString::FromShortString(gmlId)));
+  });
 }
 
-int NasTableRecCount(ModelHandle, shortstring) {
-  return _ExportRun("NasTableRecCount", 0, [](int&) {});
+int NasTableRecCount(ModelHandle model, shortstring table) {
+  return _ExportRun("NasTableRecCount", 0, [&](int& count) {
+    if (TNasProp* props = propsOf(model)) count = props->getTableRecCount(qorString::FromShortString(table));
+  });
 }
 
-bool NasTableIterate(ModelHandle, shortstring, TNasTableIterateCallback, int64_t) {
-  return _ExportRun("NasTableIterate", false, [](bool&) {});
+bool NasTableIterate(ModelHandle model, shortstring table, TNasTableIterateCallback callback, int64_t userData) {
+  return _ExportRun("NasTableIterate", false, [&](bool& done) {
+    if (TNasProp* props = propsOf(model))
+      done = props->tableIterate(model, qorString::FromShortString(table), callback, userData);
+  });
 }
 
-shortstring NasTableGetRecData(ModelHandle, shortstring, shortstring, const char*, double, int, int) {
-  return _ExportRun("NasTableGetRecData", _ExportShortString(qorString()),
-                    [](shortstring&) {});
+shortstring NasTableGetRecData(ModelHandle model, shortstring table, shortstring gmlId, const char* attribute,
+                               double factor, int width, int decimals) {
+  return _ExportRun("NasTableGetRecData", _ExportShortString(qorString()), [&](shortstring& cell) {
+    if (TNasProp* props = propsOf(model))
+      cell = _ExportShortString(props->getTableRecData(qorString::FromShortString(table),
+                                                       qorString::FromShortString(gmlId), textOf(attribute), factor,
+                                                       width, decimals));
+  });
 }
 
-int NasTableGetRefList(ModelHandle, shortstring, shortstring, shortstring, TListHandle list) {
-  return _ExportRun("NasTableGetRefList", 0, [&](int&) {
-    if (!list) return;
+int NasTableGetRefList(ModelHandle model, shortstring table, shortstring gmlId, shortstring referencedTable,
+                       TListHandle list) {
+  return _ExportRun("NasTableGetRefList", 0, [&](int& count) {
+    if (!list || !_ListIsLive(list)) return;
+    TNasProp* props = propsOf(model);
+    if (!props) return;
+    const qorArray<qorString> keys =
+        props->getTableRefList(qorString::FromShortString(table), qorString::FromShortString(gmlId),
+                               qorString::FromShortString(referencedTable));
+    // The list copies its own item size: a larger one reads zeros, not past the key.
+    std::vector<char> item(std::max<std::size_t>(sizeof(shortstring), static_cast<std::size_t>(list->ItemSize)));
+    for (int i = 0; i < keys.GetCount(); ++i) {
+      std::fill(item.begin(), item.end(), 0);
+      shortstring key{};
+      qorString::ToShortString(key, keys[i]);
+      std::memcpy(item.data(), &key, sizeof(key));
+      _ListAdd(list, item.data());
+      ++count;
+    }
   });
 }
 

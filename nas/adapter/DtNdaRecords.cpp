@@ -90,7 +90,7 @@ DtNdaLageAdr::DtNdaLageAdr(const qorString& gemeinde, const qorString& lage, con
                            const qorString& gmlId, int32_t kind)
     : gemeinde(gemeinde), lage(lage), nummer(nummer), gmlId(gmlId), kind(kind) {}
 
-bool DtNdaLageAdr::isEqual(const DtNdaLageAdr& other) const { return gmlId.Compare(other.gmlId) == 0; }
+bool DtNdaLageAdr::equals(const DtNdaLageAdr& other) const { return gmlId.Compare(other.gmlId) == 0; }
 
 qorString DtNdaLageAdr::toString() const {
   // The kinds compare unsigned: -1 (unset) is neither.

@@ -70,7 +70,7 @@ class DtNdaLageAdr : public DtNdaObject {
                int32_t kind);
 
   // The same location object: the gml ids are equal, letter case counting.
-  virtual bool isEqual(const DtNdaLageAdr& other) const;
+  virtual bool equals(const DtNdaLageAdr& other) const;
   virtual qorString toString() const;
   virtual void assign(const DtNdaLageAdr& other) { *this = other; }
 

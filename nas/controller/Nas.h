@@ -31,6 +31,21 @@ class NasReaderIF;
 }  // namespace NAS
 
 class TGeoTrans;
+class TNas;
+
+// The property-table set of a controller. Its classes lie above the
+// controller: they hand down how a set is made and freed at kernel start-up;
+// without that registration a controller has no set.
+class TNasPropSet {
+ public:
+  virtual ~TNasPropSet() = default;
+};
+struct TNasPropSetFactory {
+  TNasPropSet* (*create)(TNas* controller) = nullptr;
+  void (*release)(TNas* controller, TNasPropSet* set) = nullptr;
+};
+// Returns the registration it replaces.
+TNasPropSetFactory _RegisterNasPropSet(TNasPropSetFactory factory);
 
 // One level of the view-size filter of a presentation style: the tables it
 // shows (every one, or those whose first seven characters are listed) and the
@@ -168,8 +183,13 @@ class TNas {
   NAS::NasReader* GetReader();
   void CheckDatabaseVersion();
   void EnsureConnection();
-  // Drops adapter, reader, writer and connection.
+  // Drops the property-table set, adapter, reader, writer and connection.
   void ReleaseDatabase();
+  // The property-table set over the database's current contents, made on the
+  // first request; released with the database and whenever the contents it
+  // was built from change.
+  TNasPropSet* GetPropSet();
+  void ReleasePropSet();
   void CloseDatabase();
   NAS::ConnectionIF* GetConnection() const { return connection_; }
   // The database of the connection (the SQLite file or the server's database
@@ -288,6 +308,7 @@ class TNas {
   NAS::NasReaderIF* writer_ = nullptr;
   NAS::NasReader* reader_ = nullptr;
   NAS::NasDbAdapt* adapter_ = nullptr;
+  TNasPropSet* propSet_ = nullptr;
   qorString dataCrsName_;
   bool dataCrsIsUtm_ = false;
   bool dataCrsIsGk_ = false;

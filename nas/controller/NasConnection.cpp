@@ -262,6 +262,8 @@ void TNas::CheckDatabaseVersion() {
 
 void TNas::ReleaseDatabase() {
   status_.Change(StatusConnectFailed, false);
+  // The set reads through the adapter.
+  ReleasePropSet();
   delete adapter_;
   adapter_ = nullptr;
   delete reader_;

@@ -120,11 +120,13 @@ static void nasTableByGmlId(ProbeCall* call) {
 static void nasTableRecCount(ProbeCall* call) {
   probeResultInteger(call, NasTableRecCount(ARG_MODEL(0), shortOf(call, 1)));
 }
+/* Each key of the walk on a line of its own. */
 static bool iterated(ModelHandle model, const shortstring* table, const shortstring* gmlId, int64_t userData) {
+  char line[600];
   (void)model;
-  (void)table;
-  (void)gmlId;
   (void)userData;
+  snprintf(line, sizeof line, "%.*s: %.*s", (int)table->length, table->text, (int)gmlId->length, gmlId->text);
+  probeSay(line);
   return true;
 }
 static void nasTableIterate(ProbeCall* call) {
@@ -135,9 +137,20 @@ static void nasTableGetRecData(ProbeCall* call) {
                                             probeReal(call, 4), (int)probeInteger(call, 5),
                                             (int)probeInteger(call, 6)));
 }
+/* The related keys in a list of the kernel's 256-byte items, each printed. */
 static void nasTableGetRefList(ProbeCall* call) {
-  probeResultInteger(call, NasTableGetRefList(ARG_MODEL(0), shortOf(call, 1), shortOf(call, 2), shortOf(call, 3),
-                                              (TListHandle)probeHandle(call, 4)));
+  TListHandle list = ListCreate((int)sizeof(shortstring));
+  const int count = NasTableGetRefList(ARG_MODEL(0), shortOf(call, 1), shortOf(call, 2), shortOf(call, 3), list);
+  probeResultInteger(call, count);
+  for (int i = 0; i < ListGetCount(list); ++i) {
+    shortstring key;
+    char text[256];
+    ListGetItem(list, i, &key);
+    memcpy(text, key.text, key.length);
+    text[key.length] = 0;
+    probeOutputText(call, text);
+  }
+  ListFree(&list);
 }
 
 static void nasFindLocations(ProbeCall* call) {

@@ -49,7 +49,9 @@ class ImportedDatabasesRelease : public testing::Environment {
 inline testing::Environment* const importedDatabasesRelease =
     testing::AddGlobalTestEnvironment(new ImportedDatabasesRelease);
 
-inline ImportedDatabase& imported(Db db) {
+// The municipality unless a program imports another file (one per program).
+inline ImportedDatabase& imported(Db db, const std::string& file = QOR_TEST_DATA_DIR "/nas/municipality.xml",
+                                  const std::string& sqliteName = "municipality.sqlite") {
   std::unique_ptr<ImportedDatabase>& slot = importedSlot(db);
   if (!slot) slot = std::make_unique<ImportedDatabase>();
   ImportedDatabase& d = *slot;
@@ -64,15 +66,14 @@ inline ImportedDatabase& imported(Db db) {
     writer = std::make_unique<NAS::NasReaderPostgreSQL>(nullptr);
     name = qorString(d.postgres.name.c_str());
   } else {
-    d.sqliteFile = d.folder.file("municipality.sqlite");
+    d.sqliteFile = d.folder.file(sqliteName);
     writer = std::make_unique<NAS::NasReaderSQLite>(nullptr);
     name = qorString(win::WideFromUtf8(d.sqliteFile).c_str());
   }
   NAS::openWriterConnection(true, false, writer.get(), server.host.c_str(), server.port, name, server.user.c_str(),
                             server.password.c_str());
   // The writer's connection goes with it: a template database takes no other.
-  d.imported = writer->connection &&
-               writertest::importNasFile(writer.get(), QOR_TEST_DATA_DIR "/nas/municipality.xml");
+  d.imported = writer->connection && writertest::importNasFile(writer.get(), file);
   return d;
 }
 
@@ -80,14 +81,16 @@ class AdapterTest : public testing::TestWithParam<Db> {
  protected:
   void SetUp() override {
     qortest::useOwnOdbcInstIni();
-    ASSERT_TRUE(imported(GetParam()).imported) << "the municipality could not be imported";
+    ASSERT_TRUE(source().imported) << "the test data could not be imported";
   }
+
+  virtual ImportedDatabase& source() { return imported(GetParam()); }
 
   bool postgres() const { return GetParam() == Db::PostgreSQL; }
 
   // A connection to the imported database, or to a copy of it.
   NAS::ConnectionIF* connect(bool copy = false) {
-    ImportedDatabase& source = imported(GetParam());
+    ImportedDatabase& source = this->source();
     if (postgres()) {
       pgName = source.postgres.name;
       if (copy) {

@@ -91,11 +91,11 @@ TEST(DtNdaLageAdr, DumpsTheKindAndComparesIdsWithCase) {
 
   DtNdaLageAdr a(qorString(L"G"), qorString(L"L"), qorString(), qorString(L"DENWabc"), 0);
   DtNdaLageAdr b = a;
-  EXPECT_TRUE(a.isEqual(b));
+  EXPECT_TRUE(a.equals(b));
   b.gmlId = L"DENWABC";
-  EXPECT_FALSE(a.isEqual(b));
+  EXPECT_FALSE(a.equals(b));
   b.assign(a);
-  EXPECT_TRUE(a.isEqual(b));
+  EXPECT_TRUE(a.equals(b));
 }
 
 TEST(DtNdaRecords, GeometriesAndSurveyPointsCopyByValue) {

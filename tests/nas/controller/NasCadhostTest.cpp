@@ -9,29 +9,12 @@
 
 #include <string>
 
-#include "modulehost/ModulHostFixture.h"
-#include "platform/win/Registry.h"
+#include "NasCadhostFixture.h"
 #include "support/RunProgram.h"
-#include "support/TempFolder.h"
 
 namespace {
 
-class NasCadhost : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::RegistryStore::useFile(folder.file("registry.txt"));
-    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-    win::RegistryStore::useFile(folder.file("gone/registry.txt"));
-  }
-  // The drawing is opened once the kernel runs, so that its records load.
-  qortest::ProgramResult run(const std::string& drawing, const std::string& lines) const {
-    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\n" +
-                               (drawing.empty() ? "" : "open " + drawing + "\n") + lines;
-    return qortest::runProgram("QOR_REGISTRY_FILE='" + folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
-                               script);
-  }
-  qortest::TempFolder folder;
-};
+using nastest::NasCadhost;
 
 TEST_F(NasCadhost, TheProbeSetsAndReadsTheParameters) {
   const auto result = run("",
@@ -45,7 +28,7 @@ TEST_F(NasCadhost, TheProbeSetsAndReadsTheParameters) {
                           "expect \"Database=muni' | 1 | 0\"\n"
                           "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
                           "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
-                          "expect probe: NasGetTablesCount -> -1\n"
+                          "expect probe: NasGetTablesCount -> 0\n"
                           "expect probe: NasGetParcelInfo -> 0\n"
                           "expect \"probe: NasFindLocations -> 1 | ''\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;

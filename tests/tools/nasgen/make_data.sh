@@ -13,3 +13,4 @@ mkdir -p tests/data/nas/nba
 /usr/bin/python3 $gen bda --final tests/data/nas/municipality_final.xml
 /usr/bin/python3 $gen nba tests/data/nas/nba
 /usr/bin/python3 $gen nrw tests/data/nas/simple_nrw.xml
+/usr/bin/python3 $gen props tests/data/nas/props.xml

@@ -9,6 +9,7 @@ seed, so the same arguments give the same bytes.
     nasgen.py bda   OUT [--seed S] [--parcels N | --size MB] [--final]
     nasgen.py nba   OUTDIR [--seed S] [--parcels N]   (insert, replace, update, delete)
     nasgen.py nrw   OUT [--seed S] [--parcels N]
+    nasgen.py props OUT   (the small fixture of the property tables)
 
 --final writes the BDA file of the state after the NBA series of the same
 seed and parcel count.
@@ -394,9 +395,33 @@ def move_to(name):
     SRS, X0, Y0 = "urn:adv:crs:" + name, x, y
 
 
+# The fixture of the property tables: parcel P1 (20 x 50, official area
+# 1000.0) with the residential areas R1 (20 x 15) and R2 (20 x 15.01) on it.
+PROPS_PARCEL, PROPS_R1, PROPS_R2 = oid(11, 1), oid(41, 1), oid(41, 2)
+
+
+def props_objects():
+    x, y = X0, Y0
+    yield ("AX_Flurstueck", PROPS_PARCEL, {"lnd_gmdland": "05", "gmn_gemarkungsnr": "5123", "fln_flurnummer": 1,
+                                           "zae_zaehler": 100, "nen_nenner": "3", "afl_amtliche_fl": "1000.0",
+                                           "krs_kreis": "82", "gem_gemeinde": "072"},
+           polygon(x, y, 20, 50, "GP1"))
+    yield ("AX_Wohnbauflaeche", PROPS_R1, {"beb_artderbebauung": 1000, "kds_kartendarstellung": 1000},
+           polygon(x, y, 20, 15, "GR1"))
+    yield ("AX_Wohnbauflaeche", PROPS_R2, {"beb_artderbebauung": 2000, "kds_kartendarstellung": 1100},
+           polygon(x, y + 15, 20, 15.01, "GR2"))
+
+
+def write_props(out):
+    out.write(bda_head())
+    for item in props_objects():
+        out.write("<gml:featureMember>%s</gml:featureMember>\n" % xml_of(item))
+    out.write(BDA_TAIL)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("kind", choices=["bda", "nba", "nrw", "acl"])
+    parser.add_argument("kind", choices=["bda", "nba", "nrw", "acl", "props"])
     parser.add_argument("out")
     parser.add_argument("--seed", type=int, default=72)
     parser.add_argument("--parcels", type=int, default=140)
@@ -408,6 +433,10 @@ def main():
         move_to(args.srs)
     if args.kind == "acl":
         write_acl(args.out)
+        return
+    if args.kind == "props":
+        with open(args.out, "w", encoding="utf-8") as out:
+            write_props(out)
         return
     town = Municipality(args.seed, args.parcels)
     if args.kind == "nba":

@@ -60,6 +60,9 @@ SCHLUESSEL = [p("lnd_gmdland", "gemeindekennzeichen/AX_Gemeindekennzeichen/land"
               p("gem_gemeinde", "gemeindekennzeichen/AX_Gemeindekennzeichen/gemeinde")]
 LAGE_KEY = [p("lan_land", "land"), p("rbz_regierungsbezirk", "regierungsbezirk"), p("krs_kreis", "kreis"),
             p("gem_gemeinde", "gemeinde"), p("lag_lage", "lage"), p("unv_unverschluesselt", "unverschluesselt")]
+# The share of a name number or a booking position.
+ANTEIL = [p("zae_zaehler", "anteil/AX_Anteil/zaehler"), p("nen_nenner", "anteil/AX_Anteil/nenner")]
+VERMARKUNG = p("vma_vermarkungmarke", "vermarkung_Marke", "integer")
 KATALOG = [p("bez_bezeichnung", "bezeichnung"), p("sch_schluessel_ges", "schluesselGesamt")]
 PRESENTATION = [p("art_art", "art"), p("dpr_darstprior", "darstellungsprioritaet", "integer"),
                 p("snr_signr", "signaturnummer"), p("dientzurdarstellungvon", "dientZurDarstellungVon", "varchar array", "href")]
@@ -74,6 +77,7 @@ CLASSES = [
         p("zae_zaehler", "flurstuecksnummer/AX_Flurstuecksnummer/zaehler", "integer"),
         p("nen_nenner", "flurstuecksnummer/AX_Flurstuecksnummer/nenner"),
         p("afl_amtliche_fl", "amtlicheFlaeche", "double"),
+        p("rbz_regierungsbezirk", "gemeindezugehoerigkeit/AX_Gemeindekennzeichen/regierungsbezirk"),
         p("krs_kreis", "gemeindezugehoerigkeit/AX_Gemeindekennzeichen/kreis"),
         p("gem_gemeinde", "gemeindezugehoerigkeit/AX_Gemeindekennzeichen/gemeinde"),
         p("istgebucht", "istGebucht", "varchar", "href"),
@@ -95,9 +99,10 @@ CLASSES = [
     ("AX_LagebezeichnungMitPseudonummer", "ax12003_lag_bez_pseudo_hsnr", GEOM_NONE,
      [p(c, "lagebezeichnung/AX_Lagebezeichnung/verschluesselt/AX_VerschluesselteLagebezeichnung/" + x[0], t, s)
       for (c, t, x, s) in LAGE_KEY if not c.startswith("unv")] + [p("pnr_pseudo_nr", "pseudonummer")]),
-    ("AX_Aufnahmepunkt", "ax13001_aufnahmepunkt", GEOM_NONE, [p("pkn_punktkennung", "punktkennung")]),
-    ("AX_Sicherungspunkt", "ax13002_sicherungspunkt", GEOM_NONE, [p("pkn_punktkennung", "punktkennung")]),
-    ("AX_SonstigerVermessungspunkt", "ax13003_sonst_verm_punkt", GEOM_NONE, [p("pkn_punktkennung", "punktkennung")]),
+    ("AX_Aufnahmepunkt", "ax13001_aufnahmepunkt", GEOM_NONE, [p("pkn_punktkennung", "punktkennung"), VERMARKUNG]),
+    ("AX_Sicherungspunkt", "ax13002_sicherungspunkt", GEOM_NONE, [p("pkn_punktkennung", "punktkennung"), VERMARKUNG]),
+    ("AX_SonstigerVermessungspunkt", "ax13003_sonst_verm_punkt", GEOM_NONE,
+     [p("pkn_punktkennung", "punktkennung"), VERMARKUNG]),
     ("AX_PunktortAG", "ax14002_punktortag", GEOM_POINT, PUNKTORT),
     ("AX_PunktortAU", "ax14003_punktortau", GEOM_POINT, PUNKTORT),
     ("AX_PunktortTA", "ax14004_punktortta", GEOM_POINT, PUNKTORT),
@@ -110,15 +115,16 @@ CLASSES = [
         p("orp_ort_post", "ort_Post"), p("plz_postzustellung", "postleitzahlPostzustellung"),
         p("str_strasse", "strasse"), p("hsn_hausnummer", "hausnummer"), p("bla_bestimmungsland", "bestimmungsland")]),
     ("AX_Namensnummer", "ax21006_namensnummer", GEOM_NONE, [
-        p("lnr_lfd_nr", "laufendeNummerNachDIN1421"), p("arg_art_der_rechtsgemeinschaft", "artDerRechtsgemeinschaft", "integer"),
+        p("lnr_lfd_nr", "laufendeNummerNachDIN1421")] + ANTEIL + [p("arg_art_der_rechtsgemeinschaft", "artDerRechtsgemeinschaft", "integer"),
         p("brg_beschriebderrechtsgemeinschaft", "beschriebDerRechtsgemeinschaft"),
         p("istbestandteilvon", "istBestandteilVon", "varchar", "href"), p("benennt", "benennt", "varchar", "href")]),
     ("AX_Buchungsblatt", "ax21007_buchungsblatt", GEOM_NONE, [
-        p("lnd_gmdland", "buchungsblattkennzeichen"), p("bbb_bezirk", "buchungsblattbezirk/AX_Buchungsblattbezirk_Schluessel/bezirk"),
+        p("lnd_gmdland", "buchungsblattkennzeichen"),
+        p("lan_land", "buchungsblattbezirk/AX_Buchungsblattbezirk_Schluessel/land"), p("bbb_bezirk", "buchungsblattbezirk/AX_Buchungsblattbezirk_Schluessel/bezirk"),
         p("bbn_bl_nr_mit_buchsterweiterung", "buchungsblattnummerMitBuchstabenerweiterung"),
         p("blt_blattart", "blattart", "integer")]),
     ("AX_Buchungsstelle", "ax21008_buchungsstelle", GEOM_NONE, [
-        p("bar_buchungsart", "buchungsart", "integer"), p("lnr_laufende_nummer", "laufendeNummer"),
+        p("bar_buchungsart", "buchungsart", "integer"), p("lnr_laufende_nummer", "laufendeNummer")] + ANTEIL + [
         p("nra_nr_im_aufteilungsplan", "nummerImAufteilungsplan"),
         p("bso_beschr_des_sondereigentums", "beschreibungDesSondereigentums"),
         p("istbestandteilvon", "istBestandteilVon", "varchar", "href"),

@@ -1,0 +1,62 @@
+// The table exports as a module reaches them in cadhost: the C probe as module
+// 23 opens a drawing whose cadastral database holds the props fixture and
+// reads a generic table's column count and a cell.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "nas/controller/NasCadhostFixture.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+using PropsCadhost = nastest::NasCadhost;
+
+TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
+  const std::string drawing = folder.file("props.dwg");
+  const auto made = run("",
+                        "qorMod23Start\n"
+                        "qorMod23Cmd0 \"ModelSetCoordSystem model 25832; NasSetParams model "
+                        "'DataTarget=SQLite\\nDatabase=props' 1 0\"\n"
+                        "expect probe: NasSetParams -> 1\n"
+                        "save " + drawing + "\n");
+  ASSERT_EQ(made.exitCode, 0) << made.errors << made.output;
+  const std::string sqlite = folder.file("props_qorALKIS.sqlite");
+  const auto database = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" QOR_TEST_DATA_DIR
+                                            "/nas/props.xml' '" + sqlite + "'");
+  ASSERT_EQ(database.exitCode, 0) << database.errors << database.output;
+  const auto columns = qortest::runProgram(
+      "sqlite3 '" + sqlite + "' \"SELECT COUNT(*) + 2 FROM pragma_table_info('ax41001_wohnbaufl') WHERE lower(name) "
+      "NOT IN ('gmlid', 'crs') AND lower(type) <> 'blob' AND substr(name, 1, 1) <> '_'\"");
+  ASSERT_EQ(columns.exitCode, 0) << columns.errors;
+  const std::string count = columns.output.substr(0, columns.output.find('\n'));
+
+  const auto result = run(drawing,
+                          "qorMod23Start\n"
+                          "qorMod23Cmd0 \"NasGetTablesCount model; NasTableAttrCount model 'wohnbaufl'; "
+                          "NasTableGetRecData model 'wohnbaufl' 'DENW410000000001' 'GIS-Fl\xC3\xA4" "che' 1 -1 -1; "
+                          "NasTableIterate model 'wohnbaufl'; NasTableGetRefList model 'wohnbaufl' "
+                          "'DENW410000000001' 'Flurst\xC3\xBC" "ck'; NasTableAttrItem model 'wohnbaufl' 0; "
+                          "NasTableAttrItem model 'wohnbaufl' 99; NasTableAttrCount model 'Wohnbaufl'; "
+                          "NasTableRecCount model 'wohnbaufl'; "
+                          "NasTableRecCount model 'none'; NasTableGetRecData model 'none' 'DENW410000000001' 'GmlId' 1 "
+                          "-1 -1; NasGetTablesItem model 0; NasGetTablesItem model 1\"\n"
+                          "expect probe: NasGetTablesCount -> 1\n"
+                          "expect probe: NasTableAttrCount -> " + count + "\n"
+                          "expect \"probe: NasTableGetRecData -> '300'\"\n"
+                          "expect \"probe: wohnbaufl: DENW410000000001\"\n"
+                          "expect \"probe: wohnbaufl: DENW410000000002\"\n"
+                          "expect probe: NasTableIterate -> 1\n"
+                          "expect probe: NasTableGetRefList -> 0\n"
+                          "expect probe: NasTableAttrItem -> 1\n"
+                          "expect probe: NasTableAttrItem -> 0\n"
+                          "expect probe: NasTableAttrCount -> -1\n"
+                          "expect probe: NasTableRecCount -> 2\n"
+                          "expect probe: NasTableRecCount -> -1\n"
+                          "expect \"probe: NasTableGetRecData -> 'k.A.'\"\n"
+                          "expect \"probe: NasGetTablesItem -> 'wohnbaufl'\"\n"
+                          "expect \"probe: NasGetTablesItem -> ''\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
+}  // namespace
