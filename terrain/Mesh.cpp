@@ -615,6 +615,58 @@ bool TMesh::getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGeP
   return collectInQuery(p1.x, p1.y, p2.x, p2.y, triangles);
 }
 
+bool TMesh::getTrianglesAlongSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                                     std::vector<TTriangle*>& triangles) {
+  triangles.clear();
+  if (!canLook()) return false;
+  init();
+  if (triangles_.IsEmpty()) return true;
+  // A position without a number touches nothing, as the query geometry.
+  if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return true;
+  if (!ensureLocator()) {
+    qorArray<TTriangle*> found;
+    collectInQuery(p1.x, p1.y, p2.x, p2.y, found);
+    triangles.assign(found.begin(), found.end());
+    return true;
+  }
+  const double low[2] = {std::min(p1.x, p2.x), std::min(p1.y, p2.y)};
+  const double high[2] = {std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
+  // In cell units; the margin takes the cells the segment only grazes.
+  const double ax = (p1.x - gridX_) * cellsPerUnit_, ay = (p1.y - gridY_) * cellsPerUnit_;
+  const double bx = (p2.x - gridX_) * cellsPerUnit_, by = (p2.y - gridY_) * cellsPerUnit_;
+  constexpr double kMargin = 0.01;
+  auto clampCell = [](double value, int count) {
+    return static_cast<int>(std::clamp(std::floor(value), 0.0, static_cast<double>(count - 1)));
+  };
+  std::vector<int> found;
+  const int firstRow = clampCell(std::min(ay, by) - kMargin, rows_), lastRow = clampCell(std::max(ay, by) + kMargin, rows_);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    // The part of the segment within the row's band, grown by the margin.
+    double t0 = 0, t1 = 1;
+    if (ay != by) {
+      const double ta = (row - kMargin - ay) / (by - ay), tb = (row + 1 + kMargin - ay) / (by - ay);
+      t0 = std::max(0.0, std::min(ta, tb)), t1 = std::min(1.0, std::max(ta, tb));
+      if (t0 > t1) continue;
+    }
+    const double x0 = ax + t0 * (bx - ax), x1 = ax + t1 * (bx - ax);
+    const int firstColumn = clampCell(std::min(x0, x1) - kMargin, columns_);
+    const int lastColumn = clampCell(std::max(x0, x1) + kMargin, columns_);
+    const size_t cells = static_cast<size_t>(row) * columns_;
+    found.insert(found.end(), cellItems_.begin() + cellStarts_[cells + firstColumn],
+                 cellItems_.begin() + cellStarts_[cells + lastColumn + 1]);
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  for (int index : found) {
+    const TCornerRecord& r = records_[static_cast<size_t>(index)];
+    if (std::max({r.x[0], r.x[1], r.x[2]}) < low[0] || std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
+        std::max({r.y[0], r.y[1], r.y[2]}) < low[1] || std::min({r.y[0], r.y[1], r.y[2]}) > high[1])
+      continue;
+    triangles.push_back(triangles_[index]);
+  }
+  return true;
+}
+
 bool TMesh::getTriangleKeysOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                                      qorArray<std::int64_t>& keys) {
   qorArray<TTriangle*> triangles;

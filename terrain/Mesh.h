@@ -107,6 +107,12 @@ class TMesh {
   // The triangles the query geometry of the two points touches.
   bool getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                              qorArray<TTriangle*>& triangles);
+  // A superset of the triangles of getTrianglesOnSegment that can meet the
+  // segment, in list order and cheaper: those the point locator files in the
+  // cells along the segment whose plan boxes overlap the segment's box (the
+  // spatial index's answer where the locator has no grid).
+  bool getTrianglesAlongSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                                std::vector<TTriangle*>& triangles);
   bool getTriangleKeysOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                                 qorArray<std::int64_t>& keys);
   // The triangles that have a corner inside the polygon.
