@@ -615,18 +615,18 @@ bool TMesh::getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGeP
   return collectInQuery(p1.x, p1.y, p2.x, p2.y, triangles);
 }
 
-bool TMesh::getTrianglesAlongSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
-                                     std::vector<TTriangle*>& triangles) {
-  triangles.clear();
+bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                                           std::vector<int>& found) {
+  found.clear();
   if (!canLook()) return false;
   init();
   if (triangles_.IsEmpty()) return true;
   // A position without a number touches nothing, as the query geometry.
   if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return true;
   if (!ensureLocator()) {
-    qorArray<TTriangle*> found;
-    collectInQuery(p1.x, p1.y, p2.x, p2.y, found);
-    triangles.assign(found.begin(), found.end());
+    GEOSGeometry* query = makeQueryGeometry(p1.x, p1.y, p2.x, p2.y);
+    collectTouchingIndices(query, found);
+    if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
     return true;
   }
   const double low[2] = {std::min(p1.x, p2.x), std::min(p1.y, p2.y)};
@@ -638,7 +638,6 @@ bool TMesh::getTrianglesAlongSegment(const acad::AcGePoint3d& p1, const acad::Ac
   auto clampCell = [](double value, int count) {
     return static_cast<int>(std::clamp(std::floor(value), 0.0, static_cast<double>(count - 1)));
   };
-  std::vector<int> found;
   const int firstRow = clampCell(std::min(ay, by) - kMargin, rows_), lastRow = clampCell(std::max(ay, by) + kMargin, rows_);
   for (int row = firstRow; row <= lastRow; ++row) {
     // The part of the segment within the row's band, grown by the margin.
@@ -657,13 +656,15 @@ bool TMesh::getTrianglesAlongSegment(const acad::AcGePoint3d& p1, const acad::Ac
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
-  for (int index : found) {
-    const TCornerRecord& r = records_[static_cast<size_t>(index)];
-    if (std::max({r.x[0], r.x[1], r.x[2]}) < low[0] || std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
-        std::max({r.y[0], r.y[1], r.y[2]}) < low[1] || std::min({r.y[0], r.y[1], r.y[2]}) > high[1])
-      continue;
-    triangles.push_back(triangles_[index]);
-  }
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [&](int index) {
+                               const TCornerRecord& r = records_[static_cast<size_t>(index)];
+                               return std::max({r.x[0], r.x[1], r.x[2]}) < low[0] ||
+                                      std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
+                                      std::max({r.y[0], r.y[1], r.y[2]}) < low[1] ||
+                                      std::min({r.y[0], r.y[1], r.y[2]}) > high[1];
+                             }),
+              found.end());
   return true;
 }
 
@@ -791,6 +792,12 @@ void TMesh::ensureIndex() {
 }
 
 void TMesh::collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& triangles) {
+  std::vector<int> indices;
+  collectTouchingIndices(query, indices);
+  for (int index : indices) triangles.Add(triangles_[index]);
+}
+
+void TMesh::collectTouchingIndices(const GEOSGeometry* query, std::vector<int>& indices) {
   // A position with NaN gives no geometry and touches nothing.
   if (!query) return;
   ensureIndex();
@@ -804,5 +811,5 @@ void TMesh::collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& tri
   // The list's order, whatever order the tree keeps.
   std::sort(candidates.begin(), candidates.end());
   for (int index : candidates)
-    if (triangles_[index]->intersects(query)) triangles.Add(triangles_[index]);
+    if (triangles_[index]->intersects(query)) indices.push_back(index);
 }

@@ -216,20 +216,27 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
   TMesh* mesh = horizon->mesh;
   ProfileBuilder profile;
   double before = 0;
-  std::vector<TTriangle*> candidates;
+  std::vector<int> candidates;
+  // The height at a vertex, found at the end of one segment, is the height at
+  // the start of the next: the same look-up, and a point equal to one added.
+  bool startFound = false;
+  double startZ = 0;
   for (int k = 0; k + 1 < points.length(); ++k) {
     const acad::AcGePoint3d& s = points[k];
     const acad::AcGePoint3d& e = points[k + 1];
     double z = 0;
     std::int64_t key = 0;
-    if (CAD_ElevationAtPoint(document, horizon, s.x, s.y, z, key)) profile.add({s.x, s.y, z}, length, before, s);
+    if (k == 0) startFound = CAD_ElevationAtPoint(document, horizon, s.x, s.y, startZ, key);
+    if (startFound) profile.add({s.x, s.y, startZ}, length, before, s);
     // The segment's own candidates, not those of the polyline's box: a box of
     // an axis-parallel polyline has no area. In list order, so that of equal
     // crossings the same one is kept.
-    if (mesh && mesh->getTrianglesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
-      for (const TTriangle* triangle : candidates) {
+    if (mesh && mesh->getTriangleIndicesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
+      const TMesh::TCornerRecord* plan = mesh->getCornerRecords();
+      const TMesh::THeightRecord* heights = mesh->getHeightRecords();
+      for (int index : candidates) {
         acad::AcGePoint3d corners[3];
-        for (int c = 0; c < 3; ++c) triangle->getCorner(c)->toPoint(corners[c]);
+        for (int c = 0; c < 3; ++c) corners[c].set(plan[index].x[c], plan[index].y[c], heights[index].z[c]);
         for (int edge = 0; edge < 3; ++edge) {
           const acad::AcGePoint3d& a = corners[edge];
           const acad::AcGePoint3d& b = corners[(edge + 1) % 3];
@@ -239,7 +246,9 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
         }
       }
     }
-    if (CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key)) profile.add({e.x, e.y, z}, length, before, s);
+    startFound = CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key);
+    startZ = z;
+    if (startFound) profile.add({e.x, e.y, z}, length, before, s);
     before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));
   }
   profile.appendTo(list);
