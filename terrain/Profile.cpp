@@ -38,20 +38,22 @@ double planLength(const acad::AcGePoint3dArray& points) {
   return length;
 }
 
-// The records filed by square plan cells as wide as the point tolerance of
-// _Vec3Equal in one open table (cell key and record index per slot): a
-// point equal to another lies in the same or a neighbouring cell. A profile
-// adds some ten thousand points, each looked up; a table of lists would make
-// and free a list per point.
+// The records filed by square plan cells in one open table (cell key and
+// record index per slot): a point equal to another within the point
+// tolerance of _Vec3Equal lies in a cell that the box of twice the tolerance
+// around it touches, mostly its own one. A profile adds some ten thousand
+// points, each looked up; a table of lists would make and free a list per
+// point.
 class TProfileCells {
  public:
   template <class Visit>
   void forEachNear(double x, double y, const Visit& visit) const {
     if (slots_.empty()) return;
-    const std::int64_t cx = cellOf(x), cy = cellOf(y);
-    for (std::int64_t dx = -1; dx <= 1; ++dx)
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::uint64_t key = keyOf(cx + dx, cy + dy);
+    const std::int64_t lowX = cellOf(x - kReach), highX = cellOf(x + kReach);
+    const std::int64_t lowY = cellOf(y - kReach), highY = cellOf(y + kReach);
+    for (std::int64_t cx = lowX; cx <= highX; ++cx)
+      for (std::int64_t cy = lowY; cy <= highY; ++cy) {
+        const std::uint64_t key = keyOf(cx, cy);
         for (size_t at = hashOf(key) & mask(); slots_[at].item >= 0; at = (at + 1) & mask())
           if (slots_[at].key == key) visit(slots_[at].item);
       }
@@ -67,7 +69,8 @@ class TProfileCells {
     std::uint64_t key;
     int item;  // -1 free
   };
-  static constexpr double kWidth = 1e-8;
+  static constexpr double kWidth = 1e-4;
+  static constexpr double kReach = 2 * cKernelTolerance;
   static std::int64_t cellOf(double value) {
     // Clamped, so that the neighbours of a far position's cell stay integers.
     constexpr double kLimit = 4.0e18;
@@ -92,7 +95,7 @@ class TProfileCells {
   void grow() {
     std::vector<TSlot> old(slots_.empty() ? 0 : slots_.size());
     old.swap(slots_);
-    slots_.assign(std::max<size_t>(1024, old.size() * 2), TSlot{0, -1});
+    slots_.assign(std::max<size_t>(32768, old.size() * 2), TSlot{0, -1});
     for (const TSlot& slot : old)
       if (slot.item >= 0) insert(slot.key, slot.item);
   }
@@ -140,7 +143,8 @@ bool clearInPlan(const acad::AcGePoint3d& s, const acad::AcGePoint3d& e, const a
   auto sideApart = [bound](const acad::AcGePoint3d& p, const acad::AcGePoint3d& q, const acad::AcGePoint3d& u,
                            const acad::AcGePoint3d& v) {
     const double dx = q.x - p.x, dy = q.y - p.y;
-    const double length = std::hypot(dx, dy);
+    // Not the exact hypot: the bound's margin far exceeds its rounding.
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return false;
     const double du = (dx * (u.y - p.y) - dy * (u.x - p.x)) / length;
     const double dv = (dx * (v.y - p.y) - dy * (v.x - p.x)) / length;
