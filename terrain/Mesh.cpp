@@ -638,6 +638,11 @@ bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const ac
   auto clampCell = [](double value, int count) {
     return static_cast<int>(std::clamp(std::floor(value), 0.0, static_cast<double>(count - 1)));
   };
+  if (visits_.size() != records_.size()) visits_.assign(records_.size(), 0);
+  if (++visit_ == 0) {
+    std::fill(visits_.begin(), visits_.end(), 0);
+    visit_ = 1;
+  }
   const int firstRow = clampCell(std::min(ay, by) - kMargin, rows_), lastRow = clampCell(std::max(ay, by) + kMargin, rows_);
   for (int row = firstRow; row <= lastRow; ++row) {
     // The part of the segment within the row's band, grown by the margin.
@@ -651,20 +656,19 @@ bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const ac
     const int firstColumn = clampCell(std::min(x0, x1) - kMargin, columns_);
     const int lastColumn = clampCell(std::max(x0, x1) + kMargin, columns_);
     const size_t cells = static_cast<size_t>(row) * columns_;
-    found.insert(found.end(), cellItems_.begin() + cellStarts_[cells + firstColumn],
-                 cellItems_.begin() + cellStarts_[cells + lastColumn + 1]);
+    const int* last = cellItems_.data() + cellStarts_[cells + lastColumn + 1];
+    for (const int* it = cellItems_.data() + cellStarts_[cells + firstColumn]; it != last; ++it) {
+      // A triangle over several cells is taken once.
+      if (visits_[*it] == visit_) continue;
+      visits_[*it] = visit_;
+      const TCornerRecord& r = records_[static_cast<size_t>(*it)];
+      if (std::max({r.x[0], r.x[1], r.x[2]}) < low[0] || std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
+          std::max({r.y[0], r.y[1], r.y[2]}) < low[1] || std::min({r.y[0], r.y[1], r.y[2]}) > high[1])
+        continue;
+      found.push_back(*it);
+    }
   }
   std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
-  found.erase(std::remove_if(found.begin(), found.end(),
-                             [&](int index) {
-                               const TCornerRecord& r = records_[static_cast<size_t>(index)];
-                               return std::max({r.x[0], r.x[1], r.x[2]}) < low[0] ||
-                                      std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
-                                      std::max({r.y[0], r.y[1], r.y[2]}) < low[1] ||
-                                      std::min({r.y[0], r.y[1], r.y[2]}) > high[1];
-                             }),
-              found.end());
   return true;
 }
 
@@ -710,6 +714,7 @@ void TMesh::dropIndex() {
   std::vector<THeightRecord>().swap(heights_);
   std::vector<int>().swap(cellStarts_);
   std::vector<int>().swap(cellItems_);
+  std::vector<std::uint32_t>().swap(visits_);
 }
 
 bool TMesh::ensureLocator() {
