@@ -615,6 +615,63 @@ bool TMesh::getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGeP
   return collectInQuery(p1.x, p1.y, p2.x, p2.y, triangles);
 }
 
+bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                                           std::vector<int>& found) {
+  found.clear();
+  if (!canLook()) return false;
+  init();
+  if (triangles_.IsEmpty()) return true;
+  // A position without a number touches nothing, as the query geometry.
+  if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return true;
+  if (!ensureLocator()) {
+    GEOSGeometry* query = makeQueryGeometry(p1.x, p1.y, p2.x, p2.y);
+    collectTouchingIndices(query, found);
+    if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
+    return true;
+  }
+  const double low[2] = {std::min(p1.x, p2.x), std::min(p1.y, p2.y)};
+  const double high[2] = {std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
+  // In cell units; the margin takes the cells the segment only grazes.
+  const double ax = (p1.x - gridX_) * cellsPerUnit_, ay = (p1.y - gridY_) * cellsPerUnit_;
+  const double bx = (p2.x - gridX_) * cellsPerUnit_, by = (p2.y - gridY_) * cellsPerUnit_;
+  constexpr double kMargin = 0.01;
+  auto clampCell = [](double value, int count) {
+    return static_cast<int>(std::clamp(std::floor(value), 0.0, static_cast<double>(count - 1)));
+  };
+  if (visits_.size() != records_.size()) visits_.assign(records_.size(), 0);
+  if (++visit_ == 0) {
+    std::fill(visits_.begin(), visits_.end(), 0);
+    visit_ = 1;
+  }
+  const int firstRow = clampCell(std::min(ay, by) - kMargin, rows_), lastRow = clampCell(std::max(ay, by) + kMargin, rows_);
+  for (int row = firstRow; row <= lastRow; ++row) {
+    // The part of the segment within the row's band, grown by the margin.
+    double t0 = 0, t1 = 1;
+    if (ay != by) {
+      const double ta = (row - kMargin - ay) / (by - ay), tb = (row + 1 + kMargin - ay) / (by - ay);
+      t0 = std::max(0.0, std::min(ta, tb)), t1 = std::min(1.0, std::max(ta, tb));
+      if (t0 > t1) continue;
+    }
+    const double x0 = ax + t0 * (bx - ax), x1 = ax + t1 * (bx - ax);
+    const int firstColumn = clampCell(std::min(x0, x1) - kMargin, columns_);
+    const int lastColumn = clampCell(std::max(x0, x1) + kMargin, columns_);
+    const size_t cells = static_cast<size_t>(row) * columns_;
+    const int* last = cellItems_.data() + cellStarts_[cells + lastColumn + 1];
+    for (const int* it = cellItems_.data() + cellStarts_[cells + firstColumn]; it != last; ++it) {
+      // A triangle over several cells is taken once.
+      if (visits_[*it] == visit_) continue;
+      visits_[*it] = visit_;
+      const TCornerRecord& r = records_[static_cast<size_t>(*it)];
+      if (std::max({r.x[0], r.x[1], r.x[2]}) < low[0] || std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
+          std::max({r.y[0], r.y[1], r.y[2]}) < low[1] || std::min({r.y[0], r.y[1], r.y[2]}) > high[1])
+        continue;
+      found.push_back(*it);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  return true;
+}
+
 bool TMesh::getTriangleKeysOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                                      qorArray<std::int64_t>& keys) {
   qorArray<TTriangle*> triangles;
@@ -657,6 +714,7 @@ void TMesh::dropIndex() {
   std::vector<THeightRecord>().swap(heights_);
   std::vector<int>().swap(cellStarts_);
   std::vector<int>().swap(cellItems_);
+  std::vector<std::uint32_t>().swap(visits_);
 }
 
 bool TMesh::ensureLocator() {
@@ -739,6 +797,12 @@ void TMesh::ensureIndex() {
 }
 
 void TMesh::collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& triangles) {
+  std::vector<int> indices;
+  collectTouchingIndices(query, indices);
+  for (int index : indices) triangles.Add(triangles_[index]);
+}
+
+void TMesh::collectTouchingIndices(const GEOSGeometry* query, std::vector<int>& indices) {
   // A position with NaN gives no geometry and touches nothing.
   if (!query) return;
   ensureIndex();
@@ -752,5 +816,5 @@ void TMesh::collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& tri
   // The list's order, whatever order the tree keeps.
   std::sort(candidates.begin(), candidates.end());
   for (int index : candidates)
-    if (triangles_[index]->intersects(query)) triangles.Add(triangles_[index]);
+    if (triangles_[index]->intersects(query)) indices.push_back(index);
 }

@@ -107,6 +107,13 @@ class TMesh {
   // The triangles the query geometry of the two points touches.
   bool getTrianglesOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                              qorArray<TTriangle*>& triangles);
+  // The list indices of a superset of the triangles of getTrianglesOnSegment
+  // that can meet the segment, in list order and cheaper: those the point
+  // locator files in the cells along the segment whose plan boxes overlap the
+  // segment's box (the spatial index's answer where the locator has no grid).
+  // Their corners are then in getCornerRecords and getHeightRecords.
+  bool getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
+                                      std::vector<int>& indices);
   bool getTriangleKeysOnSegment(const acad::AcGePoint3d& p1, const acad::AcGePoint3d& p2,
                                 qorArray<std::int64_t>& keys);
   // The triangles that have a corner inside the polygon.
@@ -124,6 +131,10 @@ class TMesh {
     double z[3];
     double area;
   };
+
+  // Valid after a look-up, until the list changes.
+  const TCornerRecord* getCornerRecords() const { return records_.data(); }
+  const THeightRecord* getHeightRecords() const { return heights_.data(); }
 
   double getVolumeBelow(double level) const;
   // Appends the contour polylines of the level; always true.
@@ -145,6 +156,8 @@ class TMesh {
   bool collectInQuery(double x1, double y1, double x2, double y2, qorArray<TTriangle*>& triangles);
   // Every triangle the geometry touches, in the order of the triangle list.
   void collectTouching(const GEOSGeometry* query, qorArray<TTriangle*>& triangles);
+  // Their list indices, ascending.
+  void collectTouchingIndices(const GEOSGeometry* query, std::vector<int>& indices);
   void dropIndex();
   void ensureIndex();
   // The corner records and the grid of the point locator; false when the
@@ -179,6 +192,9 @@ class TMesh {
   int columns_ = 0, rows_ = 0;
   std::vector<int> cellStarts_;
   std::vector<int> cellItems_;
+  // The look-up along a segment marks the triangles it took with its number.
+  std::vector<std::uint32_t> visits_;
+  std::uint32_t visit_ = 0;
   // While the faces are read: the vertices by plan cells (a search of the
   // plan list for every corner costs most of the reading), put into the list
   // at its end.

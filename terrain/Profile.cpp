@@ -9,15 +9,12 @@
 #include "elements/GeometryMath.h"
 #include "elements/ItemListRecord.h"
 #include "foundation/qorMessage.h"
-#include "platform/acad/DbEntities.h"
-#include "platform/acad/ge/GePlane.h"
 #include "platform/acad/ge/GeTol.h"
 #include "platform/civil/CivilAutomation.h"
 #include "platform/com/Variant.h"
 #include "records/InterfaceRecords.h"
 #include "terrain/Dgm.h"
 #include "terrain/Mesh.h"
-#include "terrain/PlanCellIndex.h"
 
 namespace {
 
@@ -40,6 +37,72 @@ double planLength(const acad::AcGePoint3dArray& points) {
         _Vec2Dist(acad::AcGePoint2d(points[i].x, points[i].y), acad::AcGePoint2d(points[i + 1].x, points[i + 1].y));
   return length;
 }
+
+// The records filed by square plan cells in one open table (cell key and
+// record index per slot): a point equal to another within the point
+// tolerance of _Vec3Equal lies in a cell that the box of twice the tolerance
+// around it touches, mostly its own one. A profile adds some ten thousand
+// points, each looked up; a table of lists would make and free a list per
+// point.
+class TProfileCells {
+ public:
+  template <class Visit>
+  void forEachNear(double x, double y, const Visit& visit) const {
+    if (slots_.empty()) return;
+    const std::int64_t lowX = cellOf(x - kReach), highX = cellOf(x + kReach);
+    const std::int64_t lowY = cellOf(y - kReach), highY = cellOf(y + kReach);
+    for (std::int64_t cx = lowX; cx <= highX; ++cx)
+      for (std::int64_t cy = lowY; cy <= highY; ++cy) {
+        const std::uint64_t key = keyOf(cx, cy);
+        for (size_t at = hashOf(key) & mask(); slots_[at].item >= 0; at = (at + 1) & mask())
+          if (slots_[at].key == key) visit(slots_[at].item);
+      }
+  }
+  void add(double x, double y, int item) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    insert(keyOf(cellOf(x), cellOf(y)), item);
+    ++count_;
+  }
+
+ private:
+  struct TSlot {
+    std::uint64_t key;
+    int item;  // -1 free
+  };
+  static constexpr double kWidth = 1e-4;
+  static constexpr double kReach = 2 * cKernelTolerance;
+  static std::int64_t cellOf(double value) {
+    // Clamped, so that the neighbours of a far position's cell stay integers.
+    constexpr double kLimit = 4.0e18;
+    const double cell = std::floor(value / kWidth);
+    if (!(cell > -kLimit)) return static_cast<std::int64_t>(-kLimit);
+    return static_cast<std::int64_t>(cell > kLimit ? kLimit : cell);
+  }
+  static std::uint64_t keyOf(std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
+  }
+  static std::uint64_t hashOf(std::uint64_t key) {
+    key = (key ^ (key >> 30)) * 0xBF58476D1CE4E5B9ull;
+    key = (key ^ (key >> 27)) * 0x94D049BB133111EBull;
+    return key ^ (key >> 31);
+  }
+  size_t mask() const { return slots_.size() - 1; }
+  void insert(std::uint64_t key, int item) {
+    size_t at = hashOf(key) & mask();
+    while (slots_[at].item >= 0) at = (at + 1) & mask();
+    slots_[at] = {key, item};
+  }
+  void grow() {
+    std::vector<TSlot> old(slots_.empty() ? 0 : slots_.size());
+    old.swap(slots_);
+    slots_.assign(std::max<size_t>(32768, old.size() * 2), TSlot{0, -1});
+    for (const TSlot& slot : old)
+      if (slot.item >= 0) insert(slot.key, slot.item);
+  }
+
+  std::vector<TSlot> slots_;
+  size_t count_ = 0;
+};
 
 // The profile as CAD_AddElevationPoint builds it one point after the other,
 // without its scans: a point equal in space to an earlier one is found among
@@ -67,8 +130,7 @@ class ProfileBuilder {
 
  private:
   std::vector<TDGMPoint> records_;
-  // Cells as wide as the point tolerance of _Vec3Equal.
-  TPlanCellIndex cells_{1e-8};
+  TProfileCells cells_;
 };
 
 // True when one pair of ends lies clear on one side of the other pair's line
@@ -81,13 +143,35 @@ bool clearInPlan(const acad::AcGePoint3d& s, const acad::AcGePoint3d& e, const a
   auto sideApart = [bound](const acad::AcGePoint3d& p, const acad::AcGePoint3d& q, const acad::AcGePoint3d& u,
                            const acad::AcGePoint3d& v) {
     const double dx = q.x - p.x, dy = q.y - p.y;
-    const double length = std::hypot(dx, dy);
+    // Not the exact hypot: the bound's margin far exceeds its rounding.
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length == 0) return false;
     const double du = (dx * (u.y - p.y) - dy * (u.x - p.x)) / length;
     const double dv = (dx * (v.y - p.y) - dy * (v.x - p.x)) / length;
     return (du > bound && dv > bound) || (du < -bound && dv < -bound);
   };
   return sideApart(s, e, a, b) || sideApart(a, b, s, e);
+}
+
+// The host's bounded intersection of two lines in the XY plane, as the
+// entities compute it, without making them: the point on the side a-b
+// (with its height) where the segment s-e crosses it, the ends taken within
+// the point tolerance along each line; false for none or parallel lines.
+bool meetInPlan(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const acad::AcGePoint3d& s,
+                const acad::AcGePoint3d& e, acad::AcGePoint3d& meeting) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = e.x - s.x, vy = e.y - s.y;
+  const double denominator = ux * vy - uy * vx;
+  const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+  if (lengths == 0 || std::fabs(denominator) <= acad::AcGeContext::gTol.equalVector() * lengths) return false;
+  const double wx = s.x - a.x, wy = s.y - a.y;
+  const double t = (wx * vy - wy * vx) / denominator;
+  const double u = (wx * uy - wy * ux) / denominator;
+  const double slackThis = acad::AcGeContext::gTol.equalPoint() / std::hypot(ux, uy);
+  const double slackArg = acad::AcGeContext::gTol.equalPoint() / std::hypot(vx, vy);
+  if (t < -slackThis || t > 1 + slackThis || u < -slackArg || u > 1 + slackArg) return false;
+  const double at = std::clamp(t, 0.0, 1.0);
+  meeting = acad::AcGePoint3d(a.x + at * (b.x - a.x), a.y + at * (b.y - a.y), a.z + at * (b.z - a.z));
+  return true;
 }
 
 template <class I>
@@ -136,31 +220,39 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
   TMesh* mesh = horizon->mesh;
   ProfileBuilder profile;
   double before = 0;
-  qorArray<TTriangle*> candidates;
+  std::vector<int> candidates;
+  // The height at a vertex, found at the end of one segment, is the height at
+  // the start of the next: the same look-up, and a point equal to one added.
+  bool startFound = false;
+  double startZ = 0;
   for (int k = 0; k + 1 < points.length(); ++k) {
     const acad::AcGePoint3d& s = points[k];
     const acad::AcGePoint3d& e = points[k + 1];
     double z = 0;
     std::int64_t key = 0;
-    if (CAD_ElevationAtPoint(document, horizon, s.x, s.y, z, key)) profile.add({s.x, s.y, z}, length, before, s);
-    const acad::AcDbLine segment(s, e);
-    // The segment's own candidates from the mesh's index, not those of the
-    // polyline's box: a box of an axis-parallel polyline has no area.
-    if (mesh && mesh->getTrianglesOnSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
-      for (const TTriangle* triangle : candidates) {
+    if (k == 0) startFound = CAD_ElevationAtPoint(document, horizon, s.x, s.y, startZ, key);
+    if (startFound) profile.add({s.x, s.y, startZ}, length, before, s);
+    // The segment's own candidates, not those of the polyline's box: a box of
+    // an axis-parallel polyline has no area. In list order, so that of equal
+    // crossings the same one is kept.
+    if (mesh && mesh->getTriangleIndicesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
+      const TMesh::TCornerRecord* plan = mesh->getCornerRecords();
+      const TMesh::THeightRecord* heights = mesh->getHeightRecords();
+      for (int index : candidates) {
         acad::AcGePoint3d corners[3];
-        if (!mesh->getTriangleCorners(triangle, corners[0], corners[1], corners[2])) continue;
+        for (int c = 0; c < 3; ++c) corners[c].set(plan[index].x[c], plan[index].y[c], heights[index].z[c]);
         for (int edge = 0; edge < 3; ++edge) {
-          if (clearInPlan(s, e, corners[edge], corners[(edge + 1) % 3])) continue;
-          const acad::AcDbLine side(corners[edge], corners[(edge + 1) % 3]);
-          acad::AcGePoint3dArray meeting;
-          if (side.intersectWith(&segment, acad::kOnBothOperands, acad::AcGePlane::kXYPlane, meeting) == acad::eOk &&
-              meeting.length() == 1)
-            profile.add(meeting[0], length, before, s);
+          const acad::AcGePoint3d& a = corners[edge];
+          const acad::AcGePoint3d& b = corners[(edge + 1) % 3];
+          if (clearInPlan(s, e, a, b)) continue;
+          acad::AcGePoint3d meeting;
+          if (meetInPlan(a, b, s, e, meeting)) profile.add(meeting, length, before, s);
         }
       }
     }
-    if (CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key)) profile.add({e.x, e.y, z}, length, before, s);
+    startFound = CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key);
+    startZ = z;
+    if (startFound) profile.add({e.x, e.y, z}, length, before, s);
     before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));
   }
   profile.appendTo(list);

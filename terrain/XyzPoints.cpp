@@ -53,95 +53,110 @@ qorString sizeText(std::uint64_t size) {
   return qorString::FromUInt64(size < 1001 ? 1 : size / 1000) + L" KB";
 }
 
-// The accepted points, hashed by cells of at least the host's tolerance into
-// an open table of their indices: a point within the tolerance of another lies
-// in a cell that the box of the tolerance around it touches.
-class TAcceptedPoints {
+// The duplicate test by sorting: the points of a file are gathered as they
+// come and, at the file's end, sorted by y, then x; a point within the host's
+// tolerance of another (each coordinate, as the host's entities compare) lies
+// in the window of y beside it, in each run of equal y within the x window.
+// Of such points the first that is kept, in reading order, drops the later
+// ones; a point equal to one kept from an earlier file goes too. Sorted runs
+// are read from memory in order, where a table of cells would cost about one
+// cache miss per point.
+class TDuplicatePass {
  public:
-  explicit TAcceptedPoints(std::vector<acad::AcGePoint3d>& points)
-      : points_(points), tolerance_(acad::AcGeContext::gTol.equalPoint()), cell_(std::max(tolerance_, 1e-6)) {
-    slots_.assign(1024, 0);
-  }
+  explicit TDuplicatePass(std::vector<acad::AcGePoint3d>& points)
+      : points_(points), tolerance_(acad::AcGeContext::gTol.equalPoint()) {}
 
-  // False when an accepted point equals it; the point must be finite.
-  bool isNew(const acad::AcGePoint3d& p) const {
-    const Cell low = cellOf(p.x - tolerance_, p.y - tolerance_, p.z - tolerance_);
-    const Cell high = cellOf(p.x + tolerance_, p.y + tolerance_, p.z + tolerance_);
-    for (std::int64_t x = low.x; x <= high.x; ++x)
-      for (std::int64_t y = low.y; y <= high.y; ++y)
-        for (std::int64_t z = low.z; z <= high.z; ++z) {
-          const Cell cell{x, y, z};
-          const std::uint64_t hash = hashOf(cell);
-          for (size_t at = hash & mask(); slots_[at] != 0; at = (at + 1) & mask()) {
-            // The hash's upper half beside the index spares the look at most
-            // points of other cells.
-            if ((slots_[at] >> 32) != (hash >> 32)) continue;
-            const acad::AcGePoint3d& other = points_[(slots_[at] & 0xFFFFFFFFu) - 1];
-            if (cellOf(other) == cell && other.isEqualTo(p, tolerance_)) return false;
-          }
-        }
-    return true;
-  }
-  void add(const acad::AcGePoint3d& p) {
-    points_.push_back(p);
-    if (points_.size() * 2 > slots_.size()) {
-      grow(slots_.size() * 2);
-    } else {
-      insert(points_.size() - 1);
+  // Drops the duplicates among the points from first on; keepOrder when a
+  // file follows (the kept points' order is held for it). The count kept.
+  size_t finish(size_t first, bool keepOrder) {
+    const size_t count = points_.size() - first;
+    std::vector<TKey> keys = keysOf(first, points_.size(), first);
+    std::vector<std::uint8_t> dropped(count, 0);
+    // Equal to a point of an earlier file: dropped.
+    if (!kept_.empty())
+      for (const TKey& key : keys) {
+        const acad::AcGePoint3d& p = points_[first + key.index];
+        forNear(kept_, lowerY(kept_, key.y), key, [&](const TKey& other) {
+          if (points_[other.index].isEqualTo(p, tolerance_)) dropped[key.index] = 1;
+        });
+      }
+    // The pairs of equal points of this file, (earlier, later) in reading order.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (size_t i = 0; i < keys.size(); ++i) {
+      const TKey& key = keys[i];
+      const acad::AcGePoint3d& p = points_[first + key.index];
+      forNear(keys, i + 1, key, [&](const TKey& other) {
+        if (points_[first + other.index].isEqualTo(p, tolerance_))
+          pairs.emplace_back(std::min(key.index, other.index), std::max(key.index, other.index));
+      });
     }
-  }
-  // Room for about that many points more, so that neither the list nor the
-  // table is rebuilt while they come.
-  void expect(size_t more) {
-    const size_t wanted = points_.size() + more;
-    if (points_.capacity() < wanted) points_.reserve(wanted);
-    size_t slots = slots_.size();
-    while (wanted * 2 > slots) slots *= 2;
-    if (slots != slots_.size()) grow(slots);
+    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+      return a.second < b.second || (a.second == b.second && a.first < b.first);
+    });
+    // In reading order: the earlier point is decided before the later one.
+    for (const auto& [earlier, later] : pairs)
+      if (!dropped[earlier]) dropped[later] = 1;
+    size_t at = first;
+    for (size_t i = 0; i < count; ++i)
+      if (!dropped[i]) points_[at++] = points_[first + i];
+    points_.resize(at);
+    if (keepOrder) {
+      std::vector<TKey>().swap(keys);
+      std::vector<TKey> added = keysOf(first, at, 0);
+      const size_t middle = kept_.size();
+      kept_.insert(kept_.end(), added.begin(), added.end());
+      std::inplace_merge(kept_.begin(), kept_.begin() + static_cast<std::ptrdiff_t>(middle), kept_.end(), before);
+      markRuns(kept_);
+    }
+    return at - first;
   }
 
  private:
-  struct Cell {
-    std::int64_t x, y, z;
-    bool operator==(const Cell&) const = default;
+  struct TKey {
+    double y, x;
+    // The point's index (from the base of keysOf); the end of its run of equal y.
+    std::uint32_t index, runEnd;
   };
-  static std::uint64_t mix(std::uint64_t v) {
-    v += 0x9E3779B97F4A7C15ull;
-    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
-    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
-    return v ^ (v >> 31);
+  static bool before(const TKey& a, const TKey& b) { return a.y < b.y || (a.y == b.y && a.x < b.x); }
+
+  std::vector<TKey> keysOf(size_t from, size_t to, size_t base) const {
+    std::vector<TKey> keys;
+    keys.reserve(to - from);
+    for (size_t i = from; i < to; ++i)
+      keys.push_back({points_[i].y, points_[i].x, static_cast<std::uint32_t>(i - base), 0});
+    std::sort(keys.begin(), keys.end(), before);
+    markRuns(keys);
+    return keys;
   }
-  static std::uint64_t hashOf(const Cell& c) {
-    return mix(static_cast<std::uint64_t>(c.x) ^
-               mix(static_cast<std::uint64_t>(c.y) ^ mix(static_cast<std::uint64_t>(c.z))));
+  static void markRuns(std::vector<TKey>& keys) {
+    for (size_t i = keys.size(); i-- > 0;)
+      keys[i].runEnd = i + 1 < keys.size() && keys[i + 1].y == keys[i].y ? keys[i + 1].runEnd
+                                                                        : static_cast<std::uint32_t>(i + 1);
   }
-  std::int64_t index(double value) const {
-    // Cells centred on the multiples of their size: whole and decimal
-    // coordinates lie mid-cell, so that the box of the tolerance around a
-    // point touches one cell, not two, on each axis. Far coordinates share
-    // their outermost cells: equality is still tested.
-    return static_cast<std::int64_t>(std::clamp(std::floor(value / cell_ + 0.5), -9.0e18, 9.0e18));
+  // The first key whose y is not below the window of y.
+  size_t lowerY(const std::vector<TKey>& keys, double y) const {
+    return static_cast<size_t>(
+        std::partition_point(keys.begin(), keys.end(), [&](const TKey& k) { return y - k.y > tolerance_; }) -
+        keys.begin());
   }
-  Cell cellOf(double x, double y, double z) const { return {index(x), index(y), index(z)}; }
-  Cell cellOf(const acad::AcGePoint3d& p) const { return cellOf(p.x, p.y, p.z); }
-  size_t mask() const { return slots_.size() - 1; }
-  // Half full at most: the runs of the probe stay short.
-  void grow(size_t slots) {
-    std::vector<std::uint64_t>(slots, 0).swap(slots_);
-    for (size_t i = 0; i < points_.size(); ++i) insert(i);
-  }
-  void insert(size_t i) {
-    const std::uint64_t hash = hashOf(cellOf(points_[i]));
-    size_t at = hash & mask();
-    while (slots_[at] != 0) at = (at + 1) & mask();
-    slots_[at] = (hash & 0xFFFFFFFF00000000ull) | static_cast<std::uint32_t>(i + 1);
+  // The keys from "from" on within the window around the key; the windows'
+  // edges with the differences the equality test takes.
+  template <class F>
+  void forNear(const std::vector<TKey>& keys, size_t from, const TKey& key, F&& visit) const {
+    for (size_t j = from; j < keys.size() && keys[j].y - key.y <= tolerance_;) {
+      const size_t end = keys[j].runEnd;
+      auto it = std::partition_point(keys.begin() + static_cast<std::ptrdiff_t>(j),
+                                     keys.begin() + static_cast<std::ptrdiff_t>(end),
+                                     [&](const TKey& k) { return key.x - k.x > tolerance_; });
+      for (; it != keys.begin() + static_cast<std::ptrdiff_t>(end) && it->x - key.x <= tolerance_; ++it) visit(*it);
+      j = end;
+    }
   }
 
   std::vector<acad::AcGePoint3d>& points_;
   double tolerance_;
-  double cell_;
-  // The upper half of the cell's hash and the point's index + 1; 0 free.
-  std::vector<std::uint64_t> slots_;
+  // The points kept from earlier files, sorted (indices into the list).
+  std::vector<TKey> kept_;
 };
 
 }  // namespace
@@ -156,10 +171,15 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
     if (i == 0 || area[i].x > high[0]) high[0] = area[i].x;
     if (i == 0 || area[i].y > high[1]) high[1] = area[i].y;
   }
-  TAcceptedPoints accepted(points);
+  TDuplicatePass duplicates(points);
   char* buffer = nullptr;
   size_t capacity = 0;
-  for (const qorString& path : qorArray<qorString>::Split(fileNames, ";")) {
+  const qorArray<qorString> paths = qorArray<qorString>::Split(fileNames, ";");
+  int lastPath = -1;
+  for (int i = 0; i < paths.GetCount(); ++i)
+    if (!paths[i].IsEmpty()) lastPath = i;
+  for (int pathIndex = 0; pathIndex < paths.GetCount(); ++pathIndex) {
+    const qorString& path = paths[pathIndex];
     if (path.IsEmpty()) continue;
     const std::uint64_t size = _GetFileSize(path);
     std::FILE* file = std::fopen(win::linuxPath(win::WideFromAnsi(path.GetNarrowText())).c_str(), "r");
@@ -170,7 +190,8 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
     _NoticeOut(document, L"Datei <" + path + L">: " + sizeText(size) + L" werden gelesen ..", false);
     _ProgressStart(document, 100);
     _ProgressSetPos(document, 0);
-    int threshold = 1, total = 0, taken = 0;
+    int threshold = 1, total = 0;
+    const size_t first = points.size();
     std::uint64_t lines = 0;
     ssize_t length = 0;
     while ((length = getline(&buffer, &capacity, file)) >= 0) {
@@ -180,7 +201,8 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
         if (lines == kSampleLines && !filtered && position > 0 && static_cast<std::uint64_t>(position) < size) {
           const double perLine = static_cast<double>(position) / static_cast<double>(lines);
           const double rest = static_cast<double>(size - static_cast<std::uint64_t>(position)) / perLine;
-          accepted.expect(static_cast<size_t>(std::min(rest * 1.02 + 64, 268435456.0)));
+          const size_t wanted = points.size() + static_cast<size_t>(std::min(rest * 1.02 + 64, 268435456.0));
+          if (points.capacity() < wanted) points.reserve(wanted);
         }
         const int percent = static_cast<int>(static_cast<std::uint64_t>(std::max(position, 0L)) * 100 / size);
         if (percent >= threshold) {
@@ -194,15 +216,13 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
       // A field that is no number gives no point (nor does an infinite one).
       if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
       if (filtered && (v[0] < low[0] || v[0] > high[0] || v[1] < low[1] || v[1] > high[1])) continue;
-      const acad::AcGePoint3d p(v[0], v[1], v[2]);
-      if (!accepted.isNew(p)) continue;
       if (filtered) {
         const acad::AcGePoint2d plan(v[0], v[1]);
         if (!_PointInPolygon2d(plan, area) && !_PointOnPolygon2d(plan, area, true)) continue;
       }
-      accepted.add(p);
-      ++taken;
+      points.emplace_back(v[0], v[1], v[2]);
     }
+    const int taken = static_cast<int>(duplicates.finish(first, pathIndex != lastPath));
     if (filtered) {
       qorString notice = L"Datei <" + path + L">: ";
       if (taken > 0)

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <stdexcept>
@@ -225,6 +227,49 @@ TEST_F(Meshes, AxisParallelSegments) {
   EXPECT_EQ(inside.GetCount(), 4) << "the triangles at (10, 0) and (10, 10)";
   EXPECT_FALSE(mesh.getTrianglesInPolygon(acad::AcGePoint2dArray(), inside));
   EXPECT_EQ(inside.GetCount(), 4) << "left alone";
+}
+
+// The cells along a segment hold every triangle whose outline the segment
+// meets, whatever its direction, in list order, each once.
+TEST_F(Meshes, SegmentsFindEveryTriangleTheyCross) {
+  TMesh mesh(document, L"DGM", L"*Model_Space");
+  mesh.setInitialized();
+  int key = 0;
+  for (int row = 0; row < 30; ++row)
+    for (int column = 0; column < 30; ++column) {
+      const double x = 3.0 * column, y = 2.0 * row;
+      mesh.addTriangle(++key, {x, y, 0}, {x + 3, y, 1}, {x + 3, y + 2, 2});
+      mesh.addTriangle(++key, {x, y, 0}, {x + 3, y + 2, 2}, {x, y + 2, 1});
+    }
+  const GEOSContextHandle_t handle = terrainGeosHandle();
+  const struct {
+    AcGePoint3d p1, p2;
+  } cases[] = {
+      {{0.5, 0.5, 0}, {89.5, 59.5, 0}},  // across the whole mesh
+      {{89.5, 0.5, 0}, {0.5, 59.5, 0}},  // the other way
+      {{10.2, 1, 0}, {11, 58, 0}},       // steep
+      {{-20, 7, 0}, {120, 7.5, 0}},      // from beyond to beyond
+      {{0, 4, 0}, {90, 4, 0}},           // along a row of edges
+      {{6, -3, 0}, {6, 70, 0}},          // along a column of edges
+      {{40.3, 30.1, 0}, {40.7, 30.2, 0}},  // inside one cell
+  };
+  for (const auto& c : cases) {
+    std::vector<int> found;
+    ASSERT_TRUE(mesh.getTriangleIndicesAlongSegment(c.p1, c.p2, found));
+    GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(handle, 2, 2);
+    GEOSCoordSeq_setXY_r(handle, sequence, 0, c.p1.x, c.p1.y);
+    GEOSCoordSeq_setXY_r(handle, sequence, 1, c.p2.x, c.p2.y);
+    GEOSGeometry* line = GEOSGeom_createLineString_r(handle, sequence);
+    int crossed = 0;
+    for (int i = 0; i < mesh.getTriangles().GetCount(); ++i) {
+      if (!mesh.getTriangles()[i]->intersects(line)) continue;
+      ++crossed;
+      EXPECT_TRUE(std::binary_search(found.begin(), found.end(), i)) << c.p1.x << " " << c.p1.y << ": " << i;
+    }
+    GEOSGeom_destroy_r(handle, line);
+    EXPECT_GT(crossed, 0);
+    EXPECT_TRUE(std::adjacent_find(found.begin(), found.end(), std::greater_equal<int>()) == found.end());
+  }
 }
 
 TEST_F(Meshes, CopiesHaveOwnVerticesAndTheSameKeys) {
