@@ -337,6 +337,10 @@ void TSinkCalculation::fillSinkSurface(TSink* sink) {
   const auto& rings = sink->getLevelRings();
   GEOSGeometry* outer = polygonOf(rings[0]);
   owned.push_back(outer);
+  // The edges along the outline lie on it only up to rounding: they are
+  // tested against the outline grown by the terrain tolerance.
+  GEOSGeometry* grown = context.check(GEOSBuffer_r(geos(), outer, kTol, 1));
+  owned.push_back(grown);
   std::vector<GEOSGeometry*> holes;
   for (size_t i = 1; i < rings.size(); ++i) {
     holes.push_back(polygonOf(rings[i]));
@@ -363,7 +367,7 @@ void TSinkCalculation::fillSinkSurface(TSink* sink) {
       bool taken = true;
       for (const auto& [a, b] : {std::pair{0, 1}, std::pair{0, 2}, std::pair{1, 2}}) {
         segment = segmentOf(c[a], c[b]);
-        taken = context.checkPredicate(GEOSCovers_r(geos(), outer, segment));
+        taken = context.checkPredicate(GEOSCovers_r(geos(), grown, segment));
         GEOSGeom_destroy_r(geos(), segment);
         segment = nullptr;
         if (!taken) break;

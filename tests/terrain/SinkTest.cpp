@@ -84,4 +84,96 @@ TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacit
   }
 }
 
+// Two basins: B (pit 8, steep) spills over a saddle near 11.3 into A (pit 10),
+// which spills off the model at 11.5. Filling cuts B off, runs on over its
+// overflow vertices into A, whose sink covers B's start and absorbs it: one
+// sink holding what the horizon holds below 11.5.
+double twoBasins(double x, double y) {
+  return std::min(10 + 0.1 * std::fabs(x - 15) + 0.1 * std::fabs(y - 15),
+                  8 + 0.2 * std::fabs(x - 45) + 0.3 * std::fabs(y - 15));
+}
+
+TEST_F(SinkTest, LowerBasinIsCutOffAndAbsorbedByTheOneItSpillsInto) {
+  makeGrid(70, 1, [](double x, double y) { return y > 30 ? twoBasins(x, 30) + (y - 30) : twoBasins(x, y); });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const double below = TMesh(*calculation->getMesh()).getVolumeBelow(11.5);
+  const double total = calculation->fillMaxVolume();
+  // The flat surface of the cut-off basin is the Delaunay triangulation of its
+  // ring, less the triangles not inside it: its rim keeps small gaps.
+  EXPECT_NEAR(total, below, 1e-3 * below);
+  ASSERT_EQ(calculation->getSinkCount(), 1);
+  TSink* lake = calculation->getSink(0);
+  EXPECT_TRUE(lake->isFull());
+  EXPECT_NEAR(lake->getOverflowLevel(), 11.5, 1e-9);
+  EXPECT_NEAR(lake->getVolume(), lake->getCapacity(), 1e-9);
+  // A full sink is not found; on its flat surface the drain points are the
+  // surface's vertices with a lower neighbour (none: it spills only over the
+  // boundary), on a slope the point itself.
+  EXPECT_EQ(calculation->findSinkAt(TVertex(15, 15, 10)), nullptr);
+  qorArray<TVertex> drains;
+  calculation->getDrainPoints(TVertex(60, 25, twoBasins(60, 25)), drains);
+  ASSERT_EQ(drains.GetCount(), 1);
+  EXPECT_EQ(drains[0], TVertex(60, 25, twoBasins(60, 25)));
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// Twelve basins of an egg-crate surface on 101 x 101 points: the whole fill
+// ends, every sink full.
+TEST_F(SinkTest, FillMaxVolumeEndsOnTwelveBasins) {
+  makeGrid(100, 1, [](double x, double y) {
+    return std::round((10 + 2 * std::cos(2 * M_PI * (x - 12.5) / 25) * std::cos(2 * M_PI * (y - 16.7) / 33.4)) * 100) / 100;
+  });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const double total = calculation->fillMaxVolume();
+  EXPECT_TRUE(std::isfinite(total));
+  EXPECT_GT(total, 0);
+  EXPECT_GE(calculation->getSinkCount(), 1);
+  for (int i = 0; i < calculation->getSinkCount(); ++i) EXPECT_TRUE(calculation->getSink(i)->isFull()) << i;
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// A pyramid a hundred times the size: at a third of its capacity of 5.7e9 the
+// summed volumes cannot come within 1e-6 of the volume, so the bisection must
+// end by the interval.
+TEST_F(SinkTest, FillLevelBisectionEndsWhenTheIntervalStopsShrinking) {
+  makeGrid(100, 100, [](double x, double y) { return 100 * pyramidHeight(x / 100, y / 100); });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  TSink* sink = nullptr;
+  ASSERT_TRUE(calculation->findOrCreateSink(TVertex(2000, 3000, 100 * pyramidHeight(20, 30)), sink));
+  const double capacity = 1e6 * pyramidCapacity();
+  EXPECT_NEAR(sink->getCapacity(), capacity, 1e-9 * capacity);
+  double w = capacity / 3;
+  sink->addVolume(w);
+  EXPECT_NEAR(sink->getFillLevel(), 100 * (100 + 4.8 * std::cbrt(1.0 / 3)), 1e-6);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// The temporary horizon survives a reset of the terrain access, so the free
+// finds it; a calculation is freed (and no longer live) either way.
+TEST_F(SinkTest, FreeAfterResetFreesTheCalculation) {
+  makeGrid(10, 1, pyramidHeight);
+  TDgm dgm(document);
+  EXPECT_EQ(dgm.SinkCalculationCreate(0), nullptr);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const TSinkCalculation* made = calculation;
+  EXPECT_TRUE(TSinkCalculation::isLive(made));
+  EXPECT_EQ(dgm.Init(), 0);
+  EXPECT_TRUE(dgm.IsOwnHorizon(0));
+  EXPECT_TRUE(dgm.IsOwnHorizon(own));
+  EXPECT_EQ(dgm.SinkCalculationCreate(own), nullptr);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+  EXPECT_EQ(calculation, nullptr);
+  EXPECT_FALSE(TSinkCalculation::isLive(made));
+  EXPECT_FALSE(dgm.IsOwnHorizon(0));
+  TSinkCalculation* none = nullptr;
+  EXPECT_FALSE(dgm.SinkCalculationFree(none));
+}
+
 }  // namespace
