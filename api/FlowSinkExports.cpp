@@ -5,6 +5,7 @@
 // that take a sink also require their own calculation to list it.
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
@@ -60,42 +61,30 @@ void trace(AcApDocument* document, const char* name, Result result) {
     _ApiTraceInt(document, name, nullptr, static_cast<int>(result));
 }
 
-// Runs work(result, calculation, document) for a calculation with a
-// document, then the trace hook.
+// Runs work(result, object) for an object with a document, then the trace
+// hook; the failure value for a null object or one without document.
+template <class Object, class Result, class Work>
+Result objectExport(TExportName name, Object* object, Result failure, Work&& work) {
+  AcApDocument* document = nullptr;
+  const Result result = _ExportRun(name, failure, [&](Result& out) {
+    document = object ? object->getDocument() : nullptr;
+    if (document) work(out, *object);
+  });
+  trace(document, name.name, result);
+  return result;
+}
+
 template <class Result, class Work>
 Result calculationExport(TExportName name, TSinkCalculationHandle handle, Result failure, Work&& work) {
-  AcApDocument* document = nullptr;
-  const Result result = _ExportRun(name, failure, [&](Result& out) {
-    TSinkCalculation* calculation = calculationOf(handle);
-    document = calculation ? calculation->getDocument() : nullptr;
-    if (document) work(out, *calculation);
-  });
-  trace(document, name.name, result);
-  return result;
+  return objectExport(name, calculationOf(handle), failure, std::forward<Work>(work));
 }
-
 template <class Result, class Work>
 Result sinkExport(TExportName name, TSinkHandle handle, Result failure, Work&& work) {
-  AcApDocument* document = nullptr;
-  const Result result = _ExportRun(name, failure, [&](Result& out) {
-    TSink* sink = sinkOf(handle);
-    document = sink ? sink->getDocument() : nullptr;
-    if (document) work(out, *sink);
-  });
-  trace(document, name.name, result);
-  return result;
+  return objectExport(name, sinkOf(handle), failure, std::forward<Work>(work));
 }
-
 template <class Result, class Work>
 Result pathExport(TExportName name, TFlowPathHandle handle, Result failure, Work&& work) {
-  AcApDocument* document = nullptr;
-  const Result result = _ExportRun(name, failure, [&](Result& out) {
-    TFlowPath* path = pathOf(handle);
-    document = path ? path->getDocument() : nullptr;
-    if (document) work(out, *path);
-  });
-  trace(document, name.name, result);
-  return result;
+  return objectExport(name, pathOf(handle), failure, std::forward<Work>(work));
 }
 
 }  // namespace
