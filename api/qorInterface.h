@@ -1441,3 +1441,53 @@ QOR_INTERFACE int DgmHorizonContourPartsCount(TContourHandle contour);
 QOR_INTERFACE int DgmHorizonContourPartPoints(TContourHandle contour, int part, TCADVec3* points, uint8_t* closed);
 /* Frees the contour and sets *contour to null. */
 QOR_INTERFACE void DgmHorizonContourFree(TContourHandle* contour);
+
+/* Flow paths, sink calculations and sinks of a horizon. Opaque handles of the
+ * kernel's objects: a flow path and a sink calculation are freed by their
+ * Destroy export; a sink belongs to its calculation and is answered only while
+ * a live calculation lists it (absorbed, removed or destroyed sinks give the
+ * failure values). No drawing lock is taken. Point lists answer their count
+ * and are copied only into a non-null buffer. */
+typedef void* TFlowPathHandle;
+typedef void* TSinkCalculationHandle;
+typedef void* TSinkHandle;
+/* The path from the start down the horizon, also when it is not valid; null
+ * for horizon id 0. */
+QOR_INTERFACE TFlowPathHandle FlowPathCreate(ModelHandle model, int64_t id, const TCADVec3* start);
+QOR_INTERFACE void FlowPathDestroy(TFlowPathHandle* path);
+/* The points of a valid path; 0 otherwise. */
+QOR_INTERFACE int FlowPathPoints(TFlowPathHandle path, TCADVec3* points);
+/* At least two points and not ending on the model's boundary. */
+QOR_INTERFACE bool FlowPathValid(TFlowPathHandle path);
+QOR_INTERFACE double FlowPathGetLength(TFlowPathHandle path);
+/* Null for horizon id 0 and while the drawing has a calculation. */
+QOR_INTERFACE TSinkCalculationHandle SinkCalculationCreate(ModelHandle model, int64_t id);
+QOR_INTERFACE void SinkCalculationDestroy(TSinkCalculationHandle* calculation);
+/* Fills the horizon from its lowest vertex up; the total capacity. */
+QOR_INTERFACE double SinkCalculationFillMaxVolume(TSinkCalculationHandle calculation);
+/* Pours *volume in at the point, the rest running on over the overflow
+ * points; *volume keeps what found no place. False, *volume unchanged, for a
+ * null calculation. */
+QOR_INTERFACE bool SinkCalculationAddVolumeAt(TSinkCalculationHandle calculation, const TCADVec3* point,
+                                              double* volume);
+QOR_INTERFACE double SinkCalculationFillMaxVolumeAt(TSinkCalculationHandle calculation, const TCADVec3* point);
+QOR_INTERFACE bool SinkCalculationRemoveSinkAt(TSinkCalculationHandle calculation, const TCADVec3* point);
+QOR_INTERFACE int SinkCalculationGetDrainPointsAt(TSinkCalculationHandle calculation, const TCADVec3* point,
+                                                  TCADVec3* points);
+QOR_INTERFACE int SinkCalculationOverflowPoints(TSinkCalculationHandle calculation, TCADVec3* points);
+QOR_INTERFACE void SinkCalculationCutOffSink(TSinkCalculationHandle calculation, TSinkHandle sink);
+/* Only a sink the calculation lists is deleted (and *sink cleared). */
+QOR_INTERFACE bool SinkCalculationRemoveSink(TSinkCalculationHandle calculation, TSinkHandle* sink);
+/* NaN when a sink is not complete. */
+QOR_INTERFACE double SinkCalculationGetVolume(TSinkCalculationHandle calculation);
+QOR_INTERFACE double SinkCalculationGetArea(TSinkCalculationHandle calculation);
+QOR_INTERFACE TSinkHandle SinkCalculationFindSinkAt(TSinkCalculationHandle calculation, const TCADVec3* point);
+QOR_INTERFACE int SinkCalculationSinkCount(TSinkCalculationHandle calculation);
+QOR_INTERFACE TSinkHandle SinkCalculationSink(TSinkCalculationHandle calculation, int index);
+/* The capacity: the volume below the overflow level. */
+QOR_INTERFACE double SinkGetVolume(TSinkHandle sink);
+QOR_INTERFACE double SinkGetArea(TSinkHandle sink);
+QOR_INTERFACE double SinkGetDepth(TSinkHandle sink);
+QOR_INTERFACE int SinkOuterLevelPolygonPoints(TSinkHandle sink, TCADVec3* points);
+QOR_INTERFACE int SinkInnerLevelPolygonCount(TSinkHandle sink);
+QOR_INTERFACE int SinkInnerLevelPolygonPoints(TSinkHandle sink, int index, TCADVec3* points);

@@ -24,6 +24,7 @@
 #include "shell/ShellUtils.h"
 #include "terrain/CivilLand.h"
 #include "terrain/Mesh.h"
+#include "terrain/SinkCalculation.h"
 
 namespace {
 
@@ -227,9 +228,12 @@ civil::IAeccDatabase* TDgm::GetDatabase() {
 
 int TDgm::Init() {
   loaded_ = false;
+  // The temporary horizon of a live sink calculation stays: the calculation
+  // still works through it, and its free must find it.
+  qorArray<CADHorData> kept;
   for (CADHorData& horizon : horizons_)
-    if (horizon.id == 0) horizon.mesh = nullptr;
-  horizons_.RemoveAll();
+    if (horizon.id == 0) kept.AddMoved(std::move(horizon));
+  horizons_ = std::move(kept);
   civil::IAeccDatabase* database = GetDatabase();
   release(database);
   return 0;
@@ -638,6 +642,38 @@ TMesh* TDgm::BuildMesh(std::int64_t id) {
   return mesh;
 }
 
-TSinkCalculation* TDgm::SinkCalculationCreate(std::int64_t) { return nullptr; }
+// --- Sink calculation ----------------------------------------------------------
 
-bool TDgm::SinkCalculationFree(TSinkCalculation*&) { return false; }
+TSinkCalculation* TDgm::SinkCalculationCreate(std::int64_t id) {
+  LoadHorizons();
+  for (const CADHorData& horizon : horizons_)
+    if (horizon.id == 0) return nullptr;  // one sink analysis per document
+  if (!IsOwnHorizon(id)) {
+    civil::IAeccSurface* surface = GetSurface(id);
+    if (!surface) return nullptr;
+    release(surface);
+  }
+  auto* calculation = new TSinkCalculation(this, id);
+  CADHorData temporary;
+  temporary.name = L"_tmp_horizon_";
+  temporary.blockName = L"*Model_Space";
+  temporary.id = 0;
+  temporary.mesh = calculation->getMesh();
+  horizons_.AddMoved(std::move(temporary));
+  calculation->useTemporaryHorizon();
+  return calculation;
+}
+
+bool TDgm::SinkCalculationFree(TSinkCalculation*& calculation) {
+  if (!calculation) return false;
+  for (int i = 0; i < horizons_.GetCount(); ++i)
+    if (horizons_[i].id == 0) {
+      horizons_[i].mesh = nullptr;  // the calculation's
+      horizons_.RemoveAt(i);
+      break;
+    }
+  // Freed also when its horizon is gone from the list.
+  delete calculation;
+  calculation = nullptr;
+  return true;
+}

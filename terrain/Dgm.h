@@ -142,8 +142,11 @@ class TDgm {
   // evaluated.
   int HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::AcGePoint3dArray& points, bool flag);
 
-  // The sink analysis is not built yet: no calculation is made.
+  // The sink analysis of the horizon, registered as the temporary horizon of
+  // id 0; null while one exists or for an id that names no horizon.
   TSinkCalculation* SinkCalculationCreate(std::int64_t id);
+  // Unregisters the temporary horizon, deletes the calculation and clears the
+  // pointer; false for null.
   bool SinkCalculationFree(TSinkCalculation*& calculation);
 
  private:

@@ -55,4 +55,46 @@ TEST(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The inverted pyramid of 101 x 101 points, z = 100 + 0.1 |x - 48| +
+// 0.13 |y - 45|: the flow path from (20.5, 30.25) runs in two straight legs
+// into the pit (35.092), the sink's capacity is 2 h^3 / (3 * 0.1 * 0.13) with
+// h = 4.8 (5671.385).
+TEST(ProbeTerrain, FlowPathAndSinkOfAnInvertedPyramid) {
+  qortest::TempFolder folder;
+  const std::string registry = folder.file("registry.txt");
+  win::RegistryStore::useFile(registry);
+  qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
+  win::RegistryStore::useFile(folder.file("gone/registry.txt"));
+
+  const std::string pyramid = folder.file("pyramid.xyz");
+  FILE* file = std::fopen(pyramid.c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  for (int x = 0; x <= 100; ++x)
+    for (int y = 0; y <= 100; ++y) std::fprintf(file, "%d %d %.3f\n", x, y, 100 + 0.1 * std::abs(x - 48) + 0.13 * std::abs(y - 45));
+  std::fclose(file);
+
+  const std::string script =
+      std::string("new\nload ") + LOADER_PATH +
+      "\nqorStart\nqorMod16Start\n"
+      "qorMod16Cmd0 \"1 = LayerCreate model DGM 7 1 1 0 0 0 0 null null; 2 = LayerGetID $1; "
+      "DgmHorizonFromXYZ model $2 '" +
+      pyramid +
+      "' null 0 0 1; DgmModelInit model; 3 = FlowPathCreate model $2 20.5 30.25 104.6675; FlowPathValid $3; "
+      "FlowPathGetLength $3; FlowPathDestroy $3; 4 = SinkCalculationCreate model $2; "
+      "SinkCalculationCreate model $2; SinkCalculationFillMaxVolume $4; SinkCalculationAddVolumeAt null 1 1 1 5; "
+      "SinkCalculationDestroy $4\"\n"
+      "expect probe: DgmHorizonFromXYZ -> 1\n"
+      "expect probe: FlowPathCreate -> 0x\n"
+      "expect probe: FlowPathValid -> 1\n"
+      "expect \"probe: FlowPathGetLength -> 35.092\"\n"
+      "expect \"probe: FlowPathDestroy -> - | null\"\n"
+      "expect probe: SinkCalculationCreate -> 0x\n"
+      "expect \"probe: SinkCalculationCreate -> null\"\n"
+      "expect \"probe: SinkCalculationFillMaxVolume -> 5671.38\"\n"
+      "expect \"probe: SinkCalculationAddVolumeAt -> 0 | 5.000000\"\n"
+      "expect \"probe: SinkCalculationDestroy -> - | null\"\n";
+  const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry + "' '" + CADHOST_PATH + "'", script);
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

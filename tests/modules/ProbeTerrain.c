@@ -140,6 +140,100 @@ static void contourFree(ProbeCall* call) {
   probeOutputHandle(call, contour);
 }
 
+/* Flow paths, sink calculations and sinks: handles are those the creating
+ * calls answered; a point is given as x y z. Point lists answer their count
+ * (asked with a null buffer), then the last point. */
+#define ARG_HANDLE(i) probeHandle(call, i)
+
+static void pointList(ProbeCall* call, int count, TCADVec3* points) {
+  probeResultInteger(call, count);
+  if (points && count > 0) probeOutputVec3(call, &points[count - 1]);
+  free(points);
+}
+#define PROBE_POINT_LIST(call, EXPORT, ...)                                                    \
+  do {                                                                                       \
+    const int count_ = EXPORT(__VA_ARGS__, NULL);                                            \
+    TCADVec3* points_ = count_ > 0 && count_ < 1000000 ? (TCADVec3*)malloc(sizeof(TCADVec3) * (size_t)count_) : NULL; \
+    if (points_) EXPORT(__VA_ARGS__, points_);                                               \
+    pointList(call, points_ ? count_ : 0, points_);                                          \
+  } while (0)
+
+static void flowPathCreate(ProbeCall* call) {
+  const TCADVec3 start = vec3At(call, 2);
+  probeResultHandle(call, FlowPathCreate(ARG_MODEL(0), ARG_ID(1), &start));
+}
+static void flowPathDestroy(ProbeCall* call) {
+  TFlowPathHandle path = ARG_HANDLE(0);
+  FlowPathDestroy(&path);
+  probeOutputHandle(call, path);
+}
+static void flowPathPoints(ProbeCall* call) { PROBE_POINT_LIST(call, FlowPathPoints, ARG_HANDLE(0)); }
+static void flowPathValid(ProbeCall* call) { probeResultInteger(call, FlowPathValid(ARG_HANDLE(0))); }
+static void flowPathGetLength(ProbeCall* call) { probeResultReal(call, FlowPathGetLength(ARG_HANDLE(0))); }
+static void sinkCalculationCreate(ProbeCall* call) {
+  probeResultHandle(call, SinkCalculationCreate(ARG_MODEL(0), ARG_ID(1)));
+}
+static void sinkCalculationDestroy(ProbeCall* call) {
+  TSinkCalculationHandle calculation = ARG_HANDLE(0);
+  SinkCalculationDestroy(&calculation);
+  probeOutputHandle(call, calculation);
+}
+static void sinkCalculationFillMaxVolume(ProbeCall* call) {
+  probeResultReal(call, SinkCalculationFillMaxVolume(ARG_HANDLE(0)));
+}
+/* calculation x y z volume: the result, then the volume left. */
+static void sinkCalculationAddVolumeAt(ProbeCall* call) {
+  const TCADVec3 point = vec3At(call, 1);
+  double volume = ARG_REAL(4);
+  probeResultInteger(call, SinkCalculationAddVolumeAt(ARG_HANDLE(0), &point, &volume));
+  probeOutputReal(call, volume);
+}
+static void sinkCalculationFillMaxVolumeAt(ProbeCall* call) {
+  const TCADVec3 point = vec3At(call, 1);
+  probeResultReal(call, SinkCalculationFillMaxVolumeAt(ARG_HANDLE(0), &point));
+}
+static void sinkCalculationRemoveSinkAt(ProbeCall* call) {
+  const TCADVec3 point = vec3At(call, 1);
+  probeResultInteger(call, SinkCalculationRemoveSinkAt(ARG_HANDLE(0), &point));
+}
+static void sinkCalculationGetDrainPointsAt(ProbeCall* call) {
+  const TCADVec3 point = vec3At(call, 1);
+  PROBE_POINT_LIST(call, SinkCalculationGetDrainPointsAt, ARG_HANDLE(0), &point);
+}
+static void sinkCalculationOverflowPoints(ProbeCall* call) {
+  PROBE_POINT_LIST(call, SinkCalculationOverflowPoints, ARG_HANDLE(0));
+}
+static void sinkCalculationCutOffSink(ProbeCall* call) { SinkCalculationCutOffSink(ARG_HANDLE(0), ARG_HANDLE(1)); }
+static void sinkCalculationRemoveSink(ProbeCall* call) {
+  TSinkHandle sink = ARG_HANDLE(1);
+  probeResultInteger(call, SinkCalculationRemoveSink(ARG_HANDLE(0), &sink));
+  probeOutputHandle(call, sink);
+}
+static void sinkCalculationGetVolume(ProbeCall* call) { probeResultReal(call, SinkCalculationGetVolume(ARG_HANDLE(0))); }
+static void sinkCalculationGetArea(ProbeCall* call) { probeResultReal(call, SinkCalculationGetArea(ARG_HANDLE(0))); }
+static void sinkCalculationFindSinkAt(ProbeCall* call) {
+  const TCADVec3 point = vec3At(call, 1);
+  probeResultHandle(call, SinkCalculationFindSinkAt(ARG_HANDLE(0), &point));
+}
+static void sinkCalculationSinkCount(ProbeCall* call) {
+  probeResultInteger(call, SinkCalculationSinkCount(ARG_HANDLE(0)));
+}
+static void sinkCalculationSink(ProbeCall* call) {
+  probeResultHandle(call, SinkCalculationSink(ARG_HANDLE(0), ARG_INT(1)));
+}
+static void sinkGetVolume(ProbeCall* call) { probeResultReal(call, SinkGetVolume(ARG_HANDLE(0))); }
+static void sinkGetArea(ProbeCall* call) { probeResultReal(call, SinkGetArea(ARG_HANDLE(0))); }
+static void sinkGetDepth(ProbeCall* call) { probeResultReal(call, SinkGetDepth(ARG_HANDLE(0))); }
+static void sinkOuterLevelPolygonPoints(ProbeCall* call) {
+  PROBE_POINT_LIST(call, SinkOuterLevelPolygonPoints, ARG_HANDLE(0));
+}
+static void sinkInnerLevelPolygonCount(ProbeCall* call) {
+  probeResultInteger(call, SinkInnerLevelPolygonCount(ARG_HANDLE(0)));
+}
+static void sinkInnerLevelPolygonPoints(ProbeCall* call) {
+  PROBE_POINT_LIST(call, SinkInnerLevelPolygonPoints, ARG_HANDLE(0), ARG_INT(1));
+}
+
 const ProbeBinding probeTerrainBindings[] = {
     {"DgmModelInit", modelInit},
     {"DgmModelFree", modelFree},
@@ -166,5 +260,31 @@ const ProbeBinding probeTerrainBindings[] = {
     {"DgmHorizonContourPartsCount", contourPartsCount},
     {"DgmHorizonContourPartPoints", contourPartPoints},
     {"DgmHorizonContourFree", contourFree},
+    {"FlowPathCreate", flowPathCreate},
+    {"FlowPathDestroy", flowPathDestroy},
+    {"FlowPathPoints", flowPathPoints},
+    {"FlowPathValid", flowPathValid},
+    {"FlowPathGetLength", flowPathGetLength},
+    {"SinkCalculationCreate", sinkCalculationCreate},
+    {"SinkCalculationDestroy", sinkCalculationDestroy},
+    {"SinkCalculationFillMaxVolume", sinkCalculationFillMaxVolume},
+    {"SinkCalculationAddVolumeAt", sinkCalculationAddVolumeAt},
+    {"SinkCalculationFillMaxVolumeAt", sinkCalculationFillMaxVolumeAt},
+    {"SinkCalculationRemoveSinkAt", sinkCalculationRemoveSinkAt},
+    {"SinkCalculationGetDrainPointsAt", sinkCalculationGetDrainPointsAt},
+    {"SinkCalculationOverflowPoints", sinkCalculationOverflowPoints},
+    {"SinkCalculationCutOffSink", sinkCalculationCutOffSink},
+    {"SinkCalculationRemoveSink", sinkCalculationRemoveSink},
+    {"SinkCalculationGetVolume", sinkCalculationGetVolume},
+    {"SinkCalculationGetArea", sinkCalculationGetArea},
+    {"SinkCalculationFindSinkAt", sinkCalculationFindSinkAt},
+    {"SinkCalculationSinkCount", sinkCalculationSinkCount},
+    {"SinkCalculationSink", sinkCalculationSink},
+    {"SinkGetVolume", sinkGetVolume},
+    {"SinkGetArea", sinkGetArea},
+    {"SinkGetDepth", sinkGetDepth},
+    {"SinkOuterLevelPolygonPoints", sinkOuterLevelPolygonPoints},
+    {"SinkInnerLevelPolygonCount", sinkInnerLevelPolygonCount},
+    {"SinkInnerLevelPolygonPoints", sinkInnerLevelPolygonPoints},
     {NULL, NULL},
 };

@@ -314,7 +314,7 @@ TEST_F(DgmTest, SurfaceWithoutHeightAndUnknownIds) {
   EXPECT_TRUE(dgm.TrianglesAroundVertex(none, {}, AcGePoint3d(0, 0, 0)).IsEmpty());
   EXPECT_EQ(dgm.ModelNameGet(3), qorString(L"TIN-DOZA"));
   EXPECT_EQ(dgm.ModelHorizonCount(3), 0);
-  EXPECT_EQ(dgm.SinkCalculationCreate(id), nullptr);
+  EXPECT_EQ(dgm.SinkCalculationCreate(none), nullptr);
 
   // Kind 1 has no horizon without faces: only kind 2 is listed.
   TItemList* kinds = _ListCreate(8);

@@ -1,0 +1,189 @@
+// The sink and flow paths of the inverted pyramid z = 100 + 0.1 |x - 48| +
+// 0.13 |y - 45| on grids of about 10^5 and 10^6 triangles, drawn as 3D faces
+// of a horizon: TSink's build with its capacity beside a loop of CGAL's cuts
+// of each face's edges with the level's plane summing the water below it, and
+// 10^3 flow paths. Every run checks the capacity and the path lengths against
+// the closed forms (1e-9 relative) or fails.
+#include <CGAL/intersections.h>
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/LayerRegistration.h"
+#include "bench/RatioReporter.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "foundation/qorRegSettings.h"
+#include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbFaces.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Documents.h"
+#include "shell/DataManager.h"
+#include "terrain/CgalTerrain.h"
+#include "terrain/Dgm.h"
+#include "terrain/FlowPath.h"
+#include "terrain/Mesh.h"
+#include "terrain/Sink.h"
+#include "terrain/SinkCalculation.h"
+
+namespace {
+
+using K = qortest::CgalKernel;
+using acad::AcGePoint3d;
+
+constexpr double kLevel = 104.8;
+
+double pyramidHeight(double x, double y) { return 100 + 0.1 * std::fabs(x - 48) + 0.13 * std::fabs(y - 45); }
+// 2 h^3 / (3 * 0.1 * 0.13) with the depth h = 4.8 of the overflow level.
+double pyramidCapacity() { return 2 * std::pow(4.8, 3) / (3 * 0.1 * 0.13); }
+constexpr int kPaths = 1000;
+
+// Two straight legs: down the gradient of the start's plane to a valley line,
+// then along it into the pit.
+double pathLength(double x, double y) {
+  const double gx = 0.1, gy = 0.13, g2 = gx * gx + gy * gy;
+  const double tx = (48 - x) / gx, ty = (45 - y) / gy;
+  if (ty < tx) return ty * std::sqrt(g2 + g2 * g2) + (48 - x - gx * ty) * std::sqrt(1 + gx * gx);
+  return tx * std::sqrt(g2 + g2 * g2) + (45 - y - gy * tx) * std::sqrt(1 + gy * gy);
+}
+
+bool near(double value, double expected) { return std::fabs(value - expected) <= 1e-9 * std::fabs(expected); }
+
+struct Terrain {
+  // n x n cells of the side 1 / k: the valley lines x = 48 and y = 45 are grid lines.
+  Terrain(int n, int k) {
+    static bool started = false;
+    if (!started) {
+      _RegisterKernelLayers();
+      _RegSettingsInit();
+      _ObjectCacheCreate();
+      manager = std::make_unique<qorDataManager>();
+      started = true;
+    }
+    document = acad::acDocManagerPtr()->newDocument();
+    acad::acDocManagerPtr()->setCurDocument(document);
+    const double cell = 1.0 / k;
+    auto at = [&](int i, int j) { return AcGePoint3d(i * cell, j * cell, pyramidHeight(i * cell, j * cell)); };
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+        faces.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+      }
+    own = drawFaces();
+    dgm = std::make_unique<TDgm>(document);
+    calculation = dgm->SinkCalculationCreate(own);
+    for (int p = 0; p < kPaths; ++p) {
+      const double x = 5 + 40 * ((p * 37) % kPaths) / kPaths + 0.013, y = 5 + 37 * p / kPaths + 0.0071;
+      starts.emplace_back(x, y, pyramidHeight(x, y));
+    }
+    std::printf("%zu triangles\n", faces.size());
+  }
+
+  std::int64_t drawFaces() {
+    acad::AcDbDatabase* db = document->database();
+    acad::AcDbLayerTable* layers = nullptr;
+    acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite);
+    auto* layer = new acad::AcDbLayerTableRecord;
+    layer->setName(L"DGM");
+    acad::AcDbObjectId layerId;
+    layers->add(layerId, layer);
+    layer->close();
+    layers->close();
+    acad::AcDbBlockTable* blocks = nullptr;
+    acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead);
+    acad::AcDbObjectId modelId;
+    blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
+    blocks->close();
+    acad::AcDbBlockTableRecord* model = nullptr;
+    acad::acdbOpenObject(model, modelId, acad::kForWrite);
+    for (const auto& corners : faces) {
+      auto* face = new acad::AcDbFace(corners[0], corners[1], corners[2]);
+      face->setLayer(layerId);
+      acad::AcDbObjectId id;
+      model->appendAcDbEntity(id, face);
+      face->close();
+    }
+    model->close();
+    return layerId.asOldId();
+  }
+
+  std::unique_ptr<qorDataManager> manager;
+  acad::AcApDocument* document = nullptr;
+  std::vector<std::array<AcGePoint3d, 3>> faces;
+  std::int64_t own = 0;
+  std::unique_ptr<TDgm> dgm;
+  TSinkCalculation* calculation = nullptr;
+  std::vector<AcGePoint3d> starts;
+};
+
+Terrain& terrain(bool large) {
+  static Terrain* small = nullptr;
+  static Terrain* big = nullptr;
+  if (!large && !small) small = new Terrain(224, 2);
+  if (large && !big) big = new Terrain(707, 7);
+  return large ? *big : *small;
+}
+
+void ours(benchmark::State& state, bool large) {
+  Terrain& t = terrain(large);
+  const TVertex start(20, 30, pyramidHeight(20, 30));
+  for (auto _ : state) {
+    TSink sink(t.calculation, start);
+    if (!near(sink.getCapacity(), pyramidCapacity())) state.SkipWithError("capacity");
+    for (const AcGePoint3d& p : t.starts) {
+      TFlowPath path(t.dgm.get(), 0, p);
+      if (!path.isValid() || !near(path.getLength(), pathLength(p.x, p.y))) {
+        state.SkipWithError("path length");
+        break;
+      }
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.faces.size()));
+}
+
+// The water below the level: each face's edges cut with the level's plane by
+// CGAL, the submerged polygon summed as a fan of (level - mean height) x area.
+void cgal(benchmark::State& state, bool large) {
+  Terrain& t = terrain(large);
+  const K::Plane_3 plane(K::Point_3(0, 0, kLevel), K::Vector_3(0, 0, 1));
+  for (auto _ : state) {
+    double volume = 0;
+    for (const auto& f : t.faces) {
+      const K::Point_3 c[3] = {{f[0].x, f[0].y, f[0].z}, {f[1].x, f[1].y, f[1].z}, {f[2].x, f[2].y, f[2].z}};
+      if (!CGAL::do_intersect(K::Triangle_3(c[0], c[1], c[2]), plane) && c[0].z() > kLevel) continue;
+      std::vector<K::Point_3> below;
+      for (int e = 0; e < 3; ++e) {
+        const K::Point_3 &p = c[e], &q = c[(e + 1) % 3];
+        if (p.z() <= kLevel) below.push_back(p);
+        if ((p.z() < kLevel) != (q.z() < kLevel) && p.z() != kLevel && q.z() != kLevel)
+          if (const auto cut = CGAL::intersection(K::Segment_3(p, q), plane))
+            if (const auto* point = boost::get<K::Point_3>(&*cut)) below.push_back(*point);
+      }
+      for (size_t i = 1; i + 1 < below.size(); ++i) {
+        const K::Point_3 &a = below[0], &b = below[i], &d = below[i + 1];
+        const double area = std::fabs((b.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (b.y() - a.y())) / 2;
+        volume += area * (kLevel - (a.z() + b.z() + d.z()) / 3);
+      }
+    }
+    if (!near(volume, pyramidCapacity())) state.SkipWithError("CGAL capacity");
+    benchmark::DoNotOptimize(volume);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.faces.size()));
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(ours, small, false)->Name("Sink100k/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cgal, small, false)->Name("Sink100k/cgal")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ours, large, true)->Name("Sink1M/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(cgal, large, true)->Name("Sink1M/cgal")->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+  const int result = benchsupport::runWithRatios(
+      argc, argv, "Sink build and flow paths against CGAL's clipping loop (goal: ratio >= 0.33):", "ours");
+  acad::acDocManagerPtr()->closeAll();
+  _ObjectCacheFree();
+  return result;
+}

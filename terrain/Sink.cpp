@@ -1,0 +1,493 @@
+#include "terrain/Sink.h"
+
+#include <algorithm>
+#include <queue>
+#include <unordered_set>
+
+#include "elements/GeometryMath.h"
+#include "foundation/qorMessage.h"
+#include "nas/import/sfa/GeosContext.h"
+#include "terrain/FlowPath.h"
+#include "terrain/SinkCalculation.h"
+
+namespace {
+
+constexpr double kTol = 1e-6;
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+// The fill level's bisection halves the interval at most this often; the
+// interval of a double runs out long before.
+constexpr int kMaxHalvings = 200;
+
+GEOSContextHandle_t geos() { return terrainGeosHandle(); }
+
+// A ring of the engine through the vertices (x, y, z); null when the engine
+// refuses it. Throws the engine's complaint so that the build reports it.
+GEOSGeometry* makeRing(const std::vector<TVertex*>& ring) {
+  auto& context = NAS::GeosContext::instance();
+  GEOSCoordSequence* sequence = context.check(GEOSCoordSeq_create_r(geos(), static_cast<unsigned>(ring.size()), 3));
+  for (unsigned i = 0; i < ring.size(); ++i) ring[i]->toCoordinate(geos(), sequence, i);
+  return context.check(GEOSGeom_createLinearRing_r(geos(), sequence));
+}
+
+GEOSGeometry* makeShell(const std::vector<TVertex*>& ring) {
+  GEOSGeometry* shell = makeRing(ring);
+  GEOSGeometry* polygon = GEOSGeom_createPolygon_r(geos(), shell, nullptr, 0);
+  if (!polygon) throw std::runtime_error("invalid level polygon");
+  return polygon;
+}
+
+void deleteRing(std::vector<TVertex*>& ring) {
+  for (TVertex* v : ring) delete v;
+  ring.clear();
+}
+
+bool isBoundaryVertex(const TVertex* v) {
+  // Fewer than three triangles, or a fan that is open: some corner of the
+  // triangles around (other than the vertex) is used by only one of them.
+  if (v->getTriangleCount() < 3) return true;
+  std::vector<std::pair<const TVertex*, int>> counts;
+  for (const TTriangle* t : v->getTriangles())
+    for (int k = 0; k < 3; ++k) {
+      const TVertex* c = t->getCorner(k);
+      if (c == v) continue;
+      auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
+      if (it == counts.end())
+        counts.emplace_back(c, 1);
+      else
+        ++it->second;
+    }
+  return std::any_of(counts.begin(), counts.end(), [](const auto& e) { return e.second == 1; });
+}
+
+struct HigherFirst {
+  bool operator()(const TVertex* a, const TVertex* b) const { return a->z() > b->z(); }
+};
+
+}  // namespace
+
+TSink::TSink(TSinkCalculation* calculation, const TVertex& start) : start_(start) { buildMesh(calculation); }
+
+TSink::~TSink() {
+  deleteRings();
+  delete water_;
+  if (prepared_) GEOSPreparedGeom_destroy_r(geos(), prepared_);
+  if (polygon_) GEOSGeom_destroy_r(geos(), polygon_);
+}
+
+void TSink::deleteRings() {
+  for (auto& ring : rings_) deleteRing(ring);
+  rings_.clear();
+}
+
+bool TSink::isComplete() const { return built_ && volumeKnown_ && !_ValIsZero(capacity_) && !_ValIsZero(area_); }
+
+bool TSink::isFull() const { return _ValIsZero(capacity_) || _ValIsEqual(volume_, capacity_); }
+
+bool TSink::buildMesh(TSinkCalculation* calculation) {
+  try {
+    terrain_ = calculation ? calculation->getMesh() : nullptr;
+    if (!terrain_ || !terrain_->isInitialized()) return false;
+    if (!findPit(calculation) || !floodToOverflow()) return false;
+    collectRegion();
+    qorArray<TTriangle*> crossed;
+    for (TTriangle* t : triangles_)
+      if (t->crossesLevel(overflowLevel_)) crossed.Add(t);
+    deleteRings();
+    std::vector<TVertex*> ring;
+    while (traceLevelRing(crossed, overflowLevel_, ring)) {
+      rings_.push_back(ring);
+      ring.clear();
+    }
+    analyzeLevelCurves();
+    if (!rings_.empty()) {
+      GEOSGeometry* shell = makeRing(rings_[0]);
+      std::vector<GEOSGeometry*> holes;
+      try {
+        for (size_t i = 1; i < rings_.size(); ++i) holes.push_back(makeRing(rings_[i]));
+      } catch (...) {
+        GEOSGeom_destroy_r(geos(), shell);
+        for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(geos(), h);
+        throw;
+      }
+      polygon_ = GEOSGeom_createPolygon_r(geos(), shell, holes.data(), static_cast<unsigned>(holes.size()));
+      if (!polygon_) throw std::runtime_error("invalid level polygon");
+      prepared_ = GEOSPrepare_r(geos(), polygon_);
+      double area = 0;
+      if (GEOSArea_r(geos(), polygon_, &area)) area_ = area;
+    }
+    buildWaterMesh(triangles_, overflowLevel_);
+    built_ = true;
+    return true;
+  } catch (...) {
+    _RunGuarded("TSink::buildMesh", [] { throw; });
+    return false;
+  }
+}
+
+bool TSink::findPit(TSinkCalculation* calculation) {
+  TFlowPath path(calculation->getDgm(), calculation->getHorizonId(), start_.toPoint());
+  if (!path.isValid()) return false;
+  pit_ = terrain_->findVertex(path.getAllPoints().last());
+  if (!pit_) return false;
+  path_ = path.getAllPoints();
+  pitTriangles_.RemoveAll();
+  terrain_->getTrianglesAt(*pit_, pitTriangles_);
+  return true;
+}
+
+// A priority flood from the pit in the order of height: the level rises with
+// every vertex taken whose lowest open neighbour is not below the level, and
+// the flood stops where the water would leave (a lower neighbour, or the
+// boundary).
+bool TSink::floodToOverflow() {
+  if (pitTriangles_.IsEmpty() || !pit_) {
+    overflowLevel_ = start_.z();
+    return false;
+  }
+  overflowLevel_ = pit_->z();
+  std::priority_queue<TVertex*, std::vector<TVertex*>, HigherFirst> queue;
+  std::unordered_set<const TVertex*> visited, queued;
+  queue.push(pit_);
+  queued.insert(pit_);
+  std::vector<TVertex*> neighbours;
+  std::unordered_set<const TVertex*> listed;
+  while (!queue.empty()) {
+    TVertex* r = queue.top();
+    queue.pop();
+    queued.erase(r);
+    visited.insert(r);
+    if (r->getTriangleCount() == 0) break;
+    if (isBoundaryVertex(r)) {
+      overflowLevel_ = std::max(overflowLevel_, r->z());
+      break;
+    }
+    neighbours.clear();
+    listed.clear();
+    TVertex* lowest = nullptr;
+    for (const TTriangle* t : r->getTriangles())
+      for (int k = 0; k < 3; ++k) {
+        TVertex* c = t->getCorner(k);
+        if (visited.count(c) || !listed.insert(c).second) continue;
+        neighbours.push_back(c);
+        if (!lowest || compareVertexHeight(c, lowest) < 0) lowest = c;
+      }
+    if (!lowest) continue;
+    if (_ValIsLessTol(lowest->z(), r->z(), kTol)) {
+      overflowLevel_ = std::max(overflowLevel_, r->z());
+      break;
+    }
+    if (_ValIsGreaterOrEqualTol(lowest->z(), overflowLevel_, kTol)) overflowLevel_ = std::max(overflowLevel_, r->z());
+    for (TVertex* c : neighbours)
+      if (queued.insert(c).second) queue.push(c);
+  }
+  return true;
+}
+
+bool TSink::collectRegion() {
+  triangles_.RemoveAll();
+  vertices_.RemoveAll();
+  overflowVertices_.RemoveAll();
+  if (pitTriangles_.IsEmpty() || !pit_) return false;
+  std::unordered_set<const void*> triangleSeen, vertexSeen, overflowSeen, queuedOrDone;
+  std::vector<TVertex*> queue{pit_};
+  queuedOrDone.insert(pit_);
+  for (size_t head = 0; head < queue.size(); ++head) {
+    TVertex* q = queue[head];
+    if (q->getTriangleCount() == 0) break;
+    for (TTriangle* t : q->getTriangles()) {
+      if (triangleSeen.insert(t).second) triangles_.Add(t);
+      for (int k = 0; k < 3; ++k) {
+        TVertex* c = t->getCorner(k);
+        if (vertexSeen.insert(c).second) vertices_.Add(c);
+        if (std::fabs(c->z() - overflowLevel_) < kTol && overflowSeen.insert(c).second) overflowVertices_.Add(c);
+        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && queuedOrDone.insert(c).second) queue.push_back(c);
+      }
+    }
+  }
+  return !triangles_.IsEmpty();
+}
+
+bool TSink::crossesLevel(double z1, double z2, double z3, double level) {
+  int above = 0, below = 0, on = 0;
+  for (const double z : {z1, z2, z3}) {
+    if (std::fabs(z - level) < kTol)
+      ++on;
+    else if (z < level)
+      ++below;
+    else
+      ++above;
+  }
+  return (above > 0 && below > 0) || on == 2;
+}
+
+bool TSink::traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vector<TVertex*>& ring) {
+  ring.clear();
+  TTriangle* t = nullptr;
+  TVertex a, b;
+  for (int i = 0; i < crossed.GetCount();) {
+    TTriangle* c = crossed[i];
+    if (!crossesLevel(c->getCorner(0)->z(), c->getCorner(1)->z(), c->getCorner(2)->z(), level)) {
+      crossed.RemoveAt(i);
+      continue;
+    }
+    if (getLevelCrossings(*c->getCorner(0), *c->getCorner(1), *c->getCorner(2), level, a, b)) {
+      t = c;
+      break;
+    }
+    ++i;
+  }
+  if (!t) return false;
+  ring.push_back(new TVertex(b));
+  if (a != b) ring.push_back(new TVertex(a));
+  for (;;) {
+    const int at = crossed.Find(t);
+    if (at >= 0) crossed.RemoveAt(at);
+    if (crossed.IsEmpty() || !nextRingTriangle(crossed, a, t)) break;
+    if (*ring.back() != a) ring.push_back(new TVertex(a));
+  }
+  ring.push_back(new TVertex(a));
+  if (*ring.front() != a) ring.push_back(new TVertex(*ring.front()));
+  return true;
+}
+
+bool TSink::nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangle*& t) {
+  const double x1 = a.x() - 0.01, y1 = a.y() - 0.01, x2 = a.x() + 0.01, y2 = a.y() + 0.01;
+  GEOSGeometry* box = makeQueryGeometry(x1, y1, x2, y2);
+  if (!box) return false;
+  bool found = false;
+  for (TTriangle* c : crossed) {
+    if (c == t) continue;
+    // The plan box first: the engine's test only for triangles near the point.
+    const TVertex *p1 = c->getCorner(0), *p2 = c->getCorner(1), *p3 = c->getCorner(2);
+    if (std::max({p1->x(), p2->x(), p3->x()}) < x1 || std::min({p1->x(), p2->x(), p3->x()}) > x2 ||
+        std::max({p1->y(), p2->y(), p3->y()}) < y1 || std::min({p1->y(), p2->y(), p3->y()}) > y2)
+      continue;
+    if (!c->intersects(box) || *c == *t) continue;
+    if (!crossesLevel(p1->z(), p2->z(), p3->z(), a.z())) continue;
+    TVertex p;
+    if (!getLevelCrossingBeside(*p1, *p2, *p3, a, p)) continue;
+    t = c;
+    a = p;
+    found = true;
+    break;
+  }
+  GEOSGeom_destroy_r(geos(), box);
+  return found;
+}
+
+bool TSink::ringCovers(const std::vector<TVertex*>& a, const std::vector<TVertex*>& b) const {
+  GEOSGeometry* pa = makeShell(a);
+  GEOSGeometry* pb = nullptr;
+  try {
+    pb = makeShell(b);
+  } catch (...) {
+    GEOSGeom_destroy_r(geos(), pa);
+    throw;
+  }
+  const char covers = GEOSCovers_r(geos(), pa, pb);
+  GEOSGeom_destroy_r(geos(), pa);
+  GEOSGeom_destroy_r(geos(), pb);
+  return covers == 1;
+}
+
+void TSink::analyzeLevelCurves() {
+  _RunGuarded("TSink::analyzeLevelCurves", [&] {
+    for (auto& ring : rings_)
+      for (size_t i = 1; i + 1 < ring.size();)
+        if (*ring[i] == *ring[i - 1]) {
+          delete ring[i];
+          ring.erase(ring.begin() + static_cast<long>(i));
+        } else {
+          ++i;
+        }
+    for (size_t i = 0; i < rings_.size();) {
+      auto& ring = rings_[i];
+      const bool tooShort = ring.size() < 3 || (ring.size() == 3 && *ring.front() == *ring.back());
+      const bool open = !tooShort && *ring.front() != *ring.back();
+      if (tooShort || open) {
+        deleteRing(ring);
+        rings_.erase(rings_.begin() + static_cast<long>(i));
+        continue;
+      }
+      if (ring.front()->x() != ring.back()->x() || ring.front()->y() != ring.back()->y() ||
+          ring.front()->z() != ring.back()->z())
+        ring.push_back(new TVertex(*ring.front()));
+      ++i;
+    }
+    size_t l = 0, k = 1;
+    while (k < rings_.size()) {
+      if (ringCovers(rings_[l], rings_[k])) {
+        auto moved = std::move(rings_[k]);
+        rings_.erase(rings_.begin() + static_cast<long>(k));
+        rings_.insert(rings_.begin() + static_cast<long>(l + 1), std::move(moved));
+        ++k;
+      } else if (ringCovers(rings_[k], rings_[l])) {
+        std::swap(rings_[l], rings_[k]);
+        k = l + 1;
+      } else {
+        ++k;
+      }
+    }
+    for (size_t m = rings_.empty() ? 0 : rings_.size() - 1; m > 0; --m) {
+      bool covered = false;
+      for (size_t j = 0; j < m && !covered; ++j) covered = ringCovers(rings_[j], rings_[m]);
+      if (covered) break;
+      deleteRing(rings_[m]);
+      rings_.erase(rings_.begin() + static_cast<long>(m));
+    }
+  });
+}
+
+void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) {
+  delete water_;
+  water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
+  for (const TTriangle* t : triangles) {
+    TTriangle scratch;
+    scratch.setCorners(t->getCorner(0), t->getCorner(1), t->getCorner(2));
+    scratch.clipAtLevel(water_, level, false);
+  }
+  const qorArray<TTriangle*> pieces = water_->getTriangles();
+  for (TTriangle* piece : pieces)
+    if (!coversTriangle(piece)) water_->removeTriangle(piece);
+  water_->setInitialized();
+  capacity_ = water_->getVolumeBelow(level);
+  volumeKnown_ = true;
+}
+
+double TSink::getFillLevel() {
+  if (_ValIsZero(capacity_)) return overflowLevel_;
+  if (fillLevel_ != kInfinity) return fillLevel_;
+  if (isFull() || !water_ || !pit_) {
+    fillLevel_ = overflowLevel_;
+    return fillLevel_;
+  }
+  // Bisection between the pit and the overflow level, ended when the interval
+  // stops shrinking (and after kMaxHalvings at the latest) with the nearest
+  // level seen.
+  double b = pit_->z(), c = overflowLevel_;
+  double level = b + (volume_ / capacity_) * (c - b);
+  double best = level, bestError = kInfinity;
+  for (int i = 0; i <= kMaxHalvings; ++i) {
+    const double v = water_->getVolumeBelow(level);
+    const double error = std::fabs(v - volume_);
+    if (error < bestError) {
+      bestError = error;
+      best = level;
+    }
+    if (error < kTol) break;
+    if (_ValIsGreaterTol(v, volume_, kTol))
+      c = std::min(c, level);
+    else
+      b = std::max(b, level);
+    const double next = c - (c - b) * 0.5;
+    if (next == level) break;
+    level = next;
+  }
+  fillLevel_ = best;
+  return fillLevel_;
+}
+
+void TSink::addVolume(double& w) {
+  if (_ValIsZero(capacity_)) return;
+  const double a = std::min(w, capacity_ - volume_);
+  volume_ += a;
+  if (std::fabs(volume_ - capacity_) < 1e-8) volume_ = capacity_;
+  if (std::fabs(a - w) < 1e-8)
+    w = 0;
+  else
+    w -= a;
+}
+
+void TSink::absorb(const TSink& other) {
+  capacity_ += other.capacity_;
+  volume_ += other.volume_;
+  if (other.water_ && water_)
+    for (const TTriangle* t : other.water_->getTriangles()) {
+      TVertex a(*t->getCorner(0)), b(*t->getCorner(1)), c(*t->getCorner(2));
+      TTriangle scratch;
+      scratch.addToMesh(water_, a, b, c, false);
+    }
+  for (TTriangle* t : other.triangles_) triangles_.Add(t);
+}
+
+qorArray<TVertex> TSink::getOuterRing() const {
+  qorArray<TVertex> ring;
+  if (!rings_.empty())
+    for (const TVertex* v : rings_[0]) ring.Add(*v);
+  return ring;
+}
+
+qorArray<TVertex> TSink::getInnerRing(int index) const {
+  qorArray<TVertex> ring;
+  if (index < 0 || static_cast<size_t>(index) + 1 >= rings_.size()) return ring;
+  for (const TVertex* v : rings_[index + 1]) ring.Add(*v);
+  return ring;
+}
+
+acad::AcApDocument* TSink::getDocument() const { return terrain_ ? terrain_->getDocument() : nullptr; }
+
+double TSink::getDepth() { return volumeKnown_ ? getFillLevel() - start_.z() : 0; }
+
+GEOSCoordSequence* TSink::getPolygonCoordinates() const {
+  if (!volumeKnown_ || !polygon_) return nullptr;
+  unsigned count = 0;
+  for (const auto& ring : rings_) count += static_cast<unsigned>(ring.size());
+  GEOSCoordSequence* sequence = GEOSCoordSeq_create_r(geos(), count, 3);
+  unsigned i = 0;
+  for (const auto& ring : rings_)
+    for (const TVertex* v : ring) v->toCoordinate(geos(), sequence, i++);
+  return sequence;
+}
+
+// Covered, boundary included, within the terrain tolerance: the corners on the
+// level line come from crossings of other edges than the ring's points, and
+// rounding puts some of them a hair outside.
+bool TSink::coversPoint(double x, double y) const {
+  GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos(), x, y);
+  const char covers = GEOSPreparedDistanceWithin_r(geos(), prepared_, point, kTol);
+  GEOSGeom_destroy_r(geos(), point);
+  return covers == 1;
+}
+
+bool TSink::coversVertex(const TVertex& v, bool checkHeight) const {
+  if (overflowLevel_ == kInfinity || !prepared_) return false;
+  if (!coversPoint(v.x(), v.y())) return false;
+  if (!checkHeight) return true;
+  return !_ValIsGreaterTol(v.z(), overflowLevel_, kTol) && !_ValIsLessTol(v.z(), start_.z(), kTol);
+}
+
+bool TSink::coversTriangle(const TVertex& c1, const TVertex& c2, const TVertex& c3) const {
+  if (overflowLevel_ == kInfinity || !prepared_) return false;
+  for (const TVertex* c : {&c1, &c2, &c3})
+    if (!_ValIsLessOrEqualTol(c->z(), overflowLevel_, kTol) || !coversPoint(c->x(), c->y())) return false;
+  return true;
+}
+
+bool TSink::coversTriangle(TTriangle* t) const {
+  if (!t) return false;
+  t->ensurePolygon();
+  return coversTriangle(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2));
+}
+
+bool TSink::crossesInside(const TVertex& c1, const TVertex& c2, const TVertex& c3) const {
+  if (overflowLevel_ == kInfinity || !prepared_) return false;
+  if (!crossesLevel(c1.z(), c2.z(), c3.z(), overflowLevel_)) return false;
+  for (const TVertex* c : {&c1, &c2, &c3}) {
+    GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos(), c->x(), c->y());
+    const bool inside =
+        GEOSPreparedCovers_r(geos(), prepared_, point) == 1 && GEOSPreparedTouches_r(geos(), prepared_, point) != 1;
+    GEOSGeom_destroy_r(geos(), point);
+    if (inside) return true;
+  }
+  return false;
+}
+
+bool TSink::crossesInside(const TTriangle* t) const {
+  return t && crossesInside(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2));
+}
+
+bool TSink::holdsTriangle(const TTriangle* t) const {
+  for (const TTriangle* own : triangles_)
+    if (own == t) return true;
+  return false;
+}

@@ -1,0 +1,107 @@
+// One sink of a sink calculation: the closed depression into which the water
+// from a start vertex runs. It finds the pit along the flow path, floods out
+// from it to the level at which the water spills over, collects the
+// triangles below that level, traces the level line into rings (the first the
+// outline, further ones islands), makes the polygon with its area, and builds
+// the water mesh whose volume below the overflow level is its capacity.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "foundation/qorArray.h"
+#include "platform/acad/ge/GeArrays.h"
+#include "terrain/Mesh.h"
+#include "terrain/TerrainGeos.h"
+
+namespace acad {
+class AcApDocument;
+}
+class TSinkCalculation;
+
+class TSink {
+ public:
+  // Built at once (buildMesh); a failed build leaves an incomplete sink.
+  TSink(TSinkCalculation* calculation, const TVertex& start);
+  virtual ~TSink();
+  TSink(const TSink&) = delete;
+  TSink& operator=(const TSink&) = delete;
+
+  bool buildMesh(TSinkCalculation* calculation);
+  // Built, capacity known, neither capacity nor area zero.
+  bool isComplete() const;
+  bool isFull() const;
+
+  // The water level of the current volume, computed once and kept.
+  double getFillLevel();
+  // Takes what fits from w; w keeps the rest.
+  void addVolume(double& w);
+  void absorb(const TSink& other);
+
+  double getCapacity() const { return capacity_; }
+  double getVolume() const { return volume_; }
+  double getArea() const { return area_; }
+  double getOverflowLevel() const { return overflowLevel_; }
+  const qorArray<TVertex*>& getOverflowVertices() const { return overflowVertices_; }
+  const qorArray<TTriangle*>& getTriangles() const { return triangles_; }
+  const TVertex& getStartVertex() const { return start_; }
+  const TVertex* getPit() const { return pit_; }
+  const std::vector<std::vector<TVertex*>>& getLevelRings() const { return rings_; }
+  const acad::AcGePoint3dArray& getPathPoints() const { return path_; }
+  const TMesh* getWaterMesh() const { return water_; }
+  qorArray<TVertex> getOuterRing() const;
+  qorArray<TVertex> getInnerRing(int index) const;
+  int getInnerRingCount() const { return rings_.empty() ? 0 : static_cast<int>(rings_.size()) - 1; }
+  acad::AcApDocument* getDocument() const;
+  double getDepth();
+  // The points of all rings, the outline first; null before the capacity is
+  // known or without polygon. The caller destroys it.
+  GEOSCoordSequence* getPolygonCoordinates() const;
+  const GEOSGeometry* getPolygon() const { return polygon_; }
+
+  bool coversVertex(const TVertex& vertex, bool checkHeight) const;
+  bool coversTriangle(const TVertex& c1, const TVertex& c2, const TVertex& c3) const;
+  bool coversTriangle(TTriangle* triangle) const;
+  bool crossesInside(const TVertex& c1, const TVertex& c2, const TVertex& c3) const;
+  bool crossesInside(const TTriangle* triangle) const;
+  bool holdsTriangle(const TTriangle* triangle) const;
+
+  // Corners against a level: at least one above and one below, or exactly
+  // two on it.
+  static bool crossesLevel(double z1, double z2, double z3, double level);
+
+ private:
+  bool findPit(TSinkCalculation* calculation);
+  bool floodToOverflow();
+  bool collectRegion();
+  bool traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vector<TVertex*>& ring);
+  bool nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangle*& t);
+  void analyzeLevelCurves();
+  bool ringCovers(const std::vector<TVertex*>& a, const std::vector<TVertex*>& b) const;
+  void buildWaterMesh(const qorArray<TTriangle*>& triangles, double level);
+  bool coversPoint(double x, double y) const;
+  void deleteRings();
+
+  TVertex start_;
+  TVertex* pit_ = nullptr;
+  qorArray<TTriangle*> pitTriangles_;
+  qorArray<TTriangle*> triangles_;
+  qorArray<TVertex*> vertices_;
+  acad::AcGePoint3dArray path_;
+  TMesh* terrain_ = nullptr;
+  TMesh* water_ = nullptr;
+  double capacity_ = 0;
+  double volume_ = 0;
+  double overflowLevel_ = std::numeric_limits<double>::infinity();
+  double fillLevel_ = std::numeric_limits<double>::infinity();
+  double area_ = 0;
+  bool volumeKnown_ = false;
+  bool built_ = false;
+  // The vertices are the sink's own.
+  std::vector<std::vector<TVertex*>> rings_;
+  qorArray<TVertex*> overflowVertices_;
+  GEOSGeometry* polygon_ = nullptr;
+  // The polygon prepared for the many covers tests of a calculation.
+  const GEOSPreparedGeometry* prepared_ = nullptr;
+};

@@ -1,0 +1,179 @@
+// Sinks and the sink calculation on terrains with known answers, on an own
+// horizon and on the Civil 3D surface of the same triangles: the inverted
+// pyramid's saddle, area and capacity (the closed form, the horizon mesh's
+// volume below the level), its fill level, the temporary horizon and the
+// calculation's lifetime in the terrain access.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "elements/GeometryMath.h"
+#include "terrain/Dgm.h"
+#include "terrain/GridTerrain.h"
+#include "terrain/Mesh.h"
+#include "terrain/Sink.h"
+#include "terrain/SinkCalculation.h"
+
+namespace {
+
+using acad::AcGePoint3d;
+using qortest::pyramidCapacity;
+using qortest::pyramidHeight;
+
+TVertex at(double x, double y, double (*height)(double, double)) { return TVertex(x, y, height(x, y)); }
+
+class SinkTest : public qortest::GridTerrainTest {};
+
+TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacity) {
+  makeGrid(100, 1, pyramidHeight);
+  TDgm dgm(document);
+  const double rimArea = 2 * 48 * (4.8 / 0.13);
+  for (const std::int64_t id : {own, surface}) {
+    SCOPED_TRACE(id == own ? "own horizon" : "surface");
+    TSinkCalculation* calculation = dgm.SinkCalculationCreate(id);
+    ASSERT_NE(calculation, nullptr);
+    EXPECT_EQ(calculation->getHorizonId(), 0);
+    EXPECT_EQ(dgm.SinkCalculationCreate(id), nullptr);  // one per document
+    TSink* sink = nullptr;
+    ASSERT_TRUE(calculation->findOrCreateSink(at(20, 30, pyramidHeight), sink));
+    ASSERT_NE(sink, nullptr);
+    EXPECT_TRUE(sink->isComplete());
+    EXPECT_FALSE(sink->isFull());
+    EXPECT_NEAR(sink->getOverflowLevel(), 104.8, 1e-9);
+    ASSERT_NE(sink->getPit(), nullptr);
+    EXPECT_EQ(*sink->getPit(), TVertex(48, 45, 100));
+    EXPECT_NEAR(sink->getArea(), rimArea, 1e-9 * rimArea);
+    EXPECT_EQ(sink->getInnerRingCount(), 0);
+    EXPECT_NEAR(sink->getCapacity(), pyramidCapacity(), 1e-9 * pyramidCapacity());
+    EXPECT_NEAR(calculation->getMesh()->getVolumeBelow(104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
+    bool saddle = false;
+    for (const TVertex* v : sink->getOverflowVertices()) saddle |= *v == TVertex(0, 45, 104.8);
+    EXPECT_TRUE(saddle);
+    // The same sink for its start and for a point on its triangles.
+    TSink* again = nullptr;
+    EXPECT_TRUE(calculation->findOrCreateSink(at(20, 30, pyramidHeight), again));
+    EXPECT_EQ(again, sink);
+    EXPECT_EQ(calculation->findSinkAt(at(40, 40, pyramidHeight)), sink);
+
+    // Half the capacity: the level of the closed form, the water mesh's
+    // volume below it within 1e-6.
+    double half = pyramidCapacity() / 2;
+    EXPECT_TRUE(calculation->addVolumeToSink(sink, half));
+    EXPECT_EQ(half, 0);
+    const double level = sink->getFillLevel();
+    EXPECT_NEAR(level, 100 + 4.8 * std::cbrt(0.5), 1e-6);
+    EXPECT_NEAR(sink->getWaterMesh()->getVolumeBelow(level), pyramidCapacity() / 2, 1e-6);
+    EXPECT_NEAR(sink->getDepth(), level - pyramidHeight(20, 30), 1e-12);
+    EXPECT_EQ(calculation->getSinkCount(), 1);
+    EXPECT_NEAR(calculation->getTotalVolume(), sink->getCapacity(), 1e-9);
+    EXPECT_NEAR(calculation->getTotalArea(), sink->getArea(), 1e-9);
+
+    // The pit lies in the sink; a sink of its own would have no flow path.
+    TSink* pit = nullptr;
+    EXPECT_TRUE(calculation->findOrCreateSink(TVertex(48, 45, 100), pit));
+    EXPECT_EQ(pit, sink);
+    EXPECT_FALSE(TSink(calculation, TVertex(48, 45, 100)).isComplete());
+    EXPECT_FALSE(calculation->removeSinkAt(at(21, 30, pyramidHeight)));
+    EXPECT_EQ(calculation->getSinkCount(), 1);
+    EXPECT_TRUE(calculation->removeSinkAt(at(20, 30, pyramidHeight)));
+    EXPECT_EQ(calculation->getSinkCount(), 0);
+
+    EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+    EXPECT_EQ(calculation, nullptr);
+    EXPECT_FALSE(dgm.IsOwnHorizon(0));
+  }
+}
+
+// Two basins: B (pit 8, steep) spills over a saddle near 11.3 into A (pit 10),
+// which spills off the model at 11.5. Filling cuts B off, runs on over its
+// overflow vertices into A, whose sink covers B's start and absorbs it: one
+// sink holding what the horizon holds below 11.5.
+double twoBasins(double x, double y) {
+  return std::min(10 + 0.1 * std::fabs(x - 15) + 0.1 * std::fabs(y - 15),
+                  8 + 0.2 * std::fabs(x - 45) + 0.3 * std::fabs(y - 15));
+}
+
+TEST_F(SinkTest, LowerBasinIsCutOffAndAbsorbedByTheOneItSpillsInto) {
+  makeGrid(70, 1, [](double x, double y) { return y > 30 ? twoBasins(x, 30) + (y - 30) : twoBasins(x, y); });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const double below = TMesh(*calculation->getMesh()).getVolumeBelow(11.5);
+  const double total = calculation->fillMaxVolume();
+  // The flat surface of the cut-off basin is the Delaunay triangulation of its
+  // ring, less the triangles not inside it: its rim keeps small gaps.
+  EXPECT_NEAR(total, below, 1e-3 * below);
+  ASSERT_EQ(calculation->getSinkCount(), 1);
+  TSink* lake = calculation->getSink(0);
+  EXPECT_TRUE(lake->isFull());
+  EXPECT_NEAR(lake->getOverflowLevel(), 11.5, 1e-9);
+  EXPECT_NEAR(lake->getVolume(), lake->getCapacity(), 1e-9);
+  // A full sink is not found; on its flat surface the drain points are the
+  // surface's vertices with a lower neighbour (none: it spills only over the
+  // boundary), on a slope the point itself.
+  EXPECT_EQ(calculation->findSinkAt(TVertex(15, 15, 10)), nullptr);
+  qorArray<TVertex> drains;
+  calculation->getDrainPoints(TVertex(60, 25, twoBasins(60, 25)), drains);
+  ASSERT_EQ(drains.GetCount(), 1);
+  EXPECT_EQ(drains[0], TVertex(60, 25, twoBasins(60, 25)));
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// Twelve basins of an egg-crate surface on 101 x 101 points: the whole fill
+// ends, every sink full.
+TEST_F(SinkTest, FillMaxVolumeEndsOnTwelveBasins) {
+  makeGrid(100, 1, [](double x, double y) {
+    return std::round((10 + 2 * std::cos(2 * M_PI * (x - 12.5) / 25) * std::cos(2 * M_PI * (y - 16.7) / 33.4)) * 100) / 100;
+  });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const double total = calculation->fillMaxVolume();
+  EXPECT_TRUE(std::isfinite(total));
+  EXPECT_GT(total, 0);
+  EXPECT_GE(calculation->getSinkCount(), 1);
+  for (int i = 0; i < calculation->getSinkCount(); ++i) EXPECT_TRUE(calculation->getSink(i)->isFull()) << i;
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// A pyramid a hundred times the size: at a third of its capacity of 5.7e9 the
+// summed volumes cannot come within 1e-6 of the volume, so the bisection must
+// end by the interval.
+TEST_F(SinkTest, FillLevelBisectionEndsWhenTheIntervalStopsShrinking) {
+  makeGrid(100, 100, [](double x, double y) { return 100 * pyramidHeight(x / 100, y / 100); });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  TSink* sink = nullptr;
+  ASSERT_TRUE(calculation->findOrCreateSink(TVertex(2000, 3000, 100 * pyramidHeight(20, 30)), sink));
+  const double capacity = 1e6 * pyramidCapacity();
+  EXPECT_NEAR(sink->getCapacity(), capacity, 1e-9 * capacity);
+  double w = capacity / 3;
+  sink->addVolume(w);
+  EXPECT_NEAR(sink->getFillLevel(), 100 * (100 + 4.8 * std::cbrt(1.0 / 3)), 1e-6);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// The temporary horizon survives a reset of the terrain access, so the free
+// finds it; a calculation is freed (and no longer live) either way.
+TEST_F(SinkTest, FreeAfterResetFreesTheCalculation) {
+  makeGrid(10, 1, pyramidHeight);
+  TDgm dgm(document);
+  EXPECT_EQ(dgm.SinkCalculationCreate(0), nullptr);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const TSinkCalculation* made = calculation;
+  EXPECT_TRUE(TSinkCalculation::isLive(made));
+  EXPECT_EQ(dgm.Init(), 0);
+  EXPECT_TRUE(dgm.IsOwnHorizon(0));
+  EXPECT_TRUE(dgm.IsOwnHorizon(own));
+  EXPECT_EQ(dgm.SinkCalculationCreate(own), nullptr);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+  EXPECT_EQ(calculation, nullptr);
+  EXPECT_FALSE(TSinkCalculation::isLive(made));
+  EXPECT_FALSE(dgm.IsOwnHorizon(0));
+  TSinkCalculation* none = nullptr;
+  EXPECT_FALSE(dgm.SinkCalculationFree(none));
+}
+
+}  // namespace
