@@ -20,13 +20,6 @@ namespace NAS {
 
 namespace {
 
-const qorString kEastMin(L"_east_min");
-const qorString kEastMax(L"_east_max");
-const qorString kNorthMin(L"_north_min");
-const qorString kNorthMax(L"_north_max");
-const qorString kSnrArea(L"_snr_area");
-const qorString kSnrLine(L"_snr_line");
-const qorString kSnrPoint(L"_snr_point");
 const qorString kGeomLength(L"LENGTH(\"geom\")");
 
 // Stored bytes the engine cannot read are no geometry, like a geometry that is not valid.
@@ -65,18 +58,6 @@ GeosGeometryPtr pickSquare(double x, double y, double d) {
 
 // Whole units as the integer extent columns hold them.
 int wholeUnits(double value) { return static_cast<int>(value); }
-
-// "_east_min" <= east max AND "_east_max" >= east min AND the same northward.
-void whereExtentOverlaps(SqlSelect& select, ConnectionIF* connection, int eastMin, int eastMax, int northMin,
-                         int northMax) {
-  select.where(kEastMin, L"<=", new DatabaseIntegerField(connection, eastMax));
-  select.whereAnd();
-  select.where(kEastMax, L">=", new DatabaseIntegerField(connection, eastMin));
-  select.whereAnd();
-  select.where(kNorthMin, L"<=", new DatabaseIntegerField(connection, northMax));
-  select.whereAnd();
-  select.where(kNorthMax, L">=", new DatabaseIntegerField(connection, northMin));
-}
 
 // The element of a signature array, -1 where the array is shorter than "_snr_area".
 int32_t signatureAt(const qorArray<int>& numbers, int index) { return index < numbers.GetCount() ? numbers[index] : -1; }
@@ -142,7 +123,7 @@ void NasDbAdapt::readGeometries(bool useEnvelope, const qorString& table, double
   select->addColumn(cColGeom);
   select->addColumn(cColCrs);
   if (signatures)
-    for (const qorString* column : {&kSnrArea, &kSnrLine, &kSnrPoint}) select->addColumn(*column);
+    for (const wchar_t* column : kSignatureColumns) select->addColumn(column);
   if (useEnvelope)
     whereExtentOverlaps(*select, connection, wholeUnits(std::floor(minX)), wholeUnits(std::ceil(maxX)),
                         wholeUnits(std::floor(minY)), wholeUnits(std::ceil(maxY)));
@@ -219,7 +200,8 @@ bool NasDbAdapt::getExtent(const qorString& table, const qorString& gmlId, doubl
   if (found == tableMap.end() || !found->second.hasGeom || !connection || !stmtBuilder) return false;
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
   select->setFrom(table);
-  for (const qorString* column : {&kEastMin, &kEastMax, &kNorthMin, &kNorthMax, &cColCrs}) select->addColumn(*column);
+  for (const wchar_t* column : kExtentColumns) select->addColumn(column);
+  select->addColumn(cColCrs);
   select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
   if (!connection->allocStatement()) return false;
   bool fetched = false;

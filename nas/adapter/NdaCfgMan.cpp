@@ -50,7 +50,6 @@ const wchar_t* const landUse[] = {
     L"ax43004_heide",            L"ax43005_moor",                L"ax43006_sumpf",
     L"ax43007_unland_veg_lose_fl", L"ax44001_fliessgewaesser",   L"ax44005_hafenbecken",
     L"ax44006_stehendes_gewaesser", L"ax44007_meer"};
-const wchar_t* const signatures[] = {L"_snr_area", L"_snr_line", L"_snr_point"};
 const wchar_t* const lage[] = {L"ax12001_lag_bez_ohne_hsnr", L"ax12002_lag_bez_mit_hsnr",
                                L"ax12003_lag_bez_pseudo_hsnr"};
 const wchar_t* const restriction[] = {L"ax71008_bau_raum_boden_recht"};
@@ -90,7 +89,7 @@ bool NdaCfgMan::init() {
   append(presentationTables, presentation);
   append(landUseTables, landUse);
   append(extentColumns, kExtentColumns);
-  append(signatureColumns, signatures);
+  append(signatureColumns, kSignatureColumns);
   append(lageTables, lage);
   append(restrictionTables, restriction);
   append(catalogueTables, catalogue);

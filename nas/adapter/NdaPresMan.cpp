@@ -553,13 +553,8 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   std::unique_ptr<SqlSelect> select(manager.stmtBuilder->createSelect());
   select->setFrom(presTable);
   for (const qorString* column : columns) select->addColumn(*column);
-  select->where(L"_east_min", L"<=", new DatabaseIntegerField(connection, static_cast<int>(std::ceil(xMax))));
-  select->whereAnd();
-  select->where(L"_east_max", L">=", new DatabaseIntegerField(connection, static_cast<int>(std::floor(xMin))));
-  select->whereAnd();
-  select->where(L"_north_min", L"<=", new DatabaseIntegerField(connection, static_cast<int>(std::ceil(yMax))));
-  select->whereAnd();
-  select->where(L"_north_max", L">=", new DatabaseIntegerField(connection, static_cast<int>(std::floor(yMin))));
+  whereExtentOverlaps(*select, connection, static_cast<int>(std::floor(xMin)), static_cast<int>(std::ceil(xMax)),
+                      static_cast<int>(std::floor(yMin)), static_cast<int>(std::ceil(yMax)));
   select->whereAnd();
   select->whereIsIn(cAuxDzdvTblname, new DatabaseLongVarCharField(connection, drawn));
   const int64_t dzdvSize = std::max<int64_t>(adapter->getColumnSize(presTable, cRelDientzurdarstellungvon), 1024);

@@ -10,6 +10,17 @@
 
 namespace NAS {
 
+void whereExtentOverlaps(SqlSelect& select, ConnectionIF* connection, int eastMin, int eastMax, int northMin,
+                         int northMax) {
+  select.where(kExtentColumns[0], L"<=", new DatabaseIntegerField(connection, eastMax));
+  select.whereAnd();
+  select.where(kExtentColumns[1], L">=", new DatabaseIntegerField(connection, eastMin));
+  select.whereAnd();
+  select.where(kExtentColumns[2], L"<=", new DatabaseIntegerField(connection, northMax));
+  select.whereAnd();
+  select.where(kExtentColumns[3], L">=", new DatabaseIntegerField(connection, northMin));
+}
+
 std::vector<std::wstring> elementsOf(const std::wstring& joined) {
   std::vector<std::wstring> out;
   if (joined.empty()) return out;

@@ -14,6 +14,7 @@ namespace NAS {
 class ConnectionIF;
 class DatabaseBinaryField;
 class NasDbAdapt;
+class SqlSelect;
 class SqlStmntBuilder;
 
 struct NdaColumn {
@@ -32,6 +33,12 @@ std::vector<std::wstring> elementsOf(const std::wstring& joined);
 // The auxiliary columns every geometry table gets: the extent of its object,
 // in the order east min, east max, north min, north max.
 inline const wchar_t* const kExtentColumns[] = {L"_east_min", L"_east_max", L"_north_min", L"_north_max"};
+// The signature columns of the tables that carry signatures: area, line, point.
+inline const wchar_t* const kSignatureColumns[] = {L"_snr_area", L"_snr_line", L"_snr_point"};
+// Adds "_east_min" <= east max AND "_east_max" >= east min AND the same
+// northward: the rows whose extent meets the box, in the columns' whole units.
+void whereExtentOverlaps(SqlSelect& select, ConnectionIF* connection, int eastMin, int eastMax, int northMin,
+                         int northMax);
 // Whether the name is one of the names, letter case ignored.
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
 // The bytes a binary result field holds for the fetched row; empty for NULL.
