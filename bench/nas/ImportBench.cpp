@@ -1,8 +1,12 @@
 // A generated BDA file of 100 MB (--size=<MB> for another size, 400 for the
 // memory comparison) imported into SQLite and PostgreSQL through the NDT set
 // of the cadastral module, beside GDAL's NAS driver (ogr2ogr) writing the same
-// file into the same database kind in the same run. The summary prints bytes
-// per second of both and our throughput over ogr2ogr's; our runs also count
+// file into the same database kind in the same run. The engine runs drive the
+// reading pass and the writer directly; the controller runs go through the
+// import export of a kernel with one document, the size question answered
+// Yes, timed to the export's last reading step (the adapter's preparation
+// after it is the counter prepare_s). The summary prints the controller's
+// throughput over the engine's and over ogr2ogr's; the engine runs also count
 // the peak resident memory of the whole process and the size per key of the
 // inserted-key register (measured as the heap the register gives back), and
 // the ogr2ogr runs the peak of their process.
@@ -13,6 +17,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,11 +28,27 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "bench/nas/GeneratedNas.h"
+#include "api/NasInterface.h"
+#include "app/DocManReactor.h"
+#include "app/LayerRegistration.h"
+#include "datamodel/ModulRecords.h"
+#include "datamodel/open/AcadOpenObj.h"
+#include "foundation/qorModulCodes.h"
+#include "foundation/qorRegSettings.h"
+#include "nas/controller/Nas.h"
+#include "nas/import/Registration.h"
 #include "nas/import/NasPreview.h"
 #include "nas/import/NasReader.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
+#include "platform/acad/Documents.h"
+#include "platform/acad/DynamicLinker.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Registry.h"
+#include "platform/win/Sound.h"
+#include "shell/DataManager.h"
+#include "shell/DocData.h"
+#include "shell/Models.h"
 
 namespace {
 
@@ -49,6 +70,7 @@ void freshDatabase(Dialect dialect) {
   if (dialect == Dialect::SQLite) {
     std::filesystem::remove(workspace->file("ours.sqlite"));
     std::filesystem::remove(workspace->file("gdal.sqlite"));
+    std::filesystem::remove(workspace->file("controller_qorALKIS.sqlite"));
     return;
   }
   auto connection = workspace->connectPostgres(workspace->database);
@@ -57,7 +79,7 @@ void freshDatabase(Dialect dialect) {
   connection->executeDirect(L"CREATE EXTENSION IF NOT EXISTS postgis", true);
 }
 
-void ours(benchmark::State& state, Dialect dialect) {
+void engine(benchmark::State& state, Dialect dialect) {
   if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   double perKey = 0;
   std::size_t keys = 0;
@@ -92,6 +114,83 @@ void ours(benchmark::State& state, Dialect dialect) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["peak_rss_MB"] = peakResidentMegabytes();
   state.counters["register_bytes_per_key"] = perKey;
+}
+
+// The kernel with one document whose cadastral controller imports, made once:
+// a registry of the run's own, the kernel's tree of the build (its NDT set and
+// INI files), the object module loaded.
+struct Kernel {
+  Kernel() {
+    win::RegistryStore::useFile(workspace->file("registry.txt"));
+    win::HKEY key = nullptr;
+    win::RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, L"SOFTWARE\\eVOL", 0, nullptr, 0, win::KEY_WRITE | win::KEY_WOW64_32KEY,
+                         nullptr, &key, nullptr);
+    const std::wstring tree = win::WideFromUtf8(std::string(KERNEL_TREE) + "/");
+    win::RegSetValueExW(key, L"qorInstallPath", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(tree.c_str()),
+                        static_cast<win::DWORD>((tree.size() + 1) * sizeof(wchar_t)));
+    win::RegCloseKey(key);
+    if (!acad::DynamicLinker::instance().loadModule(OBJECT_MODULE_PATH)) std::abort();
+    _RegisterKernelLayers();
+    _RegSettingsInit();
+    _ObjectCacheCreate();
+    _RegisterNasImport();
+    manager = std::make_unique<qorDataManager>();
+    documents = std::make_unique<qorDocManReactor>();
+    document = acad::acDocManagerPtr()->newDocument();
+    _UsrModulGet(document->database(), _GetModulCode(23, true), true);
+    model = _ModelFind(document, 23, true);
+  }
+  TNas* nas() const { return qorDataManager::GetDocData(document)->GetNas(); }
+  std::unique_ptr<qorDataManager> manager;
+  std::unique_ptr<qorDocManReactor> documents;
+  acad::AcApDocument* document = nullptr;
+  ModelHandle model = nullptr;
+};
+
+Kernel& kernel() {
+  static Kernel* k = new Kernel;
+  return *k;
+}
+
+// The moment the reading ends: the first step 2 (the preparation after it
+// reports its own steps 0 to 2 through the same callback).
+void noteReadEnd(ModelHandle, int step, int, int64_t userData) {
+  auto* readEnd = reinterpret_cast<std::chrono::steady_clock::time_point*>(userData);
+  if (step == 2 && *readEnd == std::chrono::steady_clock::time_point{}) *readEnd = std::chrono::steady_clock::now();
+}
+
+void controller(benchmark::State& state, Dialect dialect) {
+  if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
+  Kernel& k = kernel();
+  std::wstring params;
+  if (dialect == Dialect::SQLite) {
+    params = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(workspace->file("controller"));
+  } else {
+    params = L"DataTarget=PostgreSQL-GIS\r\nDatabase=" + win::WideFromUtf8(workspace->database) + L"\r\nServer=" +
+             win::WideFromUtf8(workspace->host) + L"\r\nPort=" + std::to_wstring(workspace->port) + L"\r\nUser_Name=" +
+             win::WideFromUtf8(workspace->user) + L"\r\nPassword=" +
+             (workspace->password.empty() ? std::wstring(L"trust") : win::WideFromUtf8(workspace->password));
+  }
+  double prepare = 0;
+  for (auto _ : state) {
+    k.nas()->ReleaseDatabase();
+    freshDatabase(dialect);
+    if (!k.nas()->ApplyParams(params.c_str(), true, false)) return state.SkipWithError("the parameters were refused");
+    // SQLite asks first whether the new database file is to be made.
+    if (dialect == Dialect::SQLite) win::Recorder::answerMessageBox(win::IDYES);
+    win::Recorder::answerMessageBox(win::IDYES);
+    std::chrono::steady_clock::time_point readEnd{};
+    const auto start = std::chrono::steady_clock::now();
+    const int result = NasImportFile(k.model, nasFile.c_str(), false, noteReadEnd, reinterpret_cast<int64_t>(&readEnd));
+    const auto end = std::chrono::steady_clock::now();
+    win::Recorder::clear();
+    if (result != 1 || readEnd == std::chrono::steady_clock::time_point{}) return state.SkipWithError("the import failed");
+    state.SetIterationTime(std::chrono::duration<double>(readEnd - start).count());
+    prepare = std::chrono::duration<double>(end - readEnd).count();
+  }
+  k.nas()->ReleaseDatabase();
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+  state.counters["prepare_s"] = prepare;
 }
 
 void ogr2ogr(benchmark::State& state, Dialect dialect) {
@@ -132,13 +231,18 @@ int main(int argc, char** argv) {
   if (nasFile.empty()) return 1;
   fileBytes = static_cast<double>(std::filesystem::file_size(nasFile));
   benchmark::internal::Benchmark* runs[] = {
-      benchmark::RegisterBenchmark("sqlite/ours", ours, Dialect::SQLite),
+      benchmark::RegisterBenchmark("sqlite/engine", engine, Dialect::SQLite),
       benchmark::RegisterBenchmark("sqlite/ogr2ogr", ogr2ogr, Dialect::SQLite),
-      benchmark::RegisterBenchmark("postgres/ours", ours, Dialect::PostgreSQL),
+      benchmark::RegisterBenchmark("postgres/engine", engine, Dialect::PostgreSQL),
       benchmark::RegisterBenchmark("postgres/ogr2ogr", ogr2ogr, Dialect::PostgreSQL),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-  const int rc = benchsupport::runWithRatios(argc, argv, "NAS file imported per second, ours against ogr2ogr:", "ours");
+  benchmark::RegisterBenchmark("sqlite/controller", controller, Dialect::SQLite)
+      ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+  benchmark::RegisterBenchmark("postgres/controller", controller, Dialect::PostgreSQL)
+      ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+  const int rc = benchsupport::runWithRatios(
+      argc, argv, "NAS file imported per second, the controller against the engine and ogr2ogr:", "controller");
   delete workspace;
   return rc;
 }

@@ -202,8 +202,13 @@ void NdaCrsMan::addCrsDef(const qorString& name, const DtNdaCrsDef& def) {
 }
 
 DtNdaCrsDef NdaCrsMan::getCrsDef(const qorString& name) {
-  load();
+  // The import asks per geometry, before "_crs" exists: a system already held
+  // (read, or added, which loaded first) answers without the database.
   auto found = crsMap.find(name);
+  if (found == crsMap.end()) {
+    load();
+    found = crsMap.find(name);
+  }
   return found == crsMap.end() ? DtNdaCrsDef() : found->second;
 }
 

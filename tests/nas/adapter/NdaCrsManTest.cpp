@@ -310,6 +310,20 @@ TEST_P(NdaCrsManTest, NamesFromNasFilesComeBackUnchanged) {
     EXPECT_EQ(other.getCrsMan()->getCrsDef(qorString(name)).name.GetWideText(), name);
 }
 
+// The import asks for the system of every geometry before "_crs" exists: the
+// systems the file declared answer without a statement to the database.
+TEST_P(NdaCrsManTest, HeldSystemsAnswerWithoutTheDatabase) {
+  NAS::NdaCrsMan& crs = manager();
+  DtNdaCrsDef def = crsDef(1, 2, 3, 4, 1);
+  def.epsgIds.Add(25832);
+  crs.addCrsDef(qorString(L"ETRS89_UTM32"), def);
+  ASSERT_TRUE(connection->startTransaction());
+  const int32_t before = connection->statementCount;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(crs.getCrsDef(qorString(L"ETRS89_UTM32")).epsgIds.GetCount(), 1);
+  EXPECT_EQ(connection->statementCount, before);
+  connection->rollback();
+}
+
 TEST(NdaCrsMan, WithoutConnectionNothingIsWritten) {
   NAS::NasDbAdapt adapter;
   NAS::NdaCrsMan& crs = *adapter.getCrsMan();
