@@ -32,6 +32,12 @@ using com::ComPtr;
 namespace {
 
 constexpr const wchar_t* kLinkKey = L"qorObject";
+
+// Made once: every newly bound part looks its link up under it.
+const qorString& linkKey() {
+  static const qorString key(kLinkKey);
+  return key;
+}
 constexpr TCADUsrAttrType kReferenceType = 12;
 constexpr double kTolerance = 0.001;
 
@@ -204,7 +210,7 @@ bool TKanalData::qorAppInit() {
   AcDbObjectId found;
   bool created = false;
   acad::AcDbDictionary* entries = dictionary->GetDictionary();
-  const acad::ErrorStatus status = entries ? _getAtDictionary(entries, kLinkKey, found, false) : acad::eNullObjectPointer;
+  const acad::ErrorStatus status = entries ? _getAtDictionary(entries, linkKey(), found, false) : acad::eNullObjectPointer;
   if (status == acad::eKeyNotFound) {
     found = AcDbObjectId::kNull;
     CreateQorObject(found, entries);
@@ -569,7 +575,7 @@ int TKanalData::DBcheck() {
       TAcadOpenObj* dictionary = _OpenDictionary(database, extension, acad::kForRead, L"civilObjExt");
       if (acad::AcDbDictionary* entries = dictionary ? dictionary->GetDictionary() : nullptr) {
         AcDbObjectId found;
-        if (_getAtDictionary(entries, kLinkKey, found, false) == acad::eOk) usrObjectId = found;
+        if (_getAtDictionary(entries, linkKey(), found, false) == acad::eOk) usrObjectId = found;
       }
       _CloseAcDbObject(&dictionary, false, L"civilObjExt");
     }
@@ -622,7 +628,7 @@ int TKanalData::DBremove() {
     TAcadOpenObj* dictionary = _OpenDictionary(database, extension, acad::kForRead, L"civilObjExt");
     if (acad::AcDbDictionary* entries = dictionary ? dictionary->GetDictionary() : nullptr) {
       AcDbObjectId found;
-      if (_getAtDictionary(entries, kLinkKey, found, false) == acad::eOk) {
+      if (_getAtDictionary(entries, linkKey(), found, false) == acad::eOk) {
         usrObjectId = found;
         removed = _removeFromDictionary(entries, found);
       }

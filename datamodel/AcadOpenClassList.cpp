@@ -1,5 +1,7 @@
 #include "datamodel/AcadOpenClassList.h"
 
+#include <iterator>
+
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
@@ -191,6 +193,34 @@ qorString classNameOfPartKind(std::uint8_t kind) {
   }
 }
 
+// The class of a part kind, remembered per kind while the class caches stand
+// (the generation of _GetDbOpenClass) and the class is live in the database:
+// the kind's name and its look-up by name would give the same answer again.
+struct TPartKindClass {
+  AcDbDatabase* database = nullptr;
+  AcDbObjectId classId;
+  std::uint64_t generation = 0;
+};
+TPartKindClass partKindClasses[4];
+
+AcDbObjectId classOfPartKind(AcDbDatabase* database, std::uint8_t kind) {
+  // The part kinds are 1, 3, 5 and 7.
+  if (kind % 2 == 0 || kind / 2 >= std::size(partKindClasses)) return AcDbObjectId::kNull;
+  TPartKindClass& memo = partKindClasses[kind / 2];
+  if (memo.generation == _DocClassesGeneration() && memo.database == database && _ObjectIdLive(database, memo.classId))
+    return memo.classId;
+  const qorString name = classNameOfPartKind(kind);
+  TAcadOpenClassList* classes = _GetDbOpenClassList(database);
+  TAcadOpenClass* item = classes ? classes->GetItemByName(database, name) : nullptr;
+  const AcDbObjectId classId = item ? item->GetClassId() : AcDbObjectId::kNull;
+  // The look-up may have changed the cache: the generation is taken after it.
+  if (_ObjectIdLive(database, classId))
+    memo = {database, classId, _DocClassesGeneration()};
+  else
+    memo.generation = 0;
+  return classId;
+}
+
 }  // namespace
 
 TAcadOpenObj* Get2OwnerOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
@@ -215,9 +245,7 @@ AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
     lastDictionary = dictionary;
     lastClass = classId;
   } else if (TKanalSeam* kanal = _GetDbKanal(database)) {
-    const qorString name = classNameOfPartKind(kanal->GetCivilClassEnt(second->Object));
-    TAcadOpenClassList* classes = _GetDbOpenClassList(database);
-    if (TAcadOpenClass* item = classes ? classes->GetItemByName(database, name) : nullptr) classId = item->GetClassId();
+    classId = classOfPartKind(database, kanal->GetCivilClassEnt(second->Object));
   }
   _CloseAcDbObject(&second, false, L"_UsrObjectGetClass");
   return classId;

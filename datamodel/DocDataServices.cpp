@@ -63,6 +63,8 @@ TClassMemo classMemo;
 
 void _DocClassesChanged() { ++docClassesGeneration; }
 
+std::uint64_t _DocClassesGeneration() { return docClassesGeneration; }
+
 void _SetDocDataServices(TDocDataServices* services) {
   docDataServices = services;
   _DocClassesChanged();

@@ -2,6 +2,8 @@
 // through a seam the shell fills when it starts.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/acad/DbObjectId.h"
 
 namespace acad {
@@ -41,6 +43,8 @@ void _SetDocDataServices(TDocDataServices* services);
 // alter their answer counts up this generation. The class caches count their
 // own changes, a cache's end included; the services being swapped count too.
 void _DocClassesChanged();
+// The count itself, for callers that remember a class look-up of their own.
+std::uint64_t _DocClassesGeneration();
 TAcadOpenClassList* _GetDocOpenClassList(acad::AcApDocument* document);
 // The same for the document that holds the database.
 TAcadOpenClassList* _GetDbOpenClassList(acad::AcDbDatabase* database);

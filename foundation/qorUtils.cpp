@@ -141,8 +141,14 @@ const SymbolCode kSymbolCodes[] = {
 };
 constexpr int kFlaggedSymbolCodes = 2;
 
+// The characters of kSymbolCodes in their order, the flagged two last.
+constexpr const wchar_t* kSymbolCharacters = L"|*\\:;><?\",=`/ ";
+static_assert(std::char_traits<wchar_t>::length(kSymbolCharacters) == std::size(kSymbolCodes));
+
 qorString replaceSymbols(qorString name, bool slashAndBlank, bool encode) {
   const int count = static_cast<int>(std::size(kSymbolCodes)) - (slashAndBlank ? 0 : kFlaggedSymbolCodes);
+  // Most keys hold none of the characters: one scan instead of a search per code.
+  if (encode && name.GetWideText().find_first_of(kSymbolCharacters, 0, count) == std::wstring::npos) return name;
   for (int i = 0; i < count; ++i) {
     const auto& entry = kSymbolCodes[i];
     if (encode) {

@@ -149,6 +149,23 @@ TEST_F(KanalHooks, APartsUserObjectIsThatOfTheCurrentNetworksOnly) {
   EXPECT_TRUE(userObjectOf(AcDbObjectId::kNull).isNull());
 }
 
+// A part's user object has the class its kind's name finds now: the answer
+// follows the class being renamed, taken back or made anew under the name.
+TEST_F(KanalHooks, APartsUserObjectHasTheClassUnderItsKindsName) {
+  const AcDbObjectId user = userObjectOf(civil::addPipe(network, L"H1", {0, 0, 100}, {10, 0, 99.5}));
+  EXPECT_EQ(_UsrObjectGetClass(database, user), haltung);
+  ASSERT_TRUE(services.list.SetClassName(haltung, L"CLS_alt"));
+  EXPECT_TRUE(_UsrObjectGetClass(database, user).isNull()) << "no class under the name";
+  ASSERT_TRUE(services.list.SetClassName(haltung, L"CLS_qorMod01_Haltung"));
+  EXPECT_EQ(_UsrObjectGetClass(database, user), haltung);
+  AcDbObjectId gone = haltung;
+  ASSERT_TRUE(services.list.Delete(gone));
+  const AcDbObjectId anew = qortest::addUserClass(database, L"CLS_qorMod01_Haltung", {{L"Name", 11, 0, false}});
+  EXPECT_EQ(_UsrObjectGetClass(database, user), anew);
+  EXPECT_EQ(_UsrObjectGetClass(database, userObjectOf(civil::addPipe(network, L"H2", {10, 0, 99.5}, {20, 0, 99}))),
+            anew);
+}
+
 // The element operations go to the linked part; a user object without one,
 // or whose part is gone, gives each operation's failure value.
 TEST_F(KanalHooks, ElementOperationsOnTheLinkedPart) {
