@@ -389,7 +389,10 @@ void TMesh::removeTriangle(TTriangle* triangle) {
   if (!triangle) return;
   for (int i = 0; i < 3; ++i) {
     TVertex* corner = triangle->getCorner(i);
-    if (!corner) continue;
+    // A triangle cut at a level can hold one vertex twice; a vertex deleted
+    // with its last triangle must not be visited again.
+    if (!corner || (i > 0 && corner == triangle->getCorner(0)) || (i == 2 && corner == triangle->getCorner(1)))
+      continue;
     corner->removeTriangle(triangle);
     if (corner->getTriangleCount() == 0 && triangle->hasSharedCorners() && vertices_.remove(corner)) delete corner;
   }

@@ -400,6 +400,8 @@ int NasGetDatabaseName(ModelHandle model, char* dst) {
   return _ExportRun("NasGetDatabaseName", 0, [&](int& size) {
     AcApDocument* document = _ModelGetDocument(model);
     if (!document) {
+      // The empty name: its terminator only.
+      if (dst) *dst = '\0';
       size = 1;
       return;
     }
