@@ -16,6 +16,7 @@
 
 #include "app/LayerRegistration.h"
 #include "bench/RatioReporter.h"
+#include "bench/terrain/TerrainFaces.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/ItemListRecord.h"
 #include "foundation/qorRegSettings.h"
@@ -81,31 +82,7 @@ struct Terrain {
   }
 
   std::int64_t drawFaces() {
-    acad::AcDbDatabase* db = document->database();
-    acad::AcDbLayerTable* layers = nullptr;
-    acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite);
-    auto* layer = new acad::AcDbLayerTableRecord;
-    layer->setName(L"DGM");
-    acad::AcDbObjectId layerId;
-    layers->add(layerId, layer);
-    layer->close();
-    layers->close();
-    acad::AcDbBlockTable* blocks = nullptr;
-    acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead);
-    acad::AcDbObjectId modelId;
-    blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
-    blocks->close();
-    acad::AcDbBlockTableRecord* model = nullptr;
-    acad::acdbOpenObject(model, modelId, acad::kForWrite);
-    for (const auto& corners : qortest::faceCorners(cgal, nullptr)) {
-      auto* face = new acad::AcDbFace(corners[0], corners[1], corners[2]);
-      face->setLayer(layerId);
-      acad::AcDbObjectId id;
-      model->appendAcDbEntity(id, face);
-      face->close();
-    }
-    model->close();
-    return layerId.asOldId();
+    return qorbench::drawTerrainFaces(document->database(), qortest::faceCorners(cgal, nullptr));
   }
 
   std::unique_ptr<qorDataManager> manager;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench/RatioReporter.h"
+#include "bench/terrain/TerrainFaces.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbFaces.h"
@@ -31,10 +32,10 @@ using qortest::CgalDelaunay;
 using qortest::CgalKernel;
 using qortest::CgalPoint;
 
-using HierarchyVertex = CGAL::Triangulation_hierarchy_vertex_base_2<
-    CGAL::Triangulation_vertex_base_2<qortest::CgalPlanTraits>>;
-using HierarchyDelaunay = CGAL::Delaunay_triangulation_2<
-    qortest::CgalPlanTraits, CGAL::Triangulation_data_structure_2<HierarchyVertex>>;
+using HierarchyVertex =
+    CGAL::Triangulation_hierarchy_vertex_base_2<CGAL::Triangulation_vertex_base_2<qortest::CgalPlanTraits>>;
+using HierarchyDelaunay =
+    CGAL::Delaunay_triangulation_2<qortest::CgalPlanTraits, CGAL::Triangulation_data_structure_2<HierarchyVertex>>;
 using CgalHierarchy = CGAL::Triangulation_hierarchy_2<HierarchyDelaunay>;
 using CgalSurface = CGAL::Surface_mesh<CgalPoint>;
 
@@ -59,32 +60,7 @@ struct Horizon {
     std::printf("%zu points, %zu triangles\n", cgal.number_of_vertices(), cgal.number_of_faces());
   }
 
-  void drawFaces() {
-    acad::AcDbDatabase* db = document->database();
-    acad::AcDbLayerTable* layers = nullptr;
-    acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite);
-    auto* layer = new acad::AcDbLayerTableRecord;
-    layer->setName(L"DGM");
-    acad::AcDbObjectId layerId;
-    layers->add(layerId, layer);
-    layer->close();
-    layers->close();
-    acad::AcDbBlockTable* blocks = nullptr;
-    acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead);
-    acad::AcDbObjectId modelId;
-    blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
-    blocks->close();
-    acad::AcDbBlockTableRecord* model = nullptr;
-    acad::acdbOpenObject(model, modelId, acad::kForWrite);
-    for (const auto& corners : qortest::faceCorners(cgal, nullptr)) {
-      auto* face = new acad::AcDbFace(corners[0], corners[1], corners[2]);
-      face->setLayer(layerId);
-      acad::AcDbObjectId id;
-      model->appendAcDbEntity(id, face);
-      face->close();
-    }
-    model->close();
-  }
+  void drawFaces() { qorbench::drawTerrainFaces(document->database(), qortest::faceCorners(cgal, nullptr)); }
 
   // The mesh the look-ups and contours use, read and indexed before timing.
   TMesh& mesh() {

@@ -14,6 +14,7 @@
 
 #include "app/LayerRegistration.h"
 #include "bench/RatioReporter.h"
+#include "bench/terrain/TerrainFaces.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DbDatabase.h"
@@ -81,33 +82,7 @@ struct Terrain {
     std::printf("%zu triangles\n", faces.size());
   }
 
-  std::int64_t drawFaces() {
-    acad::AcDbDatabase* db = document->database();
-    acad::AcDbLayerTable* layers = nullptr;
-    acad::acdbOpenObject(layers, db->layerTableId(), acad::kForWrite);
-    auto* layer = new acad::AcDbLayerTableRecord;
-    layer->setName(L"DGM");
-    acad::AcDbObjectId layerId;
-    layers->add(layerId, layer);
-    layer->close();
-    layers->close();
-    acad::AcDbBlockTable* blocks = nullptr;
-    acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForRead);
-    acad::AcDbObjectId modelId;
-    blocks->getAt(acad::ACDB_MODEL_SPACE, modelId);
-    blocks->close();
-    acad::AcDbBlockTableRecord* model = nullptr;
-    acad::acdbOpenObject(model, modelId, acad::kForWrite);
-    for (const auto& corners : faces) {
-      auto* face = new acad::AcDbFace(corners[0], corners[1], corners[2]);
-      face->setLayer(layerId);
-      acad::AcDbObjectId id;
-      model->appendAcDbEntity(id, face);
-      face->close();
-    }
-    model->close();
-    return layerId.asOldId();
-  }
+  std::int64_t drawFaces() { return qorbench::drawTerrainFaces(document->database(), faces); }
 
   std::unique_ptr<qorDataManager> manager;
   acad::AcApDocument* document = nullptr;
