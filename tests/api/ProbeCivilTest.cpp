@@ -5,27 +5,11 @@
 
 #include <string>
 
-#include "modulehost/ModulHostFixture.h"
-#include "platform/win/Registry.h"
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
+#include "ProbeCadhost.h"
 
 namespace {
 
-class ProbeCivil : public ::testing::Test {
- protected:
-  void SetUp() override {
-    win::RegistryStore::useFile(registry());
-    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-    win::RegistryStore::useFile(folder.file("gone/registry.txt"));
-  }
-  std::string registry() const { return folder.file("registry.txt"); }
-  qortest::ProgramResult run(const std::string& lines) const {
-    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\n" + lines;
-    return qortest::runProgram("QOR_REGISTRY_FILE='" + registry() + "' '" + CADHOST_PATH + "'", script);
-  }
-  qortest::TempFolder folder;
-};
+using ProbeCivil = qortest::ProbeCadhost;
 
 // A manhole and a pipe made through their classes (the first part makes the
 // network) keep what was written across a save and a new load: the sump and

@@ -6,29 +6,11 @@
 
 #include <string>
 
-#include "modulehost/ModulHostFixture.h"
-#include "platform/win/Registry.h"
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
+#include "ProbeCadhost.h"
 
 namespace {
 
-class ProbeModule : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // The installation is the probe's tree, where it lies as modules 3 and 16.
-    win::RegistryStore::useFile(registry());
-    qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-    // Nothing of the test process writes into the store cadhost reads.
-    win::RegistryStore::useFile(folder.file("gone/registry.txt"));
-  }
-  std::string registry() const { return folder.file("registry.txt"); }
-  qortest::ProgramResult run(const std::string& lines) const {
-    const std::string script = std::string("new\nload ") + LOADER_PATH + "\nqorStart\n" + lines;
-    return qortest::runProgram("QOR_REGISTRY_FILE='" + registry() + "' '" + CADHOST_PATH + "'", script);
-  }
-  qortest::TempFolder folder;
-};
+using ProbeModule = qortest::ProbeCadhost;
 
 TEST_F(ProbeModule, ScriptedCallsReachEveryFamily) {
   const auto result = run(

@@ -7,20 +7,13 @@
 #include <cstdio>
 #include <string>
 
-#include "modulehost/ModulHostFixture.h"
-#include "platform/win/Registry.h"
-#include "support/RunProgram.h"
-#include "support/TempFolder.h"
+#include "ProbeCadhost.h"
 
 namespace {
 
-TEST(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
-  qortest::TempFolder folder;
-  const std::string registry = folder.file("registry.txt");
-  win::RegistryStore::useFile(registry);
-  qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-  win::RegistryStore::useFile(folder.file("gone/registry.txt"));
+using ProbeTerrain = qortest::ProbeCadhost;
 
+TEST_F(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
   // 201 x 201 points of one-unit spacing, a hill of 10 m on 100 m.
   const std::string hill = folder.file("hill.xyz");
   FILE* file = std::fopen(hill.c_str(), "w");
@@ -32,8 +25,7 @@ TEST(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
   std::fclose(file);
 
   const std::string script =
-      std::string("new\nload ") + LOADER_PATH +
-      "\nqorStart\nqorMod16Start\n"
+      std::string() + "qorMod16Start\n"
       "qorMod16Cmd0 \"1 = LayerCreate model DGM-H\xC3\xBCgel 7 1 1 0 0 0 0 null null; 2 = LayerGetID $1; "
       "DgmHorizonFromXYZ model $2 '" +
       hill +
@@ -51,7 +43,7 @@ TEST(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
       "expect \"probe: DgmHorizonContourFree -> - | null\"\n"
       "alerts\n"
       "expect \"alert: qor: Horizont aus 40401 Punkten erzeugt.\"\n";
-  const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry + "' '" + CADHOST_PATH + "'", script);
+  const auto result = run(script);
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -59,23 +51,17 @@ TEST(ProbeTerrain, HorizonOfAHillFromAnXyzFileWithItsContour) {
 // 0.13 |y - 45|: the flow path from (20.5, 30.25) runs in two straight legs
 // into the pit (35.092), the sink's capacity is 2 h^3 / (3 * 0.1 * 0.13) with
 // h = 4.8 (5671.385).
-TEST(ProbeTerrain, FlowPathAndSinkOfAnInvertedPyramid) {
-  qortest::TempFolder folder;
-  const std::string registry = folder.file("registry.txt");
-  win::RegistryStore::useFile(registry);
-  qortest::useTestInstallTree(QOR_PROBE_INSTALL_TREE);
-  win::RegistryStore::useFile(folder.file("gone/registry.txt"));
-
+TEST_F(ProbeTerrain, FlowPathAndSinkOfAnInvertedPyramid) {
   const std::string pyramid = folder.file("pyramid.xyz");
   FILE* file = std::fopen(pyramid.c_str(), "w");
   ASSERT_NE(file, nullptr);
   for (int x = 0; x <= 100; ++x)
-    for (int y = 0; y <= 100; ++y) std::fprintf(file, "%d %d %.3f\n", x, y, 100 + 0.1 * std::abs(x - 48) + 0.13 * std::abs(y - 45));
+    for (int y = 0; y <= 100; ++y)
+      std::fprintf(file, "%d %d %.3f\n", x, y, 100 + 0.1 * std::abs(x - 48) + 0.13 * std::abs(y - 45));
   std::fclose(file);
 
   const std::string script =
-      std::string("new\nload ") + LOADER_PATH +
-      "\nqorStart\nqorMod16Start\n"
+      std::string() + "qorMod16Start\n"
       "qorMod16Cmd0 \"1 = LayerCreate model DGM 7 1 1 0 0 0 0 null null; 2 = LayerGetID $1; "
       "DgmHorizonFromXYZ model $2 '" +
       pyramid +
@@ -93,7 +79,7 @@ TEST(ProbeTerrain, FlowPathAndSinkOfAnInvertedPyramid) {
       "expect \"probe: SinkCalculationFillMaxVolume -> 5671.38\"\n"
       "expect \"probe: SinkCalculationAddVolumeAt -> 0 | 5.000000\"\n"
       "expect \"probe: SinkCalculationDestroy -> - | null\"\n";
-  const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry + "' '" + CADHOST_PATH + "'", script);
+  const auto result = run(script);
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
