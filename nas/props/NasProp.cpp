@@ -7,7 +7,12 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
+#include "nas/props/NasPropAddress.h"
+#include "nas/props/NasPropAsset.h"
+#include "nas/props/NasPropBuilding.h"
 #include "nas/props/NasPropOther.h"
+#include "nas/props/NasPropOwners.h"
+#include "nas/props/NasPropParcels.h"
 
 namespace {
 
@@ -33,17 +38,24 @@ struct TNasRefPair {
 };
 
 const TNasRefPair kRefPairs[] = {
-    {L"Flurstück", L"Grundbuchblatt", nullptr}, {L"Flurstück", L"Eigentümer", nullptr},
-    {L"Flurstück", L"Gebäude", nullptr},        {L"Flurstück", L"Nutzungsart", nullptr},
-    {L"Flurstück", L"Lage", nullptr},           {L"Flurstück", L"Belastung", nullptr},
-    {L"Grundbuchblatt", L"Flurstück", nullptr}, {L"Grundbuchblatt", L"Eigentümer", nullptr},
-    {L"Eigentümer", L"Grundbuchblatt", nullptr}, {L"Eigentümer", L"Flurstück", nullptr},
-    {L"Eigentümer", L"Adresse", nullptr},       {L"Adresse", L"Eigentümer", nullptr},
-    {L"Gebäude", L"Eigentümer", nullptr},       {L"Gebäude", L"Flurstück", nullptr},
-    {L"Nutzungsart", L"Flurstück", nullptr},    {L"Lage", L"Flurstück", nullptr},
+    {L"Flurstück", L"Grundbuchblatt", TNasPropParcels::refAsset},
+    {L"Flurstück", L"Eigentümer", TNasPropParcels::refOwners},
+    {L"Flurstück", L"Gebäude", TNasPropParcels::refBuildings},
+    {L"Flurstück", L"Nutzungsart", nullptr},
+    {L"Flurstück", L"Lage", TNasPropParcels::refPositions},
+    {L"Flurstück", L"Belastung", TNasPropParcels::refEncumbrances},
+    {L"Grundbuchblatt", L"Flurstück", TNasPropAsset::refParcels},
+    {L"Grundbuchblatt", L"Eigentümer", TNasPropAsset::refOwners},
+    {L"Eigentümer", L"Grundbuchblatt", TNasPropOwners::refAsset},
+    {L"Eigentümer", L"Flurstück", TNasPropOwners::refParcels},
+    {L"Eigentümer", L"Adresse", TNasPropOwners::refAddresses},
+    {L"Adresse", L"Eigentümer", TNasPropAddress::getOwners},
+    {L"Gebäude", L"Eigentümer", TNasPropBuilding::refOwners},
+    {L"Gebäude", L"Flurstück", TNasPropBuilding::refParcels},
+    {L"Nutzungsart", L"Flurstück", nullptr},
+    {L"Lage", L"Flurstück", nullptr},
     {L"Belastung", L"Flurstück", nullptr},
 };
-
 }  // namespace
 
 TNasProp::TNasProp(TNas* controller) : controller(controller) {
@@ -138,8 +150,16 @@ void TNasProp::keepDisplaced(TNasPropTemplate* table) {
 
 bool TNasProp::initProperties() {
   bool result = true;
-  // The fixed tables come with their classes; the generic ones follow them in
-  // the table map's order.
+  NAS::NdaCfgMan* cfgMan = adapter->getCfgMan();
+  auto exists = [&](const wchar_t* table) { return cfgMan && adapter->hasTable(table); };
+  if (exists(L"ax31001_gebaeude")) result = addTable(new TNasPropBuilding(controller, adapter)) && result;
+  if (exists(L"ax21003_anschrift")) result = addTable(new TNasPropAddress(controller, adapter)) && result;
+  if (exists(L"ax21006_namensnummer") && exists(L"ax21001_person"))
+    result = addTable(new TNasPropOwners(controller, adapter)) && result;
+  if (exists(L"ax21008_buchungsstelle") && exists(L"ax21007_buchungsblatt"))
+    result = addTable(new TNasPropAsset(controller, adapter)) && result;
+  if (exists(L"ax11001_flurstueck")) result = addTable(new TNasPropParcels(controller, adapter)) && result;
+  // The generic tables follow the fixed ones in the table map's order.
   for (const auto& [name, entry] : adapter->getTableMap()) {
     if (!entry.hasGeom) continue;
     const int kind = adapter->getTableType(name, true);

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaDictMan.h"
 #include "nas/controller/Nas.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/SqlStatement.h"
 
 namespace {
 
@@ -61,10 +64,94 @@ int TNasPropTemplate::find(const qorString& column) const {
   return -1;
 }
 
-bool TNasPropTemplate::readRecord(const qorString& key) const {
-  if (!adapter || key.IsEmpty() || !adapter->readDS(dbTable, key)) return false;
-  NAS::DatabaseFieldBase* id = adapter->findColumn(dbTable, L"gmlid");
-  return id && !id->isNull() && id->asString() == key;
+bool TNasPropTemplate::readRow(const qorString& table, const qorString& key) const {
+  currentKeys_.erase(table);
+  if (!adapter || key.IsEmpty() || !adapter->readDS(table, key)) return false;
+  NAS::DatabaseFieldBase* id = adapter->findColumn(table, L"gmlid");
+  if (!id || id->isNull() || id->asString() != key) return false;
+  currentKeys_[table] = key;
+  return true;
+}
+
+namespace {
+
+// A single number or truth value that reads as zero.
+bool isZero(NAS::DatabaseFieldBase* field) {
+  if (dynamic_cast<NAS::DatabaseIntegerArrayField*>(field)) return false;
+  if (dynamic_cast<NAS::DatabaseIntegerField*>(field)) return field->asInt() == 0;
+  if (dynamic_cast<NAS::DatabaseDoubleField*>(field)) return field->asDouble() == 0.0;
+  if (dynamic_cast<NAS::DatabaseBooleanField*>(field)) return !field->asBool();
+  return false;
+}
+
+}  // namespace
+
+qorString TNasPropTemplate::columnText(const qorString& table, const qorString& column) const {
+  NAS::DatabaseFieldBase* field = adapter ? adapter->findColumn(table, column) : nullptr;
+  if (!field || field->isNull()) return qorString();
+  // The adapter's record holds a NULL number as 0: only the row itself tells
+  // a missing code from a stored zero.
+  auto current = currentKeys_.find(table);
+  if (isZero(field) && current != currentKeys_.end() &&
+      selectTexts(table, column, L"gmlid", current->second, false).GetCount() == 0)
+    return qorString();
+  return field->asString();
+}
+
+qorArray<qorString> TNasPropTemplate::columnTexts(const qorString& table, const qorString& column) const {
+  NAS::DatabaseFieldBase* field = adapter ? adapter->findColumn(table, column) : nullptr;
+  if (!field || field->isNull()) return qorArray<qorString>();
+  if (dynamic_cast<NAS::DatabaseLongVarCharArrayField*>(field) || dynamic_cast<NAS::DatabaseIntegerArrayField*>(field))
+    return field->asStringArray();
+  qorArray<qorString> single;
+  const qorString text = field->asString().Trim();
+  if (!text.IsEmpty()) single.Add(text);
+  return single;
+}
+
+qorString TNasPropTemplate::codeText(const qorString& table, const qorString& column, const qorString& code) const {
+  if (code.IsEmpty()) return qorString();
+  NAS::NdaDictMan* dictMan = adapter ? adapter->getDictMan() : nullptr;
+  const qorString text = dictMan ? dictMan->lookupValue(table, column, code) : qorString();
+  return text.IsEmpty() ? code : text;
+}
+
+qorArray<qorString> TNasPropTemplate::selectTexts(const qorString& table, const qorString& column,
+                                                  const qorString& condition, const qorString& value,
+                                                  bool inArray) const {
+  qorArray<qorString> found;
+  NAS::SqlStmntBuilder* builder = adapter ? adapter->getStmtBuilder() : nullptr;
+  if (!connection || !builder || value.IsEmpty() || !adapter->hasTable(table)) return found;
+  std::unique_ptr<NAS::SqlSelect> select(builder->createSelect());
+  select->setFrom(table);
+  select->addColumn(column);
+  auto* given = new NAS::DatabaseLongVarCharField(connection, value);
+  if (inArray)
+    select->whereIsIn(condition, given);
+  else
+    select->whereEquals(condition, given);
+  if (!connection->allocStatement()) return found;
+  if (connection->execute(select->toSql(), true)) {
+    NAS::DatabaseLongVarCharField field(connection, 0, 1024);
+    while (connection->fetch()) {
+      const qorString text = field.asString().Trim();
+      if (!text.IsEmpty() && !found.Contains(text)) found.Add(text);
+      field.reset();
+    }
+  }
+  connection->freeStatement();
+  return found;
+}
+
+void TNasPropTemplate::appendNew(qorArray<qorString>& list, const qorArray<qorString>& more) {
+  for (int i = 0; i < more.GetCount(); ++i)
+    if (!list.Contains(more[i], 0)) list.Add(more[i]);
+}
+
+qorString TNasPropTemplate::joinKeys(const qorArray<qorString>& keys) {
+  qorString text;
+  for (int i = 0; i < keys.GetCount(); ++i) text += keys[i] + L";";
+  return text;
 }
 
 int TNasPropTemplate::recCount() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
@@ -75,6 +76,27 @@ class TNasPropTemplate {
   // The descriptor of a failed lookup.
   static const TCADUsrAttrDesc& dummy();
 
+  // The reads every getter is made of. readRow makes the key's row of the
+  // table the adapter's current record and is false when there is none: the
+  // adapter keeps the values of the row it read before. The column reads that
+  // follow it take that record; a column the table lacks reads as empty.
+  bool readRow(const qorString& table, const qorString& key) const;
+  qorString columnText(const qorString& table, const qorString& column) const;
+  // The elements of an array column; a single text gives itself.
+  qorArray<qorString> columnTexts(const qorString& table, const qorString& column) const;
+  // The display text of a coded value from the value catalogues, the code
+  // itself when they have none; empty for an empty code.
+  qorString codeText(const qorString& table, const qorString& column, const qorString& code) const;
+  // The column's texts of the rows whose condition column equals the value
+  // or, with inArray, holds it as an element; in the order read, each once.
+  // The value goes into the statement as a value, never as its text.
+  qorArray<qorString> selectTexts(const qorString& table, const qorString& column, const qorString& condition,
+                                  const qorString& value, bool inArray) const;
+  // Appends what the list does not hold yet (exact comparison).
+  static void appendNew(qorArray<qorString>& list, const qorArray<qorString>& more);
+  // A reference column's text: every key followed by ";".
+  static qorString joinKeys(const qorArray<qorString>& keys);
+
   TNas* controller = nullptr;
   NAS::NasDbAdapt* adapter = nullptr;
   NAS::ConnectionIF* connection = nullptr;
@@ -85,13 +107,14 @@ class TNasPropTemplate {
   qorString dbTable{L"TNasPropTemplate"};
 
  protected:
-  // Makes the key's row of dbTable the adapter's current record; false when
-  // there is none, since the adapter keeps the values of the row it read before.
-  bool readRecord(const qorString& key) const;
+  // readRow on dbTable.
+  bool readRecord(const qorString& key) const { return readRow(dbTable, key); }
   // The first column of exactly that name, or -1.
   int find(const qorString& column) const;
 
   qorString name_;
+  // The key of each table's current record, while it is the adapter's.
+  mutable std::map<qorString, qorString> currentKeys_;
   qorArray<TCADUsrAttrDesc> columns_{0, 8};
   qorArray<TNasPropGetter> getters_{0, 8};
 };

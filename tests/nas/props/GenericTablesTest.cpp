@@ -46,7 +46,8 @@ INSTANTIATE_TEST_SUITE_P(Dialects, GenericTablesTest, testing::Values(Db::SQLite
 
 TEST_P(GenericTablesTest, ListsOneTableForEachFurtherTableWithAGeometry) {
   TNasProp& props = openSet();
-  EXPECT_EQ(tableNames(props), (std::vector<std::string>{"wohnbaufl"}));
+  EXPECT_EQ(tableNames(props), (std::vector<std::string>{"Adresse", "Eigentümer", "Flurstück", "Gebäude",
+                                                         "Grundbuchblatt", "wohnbaufl"}));
   EXPECT_TRUE(props.getTablesItem(props.getTablesCount()).IsEmpty());
 
   std::vector<std::string> expected{"GmlId"};
@@ -61,7 +62,7 @@ TEST_P(GenericTablesTest, ListsOneTableForEachFurtherTableWithAGeometry) {
 
   EXPECT_EQ(props.getTableRecCount(L"wohnbaufl"), 2);
   EXPECT_EQ(props.getTableByGmlId(kR2).GetWideText(), L"wohnbaufl");
-  EXPECT_TRUE(props.getTableByGmlId(kParcel).IsEmpty());  // the parcel table is not built yet
+  EXPECT_EQ(props.getTableByGmlId(kParcel).GetWideText(), L"Flurstück");
   EXPECT_TRUE(props.getTableByGmlId(L"DENWunknown").IsEmpty());
 }
 
@@ -76,7 +77,7 @@ TEST_P(GenericTablesTest, TypesColumnsByTheirValues) {
   EXPECT_EQ(props.getTableRecData(L"wohnbaufl", kR1, L"nicht da", 1, -1, 0).GetWideText(), L"k.A.");
   EXPECT_EQ(props.getTableRecData(L"wohnbaufl", L"DENWunknown", L"beb_artderbebauung", 1, -1, 0).GetWideText(),
             L"k.A.");
-  EXPECT_EQ(props.getTableRecData(L"Flurstück", kParcel, L"GmlId", 1, -1, 0).GetWideText(), L"k.A.");
+  EXPECT_EQ(props.getTableRecData(L"Flurstück", kParcel, L"GmlId", 1, -1, 0).GetWideText(), kParcel);
 }
 
 TEST_P(GenericTablesTest, WalksTheRecordsUntilTheCallbackStops) {
@@ -164,8 +165,9 @@ TEST_P(GenericTablesTest, KeepsEveryGenericTableUnderAName) {
   TNasProp& props = openSet();
   const std::wstring printed = acad::CommandLine::instance().transcript();
 
-  EXPECT_EQ(tableNames(props), (std::vector<std::string>{"ax99001_extra", "ax99_x", "extra", "order", "twenty",
-                                                         "twentyone", "wohnbaufl"}));
+  EXPECT_EQ(tableNames(props),
+            (std::vector<std::string>{"Adresse", "Eigentümer", "Flurstück", "Gebäude", "Grundbuchblatt", "ax99001_extra",
+                                      "ax99_x", "extra", "order", "twenty", "twentyone", "wohnbaufl"}));
   EXPECT_TRUE(props.table(L"extra")->isTable(L"ax99002__extra"));
   EXPECT_EQ(props.getTableAttrCount(L"ax99001_extra"), 2);
 

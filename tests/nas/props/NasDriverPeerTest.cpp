@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PropsFixture.h"
+#include "nas/props/NasPropOther.h"
 #include "support/RunProgram.h"
 
 namespace propstest {
@@ -58,6 +59,7 @@ TEST_P(NasDriverPeerTest, TheGenericTablesReadLikeTheDriversLayers) {
   int compared = 0;
   for (int t = 0; t < props.getTablesCount(); ++t) {
     TNasPropTemplate* table = props.table(props.getTablesItem(t));
+    if (!dynamic_cast<TNasPropOther*>(table)) continue;
     const PeerTable* peer = nullptr;
     for (const PeerTable& candidate : kPeerTables)
       if (table->isTable(candidate.dbTable)) peer = &candidate;

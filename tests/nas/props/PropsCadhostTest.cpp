@@ -40,8 +40,8 @@ TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
                           "NasTableAttrItem model 'wohnbaufl' 99; NasTableAttrCount model 'Wohnbaufl'; "
                           "NasTableRecCount model 'wohnbaufl'; "
                           "NasTableRecCount model 'none'; NasTableGetRecData model 'none' 'DENW410000000001' 'GmlId' 1 "
-                          "-1 -1; NasGetTablesItem model 0; NasGetTablesItem model 1\"\n"
-                          "expect probe: NasGetTablesCount -> 1\n"
+                          "-1 -1; NasGetTablesItem model 0; NasGetTablesItem model 6\"\n"
+                          "expect probe: NasGetTablesCount -> 6\n"
                           "expect probe: NasTableAttrCount -> " + count + "\n"
                           "expect \"probe: NasTableGetRecData -> '300'\"\n"
                           "expect \"probe: wohnbaufl: DENW410000000001\"\n"
@@ -54,7 +54,7 @@ TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
                           "expect probe: NasTableRecCount -> 2\n"
                           "expect probe: NasTableRecCount -> -1\n"
                           "expect \"probe: NasTableGetRecData -> 'k.A.'\"\n"
-                          "expect \"probe: NasGetTablesItem -> 'wohnbaufl'\"\n"
+                          "expect \"probe: NasGetTablesItem -> 'Adresse'\"\n"
                           "expect \"probe: NasGetTablesItem -> ''\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }

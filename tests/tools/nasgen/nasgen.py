@@ -9,7 +9,8 @@ seed, so the same arguments give the same bytes.
     nasgen.py bda   OUT [--seed S] [--parcels N | --size MB] [--final]
     nasgen.py nba   OUTDIR [--seed S] [--parcels N]   (insert, replace, update, delete)
     nasgen.py nrw   OUT [--seed S] [--parcels N]
-    nasgen.py props OUT   (the small fixture of the property tables)
+    nasgen.py props OUT   (the small fixture of the property tables, its value
+                           catalogues in OUT without extension + "_acl")
 
 --final writes the BDA file of the state after the NBA series of the same
 seed and parcel count.
@@ -396,12 +397,57 @@ def move_to(name):
 
 
 # The fixture of the property tables: parcel P1 (20 x 50, official area
-# 1000.0) with the residential areas R1 (20 x 15) and R2 (20 x 15.01) on it.
+# 1000.0) with the residential areas R1 (20 x 15) and R2 (20 x 15.01) on it;
+# parcels P2 to P4 apart from it and from each other with the land register
+# behind them, and buildings G1 (on P2 and P3) and G2 (on P4).
 PROPS_PARCEL, PROPS_R1, PROPS_R2 = oid(11, 1), oid(41, 1), oid(41, 2)
+PROPS_P2, PROPS_P3, PROPS_P4 = oid(11, 2), oid(11, 3), oid(11, 4)
+PROPS_S1, PROPS_S2 = oid(22, 1), oid(22, 2)
+PROPS_B2, PROPS_B3, PROPS_B4, PROPS_B5 = oid(21, 2), oid(21, 3), oid(21, 4), oid(21, 5)
+PROPS_N1, PROPS_N2, PROPS_N3, PROPS_N4 = oid(25, 1), oid(25, 2), oid(25, 3), oid(25, 4)
+PROPS_PER1, PROPS_PER2, PROPS_PER3 = oid(23, 1), oid(23, 2), oid(23, 3)
+PROPS_A1, PROPS_A2 = oid(24, 1), oid(24, 2)
+PROPS_L1, PROPS_L3, PROPS_L9, PROPS_L10 = oid(12, 1), oid(12, 3), oid(12, 9), oid(12, 10)
+PROPS_PN1, PROPS_PN2 = oid(13, 1), oid(13, 2)
+PROPS_G1, PROPS_G2 = oid(31, 1), oid(31, 2)
+# The catalogue entries of the town the fixture needs.
+PROPS_CATALOGUES = ("AX_Bundesland", "AX_Regierungsbezirk", "AX_KreisRegion", "AX_Gemeinde", "AX_Gemarkung",
+                    "AX_BuchungsblattBezirk", "AX_LagebezeichnungKatalogeintrag")
+# The value catalogues of the codes the fixture uses, written beside it.
+PROPS_CODE_LISTS = {
+    ("ax21008_buchungsstelle", "bar_buchungsart"): {1100: "Grundstück"},
+    ("ax21007_buchungsblatt", "blt_blattart"): {1000: "Grundbuchblatt", 2000: "Katasterblatt"},
+    ("ax21006_namensnummer", "arg_art_der_rechtsgemeinschaft"): {1000: "Erbengemeinschaft"},
+    ("ax21001_person", "anr_anrede"): {1000: "Frau", 2000: "Herr"},
+    ("ax31001_gebaeude", "gfk_gebfunktion"): {1000: "Wohngebäude (Whg)"},
+    ("ax31001_gebaeude", "dga_dachgeschossausbau"): {4000: "Dachgeschoss ausgebaut"},
+    ("ax31001_gebaeude", "baw_bauweise"): {2100: "Freistehendes Einzelgebäude"},
+}
+
+
+def props_parcel(gid, x, y, values, booking=None):
+    base = {"lnd_gmdland": "05", "gmn_gemarkungsnr": "5123", "rbz_regierungsbezirk": "3", "krs_kreis": "82",
+            "gem_gemeinde": "072", "fln_flurnummer": 1}
+    base.update(values)
+    if booking:
+        base["istgebucht"] = booking
+    return ("AX_Flurstueck", gid, base, polygon(x, y, 30, 30, "G" + gid[-4:]))
+
+
+def props_location(gid, number):
+    return ("AX_LagebezeichnungMitHausnummer", gid, {"lan_land": "05", "rbz_regierungsbezirk": "3", "krs_kreis": "82",
+                                                       "gem_gemeinde": "072", "lag_lage": "00001",
+                                                       "hnr_hausnummer": number})
 
 
 def props_objects():
     x, y = X0, Y0
+    for item in Municipality(72, 0).catalogues():
+        if item[0] in PROPS_CATALOGUES:
+            yield item
+    yield ("AX_GemarkungsteilFlur", oid(1, 10), {"bez_bezeichnung": "Flur 7", "sch_schluessel_ges": "055123007",
+                                                  "lnd_gmdland": "05", "gmn_gemarkungsnr": "5123",
+                                                  "fln_flurnummer": "7"})
     yield ("AX_Flurstueck", PROPS_PARCEL, {"lnd_gmdland": "05", "gmn_gemarkungsnr": "5123", "fln_flurnummer": 1,
                                            "zae_zaehler": 100, "nen_nenner": "3", "afl_amtliche_fl": "1000.0",
                                            "krs_kreis": "82", "gem_gemeinde": "072"},
@@ -410,6 +456,60 @@ def props_objects():
            polygon(x, y, 20, 15, "GR1"))
     yield ("AX_Wohnbauflaeche", PROPS_R2, {"beb_artderbebauung": 2000, "kds_kartendarstellung": 1100},
            polygon(x, y + 15, 20, 15.01, "GR2"))
+    yield props_parcel(PROPS_P2, x + 100, y, {"zae_zaehler": 123, "nen_nenner": "4", "afl_amtliche_fl": "1234.5",
+                                              "fln_flurnummer": 7, "weistauf": [PROPS_L9, PROPS_L10]}, PROPS_B2)
+    yield props_parcel(PROPS_P3, x + 140, y, {"zae_zaehler": 123, "afl_amtliche_fl": "900.0", "gmn_gemarkungsnr": "5124",
+                                              "weistauf": [PROPS_L1]}, PROPS_B4)
+    yield props_parcel(PROPS_P4, x + 200, y, {"zae_zaehler": 124, "afl_amtliche_fl": "900.0",
+                                              "weistauf": [PROPS_L3]}, PROPS_B5)
+    for gid, number in ((PROPS_L1, "1"), (PROPS_L3, "3"), (PROPS_L9, "9"), (PROPS_L10, "10")):
+        yield props_location(gid, number)
+    for gid, number in ((PROPS_PN1, "7"), (PROPS_PN2, "8")):
+        yield ("AX_LagebezeichnungMitPseudonummer", gid, {"lan_land": "05", "rbz_regierungsbezirk": "3",
+                                                          "krs_kreis": "82", "gem_gemeinde": "072",
+                                                          "lag_lage": "00001", "pnr_pseudo_nr": number})
+    yield ("AX_Gebaeude", PROPS_G1, {"gfk_gebfunktion": 1000, "baw_bauweise": 2100, "dga_dachgeschossausbau": 4000,
+                                     "aop_anz_ober_irdisch_gechosse": 2, "grf_grundflaeche": "120.00",
+                                     "zeigtauf": [PROPS_L1, PROPS_L3], "hat": PROPS_PN1},
+           polygon(x + 120, y + 5, 30, 10, "GG1"))
+    yield ("AX_Gebaeude", PROPS_G2, {"gfk_gebfunktion": 2000, "aop_anz_ober_irdisch_gechosse": 1, "hat": PROPS_PN2},
+           polygon(x + 205, y + 5, 10, 10, "GG2"))
+    yield ("AX_Buchungsblatt", PROPS_S1, {"lan_land": "05", "bbb_bezirk": "1234",
+                                          "bbn_bl_nr_mit_buchsterweiterung": "0000042", "blt_blattart": 1000})
+    yield ("AX_Buchungsblatt", PROPS_S2, {"lan_land": "05", "bbb_bezirk": "9999",
+                                          "bbn_bl_nr_mit_buchsterweiterung": "0000007", "blt_blattart": 2000})
+    yield ("AX_Buchungsstelle", PROPS_B2, {"bar_buchungsart": 1100, "lnr_laufende_nummer": "0042",
+                                           "zae_zaehler": "1.000", "nen_nenner": "2.000",
+                                           "nra_nr_im_aufteilungsplan": "12", "bso_beschr_des_sondereigentums":
+                                           "Wohnung im 1. OG", "istbestandteilvon": PROPS_S1,
+                                           "verweistauf": [PROPS_P2]})
+    yield ("AX_Buchungsstelle", PROPS_B3, {"bar_buchungsart": 1100, "lnr_laufende_nummer": "1",
+                                           "istbestandteilvon": PROPS_S1, "an": [PROPS_B2], "verweistauf": [PROPS_P2]})
+    yield ("AX_Buchungsstelle", PROPS_B4, {"bar_buchungsart": 1100, "lnr_laufende_nummer": "2", "zae_zaehler": "3",
+                                           "istbestandteilvon": PROPS_S2, "verweistauf": [PROPS_P3]})
+    yield ("AX_Buchungsstelle", PROPS_B5, {"bar_buchungsart": 1100, "lnr_laufende_nummer": "3",
+                                           "istbestandteilvon": PROPS_S1, "verweistauf": [PROPS_P4]})
+    yield ("AX_Namensnummer", PROPS_N1, {"lnr_lfd_nr": "0001", "zae_zaehler": "1.000", "nen_nenner": "2.000",
+                                         "istbestandteilvon": PROPS_S1, "benennt": PROPS_PER1})
+    yield ("AX_Namensnummer", PROPS_N2, {"lnr_lfd_nr": "0002", "zae_zaehler": "1", "istbestandteilvon": PROPS_S1,
+                                         "benennt": PROPS_PER2})
+    yield ("AX_Namensnummer", PROPS_N3, {"lnr_lfd_nr": "0003", "brg_beschriebderrechtsgemeinschaft":
+                                         "Erbengemeinschaft Schmidt", "istbestandteilvon": PROPS_S1,
+                                         "benennt": PROPS_PER2})
+    yield ("AX_Namensnummer", PROPS_N4, {"lnr_lfd_nr": "0001", "arg_art_der_rechtsgemeinschaft": 1000,
+                                         "istbestandteilvon": PROPS_S2, "benennt": PROPS_PER3})
+    yield ("AX_Person", PROPS_PER1, {"anr_anrede": 1000, "akd_akademischer_grad": "Dr.", "nof_name_oder_firma": "Müller",
+                                     "vna_vorname": "Anna", "gna_geburtsname": "Meier", "geb_geburtsdatum": "1950-03-07",
+                                     "hat": [PROPS_A1]})
+    yield ("AX_Person", PROPS_PER2, {"anr_anrede": 2000, "nof_name_oder_firma": "Schmidt",
+                                     "geb_geburtsdatum": "1950-13-40", "hat": [PROPS_A1]})
+    yield ("AX_Person", PROPS_PER3, {"anr_anrede": 3000, "nof_name_oder_firma": "Weber", "vna_vorname": "Hans",
+                                     "geb_geburtsdatum": "1960", "hat": [PROPS_A2]})
+    yield ("AX_Anschrift", PROPS_A1, {"orp_ort_post": "Musterstadt", "plz_postzustellung": "51234",
+                                      "str_strasse": "Hauptstraße", "hsn_hausnummer": "1",
+                                      "bla_bestimmungsland": "DEUTSCHLAND"})
+    yield ("AX_Anschrift", PROPS_A2, {"orp_ort_post": "Musterstadt", "plz_postzustellung": "51234",
+                                      "str_strasse": "Kirchweg", "hsn_hausnummer": "3"})
 
 
 def write_props(out):
@@ -417,6 +517,19 @@ def write_props(out):
     for item in props_objects():
         out.write("<gml:featureMember>%s</gml:featureMember>\n" % xml_of(item))
     out.write(BDA_TAIL)
+
+
+def write_props_acl(folder):
+    """The value catalogues of the fixture's codes, in a folder of their own."""
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(folder):
+        if name.endswith(".acl"):
+            os.remove(os.path.join(folder, name))
+    for (table, column), codes in sorted(PROPS_CODE_LISTS.items()):
+        lines = ["[DEFINITION]", "OBJEKT=" + table, "ATTRIBUT=" + column, "", "[WERTE]"]
+        lines += ["%d=%s" % (code, text) for code, text in sorted(codes.items())]
+        with open(os.path.join(folder, "%s_%s.acl" % (table, column[:3])), "w", encoding="cp1252", newline="\r\n") as f:
+            f.write("\n".join(lines) + "\n")
 
 
 def main():
@@ -437,6 +550,7 @@ def main():
     if args.kind == "props":
         with open(args.out, "w", encoding="utf-8") as out:
             write_props(out)
+        write_props_acl(os.path.splitext(args.out)[0] + "_acl")
         return
     town = Municipality(args.seed, args.parcels)
     if args.kind == "nba":
