@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,26 +35,27 @@ struct ImportedDatabase {
   bool imported = false;
 };
 
-inline std::unique_ptr<ImportedDatabase>& importedSlot(Db db) {
-  static std::unique_ptr<ImportedDatabase> databases[2];
-  return databases[db == Db::PostgreSQL];
+// One slot per dialect and file: a program may compare two imported files.
+inline std::map<std::pair<bool, std::string>, std::unique_ptr<ImportedDatabase>>& importedDatabases() {
+  static std::map<std::pair<bool, std::string>, std::unique_ptr<ImportedDatabase>> databases;
+  return databases;
+}
+inline std::unique_ptr<ImportedDatabase>& importedSlot(Db db, const std::string& file) {
+  return importedDatabases()[{db == Db::PostgreSQL, file}];
 }
 
 // Drops the databases at the end of the program, while the services they use live.
 class ImportedDatabasesRelease : public testing::Environment {
  public:
-  void TearDown() override {
-    importedSlot(Db::SQLite).reset();
-    importedSlot(Db::PostgreSQL).reset();
-  }
+  void TearDown() override { importedDatabases().clear(); }
 };
 inline testing::Environment* const importedDatabasesRelease =
     testing::AddGlobalTestEnvironment(new ImportedDatabasesRelease);
 
-// The municipality unless a program imports another file (one per program).
+// The municipality unless a test imports another file.
 inline ImportedDatabase& imported(Db db, const std::string& file = QOR_TEST_DATA_DIR "/nas/municipality.xml",
                                   const std::string& sqliteName = "municipality.sqlite") {
-  std::unique_ptr<ImportedDatabase>& slot = importedSlot(db);
+  std::unique_ptr<ImportedDatabase>& slot = importedSlot(db, file);
   if (!slot) slot = std::make_unique<ImportedDatabase>();
   ImportedDatabase& d = *slot;
   if (d.imported) return d;

@@ -30,14 +30,14 @@ const PeerTable kPeerTables[] = {
 };
 
 class NasDriverPeerTest : public PropsTest {
- protected:
+ public:
   // The driver's rows of the layer, "|" between fields.
   std::string gdal(const std::string& sql) {
     if (gdalFile.empty()) {
       gdalFile = folder.file("gdal.sqlite");
       // A copy: the driver leaves its schema file beside what it reads.
-      const std::string copy = folder.file("props.xml");
-      std::filesystem::copy_file(propsFile, copy);
+      const std::string copy = folder.file(std::filesystem::path(nasFile()).filename().string());
+      std::filesystem::copy_file(nasFile(), copy);
       const auto result = qortest::runProgram(
           "NAS_INDICATOR='NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite' ogr2ogr -f SQLite '" + gdalFile + "' '" + copy +
               "' 2>/dev/null",
@@ -48,11 +48,84 @@ class NasDriverPeerTest : public PropsTest {
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     return result.output;
   }
+
+ protected:
   std::string gdalFile;
+};
+
+// The same comparisons on the municipality.
+class MunicipalityDriverPeerTest : public NasDriverPeerTest {
+ protected:
+  std::string nasFile() const override { return QOR_TEST_DATA_DIR "/nas/municipality.xml"; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialects, NasDriverPeerTest, testing::Values(Db::SQLite, Db::PostgreSQL),
                          writertest::dialectName);
+INSTANTIATE_TEST_SUITE_P(Dialects, MunicipalityDriverPeerTest, testing::Values(Db::SQLite, Db::PostgreSQL),
+                         writertest::dialectName);
+
+// The driver's rows of a query, split at "|".
+std::vector<std::vector<std::string>> rowsOf(const std::string& output) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t bar; (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
+      fields.push_back(line.substr(start, bar - start));
+    fields.push_back(line.substr(start));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// A number text of ours beside the driver's: the same value.
+void expectSameNumber(const std::string& ours, const std::string& theirs, const std::string& what) {
+  if (theirs.empty()) {
+    EXPECT_EQ(ours, "") << what;
+    return;
+  }
+  ASSERT_FALSE(ours.empty()) << what;
+  EXPECT_DOUBLE_EQ(std::stod(ours), std::stod(theirs)) << what;
+}
+
+// The raw values of parcels, buildings and owners beside the driver's
+// attributes of every record.
+void compareCadastralTables(NasDriverPeerTest& test, TNasProp& props, int expectedParcels) {
+  const wchar_t* const parcels = L"Flurstück";
+  auto rawOf = [&](const wchar_t* table, const std::string& id, const wchar_t* column) {
+    return utf8(props.table(table)->getValue(column, qorString(win::WideFromUtf8(id).c_str())).Trim());
+  };
+  const auto parcelRows = rowsOf(test.gdal(
+      "SELECT f.gml_id, COALESCE(f.zaehler, ''), COALESCE(f.nenner, ''), f.amtlicheflaeche, f.gemarkungsnummer, "
+      "f.flurnummer, COALESCE((SELECT c.bezeichnung FROM ax_gemarkungsteilflur c WHERE c.land = f.land AND "
+      "c.gemarkung = f.gemarkungsnummer AND c.gemarkungsteilflur = f.flurnummer), '') FROM ax_flurstueck f ORDER BY "
+      "f.gml_id;"));
+  EXPECT_EQ(static_cast<int>(parcelRows.size()), expectedParcels);
+  EXPECT_EQ(props.getTableRecCount(parcels), expectedParcels);
+  for (const auto& row : parcelRows) {
+    ASSERT_EQ(row.size(), 7u);
+    const std::string& id = row[0];
+    expectSameNumber(rawOf(parcels, id, L"Zaehler"), row[1], id + " Zaehler");
+    EXPECT_EQ(rawOf(parcels, id, L"Nenner"), row[2]) << id;
+    expectSameNumber(rawOf(parcels, id, L"Fläche"), row[3], id + " Fläche");
+    const std::string district = rawOf(parcels, id, L"Gemarkung");
+    EXPECT_EQ(district.substr(0, district.find(' ')), row[4]) << id;
+    const std::string sheet = rawOf(parcels, id, L"Flur");
+    EXPECT_TRUE(sheet == row[5] || (!row[6].empty() && sheet == row[6])) << id << " " << sheet;
+  }
+  for (const auto& row : rowsOf(test.gdal("SELECT gml_id, gebaeudefunktion FROM ax_gebaeude ORDER BY gml_id;")))
+    EXPECT_EQ(rawOf(L"Gebäude", row[0], L"Gebäudefunktion"), row[1]) << row[0];
+  const auto owners = rowsOf(test.gdal(
+      "SELECT n.gml_id, p.nachnameoderfirma, COALESCE(p.vorname, ''), COALESCE(p.geburtsdatum, '') FROM "
+      "ax_namensnummer n JOIN ax_person p ON p.gml_id = n.benennt ORDER BY n.gml_id;"));
+  EXPECT_FALSE(owners.empty());
+  for (const auto& row : owners) {
+    EXPECT_EQ(rawOf(L"Eigentümer", row[0], L"Nachame"), row[1]) << row[0];
+    EXPECT_EQ(rawOf(L"Eigentümer", row[0], L"Vorname"), row[2]) << row[0];
+    EXPECT_EQ(rawOf(L"Eigentümer", row[0], L"Geburtsdatum"), row[3]) << row[0];
+  }
+}
 
 TEST_P(NasDriverPeerTest, TheGenericTablesReadLikeTheDriversLayers) {
   TNasProp& props = openSet();
@@ -80,6 +153,14 @@ TEST_P(NasDriverPeerTest, TheGenericTablesReadLikeTheDriversLayers) {
     }
   }
   EXPECT_EQ(compared, 6);
+}
+
+TEST_P(NasDriverPeerTest, TheCadastralTablesReadLikeTheDriversLayers) {
+  compareCadastralTables(*this, openSet(), 4);
+}
+
+TEST_P(MunicipalityDriverPeerTest, TheCadastralTablesReadLikeTheDriversLayers) {
+  compareCadastralTables(*this, openSet(), 140);
 }
 
 }  // namespace

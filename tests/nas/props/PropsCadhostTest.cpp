@@ -59,4 +59,30 @@ TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The module imports the fixture into the drawing's new database, which the
+// import prepares, and reads the parcel P2 with its lists.
+TEST_F(PropsCadhost, AModuleReadsAParcelWithItsLists) {
+  const std::string base = folder.file("props");
+  const auto result = run(
+      "", "qorMod23Start\n"
+          "qorMod23Cmd0 \"NasSetParams model 'DataTarget=SQLite\\nDatabase=" + base + "' 1 0\"\n"
+          "answer yes\nanswer yes\n"
+          "qorMod23Cmd0 \"NasImportFile model " QOR_TEST_DATA_DIR "/nas/props.xml 0\"\n"
+          "expect probe: NasImportFile -> 1\n"
+          "qorMod23Cmd0 \"NasTableByGmlId model 'DENW110000000002'; NasTableGetRecData model 'Flurst\xC3\xBC" "ck' "
+          "'DENW110000000002' 'Flurst\xC3\xBC" "cksnummer' 1 -1 -1; NasTableGetRecData model 'Flurst\xC3\xBC" "ck' "
+          "'DENW110000000002' 'Fl\xC3\xA4" "che' 1 0 2; NasTableGetRefList model 'Flurst\xC3\xBC" "ck' "
+          "'DENW110000000002' 'Grundbuchblatt'; NasTableGetRefList model 'Flurst\xC3\xBC" "ck' "
+          "'DENW110000000002' 'Eigent\xC3\xBC" "mer'; NasTableGetRefList model 'Flurst\xC3\xBC" "ck' "
+          "'DENW110000000002' 'Geb\xC3\xA4" "ude'\"\n"
+          "expect \"probe: NasTableByGmlId -> 'Flurst\xC3\xBC" "ck'\"\n"
+          "expect \"probe: NasTableGetRecData -> '123/4'\"\n"
+          "expect \"probe: NasTableGetRecData -> '1234,50'\"\n"
+          "expect \"probe: NasTableGetRefList -> 2 | 'DENW210000000002' | 'DENW210000000003'\"\n"
+          "expect \"probe: NasTableGetRefList -> 3 | 'DENW250000000001' | 'DENW250000000002' | "
+          "'DENW250000000003'\"\n"
+          "expect \"probe: NasTableGetRefList -> 1 | 'DENW310000000001'\"\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+}
+
 }  // namespace

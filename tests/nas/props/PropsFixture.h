@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nas/adapter/AdapterFixture.h"
@@ -57,13 +59,16 @@ inline const wchar_t* const kHostile = L"x'; DROP TABLE ax21001_person; --";
 
 class PropsTest : public adaptertest::AdapterTest {
  protected:
+  // The NAS file the database is imported from.
+  virtual std::string nasFile() const { return propsFile; }
+
   // Imported and prepared as the controller prepares after an import: lookup index, extents.
   adaptertest::ImportedDatabase& source() override {
-    static bool prepared[2] = {false, false};
-    adaptertest::ImportedDatabase& d = adaptertest::imported(GetParam(), propsFile, "props_qorALKIS.sqlite");
-    bool& done = prepared[postgres()];
-    if (d.imported && !done) {
-      done = true;
+    static std::set<std::pair<bool, std::string>> prepared;
+    const std::string file = nasFile();
+    adaptertest::ImportedDatabase& d =
+        adaptertest::imported(GetParam(), file, std::filesystem::path(file).stem().string() + "_qorALKIS.sqlite");
+    if (d.imported && prepared.insert({postgres(), file}).second) {
       std::unique_ptr<NAS::ConnectionIF> preparing;
       if (postgres())
         preparing = d.postgres.connect(d.postgres.name);
