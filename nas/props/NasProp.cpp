@@ -10,9 +10,13 @@
 #include "nas/props/NasPropAddress.h"
 #include "nas/props/NasPropAsset.h"
 #include "nas/props/NasPropBuilding.h"
+#include "nas/props/NasPropCategory.h"
+#include "nas/props/NasPropEncumbrances.h"
 #include "nas/props/NasPropOther.h"
 #include "nas/props/NasPropOwners.h"
 #include "nas/props/NasPropParcels.h"
+#include "nas/props/NasPropPoints.h"
+#include "nas/props/NasPropPositions.h"
 
 namespace {
 
@@ -41,7 +45,7 @@ const TNasRefPair kRefPairs[] = {
     {L"Flurstück", L"Grundbuchblatt", TNasPropParcels::refAsset},
     {L"Flurstück", L"Eigentümer", TNasPropParcels::refOwners},
     {L"Flurstück", L"Gebäude", TNasPropParcels::refBuildings},
-    {L"Flurstück", L"Nutzungsart", nullptr},
+    {L"Flurstück", L"Nutzungsart", nullptr},  // the breakdown, by the set's land-use table
     {L"Flurstück", L"Lage", TNasPropParcels::refPositions},
     {L"Flurstück", L"Belastung", TNasPropParcels::refEncumbrances},
     {L"Grundbuchblatt", L"Flurstück", TNasPropAsset::refParcels},
@@ -52,9 +56,9 @@ const TNasRefPair kRefPairs[] = {
     {L"Adresse", L"Eigentümer", TNasPropAddress::getOwners},
     {L"Gebäude", L"Eigentümer", TNasPropBuilding::refOwners},
     {L"Gebäude", L"Flurstück", TNasPropBuilding::refParcels},
-    {L"Nutzungsart", L"Flurstück", nullptr},
-    {L"Lage", L"Flurstück", nullptr},
-    {L"Belastung", L"Flurstück", nullptr},
+    {L"Nutzungsart", L"Flurstück", TNasPropCategory::refParcels},
+    {L"Lage", L"Flurstück", TNasPropPositions::refParcels},
+    {L"Belastung", L"Flurstück", TNasPropEncumbrances::refParcels},
 };
 }  // namespace
 
@@ -152,6 +156,16 @@ bool TNasProp::initProperties() {
   bool result = true;
   NAS::NdaCfgMan* cfgMan = adapter->getCfgMan();
   auto exists = [&](const wchar_t* table) { return cfgMan && adapter->hasTable(table); };
+  auto anyOf = [&](const qorArray<qorString>& list) {
+    for (int i = 0; i < list.GetCount(); ++i)
+      if (exists(list[i].GetWide())) return true;
+    return false;
+  };
+  if (exists(L"ax71008_bau_raum_boden_recht")) result = addTable(new TNasPropEncumbrances(controller, adapter)) && result;
+  if (exists(L"ax12002_lag_bez_mit_hsnr") || exists(L"ax12001_lag_bez_ohne_hsnr") ||
+      exists(L"ax12003_lag_bez_pseudo_hsnr"))
+    result = addTable(new TNasPropPositions(controller, adapter)) && result;
+  if (cfgMan && anyOf(cfgMan->landUseTables)) result = addTable(new TNasPropCategory(controller, adapter)) && result;
   if (exists(L"ax31001_gebaeude")) result = addTable(new TNasPropBuilding(controller, adapter)) && result;
   if (exists(L"ax21003_anschrift")) result = addTable(new TNasPropAddress(controller, adapter)) && result;
   if (exists(L"ax21006_namensnummer") && exists(L"ax21001_person"))
@@ -159,6 +173,12 @@ bool TNasProp::initProperties() {
   if (exists(L"ax21008_buchungsstelle") && exists(L"ax21007_buchungsblatt"))
     result = addTable(new TNasPropAsset(controller, adapter)) && result;
   if (exists(L"ax11001_flurstueck")) result = addTable(new TNasPropParcels(controller, adapter)) && result;
+  const bool locations = cfgMan && anyOf(cfgMan->punktortTables);
+  if (locations || exists(L"ax11003_grenzpunkt"))
+    result = addTable(new TNasPropBorderPoints(controller, adapter)) && result;
+  if (locations && (exists(L"ax13001_aufnahmepunkt") || exists(L"ax13002_sicherungspunkt") ||
+                    exists(L"ax13003_sonst_verm_punkt")))
+    result = addTable(new TNasPropMeasurePoints(controller, adapter)) && result;
   // The generic tables follow the fixed ones in the table map's order.
   for (const auto& [name, entry] : adapter->getTableMap()) {
     if (!entry.hasGeom) continue;
@@ -231,7 +251,7 @@ bool TNasProp::tableIterate(ModelHandle model, const qorString& name, TNasPropVi
                                 L"ax12001_lag_bez_ohne_hsnr"})
       keys.Append(adapter->getAllGmlIds(lage));
   } else if (name == L"Grenzpunkt" || name == L"Vermessungspunkt") {
-    // The point tables list their own keys once their class is there.
+    if (auto* points = dynamic_cast<TNasPropMeasurePointsBase*>(found)) keys = points->getKeys();
   } else {
     keys = adapter->getAllGmlIds(found->dbTable);
   }
@@ -275,6 +295,11 @@ qorArray<qorString> TNasProp::getTableRefList(const qorString& fromTable, const 
                                               const qorString& toTable) const {
   TNasPropTemplate* from = table(fromTable);
   if (!from) return {};
+  // The breakdown keeps its results in this set's land-use table.
+  if (fromTable == L"Flurstück" && toTable == L"Nutzungsart") {
+    auto* category = dynamic_cast<TNasPropCategory*>(table(L"Nutzungsart"));
+    return category ? category->breakdown(*from, key) : qorArray<qorString>();
+  }
   for (const TNasRefPair& pair : kRefPairs)
     if (fromTable == pair.from && toTable == pair.to) return pair.builder ? pair.builder(*from, key) : qorArray<qorString>();
   return {};

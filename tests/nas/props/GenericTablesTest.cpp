@@ -46,8 +46,10 @@ INSTANTIATE_TEST_SUITE_P(Dialects, GenericTablesTest, testing::Values(Db::SQLite
 
 TEST_P(GenericTablesTest, ListsOneTableForEachFurtherTableWithAGeometry) {
   TNasProp& props = openSet();
-  EXPECT_EQ(tableNames(props), (std::vector<std::string>{"Adresse", "Eigentümer", "Flurstück", "Gebäude",
-                                                         "Grundbuchblatt", "wohnbaufl"}));
+  EXPECT_EQ(tableNames(props),
+            (std::vector<std::string>{"Adresse", "Belastung", "Eigentümer", "Flurstück", "Gebäude", "Grenzpunkt",
+                                      "Grundbuchblatt", "Lage", "Nutzungsart", "Vermessungspunkt",
+                                      "bau_raum_boden_recht", "landwirtschaft", "wohnbaufl"}));
   EXPECT_TRUE(props.getTablesItem(props.getTablesCount()).IsEmpty());
 
   std::vector<std::string> expected{"GmlId"};
@@ -166,8 +168,10 @@ TEST_P(GenericTablesTest, KeepsEveryGenericTableUnderAName) {
   const std::wstring printed = acad::CommandLine::instance().transcript();
 
   EXPECT_EQ(tableNames(props),
-            (std::vector<std::string>{"Adresse", "Eigentümer", "Flurstück", "Gebäude", "Grundbuchblatt", "ax99001_extra",
-                                      "ax99_x", "extra", "order", "twenty", "twentyone", "wohnbaufl"}));
+            (std::vector<std::string>{"Adresse", "Belastung", "Eigentümer", "Flurstück", "Gebäude", "Grenzpunkt",
+                                      "Grundbuchblatt", "Lage", "Nutzungsart", "Vermessungspunkt", "ax99001_extra",
+                                      "ax99_x", "bau_raum_boden_recht", "extra", "landwirtschaft", "order", "twenty",
+                                      "twentyone", "wohnbaufl"}));
   EXPECT_TRUE(props.table(L"extra")->isTable(L"ax99002__extra"));
   EXPECT_EQ(props.getTableAttrCount(L"ax99001_extra"), 2);
 

@@ -27,6 +27,10 @@ const PeerTable kPeerTables[] = {
     {"ax41001_wohnbaufl",
      "ax_wohnbauflaeche",
      {{"beb_artderbebauung", "artderbebauung"}, {"kds_kartendarstellung", "funktion"}, {"beginnt", "beginnt"}}},
+    {"ax43001_landwirtschaft", "ax_landwirtschaft", {{"kds_kartendarstellung", "funktion"}, {"beginnt", "beginnt"}}},
+    {"ax71008_bau_raum_boden_recht",
+     "ax_bauraumoderbodenordnungsrecht",
+     {{"adf_art_festlegung", "artderfestlegung"}, {"bez_bezeichnung", "bezeichnung"}, {"beginnt", "beginnt"}}},
 };
 
 class NasDriverPeerTest : public PropsTest {
@@ -152,7 +156,7 @@ TEST_P(NasDriverPeerTest, TheGenericTablesReadLikeTheDriversLayers) {
       }
     }
   }
-  EXPECT_EQ(compared, 6);
+  EXPECT_EQ(compared, 14);
 }
 
 TEST_P(NasDriverPeerTest, TheCadastralTablesReadLikeTheDriversLayers) {

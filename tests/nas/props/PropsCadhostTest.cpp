@@ -40,8 +40,8 @@ TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
                           "NasTableAttrItem model 'wohnbaufl' 99; NasTableAttrCount model 'Wohnbaufl'; "
                           "NasTableRecCount model 'wohnbaufl'; "
                           "NasTableRecCount model 'none'; NasTableGetRecData model 'none' 'DENW410000000001' 'GmlId' 1 "
-                          "-1 -1; NasGetTablesItem model 0; NasGetTablesItem model 6\"\n"
-                          "expect probe: NasGetTablesCount -> 6\n"
+                          "-1 -1; NasGetTablesItem model 0; NasGetTablesItem model 13\"\n"
+                          "expect probe: NasGetTablesCount -> 13\n"
                           "expect probe: NasTableAttrCount -> " + count + "\n"
                           "expect \"probe: NasTableGetRecData -> '300'\"\n"
                           "expect \"probe: wohnbaufl: DENW410000000001\"\n"
@@ -60,8 +60,9 @@ TEST_F(PropsCadhost, AModuleReadsTheGenericTableOfTheDrawingsDatabase) {
 }
 
 // The module imports the fixture into the drawing's new database, which the
-// import prepares, and reads the parcel P2 with its lists.
-TEST_F(PropsCadhost, AModuleReadsAParcelWithItsLists) {
+// import prepares, and reads the parcel P2 with its lists, the land use of P1
+// and the boundary points.
+TEST_F(PropsCadhost, AModuleReadsTheCadastralTablesOfAnImportedFile) {
   const std::string base = folder.file("props");
   const auto result = run(
       "", "qorMod23Start\n"
@@ -81,7 +82,15 @@ TEST_F(PropsCadhost, AModuleReadsAParcelWithItsLists) {
           "expect \"probe: NasTableGetRefList -> 2 | 'DENW210000000002' | 'DENW210000000003'\"\n"
           "expect \"probe: NasTableGetRefList -> 3 | 'DENW250000000001' | 'DENW250000000002' | "
           "'DENW250000000003'\"\n"
-          "expect \"probe: NasTableGetRefList -> 1 | 'DENW310000000001'\"\n");
+          "expect \"probe: NasTableGetRefList -> 1 | 'DENW310000000001'\"\n"
+          "qorMod23Cmd0 \"NasTableGetRefList model 'Flurst\xC3\xBC" "ck' 'DENW110000000001' 'Nutzungsart'; "
+          "NasTableGetRecData model 'Nutzungsart' ax41001 'Fl\xC3\xA4" "che' 1 -1 -1; NasTableGetRecData model "
+          "'Nutzungsart' ax43001 'Fl\xC3\xA4" "che' 1 -1 -1; NasTableIterate model 'Grenzpunkt'\"\n"
+          "expect \"probe: NasTableGetRefList -> 2 | 'ax41001' | 'ax43001'\"\n"
+          "expect \"probe: NasTableGetRecData -> '600,5'\"\n"
+          "expect \"probe: NasTableGetRecData -> '399,5'\"\n"
+          "expect \"probe: Grenzpunkt: DENW140000000001\"\n"
+          "expect probe: NasTableIterate -> 1\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 

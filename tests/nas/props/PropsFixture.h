@@ -54,6 +54,20 @@ inline const wchar_t* const kL9 = L"DENW120000000009";
 inline const wchar_t* const kL10 = L"DENW120000000010";
 inline const wchar_t* const kG1 = L"DENW310000000001";
 inline const wchar_t* const kG2 = L"DENW310000000002";
+inline const wchar_t* const kF1 = L"DENW430000000001";
+inline const wchar_t* const kL0 = L"DENW120000000020";
+inline const wchar_t* const kPn1 = L"DENW130000000001";
+inline const wchar_t* const kE1 = L"DENW070000000002";
+inline const wchar_t* const kE2 = L"DENW070000000003";
+inline const wchar_t* const kGp1 = L"DENW140000000001";
+inline const wchar_t* const kGp2 = L"DENW140000000002";
+inline const wchar_t* const kSp1 = L"DENW020000000001";
+inline const wchar_t* const kBg1 = L"DENW060000000001";
+inline const wchar_t* const kPo1 = L"DENW150000000001";
+inline const wchar_t* const kPo2 = L"DENW150000000002";
+inline const wchar_t* const kPo3 = L"DENW150000000003";
+inline const wchar_t* const kPo4 = L"DENW150000000004";
+inline const wchar_t* const kPo5 = L"DENW150000000005";
 // An id that tries to end the statement it is put into.
 inline const wchar_t* const kHostile = L"x'; DROP TABLE ax21001_person; --";
 
@@ -77,6 +91,8 @@ class PropsTest : public adaptertest::AdapterTest {
       NAS::NasDbAdapt adapter;
       d.imported = adapter.open(preparing.get(), postgres() ? NAS::NasDbAdapt::PostgreSQL : NAS::NasDbAdapt::SQLite) &&
                    adapter.init() && adapter.prepare(nullptr, nullptr, 0, true, true);
+      // The files' standard system, which the controller's import takes from their header.
+      adapter.getCrsMan()->setDatabaseCrs(L"ETRS89_UTM32");
     }
     return d;
   }
@@ -108,6 +124,9 @@ class PropsTest : public adaptertest::AdapterTest {
     std::filesystem::create_directories(binDir);
     for (const auto& entry : std::filesystem::directory_iterator(QOR_TEST_DATA_DIR "/nas/props_acl"))
       std::filesystem::copy_file(entry.path(), binDir / entry.path().filename());
+    // The names of the land-use types as the module ships them.
+    std::filesystem::copy_file(QOR_SOURCE_DIR "/install/Mod23/bin/ax99999_tatnutzart_tnb.acl",
+                               binDir / "ax99999_tatnutzart_tnb.acl");
   }
 
   // The cell as the table set shows it, and its raw text.

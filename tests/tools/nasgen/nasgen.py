@@ -49,6 +49,12 @@ CODE_LISTS = {
     ("ax21008_buchungsstelle", "bar_buchungsart"): {1100: "Grundstück"},
     ("ax21007_buchungsblatt", "blt_blattart"): {1000: "Grundbuchblatt"},
     ("ax21001_person", "anr_anrede"): {1000: "Frau", 2000: "Herr", 3000: "Firma"},
+    ("ax99999_tatnutzart", "tnb"): dict(zip([table[:7] for _name, table, _props in schema.LAND_USE], [
+        "Wohnbaufläche", "Industrie- und Gewerbefläche", "Halde", "Bergbaubetrieb", "Tagebau, Grube, Steinbruch",
+        "Fläche gemischter Nutzung", "Fläche besonderer funktionaler Prägung", "Sport-, Freizeit- und Erholungsfläche",
+        "Friedhof", "Straßenverkehr", "Weg", "Platz", "Bahnverkehr", "Flugverkehr", "Schiffsverkehr", "Landwirtschaft",
+        "Wald", "Gehölz", "Heide", "Moor", "Sumpf", "Unland, vegetationslose Fläche", "Fließgewässer", "Hafenbecken",
+        "Stehendes Gewässer", "Meer"])),
 }
 
 
@@ -57,7 +63,7 @@ def write_acl(folder):
     os.makedirs(folder, exist_ok=True)
     for (table, column), codes in sorted(CODE_LISTS.items()):
         lines = ["[DEFINITION]", "OBJEKT=" + table, "ATTRIBUT=" + column, "", "[WERTE]"]
-        lines += ["%d=%s" % (code, text) for code, text in sorted(codes.items())]
+        lines += ["%s=%s" % (code, text) for code, text in sorted(codes.items())]
         with open(os.path.join(folder, "%s_%s.acl" % (table, column[:3])), "w", encoding="cp1252", newline="\r\n") as out:
             out.write("\n".join(lines) + "\n")
 
@@ -410,6 +416,15 @@ PROPS_A1, PROPS_A2 = oid(24, 1), oid(24, 2)
 PROPS_L1, PROPS_L3, PROPS_L9, PROPS_L10 = oid(12, 1), oid(12, 3), oid(12, 9), oid(12, 10)
 PROPS_PN1, PROPS_PN2 = oid(13, 1), oid(13, 2)
 PROPS_G1, PROPS_G2 = oid(31, 1), oid(31, 2)
+# Farmland F1 beside R1 and R2 on P1, leaving 0.015 of P1 uncovered; the
+# location L0 without house number; the stipulations E1 (on P3 and P4) and E2
+# (on no parcel); boundary point GP1 with locations PO1 (the database's
+# system) and PO2 (another), GP2 with PO5 in the other system only; survey
+# point SP1 with PO3, building point BG1 with PO4.
+PROPS_F1, PROPS_L0, PROPS_E1, PROPS_E2 = oid(43, 1), oid(12, 20), oid(7, 2), oid(7, 3)
+PROPS_GP1, PROPS_GP2, PROPS_SP1, PROPS_BG1 = oid(14, 1), oid(14, 2), oid(2, 1), oid(6, 1)
+PROPS_PO = [oid(15, k) for k in range(1, 6)]
+PROPS_OTHER_SRS = "urn:adv:crs:DE_DHDN_3GK2"
 # The catalogue entries of the town the fixture needs.
 PROPS_CATALOGUES = ("AX_Bundesland", "AX_Regierungsbezirk", "AX_KreisRegion", "AX_Gemeinde", "AX_Gemarkung",
                     "AX_BuchungsblattBezirk", "AX_LagebezeichnungKatalogeintrag")
@@ -422,6 +437,11 @@ PROPS_CODE_LISTS = {
     ("ax31001_gebaeude", "gfk_gebfunktion"): {1000: "Wohngebäude (Whg)"},
     ("ax31001_gebaeude", "dga_dachgeschossausbau"): {4000: "Dachgeschoss ausgebaut"},
     ("ax31001_gebaeude", "baw_bauweise"): {2100: "Freistehendes Einzelgebäude"},
+    ("ax41001_wohnbaufl", "beb_artderbebauung"): {1000: "A", 2000: "B"},
+    ("ax71008_bau_raum_boden_recht", "adf_art_festlegung"): {1750: "Umlegung"},
+    ("ax11003_grenzpunkt", "abm_abmarkungmarke"): {1100: "Stein"},
+    ("ax13001_aufnahmepunkt", "vma_vermarkungmarke"): {1200: "Rohr"},
+    ("ax14003_punktortau", "kst_koordinatenstatus"): {1000: "amtliche Koordinate"},
 }
 
 
@@ -461,7 +481,7 @@ def props_objects():
     yield props_parcel(PROPS_P3, x + 140, y, {"zae_zaehler": 123, "afl_amtliche_fl": "900.0", "gmn_gemarkungsnr": "5124",
                                               "weistauf": [PROPS_L1]}, PROPS_B4)
     yield props_parcel(PROPS_P4, x + 200, y, {"zae_zaehler": 124, "afl_amtliche_fl": "900.0",
-                                              "weistauf": [PROPS_L3]}, PROPS_B5)
+                                              "weistauf": [PROPS_L3], "zeigtauf": [PROPS_L0]}, PROPS_B5)
     for gid, number in ((PROPS_L1, "1"), (PROPS_L3, "3"), (PROPS_L9, "9"), (PROPS_L10, "10")):
         yield props_location(gid, number)
     for gid, number in ((PROPS_PN1, "7"), (PROPS_PN2, "8")):
@@ -510,6 +530,35 @@ def props_objects():
                                       "bla_bestimmungsland": "DEUTSCHLAND"})
     yield ("AX_Anschrift", PROPS_A2, {"orp_ort_post": "Musterstadt", "plz_postzustellung": "51234",
                                       "str_strasse": "Kirchweg", "hsn_hausnummer": "3"})
+    yield ("AX_Landwirtschaft", PROPS_F1, {"kds_kartendarstellung": 1010}, polygon(x, y + 30.01, 20, 19.975, "GF1"))
+    yield ("AX_LagebezeichnungOhneHausnummer", PROPS_L0, {"lan_land": "05", "rbz_regierungsbezirk": "3",
+                                                          "krs_kreis": "82", "gem_gemeinde": "072",
+                                                          "lag_lage": "00002"})
+    yield ("AX_BauRaumOderBodenordnungsrecht", PROPS_E1, {"adf_art_festlegung": 1750, "bez_bezeichnung": "12a"},
+           polygon(x + 160, y + 20, 50, 5, "GE1"))
+    yield ("AX_BauRaumOderBodenordnungsrecht", PROPS_E2, {"adf_art_festlegung": 9999, "bez_bezeichnung": "7"},
+           polygon(x + 300, y, 10, 10, "GE2"))
+    yield ("AX_Grenzpunkt", PROPS_GP1, {"pkn_punktkennung": "323600001", "abm_abmarkungmarke": 1100,
+                                        "bza_bem_zur_abmarkung": 1})
+    yield ("AX_Grenzpunkt", PROPS_GP2, {"pkn_punktkennung": "323600002", "abm_abmarkungmarke": 1100,
+                                        "bza_bem_zur_abmarkung": 2})
+    yield ("AX_Aufnahmepunkt", PROPS_SP1, {"pkn_punktkennung": "323610001", "vma_vermarkungmarke": 1200})
+    yield ("AX_BesondererGebaeudepunkt", PROPS_BG1, {"pkn_punktkennung": "323640001", "abm_abmarkungmarke": 1100})
+    # The survey-point manager reads "lzk_lagezuverlaessigkeit" as a number.
+    quality = {"kst_koordinatenstatus": 1000, "gst_genauigkeitsstufe": 2000, "vwl_vertrauenswuerdigkeit": 1100,
+               "lzk_lagezuverlaessigkeit": "1", "gwt_genauigkeitswert": "3", "kds_kartendarstellung": "true"}
+    locations = [("AX_PunktortAU", PROPS_GP1, SRS, x, y), ("AX_PunktortAU", PROPS_GP1, PROPS_OTHER_SRS, 2560000.5, y),
+                 ("AX_PunktortAG", PROPS_SP1, SRS, x + 5.125, y + 60), ("AX_PunktortTA", PROPS_BG1, SRS, x + 125, y + 5),
+                 ("AX_PunktortAU", PROPS_GP2, PROPS_OTHER_SRS, 2560100.5, y)]
+    for k, (kind, owner, srs, px, py) in enumerate(locations):
+        values = dict(quality, istteilvon=owner)
+        if owner == PROPS_SP1:
+            del values["lzk_lagezuverlaessigkeit"]
+        if owner == PROPS_BG1:
+            del values["kst_koordinatenstatus"]
+            values["kds_kartendarstellung"] = "false"
+        yield (kind, PROPS_PO[k], values,
+               '<gml:Point gml:id="GPO%d" srsName="%s"><gml:pos>%.3f %.3f</gml:pos></gml:Point>' % (k, srs, px, py))
 
 
 def write_props(out):
