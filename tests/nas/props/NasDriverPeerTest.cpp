@@ -3,6 +3,8 @@
 // module folder holds no value catalogues, so cells carry database values).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -159,6 +161,72 @@ TEST_P(NasDriverPeerTest, TheGenericTablesReadLikeTheDriversLayers) {
   EXPECT_EQ(compared, 14);
 }
 
+// The easting and northing of a point in the driver's WKB, as hex text.
+std::pair<double, double> pointOf(const std::string& hex) {
+  auto value = [&](std::size_t offset) {
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(std::stoi(hex.substr(2 * (offset + i), 2), nullptr, 16));
+    double number;
+    std::memcpy(&number, bytes, 8);
+    return number;
+  };
+  return {value(5), value(13)};
+}
+
+// Every location the driver reads shows in "Vermessungspunkt" with the same
+// coordinates and quality; each boundary point of "Grenzpunkt" shows one of
+// its own locations.
+void comparePointLocations(NasDriverPeerTest& test, TNasProp& props) {
+  struct Seen {
+    std::string owner;
+    std::pair<double, double> at;
+  };
+  std::map<std::string, Seen> seen;
+  auto cellOf = [&](const wchar_t* table, const std::string& key, const wchar_t* column) {
+    return utf8(props.table(table)->getValue(column, qorString(win::WideFromUtf8(key).c_str())).Trim());
+  };
+  for (const char* layer : {"ax_punktortag", "ax_punktortau", "ax_punktortta"}) {
+    // The driver makes a column only for a property that the file holds.
+    const std::string columns = test.gdal(std::string("SELECT name FROM pragma_table_info('") + layer + "');");
+    std::string select = "SELECT gml_id, hex(GEOMETRY)";
+    for (const char* column : {"koordinatenstatus", "genauigkeitsstufe", "lagezuverlaessigkeit", "kartendarstellung",
+                               "genauigkeitswert"})
+      select += columns.find(std::string(column) + "\n") == std::string::npos
+                    ? std::string(", ''")
+                    : std::string(", COALESCE(") + column + ", '')";
+    for (const auto& row : rowsOf(test.gdal(select + ", istteilvon FROM " + layer + ";"))) {
+      ASSERT_EQ(row.size(), 8u);
+      const std::string& id = row[0];
+      SCOPED_TRACE(id);
+      const auto at = pointOf(row[1]);
+      seen[id] = {row[7], at};
+      const wchar_t* const t = L"Vermessungspunkt";
+      EXPECT_NEAR(qorString(win::WideFromUtf8(cellOf(t, id, L"Rechtswert")).c_str()).ToDouble(0), at.first, 1e-9);
+      EXPECT_NEAR(qorString(win::WideFromUtf8(cellOf(t, id, L"Hochwert")).c_str()).ToDouble(0), at.second, 1e-9);
+      EXPECT_EQ(cellOf(t, id, L"Koordinatenstatus"), row[2].empty() ? "0" : row[2]);
+      EXPECT_EQ(cellOf(t, id, L"Genauigkeitsstufe"), row[3].empty() ? "0" : row[3]);
+      EXPECT_EQ(cellOf(t, id, L"Lagezuverlässigkeit"), row[4].empty()      ? "k.A."
+                                                        : row[4] == "true" ? "identisch mit dem Katasterzahlenwerk"
+                                                                           : "Koordinate besitzt vorläufigen Character");
+      EXPECT_EQ(cellOf(t, id, L"Kartendarstellung"), row[5] == "true" ? "ja" : "nein");
+      // The record holds the accuracy as a whole number.
+      if (!row[6].empty() && std::stod(row[6]) == std::floor(std::stod(row[6])))
+        EXPECT_EQ(cellOf(t, id, L"Genauigkeitswert"), std::to_string(static_cast<int>(std::stod(row[6]))));
+    }
+  }
+  EXPECT_EQ(props.getTableRecCount(L"Vermessungspunkt"), static_cast<int>(seen.size()));
+  for (const auto& row : rowsOf(test.gdal("SELECT gml_id FROM ax_grenzpunkt ORDER BY gml_id;"))) {
+    const std::string location = cellOf(L"Grenzpunkt", row[0], L"GmlId");
+    if (location.empty()) continue;  // no location in the database's system
+    ASSERT_TRUE(seen.count(location)) << location;
+    EXPECT_EQ(seen[location].owner, row[0]);
+    EXPECT_NEAR(qorString(win::WideFromUtf8(cellOf(L"Grenzpunkt", row[0], L"Rechtswert")).c_str()).ToDouble(0),
+                seen[location].at.first, 1e-9);
+    EXPECT_NEAR(qorString(win::WideFromUtf8(cellOf(L"Grenzpunkt", row[0], L"Hochwert")).c_str()).ToDouble(0),
+                seen[location].at.second, 1e-9);
+  }
+}
+
 TEST_P(NasDriverPeerTest, TheCadastralTablesReadLikeTheDriversLayers) {
   compareCadastralTables(*this, openSet(), 4);
 }
@@ -166,6 +234,10 @@ TEST_P(NasDriverPeerTest, TheCadastralTablesReadLikeTheDriversLayers) {
 TEST_P(MunicipalityDriverPeerTest, TheCadastralTablesReadLikeTheDriversLayers) {
   compareCadastralTables(*this, openSet(), 140);
 }
+
+TEST_P(NasDriverPeerTest, ThePointTablesShowTheDriversLocations) { comparePointLocations(*this, openSet()); }
+
+TEST_P(MunicipalityDriverPeerTest, ThePointTablesShowTheDriversLocations) { comparePointLocations(*this, openSet()); }
 
 }  // namespace
 }  // namespace propstest

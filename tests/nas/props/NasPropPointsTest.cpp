@@ -55,6 +55,23 @@ TEST(MeasurePointArrayTest, TracesWhatItProvides) {
   EXPECT_NE(printed.find(L"Bereitstellung abgeschlossen."), std::wstring::npos);
 }
 
+// Without an adapter, and so without its survey-point manager, the tables hold nothing.
+TEST(NasPropPointTablesTest, WithoutAnAdapterTheyAreEmpty) {
+  TNasPropBorderPoints border(nullptr, nullptr);
+  TNasPropMeasurePoints survey(nullptr, nullptr);
+  ASSERT_TRUE(border.registerAttributes());
+  ASSERT_TRUE(survey.registerAttributes());
+  EXPECT_EQ(border.recCount(), 0);
+  EXPECT_EQ(survey.recCount(), 0);
+  EXPECT_EQ(border.getKeys().GetCount(), 0);
+  EXPECT_EQ(survey.getKeys().GetCount(), 0);
+  for (int i = 0; i < border.attrCount(); ++i) EXPECT_TRUE(border.getValue(border.attrNameString(i), L"X").IsEmpty()) << i;
+  for (int i = 1; i < survey.attrCount(); ++i) EXPECT_TRUE(survey.getValue(survey.attrNameString(i), L"X").IsEmpty()) << i;
+  EXPECT_TRUE(border.isTable(L"ax11003_grenzpunkt"));
+  EXPECT_FALSE(border.isTable(L"AX11003_grenzpunkt"));
+  EXPECT_TRUE(survey.isTable(L"ax13002_sicherungspunkt"));
+}
+
 TEST_P(NasPropPointsTest, ShowsBoundaryPointsThroughTheirLocation) {
   useCatalogues();
   TNasProp& props = openSet();
@@ -76,6 +93,7 @@ TEST_P(NasPropPointsTest, ShowsBoundaryPointsThroughTheirLocation) {
       {t, kGp1, L"zugehörige Tabelle (istteilvon)", "Grenzpunkt"},
       {t, kGp1, L"Kartendarstellung", "ja"},
       {t, kGp1, L"Koordinatenstatus", "1000"},
+      {t, kGp1, L"Genauigkeitswert", "3"},
       {t, kGp1, L"Koordinatenstatus (Langtext)", "amtliche Koordinate"},
       {t, kGp1, L"Genauigkeitsstufe (Langtext)", "2000"},  // no text in the catalogue
       {t, kGp1, L"Lagezuverlässigkeit", "identisch mit dem Katasterzahlenwerk"},

@@ -544,9 +544,8 @@ def props_objects():
                                         "bza_bem_zur_abmarkung": 2})
     yield ("AX_Aufnahmepunkt", PROPS_SP1, {"pkn_punktkennung": "323610001", "vma_vermarkungmarke": 1200})
     yield ("AX_BesondererGebaeudepunkt", PROPS_BG1, {"pkn_punktkennung": "323640001", "abm_abmarkungmarke": 1100})
-    # The survey-point manager reads "lzk_lagezuverlaessigkeit" as a number.
     quality = {"kst_koordinatenstatus": 1000, "gst_genauigkeitsstufe": 2000, "vwl_vertrauenswuerdigkeit": 1100,
-               "lzk_lagezuverlaessigkeit": "1", "gwt_genauigkeitswert": "3", "kds_kartendarstellung": "true"}
+               "lzk_lagezuverlaessigkeit": "true", "gwt_genauigkeitswert": "3", "kds_kartendarstellung": "true"}
     locations = [("AX_PunktortAU", PROPS_GP1, SRS, x, y), ("AX_PunktortAU", PROPS_GP1, PROPS_OTHER_SRS, 2560000.5, y),
                  ("AX_PunktortAG", PROPS_SP1, SRS, x + 5.125, y + 60), ("AX_PunktortTA", PROPS_BG1, SRS, x + 125, y + 5),
                  ("AX_PunktortAU", PROPS_GP2, PROPS_OTHER_SRS, 2560100.5, y)]
