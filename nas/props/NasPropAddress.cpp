@@ -4,11 +4,6 @@ namespace {
 
 const wchar_t* const kAddresses = L"ax21003_anschrift";
 
-template <const wchar_t* column>
-qorString storedGetter(const TNasPropTemplate& table, const qorString& key) {
-  return table.readRow(kAddresses, key) ? table.columnText(kAddresses, column) : qorString();
-}
-
 constexpr wchar_t kStreet[] = L"str_strasse";
 constexpr wchar_t kHouseNumber[] = L"hsn_hausnummer";
 constexpr wchar_t kCity[] = L"orp_ort_post";
@@ -33,11 +28,11 @@ TNasPropAddress::TNasPropAddress(TNas* controller, NAS::NasDbAdapt* adapter) : T
 
 bool TNasPropAddress::registerAttributes() {
   bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Straße", kNasPropText, 0, storedGetter<kStreet>) && result;
-  result = addAttribute(L"Hausnummer", kNasPropText, 0, storedGetter<kHouseNumber>) && result;
-  result = addAttribute(L"Stadt", kNasPropText, 0, storedGetter<kCity>) && result;
-  result = addAttribute(L"Postleitzahl", kNasPropText, 0, storedGetter<kPostcode>) && result;
-  result = addAttribute(L"Land", kNasPropText, 0, storedGetter<kCountry>) && result;
+  result = addAttribute(L"Straße", kNasPropText, 0, storedColumnGetter<kStreet>) && result;
+  result = addAttribute(L"Hausnummer", kNasPropText, 0, storedColumnGetter<kHouseNumber>) && result;
+  result = addAttribute(L"Stadt", kNasPropText, 0, storedColumnGetter<kCity>) && result;
+  result = addAttribute(L"Postleitzahl", kNasPropText, 0, storedColumnGetter<kPostcode>) && result;
+  result = addAttribute(L"Land", kNasPropText, 0, storedColumnGetter<kCountry>) && result;
   result = addAttribute(L"Eigentümer", kNasPropKey, 0, ownersGetter) && result;
   return result;
 }

@@ -9,11 +9,6 @@ namespace {
 const wchar_t* const kBookings = L"ax21008_buchungsstelle";
 const wchar_t* const kSheets = L"ax21007_buchungsblatt";
 
-template <const wchar_t* column>
-qorString storedGetter(const TNasPropTemplate& table, const qorString& key) {
-  return table.readRow(kBookings, key) ? table.columnText(kBookings, column) : qorString();
-}
-
 constexpr wchar_t kNumerator[] = L"zae_zaehler";
 constexpr wchar_t kDenominator[] = L"nen_nenner";
 constexpr wchar_t kSpecialProperty[] = L"bso_beschr_des_sondereigentums";
@@ -95,15 +90,15 @@ bool TNasPropAsset::registerAttributes() {
   bool result = TNasPropTemplate::registerAttributes();
   result = addAttribute(L"Buchungsart", kNasPropText, 0, kindGetter) && result;
   result = addAttribute(L"lfd. Nummer", kNasPropText, 0, runningNumberGetter) && result;
-  result = addAttribute(L"Zaehler", kNasPropText, 0, storedGetter<kNumerator>) && result;
-  result = addAttribute(L"Nenner", kNasPropText, 0, storedGetter<kDenominator>) && result;
+  result = addAttribute(L"Zaehler", kNasPropText, 0, storedColumnGetter<kNumerator>) && result;
+  result = addAttribute(L"Nenner", kNasPropText, 0, storedColumnGetter<kDenominator>) && result;
   result = addAttribute(L"Buchungsbezirk", kNasPropText, 0, districtGetter) && result;
   result = addAttribute(L"Schlüssel Buchungsbezirk", kNasPropText, 0, districtKeyGetter) && result;
   result = addAttribute(L"Blattart", kNasPropText, 0, sheetKindGetter) && result;
   result = addAttribute(L"Blattnummer", kNasPropText, 0, sheetNumberGetter) && result;
   result = addAttribute(L"Anteil", kNasPropText, 0, shareGetter) && result;
   result = addAttribute(L"Aufteilungsplan", kNasPropText, 0, planGetter) && result;
-  result = addAttribute(L"Sondereigentum", kNasPropText, 0, storedGetter<kSpecialProperty>) && result;
+  result = addAttribute(L"Sondereigentum", kNasPropText, 0, storedColumnGetter<kSpecialProperty>) && result;
   result = addAttribute(L"Flurstück", kNasPropKey, 0, parcelsGetter) && result;
   return result;
 }

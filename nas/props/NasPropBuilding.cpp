@@ -8,11 +8,6 @@ namespace {
 
 const wchar_t* const kBuildings = L"ax31001_gebaeude";
 
-template <const wchar_t* column>
-qorString storedGetter(const TNasPropTemplate& table, const qorString& key) {
-  return table.readRow(kBuildings, key) ? table.columnText(kBuildings, column) : qorString();
-}
-
 // The footprint is stored as a floating-point number and shown as a whole one:
 // its text without the zeros behind the point.
 qorString footprintGetter(const TNasPropTemplate& table, const qorString& key) {
@@ -67,7 +62,7 @@ bool TNasPropBuilding::registerAttributes() {
   bool result = TNasPropTemplate::registerAttributes();
   result = addAttribute(L"Grundfläche", kNasPropInteger, 0, footprintGetter) && result;
   result = addAttribute(L"Adresse", kNasPropText, 0, addressGetter) && result;
-  result = addAttribute(L"Geschosse", kNasPropInteger, 0, storedGetter<kStoreys>) && result;
+  result = addAttribute(L"Geschosse", kNasPropInteger, 0, storedColumnGetter<kStoreys>) && result;
   result = addAttribute(L"Gebäudefunktion", kNasPropText, 0, codedGetter<kFunction>) && result;
   result = addAttribute(L"Dachgeschoß", kNasPropText, 0, codedGetter<kAttic>) && result;
   result = addAttribute(L"Bauweise", kNasPropText, 0, codedGetter<kConstruction>) && result;

@@ -51,11 +51,6 @@ qorString sheetGetter(const TNasPropTemplate& table, const qorString& key) {
   return catalogueName(table, L"ax73008_gemarkungsteil_flur", district + padded, flur);
 }
 
-template <const wchar_t* column>
-qorString storedGetter(const TNasPropTemplate& table, const qorString& key) {
-  return table.readRow(kParcels, key) ? table.columnText(kParcels, column) : qorString();
-}
-
 constexpr wchar_t kNumerator[] = L"zae_zaehler";
 constexpr wchar_t kDenominator[] = L"nen_nenner";
 constexpr wchar_t kArea[] = L"afl_amtliche_fl";
@@ -112,10 +107,10 @@ bool TNasPropParcels::registerAttributes() {
   result = addAttribute(L"Regierungsbezirk", kNasPropText, 0, unitGetter<2>) && result;
   result = addAttribute(L"Gemarkung", kNasPropText, 0, districtGetter) && result;
   result = addAttribute(L"Flur", kNasPropText, 0, sheetGetter) && result;
-  result = addAttribute(L"Zaehler", kNasPropText, 0, storedGetter<kNumerator>) && result;
-  result = addAttribute(L"Nenner", kNasPropText, 0, storedGetter<kDenominator>) && result;
+  result = addAttribute(L"Zaehler", kNasPropText, 0, storedColumnGetter<kNumerator>) && result;
+  result = addAttribute(L"Nenner", kNasPropText, 0, storedColumnGetter<kDenominator>) && result;
   result = addAttribute(L"Flurstücksnummer", kNasPropText, 0, numberGetter) && result;
-  result = addAttribute(L"Fläche", kNasPropFloat, 0, storedGetter<kArea>) && result;
+  result = addAttribute(L"Fläche", kNasPropFloat, 0, storedColumnGetter<kArea>) && result;
   result = addAttribute(L"Adresse", kNasPropText, 0, addressGetter) && result;
   return result;
 }

@@ -118,3 +118,10 @@ class TNasPropTemplate {
   qorArray<TCADUsrAttrDesc> columns_{0, 8};
   qorArray<TNasPropGetter> getters_{0, 8};
 };
+
+// The getter of a column of the key's row in the table's own database table,
+// shown as stored.
+template <const wchar_t* column>
+qorString storedColumnGetter(const TNasPropTemplate& table, const qorString& key) {
+  return table.readRow(table.dbTable, key) ? table.columnText(table.dbTable, column) : qorString();
+}

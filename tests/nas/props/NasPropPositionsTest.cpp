@@ -18,6 +18,8 @@ TEST_P(NasPropPositionsTest, JoinsTheThreeDesignationTables) {
   const wchar_t* const t = L"Lage";
   const CellCase cases[] = {
       {t, kL10, L"Bezeichnung", "Hauptstraße 10"},
+      {t, L"DENW120000000012", L"Bezeichnung", "Hauptstraße 12a"},
+      {t, L"DENW120000000012", L"Flurstück", utf8(kP3) + ";"},
       {t, kL0, L"Bezeichnung", "Kirchweg"},  // no trailing blank
       {t, kPn1, L"Bezeichnung", "Hauptstraße 7"},
       {t, kL10, L"Nummer", "1"},
@@ -32,7 +34,7 @@ TEST_P(NasPropPositionsTest, JoinsTheThreeDesignationTables) {
   for (const CellCase& c : cases) EXPECT_EQ(cell(c.table, c.key, c.column), c.shown) << utf8(c.key) << " " << utf8(c.column);
   EXPECT_EQ(refs(t, kL0, L"Flurstück"), (std::vector<std::string>{utf8(kP4)}));
   EXPECT_TRUE(refs(t, kPn1, L"Flurstück").empty());
-  EXPECT_EQ(set->getTableRecCount(t), 7);
+  EXPECT_EQ(set->getTableRecCount(t), 8);
   // "Lage" answers to its pseudo table name only.
   EXPECT_EQ(utf8(set->getTableByGmlId(kL0)), "");
 }

@@ -413,7 +413,7 @@ PROPS_B2, PROPS_B3, PROPS_B4, PROPS_B5 = oid(21, 2), oid(21, 3), oid(21, 4), oid
 PROPS_N1, PROPS_N2, PROPS_N3, PROPS_N4 = oid(25, 1), oid(25, 2), oid(25, 3), oid(25, 4)
 PROPS_PER1, PROPS_PER2, PROPS_PER3 = oid(23, 1), oid(23, 2), oid(23, 3)
 PROPS_A1, PROPS_A2 = oid(24, 1), oid(24, 2)
-PROPS_L1, PROPS_L3, PROPS_L9, PROPS_L10 = oid(12, 1), oid(12, 3), oid(12, 9), oid(12, 10)
+PROPS_L1, PROPS_L3, PROPS_L9, PROPS_L10, PROPS_L12 = oid(12, 1), oid(12, 3), oid(12, 9), oid(12, 10), oid(12, 12)
 PROPS_PN1, PROPS_PN2 = oid(13, 1), oid(13, 2)
 PROPS_G1, PROPS_G2 = oid(31, 1), oid(31, 2)
 # Farmland F1 beside R1 and R2 on P1, leaving 0.015 of P1 uncovered; the
@@ -479,10 +479,10 @@ def props_objects():
     yield props_parcel(PROPS_P2, x + 100, y, {"zae_zaehler": 123, "nen_nenner": "4", "afl_amtliche_fl": "1234.5",
                                               "fln_flurnummer": 7, "weistauf": [PROPS_L9, PROPS_L10]}, PROPS_B2)
     yield props_parcel(PROPS_P3, x + 140, y, {"zae_zaehler": 123, "afl_amtliche_fl": "900.0", "gmn_gemarkungsnr": "5124",
-                                              "weistauf": [PROPS_L1]}, PROPS_B4)
+                                              "weistauf": [PROPS_L1, PROPS_L12]}, PROPS_B4)
     yield props_parcel(PROPS_P4, x + 200, y, {"zae_zaehler": 124, "afl_amtliche_fl": "900.0",
                                               "weistauf": [PROPS_L3], "zeigtauf": [PROPS_L0]}, PROPS_B5)
-    for gid, number in ((PROPS_L1, "1"), (PROPS_L3, "3"), (PROPS_L9, "9"), (PROPS_L10, "10")):
+    for gid, number in ((PROPS_L1, "1"), (PROPS_L3, "3"), (PROPS_L9, "9"), (PROPS_L10, "10"), (PROPS_L12, "12a")):
         yield props_location(gid, number)
     for gid, number in ((PROPS_PN1, "7"), (PROPS_PN2, "8")):
         yield ("AX_LagebezeichnungMitPseudonummer", gid, {"lan_land": "05", "rbz_regierungsbezirk": "3",
