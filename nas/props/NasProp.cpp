@@ -60,6 +60,7 @@ const TNasRefPair kRefPairs[] = {
     {L"Lage", L"Flurstück", TNasPropPositions::refParcels},
     {L"Belastung", L"Flurstück", TNasPropEncumbrances::refParcels},
 };
+
 }  // namespace
 
 TNasProp::TNasProp(TNas* controller) : controller(controller) {
