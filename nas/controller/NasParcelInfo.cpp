@@ -41,6 +41,17 @@ qorString designation(NAS::NdaKatMan* catalogue, const wchar_t* table, const qor
   return text.IsEmpty() ? key : text;
 }
 
+// The adapter writes a double column with twelve decimals; the area is shown
+// as stored, 1234 or 1247.4, so the zeros behind the point go.
+qorString numberText(const qorString& text) {
+  std::wstring value = text.GetWideText();
+  const std::size_t point = value.find(L'.');
+  if (point == std::wstring::npos || value.find_first_not_of(L"-0123456789.") != std::wstring::npos) return text;
+  while (value.size() > point + 1 && value.back() == L'0') value.pop_back();
+  if (value.size() == point + 1) value.pop_back();
+  return qorString(value.c_str());
+}
+
 void addLine(qorString& text, const qorString& line) { text += line + L"\r\n"; }
 
 void addAttribute(qorString& text, int index, const wchar_t* name, const qorString& value) {
@@ -157,7 +168,7 @@ void TNas::GetParcelDescription(const qorString& gmlId, const NAS::DtNdaLageAdr&
   data.flurstueck = columnText(adapter, table, L"zae_zaehler");
   const qorString denominator = columnText(adapter, table, L"nen_nenner");
   if (!denominator.IsEmpty()) data.flurstueck += qorString(L"/") + denominator;
-  data.flaeche = columnText(adapter, table, L"afl_amtliche_fl");
+  data.flaeche = numberText(columnText(adapter, table, L"afl_amtliche_fl"));
   const qorString land = columnText(adapter, table, L"lnd_gmdland");
   const qorString gemarkung = land + columnText(adapter, table, L"gmn_gemarkungsnr");
   qorString flur = columnText(adapter, table, L"fln_flurnummer");
