@@ -4,6 +4,7 @@
 // controller, and the probe's module 23 calls the exports.
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -51,15 +52,10 @@ class NasLookup : public NasShell, public testing::WithParamInterface<Db> {
     ASSERT_TRUE(d.imported) << "the municipality could not be imported";
     std::wstring text;
     if (postgres()) {
-      const qortest::PostgresServer& server = d.postgres.server;
-      text = L"DataTarget=PostgreSQL\r\nDatabase=" + win::WideFromUtf8(d.postgres.name) + L"\r\nServer=" +
-             win::WideFromUtf8(server.host) + L"\r\nPort=" + std::to_wstring(server.port) + L"\r\nUser_Name=" +
-             win::WideFromUtf8(server.user) + L"\r\nPassword=" +
-             (server.password.empty() ? std::wstring(L"trust") : win::WideFromUtf8(server.password));
+      text = postgresParams(d.postgres.server, d.postgres.name);
       psql = d.postgres.psqlCommand();
     } else {
-      const std::string base = d.sqliteFile.substr(0, d.sqliteFile.size() - std::string(kSqliteName).size()) + "muni";
-      text = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base);
+      text = sqliteParams(d.sqliteFile);
       sqliteFile = d.sqliteFile;
     }
     ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
@@ -74,6 +70,46 @@ class NasLookup : public NasShell, public testing::WithParamInterface<Db> {
 
   bool postgres() const { return GetParam() == Db::PostgreSQL; }
 
+  static std::wstring postgresParams(const qortest::PostgresServer& server, const std::string& name) {
+    return L"DataTarget=PostgreSQL\r\nDatabase=" + win::WideFromUtf8(name) + L"\r\nServer=" +
+           win::WideFromUtf8(server.host) + L"\r\nPort=" + std::to_wstring(server.port) + L"\r\nUser_Name=" +
+           win::WideFromUtf8(server.user) + L"\r\nPassword=" +
+           (server.password.empty() ? std::wstring(L"trust") : win::WideFromUtf8(server.password));
+  }
+  // The file's name without the suffix the controller appends.
+  static std::wstring sqliteParams(const std::string& file) {
+    return L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(file.substr(0, file.size() - std::strlen(kSqliteName))) +
+           L"muni";
+  }
+
+  // A copy of the database bound to the drawing, for a test that changes rows.
+  void bindCopy() {
+    nas()->ReleaseDatabase();
+    adaptertest::ImportedDatabase& d = preparedMunicipality(GetParam());
+    std::wstring text;
+    if (postgres()) {
+      copy.server = d.postgres.server;
+      copy.name = d.postgres.name + "_copy";
+      auto maintenance = d.postgres.connect("postgres");
+      maintenance->executeDirect(qorString(("DROP DATABASE IF EXISTS " + copy.name).c_str()), true);
+      ASSERT_TRUE(maintenance->executeDirect(
+          qorString(("CREATE DATABASE " + copy.name + " TEMPLATE " + d.postgres.name).c_str()), true));
+      text = postgresParams(copy.server, copy.name);
+      psql = copy.psqlCommand();
+    } else {
+      sqliteFile = copyFolder.file(kSqliteName);
+      std::filesystem::copy_file(d.sqliteFile, sqliteFile);
+      text = sqliteParams(sqliteFile);
+    }
+    ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
+    ASSERT_NE(nas()->GetDbAdapt(), nullptr);
+  }
+  // Runs statements on the bound database.
+  void change(const std::string& statements) {
+    const auto result = qortest::runProgram(postgres() ? psql : qortest::sqlite3Command(sqliteFile), statements + "\n");
+    ASSERT_EQ(result.exitCode, 0) << result.errors;
+  }
+
  public:
   // The rows the database's client prints, "|" between fields, one per line.
   std::string sql(const std::string& query) const {
@@ -87,6 +123,8 @@ class NasLookup : public NasShell, public testing::WithParamInterface<Db> {
 
  protected:
   std::string psql, sqliteFile;
+  qortest::PostgresDatabase copy;
+  qortest::TempFolder copyFolder;
   ModelHandle model = nullptr;
 };
 
