@@ -397,6 +397,16 @@ class TNas {
   void WriteCatalogue(std::uint8_t kind, std::ostream& output, const qorArray<qorString>& ids);
   void GetAllParcelIds(qorArray<qorString>& ids);
 
+  // The atlas sheet grid over the extents with the sheet size of "NasTables.ini";
+  // false, with a message, when the size or the extents give no grid.
+  bool GetAtlasGrid(double minX, double minY, double maxX, double maxY, struct TNasAtlasGrid& grid);
+  // The overview of the grid: its lines drawn, the drawing saved static into
+  // the temporary folder, the lines erased.
+  void CreateAtlasOverview(const acad::AcDbObjectId& viewport, double x0, double y0, int columns, int rows,
+                           double width, double height);
+  // The whole drawing under the name, in the host's save version.
+  bool SaveAtlasDrawing(const qorString& file);
+
   // The presentation objects of the table in the window (database
   // coordinates), in the database's reference system; the list owns them.
   void GetSignatureObjects(const qorString& table, double xMin, double xMax, double yMin, double yMax,
