@@ -348,8 +348,8 @@ int NasStreetnameByParcel(ModelHandle model, const char* gmlId, char* dst) {
   return _ExportRun("NasStreetnameByParcel", 0, [&](int& size) {
     AcApDocument* document = _ModelGetDocument(model);
     if (TNas* nas = _NasOf(document))
-      size = _ExportString(TExportResultKey("NasStreetnameByParcel", document), nas->GetStreetNames(textOf(gmlId)),
-                           dst);
+      size =
+          _ExportString(TExportResultKey("NasStreetnameByParcel", document), nas->GetStreetNames(textOf(gmlId)), dst);
   });
 }
 
@@ -472,13 +472,11 @@ qorArray<qorString> idsOf(int count, const shortstring* ids) {
 }  // namespace
 
 void NasCreateSelectedParcelCatalogue(ModelHandle model, const char* file, int count, const shortstring* ids) {
-  _ExportRunVoid("NasCreateSelectedParcelCatalogue", [&] {
-    _NasCreateSelectedParcelCatalogue(_ModelGetDocument(model), textOf(file), idsOf(count, ids));
-  });
+  _ExportRunVoid("NasCreateSelectedParcelCatalogue",
+                 [&] { _NasCreateSelectedParcelCatalogue(_ModelGetDocument(model), textOf(file), idsOf(count, ids)); });
 }
 
 void NasCreateSelectedOwnerCatalogue(ModelHandle model, const char* file, int count, const shortstring* ids) {
-  _ExportRunVoid("NasCreateSelectedOwnerCatalogue", [&] {
-    _NasCreateSelectedOwnerCatalogue(_ModelGetDocument(model), textOf(file), idsOf(count, ids));
-  });
+  _ExportRunVoid("NasCreateSelectedOwnerCatalogue",
+                 [&] { _NasCreateSelectedOwnerCatalogue(_ModelGetDocument(model), textOf(file), idsOf(count, ids)); });
 }

@@ -17,8 +17,7 @@ struct TNasAtlasGrid {
 // The grid of sheets width x ratio * width centred on the extents; false, the
 // grid untouched, for a width or ratio that is not above 0 (or no number) and
 // for extents without area.
-bool _NasAtlasGrid(double minX, double minY, double maxX, double maxY, double width, double ratio,
-                   TNasAtlasGrid& grid);
+bool _NasAtlasGrid(double minX, double minY, double maxX, double maxY, double width, double ratio, TNasAtlasGrid& grid);
 // "<prefix>Karte_<column>_<row>.dwg", the numbers with at least three digits.
 qorString _NasAtlasSheetName(const qorString& prefix, int column, int row);
 // "Karte_Übersicht.dwg" in the temporary folder, whatever the sheets' prefix.

@@ -17,19 +17,17 @@ namespace {
 const wchar_t* const kParcelHeader[] = {L"Grundstück Land",       L"Grundstück Stadt",     L"Grundstück Straße",
                                         L"Grundstück Hausnummer", L"Grundstück Gemarkung", L"Grundstück Flur",
                                         L"Grundstück Flurstück",  L"Grundstück Fläche"};
-const wchar_t* const kOwnerHeader[] = {L"Eigentümer Name",         L"Eigentümer Vorname", L"Eigentümer Postleitzahl",
-                                       L"Eigentümer Stadt",        L"Eigentümer Straße",  L"Eigentümer Hausnummer"};
+const wchar_t* const kOwnerHeader[] = {L"Eigentümer Name",  L"Eigentümer Vorname", L"Eigentümer Postleitzahl",
+                                       L"Eigentümer Stadt", L"Eigentümer Straße",  L"Eigentümer Hausnummer"};
 
-void writeLine(std::ostream& output, const qorString& line) {
-  output << line.GetNarrowText() << "\r\n";
-}
+void writeLine(std::ostream& output, const qorString& line) { output << line.GetNarrowText() << "\r\n"; }
 
 // Positions 1 to 8 of the parcel catalogue, from 2 on for the owner catalogue.
 qorString parcelPart(const ParcelData& parcel, bool withLand) {
   qorString part;
   if (withLand) part = _NasCatalogueQuoted(parcel.land) + L";";
-  for (const qorString* field : {&parcel.gemeinde, &parcel.strasse, &parcel.hausnummer, &parcel.gemarkung,
-                                 &parcel.flur, &parcel.flurstueck})
+  for (const qorString* field :
+       {&parcel.gemeinde, &parcel.strasse, &parcel.hausnummer, &parcel.gemarkung, &parcel.flur, &parcel.flurstueck})
     part += _NasCatalogueQuoted(*field) + L";";
   return part + parcel.flaeche;
 }

@@ -138,8 +138,7 @@ qorString TNas::GetStreetNames(const qorString& gmlId) {
   NAS::NasDbAdapt* adapter = GetDbAdapt();
   if (!adapter || !adapter->getCfgMan() || !adapter->getLookUpMan()) return qorString();
   qorString names;
-  if (adapter->getLookUpMan()->lookup(gmlId).CompareNoCase(kParcelTable) != 0 || !adapter->getLageMan())
-    return names;
+  if (adapter->getLookUpMan()->lookup(gmlId).CompareNoCase(kParcelTable) != 0 || !adapter->getLageMan()) return names;
   const NAS::DtNdaLageAdrList records = adapter->getLageMan()->getLageAdr(gmlId);
   for (int i = 0; i < records.GetCount(); ++i) {
     if (i > 0) names += L"; ";

@@ -108,7 +108,9 @@ TEST_F(NasAtlas, TheOverviewIsSavedStaticWithItsGridIntoTheTemporaryFolder) {
   nas()->CreateAtlasOverview(acad::AcDbObjectId(), -250, -107, 3, 2, 1000, 707);
   EXPECT_EQ(modelEntities(database()), 0) << "the grid lines are erased";
   EXPECT_FALSE(nas()->IsStatic());
-  const std::string overview = folder.file("temp/Karte_\xC3\x9C" "bersicht.dwg");
+  const std::string overview = folder.file(
+      "temp/Karte_\xC3\x9C"
+      "bersicht.dwg");
   ASSERT_TRUE(std::filesystem::exists(overview));
   acad::AcDbDatabase saved(false, true);
   ASSERT_EQ(saved.readDwgFile(win::WideFromUtf8(overview).c_str()), acad::eOk);

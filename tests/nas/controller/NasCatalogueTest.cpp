@@ -81,22 +81,26 @@ class NasCatalogue : public NasLookup {
     const std::string order = " ORDER BY f.lnd_gmdland, f.krs_kreis, f.gmn_gemarkungsnr, f.nen_nenner, f.zae_zaehler";
     std::string parcel = std::string(owners ? "" : "b.bez_bezeichnung || '|' || ") +
                          "l._gem || '|' || l._lage || '|' || coalesce(l.nummer, '') || '|' || g.bez_bezeichnung || "
-                         "'|' || " + flurKey() + " || '|' || f.zae_zaehler || CASE WHEN f.nen_nenner IS NULL OR "
+                         "'|' || " +
+                         flurKey() +
+                         " || '|' || f.zae_zaehler || CASE WHEN f.nen_nenner IS NULL OR "
                          "f.nen_nenner = '' THEN '' ELSE '/' || f.nen_nenner END || "
-                         "'|' || " + area();
+                         "'|' || " +
+                         area();
     if (owners)
-      parcel += " || '|' || p.nof_name_oder_firma || '|' || p.vna_vorname || '|' || a.plz_postzustellung || '|' || "
-                "a.orp_ort_post || '|' || a.str_strasse || '|' || a.hsn_hausnummer";
+      parcel +=
+          " || '|' || p.nof_name_oder_firma || '|' || p.vna_vorname || '|' || a.plz_postzustellung || '|' || "
+          "a.orp_ort_post || '|' || a.str_strasse || '|' || a.hsn_hausnummer";
     const std::string locations =
         "(SELECT gmlid, _gem, _lage, hnr_hausnummer AS nummer FROM ax12002_lag_bez_mit_hsnr UNION ALL "
         "SELECT gmlid, _gem, _lage, NULL FROM ax12001_lag_bez_ohne_hsnr) l";
-    return win::WideFromUtf8(sql("SELECT " + parcel + " FROM ax11001_flurstueck f, " + locations +
-               ", ax73002_bundes_land b, ax73007_gemarkung g" +
-               (owners ? ", ax21001_person p, ax21003_anschrift a" : "") + " WHERE (" + holds("f.weistauf", "l.gmlid") +
-               " OR " + holds("f.zeigtauf", "l.gmlid") +
-               ") AND b.sch_schluessel_ges = f.lnd_gmdland AND g.sch_schluessel_ges = f.lnd_gmdland || "
-               "f.gmn_gemarkungsnr" +
-               (owners ? " AND " + holds("f._person", "p.gmlid") + " AND " + holds("p.hat", "a.gmlid") : "") + order));
+    return win::WideFromUtf8(
+        sql("SELECT " + parcel + " FROM ax11001_flurstueck f, " + locations +
+            ", ax73002_bundes_land b, ax73007_gemarkung g" + (owners ? ", ax21001_person p, ax21003_anschrift a" : "") +
+            " WHERE (" + holds("f.weistauf", "l.gmlid") + " OR " + holds("f.zeigtauf", "l.gmlid") +
+            ") AND b.sch_schluessel_ges = f.lnd_gmdland AND g.sch_schluessel_ges = f.lnd_gmdland || "
+            "f.gmn_gemarkungsnr" +
+            (owners ? " AND " + holds("f._person", "p.gmlid") + " AND " + holds("p.hat", "a.gmlid") : "") + order));
   }
 
   qortest::TempFolder output;
@@ -143,15 +147,12 @@ TEST_P(NasCatalogue, TheCataloguesOfAllParcelsHoldTheDatabasesRows) {
 // and formulas, as does the second owner's name.
 TEST_P(NasCatalogue, SelectionsWithSeveralLocationsOwnersAndOutsideTexts) {
   bindCopy();
-  change("INSERT INTO ax12002_lag_bez_mit_hsnr (gmlid, lan_land, krs_kreis, gem_gemeinde, lag_lage, hnr_hausnummer, "
-         "_lage, _gem) VALUES ('DENW12EXTRA00003', '05', '82', '072', '00003', '3', 'Lindenallee', 'Musterstadt');"
-         "UPDATE ax11001_flurstueck SET weistauf = '{DENW12EXTRA00003,DENW120000000002}', "
-         "_person = '{DENW230000000000,DENW230000000004}', afl_amtliche_fl = 1234 WHERE gmlid = 'DENW110000000002';"
-         "UPDATE ax21001_person SET hat = '{DENW240000000000,DENW240000000004}' WHERE gmlid = 'DENW230000000000';"
-         "UPDATE ax21001_person SET nof_name_oder_firma = '=SUMME(A1)', vna_vorname = 'Anna; \"Dr.\"' WHERE gmlid = "
-         "'DENW230000000004';"
-         "UPDATE ax21003_anschrift SET plz_postzustellung = '+49 30 1234567', str_strasse = "
-         "'-2+3+cmd|'' /C x''!A0', hsn_hausnummer = '-5' WHERE gmlid = 'DENW240000000004';");
+  severalLocationsAndOwners();
+  change(
+      "UPDATE ax21001_person SET nof_name_oder_firma = '=SUMME(A1)', vna_vorname = 'Anna; \"Dr.\"' WHERE gmlid = "
+      "'DENW230000000004';"
+      "UPDATE ax21003_anschrift SET plz_postzustellung = '+49 30 1234567', str_strasse = "
+      "'-2+3+cmd|'' /C x''!A0', hsn_hausnummer = '-5' WHERE gmlid = 'DENW240000000004';");
   const std::string parcels = output.file("p.csv"), owners = output.file("o.csv");
   write(0, parcels, {L"DENW110000000002"});
   EXPECT_EQ(readBack(parcels), std::wstring(kParcelHeader) +
@@ -165,9 +166,11 @@ TEST_P(NasCatalogue, SelectionsWithSeveralLocationsOwnersAndOutsideTexts) {
   for (const wchar_t* number : {L"1", L"3"})
     expected += std::wstring(L"Musterstadt|Lindenallee|") + number +
                 L"|Musterstadt|055123001|3|1234|Weber|Dieter|51234|Musterstadt|Hauptstraße|1\n"
-                L"Musterstadt|Lindenallee|" + number +
+                L"Musterstadt|Lindenallee|" +
+                number +
                 L"|Musterstadt|055123001|3|1234|Weber|Dieter|+49 30 1234567|Musterstadt|'-2+3+cmd|' /C x'!A0|-5\n"
-                L"Musterstadt|Lindenallee|" + number +
+                L"Musterstadt|Lindenallee|" +
+                number +
                 L"|Musterstadt|055123001|3|1234|'=SUMME(A1)|Anna; \"Dr.\"|+49 30 1234567|Musterstadt|"
                 L"'-2+3+cmd|' /C x'!A0|-5\n";
   EXPECT_EQ(lines, expected);

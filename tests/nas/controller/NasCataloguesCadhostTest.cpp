@@ -13,10 +13,12 @@ class NasCataloguesCadhost : public NasCadhost {
   // A saved drawing bound to "muni_qorALKIS.sqlite" beside it, made from the municipality.
   std::string boundDrawing() {
     const std::string drawing = folder.file("muni.dwg");
-    const auto made = run("", "qorMod23Start\n"
-                              "qorMod23Cmd0 \"NasSetParams model 'DataTarget=SQLite\\nDatabase=muni' 1 0\"\n"
-                              "expect probe: NasSetParams -> 1\n"
-                              "save " + drawing + "\n");
+    const auto made = run("",
+                          "qorMod23Start\n"
+                          "qorMod23Cmd0 \"NasSetParams model 'DataTarget=SQLite\\nDatabase=muni' 1 0\"\n"
+                          "expect probe: NasSetParams -> 1\n"
+                          "save " +
+                              drawing + "\n");
     EXPECT_EQ(made.exitCode, 0) << made.errors << made.output;
     const auto database = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" + NAS_TEST_FILE +
                                               "' '" + folder.file("muni_qorALKIS.sqlite") + "'");
@@ -29,14 +31,15 @@ TEST_F(NasCataloguesCadhost, TheOperatorListsTheOwnersOfAllParcels) {
   const std::string drawing = boundDrawing();
   const std::string owners = folder.file("owners.csv");
   // The initialisation question first, then the file named after the command.
-  const auto result = run(drawing, "answer yes\nqorNASList " + owners + "\n"
-                                   "qorMod23Start\n"
-                                   "qorMod23Cmd0 \"NasFindLocations model '' Lindenallee 1; NasStreetnameByParcel "
-                                   "model DENW110000000001; NasGetDictionaryEntry model ax31001_gebaeude "
-                                   "gfk_gebfunktion 1010\"\n"
-                                   "expect \"probe: NasFindLocations -> 88 | 'Musterstadt; Lindenallee; 1\"\n"
-                                   "expect \"probe: NasStreetnameByParcel -> 22 | 'Gewann 1, Musterstadt'\"\n"
-                                   "expect \"probe: NasGetDictionaryEntry -> 15 | 'Wohnhaus (Whs)'\"\n");
+  const auto result = run(drawing, "answer yes\nqorNASList " + owners +
+                                       "\n"
+                                       "qorMod23Start\n"
+                                       "qorMod23Cmd0 \"NasFindLocations model '' Lindenallee 1; NasStreetnameByParcel "
+                                       "model DENW110000000001; NasGetDictionaryEntry model ax31001_gebaeude "
+                                       "gfk_gebfunktion 1010\"\n"
+                                       "expect \"probe: NasFindLocations -> 88 | 'Musterstadt; Lindenallee; 1\"\n"
+                                       "expect \"probe: NasStreetnameByParcel -> 22 | 'Gewann 1, Musterstadt'\"\n"
+                                       "expect \"probe: NasGetDictionaryEntry -> 15 | 'Wohnhaus (Whs)'\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 
   // Header plus one line per location entry and owner address: one each here.
@@ -45,7 +48,10 @@ TEST_F(NasCataloguesCadhost, TheOperatorListsTheOwnersOfAllParcels) {
                            "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='cp1252'), delimiter=';'))\n"
                            "print(len(rows), len(set(len(r) for r in rows)), rows[0][0], rows[1][7], rows[1][12])\n";
   const auto read = qortest::runProgram("/usr/bin/python3 '" + reader + "' '" + owners + "'");
-  EXPECT_EQ(read.output, "141 1 Grundst\xC3\xBC" "ck Stadt Weber 1\n") << read.errors;
+  EXPECT_EQ(read.output,
+            "141 1 Grundst\xC3\xBC"
+            "ck Stadt Weber 1\n")
+      << read.errors;
   const auto first = qortest::runProgram(
       "sqlite3 '" + folder.file("muni_qorALKIS.sqlite") +
       "' \"SELECT p.nof_name_oder_firma, a.hsn_hausnummer FROM ax11001_flurstueck f, ax21001_person p, "

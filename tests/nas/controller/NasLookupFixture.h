@@ -34,9 +34,9 @@ inline adaptertest::ImportedDatabase& preparedMunicipality(Db db) {
     else
       connection = std::make_unique<NAS::ConnectionSQLite>(true, qorString(win::WideFromUtf8(d.sqliteFile).c_str()));
     NAS::NasDbAdapt adapter;
-    d.imported = adapter.open(connection.get(), db == Db::PostgreSQL ? NAS::NasDbAdapt::PostgreSQL
-                                                                     : NAS::NasDbAdapt::SQLite) &&
-                 adapter.init() && adapter.prepare(nullptr, nullptr, 0, true, true);
+    d.imported =
+        adapter.open(connection.get(), db == Db::PostgreSQL ? NAS::NasDbAdapt::PostgreSQL : NAS::NasDbAdapt::SQLite) &&
+        adapter.init() && adapter.prepare(nullptr, nullptr, 0, true, true);
   }
   return d;
 }
@@ -78,8 +78,8 @@ class NasLookup : public NasShell, public testing::WithParamInterface<Db> {
   }
   // The file's name without the suffix the controller appends.
   static std::wstring sqliteParams(const std::string& file) {
-    return L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(file.substr(0, file.size() - std::strlen(kSqliteName))) +
-           L"muni";
+    return L"DataTarget=SQLite\r\nDatabase=" +
+           win::WideFromUtf8(file.substr(0, file.size() - std::strlen(kSqliteName))) + L"muni";
   }
 
   // A copy of the database bound to the drawing, for a test that changes rows.
@@ -103,6 +103,17 @@ class NasLookup : public NasShell, public testing::WithParamInterface<Db> {
     }
     ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
     ASSERT_NE(nas()->GetDbAdapt(), nullptr);
+  }
+  // Parcel 2 (Lindenallee 1) also at Lindenallee 3, area 1234, with two
+  // owners, the first at two addresses.
+  void severalLocationsAndOwners() {
+    change(
+        "INSERT INTO ax12002_lag_bez_mit_hsnr (gmlid, lan_land, krs_kreis, gem_gemeinde, lag_lage, hnr_hausnummer, "
+        "_lage, _gem) VALUES ('DENW12EXTRA00003', '05', '82', '072', '00003', '3', 'Lindenallee', 'Musterstadt');"
+        "UPDATE ax11001_flurstueck SET weistauf = '{DENW12EXTRA00003,DENW120000000002}', "
+        "_person = '{DENW230000000000,DENW230000000004}', afl_amtliche_fl = 1234 WHERE gmlid = "
+        "'DENW110000000002';"
+        "UPDATE ax21001_person SET hat = '{DENW240000000000,DENW240000000004}' WHERE gmlid = 'DENW230000000000';");
   }
   // Runs statements on the bound database.
   void change(const std::string& statements) {

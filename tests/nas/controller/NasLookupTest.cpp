@@ -2,8 +2,8 @@
 // exports as modules call them; the database's client reads the same rows.
 #include <algorithm>
 #include <functional>
-#include <sstream>
 #include <regex>
+#include <sstream>
 
 #include "NasLookupFixture.h"
 #include "elements/Line.h"
@@ -42,12 +42,13 @@ std::string storedExtents(const NasLookup& test, const std::string& gmlId) {
 TEST_P(NasLookup, LocationLinesCarryTheExtentsOfTheirParcels) {
   // Street in any case, the house number as a pattern; ordered by character codes, so 10 before 2.
   const std::string lines = fetched([&](char* dst) { return NasFindLocations(model, "", "lindenALLEE", "1*", dst); });
-  EXPECT_EQ(lines, "Musterstadt; Lindenallee; 1\t360080.000000\t360120.000000\t5620000.000000\t5620038.000000\r\n"
-                   "Musterstadt; Lindenallee; 10\t360160.000000\t360200.000000\t5620320.000000\t5620360.000000\r\n"
-                   "Musterstadt; Lindenallee; 11\t360120.000000\t360160.000000\t5620360.000000\t5620391.000000\r\n"
-                   "Musterstadt; Lindenallee; 12\t360080.000000\t360120.000000\t5620400.000000\t5620421.000000\r\n"
-                   "Musterstadt; Lindenallee; 13\t360040.000000\t360080.000000\t5620440.000000\t5620470.000000\r\n"
-                   "Musterstadt; Lindenallee; 14a\t360000.000000\t360040.000000\t5620480.000000\t5620517.000000\r\n");
+  EXPECT_EQ(lines,
+            "Musterstadt; Lindenallee; 1\t360080.000000\t360120.000000\t5620000.000000\t5620038.000000\r\n"
+            "Musterstadt; Lindenallee; 10\t360160.000000\t360200.000000\t5620320.000000\t5620360.000000\r\n"
+            "Musterstadt; Lindenallee; 11\t360120.000000\t360160.000000\t5620360.000000\t5620391.000000\r\n"
+            "Musterstadt; Lindenallee; 12\t360080.000000\t360120.000000\t5620400.000000\t5620421.000000\r\n"
+            "Musterstadt; Lindenallee; 13\t360040.000000\t360080.000000\t5620440.000000\t5620470.000000\r\n"
+            "Musterstadt; Lindenallee; 14a\t360000.000000\t360040.000000\t5620480.000000\t5620517.000000\r\n");
   EXPECT_EQ(sql("SELECT f._east_min, f._east_max, f._north_min, f._north_max FROM ax11001_flurstueck f, "
                 "ax12002_lag_bez_mit_hsnr l WHERE l._lage = 'Lindenallee' AND l.hnr_hausnummer = '1' AND " +
                 holds("f.weistauf", "l.gmlid")),
@@ -55,7 +56,8 @@ TEST_P(NasLookup, LocationLinesCarryTheExtentsOfTheirParcels) {
 
   // Parcels sharing a designation give one line over all of them; a designation
   // without house number passes the house-number pattern.
-  const std::string fields = fetched([&](char* dst) { return NasFindLocations(model, "*stadt", "Gewann 1", "7", dst); });
+  const std::string fields =
+      fetched([&](char* dst) { return NasFindLocations(model, "*stadt", "Gewann 1", "7", dst); });
   EXPECT_EQ(fields, "Musterstadt; Gewann 1\t360000.000000\t360400.000000\t5620000.000000\t5620480.000000\r\n");
   EXPECT_EQ(sql("SELECT min(f._east_min), max(f._east_max), min(f._north_min), max(f._north_max) FROM "
                 "ax11001_flurstueck f, ax12001_lag_bez_ohne_hsnr l WHERE l._lage = 'Gewann 1' AND " +
@@ -126,10 +128,8 @@ TEST_P(NasLookup, TheSeparateColourGoesOntoTheObjectsOfTheGmlIdAndBack) {
   _ObjectParamsInit(&params);
   params.ColorByLayer = false;
   params.Color = 5;
-  const acad::AcDbObjectId own =
-      _ObjectStoLine(23, document, {xMin, yMin, 0}, {xMax, yMax, 0}, &params);
-  const acad::AcDbObjectId other =
-      _ObjectStoLine(23, document, {xMin, yMax, 0}, {xMax, yMin, 0}, &params);
+  const acad::AcDbObjectId own = _ObjectStoLine(23, document, {xMin, yMin, 0}, {xMax, yMax, 0}, &params);
+  const acad::AcDbObjectId other = _ObjectStoLine(23, document, {xMin, yMax, 0}, {xMax, yMin, 0}, &params);
   ASSERT_TRUE(_ObjectSetNasData(database(), own, L"ax11001_flurstueck", qorString(L"0/0;") + kParcel0));
   ASSERT_TRUE(_ObjectSetNasData(database(), other, L"ax11001_flurstueck", L"0/0;DENW110000000001"));
 

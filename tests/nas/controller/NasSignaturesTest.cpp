@@ -65,13 +65,14 @@ TEST_P(NasSignatures, TheStyleChoosesTheKindsAndForeignSystemsAreDropped) {
   bindCopy();
   // A line text of the parcels; the first two symbols in another system, a
   // text naming the database's in other letter case, a line text in another.
-  change("UPDATE ap02342_aplto SET _dzdv_tblname = '{ax11001_flurstueck}' WHERE gmlid IN ('DENW290000000000', "
-         "'DENW290000000010');"
-         "UPDATE ap02342_aplto SET crs = 'DE_DHDN_3GK2_NW177' WHERE gmlid = 'DENW290000000010';"
-         "UPDATE ap02310_apppo SET crs = 'DE_DHDN_3GK2_NW177' WHERE gmlid IN ('DENW270000000000', "
-         "'DENW270000000005');"
-         "UPDATE ap02341_appto SET crs = 'etrs89_utm32' WHERE gmlid = 'DENW260000000003';"
-         "UPDATE ap02320_aplpo SET crs = '' WHERE gmlid = 'DENW280000000000';");
+  change(
+      "UPDATE ap02342_aplto SET _dzdv_tblname = '{ax11001_flurstueck}' WHERE gmlid IN ('DENW290000000000', "
+      "'DENW290000000010');"
+      "UPDATE ap02342_aplto SET crs = 'DE_DHDN_3GK2_NW177' WHERE gmlid = 'DENW290000000010';"
+      "UPDATE ap02310_apppo SET crs = 'DE_DHDN_3GK2_NW177' WHERE gmlid IN ('DENW270000000000', "
+      "'DENW270000000005');"
+      "UPDATE ap02341_appto SET crs = 'etrs89_utm32' WHERE gmlid = 'DENW260000000003';"
+      "UPDATE ap02320_aplpo SET crs = '' WHERE gmlid = 'DENW280000000000';");
   ASSERT_EQ(sql("SELECT count(*) FROM ap02310_apppo"), "28\n");
   ASSERT_EQ(sql("SELECT count(*) FROM ap02341_appto"), "140\n");
   ASSERT_EQ(sql("SELECT count(*) FROM ap02320_aplpo"), "14\n");
