@@ -10,6 +10,8 @@
 #include "elements/ObjectParams.h"
 #include "elements/ObjectProperties.h"
 #include "interaction/ObjectIdHandles.h"
+#include "platform/acad/Alert.h"
+#include "support/TempFolder.h"
 
 namespace nastest {
 namespace {
@@ -157,6 +159,28 @@ TEST_P(NasLookup, TheSeparateColourGoesOntoTheObjectsOfTheGmlIdAndBack) {
   EXPECT_EQ(colour(own), std::make_pair(false, 1));
   EXPECT_EQ(NasGetObjectSeparateDrawColor(model, shortOf(kParcel0)), 0x1FFFFFFF);
   EXPECT_FALSE(NasSetObjectSeparateDrawColor(model, shortOf(L""), 3));
+}
+
+// Without drawing the lookups answer their failure values and write nothing.
+class NasLookupExports : public NasShell {};
+TEST_F(NasLookupExports, AHandleWithoutDrawingFindsNothing) {
+  int madeUp = 0;
+  const auto model = static_cast<ModelHandle>(&madeUp);
+  const shortstring id = shortOf(kParcel0);
+  EXPECT_EQ(NasStreetnameByParcel(model, "DENW110000000000", nullptr), 0);
+  EXPECT_EQ(NasPickParcel(model, 1, 2).length, 0);
+  double x = -1;
+  EXPECT_FALSE(NasGetObjectsExtents(model, id, &x, &x, &x, &x));
+  EXPECT_EQ(x, -1);
+  EXPECT_FALSE(NasSetObjectSeparateDrawColor(model, id, 3));
+  EXPECT_EQ(NasGetGmlIdFromCadObject(model, nullptr).length, 0);
+  qortest::TempFolder folder;
+  const std::string file = folder.file("none.csv");
+  NasCreateSelectedParcelCatalogue(model, file.c_str(), 1, &id);
+  NasCreateSelectedOwnerCatalogue(model, file.c_str(), 1, &id);
+  NasCreateAtlas(model, folder.file("").c_str());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(acad::AlertBox::shown().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, NasLookup, testing::Values(Db::SQLite, Db::PostgreSQL), dialectName);
