@@ -364,6 +364,7 @@ class TNas {
   // The writer's counts of the last read added to the statistics.
   void AddWriterStatistics();
   void FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData);
+
   // --- Location search, object lookups, parcel information, catalogues, map
   // sheets and signature objects --------------------------------------------------
  public:
