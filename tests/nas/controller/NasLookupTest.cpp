@@ -97,6 +97,15 @@ TEST_P(NasLookup, ObjectsAreLookedUpByTheirGmlId) {
   EXPECT_FALSE(NasGetObjectsExtents(model, shortOf(L"DENW11NOSUCHID"), &box[0], &box[1], &box[2], &box[3]));
   EXPECT_EQ(box[0], 0.0);
 
+  // The building standing on the parcel, table after table.
+  qorArray<qorString> tables;
+  tables.Add(L"ax31001_gebaeude");
+  tables.Add(L"ax11001_flurstueck");
+  const qorArray<qorString> crossing = nas()->GetIntersectingObjects(kParcel0, tables);
+  std::wstring listed;
+  for (const qorString& id : crossing) listed += id.GetWideText() + L" ";
+  EXPECT_EQ(listed, L"DENW110000000000 DENW310000000000 ") << "the parcel itself, then its building; neighbours only touch";
+
   // Street names of a parcel only; the building on parcel 0 has none.
   EXPECT_EQ(fetched([&](char* dst) { return NasStreetnameByParcel(model, "DENW110000000001", dst); }),
             "Gewann 1, Musterstadt");
