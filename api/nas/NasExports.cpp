@@ -2,9 +2,7 @@
 // internal function of its name with a leading underscore, which finds the
 // drawing's controller. Only the import exports, NasShowAll and
 // NasGetCadObjectsFromGmlId lock the drawing themselves; _NASSetParams and
-// _NasSetActiveStyle lock inside. The work the controller cannot do yet
-// (lookups, catalogues, map sheets, parcel information) answers the export's
-// failure value.
+// _NasSetActiveStyle lock inside.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -14,7 +12,9 @@
 #include "api/NasInterface.h"
 #include "elements/ItemListRecord.h"
 #include "elements/Views.h"
+#include "interaction/ObjectIdHandles.h"
 #include "nas/controller/Nas.h"
+#include "nas/controller/NasLookups.h"
 #include "nas/controller/NasQueries.h"
 #include "nas/props/NasProp.h"
 #include "shell/DataManager.h"
@@ -320,52 +320,83 @@ int NasTableGetRefList(ModelHandle model, shortstring table, shortstring gmlId, 
 
 // --- Lookups -----------------------------------------------------------------------------------
 
-int NasFindLocations(ModelHandle, const char* municipality, const char* street, const char* houseNumber,
+int NasFindLocations(ModelHandle model, const char* municipality, const char* street, const char* houseNumber,
                      char* dst) {
   return _ExportRun("NasFindLocations", 0, [&](int& size) {
     const std::string key = std::string(municipality ? municipality : "") + "\\" + (street ? street : "") + "\\" +
                             (houseNumber ? houseNumber : "");
-    const qorString& text = locationCache.Get(key, [] { return qorString(); });
+    const qorString& text = locationCache.Get(key, [&] {
+      qorString joined;
+      if (TNas* nas = _NasOf(_ModelGetDocument(model))) {
+        qorArray<qorString> lines;
+        nas->FindLocations(textOf(municipality), textOf(street), textOf(houseNumber), lines);
+        for (int i = 0; i < lines.GetCount(); ++i) joined += lines[i] + L"\r\n";
+      }
+      return joined;
+    });
     size = copyText(text, dst);
   });
 }
 
-shortstring NasPickParcel(ModelHandle, double, double) {
-  return _ExportRun("NasPickParcel", _ExportShortString(qorString()),
-                    [](shortstring&) {});
-}
-
-int NasStreetnameByParcel(ModelHandle, const char*, char*) {
-  return _ExportRun("NasStreetnameByParcel", 0, [](int&) {});
-}
-
-int NasGetObjectSeparateDrawColor(ModelHandle model, shortstring) {
-  return _ExportRun("NasGetObjectSeparateDrawColor", 0x1FFFFFFF, [&](int& color) {
-    // Without drawing or controller 0; no object has a separate colour yet.
-    if (!_NasOf(_ModelGetDocument(model))) color = 0;
+shortstring NasPickParcel(ModelHandle model, double x, double y) {
+  return _ExportRun("NasPickParcel", _ExportShortString(qorString()), [&](shortstring& gmlId) {
+    if (TNas* nas = _NasOf(_ModelGetDocument(model))) gmlId = _ExportShortString(nas->PickParcel(x, y));
   });
 }
 
-bool NasSetObjectSeparateDrawColor(ModelHandle, shortstring, int) {
-  return _ExportRun("NasSetObjectSeparateDrawColor", false, [](bool&) {});
+int NasStreetnameByParcel(ModelHandle model, const char* gmlId, char* dst) {
+  return _ExportRun("NasStreetnameByParcel", 0, [&](int& size) {
+    AcApDocument* document = _ModelGetDocument(model);
+    if (TNas* nas = _NasOf(document))
+      size =
+          _ExportString(TExportResultKey("NasStreetnameByParcel", document), nas->GetStreetNames(textOf(gmlId)), dst);
+  });
 }
 
-bool NasGetObjectsExtents(ModelHandle, shortstring, double*, double*, double*, double*) {
-  return _ExportRun("NasGetObjectsExtents", false, [](bool&) {});
+int NasGetObjectSeparateDrawColor(ModelHandle model, shortstring gmlId) {
+  return _ExportRun("NasGetObjectSeparateDrawColor", 0x1FFFFFFF, [&](int& color) {
+    TNas* nas = _NasOf(_ModelGetDocument(model));
+    color = nas ? nas->GetSeparateDrawColor(qorString::FromShortString(gmlId)) : 0;
+  });
 }
 
-int NasGetDictionaryEntry(ModelHandle, const char* table, const char* column, const char* value, char* dst) {
+bool NasSetObjectSeparateDrawColor(ModelHandle model, shortstring gmlId, int color) {
+  return _ExportRun("NasSetObjectSeparateDrawColor", false, [&](bool& done) {
+    if (TNas* nas = _NasOf(_ModelGetDocument(model)))
+      done = nas->SetSeparateDrawColor(qorString::FromShortString(gmlId), color);
+  });
+}
+
+bool NasGetObjectsExtents(ModelHandle model, shortstring gmlId, double* xMin, double* xMax, double* yMin,
+                          double* yMax) {
+  return _ExportRun("NasGetObjectsExtents", false, [&](bool& found) {
+    TNas* nas = _NasOf(_ModelGetDocument(model));
+    if (!nas) return;
+    double box[4] = {0, 0, 0, 0};
+    found = nas->GetObjectExtents(qorString::FromShortString(gmlId), box[0], box[1], box[2], box[3]);
+    // A null pointer is not written through.
+    double* out[4] = {xMin, xMax, yMin, yMax};
+    for (int i = 0; i < 4; ++i)
+      if (out[i]) *out[i] = box[i];
+  });
+}
+
+int NasGetDictionaryEntry(ModelHandle model, const char* table, const char* column, const char* value, char* dst) {
   return _ExportRun("NasGetDictionaryEntry", 0, [&](int& size) {
     const std::string key =
         std::string(table ? table : "") + (column ? column : "") + (value ? value : "");
-    const qorString& text = dictionaryCache.Get(key, [] { return qorString(); });
+    const qorString& text = dictionaryCache.Get(key, [&] {
+      TNas* nas = _NasOf(_ModelGetDocument(model));
+      return nas ? nas->GetDictionaryEntry(textOf(table), textOf(column), textOf(value)) : qorString();
+    });
     size = copyText(text, dst);
   });
 }
 
-shortstring NasGetGmlIdFromCadObject(ModelHandle model, TObjectHandle) {
-  return _ExportRun("NasGetGmlIdFromCadObject", _ExportShortString(qorString()),
-                    [&](shortstring&) { usableNas(_ModelGetDocument(model)); });
+shortstring NasGetGmlIdFromCadObject(ModelHandle model, TObjectHandle object) {
+  return _ExportRun("NasGetGmlIdFromCadObject", _ExportShortString(qorString()), [&](shortstring& gmlId) {
+    gmlId = _ExportShortString(_NasGetGmlIdFromCadObject(_ModelGetDocument(model), _HandleObjectId(object)));
+  });
 }
 
 int NasGetCadObjectsFromGmlId(ModelHandle model, shortstring gmlId, TObjectHandle* out) {
@@ -377,7 +408,10 @@ int NasGetCadObjectsFromGmlId(ModelHandle model, shortstring gmlId, TObjectHandl
       cadObjectCache.key = key;
       cadObjectCache.filled = true;
       cadObjectCache.objects.clear();
-      if (!key.empty()) usableNas(document);
+      TNas* nas = key.empty() ? nullptr : usableNas(document);
+      qorArray<acad::AcDbObjectId> ids;
+      if (nas) nas->GetCadObjects(qorString::FromShortString(gmlId), ids);
+      for (int i = 0; i < ids.GetCount(); ++i) cadObjectCache.objects.push_back(_ObjectIdHandle(ids[i]));
     }
     if (out)
       for (std::size_t i = 0; i < cadObjectCache.objects.size(); ++i) out[i] = cadObjectCache.objects[i];
@@ -389,8 +423,9 @@ int NasGetParcelInfo(ModelHandle model, shortstring gmlId, char* dst) {
   return _ExportRun("NasGetParcelInfo", 0, [&](int& size) {
     if (gmlId.length == 0) return;
     const qorString& text = parcelInfoCache.Get(keyText(gmlId), [&] {
-      usableNas(_ModelGetDocument(model));
-      return qorString();
+      qorString info;
+      if (TNas* nas = usableNas(_ModelGetDocument(model))) nas->GetParcelInfo(qorString::FromShortString(gmlId), info);
+      return info;
     });
     size = copyText(text, dst);
   });
@@ -413,8 +448,8 @@ int NasGetGeometryData(ModelHandle model, shortstring gmlId, char* dst) {
   return _ExportRun("NasGetGeometryData", 0, [&](int& size) {
     if (gmlId.length == 0) return;
     const qorString& text = geometryCache.Get(keyText(gmlId), [&] {
-      usableNas(_ModelGetDocument(model));
-      return qorString();
+      TNas* nas = usableNas(_ModelGetDocument(model));
+      return nas ? nas->GetGeometryData(qorString::FromShortString(gmlId)) : qorString();
     });
     size = copyText(text, dst);
   });
@@ -426,14 +461,22 @@ void NasCreateAtlas(ModelHandle model, const char*) {
   _ExportRunVoid("NasCreateAtlas", [&] { usableNas(_ModelGetDocument(model)); });
 }
 
-void NasCreateSelectedParcelCatalogue(ModelHandle model, const char*, int, const shortstring*) {
-  _ExportRunVoid("NasCreateSelectedParcelCatalogue", [&] { usableNas(_ModelGetDocument(model)); });
+namespace {
+
+qorArray<qorString> idsOf(int count, const shortstring* ids) {
+  qorArray<qorString> list;
+  for (int i = 0; ids && i < count; ++i) list.Add(qorString::FromShortString(ids[i]));
+  return list;
+}
+
+}  // namespace
+
+void NasCreateSelectedParcelCatalogue(ModelHandle model, const char* file, int count, const shortstring* ids) {
+  _ExportRunVoid("NasCreateSelectedParcelCatalogue",
+                 [&] { _NasCreateSelectedParcelCatalogue(_ModelGetDocument(model), textOf(file), idsOf(count, ids)); });
 }
 
 void NasCreateSelectedOwnerCatalogue(ModelHandle model, const char* file, int count, const shortstring* ids) {
-  _ExportRunVoid("NasCreateSelectedOwnerCatalogue", [&] {
-    qorArray<qorString> list;
-    for (int i = 0; ids && i < count; ++i) list.Add(qorString::FromShortString(ids[i]));
-    _NasCreateSelectedOwnerCatalogue(_ModelGetDocument(model), textOf(file), list);
-  });
+  _ExportRunVoid("NasCreateSelectedOwnerCatalogue",
+                 [&] { _NasCreateSelectedOwnerCatalogue(_ModelGetDocument(model), textOf(file), idsOf(count, ids)); });
 }

@@ -119,6 +119,29 @@ class TNasPositionCounter : public PAX_XML::PaxParserCB {
   ModelHandle model = nullptr;
 };
 
+// --- Records of the lookups, the parcel information and the catalogues -----------
+namespace NAS {
+class DtNdaLageAdr;
+class DtNdaPresApLPO;
+}  // namespace NAS
+
+// One parcel at one of its location entries, the texts as the parcel
+// information and the catalogues write them.
+struct ParcelData {
+  qorString land, gemarkung, flur, flurstueck, gemeinde, strasse, hausnummer, flaeche;
+};
+// One owner at one of its addresses.
+struct PersonData {
+  qorString name, vorname, plz, stadt, strasse, hausnummer;
+};
+// The colour in which a module has the objects of one gml id drawn, and what
+// they had before (0x1FFFFFFF: none).
+struct SeparateColorData {
+  std::int32_t colour = 0x1FFFFFFF;
+  std::uint8_t savedByLayer = 1;
+  std::int32_t savedColour = 0x1FFFFFFF;
+};
+
 class TNas {
  public:
   explicit TNas(acad::AcApDocument* document);
@@ -341,6 +364,57 @@ class TNas {
   // The writer's counts of the last read added to the statistics.
   void AddWriterStatistics();
   void FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData);
+
+  // --- Location search, object lookups, parcel information, catalogues, map
+  // sheets and signature objects --------------------------------------------------
+ public:
+  // One line per location text (ordered by it): the text, then the extents of
+  // its parcels in drawing coordinates, tab-separated with six decimals.
+  void FindLocations(const qorString& municipality, const qorString& street, const qorString& houseNumber,
+                     qorArray<qorString>& lines);
+  // The stored extents in drawing coordinates; false, and zeros, for an object
+  // the lookup table does not know or without a row.
+  bool GetObjectExtents(const qorString& gmlId, double& xMin, double& xMax, double& yMin, double& yMax);
+  qorString PickParcel(double x, double y);
+  qorString GetStreetNames(const qorString& gmlId);
+  qorString GetDictionaryEntry(const qorString& table, const qorString& column, const qorString& value);
+  bool GetCadObjects(const qorString& gmlId, qorArray<acad::AcDbObjectId>& objects);
+  qorString GetGeometryData(const qorString& gmlId);
+  qorArray<qorString> GetIntersectingObjects(const qorString& gmlId, const qorArray<qorString>& targetTables);
+  SeparateColorData GetSeparateColorData(const qorString& key);
+  int GetSeparateDrawColor(const qorString& key) { return GetSeparateColorData(key).colour; }
+  // Colour 0x1FFFFFFF removes the gml id's colour.
+  bool SetSeparateDrawColor(const qorString& gmlId, int colour);
+
+  // The parcel information text of the parcels, and of the parcels a picked
+  // text or line presentation object presents.
+  void GetParcelInfo(const qorString& gmlId, qorString& text);
+  void BuildParcelInfo(qorArray<qorString>& ids, qorString& text);
+  bool ResolveParcelId(qorArray<qorString>& ids, int index);
+  virtual void GetParcelDescription(const qorString& gmlId, const NAS::DtNdaLageAdr& entry, ParcelData& data);
+  void GetPersonData(const qorString& personId, qorArray<PersonData>& persons);
+
+  // Kind 0 the parcel catalogue, 1 the owner catalogue.
+  void WriteCatalogue(std::uint8_t kind, std::ostream& output, const qorArray<qorString>& ids);
+  void GetAllParcelIds(qorArray<qorString>& ids);
+
+  // The atlas sheet grid over the extents with the sheet size of "NasTables.ini";
+  // false, with a message, when the size or the extents give no grid.
+  bool GetAtlasGrid(double minX, double minY, double maxX, double maxY, struct TNasAtlasGrid& grid);
+  // The overview of the grid: its lines drawn, the drawing saved static into
+  // the temporary folder, the lines erased.
+  void CreateAtlasOverview(const acad::AcDbObjectId& viewport, double x0, double y0, int columns, int rows,
+                           double width, double height);
+  // The whole drawing under the name, in the host's save version.
+  bool SaveAtlasDrawing(const qorString& file);
+
+  // The presentation objects of the table in the window (database
+  // coordinates), in the database's reference system; the list owns them.
+  void GetSignatureObjects(const qorString& table, double xMin, double xMax, double yMin, double yMax,
+                           const qorString& databaseCrs, qorArray<NAS::DtNdaPresApLPO*>& records);
+
+ private:
+  std::map<qorString, SeparateColorData> separateColors_;
 };
 
 // The import report of the controller's last import: formats, changes and

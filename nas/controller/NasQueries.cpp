@@ -1,6 +1,9 @@
 #include "nas/controller/NasQueries.h"
 
+#include <fstream>
+
 #include "nas/controller/Nas.h"
+#include "platform/win/CodePage.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 
@@ -42,10 +45,32 @@ qorString _NasGetActiveStyle(acad::AcApDocument* document) {
 }
 qorString _NasGetFilterLevelText(acad::AcApDocument*) { return qorString(); }
 
-// The parcel catalogues are not written yet: no parcel is listed.
-void _NasGetAllParcelIds(acad::AcApDocument*, qorArray<qorString>& ids) { ids.RemoveAll(); }
-void _NasCreateSelectedOwnerCatalogue(acad::AcApDocument* document, const qorString&, const qorArray<qorString>&) {
-  _NasIsUsable(document);
+void _NasGetAllParcelIds(acad::AcApDocument* document, qorArray<qorString>& ids) {
+  ids.RemoveAll();
+  TNas* nas = _NasOf(document);
+  if (nas && nas->IsUsable()) nas->GetAllParcelIds(ids);
+}
+
+namespace {
+
+void writeCatalogue(acad::AcApDocument* document, std::uint8_t kind, const qorString& fileName,
+                    const qorArray<qorString>& ids) {
+  TNas* nas = _NasOf(document);
+  if (!nas || !nas->IsUsable()) return;
+  // A file that does not open takes no writes; the queries and the meter still run.
+  std::ofstream output(win::Utf8FromWide(fileName.GetWideText()), std::ios::out | std::ios::trunc | std::ios::binary);
+  nas->WriteCatalogue(kind, output, ids);
+}
+
+}  // namespace
+
+void _NasCreateSelectedParcelCatalogue(acad::AcApDocument* document, const qorString& fileName,
+                                       const qorArray<qorString>& ids) {
+  writeCatalogue(document, 0, fileName, ids);
+}
+void _NasCreateSelectedOwnerCatalogue(acad::AcApDocument* document, const qorString& fileName,
+                                      const qorArray<qorString>& ids) {
+  writeCatalogue(document, 1, fileName, ids);
 }
 
 bool _NasPrepareDatabase(acad::AcApDocument* document, bool lookupTable, bool minMax) {

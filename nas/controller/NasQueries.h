@@ -26,5 +26,9 @@ qorString _NasGetFilterLevelText(acad::AcApDocument* document);
 // Empties the list first.
 void _NasGetAllParcelIds(acad::AcApDocument* document, qorArray<qorString>& ids);
 bool _NasPrepareDatabase(acad::AcApDocument* document, bool lookupTable, bool minMax);
+// The catalogues of the parcels into the file, replacing what it held; nothing
+// without a usable controller.
+void _NasCreateSelectedParcelCatalogue(acad::AcApDocument* document, const qorString& fileName,
+                                       const qorArray<qorString>& ids);
 void _NasCreateSelectedOwnerCatalogue(acad::AcApDocument* document, const qorString& fileName,
                                       const qorArray<qorString>& ids);
