@@ -28,7 +28,7 @@ scripts/bootstrap.sh --target qor_tree
 rm -rf "$out"
 mkdir -p "$out"
 touch "$out/.qor-run"
-QOR_OUT=$(cd "$out" && pwd)
+QOR_OUT=$(cd "$out" && pwd)/
 export QOR_OUT
 QOR_TREE=$(pwd)/build/tree
 export QOR_TREE
@@ -36,4 +36,7 @@ export QOR_TREE
 # cadhost keeps the host's registry of this tree beside it (build/tree.host/),
 # unless QOR_REGISTRY_FILE names another store. What the command line shows is
 # also kept in the output folder.
-build/bin/cadhost "$QOR_TREE/C3D/scripts/start.scr" 2>&1 | tee "$QOR_OUT/transcript.txt"
+started=$(date +%s%N)
+build/bin/cadhost "$QOR_TREE/C3D/scripts/start.scr" 2>&1 | tee "${QOR_OUT}transcript.txt"
+elapsed=$((($(date +%s%N) - started) / 1000000))
+printf 'Laufzeit: %d,%03d s, Protokoll: %s\n' $((elapsed / 1000)) $((elapsed % 1000)) "${QOR_OUT}transcript.txt"
