@@ -1,7 +1,9 @@
 #include "platform/acad/RendererFonts.h"
 
+#include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "platform/win/CodePage.h"
@@ -41,6 +43,17 @@ std::string renderFontFamily(const std::wstring& fileName, const std::wstring& t
   }
   const std::string family = win::Utf8FromWide(name);
   return installed(family) ? family : kStandInFontFamily;
+}
+
+void releaseFontCachesAtExit() {
+  static const bool registered = [] {
+    // No cairo object outlives a drawing, so none is left at the exit.
+    return std::atexit([] {
+      cairo_debug_reset_static_data();
+      FcFini();
+    }) == 0;
+  }();
+  (void)registered;
 }
 
 }  // namespace acad::detail

@@ -16,4 +16,8 @@ inline constexpr const char* kStandInFontFamily = "DejaVu Sans";
 // stand-in's family when fontconfig knows no font of that name.
 std::string renderFontFamily(const std::wstring& fileName, const std::wstring& typeface);
 
+// cairo's and fontconfig's font caches live as long as the process; released
+// at its exit (once asked), so that leak checkers see what the host leaves.
+void releaseFontCachesAtExit();
+
 }  // namespace acad::detail

@@ -256,6 +256,7 @@ class Painter {
     const auto [it, added] = fonts_.try_emplace(style);
     Font& font = it->second;
     if (!added) return font;
+    releaseFontCachesAtExit();
     std::wstring file, typeface;
     int charset = 0, pitch = 0, family = 0;
     readResident<AcDbTextStyleTableRecord>(style, [&](const AcDbTextStyleTableRecord& record) {
