@@ -129,10 +129,14 @@ TEST_F(MainJob, TheScriptLeavesTheDrawingAndItsDxfInTheOutputFolder) {
 }
 
 TEST_F(MainJob, TheSampleAndItsUpdateSeriesImportIntoSQLiteBesideTheDrawing) {
-  const std::string drawing = folder.file("Musterstadt.dwg");
+  const std::string drawing = folder.file("Musterstadt.dwg"), dxf = folder.file("Musterstadt.dxf");
   const qortest::ProgramResult result = run(importRoad("DataTarget=SQLite\\nDatabase=" + folder.file("Musterstadt")) +
-                                            "save " + drawing + "\n");
+                                            "save " + drawing + "\nsave " + dxf + "\n");
   ASSERT_EQ(result.exitCode, 0) << result.errors << result.output;
+  // The drawing that holds the controller's records, as ezdxf reads it.
+  const qortest::ProgramResult read = qortest::runProgram("/usr/bin/python3 - '" + dxf + "'", kEzdxfReport);
+  ASSERT_EQ(read.exitCode, 0) << read.errors;
+  EXPECT_EQ(read.output, "audit 0 0\n" + layerCounts(drawing));
   const std::string database = folder.file("Musterstadt_qorALKIS.sqlite");
   ASSERT_TRUE(std::filesystem::exists(database));
   expectFinalState([&](const std::string& sql) {
