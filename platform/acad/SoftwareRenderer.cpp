@@ -470,7 +470,8 @@ class Painter {
     }
   }
 
-  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+  // The hatch's loops in the world, each closed (its start again at its end).
+  static std::vector<std::vector<AcGePoint3d>> loopsOf(const AcDbHatch& hatch) {
     const Ocs ocs(hatch.normal());
     std::vector<std::vector<AcGePoint3d>> loops;
     for (int i = 0; i < hatch.numLoops(); ++i) {
@@ -482,9 +483,15 @@ class Painter {
       for (int e = 0; e < edges.length(); ++e) loop.edges.emplace_back(static_cast<AcGeCurve2d*>(edges.at(e)));
       std::vector<AcGePoint3d> points;
       for (const AcGePoint2d& p : outline(loop)) points.push_back(ocs.toWorld(p, hatch.elevation()));
-      if (!points.empty()) points.pop_back();  // the outline repeats its start
       loops.push_back(std::move(points));
     }
+    return loops;
+  }
+
+  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+    std::vector<std::vector<AcGePoint3d>> loops = loopsOf(hatch);
+    for (auto& loop : loops)
+      if (!loop.empty()) loop.pop_back();  // drawArea closes them itself
     drawArea(loops, toWorld);
   }
 
@@ -548,17 +555,7 @@ class Painter {
         drawChain({ocs.toWorld(start, elevation), ocs.toWorld(end, elevation)}, toWorld);
       return;
     }
-    for (int i = 0; i < hatch.numLoops(); ++i) {
-      int type = 0;
-      AcGeVoidPointerArray edges;
-      AcGeIntArray types;
-      if (hatch.getLoopAt(i, type, edges, types) != eOk) continue;
-      HatchLoop loop;
-      for (int e = 0; e < edges.length(); ++e) loop.edges.emplace_back(static_cast<AcGeCurve2d*>(edges.at(e)));
-      std::vector<AcGePoint3d> points;
-      for (const AcGePoint2d& p : outline(loop)) points.push_back(ocs.toWorld(p, elevation));
-      drawChain(points, toWorld);
-    }
+    for (const auto& loop : loopsOf(hatch)) drawChain(loop, toWorld);
   }
 
   // One line of glyphs filled in the text's plane: the base line from the

@@ -297,6 +297,15 @@ TEST_F(Renderer, PatternedHatchesShowTheirLineFamilies) {
   ASSERT_FALSE(middles.empty());
   for (const AcGePoint2d& m : middles) EXPECT_TRUE(lit(crossed, column(m.x), row(m.y))) << m.x << "," << m.y;
   EXPECT_GT(litIn(crossed).count, all.count * 3 / 2);
+
+  // Lines a ten-thousandth apart are too many to draw: the outline shows.
+  ASSERT_EQ(acdbOpenObject(open, id, kForWrite), eOk);
+  open->setPatternSpace(0.0001);
+  open->close();
+  const detail::Picture dense = render();
+  EXPECT_TRUE(lit(dense, column(10), row(25)));
+  EXPECT_TRUE(lit(dense, column(25), row(40)));
+  EXPECT_FALSE(lit(dense, column(25), row(25)));
 }
 
 }  // namespace
