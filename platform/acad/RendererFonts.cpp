@@ -16,6 +16,7 @@ namespace {
 // it answers its default font for a name it does not know.
 bool installed(const std::string& family) {
   if (family.empty()) return false;
+  releaseFontCachesAtExit();
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
