@@ -35,8 +35,34 @@ export QOR_TREE
 
 # cadhost keeps the host's registry of this tree beside it (build/tree.host/),
 # unless QOR_REGISTRY_FILE names another store. What the command line shows is
-# also kept in the output folder.
-started=$(date +%s%N)
-build/bin/cadhost "$QOR_TREE/C3D/scripts/start.scr" 2>&1 | tee "${QOR_OUT}transcript.txt"
-elapsed=$((($(date +%s%N) - started) / 1000000))
-printf 'Laufzeit: %d,%03d s, Protokoll: %s\n' $((elapsed / 1000)) $((elapsed % 1000)) "${QOR_OUT}transcript.txt"
+# also kept in the output folder; the lines are timed as they arrive, for the
+# import's share (from the first import call to the last import's answer).
+shopt -s lastpipe
+exec 3>"${QOR_OUT}transcript.txt"
+started=$EPOCHREALTIME
+import_start='' import_end=''
+build/bin/cadhost "$QOR_TREE/C3D/scripts/start.scr" 2>&1 | while IFS= read -r line || [[ -n $line ]]; do
+  printf '%s\n' "$line"
+  printf '%s\n' "$line" >&3
+  case $line in
+    'Aufruf: NasImportFile '*) [[ -n $import_start ]] || import_start=$EPOCHREALTIME ;;
+    'probe: NasImportFile -> '*) import_end=$EPOCHREALTIME ;;
+  esac
+done
+ended=$EPOCHREALTIME
+exec 3>&-
+
+# Seconds between two of bash's clock readings, with a decimal comma.
+seconds() {
+  local ms=$(((${2//[.,]/} - ${1//[.,]/}) / 1000))
+  printf '%d,%03d s' $((ms / 1000)) $((ms % 1000))
+}
+database="${QOR_OUT}Musterstadt_qorALKIS.sqlite"
+if [[ -f $database ]]; then
+  printf 'Flurstücke: %s, Gebäude: %s\n' "$(sqlite3 "$database" 'SELECT count(*) FROM ax11001_flurstueck')" \
+    "$(sqlite3 "$database" 'SELECT count(*) FROM ax31001_gebaeude')"
+fi
+if [[ -n $import_start && -n $import_end ]]; then
+  printf 'Import: %s\n' "$(seconds "$import_start" "$import_end")"
+fi
+printf 'Laufzeit: %s, Protokoll: %s\n' "$(seconds "$started" "$ended")" "${QOR_OUT}transcript.txt"
