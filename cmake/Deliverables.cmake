@@ -54,3 +54,13 @@ add_custom_target(qor_interface_headers
     ${QOR_MODULE_DIR}/include/foundation/
   VERBATIM)
 add_dependencies(qorApp qor_interface_headers)
+
+# The installation tree as the main job (scripts/run.sh) runs it: the
+# deliverables, the stand-in host and its libraries, and the shipped files
+# (the cadastral module's data, the samples, the main job's script).
+add_custom_target(qor_tree
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install/Mod23 ${QOR_TREE}/C3D/qorMod23
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install/samples ${QOR_TREE}/C3D/samples
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install/scripts ${QOR_TREE}/C3D/scripts
+  COMMENT "Shipped files of the installation tree")
+add_dependencies(qor_tree qorLoader qorApp qorObj qorplat_projset cadhost ntv2_catalogue)

@@ -1,11 +1,68 @@
 #!/usr/bin/env bash
-# The main job: builds, then runs the operator's first road in the stand-in
-# host: a drawing, the loader, the kernel started and stopped by the loader's
-# commands (install/scripts/start.scr), printing what the command line shows.
+# The main job: builds what it runs (the three deliverables, the stand-in host
+# with its libraries, cadhost and the installation tree; no tests or
+# benchmarks), then walks the operator's road in the stand-in host
+# (install/scripts/start.scr, from the tree) and leaves its results in an
+# output folder.
+#
+#   scripts/run.sh [<folder>]     the output folder, out/ in the tree by default
+#
+# The folder is emptied first when run.sh made it (it holds ".qor-run"); a
+# folder with other contents is refused rather than emptied, so that a typing
+# error never deletes someone's files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/bootstrap.sh
+out=${1:-out}
+if [[ -e "$out" && ! -d "$out" ]]; then
+  echo "run.sh: $out is not a folder" >&2
+  exit 2
+fi
+if [[ -d "$out" && ! -e "$out/.qor-run" && -n "$(ls -A "$out")" ]]; then
+  echo "run.sh: $out holds files run.sh did not write; name an empty or new folder" >&2
+  exit 2
+fi
+
+scripts/bootstrap.sh --target qor_tree
+
+rm -rf "$out"
+mkdir -p "$out"
+touch "$out/.qor-run"
+QOR_OUT=$(cd "$out" && pwd)/
+export QOR_OUT
+QOR_TREE=$(pwd)/build/tree
+export QOR_TREE
+
 # cadhost keeps the host's registry of this tree beside it (build/tree.host/),
-# unless QOR_REGISTRY_FILE names another store.
-build/bin/cadhost install/scripts/start.scr
+# unless QOR_REGISTRY_FILE names another store. What the command line shows is
+# also kept in the output folder; the lines are timed as they arrive, for the
+# import's share (from the first import call to the last import's answer).
+shopt -s lastpipe
+exec 3>"${QOR_OUT}transcript.txt"
+started=$EPOCHREALTIME
+import_start='' import_end=''
+build/bin/cadhost "$QOR_TREE/C3D/scripts/start.scr" 2>&1 | while IFS= read -r line || [[ -n $line ]]; do
+  printf '%s\n' "$line"
+  printf '%s\n' "$line" >&3
+  case $line in
+    'Aufruf: NasImportFile '*) [[ -n $import_start ]] || import_start=$EPOCHREALTIME ;;
+    'probe: NasImportFile -> '*) import_end=$EPOCHREALTIME ;;
+  esac
+done
+ended=$EPOCHREALTIME
+exec 3>&-
+
+# Seconds between two of bash's clock readings, with a decimal comma.
+seconds() {
+  local ms=$(((${2//[.,]/} - ${1//[.,]/}) / 1000))
+  printf '%d,%03d s' $((ms / 1000)) $((ms % 1000))
+}
+database="${QOR_OUT}Musterstadt_qorALKIS.sqlite"
+if [[ -f $database ]]; then
+  printf 'Flurstücke: %s, Gebäude: %s\n' "$(sqlite3 "$database" 'SELECT count(*) FROM ax11001_flurstueck')" \
+    "$(sqlite3 "$database" 'SELECT count(*) FROM ax31001_gebaeude')"
+fi
+if [[ -n $import_start && -n $import_end ]]; then
+  printf 'Import: %s\n' "$(seconds "$import_start" "$import_end")"
+fi
+printf 'Laufzeit: %s, Protokoll: %s\n' "$(seconds "$started" "$ended")" "${QOR_OUT}transcript.txt"

@@ -603,6 +603,12 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
   if (loops_.empty()) return eInvalidInput;
   assertWriteEnabled();
   lines_.clear();
+  return patternLines(lines_, underEstimateNumLines ? kMaxHatchLines / 10 : kMaxHatchLines);
+}
+
+ErrorStatus AcDbHatch::patternLines(std::vector<std::pair<AcGePoint2d, AcGePoint2d>>& out, size_t limit) const {
+  assertReadEnabled();
+  if (loops_.empty()) return eInvalidInput;
   const std::vector<int> depths = detail::nestingDepths(loops_);
   std::vector<std::vector<AcGePoint2d>> outlines;
   AcDbExtents2d box;
@@ -621,7 +627,6 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
   (void)box;
   const auto families =
       drawnFamilies(patternType_, isSolidFill(), pattern_, patternAngle_, patternScale_, patternSpace_, patternDouble_);
-  const size_t limit = underEstimateNumLines ? kMaxHatchLines / 10 : kMaxHatchLines;
   for (const detail::PatternLine& family : families) {
     const AcGeVector2d direction(std::cos(family.angle), std::sin(family.angle));
     const AcGeVector2d across(-direction.y, direction.x);
@@ -644,7 +649,7 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
       const std::vector<double> ts = crossings(outlines, lineBase, direction);
       for (size_t i = 0; i + 1 < ts.size(); i += 2) {
         if (period <= 0) {
-          lines_.emplace_back(lineBase + direction * ts[i], lineBase + direction * ts[i + 1]);
+          out.emplace_back(lineBase + direction * ts[i], lineBase + direction * ts[i + 1]);
         } else {
           // Dashes repeat from the line's base point; dashes too fine to draw
           // stop the evaluation as too many lines would.
@@ -655,12 +660,12 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
             const double length = std::fabs(family.dashes[d]);
             const double from = std::max(t, ts[i]), to = std::min(t + length, ts[i + 1]);
             if (family.dashes[d] >= 0 && to >= from)
-              lines_.emplace_back(lineBase + direction * from, lineBase + direction * to);
+              out.emplace_back(lineBase + direction * from, lineBase + direction * to);
             t += length;
             if (length == 0 && family.dashes.size() == 1) break;
           }
         }
-        if (lines_.size() > limit) return eOutOfMemory;
+        if (out.size() > limit) return eOutOfMemory;
       }
     }
   }

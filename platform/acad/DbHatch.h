@@ -151,6 +151,9 @@ class AcDbHatch : public AcDbEntity {
   // close. Solid fills have no lines.
   ErrorStatus evaluateHatch(bool underEstimateNumLines = false);
   int numHatchLines() const;
+  // The same lines appended to the list without changing the hatch (the
+  // renderer draws them); eOutOfMemory once the list would pass the limit.
+  ErrorStatus patternLines(std::vector<std::pair<AcGePoint2d, AcGePoint2d>>& lines, size_t limit) const;
   ErrorStatus getHatchLineDataAt(int index, AcGePoint2d& startPoint, AcGePoint2d& endPoint) const;
 
   // The filled area: nested loops alternate (an island in a loop is a hole,

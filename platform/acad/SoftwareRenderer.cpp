@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <cwctype>
 #include <map>
 #include <memory>
 
@@ -27,8 +28,10 @@
 #include "platform/acad/HatchGeometry.h"
 #include "platform/acad/HostServices.h"
 #include "platform/acad/PlanarGeometry.h"
+#include "platform/acad/RendererFonts.h"
 #include "platform/acad/ScreenViewports.h"
 #include "platform/acad/SelectionGeometry.h"
+#include "platform/win/CodePage.h"
 
 namespace acad::detail {
 
@@ -37,6 +40,16 @@ namespace {
 // References nested deeper than this are not drawn (a block that holds
 // itself would never end).
 constexpr int kMaxBlockDepth = 16;
+// A line type whose period spans fewer pixels than this is drawn continuous
+// (its dashes would merge), and one that would cut a curve into more dashes
+// than the limit too; a pattern with more lines than that shows its outline.
+constexpr double kMinDashPeriodPixels = 3;
+constexpr double kMaxDashes = 200000;
+constexpr size_t kMaxPatternLines = 200000;
+// Line weights, when LWDISPLAY shows them, at the display's 96 pixels an inch;
+// the default weight (LWDEFAULT) is 0.25 mm.
+constexpr double kPixelsPerMillimetre = 96 / 25.4;
+constexpr int kDefaultLineWeight = 25;
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
@@ -117,7 +130,37 @@ bool samePixel(const AcGePoint2d& a, const AcGePoint2d& b) { return a.x == b.x &
 struct Inherited {
   Rgb color;
   AcDbObjectId layer;
+  // The reference's line type and weight, for entities "by block".
+  AcDbObjectId linetype;
+  int lineWeight = kDefaultLineWeight;
 };
+
+// How an entity's curves are stroked: the dash lengths of its line type in
+// drawing units (negative a gap, 0 a dot; none for continuous) and the width
+// in pixels.
+struct Stroke {
+  std::vector<double> dashes;
+  double width = 1;
+};
+
+// The host's codes of special characters in single-line texts.
+std::wstring withSpecialCharacters(const std::wstring& text) {
+  std::wstring shown;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, L"%%") == 0 && i + 2 < text.size()) {
+      const wchar_t code = static_cast<wchar_t>(std::towlower(text[i + 2]));
+      const wchar_t* special = code == L'd' ? L"\u00B0" : code == L'p' ? L"\u00B1" : code == L'c' ? L"\u2300"
+                               : code == L'%' ? L"%" : nullptr;
+      if (special) {
+        shown += special;
+        i += 2;
+        continue;
+      }
+    }
+    shown += text[i];
+  }
+  return shown;
+}
 
 class Painter {
  public:
@@ -133,13 +176,22 @@ class Painter {
     view_ = view;
     area_ = area;
     sheet_ = sheet;
-    drawBlock(block, AcGeMatrix3d::kIdentity, Inherited{foreground_, AcDbObjectId::kNull}, 0);
+    drawBlock(block, AcGeMatrix3d::kIdentity, Inherited{foreground_, AcDbObjectId::kNull, AcDbObjectId::kNull, kDefaultLineWeight}, 0);
   }
 
  private:
   struct Layer {
     bool shown = true;
     Rgb color;
+    AcDbObjectId linetype;
+    int lineWeight = kDefaultLineWeight;
+  };
+  struct Font {
+    std::string family;
+    bool bold = false, italic = false;
+    // The height of a capital letter at size 1: the host's text height is
+    // the capitals' height.
+    double capitals = 0.73;
   };
 
   const Layer& layer(AcDbObjectId id) {
@@ -148,7 +200,9 @@ class Painter {
     if (added)
       readResident<AcDbLayerTableRecord>(id, [&](const AcDbLayerTableRecord& record) {
         entry.shown = !record.isOff() && !record.isFrozen();
-        entry.color = colorOf(record.color(), Inherited{foreground_, AcDbObjectId::kNull}, foreground_);
+        entry.color = colorOf(record.color(), Inherited{foreground_, AcDbObjectId::kNull, AcDbObjectId::kNull, kDefaultLineWeight}, foreground_);
+        entry.linetype = record.linetypeObjectId();
+        if (record.lineWeight() >= 0) entry.lineWeight = record.lineWeight();
       });
     return entry;
   }
@@ -167,6 +221,64 @@ class Painter {
       default:
         return foreground_;
     }
+  }
+
+  // The dash lengths of a line-type record, scaled; none for a continuous one.
+  std::vector<double> dashesOf(AcDbObjectId linetype, double scale) {
+    const auto [it, added] = linetypes_.try_emplace(linetype);
+    if (added)
+      readResident<AcDbLinetypeTableRecord>(linetype, [&](const AcDbLinetypeTableRecord& record) {
+        for (int i = 0; i < record.numDashes(); ++i) it->second.push_back(record.dashLengthAt(i));
+      });
+    std::vector<double> dashes = it->second;
+    double period = 0;
+    for (double& dash : dashes) period += std::fabs(dash *= scale);
+    if (!(period / view_.unitsPerPixel >= kMinDashPeriodPixels)) dashes.clear();
+    return dashes;
+  }
+
+  Stroke strokeOf(const AcDbEntity& entity, const Inherited& inherited, const Layer& onLayer, AcDbObjectId& linetype,
+                  int& weight) {
+    linetype = entity.linetypeId();
+    if (linetype.isNull() || linetype == database_->byLayerLinetype()) linetype = onLayer.linetype;
+    else if (linetype == database_->byBlockLinetype()) linetype = inherited.linetype;
+    weight = entity.lineWeight();
+    if (weight == kLnWtByLayer) weight = onLayer.lineWeight;
+    else if (weight == kLnWtByBlock) weight = inherited.lineWeight;
+    else if (weight < 0) weight = kDefaultLineWeight;
+    Stroke stroke;
+    stroke.dashes = dashesOf(linetype, entity.linetypeScale());
+    if (lineWeights_) stroke.width = std::max(1.0, std::round(weight / 100.0 * kPixelsPerMillimetre));
+    return stroke;
+  }
+
+  const Font& fontOf(AcDbObjectId style) {
+    const auto [it, added] = fonts_.try_emplace(style);
+    Font& font = it->second;
+    if (!added) return font;
+    releaseFontCachesAtExit();
+    std::wstring file, typeface;
+    int charset = 0, pitch = 0, family = 0;
+    readResident<AcDbTextStyleTableRecord>(style, [&](const AcDbTextStyleTableRecord& record) {
+      record.fileName(file);
+      record.font(typeface, font.bold, font.italic, charset, pitch, family);
+    });
+    font.family = renderFontFamily(file, typeface);
+    // Measured large: the metrics of small sizes are rounded to pixels.
+    cairo_save(cairo_);
+    cairo_identity_matrix(cairo_);
+    select(font, 1000);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo_, "H", &extents);
+    cairo_restore(cairo_);
+    if (extents.height > 0) font.capitals = extents.height / 1000;
+    return font;
+  }
+
+  void select(const Font& font, double size) {
+    cairo_select_font_face(cairo_, font.family.c_str(), font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           font.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cairo_, size);
   }
 
   // The entities in the block's draw order (its draw-order table's, else
@@ -204,9 +316,14 @@ class Painter {
     if (!onLayer.shown) return;
     const Rgb color = colorOf(entity.color(), inherited, onLayer.color);
     cairo_set_source_rgb(cairo_, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
+    AcDbObjectId linetype;
+    int weight = kDefaultLineWeight;
+    stroke_ = strokeOf(entity, inherited, onLayer, linetype, weight);
+    cairo_set_line_width(cairo_, stroke_.width);
 
     if (const auto* reference = AcRxObject::cast<AcDbBlockReference>(&entity)) {
-      drawReference(*reference, toWorld, Inherited{color, onLayerZero ? inherited.layer : entity.layerId()}, depth);
+      drawReference(*reference, toWorld,
+                    Inherited{color, onLayerZero ? inherited.layer : entity.layerId(), linetype, weight}, depth);
       return;
     }
     if (const auto* viewport = AcRxObject::cast<AcDbViewport>(&entity)) {
@@ -218,7 +335,10 @@ class Painter {
       return;
     }
     if (const auto* hatch = AcRxObject::cast<AcDbHatch>(&entity)) {
-      if (hatch->isSolidFill()) drawSolidHatch(*hatch, toWorld);
+      if (hatch->isSolidFill())
+        drawSolidHatch(*hatch, toWorld);
+      else
+        drawPatternHatch(*hatch, toWorld);
       return;
     }
     if (const auto* trace = AcRxObject::cast<AcDbTrace>(&entity)) {
@@ -229,15 +349,19 @@ class Painter {
       drawArea({corners}, toWorld);
       return;
     }
-    if (AcRxObject::cast<AcDbText>(&entity) || AcRxObject::cast<AcDbMText>(&entity)) {
-      drawTextBox(entity, toWorld);
+    if (const auto* text = AcRxObject::cast<AcDbText>(&entity)) {
+      drawText(*text, toWorld);
+      return;
+    }
+    if (const auto* text = AcRxObject::cast<AcDbMText>(&entity)) {
+      drawMText(*text, toWorld);
       return;
     }
     CurvePath path;
     if (curvePathOf(entity, path) && !path.empty()) {
       std::vector<AcGePoint3d> points;
       sampleCurvePath(path, points);
-      drawChain(points, toWorld);
+      drawStroke(points, toWorld);
     }
   }
 
@@ -258,9 +382,9 @@ class Painter {
     int left = 0, top = 0;
     const AcGePoint3d c = entity.centerPoint();
     const double w = entity.width() / 2, h = entity.height() / 2;
-    drawChain({c + AcGeVector3d(-w, -h, 0), c + AcGeVector3d(w, -h, 0), c + AcGeVector3d(w, h, 0),
-               c + AcGeVector3d(-w, h, 0), c + AcGeVector3d(-w, -h, 0)},
-              AcGeMatrix3d::kIdentity);
+    drawStroke({c + AcGeVector3d(-w, -h, 0), c + AcGeVector3d(w, -h, 0), c + AcGeVector3d(w, h, 0),
+                c + AcGeVector3d(-w, h, 0), c + AcGeVector3d(-w, -h, 0)},
+               AcGeMatrix3d::kIdentity);
     // A viewport that is off keeps its frame and shows nothing.
     if (!entity.isOn() || !sheetViewport(entity, view_, viewport, left, top)) return;
     const ViewProjection sheet = view_;
@@ -274,7 +398,7 @@ class Painter {
     area_ = {static_cast<double>(left), static_cast<double>(top), static_cast<double>(left + viewport.width),
              static_cast<double>(top + viewport.height)};
     sheet_ = false;
-    drawBlock(viewport.block, AcGeMatrix3d::kIdentity, Inherited{foreground_, AcDbObjectId::kNull}, 0);
+    drawBlock(viewport.block, AcGeMatrix3d::kIdentity, Inherited{foreground_, AcDbObjectId::kNull, AcDbObjectId::kNull, kDefaultLineWeight}, 0);
     sheet_ = true;
     view_ = sheet;
     area_ = sheetArea;
@@ -346,7 +470,8 @@ class Painter {
     }
   }
 
-  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+  // The hatch's loops in the world, each closed (its start again at its end).
+  static std::vector<std::vector<AcGePoint3d>> loopsOf(const AcDbHatch& hatch) {
     const Ocs ocs(hatch.normal());
     std::vector<std::vector<AcGePoint3d>> loops;
     for (int i = 0; i < hatch.numLoops(); ++i) {
@@ -358,18 +483,175 @@ class Painter {
       for (int e = 0; e < edges.length(); ++e) loop.edges.emplace_back(static_cast<AcGeCurve2d*>(edges.at(e)));
       std::vector<AcGePoint3d> points;
       for (const AcGePoint2d& p : outline(loop)) points.push_back(ocs.toWorld(p, hatch.elevation()));
-      if (!points.empty()) points.pop_back();  // the outline repeats its start
       loops.push_back(std::move(points));
     }
+    return loops;
+  }
+
+  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+    std::vector<std::vector<AcGePoint3d>> loops = loopsOf(hatch);
+    for (auto& loop : loops)
+      if (!loop.empty()) loop.pop_back();  // drawArea closes them itself
     drawArea(loops, toWorld);
   }
 
-  // The stand-in has no fonts: a text shows as the box of its extents.
-  void drawTextBox(const AcDbEntity& text, const AcGeMatrix3d& toWorld) {
-    AcDbExtents extents;
-    if (text.getGeomExtents(extents) != eOk || extents.isEmpty()) return;
-    const AcGePoint3d low = extents.minPoint(), high = extents.maxPoint();
-    drawChain({low, {high.x, low.y, low.z}, {high.x, high.y, low.z}, {low.x, high.y, low.z}, low}, toWorld);
+  // The curve in the entity's line type: the dashes from the curve's start
+  // along its drawing length, each a chain of its own, dots as one pixel.
+  void drawStroke(const std::vector<AcGePoint3d>& points, const AcGeMatrix3d& toWorld) {
+    const std::vector<double>& dashes = stroke_.dashes;
+    if (dashes.empty() || points.size() < 2) {
+      drawChain(points, toWorld);
+      return;
+    }
+    std::vector<AcGePoint3d> world;
+    double length = 0, period = 0;
+    for (const AcGePoint3d& p : points) {
+      if (!world.empty()) length += world.back().distanceTo(toWorld * p);
+      world.push_back(toWorld * p);
+    }
+    for (double dash : dashes) period += std::fabs(dash);
+    if (!(length / period * static_cast<double>(dashes.size()) <= kMaxDashes)) {
+      drawChain(world, AcGeMatrix3d::kIdentity);
+      return;
+    }
+    size_t index = 0;
+    double remaining = std::fabs(dashes[0]);
+    std::vector<AcGePoint3d> run;
+    if (dashes[0] > 0) run.push_back(world.front());
+    for (size_t i = 1; i < world.size(); ++i) {
+      const AcGePoint3d a = world[i - 1], b = world[i];
+      const double segment = a.distanceTo(b);
+      if (segment == 0) continue;
+      double at = 0;
+      while (segment - at >= remaining) {
+        at += remaining;
+        const AcGePoint3d p = a + (b - a) * (at / segment);
+        if (dashes[index] == 0) {
+          drawPoint(view_.toPixel(p));
+        } else if (dashes[index] > 0) {
+          run.push_back(p);
+          drawChain(run, AcGeMatrix3d::kIdentity);
+          run.clear();
+        }
+        index = (index + 1) % dashes.size();
+        remaining = std::fabs(dashes[index]);
+        if (dashes[index] > 0) run.push_back(p);
+      }
+      remaining -= segment - at;
+      if (dashes[index] > 0) run.push_back(b);
+    }
+    if (run.size() > 1) drawChain(run, AcGeMatrix3d::kIdentity);
+  }
+
+  // A pattern's line families inside the loops, each line with its dashes,
+  // in the hatch's colour and weight; the outline alone when the pattern
+  // holds too many lines to draw.
+  void drawPatternHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+    std::vector<std::pair<AcGePoint2d, AcGePoint2d>> lines;
+    const Ocs ocs(hatch.normal());
+    const double elevation = hatch.elevation();
+    if (hatch.patternLines(lines, kMaxPatternLines) == eOk) {
+      for (const auto& [start, end] : lines)
+        drawChain({ocs.toWorld(start, elevation), ocs.toWorld(end, elevation)}, toWorld);
+      return;
+    }
+    for (const auto& loop : loopsOf(hatch)) drawChain(loop, toWorld);
+  }
+
+  // One line of glyphs filled in the text's plane: the base line from the
+  // origin along `along`, capitals `height` high along `up`; width factor
+  // and obliquing as the style gives them.
+  void drawGlyphs(const Font& font, const std::string& utf8, const AcGePoint3d& origin, const AcGeVector3d& along,
+                  const AcGeVector3d& up, double height, double widthFactor, double oblique) {
+    const AcGePoint2d o = view_.toPixel(origin);
+    const AcGePoint2d u = view_.toPixel(origin + along), v = view_.toPixel(origin + up);
+    const double ux = u.x - o.x, uy = u.y - o.y, vx = v.x - o.x, vy = v.y - o.y;
+    // Far too small to read or beyond what cairo holds: nothing drawn.
+    const double pixels = height * std::hypot(vx, vy);
+    if (!(pixels >= 1) || pixels > 1e5) return;
+    cairo_save(cairo_);
+    // Text space, y down as cairo's glyphs: (s, t) lands on o + s u - t v.
+    cairo_matrix_t text;
+    cairo_matrix_init(&text, ux, uy, -vx, -vy, o.x, o.y);
+    cairo_transform(cairo_, &text);
+    select(font, 1);
+    const double size = height / font.capitals;
+    cairo_matrix_t glyphs;
+    cairo_matrix_init(&glyphs, size * widthFactor, 0, -size * std::tan(oblique), size, 0, 0);
+    cairo_set_font_matrix(cairo_, &glyphs);
+    cairo_move_to(cairo_, 0, 0);
+    cairo_text_path(cairo_, utf8.c_str());
+    cairo_restore(cairo_);
+    cairo_set_fill_rule(cairo_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cairo_);
+  }
+
+  // The advance of the glyphs in drawing units for capitals of that height.
+  double advanceOf(const Font& font, const std::string& utf8, double height, double widthFactor) {
+    cairo_save(cairo_);
+    cairo_identity_matrix(cairo_);
+    select(font, height / font.capitals);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo_, utf8.c_str(), &extents);
+    cairo_restore(cairo_);
+    return extents.x_advance * widthFactor;
+  }
+
+  void drawText(const AcDbText& text, const AcGeMatrix3d& toWorld) {
+    const std::string utf8 = win::Utf8FromWide(withSpecialCharacters(text.textString()));
+    if (utf8.empty()) return;
+    const Font& font = fontOf(text.textStyle());
+    double height = text.height(), widthFactor = text.widthFactor();
+    const AcGeVector3d normal = text.normal();
+    AcGeVector3d along = directionInPlane(normal, text.rotation());
+    const double advance = advanceOf(font, utf8, height, widthFactor);
+    AcGePoint3d origin = text.position();
+    const TextHorzMode horizontal = text.horizontalMode();
+    const TextVertMode vertical = text.verticalMode();
+    if (horizontal == kTextAlign || horizontal == kTextFit) {
+      // Between the two points: aligned keeps the proportions, fitted the height.
+      const AcGeVector3d span = text.alignmentPoint() - origin;
+      if (span.length() > 0 && advance > 0) {
+        along = span.normal();
+        if (horizontal == kTextAlign) height *= span.length() / advance;
+        widthFactor *= span.length() / advance;
+      }
+    } else if (horizontal != kTextLeft || vertical != kTextBase) {
+      origin = text.alignmentPoint();
+      const double shift = horizontal == kTextLeft ? 0 : horizontal == kTextRight ? advance : advance / 2;
+      const double drop = horizontal == kTextMid || vertical == kTextVertMid ? height / 2
+                          : vertical == kTextTop                             ? height
+                          : vertical == kTextBottom                          ? -height / 3
+                                                                             : 0;
+      origin -= along * shift + normal.crossProduct(along) * drop;
+    }
+    const AcGeVector3d up = normal.crossProduct(along);
+    drawGlyphs(font, utf8, toWorld * origin, toWorld * along, toWorld * up, height, widthFactor, text.oblique());
+  }
+
+  // Each line of the layout on its base line, placed in the box as the
+  // attachment says.
+  void drawMText(const AcDbMText& text, const AcGeMatrix3d& toWorld) {
+    const MTextLayout layout =
+        MTextLayout::of(text.contents(), text.textHeight(), text.width(), text.lineSpacingFactor());
+    if (layout.lines.empty()) return;
+    const Font& font = fontOf(text.textStyle());
+    const double height = text.textHeight();
+    const AcGeVector3d along = text.direction(), up = text.normal().crossProduct(along);
+    const int column = (text.attachment() - 1) % 3, row = (text.attachment() - 1) / 3;
+    const double top = row == 0 ? 0 : row == 1 ? layout.height / 2 : layout.height;
+    const double ascent = std::max(height, layout.lines.front().height);
+    const size_t count = layout.lines.size();
+    const double pitch = count > 1 ? (layout.height - ascent - height / 3) / static_cast<double>(count - 1) : 0;
+    for (size_t i = 0; i < count; ++i) {
+      const std::string utf8 = win::Utf8FromWide(layout.lines[i].text);
+      if (utf8.empty()) continue;
+      const double advance = advanceOf(font, utf8, height, 1);
+      const double left = column == 0 ? 0 : column == 1 ? -advance / 2 : -advance;
+      const AcGePoint3d origin =
+          text.location() + along * left + up * (top - ascent - pitch * static_cast<double>(i));
+      drawGlyphs(font, utf8, toWorld * origin, toWorld * along, toWorld * up, height, 1, 0);
+    }
   }
 
   cairo_t* cairo_;
@@ -381,6 +663,10 @@ class Painter {
   Area area_;
   bool sheet_ = false;
   std::map<AcDbObjectId, Layer> layers_;
+  std::map<AcDbObjectId, std::vector<double>> linetypes_;
+  std::map<AcDbObjectId, Font> fonts_;
+  bool lineWeights_ = acdbLineWeightDisplay(database_);
+  Stroke stroke_;
 };
 
 // The colour a display draws index 7 in: white on a dark background, black
@@ -423,6 +709,13 @@ bool renderViewport(const AcDbDatabase* database, int number, Picture& picture) 
   cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
   cairo_set_line_width(cairo, 1);
   cairo_set_line_cap(cairo, CAIRO_LINE_CAP_SQUARE);
+  // Glyphs scale with the drawing: outlines as designed, metrics unrounded.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_NONE);
+  cairo_set_font_options(cairo, options);
+  cairo_font_options_destroy(options);
   cairo_set_source_rgb(cairo, background.red / 255.0, background.green / 255.0, background.blue / 255.0);
   cairo_paint(cairo);
 

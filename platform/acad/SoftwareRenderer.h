@@ -1,13 +1,15 @@
 // Inside the host only: the small software renderer behind the graphics
 // views and screen shots (GsView.h). It draws on cairo, without
 // antialiasing, what the viewport's projection shows: lines, arcs, circles,
-// ellipses, polylines and splines as chains of pixels one pixel wide, points
-// as one pixel, texts as the box of their extents, solid hatches and traces
-// filled (outlined when FILLMODE is 0), block references with what their
-// blocks hold. In a paper layout the sheet shows its viewports with model
-// space inside them. Each vertex lands on the pixel that holds it, so a line
-// lights the pixels acedCoordFromWorldToPixel gives for its ends and the
-// pixels between them.
+// ellipses, polylines and splines as chains of pixels in their line type's
+// dashes, one pixel wide or, with LWDISPLAY on, as wide as their line weight;
+// points as one pixel, texts as the glyphs of their style's font
+// (RendererFonts.h), solid hatches and traces filled (outlined when FILLMODE
+// is 0), patterned hatches as their line families, block references with
+// what their blocks hold. In a paper layout the sheet shows its viewports
+// with model space inside them. Each vertex lands on the pixel that holds
+// it, so a line lights the pixels acedCoordFromWorldToPixel gives for its
+// ends and the pixels between them.
 #pragma once
 
 #include <cstdint>

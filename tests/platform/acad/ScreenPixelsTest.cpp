@@ -270,12 +270,6 @@ TEST_F(ScreenPixels, EachPrimitiveSetsItsPixels) {
        },
        {{70.25, 40.25, 0}},
        {{70.75, 40.25, 0}, {70.25, 40.75, 0}}},
-      {"text box",
-       [](ScreenPixels& t) {
-         t.add(new AcDbText({20.25, 20.25, 0}, L"Schacht", 5));
-       },
-       {},
-       {}},
       {"solid fill",
        [&](ScreenPixels& t) { t.add(hatch(false)); },
        {{20.25, 20.25, 0}, {10.25, 10.25, 0}, {30.25, 30.25, 0}},
@@ -337,24 +331,12 @@ TEST_F(ScreenPixels, EachPrimitiveSetsItsPixels) {
       entity->close();
     }
     c.add(*this);
-    std::vector<AcGePoint3d> lit = c.lit, dark = c.dark;
-    if (lit.empty() && dark.empty()) {
-      // The text's box: its corners lit, its middle dark.
-      AcDbEntity* text = nullptr;
-      ASSERT_EQ(acdbOpenObject(text, acadtest::entitiesOf(modelSpace).front(), kForRead), eOk);
-      AcDbExtents box;
-      ASSERT_EQ(text->getGeomExtents(box), eOk);
-      text->close();
-      const AcGePoint3d low = box.minPoint(), high = box.maxPoint();
-      lit = {low, high, {low.x, high.y, 0}, {high.x, low.y, 0}};
-      dark = {{(low.x + high.x) / 2, (low.y + high.y) / 2, 0}};
-    }
     const Picture shot = screenShot(2);
-    for (const AcGePoint3d& p : lit) {
+    for (const AcGePoint3d& p : c.lit) {
       const AcGsDCPoint pixel = pixelOf(p);
       EXPECT_EQ(shot.at(pixel.x, pixel.y), c.color) << "lit " << p.x << "," << p.y;
     }
-    for (const AcGePoint3d& p : dark) {
+    for (const AcGePoint3d& p : c.dark) {
       const AcGsDCPoint pixel = pixelOf(p);
       EXPECT_EQ(shot.at(pixel.x, pixel.y), kBlack) << "dark " << p.x << "," << p.y;
     }

@@ -580,7 +580,88 @@ def write_props_acl(folder):
             f.write("\n".join(lines) + "\n")
 
 
+# nasgen.py sample OUTDIR: the sample municipality the installation ships
+# (install/samples), the town
+# of the other kinds, 144 parcels, every fourth with an arc on its street
+# side (parcel and land use alike), and an update series of two files: three
+# parcels inserted and one replaced with a new area, then a building, a
+# parcel and its land use deleted.
+SAMPLE_PARCELS, SAMPLE_SAG = 144, 3.0
+SAMPLE_REPLACED, SAMPLE_REPLACED_AREA = 6, 1234.5
+SAMPLE_DELETED_BUILDING, SAMPLE_DELETED_PARCEL = 10, 13
+
+
+def sample_has_arc(i):
+    return i % 4 == 1
+
+
+def arc_surface(x, y, w, h, gid):
+    """The rectangle with its far side bent inwards by SAMPLE_SAG as one arc."""
+    lines = pos_list([(x + w, y + h), (x + w, y), (x, y), (x, y + h)])
+    arc = pos_list([(x, y + h), (x + w / 2, y + h - SAMPLE_SAG), (x + w, y + h)])
+    return ('<gml:Surface gml:id="%s" srsName="%s"><gml:patches><gml:PolygonPatch><gml:exterior><gml:Ring>'
+            '<gml:curveMember><gml:Curve gml:id="%s_C"><gml:segments><gml:LineStringSegment><gml:posList>%s'
+            '</gml:posList></gml:LineStringSegment><gml:Arc><gml:posList>%s</gml:posList></gml:Arc></gml:segments>'
+            '</gml:Curve></gml:curveMember></gml:Ring></gml:exterior></gml:PolygonPatch></gml:patches></gml:Surface>'
+            % (gid, SRS, gid, lines, arc))
+
+
+def arc_cut_area(chord, sag):
+    """The circular segment the arc takes off the rectangle."""
+    import math
+    r = (chord * chord / 4 + sag * sag) / (2 * sag)
+    return r * r * math.acos((r - sag) / r) - (r - sag) * math.sqrt(2 * r * sag - sag * sag)
+
+
+def sample_parcel_objects(town, i):
+    for item in town.parcel_objects(i):
+        if sample_has_arc(i) and item[1] in (oid(11, i), oid(41, i)):
+            r = town.rng("parcel", i)
+            depth = GRID * (0.5 + r.random() * 0.5)
+            values = dict(item[2])
+            if item[0] == "AX_Flurstueck":
+                values["afl_amtliche_fl"] = "%.1f" % (GRID * depth - arc_cut_area(GRID, SAMPLE_SAG))
+            x = X0 + (i % town.columns) * GRID
+            y = Y0 + (i // town.columns) * GRID
+            item = (item[0], item[1], values, arc_surface(x, y, GRID, depth, "G%s_A%d" % (item[1][4:6], i)))
+        yield item
+
+
+def write_sample(folder):
+    os.makedirs(folder, exist_ok=True)
+    town = Municipality(108, SAMPLE_PARCELS)
+    with open(os.path.join(folder, "Musterstadt_BDA.xml"), "w", encoding="utf-8") as out:
+        out.write(bda_head())
+        for item in town.catalogues():
+            out.write("<gml:featureMember>%s</gml:featureMember>\n" % xml_of(item))
+        for i in range(SAMPLE_PARCELS):
+            for item in sample_parcel_objects(town, i):
+                out.write("<gml:featureMember>%s</gml:featureMember>\n" % xml_of(item))
+        out.write(BDA_TAIL)
+    inserted = [xml_of(item) for i in range(SAMPLE_PARCELS, SAMPLE_PARCELS + EXTRA_PARCELS)
+                for item in sample_parcel_objects(town, i)]
+    replaced = []
+    for item in town.parcel_objects(SAMPLE_REPLACED):
+        if item[0] == "AX_Flurstueck":
+            values = dict(item[2], afl_amtliche_fl="%.1f" % SAMPLE_REPLACED_AREA)
+            x = X0 + (SAMPLE_REPLACED % town.columns) * GRID
+            y = Y0 + (SAMPLE_REPLACED // town.columns) * GRID
+            shape = polygon(x, y, GRID, SAMPLE_REPLACED_AREA / GRID, "GR11_%d" % SAMPLE_REPLACED)
+            replaced.append('<wfsext:Replace vendorId="AdV" safeToIgnore="false">%s%s</wfsext:Replace>'
+                            % (render(item[0], item[1], values, shape), feature_id(item[1])))
+    with open(os.path.join(folder, "Musterstadt_NBA_1.xml"), "w", encoding="utf-8") as f:
+        f.write(nba_file("<wfs:Insert>%s</wfs:Insert>\n%s\n" % ("\n".join(inserted), "\n".join(replaced))))
+    use = schema.LAND_USE[SAMPLE_DELETED_PARCEL % len(schema.LAND_USE)][0]
+    deletes = ['<wfs:Delete typeName="AX_Gebaeude">%s</wfs:Delete>' % feature_id(oid(31, SAMPLE_DELETED_BUILDING)),
+               '<wfs:Delete typeName="AX_Flurstueck">%s</wfs:Delete>' % feature_id(oid(11, SAMPLE_DELETED_PARCEL)),
+               '<wfs:Delete typeName="%s">%s</wfs:Delete>' % (use, feature_id(oid(41, SAMPLE_DELETED_PARCEL)))]
+    with open(os.path.join(folder, "Musterstadt_NBA_2.xml"), "w", encoding="utf-8") as f:
+        f.write(nba_file("\n".join(deletes) + "\n"))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "sample":
+        return write_sample(sys.argv[2])
     parser = argparse.ArgumentParser()
     parser.add_argument("kind", choices=["bda", "nba", "nrw", "acl", "props"])
     parser.add_argument("out")

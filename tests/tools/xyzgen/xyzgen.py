@@ -27,7 +27,23 @@ def grid(path, y0, y1, columns=201):
                 out.write("%d %d %.3f\n" % (x, y, bumps(x, y)))
 
 
+# xyzgen.py sample OUT: the terrain of the installation's sample municipality
+# (install/samples, the town of nasgen.py in ETRS89/UTM 32): a slope to the
+# east with a hill of 12 m in the middle and a hollow of 3 m in the south-east
+# that water runs into, every 5 m.
+def sample(path):
+    with open(path, "w", newline="\n") as out:
+        for y in range(5619980, 5620541, 5):
+            for x in range(359980, 360501, 5):
+                z = (100 + 0.01 * (x - 360000)
+                     + 12 * math.exp(-((x - 360240.0) ** 2 + (y - 5620260.0) ** 2) / (2 * 110.0 ** 2))
+                     - 3 * math.exp(-((x - 360420.0) ** 2 + (y - 5620120.0) ** 2) / (2 * 40.0 ** 2)))
+                out.write("%d %d %.3f\n" % (x, y, math.floor(z * 1000 + 0.5) / 1000))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "sample":
+        return sample(sys.argv[2])
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "data", "terrain")
     os.makedirs(folder, exist_ok=True)
