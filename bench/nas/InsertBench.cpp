@@ -10,10 +10,11 @@
 // as the database tests do; without them the PostgreSQL pair is reported as an
 // error and the SQLite pair still runs.
 //
-// The layer runs as the NAS import runs it: the builder texts queued and run
-// as a series inside a transaction that the connection commits every 200
-// statements (the PostgreSQL driver gets the statements between two commits in
-// one call).
+// The layer runs as the NAS import runs it: each row's statement written by
+// the record text of the writers (in SQLite with its values bound to the text,
+// which the connection prepares once), queued and run as a series inside a
+// transaction that the connection commits every 200 statements (the PostgreSQL
+// driver gets the statements between two commits in one call).
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits", one INSERT a round trip) and as one transaction
 // ("one_transaction"), which is less work than the layer's. psql runs them a
@@ -29,10 +30,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
-#include "nas/db/SqlStatement.h"
+#include "nas/db/BoundValues.h"
+#include "nas/db/SqlRecordText.h"
 #include "nas/import/writer/NasReaderIF.h"
 
 namespace {
@@ -106,24 +109,30 @@ bool createTable(NAS::ConnectionIF& connection) {
          connection.executeDirect(CREATE_TABLE, true);
 }
 
-// The rows as the import writes them: one builder statement per row, queued,
+// The rows as the import writes them: one record statement per row, queued,
 // and the queue run as a series inside the connection's transaction whenever
 // it holds as many statements as the import's writer queues.
 bool insertThroughBuilder(NAS::ConnectionIF& connection) {
-  NAS::SqlStmntBuilder builder(&connection);
+  const NAS::Dialect dialect = NAS::dialectOf(&connection);
+  NAS::SqlRecordText record(dialect, NAS::SqlRecordText::Kind::Insert, TABLE);
   if (!connection.startTransaction()) return false;
   qorArray<qorString> queue;
+  std::vector<NAS::BoundValues> values;
   bool done = true;
   for (int i = 0; i < ROWS && done; ++i) {
-    std::unique_ptr<NAS::SqlInsert> insert(builder.createInsert());
-    insert->setTableName(TABLE);
-    insert->setValue(L"k", new NAS::DatabaseIntegerField(&connection, i));
-    insert->setValue(L"name", new NAS::DatabaseLongVarCharField(&connection, qorString(rowName(i).c_str())));
-    insert->setValue(L"x", new NAS::DatabaseDoubleField(&connection, rowValue(i)));
-    queue.Add(insert->toSql());
+    record.reset(dialect, NAS::SqlRecordText::Kind::Insert, TABLE, true);
+    record.column(L"k");
+    record.integer(i);
+    record.column(L"name");
+    record.text(std::wstring_view(rowName(i)));
+    record.column(L"x");
+    record.real(rowValue(i));
+    queue.Add(record.toSql());
+    values.push_back(record.takeValues());
     if (queue.GetCount() == NAS::NasReaderIF::queueFlushCount || i + 1 == ROWS) {
-      done = connection.executeSeries(queue, 0, queue.GetCount(), true) == queue.GetCount();
+      done = connection.executeSeries(queue, 0, queue.GetCount(), true, &values) == queue.GetCount();
       queue.RemoveAll();
+      values.clear();
     }
   }
   if (!done) {

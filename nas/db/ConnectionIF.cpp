@@ -1,5 +1,6 @@
 #include "nas/db/ConnectionIF.h"
 
+#include "nas/db/BoundValues.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/NasMessages.h"
@@ -115,6 +116,7 @@ void ConnectionIF::initEnvironment() {
 ConnectionIF::~ConnectionIF() {
   while (!statementStack.empty()) freeStatement();
   releaseSeriesStatement();
+  releasePrepared();
   for (auto& bound : boundFields) bound.field->connectionReleased();
   boundFields.clear();
   delete metaData;
@@ -213,6 +215,7 @@ void ConnectionIF::close() {
   if (inTransaction) commit();
   freeStatement();
   releaseSeriesStatement();
+  releasePrepared();
   if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
   state = Closed;
 }
@@ -386,13 +389,16 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
   if (report) {
     std::wstring whole(text);
     if (terminate) whole += L';';
-    const qorString sent(whole.c_str());
-    if (rc == SQL_ERROR)
-      reportError(around(L"ERR: Durch das Statement\n<", sent, L">\nwurden keine Datensätze bearbeitet."));
-    else
-      reportError(around(L"SQL-Statement Execute\n<", sent, L">\nfehlgeschlagen!"));
+    reportFailedStatement(rc, qorString(whole.c_str()));
   }
   return false;
+}
+
+void ConnectionIF::reportFailedStatement(SQLRETURN rc, const qorString& sent) {
+  if (rc == SQL_ERROR)
+    reportError(around(L"ERR: Durch das Statement\n<", sent, L">\nwurden keine Datensätze bearbeitet."));
+  else
+    reportError(around(L"SQL-Statement Execute\n<", sent, L">\nfehlgeschlagen!"));
 }
 
 // A series goes to the server in runs: the statements up to the next periodic
@@ -402,10 +408,15 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
 // before it, and outside a transaction the server runs the text as one
 // transaction. Its statements are then run again one by one, so that the first
 // that fails is reported and ends the series as it would have alone.
-int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report) {
+int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report,
+                                const std::vector<BoundValues>* values) {
   if (from >= to) return to;
   if (!pushSeriesStatement()) return from;
   const bool joins = joinsSeries();
+  auto bound = [values](int index) -> const BoundValues* {
+    if (!values || static_cast<std::size_t>(index) >= values->size() || (*values)[index].empty()) return nullptr;
+    return &(*values)[index];
+  };
   std::vector<int> batch;
   std::wstring joined;
   int failed = to;
@@ -423,11 +434,13 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
       }
     } else {
       // One by one: a single statement, a run that failed, or SQLite.
-      for (int index : batch)
-        if (!runStatement(statements[index], report)) {
+      for (int index : batch) {
+        const BoundValues* given = bound(index);
+        if (!(given ? runBound(statements[index], *given, report) : runStatement(statements[index], report))) {
           failed = index;
           break;
         }
+      }
     }
     batch.clear();
     joined.clear();
@@ -440,7 +453,9 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
     countTowardsPeriodicCommit();
     batch.push_back(i);
     if (!joins) continue;
-    const std::wstring_view text = trimmedText(statements[i]);
+    const BoundValues* given = bound(i);
+    const qorString literal = given ? given->literalText(trimmedText(statements[i])) : qorString();
+    const std::wstring_view text = trimmedText(given ? literal : statements[i]);
     joined += text;
     if (!text.ends_with(L';')) joined += L';';
     joined += L'\n';
@@ -450,6 +465,83 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
   return failed;
 }
 
+// The driver prepares a text once: the database parses and plans it once per
+// table instead of once per record. The handles live until the connection
+// closes; a database that changed its tables meanwhile prepares them again.
+SQLHSTMT ConnectionIF::preparedStatement(std::wstring_view text) {
+  const auto found = prepared.find(text);
+  if (found != prepared.end()) return found->second;
+  // An import names some hundred tables at most; anything beyond is let go.
+  if (prepared.size() >= 256) releasePrepared();
+  SQLHSTMT statement = nullptr;
+  if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
+  std::string utf8;
+  appendUtf8(utf8, text);
+  if (!succeeded(SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size())))) {
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return nullptr;
+  }
+  prepared.emplace(std::wstring(text), statement);
+  return statement;
+}
+
+void ConnectionIF::releasePrepared() {
+  for (auto& [text, statement] : prepared) {
+    SQLFreeStmt(statement, SQL_CLOSE);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  }
+  prepared.clear();
+}
+
+bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, bool report) {
+  const std::wstring_view text = trimmedText(sql);
+  SQLHSTMT statement = preparedStatement(text);
+  if (!statement) return runStatement(values.literalText(text), report);
+  parameterLengths.resize(values.size());
+  bool bound = true;
+  for (std::size_t i = 0; i < values.size() && bound; ++i) {
+    const BoundValues::Value& value = values[i];
+    const auto number = static_cast<SQLUSMALLINT>(i + 1);
+    SQLLEN& length = parameterLengths[i];
+    auto* data = const_cast<char*>(values.data(value));
+    SQLRETURN rc = SQL_ERROR;
+    switch (value.type) {
+      case BoundValues::Type::Null:
+        length = SQL_NULL_DATA;
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0, nullptr, 0, &length);
+        break;
+      case BoundValues::Type::Integer:
+        length = 0;
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                              const_cast<int*>(&value.integer), 0, &length);
+        break;
+      case BoundValues::Type::Number:
+      case BoundValues::Type::Text:
+        length = static_cast<SQLLEN>(value.size);
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, value.size, 0, data, length,
+                              &length);
+        break;
+      case BoundValues::Type::Blob:
+        length = static_cast<SQLLEN>(value.size);
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, value.size, 0, data,
+                              length, &length);
+        break;
+    }
+    bound = succeeded(rc);
+  }
+  // The diagnostics of a failure are read from the statement's own handle.
+  statementStack.push_back(statement);
+  const SQLRETURN rc = bound ? SQLExecute(statement) : SQL_ERROR;
+  const bool done = succeeded(rc) || rc == SQL_NO_DATA;
+  if (!done) {
+    const qorString literal = values.literalText(text);
+    noteFailure(static_cast<const wchar_t*>(literal));
+    if (report) reportFailedStatement(rc, literal.GetWideText().ends_with(L';') ? literal : literal + L";");
+  }
+  statementStack.pop_back();
+  return done;
+}
+
 bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
   if (!allocStatement()) return false;
   bool result = execute(sql, report);
@@ -457,10 +549,11 @@ bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
   return result;
 }
 
-bool ConnectionIF::executeInTransaction(qorString, const qorArray<qorString>& statements) {
+bool ConnectionIF::executeInTransaction(qorString, const qorArray<qorString>& statements,
+                                        const std::vector<BoundValues>* values) {
   if (statements.GetCount() == 0) return true;
   startTransaction();
-  if (executeSeries(statements, 0, statements.GetCount(), true) != statements.GetCount()) {
+  if (executeSeries(statements, 0, statements.GetCount(), true, values) != statements.GetCount()) {
     rollback(false);
     return false;
   }
