@@ -17,7 +17,9 @@
 // driver gets the statements between two commits in one call).
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits", one INSERT a round trip) and as one transaction
-// ("one_transaction"), which is less work than the layer's. psql runs them a
+// ("one_transaction"), which is less work than the layer's; "sqlite_file"
+// sets the layer in one transaction, as the import runs a file, beside the
+// latter. psql runs them a
 // third time as the layer's driver sends them ("same_batches"): the statements
 // between two commits in one query that begins the transaction, then the
 // COMMIT, which is equal work in equal round trips; and a fourth time as one
@@ -111,11 +113,13 @@ bool createTable(NAS::ConnectionIF& connection) {
 
 // The rows as the import writes them: one record statement per row, queued,
 // and the queue run as a series inside the connection's transaction whenever
-// it holds as many statements as the import's writer queues.
-bool insertThroughBuilder(NAS::ConnectionIF& connection) {
+// it holds as many statements as the import's writer queues. oneTransaction:
+// as the import runs a file, in one transaction without periodic commits.
+bool insertRows(NAS::ConnectionIF& connection, bool oneTransaction) {
   const NAS::Dialect dialect = NAS::dialectOf(&connection);
   NAS::SqlRecordText record(dialect, NAS::SqlRecordText::Kind::Insert, TABLE);
   if (!connection.startTransaction()) return false;
+  if (oneTransaction) connection.holdPeriodicCommit();
   qorArray<qorString> queue;
   std::vector<NAS::BoundValues> values;
   bool done = true;
@@ -135,12 +139,15 @@ bool insertThroughBuilder(NAS::ConnectionIF& connection) {
       values.clear();
     }
   }
+  if (oneTransaction) connection.releasePeriodicCommit();
   if (!done) {
     connection.rollback();
     return false;
   }
   return connection.commit();
 }
+
+bool insertThroughBuilder(NAS::ConnectionIF& connection) { return insertRows(connection, false); }
 
 // Each iteration opens a connection on a fresh table and checks the rows
 // afterwards, neither of it timed; `insert` is what is measured.
@@ -172,6 +179,9 @@ std::unique_ptr<NAS::ConnectionIF> freshPostgres() { return workspace->connectPo
 bool runPsql(const char* sqlFile) { return workspace->runPsql(sqlFile); }
 
 void sqliteThroughBuilder(benchmark::State& state) { timeInserts(state, "SQLite", freshSQLite, insertThroughBuilder); }
+void sqliteInOneTransaction(benchmark::State& state) {
+  timeInserts(state, "SQLite", freshSQLite, [](NAS::ConnectionIF& connection) { return insertRows(connection, true); });
+}
 void sqliteThroughClient(benchmark::State& state, const char* sqlFile) {
   timeInserts(state, "sqlite3", freshSQLite, [sqlFile](NAS::ConnectionIF&) { return runSqlite3(sqlFile); });
 }
@@ -201,6 +211,9 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("sqlite/nas", sqliteThroughBuilder),
       benchmark::RegisterBenchmark("sqlite/sqlite3_same_commits", sqliteThroughClient, SAME_COMMITS),
       benchmark::RegisterBenchmark("sqlite/sqlite3_one_transaction", sqliteThroughClient, ONE_TRANSACTION),
+      // Equal work in one transaction: the layer as it runs a file of the import.
+      benchmark::RegisterBenchmark("sqlite_file/nas", sqliteInOneTransaction),
+      benchmark::RegisterBenchmark("sqlite_file/sqlite3_one_transaction", sqliteThroughClient, ONE_TRANSACTION),
       benchmark::RegisterBenchmark("postgres/nas", postgresThroughBuilder),
       benchmark::RegisterBenchmark("postgres/psql_same_commits", postgresThroughClient, SAME_COMMITS),
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", postgresThroughClient, ONE_TRANSACTION),
