@@ -434,11 +434,33 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
       }
     } else {
       // One by one: a single statement, a run that failed, or SQLite.
-      for (int index : batch) {
+      for (std::size_t k = 0; k < batch.size() && failed == to;) {
+        // Inserts of one text in a row go several at a time.
+        const int index = batch[k];
         const BoundValues* given = bound(index);
-        if (!(given ? runBound(statements[index], *given, report) : runStatement(statements[index], report))) {
-          failed = index;
-          break;
+        std::size_t count = 1;
+        if (given && !joins) {
+          const std::size_t most = rowsPerInsert(statements[index], *given);
+          while (k + count < batch.size() && count < most && bound(batch[k + count]) &&
+                 statements[batch[k + count]].GetWideText() == statements[index].GetWideText())
+            ++count;
+          while (count & (count - 1)) count &= count - 1;  // a power of two: few texts to prepare
+        }
+        if (count > 1) {
+          std::vector<const BoundValues*> rows;
+          for (std::size_t r = 0; r < count; ++r) rows.push_back(bound(batch[k + r]));
+          if (runBoundRows(statements[index], rows)) {
+            k += count;
+            continue;
+          }
+        }
+        for (std::size_t r = 0; r < count; ++r, ++k) {
+          const int at = batch[k];
+          const BoundValues* one = bound(at);
+          if (!(one ? runBound(statements[at], *one, report) : runStatement(statements[at], report))) {
+            failed = at;
+            break;
+          }
         }
       }
     }
@@ -493,16 +515,13 @@ void ConnectionIF::releasePrepared() {
   prepared.clear();
 }
 
-bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, bool report) {
-  const std::wstring_view text = trimmedText(sql);
-  SQLHSTMT statement = preparedStatement(text);
-  if (!statement) return runStatement(values.literalText(text), report);
-  parameterLengths.resize(values.size());
-  bool bound = true;
-  for (std::size_t i = 0; i < values.size() && bound; ++i) {
+// Binds the values as parameters first + 1, first + 2, ... of the statement;
+// parameterLengths holds their lengths until it runs.
+bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values, std::size_t first) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
     const BoundValues::Value& value = values[i];
-    const auto number = static_cast<SQLUSMALLINT>(i + 1);
-    SQLLEN& length = parameterLengths[i];
+    const auto number = static_cast<SQLUSMALLINT>(first + i + 1);
+    SQLLEN& length = parameterLengths[first + i];
     auto* data = const_cast<char*>(values.data(value));
     SQLRETURN rc = SQL_ERROR;
     switch (value.type) {
@@ -527,8 +546,17 @@ bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, boo
                               length, &length);
         break;
     }
-    bound = succeeded(rc);
+    if (!succeeded(rc)) return false;
   }
+  return true;
+}
+
+bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, bool report) {
+  const std::wstring_view text = trimmedText(sql);
+  SQLHSTMT statement = preparedStatement(text);
+  if (!statement) return runStatement(values.literalText(text), report);
+  parameterLengths.resize(values.size());
+  const bool bound = bindParameters(statement, values, 0);
   // The diagnostics of a failure are read from the statement's own handle.
   statementStack.push_back(statement);
   const SQLRETURN rc = bound ? SQLExecute(statement) : SQL_ERROR;
@@ -540,6 +568,43 @@ bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, boo
   }
   statementStack.pop_back();
   return done;
+}
+
+std::size_t ConnectionIF::rowsPerInsert(const qorString& sql, const BoundValues& values) {
+  // The value list is the text's last parenthesis; a literal among the
+  // values (a text that is no INSERT of "?" alone) gives one row a statement.
+  const std::wstring_view text = trimmedText(sql);
+  const std::size_t open = text.rfind(L") VALUES (");
+  if (values.empty() || !text.starts_with(L"INSERT INTO ") || open == std::wstring_view::npos ||
+      text.find_first_not_of(L"?, ", open + 10) != text.size() - 1)
+    return 1;
+  // Few enough parameters for any SQLite (999 at the least), and a handful
+  // of statement texts per table.
+  std::size_t rows = 64;
+  while (rows > 1 && rows * values.size() > 999) rows /= 2;
+  return rows;
+}
+
+// Rows of one INSERT text as one statement of several value lists: the
+// driver parses and plans a statement at each execution, so that this is
+// its cost once for all of them. A statement fails as a whole and then
+// changes nothing; the caller runs the rows one by one then.
+bool ConnectionIF::runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows) {
+  const std::wstring_view text = trimmedText(sql);
+  const std::wstring_view list = text.substr(text.rfind(L") VALUES (") + 9);
+  std::wstring joined(text);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    joined += L", ";
+    joined += list;
+  }
+  SQLHSTMT statement = preparedStatement(joined);
+  if (!statement) return false;
+  const std::size_t count = rows.front()->size();
+  parameterLengths.resize(count * rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r]->size() != count || !bindParameters(statement, *rows[r], r * count)) return false;
+  const SQLRETURN rc = SQLExecute(statement);
+  return succeeded(rc) || rc == SQL_NO_DATA;
 }
 
 bool ConnectionIF::executeDirect(const qorString& sql, bool report) {

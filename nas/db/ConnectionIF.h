@@ -157,6 +157,10 @@ class ConnectionIF {
   // A statement with bound values on the handle prepared for its text; a text
   // that cannot be prepared runs as its literal form, failing as that would.
   bool runBound(const qorString& sql, const BoundValues& values, bool report);
+  bool bindParameters(SQLHSTMT statement, const BoundValues& values, std::size_t first);
+  // How many rows of an INSERT with these values may go in one statement.
+  static std::size_t rowsPerInsert(const qorString& sql, const BoundValues& values);
+  bool runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows);
   // The two execute failures' messages; sent: the text as the database read it.
   void reportFailedStatement(SQLRETURN rc, const qorString& sent);
   SQLHSTMT preparedStatement(std::wstring_view text);
