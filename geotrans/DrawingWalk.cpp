@@ -89,22 +89,35 @@ int classHandlerOf(const acad::AcDbEntity* entity) {
   return kNoClassHandler;
 }
 
-// The class handler of each class met during one model-space walk, which
-// loads and registers no classes: the class dictionary is asked once per
-// class instead of once per element and test. Outside a walk there is none.
-std::unordered_map<const acad::AcRxClass*, int>* walkClassHandlers = nullptr;
+// The class handler and the object kind of each class met during one
+// model-space walk, which loads and registers no classes: the class
+// dictionary is asked once per class instead of once per element and test.
+// Outside a walk there are none.
+struct WalkClasses {
+  std::unordered_map<const acad::AcRxClass*, int> handlers;
+  std::unordered_map<const acad::AcRxClass*, TCADObjectKind> kinds;
+};
+WalkClasses* walkClasses = nullptr;
 
 struct WalkClassHandlers {
-  std::unordered_map<const acad::AcRxClass*, int> handlers;
-  std::unordered_map<const acad::AcRxClass*, int>* outer = walkClassHandlers;
-  WalkClassHandlers() { walkClassHandlers = &handlers; }
-  ~WalkClassHandlers() { walkClassHandlers = outer; }
+  WalkClasses classes;
+  WalkClasses* outer = walkClasses;
+  WalkClassHandlers() { walkClasses = &classes; }
+  ~WalkClassHandlers() { walkClasses = outer; }
 };
 
 int cachedClassHandlerOf(const acad::AcDbEntity* entity) {
-  if (!walkClassHandlers) return classHandlerOf(entity);
-  const auto [it, fresh] = walkClassHandlers->try_emplace(entity->isA(), kNoClassHandler);
+  if (!walkClasses) return classHandlerOf(entity);
+  const auto [it, fresh] = walkClasses->handlers.try_emplace(entity->isA(), kNoClassHandler);
   if (fresh) it->second = classHandlerOf(entity);
+  return it->second;
+}
+
+// The kind follows from the classes the object's class derives from alone.
+TCADObjectKind cachedKindOf(const acad::AcDbEntity* entity) {
+  if (!walkClasses) return _GetAcDbObjectKind(entity);
+  const auto [it, fresh] = walkClasses->kinds.try_emplace(entity->isA(), TCADObjectKind{});
+  if (fresh) it->second = _GetAcDbObjectKind(entity);
   return it->second;
 }
 
@@ -241,7 +254,7 @@ bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* en
     return (this->*kClassHandlers[handler].handler)(document, entity, inverse);
   }
 
-  const TCADObjectKind kind = _GetAcDbObjectKind(entity);
+  const TCADObjectKind kind = cachedKindOf(entity);
   switch (kind) {
     case 1:
       return DoTransFillPolygon(document, entity, inverse);

@@ -73,7 +73,11 @@ void endToEndQor(benchmark::State& state) {
   const Points& p = points();
   CRS::CrsTrans3D engine;
   engine.init(31467, 25832, 1309);
-  crsbench::timeEach(state, [&](int i) { return engine.doTrans(p.easting[i], p.northing[i]); });
+  // The point form, which the array form wraps.
+  crsbench::timePoints(state, [&](int i, double& easting, double& northing) {
+    double height;
+    return engine.transformPoint(p.easting[i], p.northing[i], 0.0, easting, northing, height);
+  });
 }
 
 void endToEndProj(benchmark::State& state) {

@@ -10,13 +10,16 @@
 // as the database tests do; without them the PostgreSQL pair is reported as an
 // error and the SQLite pair still runs.
 //
-// The layer runs as the NAS import runs it: the builder texts queued and run
-// as a series inside a transaction that the connection commits every 200
-// statements (the PostgreSQL driver gets the statements between two commits in
-// one call).
+// The layer runs as the NAS import runs it: each row's statement written by
+// the record text of the writers (in SQLite with its values bound to the text,
+// which the connection prepares once), queued and run as a series inside a
+// transaction that the connection commits every 200 statements (the PostgreSQL
+// driver gets the statements between two commits in one call).
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits", one INSERT a round trip) and as one transaction
-// ("one_transaction"), which is less work than the layer's. psql runs them a
+// ("one_transaction"), which is less work than the layer's; "sqlite_file"
+// sets the layer in one transaction, as the import runs a file, beside the
+// latter. psql runs them a
 // third time as the layer's driver sends them ("same_batches"): the statements
 // between two commits in one query that begins the transaction, then the
 // COMMIT, which is equal work in equal round trips; and a fourth time as one
@@ -29,10 +32,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
-#include "nas/db/SqlStatement.h"
+#include "nas/db/BoundValues.h"
+#include "nas/db/SqlRecordText.h"
 #include "nas/import/writer/NasReaderIF.h"
 
 namespace {
@@ -106,32 +111,43 @@ bool createTable(NAS::ConnectionIF& connection) {
          connection.executeDirect(CREATE_TABLE, true);
 }
 
-// The rows as the import writes them: one builder statement per row, queued,
+// The rows as the import writes them: one record statement per row, queued,
 // and the queue run as a series inside the connection's transaction whenever
-// it holds as many statements as the import's writer queues.
-bool insertThroughBuilder(NAS::ConnectionIF& connection) {
-  NAS::SqlStmntBuilder builder(&connection);
+// it holds as many statements as the import's writer queues. oneTransaction:
+// as the import runs a file, in one transaction without periodic commits.
+bool insertRows(NAS::ConnectionIF& connection, bool oneTransaction) {
+  const NAS::Dialect dialect = NAS::dialectOf(&connection);
+  NAS::SqlRecordText record(dialect, NAS::SqlRecordText::Kind::Insert, TABLE);
   if (!connection.startTransaction()) return false;
+  if (oneTransaction) connection.holdPeriodicCommit();
   qorArray<qorString> queue;
+  std::vector<NAS::BoundValues> values;
   bool done = true;
   for (int i = 0; i < ROWS && done; ++i) {
-    std::unique_ptr<NAS::SqlInsert> insert(builder.createInsert());
-    insert->setTableName(TABLE);
-    insert->setValue(L"k", new NAS::DatabaseIntegerField(&connection, i));
-    insert->setValue(L"name", new NAS::DatabaseLongVarCharField(&connection, qorString(rowName(i).c_str())));
-    insert->setValue(L"x", new NAS::DatabaseDoubleField(&connection, rowValue(i)));
-    queue.Add(insert->toSql());
+    record.reset(dialect, NAS::SqlRecordText::Kind::Insert, TABLE, true);
+    record.column(L"k");
+    record.integer(i);
+    record.column(L"name");
+    record.text(std::wstring_view(rowName(i)));
+    record.column(L"x");
+    record.real(rowValue(i));
+    queue.Add(record.toSql());
+    values.push_back(record.takeValues());
     if (queue.GetCount() == NAS::NasReaderIF::queueFlushCount || i + 1 == ROWS) {
-      done = connection.executeSeries(queue, 0, queue.GetCount(), true) == queue.GetCount();
+      done = connection.executeSeries(queue, 0, queue.GetCount(), true, &values) == queue.GetCount();
       queue.RemoveAll();
+      values.clear();
     }
   }
+  if (oneTransaction) connection.releasePeriodicCommit();
   if (!done) {
     connection.rollback();
     return false;
   }
   return connection.commit();
 }
+
+bool insertThroughBuilder(NAS::ConnectionIF& connection) { return insertRows(connection, false); }
 
 // Each iteration opens a connection on a fresh table and checks the rows
 // afterwards, neither of it timed; `insert` is what is measured.
@@ -163,6 +179,9 @@ std::unique_ptr<NAS::ConnectionIF> freshPostgres() { return workspace->connectPo
 bool runPsql(const char* sqlFile) { return workspace->runPsql(sqlFile); }
 
 void sqliteThroughBuilder(benchmark::State& state) { timeInserts(state, "SQLite", freshSQLite, insertThroughBuilder); }
+void sqliteInOneTransaction(benchmark::State& state) {
+  timeInserts(state, "SQLite", freshSQLite, [](NAS::ConnectionIF& connection) { return insertRows(connection, true); });
+}
 void sqliteThroughClient(benchmark::State& state, const char* sqlFile) {
   timeInserts(state, "sqlite3", freshSQLite, [sqlFile](NAS::ConnectionIF&) { return runSqlite3(sqlFile); });
 }
@@ -192,6 +211,9 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("sqlite/nas", sqliteThroughBuilder),
       benchmark::RegisterBenchmark("sqlite/sqlite3_same_commits", sqliteThroughClient, SAME_COMMITS),
       benchmark::RegisterBenchmark("sqlite/sqlite3_one_transaction", sqliteThroughClient, ONE_TRANSACTION),
+      // Equal work in one transaction: the layer as it runs a file of the import.
+      benchmark::RegisterBenchmark("sqlite_file/nas", sqliteInOneTransaction),
+      benchmark::RegisterBenchmark("sqlite_file/sqlite3_one_transaction", sqliteThroughClient, ONE_TRANSACTION),
       benchmark::RegisterBenchmark("postgres/nas", postgresThroughBuilder),
       benchmark::RegisterBenchmark("postgres/psql_same_commits", postgresThroughClient, SAME_COMMITS),
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", postgresThroughClient, ONE_TRANSACTION),

@@ -1,7 +1,8 @@
 // 10^5 parcel records with their WKB through the NAS database writer
 // (insertDS per record, flushQueue at the end) into SQLite and PostgreSQL,
 // beside the databases' own clients, sqlite3 and psql, running the very
-// statements the writer made in the same program run. The summary prints rows
+// statements the writer made in the same program run (an SQLite insert binds
+// its values; the clients get it with the literals written in). The summary prints rows
 // per second and the writer's throughput over each client run.
 //
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL cluster
@@ -147,7 +148,7 @@ class Workspace : public benchsupport::ClientWorkspace {
     for (const Parcel& parcel : *parcels) {
       writeRecord(*writer, columns, parcel);
       if (writer->sqlQueue.GetCount() != 1) return false;
-      statements.push_back(win::Utf8FromWide(static_cast<const wchar_t*>(writer->sqlQueue[0])));
+      statements.push_back(win::Utf8FromWide(static_cast<const wchar_t*>(writer->queuedStatementText(0))));
       writer->clearQueue();
     }
     benchsupport::writeSqlFile(file(sqlFile(dialect, true)), statements, true, NAS::NasReaderIF::queueFlushCount);

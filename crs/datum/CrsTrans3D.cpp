@@ -76,20 +76,30 @@ bool CrsTrans3D::init(int sourceCrs, int targetCrs, int transCode) {
 DoubleArray CrsTrans3D::doTrans(double x, double y) const { return doTransH(x, y, 0.0); }
 DoubleArray CrsTrans3D::doTransInv(double x, double y) const { return doTransInvH(x, y, 0.0); }
 
-DoubleArray CrsTrans3D::doTransH(double x, double y, double h) const {
+bool CrsTrans3D::transformPoint(double x, double y, double h, double& easting, double& northing,
+                                double& height) const {
   double lat, lon, gx, gy, gz;
-  if (!initialised_ || !srcConv_->inverseTransformPoint(x, y, lat, lon) ||
-      !srcGeocentric_->toGeoCentric(lat, lon, h, gx, gy, gz))
-    return DoubleArray();
-  return doTransGzH(gx, gy, gz);
+  return initialised_ && srcConv_->inverseTransformPoint(x, y, lat, lon) &&
+         srcGeocentric_->toGeoCentric(lat, lon, h, gx, gy, gz) && transDef_->doTransInPlace(gx, gy, gz) &&
+         trgGeocentric_->toGeoGraphic(gx, gy, gz, lat, lon, height) && trgConv_->transformPoint(lat, lon, easting, northing);
+}
+
+bool CrsTrans3D::transformPointInv(double x, double y, double h, double& easting, double& northing,
+                                   double& height) const {
+  double lat, lon, gx, gy, gz;
+  return initialised_ && trgConv_->inverseTransformPoint(x, y, lat, lon) &&
+         trgGeocentric_->toGeoCentric(lat, lon, h, gx, gy, gz) && transDef_->doReverseInPlace(gx, gy, gz) &&
+         srcGeocentric_->toGeoGraphic(gx, gy, gz, lat, lon, height) && srcConv_->transformPoint(lat, lon, easting, northing);
+}
+
+DoubleArray CrsTrans3D::doTransH(double x, double y, double h) const {
+  double easting, northing, height;
+  return transformPoint(x, y, h, easting, northing, height) ? makeResult(easting, northing, height) : DoubleArray();
 }
 
 DoubleArray CrsTrans3D::doTransInvH(double x, double y, double h) const {
-  double lat, lon, gx, gy, gz;
-  if (!initialised_ || !trgConv_->inverseTransformPoint(x, y, lat, lon) ||
-      !trgGeocentric_->toGeoCentric(lat, lon, h, gx, gy, gz))
-    return DoubleArray();
-  return doTransInvGzH(gx, gy, gz);
+  double easting, northing, height;
+  return transformPointInv(x, y, h, easting, northing, height) ? makeResult(easting, northing, height) : DoubleArray();
 }
 
 // The chain moves the point through plain numbers; only the result is an array.

@@ -38,6 +38,10 @@ class CRS_EXPORT CrsTrans3D : public AbstractCrsTrans {
   // and of the target datum to the source's.
   DoubleArray doTransGzH(double x, double y, double z) const;
   DoubleArray doTransInvGzH(double x, double y, double z) const;
+  // The point forms the array forms are made of: plain numbers, no array;
+  // false where the array form gives an empty array.
+  bool transformPoint(double x, double y, double h, double& easting, double& northing, double& height) const;
+  bool transformPointInv(double x, double y, double h, double& easting, double& northing, double& height) const;
 
   int getCrsSrcEpsgId() const { return sourceCrs_; }
   int getCrsTrgEpsgId() const { return targetCrs_; }

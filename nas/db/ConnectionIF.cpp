@@ -1,5 +1,6 @@
 #include "nas/db/ConnectionIF.h"
 
+#include "nas/db/BoundValues.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/NasMessages.h"
@@ -115,6 +116,7 @@ void ConnectionIF::initEnvironment() {
 ConnectionIF::~ConnectionIF() {
   while (!statementStack.empty()) freeStatement();
   releaseSeriesStatement();
+  releasePrepared();
   for (auto& bound : boundFields) bound.field->connectionReleased();
   boundFields.clear();
   delete metaData;
@@ -213,6 +215,7 @@ void ConnectionIF::close() {
   if (inTransaction) commit();
   freeStatement();
   releaseSeriesStatement();
+  releasePrepared();
   if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
   state = Closed;
 }
@@ -386,13 +389,16 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
   if (report) {
     std::wstring whole(text);
     if (terminate) whole += L';';
-    const qorString sent(whole.c_str());
-    if (rc == SQL_ERROR)
-      reportError(around(L"ERR: Durch das Statement\n<", sent, L">\nwurden keine Datensätze bearbeitet."));
-    else
-      reportError(around(L"SQL-Statement Execute\n<", sent, L">\nfehlgeschlagen!"));
+    reportFailedStatement(rc, qorString(whole.c_str()));
   }
   return false;
+}
+
+void ConnectionIF::reportFailedStatement(SQLRETURN rc, const qorString& sent) {
+  if (rc == SQL_ERROR)
+    reportError(around(L"ERR: Durch das Statement\n<", sent, L">\nwurden keine Datensätze bearbeitet."));
+  else
+    reportError(around(L"SQL-Statement Execute\n<", sent, L">\nfehlgeschlagen!"));
 }
 
 // A series goes to the server in runs: the statements up to the next periodic
@@ -402,10 +408,15 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
 // before it, and outside a transaction the server runs the text as one
 // transaction. Its statements are then run again one by one, so that the first
 // that fails is reported and ends the series as it would have alone.
-int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report) {
+int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from, int to, bool report,
+                                const std::vector<BoundValues>* values) {
   if (from >= to) return to;
   if (!pushSeriesStatement()) return from;
   const bool joins = joinsSeries();
+  auto bound = [values](int index) -> const BoundValues* {
+    if (!values || static_cast<std::size_t>(index) >= values->size() || (*values)[index].empty()) return nullptr;
+    return &(*values)[index];
+  };
   std::vector<int> batch;
   std::wstring joined;
   int failed = to;
@@ -423,11 +434,35 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
       }
     } else {
       // One by one: a single statement, a run that failed, or SQLite.
-      for (int index : batch)
-        if (!runStatement(statements[index], report)) {
-          failed = index;
-          break;
+      for (std::size_t k = 0; k < batch.size() && failed == to;) {
+        // Inserts of one text in a row go several at a time.
+        const int index = batch[k];
+        const BoundValues* given = bound(index);
+        std::size_t count = 1;
+        if (given && !joins) {
+          const std::size_t most = rowsPerInsert(statements[index], *given);
+          while (k + count < batch.size() && count < most && bound(batch[k + count]) &&
+                 statements[batch[k + count]].GetWideText() == statements[index].GetWideText())
+            ++count;
+          while (count & (count - 1)) count &= count - 1;  // a power of two: few texts to prepare
         }
+        if (count > 1) {
+          std::vector<const BoundValues*> rows;
+          for (std::size_t r = 0; r < count; ++r) rows.push_back(bound(batch[k + r]));
+          if (runBoundRows(statements[index], rows)) {
+            k += count;
+            continue;
+          }
+        }
+        for (std::size_t r = 0; r < count; ++r, ++k) {
+          const int at = batch[k];
+          const BoundValues* one = bound(at);
+          if (!(one ? runBound(statements[at], *one, report) : runStatement(statements[at], report))) {
+            failed = at;
+            break;
+          }
+        }
+      }
     }
     batch.clear();
     joined.clear();
@@ -440,7 +475,9 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
     countTowardsPeriodicCommit();
     batch.push_back(i);
     if (!joins) continue;
-    const std::wstring_view text = trimmedText(statements[i]);
+    const BoundValues* given = bound(i);
+    const qorString literal = given ? given->literalText(trimmedText(statements[i])) : qorString();
+    const std::wstring_view text = trimmedText(given ? literal : statements[i]);
     joined += text;
     if (!text.ends_with(L';')) joined += L';';
     joined += L'\n';
@@ -450,6 +487,126 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
   return failed;
 }
 
+// The driver prepares a text once: the database parses and plans it once per
+// table instead of once per record. The handles live until the connection
+// closes; a database that changed its tables meanwhile prepares them again.
+SQLHSTMT ConnectionIF::preparedStatement(std::wstring_view text) {
+  const auto found = prepared.find(text);
+  if (found != prepared.end()) return found->second;
+  // An import names some hundred tables at most; anything beyond is let go.
+  if (prepared.size() >= 256) releasePrepared();
+  SQLHSTMT statement = nullptr;
+  if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
+  std::string utf8;
+  appendUtf8(utf8, text);
+  if (!succeeded(SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size())))) {
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return nullptr;
+  }
+  prepared.emplace(std::wstring(text), statement);
+  return statement;
+}
+
+void ConnectionIF::releasePrepared() {
+  for (auto& [text, statement] : prepared) {
+    SQLFreeStmt(statement, SQL_CLOSE);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  }
+  prepared.clear();
+}
+
+// Binds the values as parameters first + 1, first + 2, ... of the statement;
+// parameterLengths holds their lengths until it runs.
+bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values, std::size_t first) {
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const BoundValues::Value& value = values[i];
+    const auto number = static_cast<SQLUSMALLINT>(first + i + 1);
+    SQLLEN& length = parameterLengths[first + i];
+    auto* data = const_cast<char*>(values.data(value));
+    SQLRETURN rc = SQL_ERROR;
+    switch (value.type) {
+      case BoundValues::Type::Null:
+        length = SQL_NULL_DATA;
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0, nullptr, 0, &length);
+        break;
+      case BoundValues::Type::Integer:
+        length = 0;
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                              const_cast<int*>(&value.integer), 0, &length);
+        break;
+      case BoundValues::Type::Number:
+      case BoundValues::Type::Text:
+        length = static_cast<SQLLEN>(value.size);
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, value.size, 0, data, length,
+                              &length);
+        break;
+      case BoundValues::Type::Blob:
+        length = static_cast<SQLLEN>(value.size);
+        rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, value.size, 0, data,
+                              length, &length);
+        break;
+    }
+    if (!succeeded(rc)) return false;
+  }
+  return true;
+}
+
+bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, bool report) {
+  const std::wstring_view text = trimmedText(sql);
+  SQLHSTMT statement = preparedStatement(text);
+  if (!statement) return runStatement(values.literalText(text), report);
+  parameterLengths.resize(values.size());
+  const bool bound = bindParameters(statement, values, 0);
+  // The diagnostics of a failure are read from the statement's own handle.
+  statementStack.push_back(statement);
+  const SQLRETURN rc = bound ? SQLExecute(statement) : SQL_ERROR;
+  const bool done = succeeded(rc) || rc == SQL_NO_DATA;
+  if (!done) {
+    const qorString literal = values.literalText(text);
+    noteFailure(static_cast<const wchar_t*>(literal));
+    if (report) reportFailedStatement(rc, literal.GetWideText().ends_with(L';') ? literal : literal + L";");
+  }
+  statementStack.pop_back();
+  return done;
+}
+
+std::size_t ConnectionIF::rowsPerInsert(const qorString& sql, const BoundValues& values) {
+  // The value list is the text's last parenthesis; a literal among the
+  // values (a text that is no INSERT of "?" alone) gives one row a statement.
+  const std::wstring_view text = trimmedText(sql);
+  const std::size_t open = text.rfind(L") VALUES (");
+  if (values.empty() || !text.starts_with(L"INSERT INTO ") || open == std::wstring_view::npos ||
+      text.find_first_not_of(L"?, ", open + 10) != text.size() - 1)
+    return 1;
+  // Few enough parameters for any SQLite (999 at the least), and a handful
+  // of statement texts per table.
+  std::size_t rows = 64;
+  while (rows > 1 && rows * values.size() > 999) rows /= 2;
+  return rows;
+}
+
+// Rows of one INSERT text as one statement of several value lists: the
+// driver parses and plans a statement at each execution, so that this is
+// its cost once for all of them. A statement fails as a whole and then
+// changes nothing; the caller runs the rows one by one then.
+bool ConnectionIF::runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows) {
+  const std::wstring_view text = trimmedText(sql);
+  const std::wstring_view list = text.substr(text.rfind(L") VALUES (") + 9);
+  std::wstring joined(text);
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    joined += L", ";
+    joined += list;
+  }
+  SQLHSTMT statement = preparedStatement(joined);
+  if (!statement) return false;
+  const std::size_t count = rows.front()->size();
+  parameterLengths.resize(count * rows.size());
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (rows[r]->size() != count || !bindParameters(statement, *rows[r], r * count)) return false;
+  const SQLRETURN rc = SQLExecute(statement);
+  return succeeded(rc) || rc == SQL_NO_DATA;
+}
+
 bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
   if (!allocStatement()) return false;
   bool result = execute(sql, report);
@@ -457,10 +614,11 @@ bool ConnectionIF::executeDirect(const qorString& sql, bool report) {
   return result;
 }
 
-bool ConnectionIF::executeInTransaction(qorString, const qorArray<qorString>& statements) {
+bool ConnectionIF::executeInTransaction(qorString, const qorArray<qorString>& statements,
+                                        const std::vector<BoundValues>* values) {
   if (statements.GetCount() == 0) return true;
   startTransaction();
-  if (executeSeries(statements, 0, statements.GetCount(), true) != statements.GetCount()) {
+  if (executeSeries(statements, 0, statements.GetCount(), true, values) != statements.GetCount()) {
     rollback(false);
     return false;
   }

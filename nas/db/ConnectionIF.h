@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace NAS {
 
+class BoundValues;
 class DatabaseFieldBase;
 class DatabaseMetaData;
 
@@ -55,11 +57,15 @@ class ConnectionIF {
 
   bool execute(const qorString& sql, bool report);
   bool executeDirect(const qorString& sql, bool report);
-  bool executeInTransaction(qorString label, const qorArray<qorString>& statements);
+  // values: when given, one entry per statement; a statement with values
+  // holds a "?" for each and is prepared once per text (see BoundValues).
+  bool executeInTransaction(qorString label, const qorArray<qorString>& statements,
+                            const std::vector<BoundValues>* values = nullptr);
   // Runs statements [from, to) as execute would one after the other, with the
   // same periodic commits, until one fails; answers the index of that one, or
   // `to`. Several statements may travel to the server in one call.
-  int executeSeries(const qorArray<qorString>& statements, int from, int to, bool report);
+  int executeSeries(const qorArray<qorString>& statements, int from, int to, bool report,
+                    const std::vector<BoundValues>* values = nullptr);
   // Whether executeSeries sends several statements in one call (not SQLite's
   // driver, which takes one a call).
   bool joinsSeries() const { return !isFileDatabase(); }
@@ -148,6 +154,23 @@ class ConnectionIF {
   SQLHSTMT seriesStatement = nullptr;
   qorString failure;
   void noteFailure(std::wstring_view text);
+  // A statement with bound values on the handle prepared for its text; a text
+  // that cannot be prepared runs as its literal form, failing as that would.
+  bool runBound(const qorString& sql, const BoundValues& values, bool report);
+  bool bindParameters(SQLHSTMT statement, const BoundValues& values, std::size_t first);
+  // How many rows of an INSERT with these values may go in one statement.
+  static std::size_t rowsPerInsert(const qorString& sql, const BoundValues& values);
+  bool runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows);
+  // The two execute failures' messages; sent: the text as the database read it.
+  void reportFailedStatement(SQLRETURN rc, const qorString& sent);
+  SQLHSTMT preparedStatement(std::wstring_view text);
+  void releasePrepared();
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::wstring_view text) const { return std::hash<std::wstring_view>()(text); }
+  };
+  std::unordered_map<std::wstring, SQLHSTMT, TextHash, std::equal_to<>> prepared;
+  std::vector<SQLLEN> parameterLengths;
   bool pushSeriesStatement();
   void popSeriesStatement();
   void releaseSeriesStatement();

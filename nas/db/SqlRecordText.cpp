@@ -1,6 +1,7 @@
 #include "nas/db/SqlRecordText.h"
 
 #include "nas/db/ArrayText.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlText.h"
 #include "platform/win/CodePage.h"
 
@@ -83,14 +84,19 @@ void appendIntegerLiteral(std::wstring& out, int value) {
   appendDigits(out, text, result.ptr);
 }
 
+namespace {
+// Twelve decimals; text must hold 400 characters (the longest double written so).
+std::string_view doubleLiteral(char* text, std::size_t size, double value) {
+  auto [end, error] = std::to_chars(text, text + size, value, std::chars_format::fixed, 12);
+  if (error != std::errc()) return "0.000000000000";
+  return std::string_view(text, static_cast<std::size_t>(end - text));
+}
+}  // namespace
+
 void appendDoubleLiteral(std::wstring& out, double value) {
   char text[400];
-  auto [end, error] = std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 12);
-  if (error != std::errc()) {
-    out += L"0.000000000000";
-    return;
-  }
-  appendDigits(out, text, end);
+  const std::string_view literal = doubleLiteral(text, sizeof text - 1, value);
+  appendDigits(out, literal.data(), literal.data() + literal.size());
 }
 
 void appendBinaryLiteral(std::wstring& out, Dialect dialect, const void* bytes, std::size_t size) {
@@ -137,9 +143,11 @@ void appendValueText(std::wstring& out, Dialect dialect, std::wstring_view text,
 SqlRecordText::SqlRecordText(Dialect dialect, Kind kind, const qorString& table) { reset(dialect, kind, table); }
 
 // The buffers keep their capacity from record to record.
-void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& name) {
+void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& name, bool bindValues) {
   dialect = newDialect;
   kind = newKind;
+  bind = bindValues && newDialect == SQLiteDialect && newKind == Kind::Insert;
+  bound.clear();
   // Lower case as the statement classes keep every table name.
   table = lowerTrimmedText(name);
   columns.clear();
@@ -179,7 +187,20 @@ void SqlRecordText::plain(std::wstring_view text) {
   separate = true;
 }
 
+void SqlRecordText::placeholder() {
+  valueStart() += L'?';
+  separate = true;
+}
+
+// A bound array is one text value: the brace text that the literal holds
+// between its apostrophes.
 void SqlRecordText::element(std::wstring_view text, bool isText) {
+  if (bind) {
+    arrayText += arrayOpened ? L", " : L"{";
+    arrayOpened = true;
+    arrayText += static_cast<const wchar_t*>(sqliteArrayElement(qorString(std::wstring(text).c_str())));
+    return;
+  }
   std::wstring& out = kind == Kind::Insert ? values : columns;
   if (!arrayOpened) {
     out += dialect == PostgreSQLDialect ? L"ARRAY [" : L"'{";
@@ -192,6 +213,12 @@ void SqlRecordText::element(std::wstring_view text, bool isText) {
 
 void SqlRecordText::textOf(std::wstring_view wide) {
   if (inArray) return element(wide, true);
+  if (bind) {
+    utf8.clear();
+    appendUtf8(utf8, wide);
+    placeholder();
+    return bound.text(utf8);
+  }
   appendTextConstant(valueStart(), dialect, wide);
   separate = true;
 }
@@ -203,29 +230,55 @@ void SqlRecordText::text(const char* ansi) {
 
 void SqlRecordText::text(std::wstring_view wide) { textOf(wide); }
 
-bool SqlRecordText::utf8Text(std::string_view utf8) {
-  if (!widenUtf8(scratch, utf8)) return false;
-  textOf(scratch);
+bool SqlRecordText::utf8Text(std::string_view text) {
+  if (!widenUtf8(scratch, text)) return false;
+  if (bindsValue()) {
+    placeholder();
+    bound.text(text);
+  } else {
+    textOf(scratch);
+  }
   return true;
 }
 
-void SqlRecordText::null() { plain(L"NULL"); }
+void SqlRecordText::null() {
+  if (!bindsValue()) return plain(L"NULL");
+  placeholder();
+  bound.null();
+}
 
 void SqlRecordText::integer(int value) {
+  if (bindsValue()) {
+    placeholder();
+    return bound.integer(value);
+  }
   literal.clear();
   appendIntegerLiteral(literal, value);
   plain(literal);
 }
 
 void SqlRecordText::real(double value) {
+  if (bindsValue()) {
+    char text[400];
+    placeholder();
+    return bound.number(doubleLiteral(text, sizeof text - 1, value));
+  }
   literal.clear();
   appendDoubleLiteral(literal, value);
   plain(literal);
 }
 
-void SqlRecordText::boolean(bool value) { plain(value ? L"'TRUE'" : L"'FALSE'"); }
+void SqlRecordText::boolean(bool value) {
+  if (!bindsValue()) return plain(value ? L"'TRUE'" : L"'FALSE'");
+  placeholder();
+  bound.text(value ? "TRUE" : "FALSE");
+}
 
 void SqlRecordText::binary(const void* bytes, std::size_t size) {
+  if (bindsValue()) {
+    placeholder();
+    return bound.blob(bytes, bytes ? size : 0);
+  }
   if (inArray) {
     literal.clear();
     appendBinaryLiteral(literal, dialect, bytes, size);
@@ -247,9 +300,22 @@ void SqlRecordText::beginArray() {
   valueStart();
   inArray = true;
   arrayOpened = false;
+  arrayText.clear();
 }
 
 void SqlRecordText::endArray() {
+  if (bind) {
+    if (!arrayOpened) arrayText = L"{";
+    arrayText += L'}';
+    utf8.clear();
+    appendUtf8(utf8, arrayText);
+    inArray = false;
+    arrayOpened = false;
+    // The separator was written when the array began.
+    (kind == Kind::Insert ? values : columns) += L'?';
+    separate = true;
+    return bound.text(utf8);
+  }
   std::wstring& out = kind == Kind::Insert ? values : columns;
   if (!arrayOpened)
     out += L"'{}'";
@@ -296,6 +362,12 @@ qorString SqlRecordText::toSql() {
   qorString result;
   result.Assign(text.data(), text.size());
   return result;
+}
+
+BoundValues SqlRecordText::takeValues() {
+  BoundValues taken = std::move(bound);
+  bound.clear();
+  return taken;
 }
 
 }  // namespace NAS

@@ -10,6 +10,7 @@
 
 #include "foundation/qorString.h"
 
+#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 
 #include <cstddef>
@@ -40,8 +41,10 @@ class SqlRecordText {
   enum class Kind { Insert, Update };
 
   SqlRecordText(Dialect dialect, Kind kind, const qorString& table);
-  // Starts the next statement.
-  void reset(Dialect dialect, Kind kind, const qorString& table);
+  // Starts the next statement. bind: an SQLite INSERT gets a "?" for each value
+  // and keeps the values apart (takeValues); the text is then the same for
+  // every record of a table's columns. Anything else is written as literals.
+  void reset(Dialect dialect, Kind kind, const qorString& table, bool bind = false);
 
   // Names the column that the next values belong to. A column is written with
   // its first value only: one that receives none is not part of the statement.
@@ -67,6 +70,8 @@ class SqlRecordText {
 
   bool hasColumns() const { return columnCount > 0; }
   qorString toSql();
+  // The values of the "?" of toSql's text, in order; empty unless bound.
+  BoundValues takeValues();
 
  private:
   // Writes the pending column and the separator before the next value.
@@ -74,6 +79,9 @@ class SqlRecordText {
   void plain(std::wstring_view literal);
   void element(std::wstring_view literal, bool isText);
   void textOf(std::wstring_view wide);
+  // A bound value's place in the value list.
+  void placeholder();
+  bool bindsValue() const { return bind && !inArray; }
 
   Dialect dialect = NoDialect;
   Kind kind = Kind::Insert;
@@ -90,6 +98,10 @@ class SqlRecordText {
   std::wstring scratch;      // a text value's wide form, reused
   std::wstring literal;      // one value's literal, reused
   std::wstring statement;    // the whole text, reused
+  bool bind = false;
+  BoundValues bound;
+  std::wstring arrayText;  // bound: the brace text of the array being written
+  std::string utf8;        // bound: a text value's UTF-8, reused
 };
 
 }  // namespace NAS

@@ -290,6 +290,7 @@ ErrorStatus AcDbEntity::unhighlight() {
 
 void AcDbEntity::setDatabaseDefaults(AcDbDatabase* database) {
   if (!database) return;
+  recordUndo();
   if (layer_.isNull()) layer_ = database->clayer();
   if (linetype_.isNull()) linetype_ = database->byLayerLinetype();
 }

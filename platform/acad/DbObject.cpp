@@ -8,9 +8,12 @@
 #include <utility>
 
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/HostText.h"
 
@@ -76,13 +79,16 @@ void AcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
 namespace {
 
 // The host files an object for undo at its first change. Classes of modules,
-// the dictionary and the block record assert before every change, as the host
-// requires; the stand-in's other classes do not all, so theirs is filed at the
-// open.
+// the dictionary, the block record and the curves that drawings hold by the
+// ten thousand (line, circle, arc, light-weight polyline) assert before every
+// change, as the host requires; the stand-in's other classes do not all, so
+// theirs is filed at the open. A walk that opens every element for write and
+// changes few of them then copies only those.
 bool imageAtFirstChange(const AcDbObject* object) {
   const AcRxClass* rxClass = object->isA();
   return rxClass && (!rxClass->appName().empty() || rxClass == AcDbDictionary::desc() ||
-                     rxClass == AcDbBlockTableRecord::desc());
+                     rxClass == AcDbBlockTableRecord::desc() || rxClass == AcDbPolyline::desc() ||
+                     rxClass == AcDbLine::desc() || rxClass == AcDbCircle::desc() || rxClass == AcDbArc::desc());
 }
 
 }  // namespace
@@ -531,6 +537,8 @@ ErrorStatus AcDbObject::dwgOutFields(AcDbDwgFiler* filer) const {
 // Counts read from a filer are trusted only as far as the filer can deliver:
 // every loop stops at the first failure, so a damaged count cannot run long.
 ErrorStatus AcDbObject::dwgInFields(AcDbDwgFiler* filer) {
+  // Reading fields into an object open for write changes it (not while an undo reads its records).
+  recordUndo();
   filer->readSoftPointerId(&owner_);
   filer->readHardOwnershipId(&extensionDictionary_);
   readIdList(filer, &AcDbDwgFiler::readSoftPointerId, reactors_);
@@ -573,6 +581,7 @@ ErrorStatus AcDbObject::dxfOutFields(AcDbDxfFiler* filer) const {
 
 // The groups before the first subclass marker; the handle is the reader's.
 ErrorStatus AcDbObject::dxfInFields(AcDbDxfFiler* filer) {
+  recordUndo();
   reactors_.clear();
   extensionDictionary_ = AcDbObjectId::kNull;
   owner_ = AcDbObjectId::kNull;

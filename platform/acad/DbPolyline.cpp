@@ -69,10 +69,23 @@ ErrorStatus AcDbPolyline::removeVertexAt(unsigned int index) {
   return eOk;
 }
 
+AcGePoint3d AcDbPolyline::worldPoint(const AcGePoint2d& point) const {
+  if (!hasAxes_ || axesNormal_.x != normal_.x || axesNormal_.y != normal_.y || axesNormal_.z != normal_.z) {
+    const detail::Ocs ocs(normal_);
+    axisX_ = ocs.x;
+    axisY_ = ocs.y;
+    axisZ_ = ocs.z;
+    axesNormal_ = normal_;
+    hasAxes_ = true;
+  }
+  // As Ocs::toWorld adds it up.
+  return AcGePoint3d::kOrigin + axisX_ * point.x + axisY_ * point.y + axisZ_ * elevation_;
+}
+
 ErrorStatus AcDbPolyline::getPointAt(unsigned int index, AcGePoint3d& point) const {
   assertReadEnabled();
   if (!validIndex(index)) return eInvalidIndex;
-  point = detail::Ocs(normal_).toWorld(vertices_[index].point, elevation_);
+  point = worldPoint(vertices_[index].point);
   return eOk;
 }
 

@@ -79,11 +79,16 @@ class AcDbPolyline : public AcDbCurve {
     double bulge = 0, startWidth = -1, endWidth = -1;
   };
   bool validIndex(unsigned int index) const { return index < vertices_.size(); }
+  // A vertex in world coordinates, through the axes of the normal, which are
+  // kept while it stays the same: a walk reads every vertex so.
+  AcGePoint3d worldPoint(const AcGePoint2d& point) const;
 
   std::vector<Vertex> vertices_;
   double elevation_ = 0, thickness_ = 0, constantWidth_ = 0;
   AcGeVector3d normal_ = AcGeVector3d::kZAxis;
   bool closed_ = false, plinegen_ = false;
+  mutable bool hasAxes_ = false;
+  mutable AcGeVector3d axesNormal_, axisX_, axisY_, axisZ_;
 };
 
 namespace detail {

@@ -270,12 +270,20 @@ int32_t NasReaderIF::getRefusedCount(const qorString& table) const {
 void NasReaderIF::clearQueue() {
   runReleasedStatements();
   sqlQueue.RemoveAll();
+  queuedValues.clear();
 }
 
 void NasReaderIF::flushQueue() {
   if (!connection) return;
   runReleasedStatements();
-  runStatements(sqlQueue);
+  runStatements(sqlQueue, queuedValues);
+}
+
+qorString NasReaderIF::queuedStatementText(int index) const {
+  if (index < 0 || index >= sqlQueue.GetCount()) return qorString();
+  const std::size_t at = static_cast<std::size_t>(index);
+  if (at >= queuedValues.size() || queuedValues[at].empty()) return sqlQueue[index];
+  return queuedValues[at].literalText(sqlQueue[index].GetWideText());
 }
 
 // The held statements keep their order and run as one series, in calls of
@@ -284,26 +292,30 @@ void NasReaderIF::flushQueue() {
 bool NasReaderIF::holdsReleased() const { return fileTransaction && connection && connection->joinsSeries(); }
 
 void NasReaderIF::releaseQueue() {
+  queuedValues.resize(static_cast<std::size_t>(sqlQueue.GetCount()));
   for (qorString& statement : sqlQueue) releasedQueue.AddMoved(std::move(statement));
+  for (BoundValues& values : queuedValues) releasedValues.push_back(std::move(values));
   sqlQueue.RemoveAll();
+  queuedValues.clear();
   if (!holdsReleased() || releasedQueue.GetCount() >= heldStatementCount) runReleasedStatements();
 }
 
 void NasReaderIF::runReleasedStatements() {
   if (releasedQueue.IsEmpty()) return;
-  if (connection) runStatements(releasedQueue);
+  if (connection) runStatements(releasedQueue, releasedValues);
   releasedQueue.RemoveAll();
+  releasedValues.clear();
 }
 
 // Outside a file transaction each run is a transaction of its own; inside one
 // the statements join it, and after the first failure nothing more is run.
-void NasReaderIF::runStatements(const qorArray<qorString>& statements) {
+void NasReaderIF::runStatements(const qorArray<qorString>& statements, const std::vector<BoundValues>& values) {
   if (!fileTransaction) {
-    connection->executeInTransaction(qorString(tableName), statements);
+    connection->executeInTransaction(qorString(tableName), statements, &values);
     return;
   }
   if (!fileFailure.IsEmpty()) return;
-  if (connection->executeSeries(statements, 0, statements.GetCount(), true) != statements.GetCount())
+  if (connection->executeSeries(statements, 0, statements.GetCount(), true, &values) != statements.GetCount())
     noteFileFailure();
 }
 
@@ -350,6 +362,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
   }
   fileKeys.clear();
   sqlQueue.RemoveAll();
+  queuedValues.clear();
   fileStart = FileStart();
   return committed;
 }

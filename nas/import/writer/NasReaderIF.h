@@ -143,6 +143,9 @@ class NasReaderIF {
   std::map<qorString, ValueList> values;
   bool skipRecord = false;
   qorArray<qorString> sqlQueue{0, 8};
+  // The statement at that place of the queue as the database reads it: a
+  // statement with bound values (an SQLite INSERT) with its literals in place.
+  qorString queuedStatementText(int index) const;
   CounterMap counters;
   qorArray<qorString> createdTables{0, 8};
   std::map<qorString, int32_t> refusedCounters;
@@ -190,7 +193,8 @@ class NasReaderIF {
                         const qorString& column, const qorString& text);
   // The statement of the current record, its buffers kept from record to record.
   SqlRecordText& recordText(NAS::Dialect sql, SqlRecordText::Kind kind);
-  void queueStatement(qorString sql);
+  // values: those of the "?" of an SQLite INSERT, empty for a statement of literals.
+  void queueStatement(qorString sql, BoundValues values = BoundValues());
   // A table change releases the statements queued for the last table: they
   // run at once, or are held with those of the next changes (holdsReleased).
   void releaseQueue();
@@ -198,7 +202,7 @@ class NasReaderIF {
   // calls: a file whose objects change table at nearly every object would
   // otherwise send nearly every statement alone.
   bool holdsReleased() const;
-  void runStatements(const qorArray<qorString>& statements);
+  void runStatements(const qorArray<qorString>& statements, const std::vector<BoundValues>& values);
   void noteFileFailure();
   // key: the key's UTF-8 bytes. The database answers once everything queued
   // before has run.
@@ -213,6 +217,9 @@ class NasReaderIF {
     std::map<qorString, bool> arrayColumns;
   };
   qorArray<qorString> releasedQueue{0, 8};
+  // The bound values of each statement of sqlQueue and of releasedQueue, place by place.
+  std::vector<BoundValues> queuedValues;
+  std::vector<BoundValues> releasedValues;
   bool fileTransaction = false;
   qorString fileFailure;
   FileStart fileStart;

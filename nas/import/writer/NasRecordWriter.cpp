@@ -116,9 +116,11 @@ struct NasReaderIF::BoundRecord {
   const wchar_t* column = nullptr;  // the column being bound
 };
 
+// An SQLite INSERT binds its values: the text is then the same for every
+// record of a table, and the connection prepares it once.
 SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kind) {
   if (!recordStatement) recordStatement = std::make_unique<SqlRecordText>(sql, kind, tableName);
-  recordStatement->reset(sql, kind, tableName);
+  recordStatement->reset(sql, kind, tableName, true);
   return *recordStatement;
 }
 
@@ -155,9 +157,12 @@ NasReaderIF::ValueKind NasReaderIF::valueKind(const Dialect& dialect, const qorS
 }
 
 // The statement is moved into its place: a copy would cost as much as the text.
-void NasReaderIF::queueStatement(qorString sql) {
+void NasReaderIF::queueStatement(qorString sql, BoundValues values) {
   sqlQueue.Add(qorString());
   sqlQueue[sqlQueue.GetCount() - 1] = std::move(sql);
+  // Entries of literals stay empty: the list grows with the queue, in step.
+  queuedValues.resize(static_cast<std::size_t>(sqlQueue.GetCount()) - 1);
+  queuedValues.push_back(std::move(values));
   if (sqlQueue.GetCount() >= queueFlushCount && connection) releaseQueue();
 }
 
@@ -307,7 +312,7 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   }
   ++counters[tableName].inserted;
   for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.insertName, record.key, tableName, column, text);
-  queueStatement(insert.toSql());
+  queueStatement(insert.toSql(), insert.takeValues());
   (ownKeys ? *ownKeys : keys).add(hash);
   traceRecord(dialect.insertName, tableName, record.key);
 }

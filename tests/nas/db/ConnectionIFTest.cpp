@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "DatabaseFixture.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
@@ -183,18 +184,29 @@ TEST_F(SQLiteConnection, GetTypeInfoOfARejectedTypeLeavesTheStackAsItWas) {
 // commits where single statements would (before the 200th and 400th counted
 // statement), stops at the duplicate and reports it by its text, and has run
 // every statement before it: the rollback keeps the two committed windows.
-void expectSeriesRunsLikeSingleStatements(ConnectionIF& connection) {
+// bound: the inserts bind their keys (SQLite joins such rows in statements of
+// several, and runs a joined statement that fails row by row).
+void expectSeriesRunsLikeSingleStatements(ConnectionIF& connection, bool bound = false) {
   ASSERT_TRUE(connection.executeDirect(L"CREATE TABLE series (k INTEGER PRIMARY KEY)", true));
   qorArray<qorString> statements;
+  std::vector<NAS::BoundValues> values;
   for (int i = 0; i < 450; ++i) {
     const int key = i == 420 ? 7 : i;
-    statements.InsertAt(statements.GetCount(), qorString((L"INSERT INTO series VALUES (" + std::to_wstring(key) + L")").c_str()));
+    if (bound) {
+      statements.InsertAt(statements.GetCount(), qorString(L"INSERT INTO \"series\" (\"k\") VALUES (?)"));
+      values.emplace_back().integer(key);
+    } else {
+      statements.InsertAt(statements.GetCount(), qorString((L"INSERT INTO series VALUES (" + std::to_wstring(key) + L")").c_str()));
+    }
   }
   statements.InsertAt(10, qorString());  // an empty text is no statement and counts for nothing
+  if (bound) values.insert(values.begin() + 10, NAS::BoundValues());
   ASSERT_TRUE(connection.startTransaction());
   MessageLog log;
-  EXPECT_EQ(connection.executeSeries(statements, 0, statements.GetCount(), true), 421);
-  EXPECT_TRUE(log.anyContains(L"<INSERT INTO series VALUES (7);>")) << (log.messages.empty() ? L"" : log.messages[0]);
+  EXPECT_EQ(connection.executeSeries(statements, 0, statements.GetCount(), true, bound ? &values : nullptr), 421);
+  const wchar_t* reported = bound ? L"<INSERT INTO \"series\" (\"k\") VALUES (7);>" : L"<INSERT INTO series VALUES (7);>";
+  EXPECT_TRUE(log.anyContains(reported)) << (log.messages.empty() ? L"" : log.messages[0]);
+  EXPECT_EQ(log.messages.size(), 1u);
   EXPECT_EQ(connection.getMetaData()->rowCount(L"series", L"", L""), 420);
   EXPECT_TRUE(connection.statementStack.empty());
   ASSERT_TRUE(connection.rollback());
@@ -213,6 +225,11 @@ void expectSeriesRunsLikeSingleStatements(ConnectionIF& connection) {
 TEST_F(SQLiteConnection, ASeriesRunsLikeSingleStatements) {
   auto connection = openSQLite();
   expectSeriesRunsLikeSingleStatements(*connection);
+}
+
+TEST_F(SQLiteConnection, ABoundSeriesRunsLikeSingleStatements) {
+  auto connection = openSQLite();
+  expectSeriesRunsLikeSingleStatements(*connection, true);
 }
 
 TEST_F(SQLiteConnection, ExecuteInTransactionRollsBackAtTheFirstFailure) {

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "DatabaseFixture.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlStatement.h"
 #include "platform/win/CodePage.h"
+#include "support/RunProgram.h"
 
 namespace {
 
@@ -136,8 +139,11 @@ qorString throughStatementClasses(ConnectionIF* connection, const Record& record
   return statement->toSql();
 }
 
-qorString throughRecordText(Dialect dialect, const Record& record) {
-  SqlRecordText statement(dialect, record.isUpdate() ? SqlRecordText::Kind::Update : SqlRecordText::Kind::Insert, record.table);
+// bound: the values of an SQLite INSERT go there, the text holds a "?" for each.
+qorString throughRecordText(Dialect dialect, const Record& record, BoundValues* bound = nullptr) {
+  const SqlRecordText::Kind kind = record.isUpdate() ? SqlRecordText::Kind::Update : SqlRecordText::Kind::Insert;
+  SqlRecordText statement(dialect, kind, record.table);
+  statement.reset(dialect, kind, record.table, bound != nullptr);
   for (const Step& step : record.steps) {
     switch (step.type) {
       case Step::Column:
@@ -173,8 +179,12 @@ qorString throughRecordText(Dialect dialect, const Record& record) {
     }
   }
   if (record.key) statement.whereEquals(L"gmlid", record.key);
-  return statement.toSql();
+  const qorString text = statement.toSql();
+  if (bound) *bound = statement.takeValues();
+  return text;
 }
+
+std::wstring wide(const qorString& text) { return static_cast<const wchar_t*>(text); }
 
 // The writers compose their records straight into the text; what reaches the
 // database must stay exactly what the statement classes write for the same values.
@@ -190,6 +200,69 @@ TEST(SqlRecordText, WritesWhatTheStatementClassesWrite) {
           << record.label << (dialect == PostgreSQLDialect ? " (PostgreSQL)" : " (SQLite)");
     }
   }
+}
+
+// An SQLite INSERT with bound values reads, with its literals put in, as the
+// statement of literals; anything else is not bound at all.
+TEST(SqlRecordText, BoundValuesReadAsTheLiterals) {
+  for (const Record& record : records()) {
+    BoundValues values;
+    const qorString text = throughRecordText(SQLiteDialect, record, &values);
+    const qorString literal = throughRecordText(SQLiteDialect, record);
+    EXPECT_EQ(wide(values.literalText(wide(text))), wide(literal)) << record.label;
+    EXPECT_EQ(values.empty(), record.isUpdate() || wide(text) == wide(literal)) << record.label;
+  }
+  BoundValues values;
+  throughRecordText(PostgreSQLDialect, records().front(), &values);
+  EXPECT_TRUE(values.empty()) << "PostgreSQL";
+}
+
+class BoundSQLite : public qortest::SQLiteTest {};
+
+// What SQLite stores for a bound value is what it stores for the literal: the
+// same storage class and, for numbers, the same double to the last bit (a
+// REAL column turns the twelve-decimal text into the literal's double).
+TEST_F(BoundSQLite, StoresWhatTheLiteralsStore) {
+  const char* columns =
+      " (gmlid TEXT, zaehler INTEGER, flaeche REAL, gross REAL, neg REAL, flag BOOLEAN, off BOOLEAN, leer TEXT, "
+      "geom BLOB, crs TEXT, third REAL, tiny REAL, whole REAL, huge INTEGER, empty TEXT, tags TEXT, umlaut TEXT)";
+  const std::vector<Step> steps = {
+      column("gmlid"), text("DENW18AL00000001"), column("zaehler"), integer(-2147483647), column("flaeche"),
+      real(1234.5678), column("gross"), real(1e300), column("neg"), real(-0.25), column("flag"), boolean(true),
+      column("off"), boolean(false), column("leer"), null(), column("geom"), binary(std::string("\x01\x02\xAB\x00\xff", 5)),
+      column("crs"), text("it's"), column("third"), real(1.0 / 3), column("tiny"), real(-1e-13), column("whole"),
+      real(250), column("huge"), integer(2147483647), column("empty"), text(""), column("tags"), begin(),
+      text("a,b"), text("it's"), null(), integer(3), end(), column("umlaut"), text(ansiUmlauts)};
+  {
+    auto connection = openSQLite("bound.sqlite");
+    ASSERT_EQ(connection->state, ConnectionIF::Open);
+    for (const char* table : {"literal", "bound"})
+      ASSERT_TRUE(connection->executeDirect(qorString((std::string("CREATE TABLE ") + table + columns).c_str()), true));
+    const Record literal{"literal", L"literal", steps};
+    ASSERT_TRUE(connection->executeDirect(throughRecordText(SQLiteDialect, literal), true));
+    // Twice, so that the second runs on the statement prepared for the first.
+    const Record bound{"bound", L"bound", steps};
+    std::vector<BoundValues> values(2);
+    qorArray<qorString> texts;
+    texts.Add(throughRecordText(SQLiteDialect, bound, &values[0]));
+    texts.Add(throughRecordText(SQLiteDialect, bound, &values[1]));
+    ASSERT_FALSE(values[0].empty());
+    ASSERT_TRUE(connection->executeInTransaction(L"bound", texts, &values));
+  }
+  std::string same = "SELECT count(*) FROM literal l JOIN bound b ON 1";
+  std::string rows = "SELECT ";
+  const char* names[] = {"gmlid", "zaehler", "flaeche", "gross", "neg", "flag", "off", "leer", "geom",
+                         "crs", "third", "tiny", "whole", "huge", "empty", "tags", "umlaut"};
+  for (const char* name : names) {
+    const std::string n = name;
+    same += " AND l." + n + " IS b." + n + " AND typeof(l." + n + ") = typeof(b." + n + ")";
+    rows += std::string(rows.size() > 7 ? " || '|' || " : "") + "typeof(" + n + ") || ':' || quote(" + n + ")";
+  }
+  const auto result = qortest::runProgram(qortest::sqlite3Command(folder.file("bound.sqlite")),
+                                          same + ";\n" + rows + " FROM literal;\n" + rows + " FROM bound;\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  const std::string output = result.output;
+  EXPECT_EQ(output.substr(0, output.find('\n')), "2") << output;
 }
 
 TEST(SqlRecordText, KnowsWhetherAColumnWasWritten) {

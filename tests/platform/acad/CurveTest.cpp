@@ -10,6 +10,8 @@
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbFiler.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/DbSymbolTables.h"
 
@@ -358,3 +360,74 @@ TEST(Curve, DowngradeCommitsTheChange) {
 }
 
 }  // namespace
+
+// Curves are filed for undo at their first change, not at the open: whatever
+// changes them first, and whatever follows, a cancel brings back every field.
+TEST(Curve, CancelTakesBackEveryChangeFromTheFirstOn) {
+  AcDbDatabase db;
+  AcDbBlockTable* blocks = nullptr;
+  ASSERT_EQ(acdbOpenObject(blocks, db.blockTableId(), kForRead), eOk);
+  AcDbObjectId modelSpace;
+  blocks->getAt(ACDB_MODEL_SPACE, modelSpace);
+  blocks->close();
+  auto* polyline = new AcDbPolyline;
+  for (unsigned i = 0; i < 4; ++i) polyline->addVertexAt(i, AcGePoint2d(i, i * i), i == 1 ? 0.5 : 0);
+  AcDbEntity* entities[] = {new AcDbLine({0, 0, 0}, {1, 2, 0}), new AcDbCircle({1, 1, 0}, AcGeVector3d::kZAxis, 2),
+                            new AcDbArc({1, 1, 0}, 3, 0.5, 2), polyline};
+  AcDbObjectId ids[4];
+  entities[0]->setColorIndex(5);  // so that the entity fields of the line differ from the others'
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
+  for (int i = 0; i < 4; ++i) {
+    model->appendAcDbEntity(ids[i], entities[i]);
+    entities[i]->close();
+  }
+  model->close();
+  auto image = [&db](AcDbEntity* entity) {
+    MemoryFiler filer(&db);
+    entity->dwgOutFields(&filer);
+    return filer.takeBytes();
+  };
+  AcGeMatrix3d shift;
+  shift.setToTranslation({10, 20, 0});
+  const struct {
+    const char* what;
+    std::function<void(AcDbEntity*)> change;
+  } changes[] = {
+      {"a field of its own and a second change",
+       [&](AcDbEntity* e) {
+         if (auto* line = AcDbLine::cast(e)) line->setEndPoint({7, 7, 0});
+         if (auto* circle = AcDbCircle::cast(e)) circle->setRadius(9);
+         if (auto* arc = AcDbArc::cast(e)) arc->setStartAngle(1);
+         if (auto* pline = AcDbPolyline::cast(e)) pline->setPointAt(2, {8, 8});
+         e->setColorIndex(3);
+       }},
+      {"a property of every entity", [](AcDbEntity* e) { e->setLinetypeScale(4); }},
+      {"a transform", [&](AcDbEntity* e) { e->transformBy(shift); }},
+      {"a persistent reactor", [&](AcDbEntity* e) { e->addPersistentReactor(modelSpace); }},
+      {"fields read from a filer",
+       [&](AcDbEntity* e) {
+         AcDbEntity* other = nullptr;
+         ASSERT_EQ(acdbOpenObject(other, e == entities[0] ? ids[1] : ids[0], kForRead), eOk);
+         MemoryFiler filer(&db);
+         other->AcDbEntity::dwgOutFields(&filer);
+         other->close();
+         MemoryFiler reader(&db, filer.takeBytes());
+         e->AcDbEntity::dwgInFields(&reader);
+       }},
+  };
+  for (const auto& c : changes) {
+    for (const AcDbObjectId& id : ids) {
+      AcDbEntity* entity = nullptr;
+      ASSERT_EQ(acdbOpenObject(entity, id, kForRead), eOk);
+      const std::vector<uint8_t> before = image(entity);
+      ASSERT_EQ(entity->upgradeOpen(), eOk);
+      c.change(entity);
+      EXPECT_NE(image(entity), before) << c.what << ": the change happened";
+      EXPECT_EQ(entity->cancel(), eOk);
+      ASSERT_EQ(acdbOpenObject(entity, id, kForRead), eOk);
+      EXPECT_EQ(image(entity), before) << c.what;
+      entity->close();
+    }
+  }
+}

@@ -327,8 +327,8 @@ TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
   for (const wchar_t* value : {L" ", L"kept"}) text(L"name", value);
   writer->insertDS();
   ASSERT_EQ(writer->sqlQueue.GetCount(), 1);
-  EXPECT_NE(writer->sqlQueue[0].Find(L"kept"), -1);
-  EXPECT_EQ(writer->sqlQueue[0].Find(L"' '"), -1);
+  EXPECT_NE(writer->queuedStatementText(0).Find(L"kept"), -1);
+  EXPECT_EQ(writer->queuedStatementText(0).Find(L"' '"), -1);
 }
 
 // The next record operation after a refusal only forgets the record.
