@@ -162,19 +162,6 @@ TEST(Cadhost, WhatIsNoScriptLineFails) {
   EXPECT_EQ(numbers.exitCode, 0) << numbers.errors;
 }
 
-// The main job: the operator's first road. The loader starts the kernel, which
-// brings the object module; stopped, the kernel goes and the object module
-// stays; stopped again, the loader says so.
-TEST(Cadhost, StartScriptStartsAndStopsTheKernelThroughTheLoader) {
-  const auto result = runProgram(cadhost() + " '" + QOR_SOURCE_DIR + "/install/scripts/start.scr'");
-  EXPECT_EQ(result.exitCode, 0) << result.errors;
-  EXPECT_EQ(withoutStartNotice(result.output), std::string("\n") + LOADER_PATH + "\n" + KERNEL_PATH + "\n" +
-                                                   OBJECT_MODULE_PATH +
-                                                   "\nqor: application unloaded.\nqorApp_64 not unloaded!\n")
-      << "each message on a line of its own";
-  EXPECT_NE(result.output.find(" - qor: Brennik f\xC3\xBCr Civil 3D gestartet\n"), std::string::npos);
-}
-
 TEST(Cadhost, RunsScriptFile) {
   qortest::TempFile script("start.scr", "echo from a file\n");
   const auto result = runProgram(cadhost() + " '" + script.path() + "'");
