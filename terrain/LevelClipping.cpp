@@ -109,10 +109,12 @@ bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
   TVertex c2(corners_[1]->x(), corners_[1]->y(), sign * corners_[1]->z());
   TVertex c3(corners_[2]->x(), corners_[2]->y(), sign * corners_[2]->z());
   level *= sign;
+  // As addToMesh would file each piece, without a carrier triangle's copies.
   auto add = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
     TVertex first(a), second(b), third(c);
-    TTriangle carrier;
-    carrier.addToMesh(mesh, first, second, third, upper);
+    if (upper)
+      for (TVertex* corner : {&first, &second, &third}) corner->set(corner->x(), corner->y(), -corner->z());
+    mesh->addFreshTriangle(first, second, third);
   };
 
   TVertex* above = nullptr;

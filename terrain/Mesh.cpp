@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "shell/ShellUtils.h"
@@ -197,6 +198,26 @@ TVertex* TMesh::makeVertex(const TVertex& position) {
   return vertex;
 }
 
+void TMesh::beginBuild() {
+  // The cells serve a mesh that starts empty.
+  if (!reading_ && vertices_.IsEmpty()) reading_ = new TVertexCells;
+}
+
+void TMesh::endBuild() {
+  if (!reading_) return;
+  std::unique_ptr<TVertexCells> cells(reading_);
+  reading_ = nullptr;
+  std::vector<TVertex*>& made = cells->made();
+  std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
+    return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
+  });
+  // Appended as one list: a single insertion also computes its position.
+  qorArray<TVertex*> sorted;
+  sorted.SetSize(static_cast<int>(made.size()));
+  for (TVertex* vertex : made) sorted.Add(vertex);
+  vertices_.append(sorted);
+}
+
 void TMesh::readFaces() {
   minimum_.set(0, 0, 0);
   maximum_.set(0, 0, 0);
@@ -212,10 +233,7 @@ void TMesh::readFaces() {
   const std::wstring& layer = layerName_.GetWideText();
   double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   bool formed = false;
-  // The cells serve a mesh that starts empty; the vertices go into the plan
-  // list after the faces, in plan order.
-  TVertexCells cells;
-  if (vertices_.IsEmpty()) reading_ = &cells;
+  beginBuild();
   for (auto it = record->newIterator(); !it->done(); it->step()) {
     TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
     if (!opened) continue;
@@ -263,18 +281,7 @@ void TMesh::readFaces() {
     }
     _CloseAcDbObject(&opened, false, L"TMesh::init");
   }
-  if (reading_) {
-    reading_ = nullptr;
-    std::vector<TVertex*>& made = cells.made();
-    std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
-      return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
-    });
-    // Appended as one list: a single insertion also computes its position.
-    qorArray<TVertex*> sorted;
-    sorted.SetSize(static_cast<int>(made.size()));
-    for (TVertex* vertex : made) sorted.Add(vertex);
-    vertices_.append(sorted);
-  }
+  endBuild();
   if (formed) {
     minimum_.set(low[0], low[1], low[2]);
     maximum_.set(high[0], high[1], high[2]);
@@ -354,6 +361,17 @@ int TMesh::appendCorners(const TVertex* const corners[3], std::int64_t key) {
   return index;
 }
 
+TTriangle* TMesh::addFreshTriangle(const TVertex& a, const TVertex& b, const TVertex& c) {
+  const std::int64_t key = nextFreshKey();
+  // Taken only when every key is.
+  if (keys_.count(key)) return nullptr;
+  const TVertex* corners[3] = {&a, &b, &c};
+  const int index = appendCorners(corners, key);
+  if (index < 0) return nullptr;
+  keys_.emplace(key, index);
+  return triangles_[index];
+}
+
 TVertex* TMesh::findOrCreateVertex(double x, double y, double z) {
   const TVertex key(x, y, z);
   if (!key.isUsable()) return nullptr;
@@ -368,6 +386,7 @@ TVertex* TMesh::insertVertex(const TVertex& position) {
 }
 
 void TMesh::clear() {
+  endBuild();
   dropIndex();
   for (TTriangle* triangle : triangles_) delete triangle;
   triangles_.RemoveAll();
@@ -426,6 +445,8 @@ void TMesh::removeVertex(TVertex* vertex) {
 
 bool TMesh::removeUnusedVertex(const TVertex* vertex) {
   if (!vertex) return false;
+  // While building, every vertex came with a triangle.
+  if (reading_) return false;
   TVertex* found = findVertex(*vertex);
   if (!found || found->getTriangleCount() > 0) return false;
   vertices_.remove(found);

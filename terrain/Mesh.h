@@ -74,6 +74,16 @@ class TMesh {
   // Null for a position without coordinates or one a mesh cannot compute
   // with (TVertex::isUsable).
   TVertex* findOrCreateVertex(double x, double y, double z);
+  // Between the two, a mesh that starts without vertices finds the corners of
+  // added triangles through cells of their plan positions, and the plan list
+  // takes the new vertices at the end, in one step (a mesh built in memory
+  // from many triangles would otherwise search and insert a vertex at a
+  // time). Meanwhile only triangles are added; look-ups wait for the end.
+  void beginBuild();
+  void endBuild();
+  // A new triangle through the three positions under a fresh key, as
+  // TTriangle::addToMesh files a triangle; null when refused.
+  TTriangle* addFreshTriangle(const TVertex& a, const TVertex& b, const TVertex& c);
   // Triangles and vertices go; key map, names, corners and flags stay.
   void clear();
   // The next key the key map does not hold, counted on from the last one.

@@ -2,8 +2,8 @@
 // 0.13 |y - 45| on grids of about 10^5 and 10^6 triangles, drawn as 3D faces
 // of a horizon: TSink's build with its capacity beside a loop of CGAL's cuts
 // of each face's edges with the level's plane summing the water below it, and
-// 10^3 flow paths. Every run checks the capacity and the path lengths against
-// the closed forms (1e-9 relative) or fails.
+// 10^3 flow paths, timed on their own. Every run checks the capacity and the
+// path lengths against the closed forms (1e-9 relative) or fails.
 #include <CGAL/intersections.h>
 #include <benchmark/benchmark.h>
 
@@ -107,6 +107,14 @@ void ours(benchmark::State& state, bool large) {
   for (auto _ : state) {
     TSink sink(t.calculation, start);
     if (!near(sink.getCapacity(), pyramidCapacity())) state.SkipWithError("capacity");
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.faces.size()));
+}
+
+// The flow paths have no peer: their time is printed beside the sink's.
+void paths(benchmark::State& state, bool large) {
+  Terrain& t = terrain(large);
+  for (auto _ : state)
     for (const AcGePoint3d& p : t.starts) {
       TFlowPath path(t.dgm.get(), 0, p);
       if (!path.isValid() || !near(path.getLength(), pathLength(p.x, p.y))) {
@@ -114,8 +122,7 @@ void ours(benchmark::State& state, bool large) {
         break;
       }
     }
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.faces.size()));
+  state.SetItemsProcessed(state.iterations() * kPaths);
 }
 
 // The water below the level: each face's edges cut with the level's plane by
@@ -154,6 +161,8 @@ BENCHMARK_CAPTURE(ours, small, false)->Name("Sink100k/ours")->Unit(benchmark::kM
 BENCHMARK_CAPTURE(cgal, small, false)->Name("Sink100k/cgal")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ours, large, true)->Name("Sink1M/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cgal, large, true)->Name("Sink1M/cgal")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paths, small, false)->Name("Paths100k/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(paths, large, true)->Name("Paths1M/ours")->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   const int result = benchsupport::runWithRatios(
