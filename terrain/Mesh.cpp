@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -404,8 +405,7 @@ std::int64_t TMesh::nextFreshKey() {
 
 // --- Removing ------------------------------------------------------------------------
 
-void TMesh::removeTriangle(TTriangle* triangle) {
-  if (!triangle) return;
+void TMesh::releaseCorners(TTriangle* triangle) {
   for (int i = 0; i < 3; ++i) {
     TVertex* corner = triangle->getCorner(i);
     // A triangle cut at a level can hold one vertex twice; a vertex deleted
@@ -415,6 +415,45 @@ void TMesh::removeTriangle(TTriangle* triangle) {
     corner->removeTriangle(triangle);
     if (corner->getTriangleCount() == 0 && triangle->hasSharedCorners() && vertices_.remove(corner)) delete corner;
   }
+}
+
+int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
+  // Each test reads only the triangle, which a removal before it leaves as
+  // it is: one pass gives what removing one after the other gives.
+  std::vector<int> moved(static_cast<size_t>(triangles_.GetCount()), -1);
+  qorArray<TTriangle*> kept;
+  kept.SetSize(triangles_.GetCount());
+  int removed = 0;
+  for (int i = 0; i < triangles_.GetCount(); ++i) {
+    TTriangle* triangle = triangles_[i];
+    if (!test(triangle)) {
+      moved[static_cast<size_t>(i)] = kept.GetCount();
+      kept.Add(triangle);
+      continue;
+    }
+    releaseCorners(triangle);
+    triangle->setSharedCorners(nullptr, nullptr, nullptr);
+    delete triangle;
+    ++removed;
+  }
+  if (removed == 0) return 0;
+  triangles_ = std::move(kept);
+  for (auto it = keys_.begin(); it != keys_.end();) {
+    const int to = moved[static_cast<size_t>(it->second)];
+    if (to < 0) {
+      it = keys_.erase(it);
+      continue;
+    }
+    it->second = to;
+    ++it;
+  }
+  dropIndex();
+  return removed;
+}
+
+void TMesh::removeTriangle(TTriangle* triangle) {
+  if (!triangle) return;
+  releaseCorners(triangle);
   const int index = triangles_.Find(triangle);
   if (index < 0) return;
   // Its corners may be gone already: the triangle must not delete them.

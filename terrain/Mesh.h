@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,9 @@ class TMesh {
   std::int64_t nextFreshKey();
 
   void removeTriangle(TTriangle* triangle);
+  // Removes, in one pass, every triangle the test takes, as removeTriangle
+  // would one after the other in list order; answers their number.
+  int removeTrianglesWhere(const std::function<bool(TTriangle*)>& test);
   void removeVertex(TVertex* vertex);
   bool removeUnusedVertex(const TVertex* vertex);
   bool moveVertex(const TVertex* vertex, const TVertex& position);
@@ -159,6 +163,8 @@ class TMesh {
   // of the reading while the faces are read, else through the plan list.
   TVertex* lookupVertex(const TVertex& corner);
   TVertex* makeVertex(const TVertex& position);
+  // Takes the triangle off its corners, deleting a shared corner left alone.
+  void releaseCorners(TTriangle* triangle);
   void readFaces();
   void copyFrom(const TMesh& other);
   // Output emptied; false when the mesh cannot look; else every triangle the

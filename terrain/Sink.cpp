@@ -394,9 +394,7 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
     scratch.clipAtLevel(water_, level, false);
   }
   water_->endBuild();
-  const qorArray<TTriangle*> pieces = water_->getTriangles();
-  for (TTriangle* piece : pieces)
-    if (!coversTriangle(piece)) water_->removeTriangle(piece);
+  water_->removeTrianglesWhere([this](TTriangle* piece) { return !coversTriangle(piece); });
   water_->setInitialized();
   capacity_ = water_->getVolumeBelow(level);
   volumeKnown_ = true;

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/LayerRegistration.h"
@@ -106,7 +107,13 @@ void ours(benchmark::State& state, bool large) {
   const TVertex start(20, 30, pyramidHeight(20, 30));
   for (auto _ : state) {
     TSink sink(t.calculation, start);
-    if (!near(sink.getCapacity(), pyramidCapacity())) state.SkipWithError("capacity");
+    if (!near(sink.getCapacity(), pyramidCapacity())) {
+      const std::string message = "capacity " + std::to_string(sink.getCapacity()) + ", closed form " +
+                                  std::to_string(pyramidCapacity()) + ", overflow level " +
+                                  std::to_string(sink.getOverflowLevel()) + ", area " + std::to_string(sink.getArea()) + ", rings " + std::to_string(sink.getLevelRings().size()) + ", pieces " + std::to_string(sink.getWaterMesh() ? sink.getWaterMesh()->getTriangles().GetCount() : -1) + ", triangles " + std::to_string(sink.getTriangles().GetCount());
+      state.SkipWithError(message.c_str());
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(t.faces.size()));
 }
