@@ -20,9 +20,15 @@ struct Edges {
 Edges edgesOf(const TVertex& p1, const TVertex& p2, const TVertex& p3) { return {{{&p1, &p3}, {&p1, &p2}, {&p2, &p3}}}; }
 
 // Where the line of the edge meets the plane z = level, when that point lies
-// in the triangle in plan by the area test at the terrain tolerance.
+// in the triangle in plan by the area test at the terrain tolerance. The
+// level must lie between the edge's end heights as well: the area test's
+// bound is absolute, so on triangles a few decimetres wide it took points on
+// an edge's line beyond its ends, and level lines on fine grids ran off
+// their triangles.
 bool edgeCrossing(const TVertex& p1, const TVertex& p2, const TVertex& p3, const TVertex& from, const TVertex& to,
                   double level, acad::AcGePoint3d& crossing) {
+  if (level < std::min(from.z(), to.z()) - cTerrainTolerance || level > std::max(from.z(), to.z()) + cTerrainTolerance)
+    return false;
   if (!_LineCrossPlane(from.toPoint(), to.toPoint(), acad::AcGeVector3d(0, 0, 1), acad::AcGePoint3d(0, 0, level),
                        crossing))
     return false;

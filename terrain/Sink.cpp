@@ -43,6 +43,20 @@ void deleteRing(std::vector<TVertex*>& ring) {
   ring.clear();
 }
 
+// The point lies on the triangle's outline in plan within the terrain
+// tolerance.
+bool touchesOutline(const TTriangle& c, const TVertex& a) {
+  for (int k = 0; k < 3; ++k) {
+    const TVertex *p = c.getCorner(k), *q = c.getCorner((k + 1) % 3);
+    const double dx = q->x() - p->x(), dy = q->y() - p->y(), length2 = dx * dx + dy * dy;
+    double s = length2 > 0 ? ((a.x() - p->x()) * dx + (a.y() - p->y()) * dy) / length2 : 0;
+    s = std::clamp(s, 0.0, 1.0);
+    const double ex = p->x() + s * dx - a.x(), ey = p->y() + s * dy - a.y();
+    if (ex * ex + ey * ey <= kTol * kTol) return true;
+  }
+  return false;
+}
+
 bool isBoundaryVertex(const TVertex* v) {
   // Fewer than three triangles, or a fan that is open: some corner of the
   // triangles around (other than the vertex) is used by only one of them.
@@ -301,8 +315,13 @@ bool TSink::nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangl
   GEOSGeometry* box = makeQueryGeometry(x1, y1, x2, y2);
   if (!box) return false;
   bool found = false;
+  // A triangle whose outline holds the point continues the ring; another one
+  // near it would make the ring jump (and break into pieces where the
+  // triangles are small beside the search box).
+  for (int pass = 0; pass < 2 && !found; ++pass)
   for (TTriangle* c : crossed) {
     if (c == t) continue;
+    if ((pass == 0) != touchesOutline(*c, a)) continue;
     // The plan box first: the engine's test only for triangles near the point.
     const TVertex *p1 = c->getCorner(0), *p2 = c->getCorner(1), *p3 = c->getCorner(2);
     if (std::max({p1->x(), p2->x(), p3->x()}) < x1 || std::min({p1->x(), p2->x(), p3->x()}) > x2 ||

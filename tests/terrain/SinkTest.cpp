@@ -84,6 +84,29 @@ TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacit
   }
 }
 
+// The pyramid shrunk in plan, its heights kept: on triangles a few decimetres
+// wide the level ring must still follow the triangles it crosses (the search
+// box around a ring point reaches triangles that do not hold it, and the
+// crossing search's inside test takes points on the line of an edge beyond
+// its ends), so the capacity and area keep their closed forms.
+class SinkScales : public qortest::GridTerrainTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SinkScales, SmallTrianglesKeepTheRingWhole) {
+  const double scale = GetParam();
+  makeGrid(100, scale, [scale](double x, double y) { return pyramidHeight(x / scale, y / scale); });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  TSink sink(calculation, TVertex(20 * scale, 30 * scale, pyramidHeight(20, 30)));
+  const double capacity = pyramidCapacity() * scale * scale, area = 2 * 48 * (4.8 / 0.13) * scale * scale;
+  EXPECT_EQ(sink.getLevelRings().size(), 1u);
+  EXPECT_NEAR(sink.getCapacity(), capacity, 1e-9 * capacity);
+  EXPECT_NEAR(sink.getArea(), area, 1e-9 * area);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pyramid, SinkScales, ::testing::Values(0.25, 0.2, 0.1));
+
 // Two basins: B (pit 8, steep) spills over a saddle near 11.3 into A (pit 10),
 // which spills off the model at 11.5. Filling cuts B off, runs on over its
 // overflow vertices into A, whose sink covers B's start and absorbs it: one
