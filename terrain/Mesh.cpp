@@ -76,7 +76,9 @@ void TMesh::copyFrom(const TMesh& other) {
   refusedFaces_ = other.refusedFaces_;
   minimum_ = other.minimum_;
   maximum_ = other.maximum_;
+  beginBuild();
   for (const TTriangle* triangle : other.triangles_) insertTriangle(triangle);
+  endBuild();
 }
 
 TMesh::~TMesh() { clear(); }
@@ -635,8 +637,38 @@ bool TMesh::getTriangleKeyAt(const acad::AcGePoint3d& point, std::int64_t& key) 
 }
 
 bool TMesh::collectTrianglesNear(const acad::AcGePoint3d& point, qorArray<TTriangle*>& triangles) {
-  return collectInQuery(point.x - kNearHalfSide, point.y - kNearHalfSide, point.x + kNearHalfSide,
-                        point.y + kNearHalfSide, triangles);
+  const double x1 = point.x - kNearHalfSide, y1 = point.y - kNearHalfSide;
+  const double x2 = point.x + kNearHalfSide, y2 = point.y + kNearHalfSide;
+  if (!canLook()) {
+    triangles.RemoveAll();
+    return false;
+  }
+  init();
+  if (triangles_.IsEmpty() || !ensureLocator()) return collectInQuery(x1, y1, x2, y2, triangles);
+  triangles.RemoveAll();
+  // The point's cell holds every triangle whose box comes within the half
+  // side of it, in list order: the engine tests those whose boxes meet the
+  // query's, as it tests what its tree gives.
+  const double cx = (point.x - gridX_) * cellsPerUnit_, cy = (point.y - gridY_) * cellsPerUnit_;
+  if (!(cx >= 0 && cy >= 0 && cx < columns_ && cy < rows_)) return true;
+  const int cell = static_cast<int>(cy) * columns_ + static_cast<int>(cx);
+  GEOSGeometry* query = nullptr;
+  bool made = false;
+  for (int k = cellStarts_[cell]; k < cellStarts_[cell + 1]; ++k) {
+    const int index = cellItems_[static_cast<size_t>(k)];
+    const TCornerRecord& r = records_[static_cast<size_t>(index)];
+    if (std::max({r.x[0], r.x[1], r.x[2]}) < x1 || std::min({r.x[0], r.x[1], r.x[2]}) > x2 ||
+        std::max({r.y[0], r.y[1], r.y[2]}) < y1 || std::min({r.y[0], r.y[1], r.y[2]}) > y2)
+      continue;
+    if (!made) {
+      query = makeQueryGeometry(x1, y1, x2, y2);
+      made = true;
+    }
+    if (!query) break;
+    if (triangles_[index]->intersects(query)) triangles.Add(triangles_[index]);
+  }
+  if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
+  return true;
 }
 
 bool TMesh::collectInQuery(double x1, double y1, double x2, double y2, qorArray<TTriangle*>& triangles) {
