@@ -4,7 +4,6 @@
 // of each face's edges with the level's plane summing the water below it, and
 // 10^3 flow paths, timed on their own. Every run checks the capacity and the
 // path lengths against the closed forms (1e-9 relative) or fails.
-#include <CGAL/intersections.h>
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -32,7 +31,6 @@
 
 namespace {
 
-using K = qortest::CgalKernel;
 using acad::AcGePoint3d;
 
 constexpr double kLevel = 104.8;
@@ -136,30 +134,11 @@ void paths(benchmark::State& state, bool large) {
   state.SetItemsProcessed(state.iterations() * kPaths);
 }
 
-// The water below the level: each face's edges cut with the level's plane by
-// CGAL, the submerged polygon summed as a fan of (level - mean height) x area.
+// The water below the level by CGAL's cuts of each face's edges.
 void cgal(benchmark::State& state, bool large) {
   Terrain& t = terrain(large);
-  const K::Plane_3 plane(K::Point_3(0, 0, kLevel), K::Vector_3(0, 0, 1));
   for (auto _ : state) {
-    double volume = 0;
-    for (const auto& f : t.faces) {
-      const K::Point_3 c[3] = {{f[0].x, f[0].y, f[0].z}, {f[1].x, f[1].y, f[1].z}, {f[2].x, f[2].y, f[2].z}};
-      if (!CGAL::do_intersect(K::Triangle_3(c[0], c[1], c[2]), plane) && c[0].z() > kLevel) continue;
-      std::vector<K::Point_3> below;
-      for (int e = 0; e < 3; ++e) {
-        const K::Point_3 &p = c[e], &q = c[(e + 1) % 3];
-        if (p.z() <= kLevel) below.push_back(p);
-        if ((p.z() < kLevel) != (q.z() < kLevel) && p.z() != kLevel && q.z() != kLevel)
-          if (const auto cut = CGAL::intersection(K::Segment_3(p, q), plane))
-            if (const auto* point = boost::get<K::Point_3>(&*cut)) below.push_back(*point);
-      }
-      for (size_t i = 1; i + 1 < below.size(); ++i) {
-        const K::Point_3 &a = below[0], &b = below[i], &d = below[i + 1];
-        const double area = std::fabs((b.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (b.y() - a.y())) / 2;
-        volume += area * (kLevel - (a.z() + b.z() + d.z()) / 3);
-      }
-    }
+    const double volume = qortest::cgalVolumeBelow(t.faces, kLevel);
     if (!near(volume, pyramidCapacity())) state.SkipWithError("CGAL capacity");
     benchmark::DoNotOptimize(volume);
   }
