@@ -166,6 +166,13 @@ bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
     TVertex crossing;
     if (::getLevelCrossingBeside(c1, c2, c3, *on, crossing)) *above = crossing;
     add(c1, c2, c3);
+  } else if (!upper && isBelowOrOn(c1, level) && isBelowOrOn(c2, level) && isBelowOrOn(c3, level)) {
+    // Two corners on the level and the third below: the whole triangle is
+    // submerged. Left out, the water over a triangle whose upper edge lies on
+    // the level was missing from a sink's capacity. (Above the level such a
+    // triangle keeps its place in the terrain: the answer stays false, so
+    // that the caller keeps it rather than a copy of it.)
+    add(c1, c2, c3);
   } else {
     return false;
   }

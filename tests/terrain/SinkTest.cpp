@@ -130,9 +130,9 @@ TEST_F(SinkTest, LowerBasinIsCutOffAndAbsorbedByTheOneItSpillsInto) {
   ASSERT_NE(calculation, nullptr);
   const double below = TMesh(*calculation->getMesh()).getVolumeBelow(11.5);
   const double total = calculation->fillMaxVolume();
-  // The flat surface of the cut-off basin is the Delaunay triangulation of its
-  // ring, less the triangles not inside it: its rim keeps small gaps.
-  EXPECT_NEAR(total, below, 1e-3 * below);
+  // The water over the triangles whose upper edge lies on a level (the
+  // diamond's sides run along the grid's diagonals) counts as well.
+  EXPECT_NEAR(total, below, 1e-9 * below);
   ASSERT_EQ(calculation->getSinkCount(), 1);
   TSink* lake = calculation->getSink(0);
   EXPECT_TRUE(lake->isFull());
