@@ -57,23 +57,6 @@ bool touchesOutline(const TTriangle& c, const TVertex& a) {
   return false;
 }
 
-bool isBoundaryVertex(const TVertex* v) {
-  // Fewer than three triangles, or a fan that is open: some corner of the
-  // triangles around (other than the vertex) is used by only one of them.
-  if (v->getTriangleCount() < 3) return true;
-  std::vector<std::pair<const TVertex*, int>> counts;
-  for (const TTriangle* t : v->getTriangles())
-    for (int k = 0; k < 3; ++k) {
-      const TVertex* c = t->getCorner(k);
-      if (c == v) continue;
-      auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-      if (it == counts.end())
-        counts.emplace_back(c, 1);
-      else
-        ++it->second;
-    }
-  return std::any_of(counts.begin(), counts.end(), [](const auto& e) { return e.second == 1; });
-}
 
 // A set of addresses in one open table: the flood and the region collection
 // test and mark every vertex and triangle of a sink, often several times.
@@ -217,7 +200,7 @@ bool TSink::floodToOverflow() {
     queue.pop();
     visited.insert(r);
     if (r->getTriangleCount() == 0) break;
-    if (isBoundaryVertex(r)) {
+    if (hasOpenFan(r)) {
       overflowLevel_ = std::max(overflowLevel_, r->z());
       break;
     }

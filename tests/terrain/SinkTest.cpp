@@ -304,21 +304,6 @@ TEST_F(SinkTest, IslandAboveTheLevelIsAHoleOfThePolygon) {
 
 // The Part's flood and region collection as written: the queue sorted anew
 // for every vertex, membership by scanning the lists.
-bool openFan(const TVertex* v) {
-  if (v->getTriangleCount() < 3) return true;
-  std::vector<std::pair<const TVertex*, int>> counts;
-  for (const TTriangle* t : v->getTriangles())
-    for (int k = 0; k < 3; ++k) {
-      const TVertex* c = t->getCorner(k);
-      if (c == v) continue;
-      auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-      if (it == counts.end())
-        counts.emplace_back(c, 1);
-      else
-        ++it->second;
-    }
-  return std::any_of(counts.begin(), counts.end(), [](const auto& e) { return e.second == 1; });
-}
 
 double plainFlood(TVertex* pit) {
   double level = pit->z();
@@ -330,7 +315,7 @@ double plainFlood(TVertex* pit) {
     queue.erase(queue.begin());
     visited.push_back(r);
     if (r->getTriangleCount() == 0) break;
-    if (openFan(r)) return std::max(level, r->z());
+    if (hasOpenFan(r)) return std::max(level, r->z());
     std::vector<TVertex*> neighbours;
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
