@@ -156,7 +156,7 @@ BENCHMARK_CAPTURE(paths, large, true)->Name("Paths1M/ours")->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
   const int result = benchsupport::runWithRatios(
-      argc, argv, "Sink build and flow paths against CGAL's clipping loop (goal: ratio >= 0.33):", "ours");
+      argc, argv, "Sink build against CGAL's clipping loop (goal: ratio >= 0.33; the flow paths are timed beside it):", "ours");
   acad::acDocManagerPtr()->closeAll();
   _ObjectCacheFree();
   return result;
