@@ -20,9 +20,15 @@ struct Edges {
 Edges edgesOf(const TVertex& p1, const TVertex& p2, const TVertex& p3) { return {{{&p1, &p3}, {&p1, &p2}, {&p2, &p3}}}; }
 
 // Where the line of the edge meets the plane z = level, when that point lies
-// in the triangle in plan by the area test at the terrain tolerance.
+// in the triangle in plan by the area test at the terrain tolerance. The
+// level must lie between the edge's end heights as well: the area test's
+// bound is absolute, so on triangles a few decimetres wide it took points on
+// an edge's line beyond its ends, and level lines on fine grids ran off
+// their triangles.
 bool edgeCrossing(const TVertex& p1, const TVertex& p2, const TVertex& p3, const TVertex& from, const TVertex& to,
                   double level, acad::AcGePoint3d& crossing) {
+  if (level < std::min(from.z(), to.z()) - cTerrainTolerance || level > std::max(from.z(), to.z()) + cTerrainTolerance)
+    return false;
   if (!_LineCrossPlane(from.toPoint(), to.toPoint(), acad::AcGeVector3d(0, 0, 1), acad::AcGePoint3d(0, 0, level),
                        crossing))
     return false;
@@ -109,10 +115,12 @@ bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
   TVertex c2(corners_[1]->x(), corners_[1]->y(), sign * corners_[1]->z());
   TVertex c3(corners_[2]->x(), corners_[2]->y(), sign * corners_[2]->z());
   level *= sign;
+  // As addToMesh would file each piece, without a carrier triangle's copies.
   auto add = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
     TVertex first(a), second(b), third(c);
-    TTriangle carrier;
-    carrier.addToMesh(mesh, first, second, third, upper);
+    if (upper)
+      for (TVertex* corner : {&first, &second, &third}) corner->set(corner->x(), corner->y(), -corner->z());
+    mesh->addFreshTriangle(first, second, third);
   };
 
   TVertex* above = nullptr;
@@ -157,6 +165,13 @@ bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
     const TVertex* on = (above != &c1 && below != &c1) ? &c1 : (above != &c2 && below != &c2) ? &c2 : &c3;
     TVertex crossing;
     if (::getLevelCrossingBeside(c1, c2, c3, *on, crossing)) *above = crossing;
+    add(c1, c2, c3);
+  } else if (!upper && isBelowOrOn(c1, level) && isBelowOrOn(c2, level) && isBelowOrOn(c3, level)) {
+    // Two corners on the level and the third below: the whole triangle is
+    // submerged. Left out, the water over a triangle whose upper edge lies on
+    // the level was missing from a sink's capacity. (Above the level such a
+    // triangle keeps its place in the terrain: the answer stays false, so
+    // that the caller keeps it rather than a copy of it.)
     add(c1, c2, c3);
   } else {
     return false;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "shell/ShellUtils.h"
@@ -74,7 +76,9 @@ void TMesh::copyFrom(const TMesh& other) {
   refusedFaces_ = other.refusedFaces_;
   minimum_ = other.minimum_;
   maximum_ = other.maximum_;
+  beginBuild();
   for (const TTriangle* triangle : other.triangles_) insertTriangle(triangle);
+  endBuild();
 }
 
 TMesh::~TMesh() { clear(); }
@@ -197,6 +201,26 @@ TVertex* TMesh::makeVertex(const TVertex& position) {
   return vertex;
 }
 
+void TMesh::beginBuild() {
+  // The cells serve a mesh that starts empty.
+  if (!reading_ && vertices_.IsEmpty()) reading_ = new TVertexCells;
+}
+
+void TMesh::endBuild() {
+  if (!reading_) return;
+  std::unique_ptr<TVertexCells> cells(reading_);
+  reading_ = nullptr;
+  std::vector<TVertex*>& made = cells->made();
+  std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
+    return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
+  });
+  // Appended as one list: a single insertion also computes its position.
+  qorArray<TVertex*> sorted;
+  sorted.SetSize(static_cast<int>(made.size()));
+  for (TVertex* vertex : made) sorted.Add(vertex);
+  vertices_.append(sorted);
+}
+
 void TMesh::readFaces() {
   minimum_.set(0, 0, 0);
   maximum_.set(0, 0, 0);
@@ -212,10 +236,7 @@ void TMesh::readFaces() {
   const std::wstring& layer = layerName_.GetWideText();
   double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   bool formed = false;
-  // The cells serve a mesh that starts empty; the vertices go into the plan
-  // list after the faces, in plan order.
-  TVertexCells cells;
-  if (vertices_.IsEmpty()) reading_ = &cells;
+  beginBuild();
   for (auto it = record->newIterator(); !it->done(); it->step()) {
     TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
     if (!opened) continue;
@@ -263,18 +284,7 @@ void TMesh::readFaces() {
     }
     _CloseAcDbObject(&opened, false, L"TMesh::init");
   }
-  if (reading_) {
-    reading_ = nullptr;
-    std::vector<TVertex*>& made = cells.made();
-    std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
-      return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
-    });
-    // Appended as one list: a single insertion also computes its position.
-    qorArray<TVertex*> sorted;
-    sorted.SetSize(static_cast<int>(made.size()));
-    for (TVertex* vertex : made) sorted.Add(vertex);
-    vertices_.append(sorted);
-  }
+  endBuild();
   if (formed) {
     minimum_.set(low[0], low[1], low[2]);
     maximum_.set(high[0], high[1], high[2]);
@@ -354,6 +364,17 @@ int TMesh::appendCorners(const TVertex* const corners[3], std::int64_t key) {
   return index;
 }
 
+TTriangle* TMesh::addFreshTriangle(const TVertex& a, const TVertex& b, const TVertex& c) {
+  const std::int64_t key = nextFreshKey();
+  // Taken only when every key is.
+  if (keys_.count(key)) return nullptr;
+  const TVertex* corners[3] = {&a, &b, &c};
+  const int index = appendCorners(corners, key);
+  if (index < 0) return nullptr;
+  keys_.emplace(key, index);
+  return triangles_[index];
+}
+
 TVertex* TMesh::findOrCreateVertex(double x, double y, double z) {
   const TVertex key(x, y, z);
   if (!key.isUsable()) return nullptr;
@@ -368,6 +389,7 @@ TVertex* TMesh::insertVertex(const TVertex& position) {
 }
 
 void TMesh::clear() {
+  endBuild();
   dropIndex();
   for (TTriangle* triangle : triangles_) delete triangle;
   triangles_.RemoveAll();
@@ -385,8 +407,7 @@ std::int64_t TMesh::nextFreshKey() {
 
 // --- Removing ------------------------------------------------------------------------
 
-void TMesh::removeTriangle(TTriangle* triangle) {
-  if (!triangle) return;
+void TMesh::releaseCorners(TTriangle* triangle) {
   for (int i = 0; i < 3; ++i) {
     TVertex* corner = triangle->getCorner(i);
     // A triangle cut at a level can hold one vertex twice; a vertex deleted
@@ -396,6 +417,45 @@ void TMesh::removeTriangle(TTriangle* triangle) {
     corner->removeTriangle(triangle);
     if (corner->getTriangleCount() == 0 && triangle->hasSharedCorners() && vertices_.remove(corner)) delete corner;
   }
+}
+
+int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
+  // Each test reads only the triangle, which a removal before it leaves as
+  // it is: one pass gives what removing one after the other gives.
+  std::vector<int> moved(static_cast<size_t>(triangles_.GetCount()), -1);
+  qorArray<TTriangle*> kept;
+  kept.SetSize(triangles_.GetCount());
+  int removed = 0;
+  for (int i = 0; i < triangles_.GetCount(); ++i) {
+    TTriangle* triangle = triangles_[i];
+    if (!test(triangle)) {
+      moved[static_cast<size_t>(i)] = kept.GetCount();
+      kept.Add(triangle);
+      continue;
+    }
+    releaseCorners(triangle);
+    triangle->setSharedCorners(nullptr, nullptr, nullptr);
+    delete triangle;
+    ++removed;
+  }
+  if (removed == 0) return 0;
+  triangles_ = std::move(kept);
+  for (auto it = keys_.begin(); it != keys_.end();) {
+    const int to = moved[static_cast<size_t>(it->second)];
+    if (to < 0) {
+      it = keys_.erase(it);
+      continue;
+    }
+    it->second = to;
+    ++it;
+  }
+  dropIndex();
+  return removed;
+}
+
+void TMesh::removeTriangle(TTriangle* triangle) {
+  if (!triangle) return;
+  releaseCorners(triangle);
   const int index = triangles_.Find(triangle);
   if (index < 0) return;
   // Its corners may be gone already: the triangle must not delete them.
@@ -426,6 +486,8 @@ void TMesh::removeVertex(TVertex* vertex) {
 
 bool TMesh::removeUnusedVertex(const TVertex* vertex) {
   if (!vertex) return false;
+  // While building, every vertex came with a triangle.
+  if (reading_) return false;
   TVertex* found = findVertex(*vertex);
   if (!found || found->getTriangleCount() > 0) return false;
   vertices_.remove(found);
@@ -575,8 +637,38 @@ bool TMesh::getTriangleKeyAt(const acad::AcGePoint3d& point, std::int64_t& key) 
 }
 
 bool TMesh::collectTrianglesNear(const acad::AcGePoint3d& point, qorArray<TTriangle*>& triangles) {
-  return collectInQuery(point.x - kNearHalfSide, point.y - kNearHalfSide, point.x + kNearHalfSide,
-                        point.y + kNearHalfSide, triangles);
+  const double x1 = point.x - kNearHalfSide, y1 = point.y - kNearHalfSide;
+  const double x2 = point.x + kNearHalfSide, y2 = point.y + kNearHalfSide;
+  if (!canLook()) {
+    triangles.RemoveAll();
+    return false;
+  }
+  init();
+  if (triangles_.IsEmpty() || !ensureLocator()) return collectInQuery(x1, y1, x2, y2, triangles);
+  triangles.RemoveAll();
+  // The point's cell holds every triangle whose box comes within the half
+  // side of it, in list order: the engine tests those whose boxes meet the
+  // query's, as it tests what its tree gives.
+  const double cx = (point.x - gridX_) * cellsPerUnit_, cy = (point.y - gridY_) * cellsPerUnit_;
+  if (!(cx >= 0 && cy >= 0 && cx < columns_ && cy < rows_)) return true;
+  const int cell = static_cast<int>(cy) * columns_ + static_cast<int>(cx);
+  GEOSGeometry* query = nullptr;
+  bool made = false;
+  for (int k = cellStarts_[cell]; k < cellStarts_[cell + 1]; ++k) {
+    const int index = cellItems_[static_cast<size_t>(k)];
+    const TCornerRecord& r = records_[static_cast<size_t>(index)];
+    if (std::max({r.x[0], r.x[1], r.x[2]}) < x1 || std::min({r.x[0], r.x[1], r.x[2]}) > x2 ||
+        std::max({r.y[0], r.y[1], r.y[2]}) < y1 || std::min({r.y[0], r.y[1], r.y[2]}) > y2)
+      continue;
+    if (!made) {
+      query = makeQueryGeometry(x1, y1, x2, y2);
+      made = true;
+    }
+    if (!query) break;
+    if (triangles_[index]->intersects(query)) triangles.Add(triangles_[index]);
+  }
+  if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
+  return true;
 }
 
 bool TMesh::collectInQuery(double x1, double y1, double x2, double y2, qorArray<TTriangle*>& triangles) {

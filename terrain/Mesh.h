@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -74,12 +75,25 @@ class TMesh {
   // Null for a position without coordinates or one a mesh cannot compute
   // with (TVertex::isUsable).
   TVertex* findOrCreateVertex(double x, double y, double z);
+  // Between the two, a mesh that starts without vertices finds the corners of
+  // added triangles through cells of their plan positions, and the plan list
+  // takes the new vertices at the end, in one step (a mesh built in memory
+  // from many triangles would otherwise search and insert a vertex at a
+  // time). Meanwhile only triangles are added; look-ups wait for the end.
+  void beginBuild();
+  void endBuild();
+  // A new triangle through the three positions under a fresh key, as
+  // TTriangle::addToMesh files a triangle; null when refused.
+  TTriangle* addFreshTriangle(const TVertex& a, const TVertex& b, const TVertex& c);
   // Triangles and vertices go; key map, names, corners and flags stay.
   void clear();
   // The next key the key map does not hold, counted on from the last one.
   std::int64_t nextFreshKey();
 
   void removeTriangle(TTriangle* triangle);
+  // Removes, in one pass, every triangle the test takes, as removeTriangle
+  // would one after the other in list order; answers their number.
+  int removeTrianglesWhere(const std::function<bool(TTriangle*)>& test);
   void removeVertex(TVertex* vertex);
   bool removeUnusedVertex(const TVertex* vertex);
   bool moveVertex(const TVertex* vertex, const TVertex& position);
@@ -149,6 +163,8 @@ class TMesh {
   // of the reading while the faces are read, else through the plan list.
   TVertex* lookupVertex(const TVertex& corner);
   TVertex* makeVertex(const TVertex& position);
+  // Takes the triangle off its corners, deleting a shared corner left alone.
+  void releaseCorners(TTriangle* triangle);
   void readFaces();
   void copyFrom(const TMesh& other);
   // Output emptied; false when the mesh cannot look; else every triangle the

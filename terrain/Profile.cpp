@@ -95,7 +95,7 @@ class TProfileCells {
   void grow() {
     std::vector<TSlot> old(slots_.empty() ? 0 : slots_.size());
     old.swap(slots_);
-    slots_.assign(std::max<size_t>(32768, old.size() * 2), TSlot{0, -1});
+    slots_.assign(std::max<size_t>(1024, old.size() * 2), TSlot{0, -1});
     for (const TSlot& slot : old)
       if (slot.item >= 0) insert(slot.key, slot.item);
   }
@@ -133,42 +133,55 @@ class ProfileBuilder {
   TProfileCells cells_;
 };
 
+// A segment of the polyline with what every edge test against it needs,
+// computed once: its plan direction, its length as the clear-side test takes
+// it and as the host's intersection takes it.
+struct TPlanSegment {
+  TPlanSegment(const acad::AcGePoint3d& start, const acad::AcGePoint3d& end)
+      : s(start), e(end), vx(end.x - start.x), vy(end.y - start.y) {
+    length = std::sqrt(vx * vx + vy * vy);
+    exactLength = std::hypot(vx, vy);
+    slack = acad::AcGeContext::gTol.equalPoint() / exactLength;
+  }
+  acad::AcGePoint3d s, e;
+  double vx, vy, length, exactLength, slack;
+};
+
 // True when one pair of ends lies clear on one side of the other pair's line
 // in plan, by more than ten times the point tolerance: the host's bounded
 // intersection, which takes the ends within the tolerance, finds no point
 // there, so the entity intersection is spared.
-bool clearInPlan(const acad::AcGePoint3d& s, const acad::AcGePoint3d& e, const acad::AcGePoint3d& a,
-                 const acad::AcGePoint3d& b) {
+bool clearInPlan(const TPlanSegment& segment, const acad::AcGePoint3d& a, const acad::AcGePoint3d& b) {
   const double bound = 10 * acad::AcGeContext::gTol.equalPoint();
-  auto sideApart = [bound](const acad::AcGePoint3d& p, const acad::AcGePoint3d& q, const acad::AcGePoint3d& u,
-                           const acad::AcGePoint3d& v) {
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    // Not the exact hypot: the bound's margin far exceeds its rounding.
-    const double length = std::sqrt(dx * dx + dy * dy);
+  // Not the exact hypot: the bound's margin far exceeds its rounding.
+  auto sideApart = [bound](const acad::AcGePoint3d& p, double dx, double dy, double length,
+                           const acad::AcGePoint3d& u, const acad::AcGePoint3d& v) {
     if (length == 0) return false;
     const double du = (dx * (u.y - p.y) - dy * (u.x - p.x)) / length;
     const double dv = (dx * (v.y - p.y) - dy * (v.x - p.x)) / length;
     return (du > bound && dv > bound) || (du < -bound && dv < -bound);
   };
-  return sideApart(s, e, a, b) || sideApart(a, b, s, e);
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return sideApart(segment.s, segment.vx, segment.vy, segment.length, a, b) ||
+         sideApart(a, dx, dy, std::sqrt(dx * dx + dy * dy), segment.s, segment.e);
 }
 
 // The host's bounded intersection of two lines in the XY plane, as the
 // entities compute it, without making them: the point on the side a-b
-// (with its height) where the segment s-e crosses it, the ends taken within
-// the point tolerance along each line; false for none or parallel lines.
-bool meetInPlan(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const acad::AcGePoint3d& s,
-                const acad::AcGePoint3d& e, acad::AcGePoint3d& meeting) {
-  const double ux = b.x - a.x, uy = b.y - a.y, vx = e.x - s.x, vy = e.y - s.y;
+// (with its height) where the segment crosses it, the ends taken within the
+// point tolerance along each line; false for none or parallel lines.
+bool meetInPlan(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const TPlanSegment& segment,
+                acad::AcGePoint3d& meeting) {
+  const double ux = b.x - a.x, uy = b.y - a.y, vx = segment.vx, vy = segment.vy;
   const double denominator = ux * vy - uy * vx;
-  const double lengths = std::hypot(ux, uy) * std::hypot(vx, vy);
+  const double side = std::hypot(ux, uy);
+  const double lengths = side * segment.exactLength;
   if (lengths == 0 || std::fabs(denominator) <= acad::AcGeContext::gTol.equalVector() * lengths) return false;
-  const double wx = s.x - a.x, wy = s.y - a.y;
+  const double wx = segment.s.x - a.x, wy = segment.s.y - a.y;
   const double t = (wx * vy - wy * vx) / denominator;
   const double u = (wx * uy - wy * ux) / denominator;
-  const double slackThis = acad::AcGeContext::gTol.equalPoint() / std::hypot(ux, uy);
-  const double slackArg = acad::AcGeContext::gTol.equalPoint() / std::hypot(vx, vy);
-  if (t < -slackThis || t > 1 + slackThis || u < -slackArg || u > 1 + slackArg) return false;
+  const double slackThis = acad::AcGeContext::gTol.equalPoint() / side;
+  if (t < -slackThis || t > 1 + slackThis || u < -segment.slack || u > 1 + segment.slack) return false;
   const double at = std::clamp(t, 0.0, 1.0);
   meeting = acad::AcGePoint3d(a.x + at * (b.x - a.x), a.y + at * (b.y - a.y), a.z + at * (b.z - a.z));
   return true;
@@ -238,15 +251,16 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
     if (mesh && mesh->getTriangleIndicesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
       const TMesh::TCornerRecord* plan = mesh->getCornerRecords();
       const TMesh::THeightRecord* heights = mesh->getHeightRecords();
+      const TPlanSegment segment(s, e);
       for (int index : candidates) {
         acad::AcGePoint3d corners[3];
         for (int c = 0; c < 3; ++c) corners[c].set(plan[index].x[c], plan[index].y[c], heights[index].z[c]);
         for (int edge = 0; edge < 3; ++edge) {
           const acad::AcGePoint3d& a = corners[edge];
           const acad::AcGePoint3d& b = corners[(edge + 1) % 3];
-          if (clearInPlan(s, e, a, b)) continue;
+          if (clearInPlan(segment, a, b)) continue;
           acad::AcGePoint3d meeting;
-          if (meetInPlan(a, b, s, e, meeting)) profile.add(meeting, length, before, s);
+          if (meetInPlan(a, b, segment, meeting)) profile.add(meeting, length, before, s);
         }
       }
     }

@@ -1,13 +1,15 @@
 #include "terrain/Sink.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <queue>
-#include <unordered_set>
+#include <vector>
 
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
 #include "nas/import/sfa/GeosContext.h"
 #include "terrain/FlowPath.h"
+#include "terrain/RingCover.h"
 #include "terrain/SinkCalculation.h"
 
 namespace {
@@ -41,23 +43,64 @@ void deleteRing(std::vector<TVertex*>& ring) {
   ring.clear();
 }
 
-bool isBoundaryVertex(const TVertex* v) {
-  // Fewer than three triangles, or a fan that is open: some corner of the
-  // triangles around (other than the vertex) is used by only one of them.
-  if (v->getTriangleCount() < 3) return true;
-  std::vector<std::pair<const TVertex*, int>> counts;
-  for (const TTriangle* t : v->getTriangles())
-    for (int k = 0; k < 3; ++k) {
-      const TVertex* c = t->getCorner(k);
-      if (c == v) continue;
-      auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-      if (it == counts.end())
-        counts.emplace_back(c, 1);
-      else
-        ++it->second;
-    }
-  return std::any_of(counts.begin(), counts.end(), [](const auto& e) { return e.second == 1; });
+// The point lies on the triangle's outline in plan within the terrain
+// tolerance.
+bool touchesOutline(const TTriangle& c, const TVertex& a) {
+  for (int k = 0; k < 3; ++k) {
+    const TVertex *p = c.getCorner(k), *q = c.getCorner((k + 1) % 3);
+    const double dx = q->x() - p->x(), dy = q->y() - p->y(), length2 = dx * dx + dy * dy;
+    double s = length2 > 0 ? ((a.x() - p->x()) * dx + (a.y() - p->y()) * dy) / length2 : 0;
+    s = std::clamp(s, 0.0, 1.0);
+    const double ex = p->x() + s * dx - a.x(), ey = p->y() + s * dy - a.y();
+    if (ex * ex + ey * ey <= kTol * kTol) return true;
+  }
+  return false;
 }
+
+
+// A set of addresses in one open table: the flood and the region collection
+// test and mark every vertex and triangle of a sink, often several times.
+class TAddressSet {
+ public:
+  // True when the address was not in the set.
+  bool insert(const void* address) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    size_t at = slotOf(address);
+    while (slots_[at]) {
+      if (slots_[at] == address) return false;
+      at = (at + 1) & (slots_.size() - 1);
+    }
+    slots_[at] = address;
+    ++count_;
+    return true;
+  }
+  bool contains(const void* address) const {
+    if (slots_.empty()) return false;
+    for (size_t at = slotOf(address); slots_[at]; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at] == address) return true;
+    return false;
+  }
+  void clear() {
+    if (count_ == 0) return;
+    std::fill(slots_.begin(), slots_.end(), nullptr);
+    count_ = 0;
+  }
+
+ private:
+  size_t slotOf(const void* address) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(address);
+    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<const void*> old(std::max<size_t>(slots_.size() * 2, 64), nullptr);
+    old.swap(slots_);
+    count_ = 0;
+    for (const void* address : old)
+      if (address) insert(address);
+  }
+  std::vector<const void*> slots_;
+  size_t count_ = 0;
+};
 
 struct HigherFirst {
   bool operator()(const TVertex* a, const TVertex* b) const { return a->z() > b->z(); }
@@ -112,6 +155,7 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
       polygon_ = GEOSGeom_createPolygon_r(geos(), shell, holes.data(), static_cast<unsigned>(holes.size()));
       if (!polygon_) throw std::runtime_error("invalid level polygon");
       prepared_ = GEOSPrepare_r(geos(), polygon_);
+      cover_ = std::make_unique<TRingCover>(rings_, kTol);
       double area = 0;
       if (GEOSArea_r(geos(), polygon_, &area)) area_ = area;
     }
@@ -146,28 +190,26 @@ bool TSink::floodToOverflow() {
   }
   overflowLevel_ = pit_->z();
   std::priority_queue<TVertex*, std::vector<TVertex*>, HigherFirst> queue;
-  std::unordered_set<const TVertex*> visited, queued;
+  // Queued stays marked once taken: a visited vertex is never queued again.
+  TAddressSet visited, queued;
   queue.push(pit_);
   queued.insert(pit_);
   std::vector<TVertex*> neighbours;
-  std::unordered_set<const TVertex*> listed;
   while (!queue.empty()) {
     TVertex* r = queue.top();
     queue.pop();
-    queued.erase(r);
     visited.insert(r);
     if (r->getTriangleCount() == 0) break;
-    if (isBoundaryVertex(r)) {
+    if (hasOpenFan(r)) {
       overflowLevel_ = std::max(overflowLevel_, r->z());
       break;
     }
     neighbours.clear();
-    listed.clear();
     TVertex* lowest = nullptr;
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
-        if (visited.count(c) || !listed.insert(c).second) continue;
+        if (visited.contains(c) || std::find(neighbours.begin(), neighbours.end(), c) != neighbours.end()) continue;
         neighbours.push_back(c);
         if (!lowest || compareVertexHeight(c, lowest) < 0) lowest = c;
       }
@@ -178,7 +220,7 @@ bool TSink::floodToOverflow() {
     }
     if (_ValIsGreaterOrEqualTol(lowest->z(), overflowLevel_, kTol)) overflowLevel_ = std::max(overflowLevel_, r->z());
     for (TVertex* c : neighbours)
-      if (queued.insert(c).second) queue.push(c);
+      if (queued.insert(c)) queue.push(c);
   }
   return true;
 }
@@ -188,19 +230,20 @@ bool TSink::collectRegion() {
   vertices_.RemoveAll();
   overflowVertices_.RemoveAll();
   if (pitTriangles_.IsEmpty() || !pit_) return false;
-  std::unordered_set<const void*> triangleSeen, vertexSeen, overflowSeen, queuedOrDone;
+  TAddressSet triangleSeen, vertexSeen, overflowSeen, queuedOrDone;
   std::vector<TVertex*> queue{pit_};
   queuedOrDone.insert(pit_);
   for (size_t head = 0; head < queue.size(); ++head) {
     TVertex* q = queue[head];
     if (q->getTriangleCount() == 0) break;
     for (TTriangle* t : q->getTriangles()) {
-      if (triangleSeen.insert(t).second) triangles_.Add(t);
+      if (!triangleSeen.insert(t)) continue;
+      triangles_.Add(t);
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
-        if (vertexSeen.insert(c).second) vertices_.Add(c);
-        if (std::fabs(c->z() - overflowLevel_) < kTol && overflowSeen.insert(c).second) overflowVertices_.Add(c);
-        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && queuedOrDone.insert(c).second) queue.push_back(c);
+        if (vertexSeen.insert(c)) vertices_.Add(c);
+        if (std::fabs(c->z() - overflowLevel_) < kTol && overflowSeen.insert(c)) overflowVertices_.Add(c);
+        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && queuedOrDone.insert(c)) queue.push_back(c);
       }
     }
   }
@@ -255,8 +298,13 @@ bool TSink::nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangl
   GEOSGeometry* box = makeQueryGeometry(x1, y1, x2, y2);
   if (!box) return false;
   bool found = false;
+  // A triangle whose outline holds the point continues the ring; another one
+  // near it would make the ring jump (and break into pieces where the
+  // triangles are small beside the search box).
+  for (int pass = 0; pass < 2 && !found; ++pass)
   for (TTriangle* c : crossed) {
     if (c == t) continue;
+    if ((pass == 0) != touchesOutline(*c, a)) continue;
     // The plan box first: the engine's test only for triangles near the point.
     const TVertex *p1 = c->getCorner(0), *p2 = c->getCorner(1), *p3 = c->getCorner(2);
     if (std::max({p1->x(), p2->x(), p3->x()}) < x1 || std::min({p1->x(), p2->x(), p3->x()}) > x2 ||
@@ -341,14 +389,14 @@ void TSink::analyzeLevelCurves() {
 void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) {
   delete water_;
   water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
+  water_->beginBuild();
   for (const TTriangle* t : triangles) {
     TTriangle scratch;
     scratch.setCorners(t->getCorner(0), t->getCorner(1), t->getCorner(2));
     scratch.clipAtLevel(water_, level, false);
   }
-  const qorArray<TTriangle*> pieces = water_->getTriangles();
-  for (TTriangle* piece : pieces)
-    if (!coversTriangle(piece)) water_->removeTriangle(piece);
+  water_->endBuild();
+  water_->removeTrianglesWhere([this](TTriangle* piece) { return !coversTriangle(piece); });
   water_->setInitialized();
   capacity_ = water_->getVolumeBelow(level);
   volumeKnown_ = true;
@@ -443,6 +491,10 @@ GEOSCoordSequence* TSink::getPolygonCoordinates() const {
 // level line come from crossings of other edges than the ring's points, and
 // rounding puts some of them a hair outside.
 bool TSink::coversPoint(double x, double y) const {
+  if (cover_) {
+    const TRingCover::Answer answer = cover_->covers(x, y);
+    if (answer != TRingCover::Answer::kUndecided) return answer == TRingCover::Answer::kCovered;
+  }
   GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos(), x, y);
   const char covers = GEOSPreparedDistanceWithin_r(geos(), prepared_, point, kTol);
   GEOSGeom_destroy_r(geos(), point);
@@ -463,9 +515,10 @@ bool TSink::coversTriangle(const TVertex& c1, const TVertex& c2, const TVertex& 
   return true;
 }
 
+// The triangle's outline is made by its first intersection test; the corners
+// alone decide here.
 bool TSink::coversTriangle(TTriangle* t) const {
   if (!t) return false;
-  t->ensurePolygon();
   return coversTriangle(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2));
 }
 

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "foundation/qorArray.h"
@@ -18,6 +19,7 @@
 namespace acad {
 class AcApDocument;
 }
+class TRingCover;
 class TSinkCalculation;
 
 class TSink {
@@ -104,4 +106,7 @@ class TSink {
   GEOSGeometry* polygon_ = nullptr;
   // The polygon prepared for the many covers tests of a calculation.
   const GEOSPreparedGeometry* prepared_ = nullptr;
+  // The rings' edges in bands, which answer the covers test of most points
+  // without the engine.
+  std::unique_ptr<TRingCover> cover_;
 };

@@ -314,13 +314,7 @@ void TSinkCalculation::cutOffSink(TSink* sink, bool fillSurface) {
     for (TTriangle* t : at)
       if (sink->crossesInside(t) && t->clipAtLevel(mesh, level, true)) mesh->removeTriangle(t);
   }
-  const qorArray<TTriangle*>& triangles = mesh->getTriangles();
-  for (int i = 0; i < triangles.GetCount();) {
-    if (sink->coversTriangle(triangles[i]))
-      mesh->removeTriangle(triangles[i]);
-    else
-      ++i;
-  }
+  mesh->removeTrianglesWhere([sink](TTriangle* t) { return sink->coversTriangle(t); });
   if (fillSurface) fillSinkSurface(sink);
 }
 

@@ -1,8 +1,11 @@
 #include "terrain/Vertex.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
@@ -187,6 +190,22 @@ bool vertexListContains(const qorArray<TVertex*>& list, const TVertex* vertex) {
 }
 bool vertexListContains(const qorArray<const TVertex*>& list, const TVertex* vertex) {
   return vertexListIndexOf(list, vertex) >= 0;
+}
+
+bool hasOpenFan(const TVertex* v) {
+  if (v->getTriangleCount() < 3) return true;
+  std::vector<std::pair<const TVertex*, int>> counts;
+  for (const TTriangle* t : v->getTriangles())
+    for (int k = 0; k < 3; ++k) {
+      const TVertex* c = t->getCorner(k);
+      if (c == v) continue;
+      auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
+      if (it == counts.end())
+        counts.emplace_back(c, 1);
+      else
+        ++it->second;
+    }
+  return std::any_of(counts.begin(), counts.end(), [](const auto& e) { return e.second == 1; });
 }
 
 int compareVertexHeight(const TVertex* a, const TVertex* b) {

@@ -137,6 +137,10 @@ int vertexListIndexOf(const qorArray<TVertex*>& list, const TVertex* vertex);
 int vertexListIndexOf(const qorArray<const TVertex*>& list, const TVertex* vertex);
 bool vertexListContains(const qorArray<TVertex*>& list, const TVertex* vertex);
 bool vertexListContains(const qorArray<const TVertex*>& list, const TVertex* vertex);
+// A vertex at the edge of its mesh: fewer than three triangles, or a fan that
+// is open (some other corner of its triangles is used by only one of them;
+// on grids a boundary vertex often has three triangles).
+bool hasOpenFan(const TVertex* vertex);
 // 0 for heights within 1e-6, -1 when a is lower, else 1.
 int compareVertexHeight(const TVertex* a, const TVertex* b);
 // Ascending by height; equal heights keep no defined order.

@@ -13,6 +13,7 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Projection_traits_xy_3.h>
+#include <CGAL/intersections.h>
 
 #include <algorithm>
 #include <array>
@@ -72,6 +73,34 @@ inline std::vector<std::array<acad::AcGePoint3d, 3>> faceCorners(const CgalDelau
     if (faces) faces->push_back(face);
   }
   return corners;
+}
+
+// The water below a level by CGAL: each face's edges cut with the level's
+// plane, the submerged polygon summed as a fan of (level - mean height) x
+// plan area.
+inline double cgalVolumeBelow(const std::vector<std::array<acad::AcGePoint3d, 3>>& faces, double level) {
+  using K = CgalKernel;
+  const K::Plane_3 plane(K::Point_3(0, 0, level), K::Vector_3(0, 0, 1));
+  double volume = 0;
+  std::vector<K::Point_3> below;
+  for (const auto& f : faces) {
+    const K::Point_3 c[3] = {{f[0].x, f[0].y, f[0].z}, {f[1].x, f[1].y, f[1].z}, {f[2].x, f[2].y, f[2].z}};
+    if (!CGAL::do_intersect(K::Triangle_3(c[0], c[1], c[2]), plane) && c[0].z() > level) continue;
+    below.clear();
+    for (int e = 0; e < 3; ++e) {
+      const K::Point_3 &p = c[e], &q = c[(e + 1) % 3];
+      if (p.z() <= level) below.push_back(p);
+      if ((p.z() < level) != (q.z() < level) && p.z() != level && q.z() != level)
+        if (const auto cut = CGAL::intersection(K::Segment_3(p, q), plane))
+          if (const auto* point = boost::get<K::Point_3>(&*cut)) below.push_back(*point);
+    }
+    for (size_t i = 1; i + 1 < below.size(); ++i) {
+      const K::Point_3 &a = below[0], &b = below[i], &d = below[i + 1];
+      const double area = std::fabs((b.x() - a.x()) * (d.y() - a.y()) - (d.x() - a.x()) * (b.y() - a.y())) / 2;
+      volume += area * (level - (a.z() + b.z() + d.z()) / 3);
+    }
+  }
+  return volume;
 }
 
 // The plan corners of a triangle in a fixed order: the same triangle from any

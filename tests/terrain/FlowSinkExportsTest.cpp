@@ -5,11 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "api/qorInterface.h"
 #include "app/Registration.h"
+#include "platform/acad/Alert.h"
 #include "platform/acad/Documents.h"
+#include "terrain/CivilLand.h"
 #include "terrain/GridTerrain.h"
 
 namespace {
@@ -129,6 +136,35 @@ TEST_F(FlowSinkExports, SinkCalculationOfThePyramid) {
   EXPECT_GT(SinkGetArea(last), 0);
   SinkCalculationDestroy(&calculation);
   EXPECT_EQ(SinkGetArea(last), 0);
+}
+
+// The land access throws when the surface is first asked for: each export
+// reports the exception under its own name and gives its failure value.
+class ThrowingLand : public TDgmCivilLand {
+ public:
+  civil::IAeccDatabase* GetDatabase() override { throw std::runtime_error("land"); }
+};
+
+TEST_F(FlowSinkExports, ExceptionInsideAnExportIsAlertedAndFails) {
+  _RegisterDgmCivilLand([]() -> std::unique_ptr<TDgmCivilLand> { return std::make_unique<ThrowingLand>(); });
+  ASSERT_EQ(DgmModelInit(model), -2);
+  const TCADVec3 start{20.5, 30.25, qortest::pyramidHeight(20.5, 30.25)};
+  struct Case {
+    const char* name;
+    std::function<bool()> failed;
+  };
+  const Case cases[] = {
+      {"FlowPathCreate", [&] { return FlowPathCreate(model, surface, &start) == nullptr; }},
+      {"SinkCalculationCreate", [&] { return SinkCalculationCreate(model, surface) == nullptr; }},
+  };
+  for (const Case& c : cases) {
+    const size_t before = acad::AlertBox::shown().size();
+    EXPECT_TRUE(c.failed()) << c.name;
+    ASSERT_EQ(acad::AlertBox::shown().size(), before + 1) << c.name;
+    EXPECT_NE(acad::AlertBox::shown().back().find(L"Exception in (" + std::wstring(c.name, c.name + strlen(c.name)) + L")"),
+              std::wstring::npos);
+  }
+  _RegisterTerrainCivilLand();
 }
 
 }  // namespace

@@ -48,12 +48,15 @@ class GridTerrainTest : public MeshTest {
         }
       }
     drawFaces(faces);
+    gridFaces = faces;
     own = horizon.asOldId();
     surface = civil::addTriangleSurface(db, L"Gelaende", points, triangles).asOldId();
     ASSERT_NE(surface, 0);
   }
 
   std::int64_t own = 0, surface = 0;
+  // The faces of the last grid, as drawn.
+  std::vector<Corners> gridFaces;
 };
 
 }  // namespace qortest

@@ -72,9 +72,12 @@ TEST_F(LevelClipping, PiecesBelowAndAbove) {
       {0, 0, 10, true, true, 1, 12.5},   // the tip above
       {1, 2, 3, false, true, 1, 50},     // wholly below: whole
       {5, 4, 3, false, true, 1, 50},     // one on the level, two below: whole
-      {5, 5.0000005, 4, false, false, 0, 0},
+      {5, 5.0000005, 4, false, true, 1, 50},  // two on the level, one below: whole
       {6, 7, 8, false, false, 0, 0},     // wholly above: nothing
-      {5, 5, 2, false, false, 0, 0},     // two corners on the level
+      {5, 5, 2, false, true, 1, 50},     // two corners on the level, one below: whole
+      {5, 5, 2, true, false, 0, 0},      // ... above it only an edge
+      {5, 5, 8, true, false, 0, 0},      // the terrain keeps a triangle wholly above
+      {5, 5, 8, false, false, 0, 0},
       {6, 4, 5, false, true, 1, 25},     // above, below and on: the crossing replaces the upper corner
       {10, 0, 0, false, true, 2, 37.5},
       {0, 10, 0, false, true, 2, 37.5},

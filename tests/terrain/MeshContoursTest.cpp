@@ -93,8 +93,10 @@ TEST(MeshContours, CornerOnTheLevelBetweenTheOthers) {
 }
 
 // The contour skips triangles that lie clear of the level without the
-// crossing search; it gives a piece exactly where that search finds one, also
-// for small triangles whose extended edges pass the inside test.
+// crossing search; it gives a piece exactly where that search finds one. On
+// small triangles the inside test's absolute bound takes points on an edge's
+// line beyond its ends; the search counts a crossing only between the ends,
+// so no piece comes from a triangle the level does not cross.
 TEST(MeshContours, PiecesWhereTheCrossingSearchFindsThem) {
   std::mt19937 random(3);
   std::uniform_real_distribution<double> size(0.01, 20), offset(-3, 3), near(-0.02, 0.02);
@@ -114,7 +116,7 @@ TEST(MeshContours, PiecesWhereTheCrossingSearchFindsThem) {
     if (found && !crossesLevel(a, b, c, 5)) ++beyondEdges;
   }
   EXPECT_GT(pieces, 1000);
-  EXPECT_GT(beyondEdges, 0) << "some pieces come from points beyond the edges";
+  EXPECT_EQ(beyondEdges, 0) << "pieces from points beyond the edges";
 }
 
 }  // namespace

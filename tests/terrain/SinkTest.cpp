@@ -5,12 +5,18 @@
 // calculation's lifetime in the terrain access.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "elements/GeometryMath.h"
+#include "terrain/CgalTerrain.h"
 #include "terrain/Dgm.h"
 #include "terrain/GridTerrain.h"
 #include "terrain/Mesh.h"
+#include "terrain/RingCover.h"
+#include "terrain/TerrainGeos.h"
 #include "terrain/Sink.h"
 #include "terrain/SinkCalculation.h"
 
@@ -46,6 +52,7 @@ TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacit
     EXPECT_EQ(sink->getInnerRingCount(), 0);
     EXPECT_NEAR(sink->getCapacity(), pyramidCapacity(), 1e-9 * pyramidCapacity());
     EXPECT_NEAR(calculation->getMesh()->getVolumeBelow(104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
+    EXPECT_NEAR(qortest::cgalVolumeBelow(gridFaces, 104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
     bool saddle = false;
     for (const TVertex* v : sink->getOverflowVertices()) saddle |= *v == TVertex(0, 45, 104.8);
     EXPECT_TRUE(saddle);
@@ -84,6 +91,29 @@ TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacit
   }
 }
 
+// The pyramid shrunk in plan, its heights kept: on triangles a few decimetres
+// wide the level ring must still follow the triangles it crosses (the search
+// box around a ring point reaches triangles that do not hold it, and the
+// crossing search's inside test takes points on the line of an edge beyond
+// its ends), so the capacity and area keep their closed forms.
+class SinkScales : public qortest::GridTerrainTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(SinkScales, SmallTrianglesKeepTheRingWhole) {
+  const double scale = GetParam();
+  makeGrid(100, scale, [scale](double x, double y) { return pyramidHeight(x / scale, y / scale); });
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  TSink sink(calculation, TVertex(20 * scale, 30 * scale, pyramidHeight(20, 30)));
+  const double capacity = pyramidCapacity() * scale * scale, area = 2 * 48 * (4.8 / 0.13) * scale * scale;
+  EXPECT_EQ(sink.getLevelRings().size(), 1u);
+  EXPECT_NEAR(sink.getCapacity(), capacity, 1e-9 * capacity);
+  EXPECT_NEAR(sink.getArea(), area, 1e-9 * area);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pyramid, SinkScales, ::testing::Values(0.25, 0.2, 0.1));
+
 // Two basins: B (pit 8, steep) spills over a saddle near 11.3 into A (pit 10),
 // which spills off the model at 11.5. Filling cuts B off, runs on over its
 // overflow vertices into A, whose sink covers B's start and absorbs it: one
@@ -100,9 +130,9 @@ TEST_F(SinkTest, LowerBasinIsCutOffAndAbsorbedByTheOneItSpillsInto) {
   ASSERT_NE(calculation, nullptr);
   const double below = TMesh(*calculation->getMesh()).getVolumeBelow(11.5);
   const double total = calculation->fillMaxVolume();
-  // The flat surface of the cut-off basin is the Delaunay triangulation of its
-  // ring, less the triangles not inside it: its rim keeps small gaps.
-  EXPECT_NEAR(total, below, 1e-3 * below);
+  // The water over the triangles whose upper edge lies on a level (the
+  // diamond's sides run along the grid's diagonals) counts as well.
+  EXPECT_NEAR(total, below, 1e-9 * below);
   ASSERT_EQ(calculation->getSinkCount(), 1);
   TSink* lake = calculation->getSink(0);
   EXPECT_TRUE(lake->isFull());
@@ -175,5 +205,207 @@ TEST_F(SinkTest, FreeAfterResetFreesTheCalculation) {
   TSinkCalculation* none = nullptr;
   EXPECT_FALSE(dgm.SinkCalculationFree(none));
 }
+
+}  // namespace
+
+namespace {
+
+using qortest::pyramidCapacity;
+using qortest::pyramidHeight;
+
+// More water than the pyramid's sink holds: it fills and is cut off; no
+// overflow vertex leads to another sink (the lake's rim runs down only into
+// the lake, the saddle lies on the boundary), so the excess comes back.
+TEST_F(SinkTest, ExcessThatNoOverflowVertexTakesComesBack) {
+  makeGrid(100, 1, pyramidHeight);
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  double w = pyramidCapacity() + 100;
+  calculation->distributeVolumeAt(TVertex(20, 30, pyramidHeight(20, 30)), w, true);
+  EXPECT_NEAR(w, 100, 1e-6);
+  ASSERT_EQ(calculation->getSinkCount(), 1);
+  const TSink* sink = calculation->getSink(0);
+  EXPECT_TRUE(sink->isFull());
+  EXPECT_GT(sink->getOverflowVertices().GetCount(), 1);
+  EXPECT_NEAR(sink->getVolume(), pyramidCapacity(), 1e-9 * pyramidCapacity());
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// The pyramid with an island: a square hill of 3 m about (60, 55), clear of
+// the valley lines, rising above the overflow level. The sink's polygon has
+// the island as its hole, the area is the rim's less the hole's, and the
+// water stays what the horizon and CGAL hold below the level.
+double island(double x, double y) {
+  return pyramidHeight(x, y) + std::max(0.0, 3 - 0.6 * std::max(std::fabs(x - 60), std::fabs(y - 55)));
+}
+
+double ringArea(const qorArray<TVertex>& ring) {
+  double twice = 0;
+  for (int i = 0; i + 1 < ring.GetCount(); ++i) twice += ring[i].x() * ring[i + 1].y() - ring[i + 1].x() * ring[i].y();
+  return std::fabs(twice) / 2;
+}
+
+TEST_F(SinkTest, IslandAboveTheLevelIsAHoleOfThePolygon) {
+  makeGrid(100, 1, island);
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  TSink* sink = nullptr;
+  ASSERT_TRUE(calculation->findOrCreateSink(TVertex(60, 20, island(60, 20)), sink));
+  EXPECT_NEAR(sink->getOverflowLevel(), 104.8, 1e-9);
+  ASSERT_EQ(sink->getInnerRingCount(), 1);
+  const double rim = 2 * 48 * (4.8 / 0.13), hole = ringArea(sink->getInnerRing(0));
+  EXPECT_NEAR(ringArea(sink->getOuterRing()), rim, 1e-9 * rim);
+  EXPECT_GT(hole, 5);
+  EXPECT_NEAR(sink->getArea(), rim - hole, 1e-9 * rim);
+  const double below = calculation->getMesh()->getVolumeBelow(104.8);
+  EXPECT_NEAR(sink->getCapacity(), below, 1e-9 * below);
+  EXPECT_NEAR(qortest::cgalVolumeBelow(gridFaces, 104.8), below, 1e-9 * below);
+  EXPECT_LT(below, pyramidCapacity());
+
+  // The banded edges answer the covers test as the engine does: on a lattice
+  // over the polygon, and beside every ring edge at, within and beyond the
+  // tolerance.
+  const TRingCover cover(sink->getLevelRings(), 1e-6);
+  GEOSContextHandle_t geos = terrainGeosHandle();
+  const GEOSPreparedGeometry* prepared = GEOSPrepare_r(geos, sink->getPolygon());
+  int decided = 0, undecided = 0;
+  auto compare = [&](double x, double y) {
+    const TRingCover::Answer answer = cover.covers(x, y);
+    if (answer == TRingCover::Answer::kUndecided) {
+      ++undecided;
+      return;
+    }
+    ++decided;
+    GEOSGeometry* point = GEOSGeom_createPointFromXY_r(geos, x, y);
+    const bool engine = GEOSPreparedDistanceWithin_r(geos, prepared, point, 1e-6) == 1;
+    GEOSGeom_destroy_r(geos, point);
+    EXPECT_EQ(answer == TRingCover::Answer::kCovered, engine) << x << " " << y;
+  };
+  for (double x = -1; x < 98; x += 0.73)
+    for (double y = 5; y < 86; y += 0.61) compare(x, y);
+  for (const auto& ring : sink->getLevelRings())
+    for (size_t i = 0; i + 1 < ring.size(); ++i) {
+      const TVertex &a = *ring[i], &b = *ring[i + 1];
+      const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+      if (length == 0) continue;
+      const double nx = -(b.y() - a.y()) / length, ny = (b.x() - a.x()) / length;
+      compare(a.x(), a.y());
+      for (const double offset : {0.0, 0.5e-6, 0.99e-6, 1.01e-6, 2e-6, 1e-3})
+        for (const double side : {1.0, -1.0})
+          compare((a.x() + b.x()) / 2 + side * offset * nx, (a.y() + b.y()) / 2 + side * offset * ny);
+    }
+  GEOSPreparedGeom_destroy_r(geos, prepared);
+  EXPECT_GT(decided, 20000);
+  EXPECT_LT(undecided, decided / 100);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// The Part's flood and region collection as written: the queue sorted anew
+// for every vertex, membership by scanning the lists.
+
+double plainFlood(TVertex* pit) {
+  double level = pit->z();
+  std::vector<TVertex*> queue{pit}, visited;
+  const auto lower = [](const TVertex* a, const TVertex* b) { return compareVertexHeight(a, b) < 0; };
+  while (!queue.empty()) {
+    std::stable_sort(queue.begin(), queue.end(), lower);
+    TVertex* r = queue.front();
+    queue.erase(queue.begin());
+    visited.push_back(r);
+    if (r->getTriangleCount() == 0) break;
+    if (hasOpenFan(r)) return std::max(level, r->z());
+    std::vector<TVertex*> neighbours;
+    for (const TTriangle* t : r->getTriangles())
+      for (int k = 0; k < 3; ++k) {
+        TVertex* c = t->getCorner(k);
+        if (std::find(visited.begin(), visited.end(), c) == visited.end() &&
+            std::find(neighbours.begin(), neighbours.end(), c) == neighbours.end())
+          neighbours.push_back(c);
+      }
+    if (neighbours.empty()) continue;
+    std::stable_sort(neighbours.begin(), neighbours.end(), lower);
+    if (_ValIsLessTol(neighbours[0]->z(), r->z(), 1e-6)) return std::max(level, r->z());
+    if (_ValIsGreaterOrEqualTol(neighbours[0]->z(), level, 1e-6)) level = std::max(level, r->z());
+    for (TVertex* c : neighbours)
+      if (std::find(queue.begin(), queue.end(), c) == queue.end()) queue.push_back(c);
+  }
+  return level;
+}
+
+void plainRegion(TVertex* pit, double level, std::vector<const TTriangle*>& triangles,
+                 std::vector<const TVertex*>& overflow) {
+  std::vector<TVertex*> queue{pit}, processed;
+  while (!queue.empty()) {
+    TVertex* q = queue.front();
+    queue.erase(queue.begin());
+    processed.push_back(q);
+    if (q->getTriangleCount() == 0) break;
+    for (const TTriangle* t : q->getTriangles()) {
+      if (std::find(triangles.begin(), triangles.end(), t) == triangles.end()) triangles.push_back(t);
+      for (int k = 0; k < 3; ++k) {
+        TVertex* c = t->getCorner(k);
+        if (std::fabs(c->z() - level) < 1e-6 && std::find(overflow.begin(), overflow.end(), c) == overflow.end())
+          overflow.push_back(c);
+        if (_ValIsLessTol(c->z(), level, 1e-6) && std::find(processed.begin(), processed.end(), c) == processed.end() &&
+            std::find(queue.begin(), queue.end(), c) == queue.end())
+          queue.push_back(c);
+      }
+    }
+  }
+}
+
+double eggCrate(double x, double y) {
+  return std::round((10 + 2 * std::cos(2 * M_PI * (x - 6.25) / 12.5) * std::cos(2 * M_PI * (y - 8.35) / 16.7)) * 100) /
+         100;
+}
+
+struct PlainCase {
+  const char* name;
+  int cells;
+  double (*height)(double, double);
+  std::vector<std::pair<double, double>> starts;
+};
+
+double twoBasinsGrid(double x, double y) { return y > 30 ? twoBasins(x, 30) + (y - 30) : twoBasins(x, y); }
+
+const PlainCase kPlainCases[] = {
+    {"pyramid", 100, pyramidHeight, {{20, 30}, {90, 80}, {47.5, 44.2}}},
+    {"two basins", 70, twoBasinsGrid, {{40, 10}, {20, 20}, {60, 25}}},
+    {"egg crate", 40, eggCrate, {{3, 3}, {20, 10}, {33, 30}, {10, 25}}},
+};
+
+class SinkPlain : public qortest::GridTerrainTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SinkPlain, HeapFloodGivesThePlainAlgorithmsSinks) {
+  const PlainCase& c = kPlainCases[GetParam()];
+  SCOPED_TRACE(c.name);
+  makeGrid(c.cells, 1, c.height);
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  int built = 0;
+  for (const auto& [x, y] : c.starts) {
+    TSink sink(calculation, TVertex(x, y, c.height(x, y)));
+    if (!sink.getPit()) continue;
+    ++built;
+    TVertex* pit = calculation->getMesh()->findVertex(*sink.getPit());
+    ASSERT_NE(pit, nullptr);
+    const double level = plainFlood(pit);
+    // Among heights within 1e-6 the order is open, and so which of them stops.
+    EXPECT_NEAR(sink.getOverflowLevel(), level, 1e-6) << x << " " << y;
+    std::vector<const TTriangle*> triangles;
+    std::vector<const TVertex*> overflow;
+    plainRegion(pit, level, triangles, overflow);
+    EXPECT_EQ(std::vector<const TTriangle*>(sink.getTriangles().begin(), sink.getTriangles().end()), triangles);
+    EXPECT_EQ(std::vector<const TVertex*>(sink.getOverflowVertices().begin(), sink.getOverflowVertices().end()),
+              overflow);
+  }
+  EXPECT_GT(built, 1);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+INSTANTIATE_TEST_SUITE_P(Terrains, SinkPlain, ::testing::Values(0, 1, 2));
 
 }  // namespace
