@@ -330,10 +330,10 @@ struct KindParts {
   // first, then a scan; -1 when the part is not in the collection.
   int IndexOf(acad::AcDbDatabase* database, AcDbObjectId usrObject) {
     if (usrObject.isNull() || !collection) return -1;
-    const AcDbObjectId part =
-        handler->GetUsrObjectId() == usrObject ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
+    const bool bound = handler->GetUsrObjectId() == usrObject;
+    const AcDbObjectId part = bound ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
     if (part.isNull()) return -1;
-    if (handler->GetPartId() == part) {
+    if (bound || handler->GetPartId() == part) {
       const int index = handler->IndexInCollection(collection.get());
       if (index >= 0) return index;
     }

@@ -67,7 +67,6 @@ qorString kanal::TakeText(com::BSTR text) {
 
 bool _SameComObject(com::IUnknown* first, com::IUnknown* second) {
   if (!first || !second) return first == second;
-  ComPtr<com::IUnknown> a(first), b(second);
   com::IUnknown* identityA = nullptr;
   com::IUnknown* identityB = nullptr;
   first->QueryInterface(com::IID_IUnknown, reinterpret_cast<void**>(&identityA));
