@@ -681,7 +681,7 @@ int THaltung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* 
 bool THaltung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                              int size) {
   if (attribute && attribute->Name == L"Haltungsbezeichnung")
-    return SetPartName(qorString(static_cast<const char*>(value)));
+    return SetPartName(ValueAsText(value, size));
   return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }
 
@@ -698,6 +698,6 @@ int TAnschlussleitung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenCl
 bool TAnschlussleitung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
                                       const void* value, int size) {
   if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung")
-    return SetPartName(qorString(static_cast<const char*>(value)));
+    return SetPartName(ValueAsText(value, size));
   return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }
