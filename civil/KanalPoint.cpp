@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "civil/KanalLine.h"
 #include "datamodel/AcadOpenClass.h"
