@@ -203,7 +203,8 @@ bool TKanalData::qorAppInit() {
     _createExtDictionary(database, opened->Object, label);
     partChanged = true;
   }
-  TAcadOpenObj* dictionary = _OpenDictionary(database, opened->Object->extensionDictionary(), acad::kForRead, extension);
+  TAcadOpenObj* dictionary =
+      _OpenDictionary(database, opened->Object->extensionDictionary(), acad::kForRead, extension);
   _CloseAcDbObject(&opened, partChanged, label);
   if (!dictionary) return false;
 

@@ -557,10 +557,14 @@ struct TLineFieldOf {
 TLineFieldOf lineFieldOf(const qorString& name) {
   static const std::unordered_map<std::wstring_view, TLineFieldOf> fields = [] {
     std::unordered_map<std::wstring_view, TLineFieldOf> made = {
-        {L"Name", {TLineField::kName}},         {L"Haltungsstil", {TLineField::kStyleName}},
-        {L"Anfangsschacht", {TLineField::kStart}}, {L"Endschacht", {TLineField::kEnd}},
-        {L"Material", {TLineField::kMaterial}}, {L"Profil", {TLineField::kProfile}},
-        {L"Kanalart", {TLineField::kStyle}},    {L"Status", {TLineField::kStyle}},
+        {L"Name", {TLineField::kName}},
+        {L"Haltungsstil", {TLineField::kStyleName}},
+        {L"Anfangsschacht", {TLineField::kStart}},
+        {L"Endschacht", {TLineField::kEnd}},
+        {L"Material", {TLineField::kMaterial}},
+        {L"Profil", {TLineField::kProfile}},
+        {L"Kanalart", {TLineField::kStyle}},
+        {L"Status", {TLineField::kStyle}},
     };
     for (const TLineRow& row : kLineValues) made.emplace(row.name, TLineFieldOf{TLineField::kValue, row.value});
     return made;
@@ -680,8 +684,7 @@ int THaltung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* 
 
 bool THaltung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                              int size) {
-  if (attribute && attribute->Name == L"Haltungsbezeichnung")
-    return SetPartName(ValueAsText(value, size));
+  if (attribute && attribute->Name == L"Haltungsbezeichnung") return SetPartName(ValueAsText(value, size));
   return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }
 
@@ -697,7 +700,6 @@ int TAnschlussleitung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenCl
 
 bool TAnschlussleitung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
                                       const void* value, int size) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung")
-    return SetPartName(ValueAsText(value, size));
+  if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung") return SetPartName(ValueAsText(value, size));
   return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }

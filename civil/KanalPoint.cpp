@@ -596,8 +596,7 @@ int TSchacht::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* 
 
 bool TSchacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                              int size) {
-  if (attribute && attribute->Name == L"Schachtbezeichnung")
-    return SetPartName(ValueAsText(value, size));
+  if (attribute && attribute->Name == L"Schachtbezeichnung") return SetPartName(ValueAsText(value, size));
   return TKanalPoint::Set_AttrValue(openObject, attribute, value, size);
 }
 
@@ -613,8 +612,7 @@ int TAnschlussschacht::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenCl
 
 bool TAnschlussschacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
                                       const void* value, int size) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFschachtbezeichnung")
-    return SetPartName(ValueAsText(value, size));
+  if (attribute && attribute->Name == L"Anschlu\u00DFschachtbezeichnung") return SetPartName(ValueAsText(value, size));
   if (attribute && attribute->Name == L"Anschlu\u00DFtyp" && ValueAsText(value, size) == L"AP")
     SetNullStructureRequest(true);
   return TKanalPoint::Set_AttrValue(openObject, attribute, value, size);
