@@ -89,6 +89,7 @@ TKanal::~TKanal() {
   anschlussSchacht_.reset();
   haltung_.reset();
   schacht_.reset();
+  for (TNetObject& kept : netObjects_) kept = {};
   netBridge_.reset();
   pipeApp_.reset();
   document_ = nullptr;
@@ -329,10 +330,10 @@ struct KindParts {
   // first, then a scan; -1 when the part is not in the collection.
   int IndexOf(acad::AcDbDatabase* database, AcDbObjectId usrObject) {
     if (usrObject.isNull() || !collection) return -1;
-    const AcDbObjectId part =
-        handler->GetUsrObjectId() == usrObject ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
+    const bool bound = handler->GetUsrObjectId() == usrObject;
+    const AcDbObjectId part = bound ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
     if (part.isNull()) return -1;
-    if (handler->GetPartId() == part) {
+    if (bound || handler->GetPartId() == part) {
       const int index = handler->IndexInCollection(collection.get());
       if (index >= 0) return index;
     }
@@ -344,8 +345,7 @@ struct KindParts {
 };
 
 template <class Collection>
-ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
-  ComPtr<civil::IAeccPipeNetwork> network = kanal::ObjectOf<civil::IAeccPipeNetwork>(app, networkId);
+ComPtr<Collection> partsOf(const ComPtr<civil::IAeccPipeNetwork>& network) {
   ComPtr<Collection> collection;
   if (!network) return {};
   com::HRESULT result;
@@ -360,10 +360,25 @@ ComPtr<Collection> partsOf(TCivilPipeApp* app, AcDbObjectId networkId) {
 
 }  // namespace
 
+// The ids come validated: a live id names the same network for as long as it
+// lives, so its object is kept (every step of a walk asks for it).
+ComPtr<civil::IAeccPipeNetwork> TKanal::networkObject(AcDbObjectId networkId) {
+  if (networkId.isNull()) return {};
+  for (TNetObject& kept : netObjects_)
+    if (kept.id == networkId && kept.network) return kept.network;
+  ComPtr<civil::IAeccPipeNetwork> network = kanal::ObjectOf<civil::IAeccPipeNetwork>(PipeApp(), networkId);
+  if (network) {
+    // The older of the two makes way.
+    netObjects_[1] = std::move(netObjects_[0]);
+    netObjects_[0] = {networkId, network};
+  }
+  return network;
+}
+
 template <class Collection>
 bool TKanal::netParts(acad::AcDbDatabase* database, bool isMain, ComPtr<Collection>& parts, bool create) {
   const bool ensured = isMain ? EnsureHauptNetz(database, create) : EnsureAnschlussNetz(database, create);
-  parts = ensured ? partsOf<Collection>(PipeApp(), isMain ? GetHauptNetzId() : GetAnschlussNetzId())
+  parts = ensured ? partsOf<Collection>(networkObject(isMain ? GetHauptNetzId() : GetAnschlussNetzId()))
                   : ComPtr<Collection>();
   return static_cast<bool>(parts);
 }
@@ -399,16 +414,16 @@ Result TKanal::withKind(acad::AcDbDatabase* database, std::uint8_t kind, bool cr
   switch (kind) {
     case kManhole:
       return operation(KindParts<TSchacht, civil::IAeccStructures>{
-          schacht_.get(), networkId, partsOf<civil::IAeccStructures>(PipeApp(), networkId)});
+          schacht_.get(), networkId, partsOf<civil::IAeccStructures>(networkObject(networkId))});
     case kPipe:
       return operation(KindParts<THaltung, civil::IAeccPipes>{haltung_.get(), networkId,
-                                                              partsOf<civil::IAeccPipes>(PipeApp(), networkId)});
+                                                              partsOf<civil::IAeccPipes>(networkObject(networkId))});
     case kConnectionStructure:
       return operation(KindParts<TAnschlussschacht, civil::IAeccStructures>{
-          anschlussSchacht_.get(), networkId, partsOf<civil::IAeccStructures>(PipeApp(), networkId)});
+          anschlussSchacht_.get(), networkId, partsOf<civil::IAeccStructures>(networkObject(networkId))});
     default:
       return operation(KindParts<TAnschlussleitung, civil::IAeccPipes>{
-          anschlussLeitung_.get(), networkId, partsOf<civil::IAeccPipes>(PipeApp(), networkId)});
+          anschlussLeitung_.get(), networkId, partsOf<civil::IAeccPipes>(networkObject(networkId))});
   }
 }
 

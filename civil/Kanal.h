@@ -152,6 +152,14 @@ class TKanal final : public TKanalSeam {
   Result withElement(acad::AcDbObjectId usrObject, Result failure, Operation operation);
   template <class Check>
   int walkParts(acad::AcApDocument* document, Check check);
+  // The network of a validated id; null when the automation does not give it.
+  com::ComPtr<civil::IAeccPipeNetwork> networkObject(acad::AcDbObjectId networkId);
+
+  // The network objects of the last two ids asked.
+  struct TNetObject {
+    acad::AcDbObjectId id;
+    com::ComPtr<civil::IAeccPipeNetwork> network;
+  };
 
   acad::AcApDocument* document_;
   std::unique_ptr<OV_Netz> netBridge_;
@@ -162,4 +170,5 @@ class TKanal final : public TKanalSeam {
   std::unique_ptr<TAnschlussleitung> anschlussLeitung_;
   acad::AcDbObjectId hauptNetzId_;
   acad::AcDbObjectId anschlussNetzId_;
+  TNetObject netObjects_[2];
 };

@@ -67,7 +67,6 @@ qorString kanal::TakeText(com::BSTR text) {
 
 bool _SameComObject(com::IUnknown* first, com::IUnknown* second) {
   if (!first || !second) return first == second;
-  ComPtr<com::IUnknown> a(first), b(second);
   com::IUnknown* identityA = nullptr;
   com::IUnknown* identityB = nullptr;
   first->QueryInterface(com::IID_IUnknown, reinterpret_cast<void**>(&identityA));
@@ -192,19 +191,21 @@ bool TKanalData::IsBoundTo(AcDbObjectId network, AcDbObjectId usrObject) {
 }
 
 bool TKanalData::qorAppInit() {
+  // Made once: every step of a walk over new bindings comes here.
+  static const qorString label(L"TKanalData::qorAppInit"), extension(L"civilObjExt");
   const AcDbObjectId partId = partObjectId(part.get());
   if (partId.isNull()) return false;
   acad::AcDbDatabase* database = Database();
-  TAcadOpenObj* opened = _OpenAcDbObject(database, partId, acad::kForRead, L"TKanalData::qorAppInit");
+  TAcadOpenObj* opened = _OpenAcDbObject(database, partId, acad::kForRead, label);
   if (!opened) return false;
   bool partChanged = false;
   if (opened->Object->extensionDictionary().isNull()) {
-    _createExtDictionary(database, opened->Object, L"TKanalData::qorAppInit");
+    _createExtDictionary(database, opened->Object, label);
     partChanged = true;
   }
   TAcadOpenObj* dictionary =
-      _OpenDictionary(database, opened->Object->extensionDictionary(), acad::kForRead, L"civilObjExt");
-  _CloseAcDbObject(&opened, partChanged, L"TKanalData::qorAppInit");
+      _OpenDictionary(database, opened->Object->extensionDictionary(), acad::kForRead, extension);
+  _CloseAcDbObject(&opened, partChanged, label);
   if (!dictionary) return false;
 
   AcDbObjectId found;
@@ -218,7 +219,7 @@ bool TKanalData::qorAppInit() {
   } else if (status != acad::eOk) {
     found = AcDbObjectId::kNull;
   }
-  _CloseAcDbObject(&dictionary, created, L"civilObjExt");
+  _CloseAcDbObject(&dictionary, created, extension);
   usrObjectId = found;
   return !usrObjectId.isNull();
 }

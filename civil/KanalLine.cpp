@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "datamodel/AcadOpenClass.h"
 #include "elements/GeometryMath.h"
@@ -543,36 +545,71 @@ const TLineRow kLineValues[] = {
     {L"Sohlh\u00F6he unten", [](TKanalLine& l) { return l.GetEndInvert(); }},
 };
 
+// What a name stands for when it is read: one look-up per value, as a walk
+// reads every value of every pipe. A name of no row stands for a value the
+// user object stores (or the hydraulics give).
+enum class TLineField { kStored, kName, kStyleName, kStart, kEnd, kMaterial, kProfile, kStyle, kValue };
+struct TLineFieldOf {
+  TLineField field = TLineField::kStored;
+  TLineValue value = nullptr;
+};
+
+TLineFieldOf lineFieldOf(const qorString& name) {
+  static const std::unordered_map<std::wstring_view, TLineFieldOf> fields = [] {
+    std::unordered_map<std::wstring_view, TLineFieldOf> made = {
+        {L"Name", {TLineField::kName}},
+        {L"Haltungsstil", {TLineField::kStyleName}},
+        {L"Anfangsschacht", {TLineField::kStart}},
+        {L"Endschacht", {TLineField::kEnd}},
+        {L"Material", {TLineField::kMaterial}},
+        {L"Profil", {TLineField::kProfile}},
+        {L"Kanalart", {TLineField::kStyle}},
+        {L"Status", {TLineField::kStyle}},
+    };
+    for (const TLineRow& row : kLineValues) made.emplace(row.name, TLineFieldOf{TLineField::kValue, row.value});
+    return made;
+  }();
+  const auto found = fields.find(name.GetWideText());
+  return found == fields.end() ? TLineFieldOf{} : found->second;
+}
+
 }  // namespace
 
 int TKanalLine::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
   if (!attribute || !buffer) return 0;
-  const qorString& name = attribute->Name;
-  if (name == L"Name") return GetPartNameValue(buffer);
-  if (name == L"Haltungsstil") return PutText(buffer, GetStyleName());
-  if (name == L"Anfangsschacht" || name == L"Endschacht") {
-    if (!pipe_) com::ComIssueError(com::E_POINTER);
-    const AcDbObjectId id = name == L"Anfangsschacht" ? GetStartStructure() : GetEndStructure();
-    return PutValue(buffer, attribute, &id, sizeof id);
-  }
-  if (name == L"Material" || name == L"Profil") {
-    // Filled from the pipe once, then kept in the user object.
-    const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
-    if (stored >= 1) return stored;
-    int code = 0;
-    const qorString text = name == L"Material" ? GetMaterial() : GetProfile(code);
-    const int length = PutText(buffer, text);
-    TKanalData::Set_AttrValue(openObject, attribute, *buffer, length);
-    return length;
-  }
-  for (const TLineRow& row : kLineValues)
-    if (name == row.name) {
+  const TLineFieldOf field = lineFieldOf(attribute->Name);
+  switch (field.field) {
+    case TLineField::kName:
+      return GetPartNameValue(buffer);
+    case TLineField::kStyleName:
+      return PutText(buffer, GetStyleName());
+    case TLineField::kStart:
+    case TLineField::kEnd: {
       if (!pipe_) com::ComIssueError(com::E_POINTER);
-      return PutDouble(buffer, attribute, row.value(*this));
+      const AcDbObjectId id = field.field == TLineField::kStart ? GetStartStructure() : GetEndStructure();
+      return PutValue(buffer, attribute, &id, sizeof id);
     }
+    case TLineField::kMaterial:
+    case TLineField::kProfile: {
+      // Filled from the pipe once, then kept in the user object.
+      const int stored = TKanalData::Get_AttrValue(openObject, attribute, buffer);
+      if (stored >= 1) return stored;
+      int code = 0;
+      const qorString text = field.field == TLineField::kMaterial ? GetMaterial() : GetProfile(code);
+      const int length = PutText(buffer, text);
+      TKanalData::Set_AttrValue(openObject, attribute, *buffer, length);
+      return length;
+    }
+    case TLineField::kValue:
+      if (!pipe_) com::ComIssueError(com::E_POINTER);
+      return PutDouble(buffer, attribute, field.value(*this));
+    case TLineField::kStyle:
+    case TLineField::kStored:
+      break;
+  }
   return StoredOrFound(openObject, attribute, buffer, [&](void** found) {
-    return name == L"Kanalart" || name == L"Status" ? GetStyleValue(Bridge(), attribute, found)
-                                                     : GetHydraulicValue(attribute, found);
+    return field.field == TLineField::kStyle ? GetStyleValue(Bridge(), attribute, found)
+                                             : GetHydraulicValue(attribute, found);
   });
 }
 
@@ -647,8 +684,7 @@ int THaltung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* 
 
 bool THaltung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                              int size) {
-  if (attribute && attribute->Name == L"Haltungsbezeichnung")
-    return SetPartName(qorString(static_cast<const char*>(value)));
+  if (attribute && attribute->Name == L"Haltungsbezeichnung") return SetPartName(ValueAsText(value, size));
   return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }
 
@@ -664,7 +700,6 @@ int TAnschlussleitung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenCl
 
 bool TAnschlussleitung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
                                       const void* value, int size) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung")
-    return SetPartName(qorString(static_cast<const char*>(value)));
+  if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung") return SetPartName(ValueAsText(value, size));
   return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "civil/KanalLine.h"
 #include "datamodel/AcadOpenClass.h"
@@ -597,8 +596,7 @@ int TSchacht::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* 
 
 bool TSchacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
                              int size) {
-  if (attribute && attribute->Name == L"Schachtbezeichnung")
-    return SetPartName(qorString(static_cast<const char*>(value)));
+  if (attribute && attribute->Name == L"Schachtbezeichnung") return SetPartName(ValueAsText(value, size));
   return TKanalPoint::Set_AttrValue(openObject, attribute, value, size);
 }
 
@@ -614,9 +612,8 @@ int TAnschlussschacht::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenCl
 
 bool TAnschlussschacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
                                       const void* value, int size) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFschachtbezeichnung")
-    return SetPartName(qorString(static_cast<const char*>(value)));
-  if (attribute && attribute->Name == L"Anschlu\u00DFtyp" && value && std::strcmp(static_cast<const char*>(value), "AP") == 0)
+  if (attribute && attribute->Name == L"Anschlu\u00DFschachtbezeichnung") return SetPartName(ValueAsText(value, size));
+  if (attribute && attribute->Name == L"Anschlu\u00DFtyp" && ValueAsText(value, size) == L"AP")
     SetNullStructureRequest(true);
   return TKanalPoint::Set_AttrValue(openObject, attribute, value, size);
 }

@@ -168,12 +168,19 @@ namespace {
 
 // The id of the object's first owner's owner; the first owner is opened for
 // read to ask it and closed unchanged.
+// Its labels are made once: loading a pipe's user object asks its owners.
+const qorString& ownerLabel() {
+  static const qorString label(L"Get2OwnerOfqorObj");
+  return label;
+}
+
 AcDbObjectId secondOwnerId(AcDbDatabase* database, TAcadOpenObj* object) {
+  static const qorString extension(L"ObjExt");
   if (!object || !object->Object) return AcDbObjectId::kNull;
-  TAcadOpenObj* first = _OpenDictionary(database, object->Object->ownerId(), kForRead, L"ObjExt");
+  TAcadOpenObj* first = _OpenDictionary(database, object->Object->ownerId(), kForRead, extension);
   if (!first) return AcDbObjectId::kNull;
   const AcDbObjectId second = first->Object->ownerId();
-  _CloseAcDbObject(&first, false, L"Get2OwnerOfqorObj");
+  _CloseAcDbObject(&first, false, ownerLabel());
   return !second.isNull() && second.isValid() && !second.isErased() ? second : AcDbObjectId::kNull;
 }
 
@@ -225,7 +232,7 @@ AcDbObjectId classOfPartKind(AcDbDatabase* database, std::uint8_t kind) {
 
 TAcadOpenObj* Get2OwnerOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
   const AcDbObjectId second = secondOwnerId(database, object);
-  return second.isNull() ? nullptr : _OpenAcDbObject(database, second, kForRead, L"Get2OwnerOfqorObj");
+  return second.isNull() ? nullptr : _OpenAcDbObject(database, second, kForRead, ownerLabel());
 }
 
 AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
@@ -247,7 +254,8 @@ AcDbObjectId _GetClassIdOfqorObj(AcDbDatabase* database, TAcadOpenObj* object) {
   } else if (TKanalSeam* kanal = _GetDbKanal(database)) {
     classId = classOfPartKind(database, kanal->GetCivilClassEnt(second->Object));
   }
-  _CloseAcDbObject(&second, false, L"_UsrObjectGetClass");
+  static const qorString label(L"_UsrObjectGetClass");
+  _CloseAcDbObject(&second, false, label);
   return classId;
 }
 

@@ -104,7 +104,8 @@ bool _ObjectLockableWrite(AcDbDatabase* database, AcDbObjectId object, bool recu
 }
 
 AcDbObjectId GetCivilObjByqorObj(AcDbDatabase* database, AcDbObjectId object) {
-  const qorString label = L"GetCivilObjByqorObj";
+  // Made once: every request on a pipe's user object looks its part up.
+  static const qorString label(L"GetCivilObjByqorObj");
   if (object.isNull()) return AcDbObjectId::kNull;
   TAcadOpenObj* record = _OpenqorObject(database, object, kForRead);
   if (!record) return AcDbObjectId::kNull;

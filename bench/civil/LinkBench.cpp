@@ -96,7 +96,8 @@ BENCHMARK(linkEzdxf)->Name("link/ezdxf")->UseManualTime()->Iterations(3)->Unit(b
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   host();
-  benchsupport::RatioReporter reporter("linking pipes to user objects against ezdxf (our rate / ezdxf's)", "ours");
+  benchsupport::RatioReporter reporter(
+      "pipes, alignments and the IFC export against their peers (our rate / the peer's)", "ours");
   benchmark::RunSpecifiedBenchmarks(&reporter);
   host().close();
   benchmark::Shutdown();

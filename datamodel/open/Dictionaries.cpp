@@ -11,10 +11,27 @@
 
 using namespace acad;
 
+namespace {
+
+// The coded form of a key. Look-ups repeat one key again and again (every
+// part's link is "qorObject"), so the last key of each flag is remembered with
+// its code.
+const qorString& codedKey(const qorString& key, bool slashAndBlank) {
+  static qorString keys[2], codes[2];
+  const int at = slashAndBlank ? 1 : 0;
+  if (keys[at].GetWideText() != key.GetWideText()) {
+    codes[at] = _EncodeSymbolName(key, slashAndBlank);
+    keys[at] = key;
+  }
+  return codes[at];
+}
+
+}  // namespace
+
 ErrorStatus _getAtDictionary(AcDbDictionary* dictionary, const qorString& key, AcDbObjectId& id, bool encode) {
   if (!dictionary) return eNullObjectPointer;
   AcDbObjectId found;
-  ErrorStatus status = dictionary->getAt(_EncodeSymbolName(key, encode).GetWide(), found);
+  ErrorStatus status = dictionary->getAt(codedKey(key, encode).GetWide(), found);
   if (status == eKeyNotFound) status = dictionary->getAt(key.GetWide(), found);
   if (status == eOk) {
     id = found;

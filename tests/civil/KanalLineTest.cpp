@@ -284,6 +284,8 @@ TEST_F(KanalLine, TheDesignationIsThePipesName) {
   _AcadFree(&buffer);
   EXPECT_TRUE(handler.Set_AttrValue(nullptr, &designation, "A\xE4", 3));
   EXPECT_EQ(handler.GetPartName(), qorString(L"A\u00E4"));
+  EXPECT_TRUE(handler.Set_AttrValue(nullptr, &designation, "B2X", 2));
+  EXPECT_EQ(handler.GetPartName(), qorString(L"B2")) << "read no further than the value's size";
   THaltung main(document, app.get());
   EXPECT_EQ(main.GetTextAttrName(), qorString(L"Texte-Haltung"));
 }

@@ -174,6 +174,8 @@ TEST_F(KanalPoint, TheDesignationIsExact) {
   ASSERT_EQ(handler.Get_AttrValue(nullptr, &attribute, &buffer), 3);
   EXPECT_STREQ(static_cast<const char*>(buffer), "S7");
   _AcadFree(&buffer);
+  EXPECT_TRUE(handler.Set_AttrValue(nullptr, &attribute, "S8X", 2));
+  EXPECT_EQ(handler.GetPartName(), qorString(L"S8")) << "read no further than the value's size";
   EXPECT_EQ(handler.GetTextAttrName(), qorString(L"Texte-Schacht"));
 }
 

@@ -219,7 +219,9 @@ std::wstring OV_Part::callName(const wchar_t* member) const {
 }
 
 bool OV_Part::GetNetzId(std::int64_t document, std::int64_t partId, std::int64_t& networkId) {
-  const AcDbObjectId part = orvane::target(callName(L"GetNetzId").c_str(), document, partId);
+  // Named without a string made: the kernel asks it for every part it loads.
+  const AcDbObjectId part =
+      orvane::target(kind_ == Kind::kPipe ? L"OV_Line::GetNetzId" : L"OV_Point::GetNetzId", document, partId);
   AcDbObjectId network;
   if (!withPart(kind_ == Kind::kPipe, part, acad::kForRead, [&](auto& p) { network = p.data().network; }) ||
       network.isNull())

@@ -12,7 +12,11 @@ using acad::eOk;
 
 acad::AcDbDatabase* databaseOf(std::int64_t document) {
   if (document == 0) return nullptr;
-  for (acad::AcApDocument* open : acad::AcApDocManager::instance().documents())
+  // The current document, which every call of a command asks about, is open.
+  acad::AcApDocManager& manager = acad::AcApDocManager::instance();
+  if (acad::AcApDocument* current = manager.curDocument(); reinterpret_cast<std::int64_t>(current) == document)
+    return current->database();
+  for (acad::AcApDocument* open : manager.documents())
     if (reinterpret_cast<std::int64_t>(open) == document) return open->database();
   return nullptr;
 }
