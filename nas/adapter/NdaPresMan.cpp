@@ -140,9 +140,9 @@ qorString NdaPresMan::signatureType() const {
 
 bool NdaPresMan::renewSignatureColumns(const qorString& table) {
   if (!cfgMan || cfgMan->signatureColumns.GetCount() == 0) return false;
-  for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c)
-    if (!adapter->renewColumn(table, cfgMan->signatureColumns[c], signatureType())) return false;
-  return true;
+  std::vector<qorString> columns;
+  for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c) columns.push_back(cfgMan->signatureColumns[c]);
+  return adapter->renewColumns(table, columns, signatureType());
 }
 
 std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
