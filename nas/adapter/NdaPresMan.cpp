@@ -281,8 +281,9 @@ bool NdaPresMan::prepGrenzPkt() {
   DatabaseMetaData* meta = connection->getMetaData();
   if (!adapter->renewColumn(cTblGrenzpunkt, cColGeom, meta->binaryTypeName)) return false;
   if (!adapter->renewColumn(cTblGrenzpunkt, cColCrs, meta->textTypeName)) return false;
-  for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c)
-    if (!adapter->renewColumn(cTblGrenzpunkt, cfgMan->extentColumns[c], meta->integerTypeName)) return false;
+  std::vector<qorString> extents;
+  for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c) extents.push_back(cfgMan->extentColumns[c]);
+  if (!adapter->renewColumns(cTblGrenzpunkt, extents, meta->integerTypeName)) return false;
 
   struct Location {
     qorString owner;
