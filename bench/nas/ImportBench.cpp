@@ -11,12 +11,15 @@
 // inserted-key register (measured as the heap the register gives back), and
 // the ogr2ogr runs the peak of their process.
 //
+// --sample times the shipped sample municipality on SQLite instead (see main).
+//
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL
 // cluster and runs the program; run directly it takes the server from the
 // QOR_PG_* variables, and without them the PostgreSQL pair reports an error.
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
@@ -159,7 +163,14 @@ void noteReadEnd(ModelHandle, int step, int, int64_t userData) {
   if (step == 2 && *readEnd == std::chrono::steady_clock::time_point{}) *readEnd = std::chrono::steady_clock::now();
 }
 
-void controller(benchmark::State& state, Dialect dialect) {
+// What a controller run times: the reading alone (the preparation is the
+// counter prepare_s), the whole call with the preparation, or the two update
+// files of the sample after its base file (each one's whole call a counter).
+enum class Timed { Reading, WholeCall, Updates };
+
+std::string sampleFile(const char* name) { return std::string(QOR_SOURCE_DIR) + "/install/samples/" + name; }
+
+void controller(benchmark::State& state, Dialect dialect, Timed timed) {
   if (dialect == Dialect::PostgreSQL && !workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   Kernel& k = kernel();
   std::wstring params;
@@ -185,11 +196,27 @@ void controller(benchmark::State& state, Dialect dialect) {
     const auto end = std::chrono::steady_clock::now();
     win::Recorder::clear();
     if (result != 1 || readEnd == std::chrono::steady_clock::time_point{}) return state.SkipWithError("the import failed");
-    state.SetIterationTime(std::chrono::duration<double>(readEnd - start).count());
     prepare = std::chrono::duration<double>(end - readEnd).count();
+    if (timed == Timed::Reading) state.SetIterationTime(std::chrono::duration<double>(readEnd - start).count());
+    if (timed == Timed::WholeCall) state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    if (timed != Timed::Updates) continue;
+    double total = 0;
+    for (const char* name : {"Musterstadt_NBA_1.xml", "Musterstadt_NBA_2.xml"}) {
+      // Started on its size: yes; the data already there are deleted: no.
+      win::Recorder::answerMessageBox(win::IDYES);
+      win::Recorder::answerMessageBox(win::IDNO);
+      const auto from = std::chrono::steady_clock::now();
+      const int updated = NasImportFile(k.model, sampleFile(name).c_str(), false, nullptr, 0);
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+      win::Recorder::clear();
+      if (updated != 1) return state.SkipWithError("the update failed");
+      state.counters[std::strchr(name, '1') ? "update1_s" : "update2_s"] = seconds;
+      total += seconds;
+    }
+    state.SetIterationTime(total);
   }
   k.nas()->ReleaseDatabase();
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
+  if (timed != Timed::Updates) state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["prepare_s"] = prepare;
 }
 
@@ -220,27 +247,59 @@ void ogr2ogr(benchmark::State& state, Dialect dialect) {
 
 }  // namespace
 
+// --sample: the shipped sample municipality instead of a generated file, on
+// SQLite only, three repetitions each (median and range): the controller's
+// whole call on the base file beside ogr2ogr on it, and the two update files
+// after the base file.
 int main(int argc, char** argv) {
+  bool sample = false;
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--sample") == 0) {
+      sample = true;
+      for (int k = i; k + 1 < argc; ++k) argv[k] = argv[k + 1];
+      --argc;
+      --i;
+    }
   const double megabytes = benchsupport::takeSizeArgument(argc, argv, 100);
   workspace = new benchsupport::ClientWorkspace;
   if (workspace->folder.empty()) {
     std::fprintf(stderr, "bench_nas_import: no temporary folder\n");
     return 1;
   }
-  nasFile = benchsupport::generateBdaFile(*workspace, megabytes, "bench_nas_import");
-  if (nasFile.empty()) return 1;
-  fileBytes = static_cast<double>(std::filesystem::file_size(nasFile));
-  benchmark::internal::Benchmark* runs[] = {
-      benchmark::RegisterBenchmark("sqlite/engine", engine, Dialect::SQLite),
-      benchmark::RegisterBenchmark("sqlite/ogr2ogr", ogr2ogr, Dialect::SQLite),
-      benchmark::RegisterBenchmark("postgres/engine", engine, Dialect::PostgreSQL),
-      benchmark::RegisterBenchmark("postgres/ogr2ogr", ogr2ogr, Dialect::PostgreSQL),
-  };
-  for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
-  benchmark::RegisterBenchmark("sqlite/controller", controller, Dialect::SQLite)
-      ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
-  benchmark::RegisterBenchmark("postgres/controller", controller, Dialect::PostgreSQL)
-      ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+  if (sample) {
+    // A copy: ogr2ogr leaves its schema file (.gfs) beside the file it reads.
+    nasFile = workspace->file("Musterstadt_BDA.xml");
+    std::filesystem::copy_file(sampleFile("Musterstadt_BDA.xml"), nasFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    fileBytes = static_cast<double>(std::filesystem::file_size(nasFile));
+    const auto range = [](const std::vector<double>& v) {
+      return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()) - *std::min_element(v.begin(), v.end());
+    };
+    benchmark::internal::Benchmark* runs[] = {
+        benchmark::RegisterBenchmark("sample/controller", controller, Dialect::SQLite, Timed::WholeCall)
+            ->UseManualTime(),
+        benchmark::RegisterBenchmark("sample/ogr2ogr", ogr2ogr, Dialect::SQLite)->UseRealTime(),
+        benchmark::RegisterBenchmark("sample_updates/controller", controller, Dialect::SQLite, Timed::Updates)
+            ->UseManualTime(),
+    };
+    for (benchmark::internal::Benchmark* run : runs)
+      run->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->ComputeStatistics("range", range);
+  } else {
+    nasFile = benchsupport::generateBdaFile(*workspace, megabytes, "bench_nas_import");
+    if (nasFile.empty()) return 1;
+    fileBytes = static_cast<double>(std::filesystem::file_size(nasFile));
+    benchmark::internal::Benchmark* runs[] = {
+        benchmark::RegisterBenchmark("sqlite/engine", engine, Dialect::SQLite),
+        benchmark::RegisterBenchmark("sqlite/ogr2ogr", ogr2ogr, Dialect::SQLite),
+        benchmark::RegisterBenchmark("postgres/engine", engine, Dialect::PostgreSQL),
+        benchmark::RegisterBenchmark("postgres/ogr2ogr", ogr2ogr, Dialect::PostgreSQL),
+    };
+    for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+    benchmark::RegisterBenchmark("sqlite/controller", controller, Dialect::SQLite, Timed::Reading)
+        ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+    benchmark::RegisterBenchmark("postgres/controller", controller, Dialect::PostgreSQL, Timed::Reading)
+        ->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+  }
   const int rc = benchsupport::runWithRatios(
       argc, argv, "NAS file imported per second, the controller against the engine and ogr2ogr:", "controller");
   delete workspace;

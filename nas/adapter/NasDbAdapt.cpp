@@ -1,5 +1,6 @@
 #include "nas/adapter/NasDbAdapt.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/NasDbNames.h"
@@ -100,24 +101,33 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
 }
 
 bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, const qorString& type) {
+  return renewColumns(table, {column}, type);
+}
+
+bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
-  const auto listed = meta->getColumns(qorString(), qorString(), table, column);
-  // The new column's values are sized afresh.
-  auto sizes = sizeCache.find(table);
-  if (sizes != sizeCache.end()) sizes->second.erase(column);
-  connection->startTransaction();
-  bool done = true;
-  for (int i = 0; i < listed.GetCount() && done; ++i) {
-    std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
-    drop->setTable(table);
-    drop->dropColumn(listed[i].columnName);
-    done = connection->executeDirect(drop->toSql(), true);
+  // One drop for all of them: on SQLite each drop rebuilds the whole table.
+  std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
+  drop->setTable(table);
+  std::vector<qorString> listed;
+  for (const qorString& column : columns) {
+    const auto found = meta->getColumns(qorString(), qorString(), table, column);
+    for (int i = 0; i < found.GetCount(); ++i) {
+      if (std::find(listed.begin(), listed.end(), found[i].columnName) != listed.end()) continue;
+      listed.push_back(found[i].columnName);
+      drop->dropColumn(found[i].columnName);
+    }
+    // The new column's values are sized afresh.
+    auto sizes = sizeCache.find(table);
+    if (sizes != sizeCache.end()) sizes->second.erase(column);
   }
-  if (done) {
+  connection->startTransaction();
+  bool done = listed.empty() || connection->executeDirect(drop->toSql(), true);
+  for (std::size_t c = 0; c < columns.size() && done; ++c) {
     std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
     add->setTable(table);
-    add->addColumn(column, type);
+    add->addColumn(columns[c], type);
     done = connection->executeDirect(add->toSql(), true);
   }
   connection->rollback(done);

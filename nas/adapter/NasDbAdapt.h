@@ -114,6 +114,10 @@ class NasDbAdapt {
   // Drops the table's columns of that name and adds the column again, empty, in
   // one transaction; false, and nothing changed, when a statement fails.
   bool renewColumn(const qorString& table, const qorString& column, const qorString& type);
+  // The same for several columns of one type, with one drop for all of them;
+  // the columns end up at the table's end in the order given, as one renewal
+  // after the other leaves them.
+  bool renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type);
 
   // The table's record says it has signature columns.
   void markSignatures(const qorString& table) {

@@ -17,6 +17,7 @@
 #include "nas/adapter/NdaRows.h"
 #include "nas/adapter/NdaVermPktMan.h"
 #include "nas/adapter/NdaVersMan.h"
+#include "nas/db/ConnectionIF.h"
 #include "nas/db/SqlStatement.h"
 #include "platform/acad/Documents.h"
 #include "shell/DocData.h"
@@ -102,7 +103,10 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   };
   int failed = 0;
   for (int k = 1; k <= 11; ++k) {
-    if (!steps[k - 1]()) {
+    // One commit of the file a step instead of one a statement.
+    connection->beginStep();
+    const bool done = steps[k - 1]();
+    if (!connection->endStep() || !done) {
       failed = k;
       break;
     }

@@ -129,10 +129,8 @@ bool NdaLageMan::addDerivedColumns(const qorString& table) {
   if (!adapter || !adapter->hasTable(table)) return true;
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
-  const qorString derived[] = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
-  for (const qorString& column : derived)
-    if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColTblName))) return false;
-  return true;
+  return adapter->renewColumns(table, {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc},
+                               NdaCfgMan::columnType(cSysColTblName));
 }
 
 bool NdaLageMan::prepareTable(const qorString& table) {

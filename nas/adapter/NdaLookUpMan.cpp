@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -175,9 +176,8 @@ std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std:
 }
 
 bool NdaLookUpMan::renewExtentColumns(const qorString& table) {
-  for (const wchar_t* column : kExtentColumns)
-    if (!adapter->renewColumn(table, column, NdaCfgMan::columnType(cSysColDb))) return false;
-  return true;
+  return adapter->renewColumns(table, std::vector<qorString>(std::begin(kExtentColumns), std::end(kExtentColumns)),
+                               NdaCfgMan::columnType(cSysColDb));
 }
 
 bool NdaLookUpMan::buildMinMax(bool enabled) {

@@ -140,9 +140,9 @@ qorString NdaPresMan::signatureType() const {
 
 bool NdaPresMan::renewSignatureColumns(const qorString& table) {
   if (!cfgMan || cfgMan->signatureColumns.GetCount() == 0) return false;
-  for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c)
-    if (!adapter->renewColumn(table, cfgMan->signatureColumns[c], signatureType())) return false;
-  return true;
+  std::vector<qorString> columns;
+  for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c) columns.push_back(cfgMan->signatureColumns[c]);
+  return adapter->renewColumns(table, columns, signatureType());
 }
 
 std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
@@ -281,8 +281,9 @@ bool NdaPresMan::prepGrenzPkt() {
   DatabaseMetaData* meta = connection->getMetaData();
   if (!adapter->renewColumn(cTblGrenzpunkt, cColGeom, meta->binaryTypeName)) return false;
   if (!adapter->renewColumn(cTblGrenzpunkt, cColCrs, meta->textTypeName)) return false;
-  for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c)
-    if (!adapter->renewColumn(cTblGrenzpunkt, cfgMan->extentColumns[c], meta->integerTypeName)) return false;
+  std::vector<qorString> extents;
+  for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c) extents.push_back(cfgMan->extentColumns[c]);
+  if (!adapter->renewColumns(cTblGrenzpunkt, extents, meta->integerTypeName)) return false;
 
   struct Location {
     qorString owner;

@@ -141,8 +141,7 @@ bool NdaVermPktMan::prepPunktorte() {
   _PrintTrace(qorString(L"  Punktorte werden bereinigt .."));
   for (int t = 0; t < tables.GetCount(); ++t) {
     if (!adapter->hasTable(tables[t])) continue;
-    if (!adapter->renewColumn(tables[t], cAuxPkn, textType) || !adapter->renewColumn(tables[t], cAuxPknItv, textType))
-      return false;
+    if (!adapter->renewColumns(tables[t], {cAuxPkn, cAuxPknItv}, textType)) return false;
   }
   NdaLookUpMan* lookUp = adapter->getLookUpMan();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);

@@ -122,6 +122,7 @@ ConnectionIF::~ConnectionIF() {
   delete metaData;
   metaData = nullptr;
   if (inTransaction) commit();
+  endStep();
   if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
   state = Closed;
   if (connectionHandle && SQLFreeHandle(SQL_HANDLE_DBC, connectionHandle) == SQL_ERROR) printMessage(getLastError());
@@ -213,6 +214,7 @@ bool ConnectionIF::databaseMissingAfterFailedConnect(const qorString& diagnostic
 
 void ConnectionIF::close() {
   if (inTransaction) commit();
+  endStep();
   freeStatement();
   releaseSeriesStatement();
   releasePrepared();
@@ -636,13 +638,49 @@ bool ConnectionIF::startTransaction() {
     printTrace(L"SQL StartTransaction in einer laufenden Transaction");
     return true;
   }
-  if (!connectionHandle || !setAutocommit(false)) return false;
+  if (inStep ? !runStepStatement(qorString(L"SAVEPOINT ") + stepSavepoint) : !connectionHandle || !setAutocommit(false))
+    return false;
   inTransaction = true;
   statementCount = 0;
   return true;
 }
 
+bool ConnectionIF::runStepStatement(const qorString& sql) {
+  // Its own handle, uncounted: the caller's statement stays current.
+  if (!allocStatement()) return false;
+  const bool done = runStatement(sql, true);
+  freeStatement();
+  return done;
+}
+
+void ConnectionIF::beginStep() {
+  if (inStep || inTransaction || !isFileDatabase() || !connectionHandle || !setAutocommit(false)) return;
+  inStep = true;
+}
+
+bool ConnectionIF::endStep() {
+  if (!inStep) return true;
+  if (inTransaction) {
+    // A transaction left open goes on as the caller's own, with the step in it.
+    const bool released = runStepStatement(qorString(L"RELEASE ") + stepSavepoint);
+    inStep = false;
+    return released;
+  }
+  inStep = false;
+  const bool committed = succeeded(SQLEndTran(SQL_HANDLE_DBC, connectionHandle, SQL_COMMIT));
+  return setAutocommit(true) && committed;
+}
+
 bool ConnectionIF::endTransaction(SQLSMALLINT completion) {
+  if (inStep) {
+    const bool done = completion == SQL_COMMIT
+                          ? runStepStatement(qorString(L"RELEASE ") + stepSavepoint)
+                          : runStepStatement(qorString(L"ROLLBACK TO ") + stepSavepoint) &&
+                                runStepStatement(qorString(L"RELEASE ") + stepSavepoint);
+    if (!done) return false;
+    inTransaction = false;
+    return true;
+  }
   if (!connectionHandle) return false;
   if (!succeeded(SQLEndTran(SQL_HANDLE_DBC, connectionHandle, completion))) return false;
   if (!setAutocommit(true)) return false;

@@ -80,6 +80,15 @@ class ConnectionIF {
   bool commit();
   bool rollback(bool commitInstead);
   bool rollback();
+  // A step of many short transactions in one transaction of the file: on a
+  // file database every commit waits for the disk. Between beginStep and
+  // endStep each transaction (startTransaction ... commit/rollback, the
+  // periodic commits included) is a savepoint of the step's transaction, so
+  // that a rollback undoes what it undid before; statements outside those run
+  // as they come. endStep commits the step and answers whether that worked.
+  // Nothing happens on a server database or inside a running transaction.
+  void beginStep();
+  bool endStep();
 
   bool bindResultColumn(bool newStatement, int column, SQLSMALLINT cType, SQLPOINTER buffer, SQLLEN bufferLength,
                         SQLLEN* indicator);
@@ -115,6 +124,7 @@ class ConnectionIF {
   int32_t statementCount = 0;
   int32_t periodicCommitHolds = 0;
   bool inTransaction = false;
+  bool inStep = false;  // between beginStep and endStep, autocommit off
 
  protected:
   // Whether a failed connect failed because the database itself is missing.
@@ -139,6 +149,9 @@ class ConnectionIF {
   bool run(std::wstring_view text, bool terminate, bool report);
   // One statement as it is sent: trimmed and ended with ";".
   bool runStatement(const qorString& sql, bool report);
+  // A savepoint statement of the step, on a handle of its own and not counted.
+  bool runStepStatement(const qorString& sql);
+  static constexpr const wchar_t* stepSavepoint = L"\"qor_step_transaction\"";
 
   struct BoundField {
     DatabaseFieldBase* field;

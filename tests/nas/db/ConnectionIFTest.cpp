@@ -253,6 +253,53 @@ TEST_F(SQLiteConnection, ExecuteInTransactionRollsBackAtTheFirstFailure) {
   EXPECT_EQ(connection->getMetaData()->rowCount(L"t", L"", L""), 1);
 }
 
+// Inside a step the transactions keep and undo what they did alone (the
+// periodic windows, the rollback at a failure, the traces of calls in the wrong
+// state), but the file sees nothing before endStep commits the step.
+TEST_F(SQLiteConnection, AStepKeepsWhatItsTransactionsKeptAndCommitsAtItsEnd) {
+  auto connection = openSQLite();
+  ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE t (a INTEGER)", true));
+  connection->beginStep();
+  expectSeriesRunsLikeSingleStatements(*connection);
+  qorArray<qorString> failing;
+  for (const wchar_t* sql : {L"INSERT INTO t VALUES (1)", L"INSERT INTO nowhere VALUES (2)"})
+    failing.InsertAt(failing.GetCount(), sql);
+  EXPECT_FALSE(connection->executeInTransaction(L"label", failing));
+  EXPECT_TRUE(connection->executeDirect(L"INSERT INTO t VALUES (3)", true));
+  {
+    MessageLog log;
+    EXPECT_TRUE(connection->commit());
+    EXPECT_TRUE(connection->startTransaction());
+    EXPECT_TRUE(connection->startTransaction());
+    EXPECT_TRUE(connection->rollback());
+    EXPECT_EQ(log.traces, (std::vector<std::wstring>{L"SQL Commit ohne laufende Transaction",
+                                                     L"SQL StartTransaction in einer laufenden Transaction"}));
+  }
+  {
+    auto reader = openSQLite();
+    EXPECT_FALSE(reader->tableExists(L"series"));
+  }
+  EXPECT_TRUE(connection->endStep());
+  EXPECT_FALSE(connection->inStep);
+  auto reader = openSQLite();
+  EXPECT_EQ(reader->getMetaData()->rowCount(L"series", L"", L""), 399 + 400);
+  EXPECT_EQ(reader->getMetaData()->rowCount(L"t", L"", L""), 1);
+}
+
+// A transaction still open at the step's end goes on as the caller's own.
+TEST_F(SQLiteConnection, AStepEndingInsideATransactionLeavesItOpen) {
+  auto connection = openSQLite();
+  ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE t (a INTEGER)", true));
+  connection->beginStep();
+  ASSERT_TRUE(connection->executeDirect(L"INSERT INTO t VALUES (1)", true));
+  ASSERT_TRUE(connection->startTransaction());
+  ASSERT_TRUE(connection->executeDirect(L"INSERT INTO t VALUES (2)", true));
+  EXPECT_TRUE(connection->endStep());
+  EXPECT_TRUE(connection->inTransaction);
+  ASSERT_TRUE(connection->rollback());
+  EXPECT_EQ(connection->getMetaData()->rowCount(L"t", L"", L""), 0);
+}
+
 // Umlauts and the euro sign reach the SQLite driver, which takes ANSI calls,
 // and come back unchanged; also in the path of the database file.
 TEST_F(SQLiteConnection, UmlautsAndTheEuroSignRoundTrip) {
