@@ -401,6 +401,8 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
     if (!changed)
       changed = !GetViewExtents(viewport, stored) || view.minX < stored.minX || view.maxX > stored.maxX ||
                 view.minY < stored.minY || view.maxY > stored.maxY;
+    // A view inside the stored window keeps it: what the window holds stays drawn.
+    if (!changed) window = stored;
     if (changed) {
       const double t = level >= 0 && level < n ? filterLevels_[level]->size : 0.0;
       const double half = std::max({width, height, t}) * 0.5;
