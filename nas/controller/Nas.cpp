@@ -213,6 +213,9 @@ bool TNas::ApplyParams(const qorString& text, bool active, bool isStatic) {
   if (bracketed) {
     _DocEndUpdate(document_);
     _DocEndTransaction(document_);
+    // After the brackets: the copy of the library's definitions cannot clone
+    // while the transaction holds the block table.
+    ImportSymbols();
   }
   status_.Set(StatusRedrawNow);
   return result && stored;

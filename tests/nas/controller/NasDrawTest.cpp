@@ -10,6 +10,8 @@
 #include "NasDrawFixture.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
+#include "elements/LineStyles.h"
+#include "elements/Symbols.h"
 #include "foundation/qorTimers.h"
 #include "nas/controller/NasEvents.h"
 #include "nas/import/sfa/SfaUtil.h"
@@ -154,6 +156,27 @@ TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
       EXPECT_FALSE(second.count(L"0/0;" + id)) << "a row outside is removed";
       for (const acad::AcDbObjectId& gone : first[L"0/0;" + id]) EXPECT_TRUE(gone.isErased());
     }
+}
+
+TEST_F(NasDraw, TheLibraryGivesTheSignaturesTheirSymbolsAndLineTypes) {
+  acad::AcDbObjectId symbol;
+  _SybGetSymbolByName(symbol, document, qorString(), L"3300");
+  EXPECT_FALSE(symbol.isNull()) << "imported when the parameters were set";
+  EXPECT_FALSE(_LineStyleGetByName(database(), qorString(), L"2028").isNull());
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3);
+  EXPECT_FALSE(messaged(L"not found"));
+  int points = 0;
+  for (const Drawn& entity : drawn())
+    if (entity.table == L"ax11003_grenzpunkt") {
+      EXPECT_EQ(entity.type, L"AcDbBlockReference");
+      ++points;
+    }
+  TNas::TViewWindow window;
+  ASSERT_TRUE(nas()->GetViewExtents(viewport, window));
+  const auto rows = rowsIn("ax11003_grenzpunkt", window.minX, window.minY, window.maxX, window.maxY);
+  EXPECT_GT(points, 0);
+  EXPECT_EQ(points, static_cast<int>(rows.size())) << "one symbol per boundary point";
 }
 
 TEST_F(NasDraw, AWindowWithoutWidthEndsThePassAsFailed) {
