@@ -14,6 +14,10 @@
 #include "elements/Symbols.h"
 #include "foundation/qorTimers.h"
 #include "nas/controller/NasEvents.h"
+#include "elements/ModelFunctions.h"
+#include "elements/Polygon.h"
+#include "geotrans/ProjPeers.h"
+#include "nas/adapter/NasDbAdapt.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbViewTables.h"
@@ -297,6 +301,81 @@ TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {
   _NasOnViewportErased(document, second);
   EXPECT_EQ(_TimerFind(owner, 1), 0u);
   EXPECT_EQ(nas()->GetElementList(second)->GetCount(), 0) << "a new, empty list";
+}
+
+// Gauss-Krueger data of strip 3 in a UTM drawing with the BeTA2007 grid: the
+// elements reach the drawing through the same conversion as single points,
+// every parcel vertex within 1 mm of cs2cs on the stored vertex with the strip
+// number before its easting.
+class NasDrawGk : public NasShell {
+ protected:
+  qortest::TempFolder folder;
+};
+
+TEST_F(NasDrawGk, ParcelsOfGaussKruegerDataLandWhereCs2csPutsThem) {
+  qortest::useOwnOdbcInstIni();
+  addModuleRecord();
+  ASSERT_TRUE(_ModelSetCoordSystem(document, 25832));
+  ASSERT_TRUE(_ModelSetCoordCountry(database(), L"DE"));
+  ASSERT_TRUE(_ModelSetCoordRegion(database(), L"Bundeseinheitliches Transformationsgitter BeTA2007"));
+  ASSERT_TRUE(_ModelSetCoordGridFile(database(), L"BETA2007"));
+  const std::string xml = folder.file("gk.xml"), base = folder.file("gk");
+  const auto made = qortest::runProgram(std::string("/usr/bin/python3 '") + NASGEN_PATH + "' nrw '" + xml +
+                                        "' --srs DE_DHDN_3GK3_BW100");
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  const auto stored = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" + xml + "' '" + base +
+                                          "_qorALKIS.sqlite'");
+  ASSERT_EQ(stored.exitCode, 0) << stored.errors << stored.output;
+  ASSERT_TRUE(nas()->ApplyParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base)).c_str(), true, false));
+  nas()->GetStatus().Change(StatusRedrawNow, false);
+  win::Recorder::answerMessageBox(win::IDYES);
+  NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
+  ASSERT_NE(adapter, nullptr);
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, database());
+  ASSERT_TRUE(nas()->ZoomToData(viewport));
+  nas()->BeginDrawUpdate();
+  ASSERT_EQ(nas()->DrawView(viewport, false, true), 3) << win::Utf8FromWide(printed());
+  nas()->EndDrawUpdate();
+
+  std::vector<gttest::XY> prefixed, drawnPoints;
+  int parcels = 0;
+  for (const auto& [key, element] : nas()->GetElementList(viewport)->GetMap()) {
+    if (element->GetClassName() != L"ax11001_flurstueck") continue;
+    unsigned long part = 0, sub = 0;
+    const qorString gmlId = gmtry::ParseElementKey(key, part, sub);
+    // The stored ring, "POLYGON ((x y, ...), ...)": its first ring.
+    std::wstring wkt = adapter->getGeomAsWkt(L"ax11001_flurstueck", gmlId).GetWideText();
+    wkt = wkt.substr(wkt.find(L"((") + 2);
+    wkt = wkt.substr(0, wkt.find(L')'));
+    std::vector<gttest::XY> ring;
+    std::wistringstream in(wkt);
+    for (double x, y; in >> x >> y;) {
+      ring.push_back({x + 3000000.0, y});
+      in.ignore(1, L',');
+    }
+    acad::AcGePoint3dArray points;
+    acad::AcGeDoubleArray bulges;
+    ASSERT_TRUE(_ObjectGetPolygonPoints(database(), element->GetCadObjectId(0), points, bulges));
+    // A closed polyline keeps the ring without its closing point.
+    ASSERT_GE(ring.size(), static_cast<std::size_t>(points.length()));
+    for (int i = 0; i < points.length(); ++i) {
+      prefixed.push_back(ring[i]);
+      drawnPoints.push_back({points[i].x, points[i].y});
+    }
+    ++parcels;
+  }
+  ASSERT_GT(parcels, 0);
+  const std::vector<gttest::XY> expected =
+      gttest::cs2cs("+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m "
+                    "+nadgrids=BETA2007.gsb",
+                    "EPSG:25832", prefixed);
+  ASSERT_EQ(expected.size(), drawnPoints.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(drawnPoints[i].x, expected[i].x, 0.001) << i;
+    EXPECT_NEAR(drawnPoints[i].y, expected[i].y, 0.001) << i;
+  }
+  nas()->ReleaseDatabase();
 }
 
 }  // namespace
