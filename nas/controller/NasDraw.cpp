@@ -327,12 +327,16 @@ bool TNas::DrawBoundaryFrame(const acad::AcDbObjectId& viewport) {
   }
   acad::AcDbObjectId frame;
   _ObjectStoPolygon(frame, kModulNas, document_, cPolygonSimple, ring, true, &params);
-  if (!frame.isNull()) {
+  // The frame's elements are ordinary ones: the next pass that draws removes them.
+  const auto file = [&](const wchar_t* key, acad::AcDbObjectId entity) {
     auto* element = new Element;
-    element->SetGmlId(L"_BOUNDARY_FRAME_");
+    element->SetGmlId(key);
     element->SetClassName(L"_TEMP_");
-    RecordDrawn(viewport, element, frame, 0, true);
-    if (GetElementList(viewport)->Find(L"_BOUNDARY_FRAME_") != element) delete element;
+    RecordDrawn(viewport, element, entity, 0, true);
+    if (GetElementList(viewport)->Find(key) != element) delete element;
+  };
+  if (!frame.isNull()) {
+    file(L"_BOUNDARY_FRAME_", frame);
     TTextParams text;
     GetTextParams(-1, text, (yMax - yMin) / 40.0);
     text.horzAlign = 0;
@@ -343,13 +347,7 @@ bool TNas::DrawBoundaryFrame(const acad::AcDbObjectId& viewport) {
         _ObjectStoText(kModulNas, document_, L"Umgrenzung ALKIS-Datenbestand", acad::AcGePoint3d(x, y, 0),
                        acad::AcGeVector3d(1, 0, 0), acad::AcGeVector3d(0, 0, 1), acad::AcGeVector3d(half, half, 0),
                        text, &params);
-    if (!label.isNull()) {
-      auto* labelElement = new Element;
-      labelElement->SetGmlId(L"_BOUNDARY_FRAME_TEXT_");
-      labelElement->SetClassName(L"_TEMP_");
-      RecordDrawn(viewport, labelElement, label, 0, true);
-      if (GetElementList(viewport)->Find(L"_BOUNDARY_FRAME_TEXT_") != labelElement) delete labelElement;
-    }
+    if (!label.isNull()) file(L"_BOUNDARY_FRAME_TEXT_", label);
   }
   return ok;
 }

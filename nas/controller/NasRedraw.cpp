@@ -70,6 +70,28 @@ bool take(TNasStatus& status, std::uint32_t bits) {
 
 bool sortOrder(IniFile* style) { return style && style->GetBool(L"layers", L"sortorder", true); }
 
+// The controller a timer works for, with its viewport; null without a record.
+TNas* timerOwner(win::UINT_PTR timer, acad::AcDbObjectId& viewport) {
+  const auto found = _TimerRegistry().find(timer);
+  if (found == _TimerRegistry().end() || !found->second.controller) return nullptr;
+  viewport = acad::AcDbObjectId::fromOldId(reinterpret_cast<std::int64_t>(found->second.object));
+  return found->second.controller;
+}
+
+// While a pass of any document runs the timer fires again after 20 ms; a
+// pending abort request skips this turn and leaves the timer armed. True
+// when the timer does not work now.
+bool waitsThisTurn(TNasStatus& status, win::UINT_PTR timer, win::TIMERPROC procedure) {
+  if (NasRedrawRunning || NasReorderRunning) {
+    retryTimer(timer, procedure);
+    status.Change(StatusDrawing, false);
+    return true;
+  }
+  const bool aborted = take(status, StatusDrawAbort);
+  status.Change(StatusDrawing, false);
+  return aborted;
+}
+
 }  // namespace
 
 int TNas::GetRedrawDelay() { return tablesIni_ ? tablesIni_->GetInt(L"defaults", L"delayredraw", 250) : 250; }
@@ -117,22 +139,13 @@ void TNas::RedrawNow(const acad::AcDbObjectId& viewport) {
 }
 
 void NasRedrawTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) {
-  const auto found = _TimerRegistry().find(timer);
-  if (found == _TimerRegistry().end() || !found->second.controller) return;
-  TNas* nas = found->second.controller;
-  const acad::AcDbObjectId viewport = acad::AcDbObjectId::fromOldId(reinterpret_cast<std::int64_t>(found->second.object));
+  acad::AcDbObjectId viewport;
+  TNas* nas = timerOwner(timer, viewport);
+  if (!nas) return;
   TNasStatus& status = nas->GetStatus();
   killTimer(viewport, kReorderTimer);
   status.Set(StatusDrawing);
-  if (NasRedrawRunning || NasReorderRunning) {
-    retryTimer(timer, NasRedrawTimerProc);
-    status.Change(StatusDrawing, false);
-    return;
-  }
-  const bool aborted = take(status, StatusDrawAbort);
-  status.Change(StatusDrawing, false);
-  // The timer stays armed: the redraw follows one delay later.
-  if (aborted) return;
+  if (waitsThisTurn(status, timer, NasRedrawTimerProc)) return;
   status.Set(StatusDrawing);
   NasRedrawRunning = true;
   _TimerKill(timer);
@@ -164,20 +177,12 @@ void NasRedrawTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) {
 }
 
 void NasReorderTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) {
-  const auto found = _TimerRegistry().find(timer);
-  if (found == _TimerRegistry().end() || !found->second.controller) return;
-  TNas* nas = found->second.controller;
-  const acad::AcDbObjectId viewport = acad::AcDbObjectId::fromOldId(reinterpret_cast<std::int64_t>(found->second.object));
+  acad::AcDbObjectId viewport;
+  TNas* nas = timerOwner(timer, viewport);
+  if (!nas) return;
   TNasStatus& status = nas->GetStatus();
   status.Set(StatusDrawing);
-  if (NasRedrawRunning || NasReorderRunning) {
-    retryTimer(timer, NasReorderTimerProc);
-    status.Change(StatusDrawing, false);
-    return;
-  }
-  const bool aborted = take(status, StatusDrawAbort);
-  status.Change(StatusDrawing, false);
-  if (aborted) return;
+  if (waitsThisTurn(status, timer, NasReorderTimerProc)) return;
   status.Set(StatusDrawing);
   NasReorderRunning = true;
   _TimerKill(timer);

@@ -194,6 +194,23 @@ TEST_F(NasDraw, AWindowWithoutWidthEndsThePassAsFailed) {
   EXPECT_FALSE(nas()->GetViewExtents(viewport, window));
 }
 
+TEST_F(NasDraw, TheBoundaryFrameMarksTheDataUntilAPassDrawsRows) {
+  setView(360000, 5620000, 360200, 5620200);
+  nas()->CheckAlkisCrs(L"ETRS89_UTM32");
+  ASSERT_TRUE(nas()->DrawBoundaryFrame(viewport));
+  nas()->ResetCrsTransformation();
+  std::map<std::wstring, std::wstring> frame;
+  for (const Drawn& entity : drawn()) {
+    EXPECT_EQ(entity.table, L"_TEMP_");
+    EXPECT_EQ(layerOf(document, entity.id), L"0");
+    frame[entity.key] = entity.type;
+  }
+  EXPECT_EQ(frame, (std::map<std::wstring, std::wstring>{{L"_BOUNDARY_FRAME_", L"AcDbPolyline"},
+                                                          {L"_BOUNDARY_FRAME_TEXT_", L"AcDbMText"}}));
+  ASSERT_EQ(pass(), 3);
+  for (const Drawn& entity : drawn()) EXPECT_NE(entity.table, L"_TEMP_") << "removed as not seen";
+}
+
 TEST_F(NasDraw, AbortsAndFailures) {
   setView(360000, 5620000, 360200, 5620200);
   nas()->RequestDrawAbort();
