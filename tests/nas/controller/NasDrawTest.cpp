@@ -19,7 +19,11 @@
 #include "geotrans/ProjPeers.h"
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/import/sfa/SfaUtil.h"
+#include "platform/acad/DbEntities.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbMText.h"
+#include "foundation/IniFile.h"
+#include "records/TextParamsRecord.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/StatusBar.h"
 
@@ -181,6 +185,94 @@ TEST_F(NasDraw, TheLibraryGivesTheSignaturesTheirSymbolsAndLineTypes) {
   const auto rows = rowsIn("ax11003_grenzpunkt", window.minX, window.minY, window.maxX, window.maxY);
   EXPECT_GT(points, 0);
   EXPECT_EQ(points, static_cast<int>(rows.size())) << "one symbol per boundary point";
+}
+
+TEST_F(NasDraw, TextParametersFromTheTextSignaturesStyle) {
+  nas()->LoadIniFiles();
+  IniFile* texts = nas()->GetTextIni();
+  ASSERT_NE(texts, nullptr);
+  texts->SetReadOnly(false);
+  texts->SetString(L"9001", L"style", L"Arial,2.5units,italic");
+  texts->SetString(L"9002", L"style", L"Arial,8");
+  texts->SetString(L"9003", L"style", L"Arial");
+  texts->SetString(L"9004", L"style", L"Arial,8,underlined");
+  const double factor = 0.66, points = 25.4 / 72.0;
+  struct Case {
+    int signature;
+    double scale, height;
+    int italic, decoration;
+  };
+  const Case cases[] = {
+      {9001, 2, 2.5 * factor * 2, 1, 0},  {9002, 2, 8 * points * factor * 2, 0, 0},
+      {9003, 2, 10 * points * factor * 2, 0, 0}, {9004, 1, 8 * points * factor, 0, 1},
+      {-1, 1, 10 * points * factor, 0, 0},       {9003, 0, 10 * points * factor, 0, 0},  // a scale of 0 counts as 1
+  };
+  for (const Case& c : cases) {
+    TTextParams text{};
+    ASSERT_TRUE(nas()->GetTextParams(c.signature, text, c.scale)) << c.signature;
+    EXPECT_NEAR(text.height, c.height, 1e-12) << c.signature;
+    EXPECT_NEAR(text.charWidth, 0.6 * c.height, 1e-12) << c.signature;
+    EXPECT_EQ(text.italic, c.italic) << c.signature;
+    EXPECT_NEAR(text.slant, c.italic ? std::tan(15.0 * std::acos(-1.0) / 180.0) : 0.0, 1e-12) << c.signature;
+    EXPECT_EQ(text.decoration, c.decoration) << c.signature;
+    EXPECT_EQ(text.horzAlign, 3);
+  }
+}
+
+TEST_F(NasDraw, SingleElementsBecomeTheirEntities) {
+  TAcadOpenLayer* layer = nullptr;
+  TAcadOpenLayer* areaLayer = nullptr;
+  ASSERT_TRUE(nas()->AppendTableLayers(L"ax11001_flurstueck", layer, areaLayer));
+  struct Case {
+    const char* what;
+    int kind, point;
+    const wchar_t* text;
+    double scale;
+    std::vector<acad::AcGePoint3d> points;
+    bool drawn;
+    std::wstring type, contents;
+  };
+  const Case cases[] = {
+      {"two points: a line", 2, -1, L"", 1, {{0, 0, 0}, {1, 0, 0}}, true, L"AcDbLine", L""},
+      {"three points: an open polyline", 2, -1, L"", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true, L"AcDbPolyline", L""},
+      {"a fraction", 7, 4111, L"12/3", 1, {{5, 5, 0}}, true, L"AcDbMText", L"\\S12/3;"},
+      {"half a fraction", 7, 4111, L"12/", 1, {{5, 5, 0}}, true, L"AcDbMText", L"12/"},
+      {"no fraction signature", 7, 4140, L"12/3", 1, {{5, 5, 0}}, true, L"AcDbMText", L"12/3"},
+      {"an empty label counts as drawn", 7, 4111, L"", 1, {{5, 5, 0}}, true, L"", L""},
+      {"symbol 0", 8, 0, L"", 1, {{5, 5, 0}}, false, L"", L""},
+      {"a symbol scaled 0", 8, 3300, L"", 0, {{5, 5, 0}}, true, L"AcDbBlockReference", L""},
+      {"a missing symbol", 8, 9999, L"", 1, {{5, 5, 0}}, false, L"", L""},
+  };
+  for (const Case& c : cases) {
+    clearMessages();
+    auto* element = new gmtry::Element;
+    element->SetGmlId(L"0/0;" + qorString(c.what));
+    element->SetClassName(L"ax11001_flurstueck");
+    element->SetKind(c.kind);
+    element->PointSignature = c.point;
+    element->Text = c.text;
+    element->Scale = c.scale;
+    for (const acad::AcGePoint3d& p : c.points) element->AddPoint(p.x, p.y, p.z);
+    EXPECT_EQ(nas()->DrawElement(23, viewport, L"ax11001_flurstueck", element, layer, areaLayer), c.drawn) << c.what;
+    EXPECT_EQ(element->GetPointCount(), 0) << c.what << ": the points are freed";
+    if (c.type.empty()) {
+      EXPECT_EQ(element->GetCadObjectCount(), 0) << c.what;
+      if (!nas()->GetElementList(viewport)->Find(element->GetGmlId())) delete element;
+      continue;
+    }
+    ASSERT_EQ(element->GetCadObjectCount(), 1) << c.what;
+    EXPECT_EQ(nas()->GetElementList(viewport)->Find(element->GetGmlId()), element) << c.what;
+    TAcadOpenObj* open = _OpenAcDbObject(database(), element->GetCadObjectId(0), acad::kForRead, L"test");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(std::wstring(open->Object->isA()->name()), c.type) << c.what;
+    // The kernel wraps the text in its width code: "{\\W0.89955;" text "}".
+    if (auto* text = acad::AcDbMText::cast(open->Object))
+      EXPECT_EQ(text->contents().substr(text->contents().find(L';') + 1), c.contents + L"}") << c.what;
+    if (auto* reference = acad::AcDbBlockReference::cast(open->Object))
+      EXPECT_EQ(reference->scaleFactors().sx, 1.0) << c.what;
+    _CloseAcDbObject(&open, false, L"test");
+  }
+  EXPECT_TRUE(messaged(L"TNas::DrawSymbol: symbol 9999 not found!"));
 }
 
 TEST_F(NasDraw, AWindowWithoutWidthEndsThePassAsFailed) {
