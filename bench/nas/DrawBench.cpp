@@ -1,8 +1,7 @@
 // The view-following cadastral map on the database of a generated BDA file of
 // 100 MB (--size=<MB> for another size), in a 25832 drawing whose view holds
-// about 10^4 parcels: the first pass, a pan northwards by a tenth of the view's
-// height (the view is wider than the generated grid) and a zoom out by 2, each
-// from the drawn first view. Beside them, in the same
+// about 10^4 parcels: the first pass, a pan by a tenth of the view along the
+// grid's longer side and a zoom out by 2, each from the drawn first view. Beside them, in the same
 // run, ogr2ogr writes the same window of GDAL's own SQLite import of that file
 // as DXF (-spat, every layer with geometry). The summary prints the pass's
 // speed over ogr2ogr's; the runs count the entities each pass made, the rows
@@ -46,6 +45,11 @@ benchsupport::ClientWorkspace* workspace = nullptr;
 std::string nasFile;
 // The first view: centre and height; its width follows the screen.
 double centreX = 0, centreY = 0, viewHeight = 0;
+double gridColumns = 0, gridRows = 0;
+bool panX = true;
+
+// The first view moved by a tenth of its width or height.
+void panView(struct Kernel& k);
 
 // The kernel with one 25832 document bound to the imported database, made once.
 struct Kernel {
@@ -118,6 +122,13 @@ Kernel& kernel() {
   return *k;
 }
 
+void panView(Kernel& k) {
+  if (panX)
+    k.setView(centreX + viewHeight * 16 / 9 / 10, centreY, viewHeight);
+  else
+    k.setView(centreX, centreY + viewHeight / 10, viewHeight);
+}
+
 std::string query(const std::string& database, const std::string& sql) {
   const std::string command = "sqlite3 '" + database + "' \"" + sql + "\"";
   std::string output;
@@ -162,7 +173,7 @@ void pass(benchmark::State& state, Step step) {
     std::set<acad::AcDbObjectId> idsBefore, idsAfter;
     std::set<qorString> parcelsBefore, parcelsAfter;
     holdings(k, idsBefore, parcelsBefore);
-    if (step == Step::Pan) k.setView(centreX, centreY + viewHeight / 10.0, viewHeight);
+    if (step == Step::Pan) panView(k);
     if (step == Step::ZoomOut) k.setView(centreX, centreY, viewHeight * 2);
     const auto start = std::chrono::steady_clock::now();
     const int result = k.pass();
@@ -192,7 +203,7 @@ void pass(benchmark::State& state, Step step) {
 void ogr2ogr(benchmark::State& state, Step step) {
   Kernel& k = kernel();
   k.reset(true);
-  if (step == Step::Pan) k.setView(centreX, centreY + viewHeight / 10.0, viewHeight);
+  if (step == Step::Pan) panView(k);
   if (step == Step::ZoomOut) k.setView(centreX, centreY, viewHeight * 2);
   k.pass();
   TNas::TViewWindow w{};
@@ -238,17 +249,29 @@ int main(int argc, char** argv) {
   if (benchsupport::ClientWorkspace::runClient(
           {"ogr2ogr", "-q", "-f", "SQLite", workspace->file("gdal.sqlite"), nasFile}, "") != 0)
     return 1;
-  // A view of about 10^4 parcels: the generator lays them out in a square grid
-  // of 40 m cells; the view is 16:9 and at least as wide as the grid.
-  const long parcels = std::atol(query(workspace->file("map_qorALKIS.sqlite"),
-                                       "SELECT count(*) FROM ax11001_flurstueck").c_str());
-  const double columns = std::floor(std::sqrt(static_cast<double>(parcels)));
-  const double rows = std::ceil(parcels / columns);
-  viewHeight = std::min(rows, std::ceil(10000.0 / columns)) * 40.0;
-  centreX = 360000.0 + columns * 40.0 / 2;
-  centreY = 5620000.0 + viewHeight / 2;
-  std::printf("%ld parcels in %.0f columns; view height %.0f m\n", parcels, columns, viewHeight);
+  // The kernel prepares the database: its extent columns give the grid.
   kernel();
+  // A view of about 10^4 parcels: the generator lays them out in rows of 40 m
+  // cells from (360000, 5620000); the view is 16:9, as the host's screen.
+  const std::string box = query(workspace->file("map_qorALKIS.sqlite"),
+                                "SELECT count(*), max(_east_max), max(_north_max) FROM ax11001_flurstueck");
+  long parcels = 0;
+  double east = 0, north = 0;
+  std::sscanf(box.c_str(), "%ld|%lf|%lf", &parcels, &east, &north);
+  gridColumns = std::ceil((east - 360000.0) / 40.0);
+  gridRows = std::ceil((north - 5620000.0) / 40.0);
+  const auto held = [](double width) {
+    return std::min(gridColumns, std::floor(width / 40.0)) * std::min(gridRows, std::floor(width * 9 / 16 / 40.0));
+  };
+  double low = 40, high = 1e7;
+  for (int i = 0; i < 100 && high - low > 1; ++i) (held((low + high) / 2) < 10000 ? low : high) = (low + high) / 2;
+  viewHeight = high * 9 / 16;
+  centreX = 360000.0 + std::min(high, gridColumns * 40.0) / 2;
+  centreY = 5620000.0 + std::min(viewHeight, gridRows * 40.0) / 2;
+  // The pan moves across the grid's longer side.
+  panX = high < gridColumns * 40.0;
+  std::printf("%ld parcels in %.0f columns and %.0f rows; view %.0f x %.0f m\n", parcels, gridColumns, gridRows, high,
+              viewHeight);
   const struct {
     const char* name;
     Step step;

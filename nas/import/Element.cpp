@@ -142,7 +142,7 @@ acad::AcDbObjectId Element::GetCadObjectId(int index) const {
   return CadObjects[index].id;
 }
 
-ElementList::ElementList(const ElementList& other) : cadObjects_(other.cadObjects_) {
+ElementList::ElementList(const ElementList& other) : cadObjects_(other.cadObjects_), cadIndex_(other.cadIndex_) {
   for (const auto& [key, element] : other.elements_)
     if (element) elements_.emplace(key, new Element(*element));
 }
@@ -153,6 +153,7 @@ ElementList& ElementList::operator=(const ElementList& other) {
   for (const auto& [key, element] : other.elements_)
     if (element) elements_.emplace(key, new Element(*element));
   cadObjects_ = other.cadObjects_;
+  cadIndex_ = other.cadIndex_;
   return *this;
 }
 
@@ -161,6 +162,8 @@ ElementList::~ElementList() { DeleteElements(); }
 void ElementList::DeleteElements() {
   for (auto& [key, element] : elements_) delete element;
   elements_.clear();
+  cadObjects_.RemoveAll();
+  cadIndex_.clear();
 }
 
 void ElementList::GetElementsByState(const std::vector<TElementState>& states, std::vector<Element*>& elements) const {
@@ -180,7 +183,7 @@ void ElementList::Add(Element* element) {
   if (!element || element->GmlId.IsEmpty()) return;
   elements_.try_emplace(element->GmlId, element);
   for (const ElemCADObjData& record : element->CadObjects)
-    if (!cadObjects_.Contains(record)) cadObjects_.Add(record);
+    if (cadIndex_.try_emplace(record, cadObjects_.GetCount()).second) cadObjects_.Add(record);
 }
 
 Element* ElementList::Find(const qorString& key) const {
@@ -195,8 +198,16 @@ void ElementList::Remove(Element* element, bool withCadObjects) {
   elements_.erase(found);
   if (withCadObjects)
     for (const ElemCADObjData& record : element->CadObjects) {
-      const int at = cadObjects_.Find(record);
-      if (at >= 0) cadObjects_.RemoveAt(at);
+      const auto found = cadIndex_.find(record);
+      if (found == cadIndex_.end()) continue;
+      // The table holds each record once: the last one takes the gap.
+      const int at = found->second, last = cadObjects_.GetCount() - 1;
+      cadIndex_.erase(found);
+      if (at != last) {
+        cadObjects_[at] = cadObjects_[last];
+        cadIndex_[cadObjects_[at]] = at;
+      }
+      cadObjects_.RemoveAt(last);
     }
   delete element;
 }

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/qorArray.h"
@@ -27,6 +29,12 @@ struct ElemCADObjData {
 };
 
 using ElemCADObjList = qorArray<ElemCADObjData, qorArrayMemCopy<ElemCADObjData>>;
+
+struct ElemCADObjHash {
+  std::size_t operator()(const ElemCADObjData& data) const {
+    return std::hash<std::int64_t>()(data.id.asOldId()) ^ (static_cast<std::size_t>(data.order) << 1);
+  }
+};
 
 // The key of one piece of a feature: second, "/", first, ";" and the gml id,
 // so 0/0;G names the whole or first piece of G.
@@ -132,6 +140,8 @@ class ElementList {
 
   std::map<qorString, Element*> elements_;
   ElemCADObjList cadObjects_;
+  // Where each record of the table stands: a pass files tens of thousands.
+  std::unordered_map<ElemCADObjData, int, ElemCADObjHash> cadIndex_;
 };
 
 }  // namespace gmtry
