@@ -231,7 +231,7 @@ void NasShowAll(ModelHandle model) {
     TDocumentLock lock(document);
     if (TNas* nas = _NasOf(document)) {
       nas->SetActive(true);
-      nas->IsUsable();
+      if (nas->IsUsable()) nas->ZoomCurrentViewToData();
     }
   });
 }
