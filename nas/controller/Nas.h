@@ -502,10 +502,20 @@ class TNas {
   // coordinates), in the database's reference system; the list owns them.
   void GetSignatureObjects(const qorString& table, double xMin, double xMax, double yMin, double yMax,
                            const qorString& databaseCrs, qorArray<NAS::DtNdaPresApLPO*>& records);
+  // The records as elements of the viewport's list (gml ids drawn already
+  // are only marked current); every record is freed and its slot set to null.
+  void CreateSignatureElements(const acad::AcDbObjectId& viewport, qorArray<NAS::DtNdaPresApLPO*>& records,
+                               const qorString& table, std::vector<gmtry::Element*>& newElements, bool showProgress);
+  // The atlas over the data with the viewport's view moved from sheet to sheet.
+  void CreateAtlas(const acad::AcDbObjectId& viewport, const qorString& prefix);
 
  private:
   std::map<qorString, SeparateColorData> separateColors_;
 };
+
+// Marks every element filed for the gml id current: part 0/0, then sub-parts
+// and parts up to the first missing key; false when 0/0 is not filed.
+bool _NasMarkElementsCurrent(gmtry::ElementList& list, const qorString& gmlId);
 
 // The import report of the controller's last import: formats, changes and
 // the records the database holds, every line ended by CR LF.

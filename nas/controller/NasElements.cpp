@@ -143,6 +143,16 @@ void TNas::CleanUpDatabase(const acad::AcDbObjectId& viewport) {
   for (acad::AcDbObjectId id : unknown) _ObjectDelete(database, id, false);
 }
 
+bool _NasMarkElementsCurrent(gmtry::ElementList& list, const qorString& gmlId) {
+  if (!list.Find(gmtry::MakeElementKey(0, 0, gmlId))) return false;
+  // Known: only marked current, part by part up to the first missing key.
+  for (unsigned long part = 0; list.SetEleState(gmtry::MakeElementKey(part, 0, gmlId), gmtry::ElementCurrent); ++part)
+    for (unsigned long sub = 1; list.SetEleState(gmtry::MakeElementKey(part, sub, gmlId), gmtry::ElementCurrent);
+         ++sub) {
+    }
+  return true;
+}
+
 void TNas::CreateGeometryElements(const acad::AcDbObjectId& viewport, const NAS::DtNdaGeomWkbList& rows,
                                   const qorString& table, std::vector<gmtry::Element*>& newElements,
                                   bool showProgress) {
@@ -153,15 +163,7 @@ void TNas::CreateGeometryElements(const acad::AcDbObjectId& viewport, const NAS:
     if (showProgress && r % 10 == 0) _ProgressUpdate(document_, r);
     const NAS::DtNdaGeomWkb& row = rows[r];
     const qorString& gmlId = row.gmlId;
-    if (list->Find(gmtry::MakeElementKey(0, 0, gmlId))) {
-      // Known: only marked current, part by part up to the first missing key.
-      for (unsigned long part = 0; list->SetEleState(gmtry::MakeElementKey(part, 0, gmlId), gmtry::ElementCurrent);
-           ++part)
-        for (unsigned long sub = 1; list->SetEleState(gmtry::MakeElementKey(part, sub, gmlId), gmtry::ElementCurrent);
-             ++sub) {
-        }
-      continue;
-    }
+    if (_NasMarkElementsCurrent(*list, gmlId)) continue;
     if (row.wkb.IsEmpty()) continue;
     const std::size_t first = newElements.size();
     ReadGeometryRow(newElements, gmlId, row);

@@ -447,8 +447,12 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
     if (!IsTableShown(table, level, adapter->getTableType(table, true))) continue;
     NAS::DtNdaGeomWkbList rows;
     if (!ReadTableGeometries(table, xMin, xMax, yMin, yMax, crsName, rows)) continue;
+    qorArray<NAS::DtNdaPresApLPO*> presentation;
+    GetSignatureObjects(table, xMin, xMax, yMin, yMax, crsName, presentation);
     drawnTables.Add(table);
     CreateGeometryElements(viewport, rows, table, geometryElements, showProgress);
+    CreateSignatureElements(viewport, presentation, table, presentationElements, showProgress);
+    for (NAS::DtNdaPresApLPO* record : presentation) delete record;
   }
   _HeapOptimizeLeave(1);
   _HeapOptimizeEnter(3000);

@@ -89,6 +89,12 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
   ASSERT_TRUE(nas()->GetViewExtents(viewport, window));
   const auto tables = byTable();
   gmtry::ElementList* list = nas()->GetElementList(viewport);
+  // The presentation objects of a table are drawn under its name too; their
+  // keys are not rows of the table.
+  std::set<std::wstring> presentation;
+  for (const std::string& id : lines(sql("SELECT gmlid FROM ap02310_apppo UNION SELECT gmlid FROM ap02320_aplpo "
+                                         "UNION SELECT gmlid FROM ap02341_appto UNION SELECT gmlid FROM ap02342_aplto")))
+    presentation.insert(L"0/0;" + win::WideFromUtf8(id));
   for (const char* table : kTables) {
     const std::set<std::wstring> rows = rowsIn(table, window.minX, window.minY, window.maxX, window.maxY);
     ASSERT_FALSE(rows.empty()) << table;
@@ -97,6 +103,7 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
     const auto found = tables.find(win::WideFromUtf8(table));
     ASSERT_NE(found, tables.end()) << table;
     for (const auto& [key, types] : found->second) {
+      if (presentation.count(key)) continue;
       keys.insert(key);
       // The boundary and its fill, once each.
       EXPECT_EQ(types, (std::multiset<std::wstring>{L"AcDbHatch", L"AcDbPolyline"})) << table << " " << win::Utf8FromWide(key);
@@ -107,7 +114,7 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
   }
   // Boundary on the table layer, fill on its area layer.
   for (const Drawn& entity : drawn()) {
-    if (entity.table != L"ax11001_flurstueck") continue;
+    if (entity.table != L"ax11001_flurstueck" || presentation.count(entity.key)) continue;
     const std::wstring layer = layerOf(document, entity.id);
     if (entity.type == L"AcDbPolyline")
       EXPECT_EQ(layer, L"[[ALKIS]-Flurstücke]-flurstueck");
@@ -450,7 +457,8 @@ TEST_F(NasDrawGk, ParcelsOfGaussKruegerDataLandWhereCs2csPutsThem) {
   std::vector<gttest::XY> prefixed, drawnPoints;
   int parcels = 0;
   for (const auto& [key, element] : nas()->GetElementList(viewport)->GetMap()) {
-    if (element->GetClassName() != L"ax11001_flurstueck") continue;
+    // Areas only: the table's presentation objects are filed under its name too.
+    if (element->GetClassName() != L"ax11001_flurstueck" || !element->IsArea()) continue;
     unsigned long part = 0, sub = 0;
     const qorString gmlId = gmtry::ParseElementKey(key, part, sub);
     // The stored ring, "POLYGON ((x y, ...), ...)": its first ring.
