@@ -122,9 +122,23 @@ void TNas::CreateAtlas(const acad::AcDbObjectId& viewport, const qorString& pref
   CreateAtlasOverview(viewport, grid.x0, grid.y0, grid.columns, grid.rows, grid.width, grid.height);
 
   acad::AcDbDatabase* database = document_->database();
-  _NasSetAtlasSheetWidth(grid.width);
-  _BeginWaitCursor();
-  _ProgressStart(document_, grid.columns * grid.rows);
+  // Also after a throw: a width left set would keep every later pass from
+  // re-levelling views of another width.
+  struct TAtlasRun {
+    acad::AcApDocument* document;
+    TAtlasRun(acad::AcApDocument* doc, double width, int sheets) : document(doc) {
+      _NasSetAtlasSheetWidth(width);
+      _BeginWaitCursor();
+      _ProgressStart(document, sheets);
+    }
+    ~TAtlasRun() {
+      _ProgressEnd(document);
+      _EndWaitCursor();
+      _NasSetAtlasSheetWidth(0.0);
+    }
+    TAtlasRun(const TAtlasRun&) = delete;
+    TAtlasRun& operator=(const TAtlasRun&) = delete;
+  } run(document_, grid.width, grid.columns * grid.rows);
   int sheet = 0;
   for (int i = 0; i < grid.rows; ++i) {
     const double top = (i + 1) * grid.height + grid.y0, bottom = top - grid.height;
@@ -152,7 +166,4 @@ void TNas::CreateAtlas(const acad::AcDbObjectId& viewport, const qorString& pref
       SetStatic(false);
     }
   }
-  _ProgressEnd(document_);
-  _EndWaitCursor();
-  _NasSetAtlasSheetWidth(0.0);
 }
