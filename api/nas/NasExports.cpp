@@ -231,7 +231,7 @@ void NasShowAll(ModelHandle model) {
     TDocumentLock lock(document);
     if (TNas* nas = _NasOf(document)) {
       nas->SetActive(true);
-      nas->IsUsable();
+      if (nas->IsUsable()) nas->ZoomCurrentViewToData();
     }
   });
 }
@@ -457,8 +457,15 @@ int NasGetGeometryData(ModelHandle model, shortstring gmlId, char* dst) {
 
 // --- Map sheets and catalogues ---------------------------------------------------------------
 
-void NasCreateAtlas(ModelHandle model, const char*) {
-  _ExportRunVoid("NasCreateAtlas", [&] { usableNas(_ModelGetDocument(model)); });
+void NasCreateAtlas(ModelHandle model, const char* pathPrefix) {
+  _ExportRunVoid("NasCreateAtlas", [&] {
+    AcApDocument* document = _ModelGetDocument(model);
+    TNas* nas = usableNas(document);
+    if (!nas) return;
+    acad::AcDbObjectId viewport;
+    _ViewCurrent(viewport, document->database());
+    nas->CreateAtlas(viewport, textOf(pathPrefix));
+  });
 }
 
 namespace {

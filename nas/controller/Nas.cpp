@@ -6,6 +6,7 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
+#include "foundation/qorTimers.h"
 #include "geotrans/GeoTrans.h"
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/controller/LoginStore.h"
@@ -87,6 +88,10 @@ TNas::TNas(acad::AcApDocument* document) : document_(document) {
 
 TNas::~TNas() {
   _RunGuarded("TNas::~TNas", [this] {
+    _TimerKillAllOf(this);
+    status_.Set(StatusElementReset);
+    RemoveStaleElementsAll();
+    DeleteElementLists();
     delete dataTransform_;
     dataTransform_ = nullptr;
     delete localCrsTransform_;
@@ -208,6 +213,9 @@ bool TNas::ApplyParams(const qorString& text, bool active, bool isStatic) {
   if (bracketed) {
     _DocEndUpdate(document_);
     _DocEndTransaction(document_);
+    // After the brackets: the copy of the library's definitions cannot clone
+    // while the transaction holds the block table.
+    ImportSymbols();
   }
   status_.Set(StatusRedrawNow);
   return result && stored;

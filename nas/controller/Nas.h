@@ -14,6 +14,14 @@
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 #include "records/InterfaceRecords.h"
+// The drawing of the cadastral map: its elements, rows and points.
+#include <vector>
+#include "nas/adapter/DtNdaRecords.h"
+#include "nas/import/Element.h"
+#include "platform/acad/ge/GePoint3d.h"
+#include "platform/win/Timers.h"
+struct GEOSGeom_t;
+struct TTextParams;
 
 namespace acad {
 class AcApDocument;
@@ -321,6 +329,88 @@ class TNas {
   bool RequestDrawAbort();
   bool IsDrawing() const { return status_.Has(StatusDrawing | StatusDrawAbort); }
 
+  // --- The drawing of the cadastral map ---------------------------------------------
+  // The viewport's drawn elements; an empty list is made on the first request.
+  gmtry::ElementList* GetElementList(const acad::AcDbObjectId& viewport);
+  void ResetElementStates(const acad::AcDbObjectId& viewport);
+  // The list rebuilt from the NAS-linked entities of model space.
+  void InitCurrentElements(const acad::AcDbObjectId& viewport);
+  // StatusElementReset: every element instead of the unseen ones;
+  // StatusElementMark: their entities are erased too.
+  void RemoveStaleElements(const acad::AcDbObjectId& viewport);
+  void RemoveStaleElementsAll();
+  // Erases the NAS-linked entities the viewport's list does not know.
+  void CleanUpDatabase(const acad::AcDbObjectId& viewport);
+  void CreateGeometryElements(const acad::AcDbObjectId& viewport, const NAS::DtNdaGeomWkbList& rows,
+                              const qorString& table, std::vector<gmtry::Element*>& newElements, bool showProgress);
+  void ReadGeometryRow(std::vector<gmtry::Element*>& newElements, const qorString& gmlId,
+                       const NAS::DtNdaGeomWkb& row);
+  bool ReadGeometryStream(std::vector<gmtry::Element*>& newElements, const qorString& gmlId, const qorMemBuf& wkb,
+                          const qorString& crs, int area, int line, int point);
+  bool ReadGeometry(const qorString& gmlId, const qorMemBuf& wkb, const qorString& crs, int area, int line,
+                    int point, std::vector<gmtry::Element*>& newElements);
+  void AddGeometryElements(unsigned long part, unsigned long subPart, const qorString& gmlId,
+                           const GEOSGeom_t* geometry, const qorString& crs, int area, int line, int point,
+                           std::vector<gmtry::Element*>& newElements);
+  bool ElementToDrawing(gmtry::Element& element, const qorString& crs);
+  void GetElementSignatures(const gmtry::Element& element, int& area, int& line, int& point);
+  acad::AcDbObjectId GetFirstElemOtherApp();
+
+  // Entities of single elements, linked to them and filed in the viewport's list.
+  bool DrawElement(std::uint8_t modulKind, const acad::AcDbObjectId& viewport, const qorString& table,
+                   gmtry::Element* element, TAcadOpenLayer* tableLayer, TAcadOpenLayer* areaLayer);
+  bool DrawLine(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, gmtry::Element* element,
+                TAcadOpenLayer* layer);
+  bool DrawPolygon(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, gmtry::Element* element,
+                   TAcadOpenLayer* tableLayer, TAcadOpenLayer* areaLayer);
+  bool DrawText(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, gmtry::Element* element,
+                TAcadOpenLayer* layer);
+  bool DrawSymbol(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, gmtry::Element* element,
+                  TAcadOpenLayer* layer);
+  std::int32_t InitElementParams(TObjectParams& params, TAcadOpenLayer* layer);
+  void ApplySignatureColor(IniFile* ini, int signature, TObjectParams& params);
+  void ApplySignatureLine(IniFile* ini, int signature, TObjectParams& params);
+  bool GetTextParams(int signature, TTextParams& params, double scale);
+  bool DrawBoundaryFrame(const acad::AcDbObjectId& viewport);
+  // The symbol and line-type library, once per drawing.
+  void ImportSymbols();
+
+  // The pass: 0 nothing to do or nothing drawn, 1 aborted, 2 failed, 3 drawn.
+  void RequestRedraw(const acad::AcDbObjectId& viewport);
+  void RedrawNow(const acad::AcDbObjectId& viewport);
+  int GetRedrawDelay();
+  int GetReorderDelay();
+  bool BeginDrawUpdate();
+  void EndDrawUpdate();
+  int DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool keepDrawing);
+  void ApplyDrawOrder(const acad::AcDbObjectId& viewport, bool keepDrawing, bool& aborted);
+  // The drawing window a pass chose for a viewport, in drawing coordinates.
+  struct TViewWindow {
+    double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
+  };
+  bool GetViewExtents(const acad::AcDbObjectId& viewport, TViewWindow& window);
+  qorString GetDatabaseCrsName();
+  bool GetDataExtents(const qorString& crsName, acad::AcGePoint3d& min, acad::AcGePoint3d& max);
+  bool GetDatabaseExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max);
+  virtual bool ZoomToData(const acad::AcDbObjectId& viewport);
+  bool ZoomCurrentViewToData();
+  bool IsTableShown(const qorString& table, int level, int kind);
+  bool IsTableDrawable(const qorString& table, int level);
+  bool ReadTableGeometries(const qorString& table, double xMin, double xMax, double yMin, double yMax,
+                           const qorString& crsName, NAS::DtNdaGeomWkbList& rows);
+  int GetCurrentFilterLevel() const { return currentFilterLevel_; }
+  // Lists, windows and timers of a viewport that is gone.
+  void OnViewportErased(const acad::AcDbObjectId& viewport);
+
+ private:
+  std::map<acad::AcDbObjectId, gmtry::ElementList*> viewElements_;
+  std::map<acad::AcDbObjectId, TViewWindow> viewExtents_;
+  int currentFilterLevel_ = -1;
+  void DeleteElementLists();
+  // The entity's NAS link, its drawn object and the element filed in the list.
+  void RecordDrawn(const acad::AcDbObjectId& viewport, gmtry::Element* element, acad::AcDbObjectId entity,
+                   std::int32_t order, bool first);
+
  private:
   acad::AcApDocument* document_;
   TNasStatus status_;
@@ -412,10 +502,20 @@ class TNas {
   // coordinates), in the database's reference system; the list owns them.
   void GetSignatureObjects(const qorString& table, double xMin, double xMax, double yMin, double yMax,
                            const qorString& databaseCrs, qorArray<NAS::DtNdaPresApLPO*>& records);
+  // The records as elements of the viewport's list (gml ids drawn already
+  // are only marked current); every record is freed and its slot set to null.
+  void CreateSignatureElements(const acad::AcDbObjectId& viewport, qorArray<NAS::DtNdaPresApLPO*>& records,
+                               const qorString& table, std::vector<gmtry::Element*>& newElements, bool showProgress);
+  // The atlas over the data with the viewport's view moved from sheet to sheet.
+  void CreateAtlas(const acad::AcDbObjectId& viewport, const qorString& prefix);
 
  private:
   std::map<qorString, SeparateColorData> separateColors_;
 };
+
+// Marks every element filed for the gml id current: part 0/0, then sub-parts
+// and parts up to the first missing key; false when 0/0 is not filed.
+bool _NasMarkElementsCurrent(gmtry::ElementList& list, const qorString& gmlId);
 
 // The import report of the controller's last import: formats, changes and
 // the records the database holds, every line ended by CR LF.
@@ -425,3 +525,15 @@ void _NasShowImportStatistics(acad::AcApDocument* document, TNas* nas);
 // The changes and the row counts per group as notices of the document.
 void _NasNoticeGroupChanges(acad::AcApDocument* document, TNas* nas);
 void _NasNoticeGroupRowCounts(acad::AcApDocument* document, TNas* nas);
+
+// The drawing pass's timers and the two flags that keep passes of every
+// document from overlapping: a timer that fires while one is set waits 20 ms.
+extern bool NasRedrawRunning;
+extern bool NasReorderRunning;
+// The sheet width of a running map-sheet run, 0 while none runs: the pass
+// re-levels only views of that width then.
+extern double NasAtlasSheetWidth;
+void NasRedrawTimerProc(win::HWND window, win::UINT message, win::UINT_PTR timer, win::DWORD time);
+void NasReorderTimerProc(win::HWND window, win::UINT message, win::UINT_PTR timer, win::DWORD time);
+// The colour, no longer by layer.
+void NasSetParamsColor(TColor color, TObjectParams& params);

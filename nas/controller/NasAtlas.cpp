@@ -8,41 +8,26 @@
 #include "datamodel/ObjectDelete.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
+#include "elements/Views.h"
 #include "foundation/IniFile.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
+#include "nas/adapter/NasDbAdapt.h"
 #include "nas/controller/Nas.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/Editor.h"
 #include "shell/DocForwarders.h"
 #include "shell/HostPaths.h"
+#include "shell/ShellUtils.h"
+#include "shell/StatusPane.h"
 
 namespace {
 
-double atlasSheetWidth = 0.0;
-
 constexpr TqorModul kModulNas = 23;
 
-// The drawing brackets of the cadastral map: the transaction of module 23
-// named "ALKIS" with the document's and the layers' update inside it.
-class TNasDrawBracket {
- public:
-  explicit TNasDrawBracket(acad::AcApDocument* document) : document_(document) {
-    _DocStartTransaction(document_, kModulNas, L"ALKIS", 0);
-    _DocBeginUpdate(document_);
-    _LayerBeginUpdate(document_);
-  }
-  ~TNasDrawBracket() {
-    _LayerEndUpdate(document_);
-    _DocEndUpdate(document_);
-    _DocEndTransaction(document_);
-  }
-  TNasDrawBracket(const TNasDrawBracket&) = delete;
-  TNasDrawBracket& operator=(const TNasDrawBracket&) = delete;
-
- private:
-  acad::AcApDocument* document_;
-};
+// The kind of the parcel table, the only table whose elements make a sheet worth saving.
+constexpr int kParcelTableKind = 1;
 
 // The grid lines: visible, dark grey, 0.09 mm, annotative; no layer, no line style.
 TObjectParams gridLineParams() {
@@ -85,8 +70,8 @@ qorString _NasAtlasOverviewName() {
   return name;
 }
 
-double _NasAtlasSheetWidth() { return atlasSheetWidth; }
-void _NasSetAtlasSheetWidth(double width) { atlasSheetWidth = width; }
+double _NasAtlasSheetWidth() { return NasAtlasSheetWidth; }
+void _NasSetAtlasSheetWidth(double width) { NasAtlasSheetWidth = width; }
 
 bool TNas::GetAtlasGrid(double minX, double minY, double maxX, double maxY, TNasAtlasGrid& grid) {
   if (!tablesIni_) LoadIniFiles();
@@ -118,12 +103,67 @@ void TNas::CreateAtlasOverview(const acad::AcDbObjectId&, double x0, double y0, 
   };
   for (int k = 0; k <= columns; ++k) add(x0 + k * width, y0, x0 + k * width, y0 + rows * height);
   for (int k = 0; k <= rows; ++k) add(x0, y0 + k * height, x0 + columns * width, y0 + k * height);
-  {
-    // The overview is saved inside the bracket, with the grid as it stands.
-    TNasDrawBracket bracket(document_);
-    SetStatic(true);
-    SaveAtlasDrawing(_NasAtlasOverviewName());
-    SetStatic(false);
-  }
+  // The overview is saved inside the bracket, with the grid as it stands.
+  BeginDrawUpdate();
+  SetStatic(true);
+  SaveAtlasDrawing(_NasAtlasOverviewName());
+  SetStatic(false);
+  EndDrawUpdate();
   for (int i = 0; i < lines.GetCount(); ++i) _ObjectDelete(document_->database(), lines[i], true);
+}
+
+void TNas::CreateAtlas(const acad::AcDbObjectId& viewport, const qorString& prefix) {
+  NAS::NasDbAdapt* adapter = GetDbAdapt();
+  if (!adapter || !adapter->getLageMan()) return;
+  acad::AcGePoint3d min, max;
+  if (!GetDataExtents(GetDatabaseCrsName(), min, max)) return;
+  TNasAtlasGrid grid;
+  if (!GetAtlasGrid(min.x, min.y, max.x, max.y, grid)) return;
+  CreateAtlasOverview(viewport, grid.x0, grid.y0, grid.columns, grid.rows, grid.width, grid.height);
+
+  acad::AcDbDatabase* database = document_->database();
+  // Also after a throw: a width left set would keep every later pass from
+  // re-levelling views of another width.
+  struct TAtlasRun {
+    acad::AcApDocument* document;
+    TAtlasRun(acad::AcApDocument* doc, double width, int sheets) : document(doc) {
+      _NasSetAtlasSheetWidth(width);
+      _BeginWaitCursor();
+      _ProgressStart(document, sheets);
+    }
+    ~TAtlasRun() {
+      _ProgressEnd(document);
+      _EndWaitCursor();
+      _NasSetAtlasSheetWidth(0.0);
+    }
+    TAtlasRun(const TAtlasRun&) = delete;
+    TAtlasRun& operator=(const TAtlasRun&) = delete;
+  } run(document_, grid.width, grid.columns * grid.rows);
+  int sheet = 0;
+  for (int i = 0; i < grid.rows; ++i) {
+    const double top = (i + 1) * grid.height + grid.y0, bottom = top - grid.height;
+    for (int j = 0; j < grid.columns; ++j) {
+      const double right = (j + 1) * grid.width + grid.x0, left = right - grid.width;
+      _ProgressSetPos(document_, ++sheet);
+      _ViewSetWind(database, viewport, acad::AcGePoint3d(left, bottom, 0), acad::AcGePoint3d(right, top, 0), 0, 0, 0);
+      // The view change only queues a redraw for later: the pass runs here,
+      // so that the list holds the sheet's elements when they are counted.
+      BeginDrawUpdate();
+      DrawView(viewport, false, true);
+      EndDrawUpdate();
+      status_.Change(StatusDrawAbort | StatusDrawing, false);
+      int parcels = 0;
+      for (const auto& [key, element] : GetElementList(viewport)->GetMap())
+        if (element && adapter->getTableType(element->GetClassName(), true) == kParcelTableKind) ++parcels;
+      if (parcels < 1) continue;
+      const qorString file = _NasAtlasSheetName(prefix, j, i);
+      acad::acutPrintf(L"\n%ls", file.GetWide());
+      BeginDrawUpdate();
+      SetStatic(true);
+      EndDrawUpdate();
+      // A failed save leaves the sheet out; the others are still written.
+      SaveAtlasDrawing(file);
+      SetStatic(false);
+    }
+  }
 }

@@ -2,15 +2,41 @@
 
 #include "nas/controller/Nas.h"
 #include "nas/controller/NasQueries.h"
+#include "elements/Views.h"
+#include "platform/acad/Documents.h"
 
-// The drawing of the cadastral map keeps no per-viewport state yet: the view
-// hooks reach the controller and change nothing.
-void _NasOnViewportAppended(acad::AcApDocument*, acad::AcDbObjectId) {}
-void _NasOnViewportErased(acad::AcApDocument*, acad::AcDbObjectId) {}
-void _NasOnEntityEvent(acad::AcApDocument*, acad::AcDbObjectId) {}
+void _NasOnViewportAppended(acad::AcApDocument* document, acad::AcDbObjectId viewportRecord) {
+  if (TNas* nas = _NasOf(document)) nas->GetElementList(viewportRecord);
+}
+
+void _NasOnViewportErased(acad::AcApDocument* document, acad::AcDbObjectId viewportRecord) {
+  TNas* nas = _NasOf(document);
+  if (!nas) return;
+  // The viewport's entities go with its list: nothing else would remove them.
+  if (nas->GetElementList(viewportRecord)->GetCount() > 0) {
+    nas->BeginDrawUpdate();
+    nas->GetStatus().Set(StatusElementReset | StatusElementMark);
+    nas->RemoveStaleElements(viewportRecord);
+    nas->EndDrawUpdate();
+  }
+  nas->OnViewportErased(viewportRecord);
+}
+
+void _NasOnEntityEvent(acad::AcApDocument* document, acad::AcDbObjectId viewport) {
+  if (TNas* nas = _NasOf(document)) nas->RequestRedraw(viewport);
+}
 
 void _NasOnUndoRedo(acad::AcApDocument* document, bool starting) {
-  if (TNas* nas = _NasOf(document)) nas->OnUndoRedo(starting);
+  TNas* nas = _NasOf(document);
+  if (!nas) return;
+  nas->OnUndoRedo(starting);
+  // After the undo the list is rebuilt from the entities it left.
+  if (starting || nas->IsStatic() || !nas->IsActive()) return;
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, document->database());
+  nas->GetStatus().Set(StatusElementReset);
+  nas->RemoveStaleElements(viewport);
+  nas->InitCurrentElements(viewport);
 }
 
 void _NasOnCheckOutEnded(acad::AcApDocument* document) {

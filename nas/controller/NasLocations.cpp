@@ -51,9 +51,8 @@ struct TWaitCursor {
 }  // namespace
 
 qorString _NasGmlIdOfElementKey(const qorString& key) {
-  const int semicolon = key.Find(L";");
-  if (semicolon < 0) return key;
-  return qorString(key.GetWideText().substr(static_cast<std::size_t>(semicolon) + 1).c_str());
+  unsigned long part = 0, subPart = 0;
+  return gmtry::ParseElementKey(key, part, subPart);
 }
 
 qorString _NasGetGmlIdFromCadObject(acad::AcApDocument* document, acad::AcDbObjectId object) {
@@ -160,9 +159,19 @@ qorString TNas::GetDictionaryEntry(const qorString& table, const qorString& colu
 bool TNas::GetCadObjects(const qorString& gmlId, qorArray<acad::AcDbObjectId>& objects) {
   objects.RemoveAll();
   if (!IsStatic()) {
-    // The drawn elements of the viewports hold the objects of the gml id; until
-    // the map is drawn into element lists nothing is drawn, so nothing is found.
-    return false;
+    // The drawn elements of the viewports hold the objects of the gml id.
+    bool found = false;
+    const qorString key = gmtry::MakeElementKey(0, 0, gmlId);
+    for (const auto& [viewport, list] : viewElements_) {
+      const gmtry::Element* element = list ? list->Find(key) : nullptr;
+      if (!element) continue;
+      found = true;
+      for (int i = 0; i < element->GetCadObjectCount(); ++i) {
+        const acad::AcDbObjectId id = element->GetCadObjectId(i);
+        if (!id.isNull() && !objects.Contains(id)) objects.Add(id);
+      }
+    }
+    return found;
   }
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
   if (!GetObjectExtents(gmlId, xMin, xMax, yMin, yMax)) return false;

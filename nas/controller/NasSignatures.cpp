@@ -1,6 +1,7 @@
 // The presentation objects of a drawn table: symbols, line texts, texts and
 // line objects of the presentation tables in the drawing window, as the
-// active style asks for them, in the database's reference system only.
+// active style asks for them, in the database's reference system only, and
+// the elements of the viewport made from them.
 #include <type_traits>
 
 #include "foundation/IniFile.h"
@@ -9,6 +10,7 @@
 #include "nas/adapter/NdaPresMan.h"
 #include "nas/controller/Nas.h"
 #include "shell/Notices.h"
+#include "shell/StatusPane.h"
 
 namespace {
 
@@ -51,5 +53,66 @@ void TNas::GetSignatureObjects(const qorString& table, double xMin, double xMax,
     records.RemoveAt(i);
     delete record;
     _NoticeOut(document_, notice, false);
+  }
+}
+
+void TNas::CreateSignatureElements(const acad::AcDbObjectId& viewport, qorArray<NAS::DtNdaPresApLPO*>& records,
+                                   const qorString& table, std::vector<gmtry::Element*>& newElements,
+                                   bool showProgress) {
+  if (records.GetCount() == 0) return;
+  IniFile* style = GetStyleIni();
+  const bool fromIni = style && style->GetBool(L"layers", L"signaturesfromini", false);
+  const qorString section = TableSection(table);
+  const auto styleNumber = [&](const wchar_t* key, int recorded) {
+    return fromIni ? (style ? style->GetInt(section, key, -1) : -1) : recorded;
+  };
+  gmtry::ElementList* list = GetElementList(viewport);
+  if (showProgress) _ProgressStart(document_, records.GetCount());
+  for (int r = 0; r < records.GetCount(); ++r) {
+    if (showProgress && r % 10 == 0) _ProgressUpdate(document_, r);
+    const NAS::DtNdaPresApLPO* record = records[r];
+    if (!record || record->gmlId.IsEmpty()) continue;
+    if (_NasMarkElementsCurrent(*list, record->gmlId)) continue;
+    if (record->getWkb().IsEmpty()) continue;
+    const std::size_t first = newElements.size();
+    ReadGeometry(record->gmlId, record->getWkb(), record->crs, -1, -1, -1, newElements);
+    // Most derived first: a line text is a text is a point object.
+    const auto* lineText = dynamic_cast<const NAS::DtNdaPresApLTO*>(record);
+    const auto* text = dynamic_cast<const NAS::DtNdaPresApPTO*>(record);
+    const auto* point = dynamic_cast<const NAS::DtNdaPresApPPO*>(record);
+    std::size_t kept = first;
+    for (std::size_t i = first; i < newElements.size(); ++i) {
+      gmtry::Element* element = newElements[i];
+      element->SetClassName(table);
+      element->AreaSignature = element->LineSignature = element->PointSignature = -1;
+      if (text) {
+        // A line text has no rotation of its own: it keeps the element's 0.
+        element->SetKind(7);
+        element->PointSignature = styleNumber(L"text", text->snr);
+        element->Text = text->sit;
+        element->Scale = text->ska;
+        if (!lineText) element->Angle = text->getDwi();
+      } else if (point) {
+        element->SetKind(8);
+        element->PointSignature = point->snr;
+        element->Angle = point->getDwi();
+        element->Scale = point->ska;
+      } else {
+        element->SetKind(2);
+        element->LineSignature = styleNumber(L"line", record->snr);
+      }
+      list->Add(element);
+      // A key filed already (a gml id twice among the records) is not drawn again.
+      if (list->Find(element->GetGmlId()) == element)
+        newElements[kept++] = element;
+      else
+        delete element;
+    }
+    newElements.resize(kept);
+  }
+  if (showProgress) _ProgressEnd(document_);
+  for (int r = 0; r < records.GetCount(); ++r) {
+    delete records[r];
+    records[r] = nullptr;
   }
 }

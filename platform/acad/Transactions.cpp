@@ -8,16 +8,21 @@ AcTransactionManager::~AcTransactionManager() {
   while (!stack_.empty()) abortTransaction();
 }
 
-AcTransaction::Held* AcTransactionManager::find(const AcDbObject* object) {
-  for (auto& transaction : stack_)
-    for (AcTransaction::Held& held : transaction->held_)
-      if (held.object == object) return &held;
-  return nullptr;
+void AcTransactionManager::take(std::vector<AcTransaction::Held>& held, AcDbObject* object, bool newlyCreated) {
+  held.push_back(AcTransaction::Held{object, newlyCreated});
+  ++held_[object];
+}
+
+void AcTransactionManager::release(const std::vector<AcTransaction::Held>& held) {
+  for (const AcTransaction::Held& entry : held) {
+    const auto found = held_.find(entry.object);
+    if (found != held_.end() && --found->second == 0) held_.erase(found);
+  }
 }
 
 ErrorStatus AcTransaction::getObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
   object = nullptr;
-  if (AcDbObject* resident = detail::objectOf(id); resident && manager_->find(resident)) {
+  if (AcDbObject* resident = detail::objectOf(id); resident && manager_->holds(resident)) {
     if (resident->isErased() && !openErased) return eWasErased;
     if (mode == kForWrite && !resident->isWriteEnabled()) {
       const ErrorStatus status = resident->upgradeOpen();
@@ -27,7 +32,7 @@ ErrorStatus AcTransaction::getObject(AcDbObject*& object, AcDbObjectId id, OpenM
     return eOk;
   }
   const ErrorStatus status = acdbOpenAcDbObject(object, id, mode, openErased);
-  if (status == eOk) held_.push_back(Held{object, false});
+  if (status == eOk) manager_->take(held_, object, false);
   return status;
 }
 
@@ -51,6 +56,7 @@ ErrorStatus AcTransactionManager::endTransaction() {
     outer.insert(outer.end(), ending->held_.begin(), ending->held_.end());
     return eOk;
   }
+  release(ending->held_);
   for (const AcTransaction::Held& held : ending->held_) held.object->close();
   return eOk;
 }
@@ -59,6 +65,7 @@ ErrorStatus AcTransactionManager::abortTransaction() {
   if (stack_.empty()) return eNoActiveTransactions;
   std::unique_ptr<AcTransaction> aborted = std::move(stack_.back());
   stack_.pop_back();
+  release(aborted->held_);
   // Last taken first, so that an object comes back as it was before the
   // transaction touched it.
   for (auto it = aborted->held_.rbegin(); it != aborted->held_.rend(); ++it) {
@@ -86,13 +93,14 @@ ErrorStatus AcTransactionManager::addNewlyCreatedDBRObject(AcDbObject* object, b
   if (!add) {
     for (auto it = held.begin(); it != held.end(); ++it)
       if (it->object == object) {
+        release({*it});
         held.erase(it);
         return eOk;
       }
     return eKeyNotFound;
   }
-  if (find(object)) return eAlreadyInDb;
-  held.push_back(AcTransaction::Held{object, true});
+  if (holds(object)) return eAlreadyInDb;
+  take(held, object, true);
   return eOk;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/acad/DbObject.h"
@@ -59,8 +60,13 @@ class AcTransactionManager {
 
  private:
   friend class AcTransaction;
-  AcTransaction::Held* find(const AcDbObject* object);
+  bool holds(const AcDbObject* object) const { return held_.count(object) != 0; }
+  void take(std::vector<AcTransaction::Held>& held, AcDbObject* object, bool newlyCreated);
+  void release(const std::vector<AcTransaction::Held>& held);
   std::vector<std::unique_ptr<AcTransaction>> stack_;
+  // How many entries of all transactions hold each object: a drawing pass
+  // takes tens of thousands, each asked for again.
+  std::unordered_map<const AcDbObject*, int> held_;
   bool flushEnabled_ = true, flushQueued_ = false;
   int flushes_ = 0;
 };

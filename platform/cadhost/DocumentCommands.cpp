@@ -2,12 +2,15 @@
 
 #include <cstdlib>
 
+#include <cairo.h>
+
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/InputPoints.h"
+#include "platform/acad/SoftwareRenderer.h"
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/win/Sound.h"
 #include "platform/win/Timers.h"
@@ -121,6 +124,28 @@ void addDocumentCommands(ScriptRunner& runner) {
     }
     return true;
   });
+  // screenshot <file.png>: the current model viewport as the renderer draws it.
+  runner.addDirective("screenshot", "screenshot <file.png>",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() != 2) return runner.usage("screenshot");
+                        AcApDocument* document = current(runner, "screenshot");
+                        if (!document) return false;
+                        acad::detail::Picture picture;
+                        if (!acad::detail::renderViewport(document->database(), 2, picture) || picture.width <= 0 ||
+                            picture.height <= 0) {
+                          runner.error("screenshot: no model viewport to draw");
+                          return false;
+                        }
+                        // The picture's rows are cairo's own layout: four bytes a pixel, no padding.
+                        cairo_surface_t* surface = cairo_image_surface_create_for_data(
+                            picture.pixels.data(), CAIRO_FORMAT_ARGB32, picture.width, picture.height,
+                            picture.width * 4);
+                        const cairo_status_t status = cairo_surface_write_to_png(surface, args[1].c_str());
+                        cairo_surface_destroy(surface);
+                        if (status == CAIRO_STATUS_SUCCESS) return true;
+                        runner.error("screenshot: " + args[1] + ": " + cairo_status_to_string(status));
+                        return false;
+                      });
   // timers: one pass of the message loop after every timer's interval has
   // passed; each running timer fires once.
   runner.addDirective("timers", "timers", [](ScriptRunner&, const ScriptRunner::Arguments&) {

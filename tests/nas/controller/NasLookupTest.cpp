@@ -2,6 +2,8 @@
 // exports as modules call them; the database's client reads the same rows.
 #include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
 #include <regex>
 #include <sstream>
 
@@ -9,6 +11,7 @@
 #include "elements/Line.h"
 #include "elements/ObjectParams.h"
 #include "elements/ObjectProperties.h"
+#include "elements/Views.h"
 #include "interaction/ObjectIdHandles.h"
 #include "platform/acad/Alert.h"
 #include "support/TempFolder.h"
@@ -168,6 +171,47 @@ TEST_P(NasLookup, TheSeparateColourGoesOntoTheObjectsOfTheGmlIdAndBack) {
   EXPECT_EQ(colour(own), std::make_pair(false, 1));
   EXPECT_EQ(NasGetObjectSeparateDrawColor(model, shortOf(kParcel0)), 0x1FFFFFFF);
   EXPECT_FALSE(NasSetObjectSeparateDrawColor(model, shortOf(L""), 3));
+}
+
+// On a drawn map the objects of a gml id are those its element in the
+// viewport's list holds; the separate colour goes onto them and back off.
+TEST_P(NasLookup, TheObjectsOfADrawnGmlIdAreThoseOfItsElement) {
+  double xMin, xMax, yMin, yMax;
+  ASSERT_TRUE(nas()->GetObjectExtents(kParcel0, xMin, xMax, yMin, yMax));
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, database());
+  _ViewSetWind(database(), viewport, {xMin - 5, yMin - 5, 0}, {xMax + 5, yMax + 5, 0}, 0, 0, 0);
+  nas()->BeginDrawUpdate();
+  ASSERT_EQ(nas()->DrawView(viewport, false, true), 3) << win::Utf8FromWide(printed());
+  nas()->EndDrawUpdate();
+  ASSERT_FALSE(nas()->IsStatic());
+  const gmtry::Element* element = nas()->GetElementList(viewport)->Find(qorString(L"0/0;") + kParcel0);
+  ASSERT_NE(element, nullptr);
+  std::set<acad::AcDbObjectId> drawn;
+  for (int i = 0; i < element->GetCadObjectCount(); ++i) drawn.insert(element->GetCadObjectId(i));
+  ASSERT_EQ(drawn.size(), 2u) << "boundary and fill";
+
+  // The process keeps the last answer: another id first.
+  EXPECT_EQ(NasGetCadObjectsFromGmlId(model, shortOf(L"DENW11NOSUCHID"), nullptr), 0);
+  ASSERT_EQ(NasGetCadObjectsFromGmlId(model, shortOf(kParcel0), nullptr), 2);
+  TObjectHandle found[2] = {nullptr, nullptr};
+  NasGetCadObjectsFromGmlId(model, shortOf(kParcel0), found);
+  EXPECT_EQ((std::set<acad::AcDbObjectId>{_HandleObjectId(found[0]), _HandleObjectId(found[1])}), drawn);
+  qorArray<acad::AcDbObjectId> none;
+  EXPECT_FALSE(nas()->GetCadObjects(L"DENW11NOSUCHID", none));
+  EXPECT_EQ(none.GetCount(), 0);
+
+  auto colour = [&](acad::AcDbObjectId id) {
+    TObjectParams read;
+    EXPECT_TRUE(_ObjectGetParams(document, id, &read));
+    return std::make_pair(read.ColorByLayer, read.Color);
+  };
+  ASSERT_TRUE(NasSetObjectSeparateDrawColor(model, shortOf(kParcel0), 3));
+  for (const acad::AcDbObjectId& id : drawn) EXPECT_EQ(colour(id), std::make_pair(false, 3));
+  EXPECT_EQ(nas()->GetSeparateDrawColor(qorString(L"0/0;") + kParcel0), 3);
+  ASSERT_TRUE(NasSetObjectSeparateDrawColor(model, shortOf(kParcel0), 0x1FFFFFFF));
+  for (const acad::AcDbObjectId& id : drawn) EXPECT_NE(colour(id), std::make_pair(false, 3));
+  EXPECT_EQ(NasGetObjectSeparateDrawColor(model, shortOf(kParcel0)), 0x1FFFFFFF);
 }
 
 // Without drawing the lookups answer their failure values and write nothing.

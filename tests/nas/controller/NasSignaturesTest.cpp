@@ -3,7 +3,10 @@
 // reference system are dropped with a notice.
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <tuple>
 #include <typeinfo>
+#include <vector>
 
 #include "NasLookupFixture.h"
 #include "datamodel/ProjectSettings.h"
@@ -124,6 +127,85 @@ TEST_P(NasSignatures, AnEmptyDatabaseSystemKeepsOnlyRecordsWithoutOne) {
   nas()->GetSignatureObjects(L"ax11001_flurstueck", 359000, 361000, 5619000, 5621000, L"", records);
   ASSERT_EQ(records.GetCount(), 1);
   EXPECT_EQ(records[0]->gmlId.GetWideText(), L"DENW280000000000");
+}
+
+// The records become elements of the viewport's list with their kind,
+// signature, rotation, scale and text; the records are freed.
+TEST_P(NasSignatures, RecordsBecomeElementsWithTheirRotationScaleAndText) {
+  bindCopy();
+  change(
+      "UPDATE ap02310_apppo SET dwi_drehw = 0.5, ska_skal = 2 WHERE gmlid = 'DENW270000000005';"
+      "UPDATE ap02341_appto SET dwi_drehw = 0.25, ska_skal = 1.5 WHERE gmlid = 'DENW260000000001';"
+      "UPDATE ap02342_aplto SET _dzdv_tblname = '{ax11001_flurstueck}', ska_skal = 3 WHERE gmlid = "
+      "'DENW290000000000';");
+  useStyle("Alles", "[layers]\n[ax11001]\ntext=4999\nline=2999\n");
+  struct Expected {
+    int kind, area, line, point;
+    double angle, scale;
+    std::wstring text;
+  };
+  const acad::AcDbObjectId viewport;
+  const auto made = [&] {
+    kinds();
+    const int count = records.GetCount();
+    std::vector<gmtry::Element*> elements;
+    nas()->CreateSignatureElements(viewport, records, L"ax11001_flurstueck", elements, true);
+    EXPECT_EQ(records.GetCount(), count) << "the count stays";
+    for (NAS::DtNdaPresApLPO* record : records) EXPECT_EQ(record, nullptr) << "every record freed";
+    records.RemoveAll();
+    std::map<std::wstring, Expected> byKey;
+    for (gmtry::Element* element : elements) {
+      EXPECT_EQ(nas()->GetElementList(viewport)->Find(element->GetGmlId()), element) << "filed in the list";
+      EXPECT_EQ(element->GetClassName().GetWideText(), L"ax11001_flurstueck");
+      byKey[element->GetGmlId().GetWideText()] = {element->GetKind(),  element->AreaSignature,
+                                                  element->LineSignature, element->PointSignature,
+                                                  element->Angle,      element->Scale,
+                                                  element->Text.GetWideText()};
+    }
+    return byKey;
+  };
+  const auto check = [&](const std::map<std::wstring, Expected>& byKey, const std::wstring& key, const Expected& e) {
+    const auto found = byKey.find(key);
+    ASSERT_NE(found, byKey.end()) << win::Utf8FromWide(key);
+    const Expected& got = found->second;
+    EXPECT_EQ(std::make_tuple(got.kind, got.area, got.line, got.point, got.angle, got.scale, got.text),
+              std::make_tuple(e.kind, e.area, e.line, e.point, e.angle, e.scale, e.text))
+        << win::Utf8FromWide(key);
+  };
+  // The client's line, UTF-8, without its line break.
+  const auto textOf = [&](const std::string& query) {
+    const std::string line = sql(query);
+    return win::WideFromUtf8(line.substr(0, line.size() - 1));
+  };
+  const std::wstring lineText = textOf("SELECT sit_schriftinh FROM ap02342_aplto WHERE gmlid = 'DENW290000000000'");
+  const std::wstring text = textOf("SELECT sit_schriftinh FROM ap02341_appto WHERE gmlid = 'DENW260000000001'");
+  const int symbol = std::stoi(sql("SELECT snr_signr FROM ap02310_apppo WHERE gmlid = 'DENW270000000005'"));
+  const int line = std::stoi(sql("SELECT snr_signr FROM ap02320_aplpo WHERE gmlid = 'DENW280000000000'"));
+
+  // The signatures of the records.
+  auto byKey = made();
+  EXPECT_EQ(byKey.size(), 28u + 1 + 140 + 14);
+  check(byKey, L"0/0;DENW270000000005", {8, -1, -1, symbol, 0.5, 2.0, L""});
+  check(byKey, L"0/0;DENW260000000001", {7, -1, -1, -1, 0.25, 1.5, text});
+  check(byKey, L"0/0;DENW290000000000", {7, -1, -1, -1, 0.0, 3.0, lineText});
+  check(byKey, L"0/0;DENW280000000000", {2, -1, line, -1, 0.0, 1.0, L""});
+
+  // Drawn already: the same window marks the elements current and makes none.
+  gmtry::ElementList* list = nas()->GetElementList(viewport);
+  list->ResetStates();
+  EXPECT_TRUE(made().empty());
+  std::vector<gmtry::Element*> stale;
+  list->GetElementsByState({gmtry::ElementStale}, stale);
+  EXPECT_TRUE(stale.empty()) << stale.size() << " elements not marked current";
+
+  // From the style file: texts and lines; a symbol keeps its record's number.
+  nas()->OnViewportErased(viewport);
+  useStyle("AusDatei", "[layers]\nsignaturesfromini=true\n[ax11001]\ntext=4999\nline=2999\n");
+  byKey = made();
+  check(byKey, L"0/0;DENW270000000005", {8, -1, -1, symbol, 0.5, 2.0, L""});
+  check(byKey, L"0/0;DENW260000000001", {7, -1, -1, 4999, 0.25, 1.5, text});
+  check(byKey, L"0/0;DENW290000000000", {7, -1, -1, 4999, 0.0, 3.0, lineText});
+  check(byKey, L"0/0;DENW280000000000", {2, -1, 2999, -1, 0.0, 1.0, L""});
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, NasSignatures, testing::Values(Db::SQLite, Db::PostgreSQL), dialectName);

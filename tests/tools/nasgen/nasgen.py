@@ -90,6 +90,22 @@ def polygon(x, y, w, h, gid):
             '</gml:LinearRing></gml:exterior></gml:Polygon>' % (gid, SRS, pos_list(ring)))
 
 
+ARCS = False  # --arcs: every third parcel's street side is an arc
+
+
+def parcel_polygon(i, x, y, w, h, gid):
+    """The parcel's ring; with --arcs every third parcel's street side (the
+    bottom edge) is a gml:Curve whose gml:Arc bows 2 m towards the street."""
+    if not ARCS or i % 3:
+        return polygon(x, y, w, h, gid)
+    arc = pos_list([(x, y), (x + w / 2, y - 2.0), (x + w, y)])
+    rest = pos_list([(x + w, y), (x + w, y + h), (x, y + h), (x, y)])
+    return ('<gml:Polygon gml:id="%s" srsName="%s"><gml:exterior><gml:Ring><gml:curveMember><gml:Curve>'
+            '<gml:segments><gml:Arc><gml:posList>%s</gml:posList></gml:Arc><gml:LineStringSegment><gml:posList>%s'
+            '</gml:posList></gml:LineStringSegment></gml:segments></gml:Curve></gml:curveMember></gml:Ring>'
+            '</gml:exterior></gml:Polygon>' % (gid, SRS, arc, rest))
+
+
 def line(points, gid):
     return '<gml:LineString gml:id="%s" srsName="%s"><gml:posList>%s</gml:posList></gml:LineString>' % (
         gid, SRS, pos_list(points))
@@ -204,7 +220,7 @@ class Municipality:
             values["weistauf"] = [lage_id]
         else:
             values["zeigtauf"] = [lage_id, oid(12, 900000 + i % 10)]
-        yield "AX_Flurstueck", parcel_id, values, polygon(x, y, GRID, depth, "G11_%d" % i)
+        yield "AX_Flurstueck", parcel_id, values, parcel_polygon(i, x, y, GRID, depth, "G11_%d" % i)
 
         use = schema.LAND_USE[i % len(schema.LAND_USE)][0]
         use_values = {"kds_kartendarstellung": 1000 + i % 5}
@@ -670,7 +686,10 @@ def main():
     parser.add_argument("--size", type=float, default=0, help="megabytes (bda only)")
     parser.add_argument("--final", action="store_true")
     parser.add_argument("--srs", help="AdV system name the coordinates are moved into")
+    parser.add_argument("--arcs", action="store_true", help="arcs on every third parcel's street side")
     args = parser.parse_args()
+    global ARCS
+    ARCS = args.arcs
     if args.srs:
         move_to(args.srs)
     if args.kind == "acl":

@@ -8,9 +8,18 @@
 // to "Schacht"), the anonymous "*U1" (a line) and "Nur-Attribut" (one
 // attribute definition); a line and a circle in model space.
 // B: "Schacht" as one vertical line, and "Ventil" (a line).
+//
+//   make_symbol_library ALKIS <library.dwg> <NasSymbols.ini> <NasLine.ini>
+//
+// ALKIS: the cadastral library: a block per point signature (each section
+// number of the symbol INI file, and "3020", by which the kernel knows the
+// library is there) of a circle and a cross, and a dashed line type per line
+// signature (each section number of the line INI file).
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbAttributes.h"
@@ -83,15 +92,56 @@ void makeB(AcDbDatabase& database) {
   addBlock(database, L"Ventil", {new AcDbLine({0, 0, 0}, {1, 0, 0})});
 }
 
+// The numbered sections "[1234]" of an INI file, in file order.
+std::vector<std::wstring> numberedSections(const char* file) {
+  std::vector<std::wstring> numbers;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t end = line.find(']');
+    if (line.size() < 3 || line[0] != '[' || end == std::string::npos) continue;
+    const std::string name = line.substr(1, end - 1);
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+      numbers.push_back(std::wstring(name.begin(), name.end()));
+  }
+  return numbers;
+}
+
+void makeAlkis(AcDbDatabase& database, const char* symbolsIni, const char* lineIni) {
+  std::vector<std::wstring> symbols = numberedSections(symbolsIni);
+  symbols.insert(symbols.begin(), L"3020");
+  for (const std::wstring& name : symbols)
+    addBlock(database, name.c_str(),
+             {new AcDbCircle({0, 0, 0}, 0.5), new AcDbLine({-0.5, 0, 0}, {0.5, 0, 0}),
+              new AcDbLine({0, -0.5, 0}, {0, 0.5, 0})});
+  AcDbLinetypeTable* table = nullptr;
+  acdbOpenObject(table, database.linetypeTableId(), kForWrite);
+  for (const std::wstring& name : numberedSections(lineIni)) {
+    auto* type = new AcDbLinetypeTableRecord;
+    type->setName(name.c_str());
+    type->setComments((L"ALKIS " + name).c_str());
+    type->setNumDashes(2);
+    type->setDashLengthAt(0, 1.0);
+    type->setDashLengthAt(1, -0.5);
+    type->setPatternLength(1.5);
+    table->add(type);
+    type->close();
+  }
+  table->close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "A") != 0 && std::strcmp(argv[1], "B") != 0)) {
-    std::fprintf(stderr, "usage: %s A|B <library.dwg>\n", argv[0]);
+  const bool alkis = argc == 5 && std::strcmp(argv[1], "ALKIS") == 0;
+  if (!alkis && (argc != 3 || (std::strcmp(argv[1], "A") != 0 && std::strcmp(argv[1], "B") != 0))) {
+    std::fprintf(stderr, "usage: %s A|B <library.dwg> | ALKIS <library.dwg> <NasSymbols.ini> <NasLine.ini>\n",
+                 argv[0]);
     return 2;
   }
   AcDbDatabase database;
-  if (argv[1][0] == 'A')
+  if (alkis)
+    makeAlkis(database, argv[3], argv[4]);
+  else if (argv[1][0] == 'A')
     makeA(database);
   else
     makeB(database);

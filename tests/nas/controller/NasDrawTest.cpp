@@ -1,0 +1,498 @@
+// The view-following cadastral map in-process: elements made from stored
+// geometry, a pass over the municipality with arcs beside sqlite3's rows of
+// the window, pans outside and inside the stored window, the failing ends,
+// the timers, the progress of an immediate redraw, undo cleanup and the
+// lists of a second viewport.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NasDrawFixture.h"
+#include "elements/AcadOpenLayer.h"
+#include "elements/Line.h"
+#include "elements/LineStyles.h"
+#include "elements/Symbols.h"
+#include "foundation/qorTimers.h"
+#include "nas/controller/NasEvents.h"
+#include "elements/ModelFunctions.h"
+#include "elements/Polygon.h"
+#include "geotrans/ProjPeers.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/import/sfa/SfaUtil.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbEntity.h"
+#include "platform/acad/DbMText.h"
+#include "foundation/IniFile.h"
+#include "records/TextParamsRecord.h"
+#include "platform/acad/DbViewTables.h"
+#include "platform/acad/StatusBar.h"
+
+namespace {
+
+using namespace nastest;
+
+// The parcels, buildings and land use the pass must draw, each row once.
+const char* const kTables[] = {"ax11001_flurstueck", "ax31001_gebaeude", "ax41001_wohnbaufl"};
+
+std::wstring layerOf(acad::AcApDocument* document, acad::AcDbObjectId id) {
+  TAcadOpenObj* open = _OpenAcDbObject(document->database(), id, acad::kForRead, L"test");
+  std::wstring name;
+  if (auto* entity = open ? acad::AcDbEntity::cast(open->Object) : nullptr)
+    if (TAcadOpenLayer* layer = _LayerGetById(document, entity->layerId())) name = layer->GetNameComplete().GetWideText();
+  _CloseAcDbObject(&open, false, L"test");
+  return name;
+}
+
+TEST_F(NasDraw, ElementsOfStoredGeometry) {
+  struct Case {
+    const char* what;
+    const char* wkt;
+    std::vector<std::wstring> keys;
+    std::vector<int> kinds, points;
+  };
+  const Case cases[] = {
+      {"point", "POINT (1 2)", {L"0/0;G"}, {1}, {1}},
+      {"line", "LINESTRING (0 0, 1 1, 2 0)", {L"0/0;G"}, {2}, {3}},
+      {"hole not drawn", "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 4 2, 4 4, 2 2))", {L"0/0;G"}, {3}, {5}},
+      {"multi-polygon: sub-part first",
+       "MULTIPOLYGON (((0 0, 1 0, 1 1, 0 0)), ((5 5, 6 5, 6 6, 5 5)), ((9 9, 10 9, 10 10, 9 9)))",
+       {L"0/0;G", L"1/0;G", L"2/0;G"},
+       {3, 3, 3},
+       {4, 4, 4}},
+      {"collection: part", "GEOMETRYCOLLECTION (POINT (1 1), LINESTRING (0 0, 3 3))", {L"0/0;G", L"0/1;G"}, {1, 2},
+       {1, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<gmtry::Element*> made;
+    EXPECT_TRUE(nas()->ReadGeometry(L"G", NAS::SfaUtil::wktToWkb(c.wkt), qorString(), 1, 2, 3, made)) << c.what;
+    ASSERT_EQ(made.size(), c.keys.size()) << c.what;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      EXPECT_EQ(made[i]->GetGmlId().GetWideText(), c.keys[i]) << c.what;
+      EXPECT_EQ(made[i]->GetKind(), c.kinds[i]) << c.what;
+      EXPECT_EQ(made[i]->GetPointCount(), c.points[i]) << c.what;
+      EXPECT_EQ(made[i]->AreaSignature, 1) << c.what;
+      delete made[i];
+    }
+  }
+  std::vector<gmtry::Element*> none;
+  clearMessages();
+  qorMemBuf junk(9);
+  EXPECT_FALSE(nas()->ReadGeometry(L"BAD", junk, qorString(), -1, -1, -1, none));
+  EXPECT_TRUE(messaged(L"Fehler in Geometrie von GmlId BAD!"));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  TNas::TViewWindow window;
+  ASSERT_TRUE(nas()->GetViewExtents(viewport, window));
+  const auto tables = byTable();
+  gmtry::ElementList* list = nas()->GetElementList(viewport);
+  // The presentation objects of a table are drawn under its name too; their
+  // keys are not rows of the table.
+  std::set<std::wstring> presentation;
+  for (const std::string& id : lines(sql("SELECT gmlid FROM ap02310_apppo UNION SELECT gmlid FROM ap02320_aplpo "
+                                         "UNION SELECT gmlid FROM ap02341_appto UNION SELECT gmlid FROM ap02342_aplto")))
+    presentation.insert(L"0/0;" + win::WideFromUtf8(id));
+  for (const char* table : kTables) {
+    const std::set<std::wstring> rows = rowsIn(table, window.minX, window.minY, window.maxX, window.maxY);
+    ASSERT_FALSE(rows.empty()) << table;
+    std::set<std::wstring> expected, keys;
+    for (const std::wstring& id : rows) expected.insert(L"0/0;" + id);
+    const auto found = tables.find(win::WideFromUtf8(table));
+    ASSERT_NE(found, tables.end()) << table;
+    for (const auto& [key, types] : found->second) {
+      if (presentation.count(key)) continue;
+      keys.insert(key);
+      // The boundary and its fill, once each.
+      EXPECT_EQ(types, (std::multiset<std::wstring>{L"AcDbHatch", L"AcDbPolyline"})) << table << " " << win::Utf8FromWide(key);
+      ASSERT_NE(list->Find(key.c_str()), nullptr);
+      EXPECT_EQ(list->Find(key.c_str())->GetClassName().GetWideText(), win::WideFromUtf8(table));
+    }
+    EXPECT_EQ(keys, expected) << table;
+  }
+  // Boundary on the table layer, fill on its area layer.
+  for (const Drawn& entity : drawn()) {
+    if (entity.table != L"ax11001_flurstueck" || presentation.count(entity.key)) continue;
+    const std::wstring layer = layerOf(document, entity.id);
+    if (entity.type == L"AcDbPolyline")
+      EXPECT_EQ(layer, L"[[ALKIS]-Flurstücke]-flurstueck");
+    else
+      EXPECT_EQ(layer, L"[[[ALKIS]-Flurstücke]-flurstueck]-flurstueck_Fläche");
+  }
+  // The same view again: nothing new, nothing removed.
+  const std::size_t before = drawn().size();
+
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(drawn().size(), before);
+}
+
+TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3);
+  std::map<std::wstring, std::set<acad::AcDbObjectId>> first;
+  for (const Drawn& entity : drawn()) first[entity.key].insert(entity.id);
+  TNas::TViewWindow old;
+  ASSERT_TRUE(nas()->GetViewExtents(viewport, old));
+
+  // Inside the stored window: nothing read is new.
+  setView(360050, 5620050, 360100, 5620100);
+  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(drawn().size(), [&] {
+    std::size_t n = 0;
+    for (const auto& [key, ids] : first) n += ids.size();
+    return n;
+  }());
+
+  setView(360000, 5620150, 360200, 5620350);
+  ASSERT_EQ(pass(), 3);
+  TNas::TViewWindow now;
+  ASSERT_TRUE(nas()->GetViewExtents(viewport, now));
+  std::map<std::wstring, std::set<acad::AcDbObjectId>> second;
+  for (const Drawn& entity : drawn()) second[entity.key].insert(entity.id);
+  const std::set<std::wstring> newRows = rowsIn("ax11001_flurstueck", now.minX, now.minY, now.maxX, now.maxY);
+  const std::set<std::wstring> oldRows = rowsIn("ax11001_flurstueck", old.minX, old.minY, old.maxX, old.maxY);
+  int kept = 0, added = 0;
+  for (const std::wstring& id : newRows) {
+    const std::wstring key = L"0/0;" + id;
+    ASSERT_TRUE(second.count(key)) << win::Utf8FromWide(key);
+    if (oldRows.count(id)) {
+      EXPECT_EQ(second[key], first[key]) << "kept entities keep their ids";
+      ++kept;
+    } else {
+      ++added;
+    }
+  }
+  EXPECT_GT(kept, 0);
+  EXPECT_GT(added, 0);
+  for (const std::wstring& id : oldRows)
+    if (!newRows.count(id)) {
+      EXPECT_FALSE(second.count(L"0/0;" + id)) << "a row outside is removed";
+      for (const acad::AcDbObjectId& gone : first[L"0/0;" + id]) EXPECT_TRUE(gone.isErased());
+    }
+}
+
+TEST_F(NasDraw, TheLibraryGivesTheSignaturesTheirSymbolsAndLineTypes) {
+  acad::AcDbObjectId symbol;
+  _SybGetSymbolByName(symbol, document, qorString(), L"3300");
+  EXPECT_FALSE(symbol.isNull()) << "imported when the parameters were set";
+  EXPECT_FALSE(_LineStyleGetByName(database(), qorString(), L"2028").isNull());
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3);
+  EXPECT_FALSE(messaged(L"not found"));
+  int points = 0;
+  for (const Drawn& entity : drawn())
+    if (entity.table == L"ax11003_grenzpunkt") {
+      EXPECT_EQ(entity.type, L"AcDbBlockReference");
+      ++points;
+    }
+  TNas::TViewWindow window;
+  ASSERT_TRUE(nas()->GetViewExtents(viewport, window));
+  const auto rows = rowsIn("ax11003_grenzpunkt", window.minX, window.minY, window.maxX, window.maxY);
+  EXPECT_GT(points, 0);
+  EXPECT_EQ(points, static_cast<int>(rows.size())) << "one symbol per boundary point";
+}
+
+TEST_F(NasDraw, TextParametersFromTheTextSignaturesStyle) {
+  nas()->LoadIniFiles();
+  IniFile* texts = nas()->GetTextIni();
+  ASSERT_NE(texts, nullptr);
+  texts->SetReadOnly(false);
+  texts->SetString(L"9001", L"style", L"Arial,2.5units,italic");
+  texts->SetString(L"9002", L"style", L"Arial,8");
+  texts->SetString(L"9003", L"style", L"Arial");
+  texts->SetString(L"9004", L"style", L"Arial,8,underlined");
+  const double factor = 0.66, points = 25.4 / 72.0;
+  struct Case {
+    int signature;
+    double scale, height;
+    int italic, decoration;
+  };
+  const Case cases[] = {
+      {9001, 2, 2.5 * factor * 2, 1, 0},  {9002, 2, 8 * points * factor * 2, 0, 0},
+      {9003, 2, 10 * points * factor * 2, 0, 0}, {9004, 1, 8 * points * factor, 0, 1},
+      {-1, 1, 10 * points * factor, 0, 0},       {9003, 0, 10 * points * factor, 0, 0},  // a scale of 0 counts as 1
+  };
+  for (const Case& c : cases) {
+    TTextParams text{};
+    ASSERT_TRUE(nas()->GetTextParams(c.signature, text, c.scale)) << c.signature;
+    EXPECT_NEAR(text.height, c.height, 1e-12) << c.signature;
+    EXPECT_NEAR(text.charWidth, 0.6 * c.height, 1e-12) << c.signature;
+    EXPECT_EQ(text.italic, c.italic) << c.signature;
+    EXPECT_NEAR(text.slant, c.italic ? std::tan(15.0 * std::acos(-1.0) / 180.0) : 0.0, 1e-12) << c.signature;
+    EXPECT_EQ(text.decoration, c.decoration) << c.signature;
+    EXPECT_EQ(text.horzAlign, 3);
+  }
+}
+
+TEST_F(NasDraw, SingleElementsBecomeTheirEntities) {
+  TAcadOpenLayer* layer = nullptr;
+  TAcadOpenLayer* areaLayer = nullptr;
+  ASSERT_TRUE(nas()->AppendTableLayers(L"ax11001_flurstueck", layer, areaLayer));
+  struct Case {
+    const char* what;
+    int kind, point;
+    const wchar_t* text;
+    double scale;
+    std::vector<acad::AcGePoint3d> points;
+    bool drawn;
+    std::wstring type, contents;
+  };
+  const Case cases[] = {
+      {"two points: a line", 2, -1, L"", 1, {{0, 0, 0}, {1, 0, 0}}, true, L"AcDbLine", L""},
+      {"three points: an open polyline", 2, -1, L"", 1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, true, L"AcDbPolyline", L""},
+      {"a fraction", 7, 4111, L"12/3", 1, {{5, 5, 0}}, true, L"AcDbMText", L"\\S12/3;"},
+      {"half a fraction", 7, 4111, L"12/", 1, {{5, 5, 0}}, true, L"AcDbMText", L"12/"},
+      {"no fraction signature", 7, 4140, L"12/3", 1, {{5, 5, 0}}, true, L"AcDbMText", L"12/3"},
+      {"an empty label counts as drawn", 7, 4111, L"", 1, {{5, 5, 0}}, true, L"", L""},
+      {"symbol 0", 8, 0, L"", 1, {{5, 5, 0}}, false, L"", L""},
+      {"a symbol scaled 0", 8, 3300, L"", 0, {{5, 5, 0}}, true, L"AcDbBlockReference", L""},
+      {"a missing symbol", 8, 9999, L"", 1, {{5, 5, 0}}, false, L"", L""},
+  };
+  for (const Case& c : cases) {
+    clearMessages();
+    auto* element = new gmtry::Element;
+    element->SetGmlId(L"0/0;" + qorString(c.what));
+    element->SetClassName(L"ax11001_flurstueck");
+    element->SetKind(c.kind);
+    element->PointSignature = c.point;
+    element->Text = c.text;
+    element->Scale = c.scale;
+    for (const acad::AcGePoint3d& p : c.points) element->AddPoint(p.x, p.y, p.z);
+    EXPECT_EQ(nas()->DrawElement(23, viewport, L"ax11001_flurstueck", element, layer, areaLayer), c.drawn) << c.what;
+    EXPECT_EQ(element->GetPointCount(), 0) << c.what << ": the points are freed";
+    if (c.type.empty()) {
+      EXPECT_EQ(element->GetCadObjectCount(), 0) << c.what;
+      if (!nas()->GetElementList(viewport)->Find(element->GetGmlId())) delete element;
+      continue;
+    }
+    ASSERT_EQ(element->GetCadObjectCount(), 1) << c.what;
+    EXPECT_EQ(nas()->GetElementList(viewport)->Find(element->GetGmlId()), element) << c.what;
+    TAcadOpenObj* open = _OpenAcDbObject(database(), element->GetCadObjectId(0), acad::kForRead, L"test");
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(std::wstring(open->Object->isA()->name()), c.type) << c.what;
+    // The kernel wraps the text in its width code: "{\\W0.89955;" text "}".
+    if (auto* text = acad::AcDbMText::cast(open->Object))
+      EXPECT_EQ(text->contents().substr(text->contents().find(L';') + 1), c.contents + L"}") << c.what;
+    if (auto* reference = acad::AcDbBlockReference::cast(open->Object))
+      EXPECT_EQ(reference->scaleFactors().sx, 1.0) << c.what;
+    _CloseAcDbObject(&open, false, L"test");
+  }
+  EXPECT_TRUE(messaged(L"TNas::DrawSymbol: symbol 9999 not found!"));
+}
+
+TEST_F(NasDraw, AWindowWithoutWidthEndsThePassAsFailed) {
+  setView(360000, 5620000, 360200, 5620200);
+  acad::detail::liveView(database())->setHeight(0.0);
+  nas()->GetStatus().Set(StatusRedrawContent);
+  EXPECT_EQ(pass(), 2);
+  EXPECT_FALSE(nas()->GetStatus().Has(StatusRedrawContent));
+  EXPECT_TRUE(drawn().empty());
+  TNas::TViewWindow window;
+  EXPECT_FALSE(nas()->GetViewExtents(viewport, window));
+}
+
+TEST_F(NasDraw, TheBoundaryFrameMarksTheDataUntilAPassDrawsRows) {
+  setView(360000, 5620000, 360200, 5620200);
+  nas()->CheckAlkisCrs(L"ETRS89_UTM32");
+  ASSERT_TRUE(nas()->DrawBoundaryFrame(viewport));
+  nas()->ResetCrsTransformation();
+  std::map<std::wstring, std::wstring> frame;
+  for (const Drawn& entity : drawn()) {
+    EXPECT_EQ(entity.table, L"_TEMP_");
+    EXPECT_EQ(layerOf(document, entity.id), L"0");
+    frame[entity.key] = entity.type;
+  }
+  EXPECT_EQ(frame, (std::map<std::wstring, std::wstring>{{L"_BOUNDARY_FRAME_", L"AcDbPolyline"},
+                                                          {L"_BOUNDARY_FRAME_TEXT_", L"AcDbMText"}}));
+  ASSERT_EQ(pass(), 3);
+  for (const Drawn& entity : drawn()) EXPECT_NE(entity.table, L"_TEMP_") << "removed as not seen";
+}
+
+TEST_F(NasDraw, AbortsAndFailures) {
+  setView(360000, 5620000, 360200, 5620200);
+  nas()->RequestDrawAbort();
+  EXPECT_EQ(pass(), 1);
+  EXPECT_FALSE(nas()->GetStatus().Has(StatusDrawAbort));
+  EXPECT_EQ(nas()->DrawView(acad::AcDbObjectId(), false, true), 2) << "no viewport";
+  // Data that does not meet the view: nothing to do.
+  setView(100, 100, 200, 200);
+  EXPECT_EQ(pass(), 0);
+  EXPECT_TRUE(drawn().empty());
+}
+
+TEST_F(NasDraw, TimersDebounceWaitAndQueueTheDrawOrder) {
+  setView(360000, 5620000, 360200, 5620200);
+  nas()->RequestRedraw(viewport);
+  nas()->RequestRedraw(viewport);
+  const void* owner = reinterpret_cast<const void*>(viewport.asOldId());
+  ASSERT_NE(_TimerFind(owner, 1), 0u);
+  EXPECT_EQ(win::TimerQueue::running().size(), 1u) << "the second request replaced the first";
+  EXPECT_EQ(win::TimerQueue::running()[0].interval, 250u);
+
+  // A pass of another document runs: the timer waits 20 ms.
+  NasRedrawRunning = true;
+  win::TimerQueue::pump();
+  NasRedrawRunning = false;
+  EXPECT_TRUE(drawn().empty());
+  ASSERT_EQ(win::TimerQueue::running().size(), 1u);
+  EXPECT_EQ(win::TimerQueue::running()[0].interval, 20u);
+
+  win::TimerQueue::pump();
+  EXPECT_FALSE(drawn().empty());
+  EXPECT_EQ(_TimerFind(owner, 1), 0u) << "the redraw fires once";
+  const win::UINT_PTR reorder = _TimerFind(owner, 2);
+  ASSERT_NE(reorder, 0u) << "a pass that drew queues the draw order";
+  EXPECT_TRUE(nas()->GetStatus().Has(StatusRedrawQueued));
+  win::TimerQueue::pump();
+  EXPECT_EQ(_TimerFind(owner, 2), 0u);
+  EXPECT_FALSE(nas()->GetStatus().Has(StatusRedrawQueued | StatusDrawing));
+
+  // During a long transaction requests do nothing.
+  nas()->BeginLongTransaction();
+  nas()->RequestRedraw(viewport);
+  EXPECT_EQ(_TimerFind(owner, 1), 0u);
+  nas()->EndLongTransaction();
+}
+
+TEST_F(NasDraw, RedrawNowDrawsAtOnceWithProgress) {
+  setView(360000, 5620000, 360200, 5620200);
+  acad::ProgressMeter::clear();
+  nas()->GetStatus().Set(StatusRedrawNow);
+  nas()->RequestRedraw(viewport);
+  EXPECT_FALSE(nas()->GetStatus().Has(StatusRedrawNow));
+  EXPECT_FALSE(drawn().empty());
+  EXPECT_FALSE(acad::ProgressMeter::events().empty());
+  EXPECT_FALSE(acad::ProgressMeter::running());
+  EXPECT_TRUE(win::TimerQueue::running().empty());
+}
+
+TEST_F(NasDraw, UndoCleanupErasesWhatTheListDoesNotKnow) {
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3);
+  const std::size_t before = drawn().size();
+  TObjectParams params{};
+  params.Visible = true;
+  const acad::AcDbObjectId stray = _ObjectStoLine(23, document, {0, 0, 0}, {1, 1, 0}, &params);
+  ASSERT_TRUE(_ObjectSetNasData(database(), stray, L"ax11001_flurstueck", L"0/0;DENWSTRAY"));
+  nas()->OnUndoRedo(true);
+  pass();
+  nas()->OnUndoRedo(false);
+  EXPECT_TRUE(stray.isErased());
+  EXPECT_EQ(drawn().size(), before);
+  // The list rebuilt from the drawing: every key once, with all its entities.
+  const gmtry::ElementList* list = nas()->GetElementList(viewport);
+  std::size_t objects = 0;
+  for (const auto& [key, element] : list->GetMap()) objects += element->GetCadObjectCount();
+  EXPECT_EQ(objects, before);
+}
+
+TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {
+  acad::AcDbObjectId second;
+  {
+    TAcadOpenObj* table = _OpenAcDbObject(database(), database()->viewportTableId(), acad::kForWrite, L"test");
+    auto* record = new acad::AcDbViewportTableRecord;
+    record->setName(L"Zweites");
+    ASSERT_EQ(acad::AcDbSymbolTable::cast(table->Object)->add(second, record), acad::eOk);
+    record->close();
+    _CloseAcDbObject(&table, true, L"test");
+  }
+  // What the database reactor hands on.
+  _NasOnViewportAppended(document, second);
+  gmtry::ElementList* list = nas()->GetElementList(second);
+  list->Add([] {
+    auto* e = new gmtry::Element;
+    e->SetGmlId(L"0/0;X");
+    return e;
+  }());
+  nas()->RequestRedraw(second);
+  const void* owner = reinterpret_cast<const void*>(second.asOldId());
+  ASSERT_NE(_TimerFind(owner, 1), 0u);
+  {
+    TAcadOpenObj* record = _OpenAcDbObject(database(), second, acad::kForWrite, L"test");
+    ASSERT_EQ(record->Object->erase(), acad::eOk);
+    _CloseAcDbObject(&record, true, L"test");
+  }
+  _NasOnViewportErased(document, second);
+  EXPECT_EQ(_TimerFind(owner, 1), 0u);
+  EXPECT_EQ(nas()->GetElementList(second)->GetCount(), 0) << "a new, empty list";
+}
+
+// Gauss-Krueger data of strip 3 in a UTM drawing with the BeTA2007 grid: the
+// elements reach the drawing through the same conversion as single points,
+// every parcel vertex within 1 mm of cs2cs on the stored vertex with the strip
+// number before its easting.
+class NasDrawGk : public NasShell {
+ protected:
+  qortest::TempFolder folder;
+};
+
+TEST_F(NasDrawGk, ParcelsOfGaussKruegerDataLandWhereCs2csPutsThem) {
+  qortest::useOwnOdbcInstIni();
+  addModuleRecord();
+  ASSERT_TRUE(_ModelSetCoordSystem(document, 25832));
+  ASSERT_TRUE(_ModelSetCoordCountry(database(), L"DE"));
+  ASSERT_TRUE(_ModelSetCoordRegion(database(), L"Bundeseinheitliches Transformationsgitter BeTA2007"));
+  ASSERT_TRUE(_ModelSetCoordGridFile(database(), L"BETA2007"));
+  const std::string xml = folder.file("gk.xml"), base = folder.file("gk");
+  const auto made = qortest::runProgram(std::string("/usr/bin/python3 '") + NASGEN_PATH + "' nrw '" + xml +
+                                        "' --srs DE_DHDN_3GK3_BW100");
+  ASSERT_EQ(made.exitCode, 0) << made.errors;
+  const auto stored = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" + xml + "' '" + base +
+                                          "_qorALKIS.sqlite'");
+  ASSERT_EQ(stored.exitCode, 0) << stored.errors << stored.output;
+  ASSERT_TRUE(nas()->ApplyParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base)).c_str(), true, false));
+  nas()->GetStatus().Change(StatusRedrawNow, false);
+  win::Recorder::answerMessageBox(win::IDYES);
+  NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
+  ASSERT_NE(adapter, nullptr);
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, database());
+  ASSERT_TRUE(nas()->ZoomToData(viewport));
+  nas()->BeginDrawUpdate();
+  ASSERT_EQ(nas()->DrawView(viewport, false, true), 3) << win::Utf8FromWide(printed());
+  nas()->EndDrawUpdate();
+
+  std::vector<gttest::XY> prefixed, drawnPoints;
+  int parcels = 0;
+  for (const auto& [key, element] : nas()->GetElementList(viewport)->GetMap()) {
+    // Areas only: the table's presentation objects are filed under its name too.
+    if (element->GetClassName() != L"ax11001_flurstueck" || !element->IsArea()) continue;
+    unsigned long part = 0, sub = 0;
+    const qorString gmlId = gmtry::ParseElementKey(key, part, sub);
+    // The stored ring, "POLYGON ((x y, ...), ...)": its first ring.
+    std::wstring wkt = adapter->getGeomAsWkt(L"ax11001_flurstueck", gmlId).GetWideText();
+    wkt = wkt.substr(wkt.find(L"((") + 2);
+    wkt = wkt.substr(0, wkt.find(L')'));
+    std::vector<gttest::XY> ring;
+    std::wistringstream in(wkt);
+    for (double x, y; in >> x >> y;) {
+      ring.push_back({x + 3000000.0, y});
+      in.ignore(1, L',');
+    }
+    acad::AcGePoint3dArray points;
+    acad::AcGeDoubleArray bulges;
+    ASSERT_TRUE(_ObjectGetPolygonPoints(database(), element->GetCadObjectId(0), points, bulges));
+    // A closed polyline keeps the ring without its closing point.
+    ASSERT_GE(ring.size(), static_cast<std::size_t>(points.length()));
+    for (int i = 0; i < points.length(); ++i) {
+      prefixed.push_back(ring[i]);
+      drawnPoints.push_back({points[i].x, points[i].y});
+    }
+    ++parcels;
+  }
+  ASSERT_GT(parcels, 0);
+  const std::vector<gttest::XY> expected =
+      gttest::cs2cs("+proj=tmerc +lat_0=0 +lon_0=9 +k=1 +x_0=3500000 +y_0=0 +ellps=bessel +units=m "
+                    "+nadgrids=BETA2007.gsb",
+                    "EPSG:25832", prefixed);
+  ASSERT_EQ(expected.size(), drawnPoints.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(drawnPoints[i].x, expected[i].x, 0.001) << i;
+    EXPECT_NEAR(drawnPoints[i].y, expected[i].y, 0.001) << i;
+  }
+  nas()->ReleaseDatabase();
+}
+
+}  // namespace
