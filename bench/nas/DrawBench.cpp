@@ -99,10 +99,10 @@ struct Kernel {
     nas()->EndDrawUpdate();
     return result;
   }
-  // Every element and entity of the map erased, and the first view drawn anew when asked.
+  // Every element and entity of the map erased and the drawing window
+  // forgotten, as for a viewport that is gone; the first view drawn anew when asked.
   void reset(bool drawFirst) {
-    nas()->GetStatus().Set(StatusElementReset | StatusElementMark);
-    nas()->RemoveStaleElements(viewport);
+    nas()->OnViewportErased(viewport);
     nas()->GetStatus().Set(StatusRedrawContent);
     setView(centreX, centreY, viewHeight);
     if (drawFirst) pass();
