@@ -1,11 +1,13 @@
 // The view-following cadastral map on the database of a generated BDA file of
-// 100 MB (--size=<MB> for another size), in a 25832 drawing whose view holds
-// about 10^4 parcels: the first pass, a pan by a tenth of the view along the
-// grid's longer side and a zoom out by 2, each from the drawn first view. Beside them, in the same
-// run, ogr2ogr writes the same window of GDAL's own SQLite import of that file
-// as DXF (-spat, every layer with geometry). The summary prints the pass's
-// speed over ogr2ogr's; the runs count the entities each pass made, the rows
-// of the window and, for the pan, the entities the new strip holds.
+// 100 MB (--size=<MB> for another size) in a 25832 drawing, the view chosen so
+// that the window the pass draws (16/9 times as wide as the 16:9 view, as
+// high) holds about 10^4 parcels: the first pass, a pan by a tenth of the view
+// along the grid's longer side and a zoom out by 2, each from the drawn first
+// view. Beside them, in the same run, ogr2ogr writes the same window of GDAL's
+// own SQLite import of that file as DXF (-spat, every layer with geometry).
+// The summary prints the pass's speed over ogr2ogr's; the runs count the
+// entities each pass made, the parcels of the window and, for the pan and the
+// zoom, the new parcels drawn and those the new part of the window holds.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -97,10 +99,10 @@ struct Kernel {
     nas()->EndDrawUpdate();
     return result;
   }
-  // Every element and entity of the map erased, and the first view drawn anew when asked.
+  // Every element and entity of the map erased and the drawing window
+  // forgotten, as for a viewport that is gone; the first view drawn anew when asked.
   void reset(bool drawFirst) {
-    nas()->GetStatus().Set(StatusElementReset | StatusElementMark);
-    nas()->RemoveStaleElements(viewport);
+    nas()->OnViewportErased(viewport);
     nas()->GetStatus().Set(StatusRedrawContent);
     setView(centreX, centreY, viewHeight);
     if (drawFirst) pass();
@@ -260,16 +262,18 @@ int main(int argc, char** argv) {
   std::sscanf(box.c_str(), "%ld|%lf|%lf", &parcels, &east, &north);
   gridColumns = std::ceil((east - 360000.0) / 40.0);
   gridRows = std::ceil((north - 5620000.0) / 40.0);
+  // The pass draws a window 16/9 times as wide as a 16:9 view and as high.
   const auto held = [](double width) {
-    return std::min(gridColumns, std::floor(width / 40.0)) * std::min(gridRows, std::floor(width * 9 / 16 / 40.0));
+    return std::min(gridColumns, std::floor(width * 16 / 9 / 40.0)) *
+           std::min(gridRows, std::floor(width * 9 / 16 / 40.0));
   };
   double low = 40, high = 1e7;
   for (int i = 0; i < 100 && high - low > 1; ++i) (held((low + high) / 2) < 10000 ? low : high) = (low + high) / 2;
   viewHeight = high * 9 / 16;
-  centreX = 360000.0 + std::min(high, gridColumns * 40.0) / 2;
+  centreX = 360000.0 + std::min(high * 16 / 9, gridColumns * 40.0) / 2;
   centreY = 5620000.0 + std::min(viewHeight, gridRows * 40.0) / 2;
   // The pan moves across the grid's longer side.
-  panX = high < gridColumns * 40.0;
+  panX = high * 16 / 9 < gridColumns * 40.0;
   std::printf("%ld parcels in %.0f columns and %.0f rows; view %.0f x %.0f m\n", parcels, gridColumns, gridRows, high,
               viewHeight);
   const struct {

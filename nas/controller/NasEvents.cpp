@@ -10,16 +10,7 @@ void _NasOnViewportAppended(acad::AcApDocument* document, acad::AcDbObjectId vie
 }
 
 void _NasOnViewportErased(acad::AcApDocument* document, acad::AcDbObjectId viewportRecord) {
-  TNas* nas = _NasOf(document);
-  if (!nas) return;
-  // The viewport's entities go with its list: nothing else would remove them.
-  if (nas->GetElementList(viewportRecord)->GetCount() > 0) {
-    nas->BeginDrawUpdate();
-    nas->GetStatus().Set(StatusElementReset | StatusElementMark);
-    nas->RemoveStaleElements(viewportRecord);
-    nas->EndDrawUpdate();
-  }
-  nas->OnViewportErased(viewportRecord);
+  if (TNas* nas = _NasOf(document)) nas->OnViewportErased(viewportRecord);
 }
 
 void _NasOnEntityEvent(acad::AcApDocument* document, acad::AcDbObjectId viewport) {

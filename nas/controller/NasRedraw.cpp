@@ -305,6 +305,11 @@ void TNas::OnViewportErased(const acad::AcDbObjectId& viewport) {
   killTimer(viewport, kReorderTimer);
   const auto found = viewElements_.find(viewport);
   if (found != viewElements_.end()) {
+    // The viewport's entities go with its list: nothing else would remove them.
+    BeginDrawUpdate();
+    status_.Set(StatusElementReset | StatusElementMark);
+    RemoveStaleElements(viewport);
+    EndDrawUpdate();
     delete found->second;
     viewElements_.erase(found);
   }

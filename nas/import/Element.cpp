@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 
 #include "foundation/qorMessage.h"
 
@@ -21,10 +22,14 @@ bool readUnsigned(const qorString& text, unsigned long& value) {
 
 }  // namespace
 
+// A pass makes several keys per row it finds in the window: no format string.
 qorString MakeElementKey(unsigned long first, unsigned long second, const qorString& gmlId) {
-  qorString key;
-  key.Format(L"%lu/%lu;", second, first);
-  return key + gmlId;
+  std::wstring key = std::to_wstring(second);
+  key += L'/';
+  key += std::to_wstring(first);
+  key += L';';
+  key += gmlId.GetWideText();
+  return qorString(key.c_str());
 }
 
 qorString ParseElementKey(const qorString& key, unsigned long& first, unsigned long& second) {
