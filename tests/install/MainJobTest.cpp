@@ -6,6 +6,7 @@
 // with PostgreSQL as its target), ezdxf the DXF beside the drawing; the
 // transcript holds the answered boxes, the contours of every whole metre and
 // the flow path.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -120,6 +121,8 @@ class MainJob : public ::testing::Test {
         {"probe: NasImportFile -> 1", 3},
         {"[Meldung] qor: Horizont aus 11865 Punkten erzeugt. (OK)", 1},
         {"probe: FlowPathValid -> 1", 1},
+        {"probe: NasTableGetRecData -> '1234,50'", 1},
+        {"attrValue8=1234.5", 1},
         {"qor: application unloaded.", 1},
     };
     for (const auto& [line, count] : expected) EXPECT_EQ(occurrences(transcript, line), count) << line << "\n" << all;
@@ -155,7 +158,7 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   const std::vector<std::string> transcript = linesOf(result.output);
   expectRoad(transcript, result.output);
   for (const std::string& line : {"Zeichnung: " + out + "Musterstadt.dwg", "DXF: " + out + "Musterstadt.dxf",
-                                  "Datenbank: " + out + "Musterstadt_qorALKIS.sqlite"})
+                                  "Datenbank: " + out + "Musterstadt_qorALKIS.sqlite", "Bild: " + out + "map.png"})
     EXPECT_EQ(occurrences(transcript, line), 1) << line << "\n" << result.output;
 
   const std::string database = out + "Musterstadt_qorALKIS.sqlite";
@@ -171,6 +174,20 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
       qortest::runProgram("/usr/bin/python3 - '" + out + "Musterstadt.dxf'", kEzdxfReport);
   ASSERT_EQ(dxf.exitCode, 0) << dxf.errors;
   EXPECT_EQ(dxf.output, "audit 0 0\n" + layers);
+  // The map lies on the parcel layers, one closed outline a parcel.
+  EXPECT_NE(layers.find("flurstueck"), std::string::npos) << layers;
+
+  // The picture of the drawn map: a good share of its pixels lit.
+  cairo_surface_t* picture = cairo_image_surface_create_from_png((out + "map.png").c_str());
+  ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS);
+  const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
+  const int stride = cairo_image_surface_get_stride(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  long lit = 0;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) lit += (*reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF) != 0;
+  cairo_surface_destroy(picture);
+  EXPECT_GT(lit, static_cast<long>(width) * height / 10) << "of " << width << " x " << height;
 }
 
 // The same road with the test cluster as the database target: the script's
