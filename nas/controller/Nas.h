@@ -517,6 +517,12 @@ class TNas {
 // and parts up to the first missing key; false when 0/0 is not filed.
 bool _NasMarkElementsCurrent(gmtry::ElementList& list, const qorString& gmlId);
 
+// Files a new element in the list; true when it is filed under its key. An
+// element whose key is filed already (a gml id twice in one read) is deleted
+// and false: drawn, its entities would be filed nowhere and never leave the
+// drawing.
+bool _NasFileNewElement(gmtry::ElementList& list, gmtry::Element* element);
+
 // The import report of the controller's last import: formats, changes and
 // the records the database holds, every line ended by CR LF.
 qorString _NasImportStatisticsText(TNas* nas);

@@ -143,6 +143,13 @@ void TNas::CleanUpDatabase(const acad::AcDbObjectId& viewport) {
   for (acad::AcDbObjectId id : unknown) _ObjectDelete(database, id, false);
 }
 
+bool _NasFileNewElement(gmtry::ElementList& list, gmtry::Element* element) {
+  list.Add(element);
+  if (list.Find(element->GetGmlId()) == element) return true;
+  delete element;
+  return false;
+}
+
 bool _NasMarkElementsCurrent(gmtry::ElementList& list, const qorString& gmlId) {
   if (!list.Find(gmtry::MakeElementKey(0, 0, gmlId))) return false;
   // Known: only marked current, part by part up to the first missing key.
@@ -167,18 +174,12 @@ void TNas::CreateGeometryElements(const acad::AcDbObjectId& viewport, const NAS:
     if (row.wkb.IsEmpty()) continue;
     const std::size_t first = newElements.size();
     ReadGeometryRow(newElements, gmlId, row);
-    // A key filed already (a gml id twice among the rows) is not drawn again:
-    // its entities would be filed nowhere and never leave the drawing.
     std::size_t kept = first;
     for (std::size_t i = first; i < newElements.size(); ++i) {
       Element* element = newElements[i];
       element->SetClassName(table);
       GetElementSignatures(*element, element->AreaSignature, element->LineSignature, element->PointSignature);
-      list->Add(element);
-      if (list->Find(element->GetGmlId()) == element)
-        newElements[kept++] = element;
-      else
-        delete element;
+      if (_NasFileNewElement(*list, element)) newElements[kept++] = element;
     }
     newElements.resize(kept);
   }

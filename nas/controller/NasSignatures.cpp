@@ -101,12 +101,7 @@ void TNas::CreateSignatureElements(const acad::AcDbObjectId& viewport, qorArray<
         element->SetKind(2);
         element->LineSignature = styleNumber(L"line", record->snr);
       }
-      list->Add(element);
-      // A key filed already (a gml id twice among the records) is not drawn again.
-      if (list->Find(element->GetGmlId()) == element)
-        newElements[kept++] = element;
-      else
-        delete element;
+      if (_NasFileNewElement(*list, element)) newElements[kept++] = element;
     }
     newElements.resize(kept);
   }
