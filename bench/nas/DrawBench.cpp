@@ -23,6 +23,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "bench/nas/GeneratedNas.h"
+#include "bench/nas/NasKernel.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
@@ -54,25 +55,8 @@ bool panX = true;
 void panView(struct Kernel& k);
 
 // The kernel with one 25832 document bound to the imported database, made once.
-struct Kernel {
-  Kernel() {
-    win::RegistryStore::useFile(workspace->file("registry.txt"));
-    win::HKEY key = nullptr;
-    win::RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, L"SOFTWARE\\eVOL", 0, nullptr, 0, win::KEY_WRITE | win::KEY_WOW64_32KEY,
-                         nullptr, &key, nullptr);
-    const std::wstring tree = win::WideFromUtf8(std::string(KERNEL_TREE) + "/");
-    win::RegSetValueExW(key, L"qorInstallPath", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(tree.c_str()),
-                        static_cast<win::DWORD>((tree.size() + 1) * sizeof(wchar_t)));
-    win::RegCloseKey(key);
-    if (!acad::DynamicLinker::instance().loadModule(OBJECT_MODULE_PATH)) std::abort();
-    _RegisterKernelLayers();
-    _RegSettingsInit();
-    _ObjectCacheCreate();
-    _RegisterNasImport();
-    manager = std::make_unique<qorDataManager>();
-    documents = std::make_unique<qorDocManReactor>();
-    document = acad::acDocManagerPtr()->newDocument();
-    _UsrModulGet(document->database(), _GetModulCode(23, true), true);
+struct Kernel : NasKernelDocument {
+  Kernel() : NasKernelDocument(workspace->file("registry.txt")) {
     _ModelSetCoordSystem(document, 25832);
     const std::wstring params = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(workspace->file("map"));
     nas()->ApplyParams(params.c_str(), true, false);
@@ -113,9 +97,6 @@ struct Kernel {
     return count;
   }
 
-  std::unique_ptr<qorDataManager> manager;
-  std::unique_ptr<qorDocManReactor> documents;
-  acad::AcApDocument* document = nullptr;
   acad::AcDbObjectId viewport;
 };
 

@@ -32,6 +32,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "bench/nas/GeneratedNas.h"
+#include "bench/nas/NasKernel.h"
 #include "api/NasInterface.h"
 #include "app/DocManReactor.h"
 #include "app/LayerRegistration.h"
@@ -123,31 +124,11 @@ void engine(benchmark::State& state, Dialect dialect) {
 // The kernel with one document whose cadastral controller imports, made once:
 // a registry of the run's own, the kernel's tree of the build (its NDT set and
 // INI files), the object module loaded.
-struct Kernel {
-  Kernel() {
-    win::RegistryStore::useFile(workspace->file("registry.txt"));
-    win::HKEY key = nullptr;
-    win::RegCreateKeyExW(win::HKEY_LOCAL_MACHINE, L"SOFTWARE\\eVOL", 0, nullptr, 0, win::KEY_WRITE | win::KEY_WOW64_32KEY,
-                         nullptr, &key, nullptr);
-    const std::wstring tree = win::WideFromUtf8(std::string(KERNEL_TREE) + "/");
-    win::RegSetValueExW(key, L"qorInstallPath", 0, win::REG_SZ, reinterpret_cast<const win::BYTE*>(tree.c_str()),
-                        static_cast<win::DWORD>((tree.size() + 1) * sizeof(wchar_t)));
-    win::RegCloseKey(key);
-    if (!acad::DynamicLinker::instance().loadModule(OBJECT_MODULE_PATH)) std::abort();
-    _RegisterKernelLayers();
-    _RegSettingsInit();
-    _ObjectCacheCreate();
-    _RegisterNasImport();
-    manager = std::make_unique<qorDataManager>();
-    documents = std::make_unique<qorDocManReactor>();
-    document = acad::acDocManagerPtr()->newDocument();
-    _UsrModulGet(document->database(), _GetModulCode(23, true), true);
+struct Kernel : NasKernelDocument {
+  Kernel() : NasKernelDocument(workspace->file("registry.txt")) {
     model = _ModelFind(document, 23, true);
   }
   TNas* nas() const { return qorDataManager::GetDocData(document)->GetNas(); }
-  std::unique_ptr<qorDataManager> manager;
-  std::unique_ptr<qorDocManReactor> documents;
-  acad::AcApDocument* document = nullptr;
   ModelHandle model = nullptr;
 };
 
