@@ -38,6 +38,8 @@ struct Exported {
 // The solids and block references among the ids that are visible, in order.
 std::vector<Exported> collect(const std::vector<AcDbObjectId>& objects) {
   std::vector<Exported> out;
+  // The ids of what was taken: objects left out must not shift the sets.
+  std::vector<AcDbObjectId> taken;
   for (AcDbObjectId id : objects)
     withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
       const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
@@ -51,8 +53,9 @@ std::vector<Exported> collect(const std::vector<AcDbObjectId>& objects) {
         e.min = e.max = reference->position();
       }
       out.push_back(std::move(e));
+      taken.push_back(id);
     });
-  for (Exported& e : out) e.sets = propertySetsOf(objects[&e - out.data()]);
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].sets = propertySetsOf(taken[i]);
   return out;
 }
 

@@ -276,5 +276,23 @@ TEST_F(BimExport, FilesCarryTheValuesUnchanged) {
             (Lines{"Zahl|integer|-12", "Wert|real|0.125", "Text|text|" + awkwardUtf8, "Geprüft|boolean|true"}));
 }
 
+// The host command's file keeps each set on its object when objects it does
+// not export (a line) stand before them.
+TEST_F(BimExport, SetsStayOnTheirObjectsPastObjectsLeftOut) {
+  OV_PropData bridge;
+  const std::int64_t doc = reinterpret_cast<std::int64_t>(document);
+  const std::int64_t definition = bridge.GetPropSetDef(doc, L"Zweite");
+  ASSERT_TRUE(bridge.AddPropSetDefAttr(doc, definition, L"Text", 2));
+  const std::int64_t set = bridge.ObjGetPropSet(doc, definition, drawing.solids[1].asOldId());
+  ASSERT_TRUE(bridge.ObjSetPropValue(doc, set, L"Text", L"zwei"));
+  const AcDbObjectId line = addEntity(db, new acad::AcDbLine({0, 0, 0}, {1, 0, 0}));
+  const std::string file = files.file("zwei.ifc");
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      << civil::ifcFile({line, drawing.solids[0], drawing.solids[1]}, L"IFC4", L"");
+  const qortest::ProgramResult read = ifcdump(file);
+  ASSERT_EQ(read.exitCode, 0) << read.errors;
+  EXPECT_EQ(lines(read.output), (Lines{"schema IFC4", "pset Zweite", "Zweite|Text|zwei|IfcLabel"}));
+}
+
 }  // namespace
 }  // namespace civiltest

@@ -3,16 +3,22 @@
 // command-line module) making the road's calls on the tree's sample
 // municipality. The peers read what the road leaves: sqlite3 the embedded
 // database after the update series (psql the test cluster's, for the road
-// with PostgreSQL as its target), ezdxf the DXF beside the drawing; the
-// transcript holds the answered boxes, the contours of every whole metre and
-// the flow path.
+// with PostgreSQL as its target), ezdxf the DXF beside the drawing (its
+// entities, five parcels' outlines against the database and the NAS files,
+// the contours' heights on the terrain's triangles), cairo the map's picture
+// and IFC++ the pipe network's IFC file; the transcript holds the answered
+// boxes, the contours of every whole metre and the flow path.
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,15 +42,81 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-// ezdxf's audit of the file (errors and fixes) and its model space's entities
-// per layer, "<layer> <count>" a line.
-const char* const kEzdxfReport =
-    "import collections, sys, ezdxf\n"
-    "doc = ezdxf.readfile(sys.argv[1])\n"
-    "auditor = doc.audit()\n"
-    "print('audit', len(auditor.errors), len(auditor.fixes))\n"
-    "layers = collections.Counter(e.dxf.layer for e in doc.modelspace())\n"
-    "for name in sorted(layers): print(name, layers[name])\n";
+// Five parcels of the map's first row whose outlines the DXF must keep:
+// three with an arc, the one the update series replaced and a plain one.
+const char* const kParcels[] = {"DENW110000000001", "DENW110000000002", "DENW110000000005", "DENW110000000006",
+                                "DENW110000000009"};
+
+// What check_road_dxf.py (ezdxf) reads in the DXF: the audit line, the
+// entities per layer ("<layer> <count>" a line), the terrain's heights at
+// each contour polyline's vertices (lowest, highest), the five parcels'
+// boxes and the failures of their outlines.
+struct DxfReading {
+  std::string audit, layers;
+  std::vector<std::array<double, 2>> contours;
+  std::map<std::string, std::array<double, 4>> parcels;
+  std::vector<std::string> failures;
+};
+
+DxfReading readDxf(const std::string& out) {
+  const std::string samples = std::string(QOR_TREE_DIR) + "/C3D/samples/";
+  std::string command = "/usr/bin/python3 '" CHECK_ROAD_DXF "' '" + out + "Musterstadt.dxf' '" + out +
+                        "Musterstadt_qorALKIS.sqlite' DGM-Musterstadt DGM-Hoehenlinien";
+  for (const char* file : {"Musterstadt_BDA.xml", "Musterstadt_NBA_1.xml", "Musterstadt_NBA_2.xml"})
+    command += " '" + samples + file + "'";
+  command += " --";
+  for (const char* parcel : kParcels) command += std::string(" ") + parcel;
+  const qortest::ProgramResult result = qortest::runProgram(command);
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  DxfReading reading;
+  std::istringstream in(result.output);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (word == "audit") {
+      reading.audit = line;
+    } else if (word == "contour") {
+      std::array<double, 2> heights{NAN, NAN};
+      std::string low, high;
+      words >> low >> high;
+      heights = {std::strtod(low.c_str(), nullptr), std::strtod(high.c_str(), nullptr)};
+      reading.contours.push_back(heights);
+    } else if (word == "parcel") {
+      std::string id;
+      std::array<double, 4> box{};
+      words >> id >> box[0] >> box[1] >> box[2] >> box[3];
+      reading.parcels[id] = box;
+    } else if (word == "FAIL") {
+      reading.failures.push_back(line);
+    } else {
+      reading.layers += line + "\n";
+    }
+  }
+  return reading;
+}
+
+// The numbers behind " | " in the transcript's first line that begins with
+// the prefix.
+std::vector<double> outputsOf(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<double> values;
+  for (const std::string& line : lines) {
+    if (line.rfind(prefix, 0) != 0) continue;
+    for (size_t at = line.find(" | "); at != std::string::npos; at = line.find(" | ", at + 3))
+      values.push_back(std::strtod(line.c_str() + at + 3, nullptr));
+    break;
+  }
+  return values;
+}
+
+// The sum of the integer results of a call in the transcript.
+int resultSum(const std::vector<std::string>& lines, const std::string& call) {
+  const std::string prefix = "probe: " + call + " -> ";
+  int sum = 0;
+  for (const std::string& line : lines)
+    if (line.rfind(prefix, 0) == 0) sum += std::atoi(line.c_str() + prefix.size());
+  return sum;
+}
 
 // The same counts of the drawing file, as the stand-in reads it.
 std::string layerCounts(const std::string& drawing) {
@@ -123,6 +195,8 @@ class MainJob : public ::testing::Test {
         {"probe: FlowPathValid -> 1", 1},
         {"probe: NasTableGetRecData -> '1234,50'", 1},
         {"attrValue8=1234.5", 1},
+        {"qor: 3 Elemente zum Export selektiert.", 1},
+        {"qor: BIM-Export abgeschlossen.", 1},
         {"qor: application unloaded.", 1},
     };
     for (const auto& [line, count] : expected) EXPECT_EQ(occurrences(transcript, line), count) << line << "\n" << all;
@@ -158,7 +232,8 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   const std::vector<std::string> transcript = linesOf(result.output);
   expectRoad(transcript, result.output);
   for (const std::string& line : {"Zeichnung: " + out + "Musterstadt.dwg", "DXF: " + out + "Musterstadt.dxf",
-                                  "Datenbank: " + out + "Musterstadt_qorALKIS.sqlite", "Bild: " + out + "map.png"})
+                                  "Datenbank: " + out + "Musterstadt_qorALKIS.sqlite", "Bild: " + out + "map.png",
+                                  "IFC: " + out + "Kanal.ifc"})
     EXPECT_EQ(occurrences(transcript, line), 1) << line << "\n" << result.output;
 
   const std::string database = out + "Musterstadt_qorALKIS.sqlite";
@@ -170,12 +245,30 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   ASSERT_TRUE(std::filesystem::exists(out + "Musterstadt.dwg"));
   const std::string layers = layerCounts(out + "Musterstadt.dwg");
   EXPECT_NE(layers.find("DGM-Musterstadt "), std::string::npos) << layers;
-  const qortest::ProgramResult dxf =
-      qortest::runProgram("/usr/bin/python3 - '" + out + "Musterstadt.dxf'", kEzdxfReport);
-  ASSERT_EQ(dxf.exitCode, 0) << dxf.errors;
-  EXPECT_EQ(dxf.output, "audit 0 0\n" + layers);
-  // The map lies on the parcel layers, one closed outline a parcel.
+  const DxfReading dxf = readDxf(out);
+  EXPECT_EQ(dxf.audit, "audit 0 0");
+  EXPECT_EQ(dxf.layers, layers);
+  // The map lies on the parcel layers, one closed outline a parcel: five of
+  // them equal the database's rings, arcs on their circles.
   EXPECT_NE(layers.find("flurstueck"), std::string::npos) << layers;
+  EXPECT_EQ(dxf.parcels.size(), std::size(kParcels));
+  for (const std::string& failure : dxf.failures) ADD_FAILURE() << failure;
+
+  // Every part of every level drawn, each polyline on its whole metre of the
+  // drawn terrain, every level from 100 m to 114 m among them.
+  const int drawn = resultSum(transcript, "DgmHorizonContourDraw");
+  EXPECT_EQ(drawn, resultSum(transcript, "DgmHorizonContourPartsCount"));
+  EXPECT_EQ(dxf.contours.size(), static_cast<size_t>(drawn));
+  std::set<double> levels;
+  for (const auto& [lowest, highest] : dxf.contours) {
+    const double level = std::round(lowest);
+    EXPECT_NEAR(lowest, level, 1e-6) << "on the terrain at " << lowest << " .. " << highest;
+    EXPECT_NEAR(highest, level, 1e-6) << "on the terrain at " << lowest << " .. " << highest;
+    levels.insert(level);
+  }
+  std::set<double> metres;
+  for (int level = 100; level <= 114; ++level) metres.insert(level);
+  EXPECT_EQ(levels, metres);
 
   // The picture of the drawn map: a good share of its pixels lit.
   cairo_surface_t* picture = cairo_image_surface_create_from_png((out + "map.png").c_str());
@@ -183,11 +276,53 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   const int width = cairo_image_surface_get_width(picture), height = cairo_image_surface_get_height(picture);
   const int stride = cairo_image_surface_get_stride(picture);
   const unsigned char* data = cairo_image_surface_get_data(picture);
+  const auto litAt = [&](int x, int y) {
+    return (*reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF) != 0;
+  };
   long lit = 0;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) lit += (*reinterpret_cast<const uint32_t*>(data + y * stride + 4 * x) & 0xFFFFFF) != 0;
-  cairo_surface_destroy(picture);
+    for (int x = 0; x < width; ++x) lit += litAt(x, y);
   EXPECT_GT(lit, static_cast<long>(width) * height / 10) << "of " << width << " x " << height;
+  // The view's window the script printed with the picture (lower-left corner
+  // and size) is the picture's: the five parcels' boxes each hold drawn
+  // pixels, more than a minimal share of their own.
+  const std::vector<double> window = outputsOf(transcript, "probe: ViewWind -> ");
+  ASSERT_EQ(window.size(), 9u) << result.output;
+  const double perPixel = window[4] / height;
+  EXPECT_NEAR(window[3] / perPixel, width, 1.0) << "the window's width";
+  for (const auto& [parcel, box] : dxf.parcels) {
+    const int left = static_cast<int>(std::ceil((box[0] - window[0]) / perPixel)),
+              right = static_cast<int>(std::floor((box[2] - window[0]) / perPixel)),
+              top = height - static_cast<int>(std::floor((box[3] - window[1]) / perPixel)),
+              bottom = height - static_cast<int>(std::ceil((box[1] - window[1]) / perPixel));
+    ASSERT_TRUE(left >= 0 && right < width && top >= 0 && bottom < height && left < right && top < bottom)
+        << parcel << " lies outside the picture: " << left << ".." << right << " x " << top << ".." << bottom;
+    long own = 0;
+    for (int y = top; y <= bottom; ++y)
+      for (int x = left; x <= right; ++x) own += litAt(x, y);
+    EXPECT_GT(own * 50, static_cast<long>(right - left + 1) * (bottom - top + 1))
+        << parcel << ": " << own << " pixels drawn";
+  }
+  cairo_surface_destroy(picture);
+
+  // IFC++ reads the pipe network: the two manholes and the pipe, each with its
+  // property set.
+  const qortest::ProgramResult ifc = qortest::runProgram("'" IFCDUMP_PATH "' '" + out + "Kanal.ifc'");
+  ASSERT_EQ(ifc.exitCode, 0) << ifc.errors;
+  const std::vector<std::string> sets = linesOf(ifc.output);
+  const std::map<std::string, int> expectedSets = {
+      {"schema IFC4", 1},
+      {"pset qorMod23-Schacht", 2},
+      {"pset qorMod23-Haltung", 1},
+      {"qorMod23-Schacht|Bauelement|Schacht|IfcLabel", 2},
+      {"qorMod23-Schacht|Name|S 1|IfcLabel", 1},
+      {"qorMod23-Schacht|Name|S 2|IfcLabel", 1},
+      {"qorMod23-Haltung|Bauelement|Haltung|IfcLabel", 1},
+      {"qorMod23-Haltung|Name|H 1|IfcLabel", 1},
+      {"qorMod23-Haltung|Elementart|Schmutzwasser|IfcLabel", 1},
+  };
+  for (const auto& [line, count] : expectedSets)
+    EXPECT_EQ(std::count(sets.begin(), sets.end(), line), count) << line << "\n" << ifc.output;
 }
 
 // The same road with the test cluster as the database target: the script's

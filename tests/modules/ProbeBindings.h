@@ -107,3 +107,5 @@ extern const ProbeBinding probeLandBindings[];    /* ProbeLand.c */
 extern const ProbeBinding probeNasBindings[];     /* ProbeNas.c */
 extern const ProbeBinding probeCivilBindings[];   /* ProbeCivil.c */
 extern const ProbeBinding probeTerrainBindings[]; /* ProbeTerrain.c */
+extern const ProbeBinding probeUserObjectBindings[];     /* ProbeUserObjects.c */
+extern const ProbeBinding probeContourDrawingBindings[]; /* ProbeContourDrawing.c */

@@ -59,6 +59,8 @@ static const ProbeBinding* const probeBindingTables[] = {
     probeNasBindings,
     probeCivilBindings,
     probeTerrainBindings,
+    probeUserObjectBindings,
+    probeContourDrawingBindings,
 };
 
 /* --- The probe's records --------------------------------------------------------- */
