@@ -251,6 +251,8 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   // The map lies on the parcel layers, one closed outline a parcel: five of
   // them equal the database's rings, arcs on their circles.
   EXPECT_NE(layers.find("flurstueck"), std::string::npos) << layers;
+  // Every table the sample holds has its layer group in the shipped style.
+  EXPECT_EQ(("\n" + layers).find("\n[ALKIS]-"), std::string::npos) << layers;
   EXPECT_EQ(dxf.parcels.size(), std::size(kParcels));
   for (const std::string& failure : dxf.failures) ADD_FAILURE() << failure;
 
