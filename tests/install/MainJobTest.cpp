@@ -77,11 +77,10 @@ DxfReading readDxf(const std::string& out) {
     if (word == "audit") {
       reading.audit = line;
     } else if (word == "contour") {
-      std::array<double, 2> heights{NAN, NAN};
+      // "nan" off the terrain: strtod reads it, the stream would not.
       std::string low, high;
       words >> low >> high;
-      heights = {std::strtod(low.c_str(), nullptr), std::strtod(high.c_str(), nullptr)};
-      reading.contours.push_back(heights);
+      reading.contours.push_back({std::strtod(low.c_str(), nullptr), std::strtod(high.c_str(), nullptr)});
     } else if (word == "parcel") {
       std::string id;
       std::array<double, 4> box{};
