@@ -39,16 +39,20 @@ double planLength(const acad::AcGePoint3dArray& points) {
 }
 
 // The records filed by square plan cells in one open table (cell key and
-// record index per slot): a point equal to another within the point
-// tolerance of _Vec3Equal lies in a cell that the box of twice the tolerance
-// around it touches, mostly its own one. A profile adds some ten thousand
-// points, each looked up; a table of lists would make and free a list per
-// point.
+// record index per slot), sized once for the records to come: a point equal
+// to another within the point tolerance of _Vec3Equal lies in a cell that the
+// box of twice the tolerance around it touches, mostly its own one. A profile
+// adds some ten thousand points, each looked up; a table of lists would make
+// and free a list per point.
 class TProfileCells {
  public:
+  explicit TProfileCells(size_t count) {
+    size_t size = 16;
+    while (size < 2 * count) size *= 2;
+    slots_.assign(size, TSlot{0, -1});
+  }
   template <class Visit>
   void forEachNear(double x, double y, const Visit& visit) const {
-    if (slots_.empty()) return;
     const std::int64_t lowX = cellOf(x - kReach), highX = cellOf(x + kReach);
     const std::int64_t lowY = cellOf(y - kReach), highY = cellOf(y + kReach);
     for (std::int64_t cx = lowX; cx <= highX; ++cx)
@@ -58,10 +62,12 @@ class TProfileCells {
           if (slots_[at].key == key) visit(slots_[at].item);
       }
   }
+  // At most the count given at construction.
   void add(double x, double y, int item) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    insert(keyOf(cellOf(x), cellOf(y)), item);
-    ++count_;
+    const std::uint64_t key = keyOf(cellOf(x), cellOf(y));
+    size_t at = hashOf(key) & mask();
+    while (slots_[at].item >= 0) at = (at + 1) & mask();
+    slots_[at] = {key, item};
   }
 
  private:
@@ -87,42 +93,37 @@ class TProfileCells {
     return key ^ (key >> 31);
   }
   size_t mask() const { return slots_.size() - 1; }
-  void insert(std::uint64_t key, int item) {
-    size_t at = hashOf(key) & mask();
-    while (slots_[at].item >= 0) at = (at + 1) & mask();
-    slots_[at] = {key, item};
-  }
-  void grow() {
-    std::vector<TSlot> old(slots_.empty() ? 0 : slots_.size());
-    old.swap(slots_);
-    slots_.assign(std::max<size_t>(1024, old.size() * 2), TSlot{0, -1});
-    for (const TSlot& slot : old)
-      if (slot.item >= 0) insert(slot.key, slot.item);
-  }
 
   std::vector<TSlot> slots_;
-  size_t count_ = 0;
 };
 
 // The profile as CAD_AddElevationPoint builds it one point after the other,
-// without its scans: a point equal in space to an earlier one is found among
-// the points of the neighbouring cells, and the order by position (later
-// points behind equal positions) is one stable sort at the end.
+// without its scans: the points are gathered in the order they are added,
+// then a point equal in space to an earlier kept one is found among the kept
+// points of the neighbouring cells and dropped, and the order by position
+// (later points behind equal positions) is one stable sort.
 class ProfileBuilder {
  public:
   void add(const acad::AcGePoint3d& point, double length, double before, const acad::AcGePoint3d& start) {
-    bool known = false;
-    const acad::AcGeVector3d place(point.x, point.y, point.z);
-    cells_.forEachNear(point.x, point.y, [&](int index) {
-      const TDGMPoint& other = records_[index];
-      known = known || _Vec3Equal(acad::AcGeVector3d(other.x, other.y, other.z), place);
-    });
-    if (known) return;
-    cells_.add(point.x, point.y, static_cast<int>(records_.size()));
     records_.push_back(recordOf(point, positionOf(point, length, before, start)));
   }
 
   void appendTo(TItemList* list) {
+    TProfileCells cells(records_.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < records_.size(); ++i) {
+      const TDGMPoint record = records_[i];
+      const acad::AcGeVector3d place(record.x, record.y, record.z);
+      bool known = false;
+      cells.forEachNear(record.x, record.y, [&](int index) {
+        const TDGMPoint& other = records_[static_cast<size_t>(index)];
+        known = known || _Vec3Equal(acad::AcGeVector3d(other.x, other.y, other.z), place);
+      });
+      if (known) continue;
+      cells.add(record.x, record.y, static_cast<int>(kept));
+      records_[kept++] = record;
+    }
+    records_.resize(kept);
     std::stable_sort(records_.begin(), records_.end(),
                      [](const TDGMPoint& a, const TDGMPoint& b) { return a.Position < b.Position; });
     for (const TDGMPoint& record : records_) _ListAdd(list, &record);
@@ -130,7 +131,6 @@ class ProfileBuilder {
 
  private:
   std::vector<TDGMPoint> records_;
-  TProfileCells cells_;
 };
 
 // A segment of the polyline with what every edge test against it needs,
@@ -147,23 +147,26 @@ struct TPlanSegment {
   double vx, vy, length, exactLength, slack;
 };
 
-// True when one pair of ends lies clear on one side of the other pair's line
-// in plan, by more than ten times the point tolerance: the host's bounded
+// An edge whose ends lie clear on one side of the segment's line in plan, or
+// the segment's ends on one side of the edge's line, by more than ten times
+// the point tolerance, is spared the entity intersection: the host's bounded
 // intersection, which takes the ends within the tolerance, finds no point
-// there, so the entity intersection is spared.
-bool clearInPlan(const TPlanSegment& segment, const acad::AcGePoint3d& a, const acad::AcGePoint3d& b) {
-  const double bound = 10 * acad::AcGeContext::gTol.equalPoint();
-  // Not the exact hypot: the bound's margin far exceeds its rounding.
-  auto sideApart = [bound](const acad::AcGePoint3d& p, double dx, double dy, double length,
-                           const acad::AcGePoint3d& u, const acad::AcGePoint3d& v) {
-    if (length == 0) return false;
-    const double du = (dx * (u.y - p.y) - dy * (u.x - p.x)) / length;
-    const double dv = (dx * (v.y - p.y) - dy * (v.x - p.x)) / length;
-    return (du > bound && dv > bound) || (du < -bound && dv < -bound);
-  };
+// there. Not the exact hypot: the bound's margin far exceeds its rounding.
+// The distance of q from the line through p along (dx, dy) of the length is
+// positive to the left.
+double sideOf(const acad::AcGePoint3d& p, double dx, double dy, double length, const acad::AcGePoint3d& q) {
+  return (dx * (q.y - p.y) - dy * (q.x - p.x)) / length;
+}
+
+bool apart(double du, double dv, double bound) { return (du > bound && dv > bound) || (du < -bound && dv < -bound); }
+
+// True when the segment's ends lie clear on one side of the edge's line.
+bool segmentClearOfEdge(const TPlanSegment& segment, const acad::AcGePoint3d& a, const acad::AcGePoint3d& b,
+                        double bound) {
   const double dx = b.x - a.x, dy = b.y - a.y;
-  return sideApart(segment.s, segment.vx, segment.vy, segment.length, a, b) ||
-         sideApart(a, dx, dy, std::sqrt(dx * dx + dy * dy), segment.s, segment.e);
+  const double length = std::sqrt(dx * dx + dy * dy);
+  if (length == 0) return false;
+  return apart(sideOf(a, dx, dy, length, segment.s), sideOf(a, dx, dy, length, segment.e), bound);
 }
 
 // The host's bounded intersection of two lines in the XY plane, as the
@@ -185,6 +188,52 @@ bool meetInPlan(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const TP
   const double at = std::clamp(t, 0.0, 1.0);
   meeting = acad::AcGePoint3d(a.x + at * (b.x - a.x), a.y + at * (b.y - a.y), a.z + at * (b.z - a.z));
   return true;
+}
+
+// A candidate triangle not clear of the segment's line, with its corners'
+// sides of it (all 0 for a segment without plan length, where no side test
+// spares an edge).
+struct TNearTriangle {
+  int index;
+  double sides[3];
+};
+
+// The crossings of the segment with the edges of the candidates, in their
+// order. First the side test on the plan records, which the look-up has just
+// read; the heights of the triangles left are then asked for at once, so that
+// their loads from memory overlap.
+template <class Add>
+void addCrossings(const TMesh::TCornerRecord* plan, const TMesh::THeightRecord* heights, const TPlanSegment& segment,
+                  const std::vector<int>& candidates, std::vector<TNearTriangle>& near, const Add& add) {
+  const double bound = 10 * acad::AcGeContext::gTol.equalPoint();
+  const bool sided = segment.length != 0;
+  near.clear();
+  for (int index : candidates) {
+    TNearTriangle triangle{index, {0, 0, 0}};
+    if (sided) {
+      for (int c = 0; c < 3; ++c)
+        triangle.sides[c] = sideOf(segment.s, segment.vx, segment.vy, segment.length,
+                                   acad::AcGePoint3d(plan[index].x[c], plan[index].y[c], 0));
+      // Clear on one side: no edge the segment meets.
+      if (apart(triangle.sides[0], triangle.sides[1], bound) && apart(triangle.sides[1], triangle.sides[2], bound))
+        continue;
+    }
+    __builtin_prefetch(&heights[index]);
+    near.push_back(triangle);
+  }
+  for (const TNearTriangle& triangle : near) {
+    const int index = triangle.index;
+    acad::AcGePoint3d corners[3];
+    for (int c = 0; c < 3; ++c) corners[c].set(plan[index].x[c], plan[index].y[c], heights[index].z[c]);
+    for (int edge = 0; edge < 3; ++edge) {
+      const int next = (edge + 1) % 3;
+      if ((sided && apart(triangle.sides[edge], triangle.sides[next], bound)) ||
+          segmentClearOfEdge(segment, corners[edge], corners[next], bound))
+        continue;
+      acad::AcGePoint3d meeting;
+      if (meetInPlan(corners[edge], corners[next], segment, meeting)) add(meeting);
+    }
+  }
 }
 
 template <class I>
@@ -234,6 +283,7 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
   ProfileBuilder profile;
   double before = 0;
   std::vector<int> candidates;
+  std::vector<TNearTriangle> near;
   // The height at a vertex, found at the end of one segment, is the height at
   // the start of the next: the same look-up, and a point equal to one added.
   bool startFound = false;
@@ -249,20 +299,8 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
     // an axis-parallel polyline has no area. In list order, so that of equal
     // crossings the same one is kept.
     if (mesh && mesh->getTriangleIndicesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
-      const TMesh::TCornerRecord* plan = mesh->getCornerRecords();
-      const TMesh::THeightRecord* heights = mesh->getHeightRecords();
-      const TPlanSegment segment(s, e);
-      for (int index : candidates) {
-        acad::AcGePoint3d corners[3];
-        for (int c = 0; c < 3; ++c) corners[c].set(plan[index].x[c], plan[index].y[c], heights[index].z[c]);
-        for (int edge = 0; edge < 3; ++edge) {
-          const acad::AcGePoint3d& a = corners[edge];
-          const acad::AcGePoint3d& b = corners[(edge + 1) % 3];
-          if (clearInPlan(segment, a, b)) continue;
-          acad::AcGePoint3d meeting;
-          if (meetInPlan(a, b, segment, meeting)) profile.add(meeting, length, before, s);
-        }
-      }
+      addCrossings(mesh->getCornerRecords(), mesh->getHeightRecords(), TPlanSegment(s, e), candidates, near,
+                   [&](const acad::AcGePoint3d& meeting) { profile.add(meeting, length, before, s); });
     }
     startFound = CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key);
     startZ = z;
