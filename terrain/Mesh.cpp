@@ -764,10 +764,27 @@ bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const ac
       found.insert(found.end(), cellItems_.data() + cellStarts_[spans[k].first],
                    cellItems_.data() + cellStarts_[spans[k].last]);
   }
-  // A triangle over several cells is taken once: the few entries of the
-  // cells sorted, rather than a mark per triangle of the whole mesh.
-  std::sort(found.begin(), found.end());
-  found.erase(std::unique(found.begin(), found.end()), found.end());
+  // A triangle over several cells is taken once, rather than marked in an
+  // array over the whole mesh: the usual few dozen entries through a small
+  // table on the stack, then sorted; many entries sorted at once.
+  constexpr size_t kTableSize = 512;
+  if (found.size() <= kTableSize / 2) {
+    int table[kTableSize];
+    std::fill(std::begin(table), std::end(table), -1);
+    size_t kept = 0;
+    for (const int index : found) {
+      size_t at = (static_cast<std::uint32_t>(index) * 0x9E3779B1u) >> 23;
+      while (table[at] >= 0 && table[at] != index) at = (at + 1) & (kTableSize - 1);
+      if (table[at] == index) continue;
+      table[at] = index;
+      found[kept++] = index;
+    }
+    found.resize(kept);
+    std::sort(found.begin(), found.end());
+  } else {
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+  }
   for (int index : found) __builtin_prefetch(&records_[static_cast<size_t>(index)]);
   found.erase(std::remove_if(found.begin(), found.end(),
                              [&](int index) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "elements/GeometryMath.h"
@@ -38,18 +39,48 @@ double planLength(const acad::AcGePoint3dArray& points) {
   return length;
 }
 
-// The records filed by square plan cells in one open table (cell key and
-// record index per slot), sized once for the records to come: a point equal
-// to another within the point tolerance of _Vec3Equal lies in a cell that the
-// box of twice the tolerance around it touches, mostly its own one. A profile
-// adds some ten thousand points, each looked up; a table of lists would make
-// and free a list per point.
+// The slots of the table of kept points by plan cells (cell key and point
+// index; -1 free).
+struct TCellSlot {
+  std::uint64_t key;
+  int item;
+};
+
+// What a profile gathers, kept by its thread from one profile to the next: a
+// profile adds some ten thousand points, and arrays grown anew for every one
+// cost more than finding the points. One huge profile's arrays go afterwards.
+struct TProfileScratch {
+  // Where a segment's points measure their positions from.
+  struct TSegmentStart {
+    double x, y, before;
+  };
+  struct TPoint {
+    double x, y, z;
+    int segment;
+  };
+  std::vector<TSegmentStart> segments;
+  std::vector<TPoint> points;
+  std::vector<TCellSlot> slots;
+  std::vector<TDGMPoint> records;
+  std::vector<std::pair<double, int>> order;
+
+  void clear() {
+    constexpr size_t kKept = size_t{1} << 18;
+    if (points.capacity() > kKept) *this = TProfileScratch();
+    segments.clear(), points.clear(), records.clear(), order.clear();
+  }
+};
+
+// The kept points filed by square plan cells in one open table, sized once
+// for the points to come: a point equal to another within the point tolerance
+// of _Vec3Equal lies in a cell that the box of twice the tolerance around it
+// touches, mostly its own one.
 class TProfileCells {
  public:
-  explicit TProfileCells(size_t count) {
+  TProfileCells(std::vector<TCellSlot>& slots, size_t count) : slots_(slots) {
     size_t size = 16;
     while (size < 2 * count) size *= 2;
-    slots_.assign(size, TSlot{0, -1});
+    slots_.assign(size, TCellSlot{0, -1});
   }
   template <class Visit>
   void forEachNear(double x, double y, const Visit& visit) const {
@@ -71,10 +102,6 @@ class TProfileCells {
   }
 
  private:
-  struct TSlot {
-    std::uint64_t key;
-    int item;  // -1 free
-  };
   static constexpr double kWidth = 1e-4;
   static constexpr double kReach = 2 * cKernelTolerance;
   static std::int64_t cellOf(double value) {
@@ -94,43 +121,57 @@ class TProfileCells {
   }
   size_t mask() const { return slots_.size() - 1; }
 
-  std::vector<TSlot> slots_;
+  std::vector<TCellSlot>& slots_;
 };
 
 // The profile as CAD_AddElevationPoint builds it one point after the other,
 // without its scans: the points are gathered in the order they are added,
 // then a point equal in space to an earlier kept one is found among the kept
-// points of the neighbouring cells and dropped, and the order by position
-// (later points behind equal positions) is one stable sort.
+// points of the neighbouring cells and dropped, the positions of the kept
+// ones are measured, and they are ordered by position, later points behind
+// equal positions.
 class ProfileBuilder {
  public:
-  void add(const acad::AcGePoint3d& point, double length, double before, const acad::AcGePoint3d& start) {
-    records_.push_back(recordOf(point, positionOf(point, length, before, start)));
+  ProfileBuilder() : scratch_(scratch()) { scratch_.clear(); }
+
+  // The points added next measure from the start, after the length before it.
+  void beginSegment(const acad::AcGePoint3d& start, double before) {
+    scratch_.segments.push_back({start.x, start.y, before});
+  }
+  void add(const acad::AcGePoint3d& point) {
+    scratch_.points.push_back({point.x, point.y, point.z, static_cast<int>(scratch_.segments.size()) - 1});
   }
 
-  void appendTo(TItemList* list) {
-    TProfileCells cells(records_.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < records_.size(); ++i) {
-      const TDGMPoint record = records_[i];
-      const acad::AcGeVector3d place(record.x, record.y, record.z);
+  void appendTo(TItemList* list, double length) {
+    std::vector<TDGMPoint>& records = scratch_.records;
+    TProfileCells cells(scratch_.slots, scratch_.points.size());
+    for (const TProfileScratch::TPoint& point : scratch_.points) {
+      const acad::AcGeVector3d place(point.x, point.y, point.z);
       bool known = false;
-      cells.forEachNear(record.x, record.y, [&](int index) {
-        const TDGMPoint& other = records_[static_cast<size_t>(index)];
+      cells.forEachNear(point.x, point.y, [&](int index) {
+        const TDGMPoint& other = records[static_cast<size_t>(index)];
         known = known || _Vec3Equal(acad::AcGeVector3d(other.x, other.y, other.z), place);
       });
       if (known) continue;
-      cells.add(record.x, record.y, static_cast<int>(kept));
-      records_[kept++] = record;
+      cells.add(point.x, point.y, static_cast<int>(records.size()));
+      const TProfileScratch::TSegmentStart& from = scratch_.segments[static_cast<size_t>(point.segment)];
+      records.push_back(recordOf({point.x, point.y, point.z}, positionOf({point.x, point.y, point.z}, length,
+                                                                         from.before, {from.x, from.y, 0})));
     }
-    records_.resize(kept);
-    std::stable_sort(records_.begin(), records_.end(),
-                     [](const TDGMPoint& a, const TDGMPoint& b) { return a.Position < b.Position; });
-    for (const TDGMPoint& record : records_) _ListAdd(list, &record);
+    // By position, then in the order kept: a stable order without the
+    // buffer a stable sort makes.
+    std::vector<std::pair<double, int>>& order = scratch_.order;
+    for (size_t i = 0; i < records.size(); ++i) order.emplace_back(records[i].Position, static_cast<int>(i));
+    std::sort(order.begin(), order.end());
+    for (const auto& [position, index] : order) _ListAdd(list, &records[static_cast<size_t>(index)]);
   }
 
  private:
-  std::vector<TDGMPoint> records_;
+  static TProfileScratch& scratch() {
+    thread_local TProfileScratch kept;
+    return kept;
+  }
+  TProfileScratch& scratch_;
 };
 
 // A segment of the polyline with what every edge test against it needs,
@@ -177,14 +218,26 @@ bool meetInPlan(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const TP
                 acad::AcGePoint3d& meeting) {
   const double ux = b.x - a.x, uy = b.y - a.y, vx = segment.vx, vy = segment.vy;
   const double denominator = ux * vy - uy * vx;
-  const double side = std::hypot(ux, uy);
-  const double lengths = side * segment.exactLength;
-  if (lengths == 0 || std::fabs(denominator) <= acad::AcGeContext::gTol.equalVector() * lengths) return false;
+  // The side's exact length only where a test turns on it: |ux| + |uy| is
+  // never shorter, so a crossing clear of the parallel bound by twice that
+  // bound, and a place on the side within its ends, decide without it.
+  const double rough = std::fabs(ux) + std::fabs(uy);
+  double side = 0;
+  if (!(rough > 1e-100 &&
+        std::fabs(denominator) > 2 * acad::AcGeContext::gTol.equalVector() * rough * segment.exactLength)) {
+    side = std::hypot(ux, uy);
+    const double lengths = side * segment.exactLength;
+    if (lengths == 0 || std::fabs(denominator) <= acad::AcGeContext::gTol.equalVector() * lengths) return false;
+  }
   const double wx = segment.s.x - a.x, wy = segment.s.y - a.y;
   const double t = (wx * vy - wy * vx) / denominator;
   const double u = (wx * uy - wy * ux) / denominator;
-  const double slackThis = acad::AcGeContext::gTol.equalPoint() / side;
-  if (t < -slackThis || t > 1 + slackThis || u < -segment.slack || u > 1 + segment.slack) return false;
+  if (u < -segment.slack || u > 1 + segment.slack) return false;
+  if (!(t >= 0 && t <= 1)) {
+    if (side == 0) side = std::hypot(ux, uy);
+    const double slackThis = acad::AcGeContext::gTol.equalPoint() / side;
+    if (t < -slackThis || t > 1 + slackThis) return false;
+  }
   const double at = std::clamp(t, 0.0, 1.0);
   meeting = acad::AcGePoint3d(a.x + at * (b.x - a.x), a.y + at * (b.y - a.y), a.z + at * (b.z - a.z));
   return true;
@@ -294,20 +347,21 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
     double z = 0;
     std::int64_t key = 0;
     if (k == 0) startFound = CAD_ElevationAtPoint(document, horizon, s.x, s.y, startZ, key);
-    if (startFound) profile.add({s.x, s.y, startZ}, length, before, s);
+    profile.beginSegment(s, before);
+    if (startFound) profile.add({s.x, s.y, startZ});
     // The segment's own candidates, not those of the polyline's box: a box of
     // an axis-parallel polyline has no area. In list order, so that of equal
     // crossings the same one is kept.
     if (mesh && mesh->getTriangleIndicesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
       addCrossings(mesh->getCornerRecords(), mesh->getHeightRecords(), TPlanSegment(s, e), candidates, near,
-                   [&](const acad::AcGePoint3d& meeting) { profile.add(meeting, length, before, s); });
+                   [&](const acad::AcGePoint3d& meeting) { profile.add(meeting); });
     }
     startFound = CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key);
     startZ = z;
-    if (startFound) profile.add({e.x, e.y, z}, length, before, s);
+    if (startFound) profile.add({e.x, e.y, z});
     before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));
   }
-  profile.appendTo(list);
+  profile.appendTo(list, length);
   return true;
 }
 
