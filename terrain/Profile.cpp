@@ -46,6 +46,14 @@ struct TCellSlot {
   int item;
 };
 
+// A candidate triangle not clear of the segment's line, with its corners'
+// sides of it (all 0 for a segment without plan length, where no side test
+// spares an edge).
+struct TNearTriangle {
+  int index;
+  double sides[3];
+};
+
 // What a profile gathers, kept by its thread from one profile to the next: a
 // profile adds some ten thousand points, and arrays grown anew for every one
 // cost more than finding the points. One huge profile's arrays go afterwards.
@@ -63,13 +71,21 @@ struct TProfileScratch {
   std::vector<TCellSlot> slots;
   std::vector<TDGMPoint> records;
   std::vector<std::pair<double, int>> order;
+  // A segment's candidates and those of them near its line.
+  std::vector<int> candidates;
+  std::vector<TNearTriangle> near;
 
   void clear() {
     constexpr size_t kKept = size_t{1} << 18;
-    if (points.capacity() > kKept) *this = TProfileScratch();
+    if (points.capacity() > kKept || candidates.capacity() > kKept) *this = TProfileScratch();
     segments.clear(), points.clear(), records.clear(), order.clear();
   }
 };
+
+TProfileScratch& profileScratch() {
+  thread_local TProfileScratch kept;
+  return kept;
+}
 
 // The kept points filed by square plan cells in one open table, sized once
 // for the points to come: a point equal to another within the point tolerance
@@ -132,7 +148,7 @@ class TProfileCells {
 // equal positions.
 class ProfileBuilder {
  public:
-  ProfileBuilder() : scratch_(scratch()) { scratch_.clear(); }
+  explicit ProfileBuilder(TProfileScratch& scratch) : scratch_(scratch) { scratch_.clear(); }
 
   // The points added next measure from the start, after the length before it.
   void beginSegment(const acad::AcGePoint3d& start, double before) {
@@ -163,14 +179,14 @@ class ProfileBuilder {
     std::vector<std::pair<double, int>>& order = scratch_.order;
     for (size_t i = 0; i < records.size(); ++i) order.emplace_back(records[i].Position, static_cast<int>(i));
     std::sort(order.begin(), order.end());
-    for (const auto& [position, index] : order) _ListAdd(list, &records[static_cast<size_t>(index)]);
+    // In place of what the list held, in its item blocks: a profile drawn
+    // again into one list then makes and frees no block.
+    _ListSetCount(list, static_cast<std::int32_t>(order.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+      _ListSetItem(list, static_cast<std::int32_t>(i), &records[static_cast<size_t>(order[i].second)]);
   }
 
  private:
-  static TProfileScratch& scratch() {
-    thread_local TProfileScratch kept;
-    return kept;
-  }
   TProfileScratch& scratch_;
 };
 
@@ -242,14 +258,6 @@ bool meetInPlan(const acad::AcGePoint3d& a, const acad::AcGePoint3d& b, const TP
   meeting = acad::AcGePoint3d(a.x + at * (b.x - a.x), a.y + at * (b.y - a.y), a.z + at * (b.z - a.z));
   return true;
 }
-
-// A candidate triangle not clear of the segment's line, with its corners'
-// sides of it (all 0 for a segment without plan length, where no side test
-// spares an edge).
-struct TNearTriangle {
-  int index;
-  double sides[3];
-};
 
 // The crossings of the segment with the edges of the candidates, in their
 // order. First the side test on the plan records, which the look-up has just
@@ -331,12 +339,11 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
     _PrintMessage(message);
     return false;
   }
-  _ListClear(list);
   TMesh* mesh = horizon->mesh;
-  ProfileBuilder profile;
+  TProfileScratch& scratch = profileScratch();
+  ProfileBuilder profile(scratch);
+  std::vector<int>& candidates = scratch.candidates;
   double before = 0;
-  std::vector<int> candidates;
-  std::vector<TNearTriangle> near;
   // The height at a vertex, found at the end of one segment, is the height at
   // the start of the next: the same look-up, and a point equal to one added.
   bool startFound = false;
@@ -353,7 +360,7 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
     // an axis-parallel polyline has no area. In list order, so that of equal
     // crossings the same one is kept.
     if (mesh && mesh->getTriangleIndicesAlongSegment({s.x, s.y, 0}, {e.x, e.y, 0}, candidates)) {
-      addCrossings(mesh->getCornerRecords(), mesh->getHeightRecords(), TPlanSegment(s, e), candidates, near,
+      addCrossings(mesh->getCornerRecords(), mesh->getHeightRecords(), TPlanSegment(s, e), candidates, scratch.near,
                    [&](const acad::AcGePoint3d& meeting) { profile.add(meeting); });
     }
     startFound = CAD_ElevationAtPoint(document, horizon, e.x, e.y, z, key);
@@ -366,13 +373,14 @@ bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* h
 }
 
 int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::AcGePoint3dArray& points, bool) {
-  _ListClear(list);
   const double length = planLength(points);
   CADHorData* horizon = nullptr;
   if (FindOwnHorizon(id, &horizon)) {
-    CAD_ElevationsOnPolyline(document_, this, horizon, list, points);
+    // A profile takes the list's place; one refused leaves it empty.
+    if (!CAD_ElevationsOnPolyline(document_, this, horizon, list, points)) _ListClear(list);
     return _ListGetCount(list);
   }
+  _ListClear(list);
   civil::IAeccDatabase* database = GetDatabase();
   if (!database) return _ListGetCount(list);
   release(database);
