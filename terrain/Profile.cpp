@@ -39,11 +39,13 @@ double planLength(const acad::AcGePoint3dArray& points) {
   return length;
 }
 
-// The slots of the table of kept points by plan cells (cell key and point
-// index; -1 free).
+// The slots of the table of kept points by plan cells: the high half of the
+// cell key's hash (the low bits place the slot) and the point's index, -1
+// for a free slot. A point of another cell with the same half is one more
+// the exact test turns down.
 struct TCellSlot {
-  std::uint64_t key;
-  int item;
+  std::uint32_t check;
+  std::int32_t item;
 };
 
 // A candidate triangle not clear of the segment's line, with its corners'
@@ -104,17 +106,18 @@ class TProfileCells {
     const std::int64_t lowY = cellOf(y - kReach), highY = cellOf(y + kReach);
     for (std::int64_t cx = lowX; cx <= highX; ++cx)
       for (std::int64_t cy = lowY; cy <= highY; ++cy) {
-        const std::uint64_t key = keyOf(cx, cy);
-        for (size_t at = hashOf(key) & mask(); slots_[at].item >= 0; at = (at + 1) & mask())
-          if (slots_[at].key == key) visit(slots_[at].item);
+        const std::uint64_t hash = hashOf(keyOf(cx, cy));
+        const auto check = static_cast<std::uint32_t>(hash >> 32);
+        for (size_t at = hash & mask(); slots_[at].item >= 0; at = (at + 1) & mask())
+          if (slots_[at].check == check) visit(slots_[at].item);
       }
   }
   // At most the count given at construction.
   void add(double x, double y, int item) {
-    const std::uint64_t key = keyOf(cellOf(x), cellOf(y));
-    size_t at = hashOf(key) & mask();
+    const std::uint64_t hash = hashOf(keyOf(cellOf(x), cellOf(y)));
+    size_t at = hash & mask();
     while (slots_[at].item >= 0) at = (at + 1) & mask();
-    slots_[at] = {key, item};
+    slots_[at] = {static_cast<std::uint32_t>(hash >> 32), item};
   }
 
  private:
