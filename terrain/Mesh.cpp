@@ -569,6 +569,8 @@ bool TMesh::locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle) {
   const int cell = static_cast<int>(cy) * columns_ + static_cast<int>(cx);
   const int* first = cellItems_.data() + cellStarts_[cell];
   const int* last = cellItems_.data() + cellStarts_[cell + 1];
+  // The cell's records asked for at once, their loads overlapping.
+  for (const int* it = first; it != last; ++it) __builtin_prefetch(&records_[static_cast<size_t>(*it)]);
   const TVertex key(point);
   for (const int* it = first; it != last; ++it) {
     const TCornerRecord& r = records_[*it];
