@@ -77,8 +77,9 @@ struct TProfileScratch {
   std::vector<int> candidates;
   std::vector<TNearTriangle> near;
 
+  // Empty; the arrays of more than some 65,000 points (a few megabytes) go.
   void clear() {
-    constexpr size_t kKept = size_t{1} << 18;
+    constexpr size_t kKept = size_t{1} << 16;
     if (points.capacity() > kKept || candidates.capacity() > kKept) *this = TProfileScratch();
     segments.clear(), points.clear(), records.clear(), order.clear();
   }
@@ -152,6 +153,9 @@ class TProfileCells {
 class ProfileBuilder {
  public:
   explicit ProfileBuilder(TProfileScratch& scratch) : scratch_(scratch) { scratch_.clear(); }
+  ~ProfileBuilder() { scratch_.clear(); }
+  ProfileBuilder(const ProfileBuilder&) = delete;
+  ProfileBuilder& operator=(const ProfileBuilder&) = delete;
 
   // The points added next measure from the start, after the length before it.
   void beginSegment(const acad::AcGePoint3d& start, double before) {
