@@ -182,10 +182,13 @@ class ProfileBuilder {
                                                                          from.before, {from.x, from.y, 0})));
     }
     // By position, then in the order kept: a stable order without the
-    // buffer a stable sort makes.
+    // buffer a stable sort makes. Positions that are no number (a polyline
+    // too long to measure) keep the order kept, as the insertion one after
+    // the other leaves them, and would break the sort's strict order.
     std::vector<std::pair<double, int>>& order = scratch_.order;
     for (size_t i = 0; i < records.size(); ++i) order.emplace_back(records[i].Position, static_cast<int>(i));
-    std::sort(order.begin(), order.end());
+    if (std::none_of(order.begin(), order.end(), [](const auto& entry) { return std::isnan(entry.first); }))
+      std::sort(order.begin(), order.end());
     // In place of what the list held, in its item blocks: a profile drawn
     // again into one list then makes and frees no block.
     _ListSetCount(list, static_cast<std::int32_t>(order.size()));
