@@ -187,9 +187,12 @@ void CAD_AlleHorizonte_BTR(acad::AcApDocument* document, const qorString& blockN
 
 bool CAD_ElevationAtPoint(acad::AcApDocument*, CADHorData* horizon, double x, double y, double& z, std::int64_t& key) {
   if (!horizon || !horizon->mesh) return false;
-  if (!horizon->mesh->getTriangleKeyAt(acad::AcGePoint3d(x, y, z), key)) return false;
+  // The corners of the triangle found, not looked up again by its key.
+  TTriangle* triangle = nullptr;
+  if (!horizon->mesh->findTriangleAt(acad::AcGePoint3d(x, y, z), triangle)) return false;
+  key = triangle->getKey();
   acad::AcGePoint3d c1, c2, c3;
-  if (!horizon->mesh->getTriangleCorners(key, c1, c2, c3)) return false;
+  if (!horizon->mesh->getTriangleCorners(triangle, c1, c2, c3)) return false;
   const acad::AcGePlane plane(c1, c2 - c1, c3 - c1);
   acad::AcGePoint3d hit;
   if (!plane.intersectWith(acad::AcGeLine3d(acad::AcGePoint3d(x, y, 0), acad::AcGePoint3d(x, y, 1)), hit)) return false;

@@ -569,6 +569,8 @@ bool TMesh::locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle) {
   const int cell = static_cast<int>(cy) * columns_ + static_cast<int>(cx);
   const int* first = cellItems_.data() + cellStarts_[cell];
   const int* last = cellItems_.data() + cellStarts_[cell + 1];
+  // The cell's records asked for at once, their loads overlapping.
+  for (const int* it = first; it != last; ++it) __builtin_prefetch(&records_[static_cast<size_t>(*it)]);
   const TVertex key(point);
   for (const int* it = first; it != last; ++it) {
     const TCornerRecord& r = records_[*it];
@@ -733,37 +735,68 @@ bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const ac
   auto clampCell = [](double value, int count) {
     return static_cast<int>(std::clamp(std::floor(value), 0.0, static_cast<double>(count - 1)));
   };
-  if (visits_.size() != records_.size()) visits_.assign(records_.size(), 0);
-  if (++visit_ == 0) {
-    std::fill(visits_.begin(), visits_.end(), 0);
-    visit_ = 1;
-  }
   const int firstRow = clampCell(std::min(ay, by) - kMargin, rows_), lastRow = clampCell(std::max(ay, by) + kMargin, rows_);
-  for (int row = firstRow; row <= lastRow; ++row) {
-    // The part of the segment within the row's band, grown by the margin.
-    double t0 = 0, t1 = 1;
-    if (ay != by) {
-      const double ta = (row - kMargin - ay) / (by - ay), tb = (row + 1 + kMargin - ay) / (by - ay);
-      t0 = std::max(0.0, std::min(ta, tb)), t1 = std::min(1.0, std::max(ta, tb));
-      if (t0 > t1) continue;
+  // The rows' spans go in batches: the cells of a batch are asked for at
+  // once, so that their loads from memory overlap instead of following one
+  // another.
+  constexpr int kBatch = 16;
+  struct TSpan {
+    size_t first, last;  // cell numbers
+  } spans[kBatch];
+  for (int batchRow = firstRow; batchRow <= lastRow; batchRow += kBatch) {
+    int count = 0;
+    for (int row = batchRow; row <= lastRow && row < batchRow + kBatch; ++row) {
+      // The part of the segment within the row's band, grown by the margin.
+      double t0 = 0, t1 = 1;
+      if (ay != by) {
+        const double ta = (row - kMargin - ay) / (by - ay), tb = (row + 1 + kMargin - ay) / (by - ay);
+        t0 = std::max(0.0, std::min(ta, tb)), t1 = std::min(1.0, std::max(ta, tb));
+        if (t0 > t1) continue;
+      }
+      const double x0 = ax + t0 * (bx - ax), x1 = ax + t1 * (bx - ax);
+      const size_t cells = static_cast<size_t>(row) * columns_;
+      spans[count] = {cells + clampCell(std::min(x0, x1) - kMargin, columns_),
+                      cells + clampCell(std::max(x0, x1) + kMargin, columns_) + 1};
+      __builtin_prefetch(&cellStarts_[spans[count].first]);
+      __builtin_prefetch(&cellStarts_[spans[count].last]);
+      ++count;
     }
-    const double x0 = ax + t0 * (bx - ax), x1 = ax + t1 * (bx - ax);
-    const int firstColumn = clampCell(std::min(x0, x1) - kMargin, columns_);
-    const int lastColumn = clampCell(std::max(x0, x1) + kMargin, columns_);
-    const size_t cells = static_cast<size_t>(row) * columns_;
-    const int* last = cellItems_.data() + cellStarts_[cells + lastColumn + 1];
-    for (const int* it = cellItems_.data() + cellStarts_[cells + firstColumn]; it != last; ++it) {
-      // A triangle over several cells is taken once.
-      if (visits_[*it] == visit_) continue;
-      visits_[*it] = visit_;
-      const TCornerRecord& r = records_[static_cast<size_t>(*it)];
-      if (std::max({r.x[0], r.x[1], r.x[2]}) < low[0] || std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
-          std::max({r.y[0], r.y[1], r.y[2]}) < low[1] || std::min({r.y[0], r.y[1], r.y[2]}) > high[1])
-        continue;
-      found.push_back(*it);
-    }
+    for (int k = 0; k < count; ++k) __builtin_prefetch(cellItems_.data() + cellStarts_[spans[k].first]);
+    for (int k = 0; k < count; ++k)
+      found.insert(found.end(), cellItems_.data() + cellStarts_[spans[k].first],
+                   cellItems_.data() + cellStarts_[spans[k].last]);
   }
-  std::sort(found.begin(), found.end());
+  // A triangle over several cells is taken once, rather than marked in an
+  // array over the whole mesh: the usual few dozen entries through a small
+  // table on the stack, then sorted; many entries sorted at once.
+  constexpr size_t kTableSize = 512;
+  if (found.size() <= kTableSize / 2) {
+    int table[kTableSize];
+    std::fill(std::begin(table), std::end(table), -1);
+    size_t kept = 0;
+    for (const int index : found) {
+      size_t at = (static_cast<std::uint32_t>(index) * 0x9E3779B1u) >> 23;
+      while (table[at] >= 0 && table[at] != index) at = (at + 1) & (kTableSize - 1);
+      if (table[at] == index) continue;
+      table[at] = index;
+      found[kept++] = index;
+    }
+    found.resize(kept);
+    std::sort(found.begin(), found.end());
+  } else {
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+  }
+  for (int index : found) __builtin_prefetch(&records_[static_cast<size_t>(index)]);
+  found.erase(std::remove_if(found.begin(), found.end(),
+                             [&](int index) {
+                               const TCornerRecord& r = records_[static_cast<size_t>(index)];
+                               return std::max({r.x[0], r.x[1], r.x[2]}) < low[0] ||
+                                      std::min({r.x[0], r.x[1], r.x[2]}) > high[0] ||
+                                      std::max({r.y[0], r.y[1], r.y[2]}) < low[1] ||
+                                      std::min({r.y[0], r.y[1], r.y[2]}) > high[1];
+                             }),
+              found.end());
   return true;
 }
 
@@ -809,7 +842,6 @@ void TMesh::dropIndex() {
   std::vector<THeightRecord>().swap(heights_);
   std::vector<int>().swap(cellStarts_);
   std::vector<int>().swap(cellItems_);
-  std::vector<std::uint32_t>().swap(visits_);
 }
 
 bool TMesh::ensureLocator() {

@@ -208,9 +208,6 @@ class TMesh {
   int columns_ = 0, rows_ = 0;
   std::vector<int> cellStarts_;
   std::vector<int> cellItems_;
-  // The look-up along a segment marks the triangles it took with its number.
-  std::vector<std::uint32_t> visits_;
-  std::uint32_t visit_ = 0;
   // While the faces are read: the vertices by plan cells (a search of the
   // plan list for every corner costs most of the reading), put into the list
   // at its end.

@@ -13,9 +13,9 @@ class TDgm;
 struct TItemList;
 
 // The heights at the polyline's vertices and at every crossing of a segment
-// with a triangle edge of the own horizon, in the emptied list. False for a
-// null horizon (the list untouched) and, with the message, for fewer than two
-// points or no plan length.
+// with a triangle edge of the own horizon, in place of what the list held.
+// False for a null horizon (the list untouched) and, with the message, for
+// fewer than two points or no plan length (the list untouched too).
 bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm* dgm, CADHorData* horizon, TItemList* list,
                               const acad::AcGePoint3dArray& points);
 
