@@ -142,6 +142,80 @@ MeridianArcInverseSeries iterationStart(double es, const double* en) {
 
 }  // namespace
 
+namespace {
+
+// The latitude of the arc mu en0 in long double: Newton's steps on the arc series,
+// its derivative that of the ellipse's arc, from phi; the step falls below 1e-19
+// within the limit (from mu in about five steps, from the iterated inverse in one or
+// two).
+long double latitudeOfRectifying(long double mu, long double phi, long double es, const double* en) {
+  constexpr int MAX_STEPS = 12;
+  for (int i = 0; i < MAX_STEPS; ++i) {
+    const long double s = std::sin(phi), c = std::cos(phi), s2 = s * s;
+    const long double arc = en[0] * phi - s * c * (en[1] + s2 * (en[2] + s2 * (en[3] + s2 * en[4])));
+    const long double w = 1 - es * s2;
+    const long double step = (arc - mu * en[0]) * w * std::sqrt(w) / (1 - es);
+    phi -= step;
+    if (std::fabs(step) < 1e-19L) break;
+  }
+  return phi;
+}
+
+// The factors, each even and of period pi in mu, are cosine series in 2 mu, sampled
+// at the midpoints of the sine series below (the cosines of the multiples of 2 mu are
+// orthogonal there too, the constant term with half the weight); as cos(2 k mu) =
+// T_k(c) with the Chebyshev polynomials T, a series is a polynomial in c. Samples and
+// sums are taken in long double (the ratios near the poles would otherwise carry the
+// latitude's rounding a thousandfold), the nodes to long double's digits. The factors
+// are kept where the footpoint with them meets the iterated inverse, its latitude
+// included, within five units of the last place of 1 at 200 points of the quarter,
+// and its secant times its cosine meets 1 as closely.
+void fitFootpointFactors(MeridianArcInverseSeries& f, const double* en) {
+  constexpr int SAMPLES = 16, N = FOOTPOINT_FACTOR_TERMS;
+  constexpr long double HALF_PI_L = 1.57079632679489661923132169163975144L;
+  const long double es = f.es;
+  long double a[4][N] = {};  // the series of the sine, cosine, secant factors and the root
+  for (int j = 0; j < SAMPLES; ++j) {
+    const long double mu = (j + 0.5L) * (HALF_PI_L / SAMPLES);
+    const long double phi = latitudeOfRectifying(mu, meridianArcInverse(static_cast<double>(mu) * en[0], f, en).phi, es, en);
+    const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    const long double values[4] = {sinPhi / std::sin(mu) - 1, cosPhi / std::cos(mu) - 1, std::cos(mu) / cosPhi - 1,
+                                   std::sqrt(1 - es * sinPhi * sinPhi)};
+    long double cosines[N] = {1, std::cos(2 * mu)};  // cos(2 k mu) = T_k(cos 2 mu)
+    for (int k = 2; k < N; ++k) cosines[k] = 2 * cosines[1] * cosines[k - 1] - cosines[k - 2];
+    for (int k = 0; k < N; ++k)
+      for (int m = 0; m < 4; ++m) a[m][k] += (k == 0 ? 1.0L : 2.0L) / SAMPLES * cosines[k] * values[m];
+  }
+  long double t[N][N] = {};  // t[k][i]: the coefficient of c^i in T_k
+  t[0][0] = 1;
+  t[1][1] = 1;
+  for (int k = 2; k < N; ++k)
+    for (int i = 0; i < N; ++i) t[k][i] = (i > 0 ? 2 * t[k - 1][i - 1] : 0.0L) - t[k - 2][i];
+  double* polys[4] = {f.sinFactor, f.cosFactor, f.secFactor, f.root};
+  for (int m = 0; m < 4; ++m)
+    for (int i = 0; i < N; ++i) {
+      long double sum = 0;
+      for (int k = 0; k < N; ++k) sum += a[m][k] * t[k][i];
+      polys[m][i] = static_cast<double>(sum);
+    }
+  constexpr int CHECKS = 200;
+  constexpr double TOLERANCE = 1e-15;
+  f.factorsFitted = true;
+  for (int j = 0; j < CHECKS; ++j) {
+    const double arc = j * (HALF_PI / CHECKS) * en[0];
+    const Footpoint p = footpointLatitude(arc, f);
+    const double phi = meridianArcInverse(arc, f, en).phi, sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    if (!(std::fabs(p.phi - phi) <= TOLERANCE && std::fabs(p.sinPhi - sinPhi) <= TOLERANCE &&
+          std::fabs(p.cosPhi - cosPhi) <= TOLERANCE && std::fabs(p.recipCosPhi * p.cosPhi - 1) <= TOLERANCE &&
+          std::fabs(p.root - std::sqrt(1 - f.es * sinPhi * sinPhi)) <= TOLERANCE)) {
+      f.factorsFitted = false;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 // phi - mu is odd and of period pi in mu, so it is a sine series in 2 mu, whose
 // coefficients b_k shrink about 500-fold per term on the Earth's ellipsoids. They come
 // from the iterated inverse at the midpoints of 16 equal steps of mu over a quarter
@@ -166,6 +240,7 @@ MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
   f.fitted[2] = 4 * b[3] - 12 * b[5];
   f.fitted[3] = 8 * b[4];
   f.fitted[4] = 16 * b[5];
+  fitFootpointFactors(f, en);
   return f;
 }
 

@@ -108,13 +108,22 @@ double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
 // footpoint series in the rectifying latitude and the factors of the Newton step, and
 // the sine series of the inverse of this very arc that footpointLatitude sums (as
 // the coefficients of a polynomial in cos 2 mu).
+// For the Earth's ellipsoids the set-up also fits what the latitude brings as
+// functions of mu: sin phi / sin mu, cos phi / cos mu and cos mu / cos phi, each less
+// 1, and sqrt(1 - e^2 sin^2 phi), each even and of period pi in mu, so a polynomial in
+// cos 2 mu; factorsFitted says whether they met the values to rounding (far flatter
+// ellipsoids take the angle sum instead).
 constexpr int FOOTPOINT_TERMS = 5;
+constexpr int FOOTPOINT_FACTOR_TERMS = 8;
 struct MeridianArcInverseSeries {
   double es = 0.0;
   double recipOneMinusEs = 0.0;
   double recipEn0 = 0.0;
   double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
   double fitted[FOOTPOINT_TERMS] = {};
+  bool factorsFitted = false;
+  double sinFactor[FOOTPOINT_FACTOR_TERMS] = {}, cosFactor[FOOTPOINT_FACTOR_TERMS] = {},
+         secFactor[FOOTPOINT_FACTOR_TERMS] = {}, root[FOOTPOINT_FACTOR_TERMS] = {};
 };
 MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
 // meridianArcInverse with the series set up once, also giving what the transverse
@@ -216,8 +225,20 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   sinPhi = s;
 }
 
-// The sine and cosine of the latitude come from those of mu by the angle sum: the
-// series' value stays below 0.01.
+namespace detail {
+
+// The polynomial of degree 7 in c, with c2 = c^2, in pairs of terms.
+[[gnu::always_inline]] inline double footpointFactor(const double* a, double c, double c2) {
+  static_assert(FOOTPOINT_FACTOR_TERMS == 8);
+  const double c4 = c2 * c2;
+  return ((a[0] + a[1] * c) + c2 * (a[2] + a[3] * c)) + c4 * ((a[4] + a[5] * c) + c2 * (a[6] + a[7] * c));
+}
+
+}  // namespace detail
+
+// With the fitted factors the sine, cosine, secant and root of the latitude wait on
+// mu's alone, not on the series' value and a division and a root after it; else they
+// come from those of mu by the angle sum: the series' value stays below 0.01.
 [[gnu::always_inline]] inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& f) {
   Footpoint p;
   const double mu = arc * f.recipEn0;
@@ -227,6 +248,14 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   const double* q = f.fitted;
   const double d = 2.0 * sinMu * cosMu * ((q[0] + q[1] * c) + c2 * ((q[2] + q[3] * c) + c2 * q[4]));
   p.phi = mu + d;
+  if (f.factorsFitted) {
+    const double recipCosMu = 1.0 / cosMu;
+    p.sinPhi = sinMu + sinMu * detail::footpointFactor(f.sinFactor, c, c2);
+    p.cosPhi = cosMu + cosMu * detail::footpointFactor(f.cosFactor, c, c2);
+    p.recipCosPhi = recipCosMu + recipCosMu * detail::footpointFactor(f.secFactor, c, c2);
+    p.root = detail::footpointFactor(f.root, c, c2);
+    return p;
+  }
   if (std::fabs(d) <= 0.01) {
     // The series of sin d and cos d - 1 to d^5 and d^6: their rests stay below 2e-18.
     const double d2 = d * d;

@@ -99,6 +99,8 @@ TEST(MapMathTest, FootpointLatitudeMeetsTheIteratedInverse) {
     const double f = 1.0 / rf, es = 2 * f - f * f;
     const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
     const MapMath::MeridianArcInverseSeries series = MapMath::meridianArcInverseSeries(es, &en[0]);
+    // The Earth's ellipsoids take the fitted factors of sine, cosine, secant and root.
+    EXPECT_TRUE(series.factorsFitted || rf < 290 || rf > 300) << rf;
     double worst = 0.0;
     for (double mu = -3.2; mu <= 3.2; mu += 1e-4) {
       const double arc = mu * en[0];
