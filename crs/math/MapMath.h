@@ -75,6 +75,23 @@ ConformalLatitudeSeries conformalLatitudeSeries(double e);
 // sine and cosine, from chi's own sine and cosine, which sinPhi and cosPhi bring in.
 double geodeticOfConformal(double chi, const ConformalLatitudeSeries& series, double& sinPhi, double& cosPhi);
 
+// The geodetic latitude of the conformal one as a series fitted at set-up, for the
+// inverses that would otherwise iterate phi2: the coefficients of sin 2 chi times a
+// polynomial in cos 2 chi, of degree 7; fitted says whether it met the forward to
+// rounding (for ellipsoids far flatter than the Earth's it does not, and phi2 serves).
+constexpr int CONFORMAL_INVERSE_TERMS = 8;
+struct ConformalInverseSeries {
+  double e = 0.0;
+  bool fitted = false;
+  double poly[CONFORMAL_INVERSE_TERMS] = {};
+};
+ConformalInverseSeries conformalInverseSeries(double e);
+// phi2 (ts, e) without an iteration: chi = pi/2 - 2 atan ts, whose sine and cosine are
+// (1 - ts^2) / (1 + ts^2) and 2 ts / (1 + ts^2), and the series. Within about 1e-16 of
+// the latitude, closer than phi2's tolerance; not-a-number (phi2 throws), ts beyond
+// 1e150 and an unfitted series take phi2.
+inline double latitudeOfTs(double ts, const ConformalInverseSeries& series);
+
 inline double conformalTs(double phi, double sinPhi, double e) {
   const double c = e * sinPhi;
   return std::tan(0.5 * (HALF_PI - phi)) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
@@ -228,13 +245,22 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
 namespace detail {
 
 // The polynomial of degree 7 in c, with c2 = c^2, in pairs of terms.
-[[gnu::always_inline]] inline double footpointFactor(const double* a, double c, double c2) {
-  static_assert(FOOTPOINT_FACTOR_TERMS == 8);
+[[gnu::always_inline]] inline double polynomialOfDegree7(const double* a, double c, double c2) {
+  static_assert(FOOTPOINT_FACTOR_TERMS == 8 && CONFORMAL_INVERSE_TERMS == 8);
   const double c4 = c2 * c2;
   return ((a[0] + a[1] * c) + c2 * (a[2] + a[3] * c)) + c4 * ((a[4] + a[5] * c) + c2 * (a[6] + a[7] * c));
 }
 
 }  // namespace detail
+
+[[gnu::always_inline]] inline double latitudeOfTs(double ts, const ConformalInverseSeries& f) {
+  if (!(ts <= 1e150) || !f.fitted) return phi2(ts, f.e);
+  const double chi = HALF_PI - 2.0 * std::atan(ts);
+  const double ts2 = ts * ts, q = 1.0 / (1.0 + ts2);
+  const double sinChi = (1.0 - ts2) * q, cosChi = 2.0 * ts * q;
+  const double c = 1.0 - 2.0 * sinChi * sinChi;
+  return chi + 2.0 * sinChi * cosChi * detail::polynomialOfDegree7(f.poly, c, c * c);
+}
 
 // With the fitted factors the sine, cosine, secant and root of the latitude wait on
 // mu's alone, not on the series' value and a division and a root after it; else they
@@ -250,10 +276,10 @@ namespace detail {
   p.phi = mu + d;
   if (f.factorsFitted) {
     const double recipCosMu = 1.0 / cosMu;
-    p.sinPhi = sinMu + sinMu * detail::footpointFactor(f.sinFactor, c, c2);
-    p.cosPhi = cosMu + cosMu * detail::footpointFactor(f.cosFactor, c, c2);
-    p.recipCosPhi = recipCosMu + recipCosMu * detail::footpointFactor(f.secFactor, c, c2);
-    p.root = detail::footpointFactor(f.root, c, c2);
+    p.sinPhi = sinMu + sinMu * detail::polynomialOfDegree7(f.sinFactor, c, c2);
+    p.cosPhi = cosMu + cosMu * detail::polynomialOfDegree7(f.cosFactor, c, c2);
+    p.recipCosPhi = recipCosMu + recipCosMu * detail::polynomialOfDegree7(f.secFactor, c, c2);
+    p.root = detail::polynomialOfDegree7(f.root, c, c2);
     return p;
   }
   if (std::fabs(d) <= 0.01) {
