@@ -91,6 +91,9 @@ ConformalInverseSeries conformalInverseSeries(double e);
 // the latitude, closer than phi2's tolerance; not-a-number (phi2 throws), ts beyond
 // 1e150 and an unfitted series take phi2.
 inline double latitudeOfTs(double ts, const ConformalInverseSeries& series);
+// The same series from the conformal latitude chi and its sine and cosine; the series
+// must be fitted.
+inline double latitudeOfConformal(double chi, double sinChi, double cosChi, const ConformalInverseSeries& series);
 
 inline double conformalTs(double phi, double sinPhi, double e) {
   const double c = e * sinPhi;
@@ -253,13 +256,16 @@ namespace detail {
 
 }  // namespace detail
 
-[[gnu::always_inline]] inline double latitudeOfTs(double ts, const ConformalInverseSeries& f) {
-  if (!(ts <= 1e150) || !f.fitted) return phi2(ts, f.e);
-  const double chi = HALF_PI - 2.0 * std::atan(ts);
-  const double ts2 = ts * ts, q = 1.0 / (1.0 + ts2);
-  const double sinChi = (1.0 - ts2) * q, cosChi = 2.0 * ts * q;
+[[gnu::always_inline]] inline double latitudeOfConformal(double chi, double sinChi, double cosChi,
+                                                        const ConformalInverseSeries& f) {
   const double c = 1.0 - 2.0 * sinChi * sinChi;
   return chi + 2.0 * sinChi * cosChi * detail::polynomialOfDegree7(f.poly, c, c * c);
+}
+
+[[gnu::always_inline]] inline double latitudeOfTs(double ts, const ConformalInverseSeries& f) {
+  if (!(ts <= 1e150) || !f.fitted) return phi2(ts, f.e);
+  const double ts2 = ts * ts, q = 1.0 / (1.0 + ts2);
+  return latitudeOfConformal(HALF_PI - 2.0 * std::atan(ts), (1.0 - ts2) * q, 2.0 * ts * q, f);
 }
 
 // With the fitted factors the sine, cosine, secant and root of the latitude wait on
