@@ -243,17 +243,18 @@ long double latitudeOfRectifying(long double mu, long double phi, long double es
 // orthogonal there too, the constant term with half the weight); as cos(2 k mu) =
 // T_k(c) with the Chebyshev polynomials T, a series is a polynomial in c. Samples and
 // sums are taken in long double (the ratios near the poles would otherwise carry the
-// latitude's rounding a thousandfold). The factors
-// are kept where the footpoint with them meets the iterated inverse, its latitude
-// included, within five units of the last place of 1 at 200 points of the quarter,
-// and its secant times its cosine meets 1 as closely.
+// latitude's rounding a thousandfold). The factors are kept where the footpoint with
+// them meets the iterated inverse, its latitude included, within five units of the
+// last place of 1 at 200 points of the quarter, and its secant times its cosine meets
+// 1 as closely.
 void fitFootpointFactors(MeridianArcInverseSeries& f, const double* en) {
   constexpr int SAMPLES = 16, N = FOOTPOINT_FACTOR_TERMS;
   const long double es = f.es;
   long double a[4][N] = {};  // the series of the sine, cosine, secant factors and the root
   for (int j = 0; j < SAMPLES; ++j) {
     const long double mu = (j + 0.5L) * (HALF_PI_L / SAMPLES);
-    const long double phi = latitudeOfRectifying(mu, meridianArcInverse(static_cast<double>(mu) * en[0], f, en).phi, es, en);
+    const long double phi =
+        latitudeOfRectifying(mu, meridianArcInverse(static_cast<double>(mu) * en[0], f, en).phi, es, en);
     const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
     const long double values[4] = {sinPhi / std::sin(mu) - 1, cosPhi / std::cos(mu) - 1, std::cos(mu) / cosPhi - 1,
                                    std::sqrt(1 - es * sinPhi * sinPhi)};

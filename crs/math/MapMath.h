@@ -127,12 +127,12 @@ double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
 // What meridianArcInverse derives from the ellipsoid alone: the coefficients of the
 // footpoint series in the rectifying latitude and the factors of the Newton step, and
 // the sine series of the inverse of this very arc that footpointLatitude sums (as
-// the coefficients of a polynomial in cos 2 mu).
-// For the Earth's ellipsoids the set-up also fits what the latitude brings as
-// functions of mu: sin phi / sin mu, cos phi / cos mu and cos mu / cos phi, each less
-// 1, and sqrt(1 - e^2 sin^2 phi), each even and of period pi in mu, so a polynomial in
-// cos 2 mu; factorsFitted says whether they met the values to rounding (far flatter
-// ellipsoids take the angle sum instead).
+// the coefficients of a polynomial in cos 2 mu). For the Earth's ellipsoids the
+// set-up also fits what the latitude brings as functions of mu: sin phi / sin mu,
+// cos phi / cos mu and cos mu / cos phi, each less 1, and sqrt(1 - e^2 sin^2 phi),
+// each even and of period pi in mu, so a polynomial in cos 2 mu; factorsFitted says
+// whether they met the values to rounding (far flatter ellipsoids take the angle sum
+// instead).
 constexpr int FOOTPOINT_TERMS = 5;
 constexpr int FOOTPOINT_FACTOR_TERMS = 8;
 struct MeridianArcInverseSeries {

@@ -87,7 +87,8 @@ TEST(MapMathTest, LatitudeOfTsInvertsTheConformalQuantity) {
     double worst = 0;
     for (double deg = -89.95; deg < 90; deg += 0.1) {
       const double phi = MapMath::degToRad(deg);
-      worst = std::fmax(worst, std::fabs(MapMath::latitudeOfTs(MapMath::conformalTs(phi, std::sin(phi), e), series) - phi));
+      worst =
+          std::fmax(worst, std::fabs(MapMath::latitudeOfTs(MapMath::conformalTs(phi, std::sin(phi), e), series) - phi));
     }
     EXPECT_LE(worst, c.tolerance) << c.rf;
     EXPECT_EQ(MapMath::latitudeOfTs(1.0, series), 0.0) << c.rf;
