@@ -254,9 +254,11 @@ bool ImportCoord(TGeoTrans* run, const TCADVec2& input, TCADVec2& output) {
 
 // --- System and parameters ------------------------------------------------------
 
+// Asked for every point of a grid run: the part, which rules out every other grid
+// of the country, is compared first.
 bool TGeoTrans::IsNTv2StateGrid() const {
   return countryIndex >= 0 && countryIndex < countries.GetCount() && partIndex >= 0 && partIndex < parts.GetCount() &&
-         countries[countryIndex] == "DE" && parts[partIndex] == "07_RP";
+         parts[partIndex] == "07_RP" && countries[countryIndex] == "DE";
 }
 
 void TGeoTrans::GetCrsIds(int& source, int& target) const {

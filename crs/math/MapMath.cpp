@@ -104,6 +104,83 @@ double phi2(double ts, double e) {
   fail(L"MapMath::phi2", L"ERR201904080658:");
 }
 
+namespace {
+
+constexpr long double HALF_PI_L = 1.57079632679489661923132169163975144L;  // nodes to long double's digits
+
+// The coefficients of the powers of c in sum a[k] P_k(c), where P_k are the Chebyshev
+// polynomials of the first kind (lead 1: T_0 = 1, T_1 = c) or of the second (lead 2:
+// U_0 = 1, U_1 = 2c); both kinds follow P_(k+1) = 2c P_k - P_(k-1).
+template <int N>
+void chebyshevToPowers(const long double (&a)[N], int lead, double (&powers)[N]) {
+  long double p[N][N] = {};  // p[k][i]: the coefficient of c^i in P_k
+  p[0][0] = 1;
+  p[1][1] = lead;
+  for (int k = 2; k < N; ++k)
+    for (int i = 0; i < N; ++i) p[k][i] = (i > 0 ? 2 * p[k - 1][i - 1] : 0.0L) - p[k - 2][i];
+  for (int i = 0; i < N; ++i) {
+    long double sum = 0;
+    for (int k = 0; k < N; ++k) sum += a[k] * p[k][i];
+    powers[i] = static_cast<double>(sum);
+  }
+}
+
+// The conformal latitude of phi in long double and its derivative (1 - e^2) cos chi /
+// ((1 - e^2 sin^2 phi) cos phi).
+long double conformalOf(long double phi, long double e, long double& derivative) {
+  const long double s = std::sin(phi), es = e * s;
+  const long double ts = std::tan(0.5L * (HALF_PI_L - phi)) * std::pow((1 + es) / (1 - es), 0.5L * e);
+  const long double chi = HALF_PI_L - 2 * std::atan(ts);
+  derivative = (1 - e * e) * std::cos(chi) / ((1 - es * es) * std::cos(phi));
+  return chi;
+}
+
+}  // namespace
+
+// phi - chi is odd and of period pi in chi, a sine series in 2 chi whose coefficients
+// shrink about 300-fold per term on the Earth's ellipsoids; it is sampled as the
+// footpoint's (midpoints of 16 steps over a quarter period, the latitudes by Newton's
+// steps in long double from the series to e^8) and summed as sin 2 chi times a
+// polynomial in cos 2 chi. It is kept where the round trip through the forward's ts
+// returns 200 latitudes of the quarter within 1e-15.
+ConformalInverseSeries conformalInverseSeries(double e) {
+  constexpr int SAMPLES = 16, N = CONFORMAL_INVERSE_TERMS;
+  ConformalInverseSeries f;
+  f.e = e;
+  const ConformalLatitudeSeries start = conformalLatitudeSeries(e);
+  long double b[N] = {};  // b[k] belongs to sin(2 (k + 1) chi)
+  for (int j = 0; j < SAMPLES; ++j) {
+    const long double chi = (j + 0.5L) * (HALF_PI_L / SAMPLES);
+    double sinPhi = std::sin(static_cast<double>(chi)), cosPhi = std::cos(static_cast<double>(chi));
+    long double phi = geodeticOfConformal(static_cast<double>(chi), start, sinPhi, cosPhi);
+    constexpr int NEWTON_STEPS = 2;  // from within 1e-11, the second step reaches long double's rounding
+    for (int i = 0; i < NEWTON_STEPS; ++i) {
+      long double derivative;
+      phi -= (conformalOf(phi, e, derivative) - chi) / derivative;
+    }
+    const long double rest = phi - chi, sin2 = std::sin(2 * chi), cos2 = std::cos(2 * chi);
+    long double previous = 0, sine = sin2;  // sin(2 k chi) by the recurrence of the multiples
+    for (int k = 0; k < N; ++k) {
+      b[k] += (2.0L / SAMPLES) * rest * sine;
+      const long double next = 2 * cos2 * sine - previous;
+      previous = sine;
+      sine = next;
+    }
+  }
+  chebyshevToPowers(b, 2, f.poly);
+  constexpr int CHECKS = 200;
+  constexpr double TOLERANCE = 1e-15;
+  f.fitted = true;
+  for (int j = 0; j < CHECKS; ++j) {
+    const double phi = (j + 0.5) * (HALF_PI / CHECKS);
+    if (!(std::fabs(latitudeOfTs(conformalTs(phi, std::sin(phi), e), f) - phi) <= TOLERANCE)) {
+      f.fitted = false;
+      break;
+    }
+  }
+  return f;
+}
+
 CRS::DoubleArray meridianArcCoeffs(double es) {
   constexpr double C00 = 1.0, C02 = 0.25, C04 = 0.046875, C06 = 0.01953125, C08 = 0.01068115234375;
   constexpr double C22 = 0.75, C44 = 0.46875, C46 = 0.013020833333333334, C48 = 0.007120768229166667;
@@ -142,6 +219,72 @@ MeridianArcInverseSeries iterationStart(double es, const double* en) {
 
 }  // namespace
 
+namespace {
+
+// The latitude of the arc mu en0 in long double: Newton's steps on the arc series,
+// its derivative that of the ellipse's arc, from phi; the step falls below 1e-19
+// within the limit (from mu in about five steps, from the iterated inverse in one or
+// two).
+long double latitudeOfRectifying(long double mu, long double phi, long double es, const double* en) {
+  constexpr int MAX_STEPS = 12;
+  for (int i = 0; i < MAX_STEPS; ++i) {
+    const long double s = std::sin(phi), c = std::cos(phi), s2 = s * s;
+    const long double arc = en[0] * phi - s * c * (en[1] + s2 * (en[2] + s2 * (en[3] + s2 * en[4])));
+    const long double w = 1 - es * s2;
+    const long double step = (arc - mu * en[0]) * w * std::sqrt(w) / (1 - es);
+    phi -= step;
+    if (std::fabs(step) < 1e-19L) break;
+  }
+  return phi;
+}
+
+// The factors, each even and of period pi in mu, are cosine series in 2 mu, sampled
+// at the midpoints of the sine series below (the cosines of the multiples of 2 mu are
+// orthogonal there too, the constant term with half the weight); as cos(2 k mu) =
+// T_k(c) with the Chebyshev polynomials T, a series is a polynomial in c. Samples and
+// sums are taken in long double (the ratios near the poles would otherwise carry the
+// latitude's rounding a thousandfold). The factors are kept where the footpoint with
+// them meets the iterated inverse, its latitude included, within five units of the
+// last place of 1 at 200 points of the quarter, and its secant times its cosine meets
+// 1 as closely.
+void fitFootpointFactors(MeridianArcInverseSeries& f, const double* en) {
+  constexpr int SAMPLES = 16, N = FOOTPOINT_FACTOR_TERMS;
+  const long double es = f.es;
+  long double a[4][N] = {};  // the series of the sine, cosine, secant factors and the root
+  for (int j = 0; j < SAMPLES; ++j) {
+    const long double mu = (j + 0.5L) * (HALF_PI_L / SAMPLES);
+    const long double phi =
+        latitudeOfRectifying(mu, meridianArcInverse(static_cast<double>(mu) * en[0], f, en).phi, es, en);
+    const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    const long double values[4] = {sinPhi / std::sin(mu) - 1, cosPhi / std::cos(mu) - 1, std::cos(mu) / cosPhi - 1,
+                                   std::sqrt(1 - es * sinPhi * sinPhi)};
+    long double cosines[N] = {1, std::cos(2 * mu)};  // cos(2 k mu) = T_k(cos 2 mu)
+    for (int k = 2; k < N; ++k) cosines[k] = 2 * cosines[1] * cosines[k - 1] - cosines[k - 2];
+    for (int k = 0; k < N; ++k)
+      for (int m = 0; m < 4; ++m) a[m][k] += (k == 0 ? 1.0L : 2.0L) / SAMPLES * cosines[k] * values[m];
+  }
+  chebyshevToPowers(a[0], 1, f.sinFactor);
+  chebyshevToPowers(a[1], 1, f.cosFactor);
+  chebyshevToPowers(a[2], 1, f.secFactor);
+  chebyshevToPowers(a[3], 1, f.root);
+  constexpr int CHECKS = 200;
+  constexpr double TOLERANCE = 1e-15;
+  f.factorsFitted = true;
+  for (int j = 0; j < CHECKS; ++j) {
+    const double arc = j * (HALF_PI / CHECKS) * en[0];
+    const Footpoint p = footpointLatitude(arc, f);
+    const double phi = meridianArcInverse(arc, f, en).phi, sinPhi = std::sin(phi), cosPhi = std::cos(phi);
+    if (!(std::fabs(p.phi - phi) <= TOLERANCE && std::fabs(p.sinPhi - sinPhi) <= TOLERANCE &&
+          std::fabs(p.cosPhi - cosPhi) <= TOLERANCE && std::fabs(p.recipCosPhi * p.cosPhi - 1) <= TOLERANCE &&
+          std::fabs(p.root - std::sqrt(1 - f.es * sinPhi * sinPhi)) <= TOLERANCE)) {
+      f.factorsFitted = false;
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 // phi - mu is odd and of period pi in mu, so it is a sine series in 2 mu, whose
 // coefficients b_k shrink about 500-fold per term on the Earth's ellipsoids. They come
 // from the iterated inverse at the midpoints of 16 equal steps of mu over a quarter
@@ -166,6 +309,7 @@ MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en) {
   f.fitted[2] = 4 * b[3] - 12 * b[5];
   f.fitted[3] = 8 * b[4];
   f.fitted[4] = 16 * b[5];
+  fitFootpointFactors(f, en);
   return f;
 }
 

@@ -75,6 +75,26 @@ ConformalLatitudeSeries conformalLatitudeSeries(double e);
 // sine and cosine, from chi's own sine and cosine, which sinPhi and cosPhi bring in.
 double geodeticOfConformal(double chi, const ConformalLatitudeSeries& series, double& sinPhi, double& cosPhi);
 
+// The geodetic latitude of the conformal one as a series fitted at set-up, for the
+// inverses that would otherwise iterate phi2: the coefficients of sin 2 chi times a
+// polynomial in cos 2 chi, of degree 7; fitted says whether it met the forward to
+// rounding (for ellipsoids far flatter than the Earth's it does not, and phi2 serves).
+constexpr int CONFORMAL_INVERSE_TERMS = 8;
+struct ConformalInverseSeries {
+  double e = 0.0;
+  bool fitted = false;
+  double poly[CONFORMAL_INVERSE_TERMS] = {};
+};
+ConformalInverseSeries conformalInverseSeries(double e);
+// phi2 (ts, e) without an iteration: chi = pi/2 - 2 atan ts, whose sine and cosine are
+// (1 - ts^2) / (1 + ts^2) and 2 ts / (1 + ts^2), and the series. Within about 1e-16 of
+// the latitude, closer than phi2's tolerance; not-a-number (phi2 throws), ts beyond
+// 1e150 and an unfitted series take phi2.
+inline double latitudeOfTs(double ts, const ConformalInverseSeries& series);
+// The same series from the conformal latitude chi and its sine and cosine; the series
+// must be fitted.
+inline double latitudeOfConformal(double chi, double sinChi, double cosChi, const ConformalInverseSeries& series);
+
 inline double conformalTs(double phi, double sinPhi, double e) {
   const double c = e * sinPhi;
   return std::tan(0.5 * (HALF_PI - phi)) / std::pow((1.0 - c) / (1.0 + c), 0.5 * e);
@@ -107,14 +127,23 @@ double meridianArcInverse(double arc, double es, const CRS::DoubleArray& en);
 // What meridianArcInverse derives from the ellipsoid alone: the coefficients of the
 // footpoint series in the rectifying latitude and the factors of the Newton step, and
 // the sine series of the inverse of this very arc that footpointLatitude sums (as
-// the coefficients of a polynomial in cos 2 mu).
+// the coefficients of a polynomial in cos 2 mu). For the Earth's ellipsoids the
+// set-up also fits what the latitude brings as functions of mu: sin phi / sin mu,
+// cos phi / cos mu and cos mu / cos phi, each less 1, and sqrt(1 - e^2 sin^2 phi),
+// each even and of period pi in mu, so a polynomial in cos 2 mu; factorsFitted says
+// whether they met the values to rounding (far flatter ellipsoids take the angle sum
+// instead).
 constexpr int FOOTPOINT_TERMS = 5;
+constexpr int FOOTPOINT_FACTOR_TERMS = 8;
 struct MeridianArcInverseSeries {
   double es = 0.0;
   double recipOneMinusEs = 0.0;
   double recipEn0 = 0.0;
   double f2 = 0.0, f4 = 0.0, f6 = 0.0, f8 = 0.0;
   double fitted[FOOTPOINT_TERMS] = {};
+  bool factorsFitted = false;
+  double sinFactor[FOOTPOINT_FACTOR_TERMS] = {}, cosFactor[FOOTPOINT_FACTOR_TERMS] = {},
+         secFactor[FOOTPOINT_FACTOR_TERMS] = {}, root[FOOTPOINT_FACTOR_TERMS] = {};
 };
 MeridianArcInverseSeries meridianArcInverseSeries(double es, const double* en);
 // meridianArcInverse with the series set up once, also giving what the transverse
@@ -216,8 +245,32 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   sinPhi = s;
 }
 
-// The sine and cosine of the latitude come from those of mu by the angle sum: the
-// series' value stays below 0.01.
+namespace detail {
+
+// The polynomial of degree 7 in c, with c2 = c^2, in pairs of terms.
+[[gnu::always_inline]] inline double polynomialOfDegree7(const double* a, double c, double c2) {
+  static_assert(FOOTPOINT_FACTOR_TERMS == 8 && CONFORMAL_INVERSE_TERMS == 8);
+  const double c4 = c2 * c2;
+  return ((a[0] + a[1] * c) + c2 * (a[2] + a[3] * c)) + c4 * ((a[4] + a[5] * c) + c2 * (a[6] + a[7] * c));
+}
+
+}  // namespace detail
+
+[[gnu::always_inline]] inline double latitudeOfConformal(double chi, double sinChi, double cosChi,
+                                                        const ConformalInverseSeries& f) {
+  const double c = 1.0 - 2.0 * sinChi * sinChi;
+  return chi + 2.0 * sinChi * cosChi * detail::polynomialOfDegree7(f.poly, c, c * c);
+}
+
+[[gnu::always_inline]] inline double latitudeOfTs(double ts, const ConformalInverseSeries& f) {
+  if (!(ts <= 1e150) || !f.fitted) return phi2(ts, f.e);
+  const double ts2 = ts * ts, q = 1.0 / (1.0 + ts2);
+  return latitudeOfConformal(HALF_PI - 2.0 * std::atan(ts), (1.0 - ts2) * q, 2.0 * ts * q, f);
+}
+
+// With the fitted factors the sine, cosine, secant and root of the latitude wait on
+// mu's alone, not on the series' value and a division and a root after it; else they
+// come from those of mu by the angle sum: the series' value stays below 0.01.
 [[gnu::always_inline]] inline Footpoint footpointLatitude(double arc, const MeridianArcInverseSeries& f) {
   Footpoint p;
   const double mu = arc * f.recipEn0;
@@ -227,6 +280,14 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   const double* q = f.fitted;
   const double d = 2.0 * sinMu * cosMu * ((q[0] + q[1] * c) + c2 * ((q[2] + q[3] * c) + c2 * q[4]));
   p.phi = mu + d;
+  if (f.factorsFitted) {
+    const double recipCosMu = 1.0 / cosMu;
+    p.sinPhi = sinMu + sinMu * detail::polynomialOfDegree7(f.sinFactor, c, c2);
+    p.cosPhi = cosMu + cosMu * detail::polynomialOfDegree7(f.cosFactor, c, c2);
+    p.recipCosPhi = recipCosMu + recipCosMu * detail::polynomialOfDegree7(f.secFactor, c, c2);
+    p.root = detail::polynomialOfDegree7(f.root, c, c2);
+    return p;
+  }
   if (std::fabs(d) <= 0.01) {
     // The series of sin d and cos d - 1 to d^5 and d^6: their rests stay below 2e-18.
     const double d2 = d * d;

@@ -59,8 +59,8 @@ void forward(const Cone& cone, double k0, double e, bool spherical, double rotat
   y = k0 * (cone.rho0 - rho * cosTheta);
 }
 
-void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y, double& phi,
-             double& lam) {
+void inverse(const Cone& cone, const MapMath::ConformalInverseSeries& conformal, double k0, bool spherical,
+             double rotation, double x, double y, double& phi, double& lam) {
   x /= k0;
   y = cone.rho0 - y / k0;
   double rho = MapMath::hypotSimple(x, y);
@@ -75,7 +75,7 @@ void inverse(const Cone& cone, double k0, double e, bool spherical, double rotat
     y = -y;
   }
   phi = spherical ? 2.0 * std::atan(std::pow(cone.c / rho, 1.0 / cone.n)) - MapMath::HALF_PI
-                  : MapMath::phi2(std::pow(rho / cone.c, 1.0 / cone.n), e);
+                  : MapMath::latitudeOfTs(std::pow(rho / cone.c, 1.0 / cone.n), conformal);
   lam = (std::atan2(x, y) + rotation) / cone.n;
 }
 

@@ -2,6 +2,8 @@
 // Belgian methods. Internal to the library.
 #pragma once
 
+#include "crs/math/MapMath.h"
+
 namespace CRS::lcc {
 
 struct Cone {
@@ -17,7 +19,8 @@ Cone setUp(const wchar_t* function, double phi0, double& phi1, double& phi2, dou
 // rotation is subtracted from the cone angle (the Belgian variant turns the grid).
 void forward(const Cone& cone, double k0, double e, bool spherical, double rotation, double lam, double phi, double& x,
              double& y);
-void inverse(const Cone& cone, double k0, double e, bool spherical, double rotation, double x, double y, double& phi,
-             double& lam);
+// conformal is the ellipsoid's series of the latitude in the conformal one.
+void inverse(const Cone& cone, const MapMath::ConformalInverseSeries& conformal, double k0, bool spherical,
+             double rotation, double x, double y, double& phi, double& lam);
 
 }  // namespace CRS::lcc

@@ -17,6 +17,7 @@ void A_LCC::initialize() {
   n_ = cone.n;
   c_ = cone.c;
   rho0_ = cone.rho0;
+  conformal_ = MapMath::conformalInverseSeries(e_);
 }
 
 bool A_LCC::setUp(Ellipsoid* ellipsoid, MapProjection* projection, PrimeMeridian* primeMeridian, double phi1,
@@ -49,7 +50,7 @@ bool A_LCC::projectPoint(double lam, double phi, double& x, double& y) const {
 }
 
 bool A_LCC::projectInversePoint(double x, double y, double& phi, double& lam) const {
-  lcc::inverse({n_, c_, rho0_}, k0_, e_, spherical_, 0.0, x, y, phi, lam);
+  lcc::inverse({n_, c_, rho0_}, conformal_, k0_, spherical_, 0.0, x, y, phi, lam);
   return true;
 }
 

@@ -25,6 +25,7 @@ class CRS_EXPORT A_LCC : public ProjConv {
   double n_ = 0.0;
   double rho0_ = 0.0;
   double c_ = 0.0;
+  MapMath::ConformalInverseSeries conformal_;  // the inverse's latitude, from e_
 };
 
 // EPSG 9801, Lambert Conic Conformal (1SP).

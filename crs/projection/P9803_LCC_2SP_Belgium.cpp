@@ -35,6 +35,7 @@ void P9803_LCC_2SP_Belgium::initialize() {
   n_ = cone.n;
   c_ = cone.c;
   rho0_ = cone.rho0;
+  conformal_ = MapMath::conformalInverseSeries(e_);
 }
 
 DoubleArray P9803_LCC_2SP_Belgium::project(double lam, double phi) const {
@@ -55,7 +56,7 @@ bool P9803_LCC_2SP_Belgium::projectPoint(double lam, double phi, double& x, doub
 }
 
 bool P9803_LCC_2SP_Belgium::projectInversePoint(double x, double y, double& phi, double& lam) const {
-  lcc::inverse({n_, c_, rho0_}, k0_, e_, spherical_, ROTATION, x, y, phi, lam);
+  lcc::inverse({n_, c_, rho0_}, conformal_, k0_, spherical_, ROTATION, x, y, phi, lam);
   return true;
 }
 

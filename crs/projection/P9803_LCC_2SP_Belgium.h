@@ -22,6 +22,7 @@ class CRS_EXPORT P9803_LCC_2SP_Belgium : public ProjConv {
   double n_ = 0.0;
   double rho0_ = 0.0;
   double c_ = 0.0;
+  MapMath::ConformalInverseSeries conformal_;  // the inverse's latitude, from e_
 };
 
 }  // namespace CRS

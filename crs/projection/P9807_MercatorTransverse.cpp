@@ -18,6 +18,12 @@ bool P9807_MercatorTransverse::initParam(Ellipsoid* ellipsoid, MapProjection* pr
   takeParameters(*ellipsoid, *projection, primeMeridian);
   initialize();
   recipK0_ = 1.0 / k0_;
+  const double phiTerms[4] = {FC2, FC2 * FC4, FC2 * FC4 * FC6, FC2 * FC4 * FC6 * FC8};
+  const double lamTerms[4] = {FC1, FC3, FC3 * FC5, FC3 * FC5 * FC7};
+  for (int i = 0; i < 4; ++i) {
+    phiTerms_[i] = phiTerms[i];
+    lamTerms_[i] = lamTerms[i];
+  }
   initialised_ = true;
   return true;
 }
@@ -89,31 +95,29 @@ bool P9807_MercatorTransverse::projectInversePoint(double x, double y, double& p
     lam = 0.0;
     return true;
   }
-  // The divisions by k0 and by cos phi1 and the root of 1 - e^2 sin^2 phi1 are done
-  // once and early (the footpoint brings the latter two): they would stand on the
-  // longest chain of the formula.
+  // The footpoint brings the sine and cosine of its latitude, 1 / cos phi1 and the
+  // root of 1 - e^2 sin^2 phi1. The nested series are summed as polynomials in ds
+  // whose coefficients, polynomials in t and n, are ready together, each in pairs of
+  // terms: the latency of the call, not its arithmetic, is its cost, and this way no
+  // chain of products runs through all four terms.
   const MapMath::Footpoint foot = MapMath::footpointLatitude(ml0_ + y * recipK0_, arcInverse_);
-  const double phi1 = foot.phi, s = foot.sinPhi, c = foot.cosPhi, recipC = foot.recipCosPhi;
-  double t = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
-  const double n = esp_ * c * c;
-  double con = 1.0 - es_ * s * s;
-  const double d = x * recipK0_ * foot.root;
-  con *= t;
-  t *= t;
-  const double ds = d * d;
-  phi = phi1 - (con * ds * recipOneMinusEs_) * FC2 *
-                   (1.0 - ds * FC4 *
-                              (5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n) -
-                               ds * FC6 *
-                                   (61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n -
-                                    ds * FC8 * (1385.0 + t * (3633.0 + t * (4095.0 + 1574.0 * t))))));
-  lam = d *
-        (FC1 - ds * FC3 *
-                   (1.0 + 2.0 * t + n -
-                    ds * FC5 *
-                        (5.0 + t * (28.0 + 24.0 * t + 8.0 * n) + 6.0 * n -
-                         ds * FC7 * (61.0 + t * (662.0 + t * (1320.0 + 720.0 * t)))))) *
-        recipC;
+  const double s = foot.sinPhi, c = foot.cosPhi, recipC = foot.recipCosPhi;
+  const double tanPhi = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
+  const double t = tanPhi * tanPhi, n = esp_ * c * c, t2 = t * t;
+  const double xk = x * recipK0_, w = foot.root * foot.root;  // 1 - e^2 s^2
+  const double ds = (xk * xk) * w, ds2 = ds * ds;
+  const double* p = phiTerms_;
+  const double phiB = 5.0 + t * (3.0 - 9.0 * n) + n * (1.0 - 4.0 * n);
+  const double phiC = 61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n;
+  const double phiD = (1385.0 + 3633.0 * t) + t2 * (4095.0 + 1574.0 * t);
+  const double phiSeries = (p[0] - ds * (p[1] * phiB)) + ds2 * (p[2] * phiC - ds * (p[3] * phiD));
+  phi = foot.phi - ((w * tanPhi) * (ds * recipOneMinusEs_)) * phiSeries;
+  const double* q = lamTerms_;
+  const double lamE = 1.0 + 2.0 * t + n;
+  const double lamF = 5.0 + t * (28.0 + 24.0 * t + 8.0 * n) + 6.0 * n;
+  const double lamG = (61.0 + 662.0 * t) + t2 * (1320.0 + 720.0 * t);
+  const double lamSeries = (q[0] - ds * (q[1] * lamE)) + ds2 * (q[2] * lamF - ds * (q[3] * lamG));
+  lam = (xk * foot.root) * recipC * lamSeries;
   return true;
 }
 

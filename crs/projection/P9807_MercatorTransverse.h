@@ -24,6 +24,9 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   bool projectInverseSphere(double x, double y, double& phi, double& lam) const;
 
   double recipK0_ = 0.0;  // 1 / k0, which the inverse multiplies by
+  // The inverse's nested series opened into one polynomial in d^2 each, their
+  // coefficients the products of the FC constants above: latitude, then longitude.
+  double phiTerms_[4] = {}, lamTerms_[4] = {};
 };
 
 }  // namespace CRS

@@ -41,6 +41,7 @@ void P9814_SwissObliqueMercatorProjection::initialize() {
   K_ = logTanHalf(p0) - c_ * (logTanHalf(latOrigin_) - halfE_ * std::log((1.0 + sp) / (1.0 - sp)));
   kR_ = k0_ * MapMath::sqrtClamped(1.0 - es_) / (1.0 - sp * sp);
   conformal_ = MapMath::conformalLatitudeSeries(e_);
+  inverseSeries_ = MapMath::conformalInverseSeries(e_);
 }
 
 namespace {
@@ -101,7 +102,9 @@ bool P9814_SwissObliqueMercatorProjection::projectPoint(double lam, double phi, 
 // ln tan(pi/4 + phi/2), the atanh of that sine. The Newton steps start from the
 // latitude whose isometric latitude they seek, by the conformal latitude (sine tanh,
 // cosine sech of the isometric latitude) and its series, within about 1e-11, so that
-// one step settles it; the steps carry sine and cosine along by the angle sum.
+// one step settles it; the steps carry sine and cosine along by the angle sum. Where
+// the ellipsoid's fitted series of the latitude in the conformal one meets it to
+// rounding, that series gives the latitude without the steps.
 bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double y, double& phi, double& lam) const {
   double sinPhipp, cp;
   tanhAndSech(y / kR_, sinPhipp, cp);
@@ -122,6 +125,11 @@ bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double 
   const double con = (K_ - logTanPhip) / c_;
   double sinPhi, cosPhi;
   tanhAndSech(-con, sinPhi, cosPhi);
+  if (inverseSeries_.fitted) {
+    phi = MapMath::latitudeOfConformal(std::atan2(sinPhi, cosPhi), sinPhi, cosPhi, inverseSeries_);
+    lam = lamp / c_;
+    return true;
+  }
   double phip = MapMath::geodeticOfConformal(std::atan2(sinPhi, cosPhi), conformal_, sinPhi, cosPhi);
   for (int i = 0; i < INVERSE_MAX_ITERATIONS; ++i) {
     const double esp = e_ * sinPhi;

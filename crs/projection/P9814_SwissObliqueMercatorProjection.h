@@ -30,7 +30,8 @@ class CRS_EXPORT P9814_SwissObliqueMercatorProjection : public ProjConv {
   double kR_ = 0.0;
   double cosP0_ = 0.0;
   double sinP0_ = 0.0;
-  MapMath::ConformalLatitudeSeries conformal_;  // the inverse's start
+  MapMath::ConformalLatitudeSeries conformal_;     // the inverse's start
+  MapMath::ConformalInverseSeries inverseSeries_;  // the inverse's latitude where fitted
 };
 
 }  // namespace CRS

@@ -74,6 +74,35 @@ TEST(MapMathTest, Phi2InvertsTheConformalQuantity) {
   }
 }
 
+// The fitted series returns the latitude of the forward's ts to rounding, on the
+// Earth's ellipsoids and a near sphere; a far flatter one takes phi2 and its
+// tolerance; the ends and not-a-number behave as phi2.
+TEST(MapMathTest, LatitudeOfTsInvertsTheConformalQuantity) {
+  const struct {
+    double rf, tolerance;
+  } cases[] = {{298.257222101, 1e-15}, {299.1528128, 1e-15}, {293.465, 1e-15}, {1e6, 1e-15}, {30, 1e-10}};
+  for (const auto& c : cases) {
+    const double f = 1 / c.rf, e = std::sqrt(2 * f - f * f);
+    const MapMath::ConformalInverseSeries series = MapMath::conformalInverseSeries(e);
+    double worst = 0;
+    for (double deg = -89.95; deg < 90; deg += 0.1) {
+      const double phi = MapMath::degToRad(deg);
+      worst =
+          std::fmax(worst, std::fabs(MapMath::latitudeOfTs(MapMath::conformalTs(phi, std::sin(phi), e), series) - phi));
+    }
+    EXPECT_LE(worst, c.tolerance) << c.rf;
+    EXPECT_EQ(MapMath::latitudeOfTs(1.0, series), 0.0) << c.rf;
+    EXPECT_NEAR(MapMath::latitudeOfTs(0.0, series), MapMath::HALF_PI, 1e-15) << c.rf;
+    EXPECT_NEAR(MapMath::latitudeOfTs(1e200, series), -MapMath::HALF_PI, 1e-15) << c.rf;
+    try {
+      MapMath::latitudeOfTs(std::nan(""), series);
+      ADD_FAILURE() << "no throw";
+    } catch (const qorString& text) {
+      EXPECT_EQ(text, qorString(L"MapMath::phi2ERR201904080658:"));
+    }
+  }
+}
+
 TEST(MapMathTest, MeridianArcAndItsInverse) {
   const double es = 0.00669438002290;
   const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
@@ -99,6 +128,8 @@ TEST(MapMathTest, FootpointLatitudeMeetsTheIteratedInverse) {
     const double f = 1.0 / rf, es = 2 * f - f * f;
     const CRS::DoubleArray en = MapMath::meridianArcCoeffs(es);
     const MapMath::MeridianArcInverseSeries series = MapMath::meridianArcInverseSeries(es, &en[0]);
+    // The Earth's ellipsoids take the fitted factors of sine, cosine, secant and root.
+    EXPECT_TRUE(series.factorsFitted || rf < 290 || rf > 300) << rf;
     double worst = 0.0;
     for (double mu = -3.2; mu <= 3.2; mu += 1e-4) {
       const double arc = mu * en[0];
