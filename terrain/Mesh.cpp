@@ -211,13 +211,26 @@ void TMesh::endBuild() {
   std::unique_ptr<TVertexCells> cells(reading_);
   reading_ = nullptr;
   std::vector<TVertex*>& made = cells->made();
-  std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
-    return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
+  // In the list's own order (TVertex::comparePlan, then the address; every
+  // position here is usable), so that the list takes them as they are. The
+  // positions are sorted beside the pointers, not read through them; the
+  // merge sort stays within the list whatever the tolerant comparison says
+  // about three positions in a row.
+  struct Position {
+    double x, y;
+    TVertex* vertex;
+  };
+  std::vector<Position> positions;
+  positions.reserve(made.size());
+  for (TVertex* vertex : made) positions.push_back({vertex->x(), vertex->y(), vertex});
+  std::stable_sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
+    if (std::fabs(a.x - b.x) >= cTerrainTolerance) return a.x < b.x;
+    if (std::fabs(a.y - b.y) >= cTerrainTolerance) return a.y < b.y;
+    return std::less<const TVertex*>()(a.vertex, b.vertex);
   });
-  // Appended as one list: a single insertion also computes its position.
   qorArray<TVertex*> sorted;
-  sorted.SetSize(static_cast<int>(made.size()));
-  for (TVertex* vertex : made) sorted.Add(vertex);
+  sorted.SetSize(static_cast<int>(positions.size()));
+  for (const Position& position : positions) sorted.Add(position.vertex);
   vertices_.append(sorted);
 }
 
@@ -407,7 +420,7 @@ std::int64_t TMesh::nextFreshKey() {
 
 // --- Removing ------------------------------------------------------------------------
 
-void TMesh::releaseCorners(TTriangle* triangle) {
+void TMesh::releaseCorners(TTriangle* triangle, std::vector<TVertex*>* alone) {
   for (int i = 0; i < 3; ++i) {
     TVertex* corner = triangle->getCorner(i);
     // A triangle cut at a level can hold one vertex twice; a vertex deleted
@@ -415,7 +428,11 @@ void TMesh::releaseCorners(TTriangle* triangle) {
     if (!corner || (i > 0 && corner == triangle->getCorner(0)) || (i == 2 && corner == triangle->getCorner(1)))
       continue;
     corner->removeTriangle(triangle);
-    if (corner->getTriangleCount() == 0 && triangle->hasSharedCorners() && vertices_.remove(corner)) delete corner;
+    if (corner->getTriangleCount() > 0 || !triangle->hasSharedCorners()) continue;
+    if (alone)
+      alone->push_back(corner);
+    else if (vertices_.remove(corner))
+      delete corner;
   }
 }
 
@@ -426,6 +443,8 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
   qorArray<TTriangle*> kept;
   kept.SetSize(triangles_.GetCount());
   int removed = 0;
+  // The corners left alone leave the vertex list together at the end.
+  std::vector<TVertex*> alone;
   for (int i = 0; i < triangles_.GetCount(); ++i) {
     TTriangle* triangle = triangles_[i];
     if (!test(triangle)) {
@@ -433,10 +452,16 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
       kept.Add(triangle);
       continue;
     }
-    releaseCorners(triangle);
+    releaseCorners(triangle, &alone);
     triangle->setSharedCorners(nullptr, nullptr, nullptr);
     delete triangle;
     ++removed;
+  }
+  if (!alone.empty()) {
+    std::sort(alone.begin(), alone.end());
+    for (TVertex* vertex : vertices_.removeWhere(
+             [&alone](TVertex* v) { return std::binary_search(alone.begin(), alone.end(), v); }))
+      delete vertex;
   }
   if (removed == 0) return 0;
   triangles_ = std::move(kept);

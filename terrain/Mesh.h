@@ -163,8 +163,9 @@ class TMesh {
   // of the reading while the faces are read, else through the plan list.
   TVertex* lookupVertex(const TVertex& corner);
   TVertex* makeVertex(const TVertex& position);
-  // Takes the triangle off its corners, deleting a shared corner left alone.
-  void releaseCorners(TTriangle* triangle);
+  // Takes the triangle off its corners, deleting a shared corner left alone
+  // (or handing it to alone, still listed).
+  void releaseCorners(TTriangle* triangle, std::vector<TVertex*>* alone = nullptr);
   void readFaces();
   void copyFrom(const TMesh& other);
   // Output emptied; false when the mesh cannot look; else every triangle the
