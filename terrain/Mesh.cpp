@@ -201,7 +201,8 @@ TVertex* TMesh::makeVertex(const TVertex& position) {
   return vertex;
 }
 
-void TMesh::beginBuild() {
+void TMesh::beginBuild(int expectedTriangles) {
+  if (expectedTriangles > 0) keys_.reserve(keys_.size() + static_cast<size_t>(expectedTriangles));
   // The cells serve a mesh that starts empty.
   if (!reading_ && vertices_.IsEmpty()) reading_ = new TVertexCells;
 }

@@ -80,7 +80,8 @@ class TMesh {
   // takes the new vertices at the end, in one step (a mesh built in memory
   // from many triangles would otherwise search and insert a vertex at a
   // time). Meanwhile only triangles are added; look-ups wait for the end.
-  void beginBuild();
+  // The key map makes room for the triangles expected.
+  void beginBuild(int expectedTriangles = 0);
   void endBuild();
   // A new triangle through the three positions under a fresh key, as
   // TTriangle::addToMesh files a triangle; null when refused.

@@ -19,6 +19,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The fill level's bisection halves the interval at most this often; the
 // interval of a double runs out long before.
 constexpr int kMaxHalvings = 200;
+// Room for the marks of a small sink from the start.
+constexpr size_t kInitialSlots = 4096;
 
 GEOSContextHandle_t geos() { return terrainGeosHandle(); }
 
@@ -92,7 +94,7 @@ class TAddressSet {
     return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
   }
   void grow() {
-    std::vector<const void*> old(std::max<size_t>(slots_.size() * 2, 64), nullptr);
+    std::vector<const void*> old(std::max<size_t>(slots_.size() * 2, kInitialSlots), nullptr);
     old.swap(slots_);
     count_ = 0;
     for (const void* address : old)
@@ -107,6 +109,134 @@ struct HigherFirst {
 };
 
 }  // namespace
+
+// Found near a point through plan cells of about a triangle's size (a walk
+// that tested every triangle left at every step took time growing with the
+// square of the ring's length), in the list's order.
+class TSink::TCrossed {
+ public:
+  explicit TCrossed(const std::vector<TTriangle*>& triangles)
+      : triangles_(triangles), taken_(triangles.size(), 0), left_(triangles.size()) {
+    fileInCells();
+  }
+
+  size_t size() const { return triangles_.size(); }
+  TTriangle* operator[](size_t i) const { return triangles_[i]; }
+  bool isTaken(size_t i) const { return taken_[i] != 0; }
+  void take(size_t i) {
+    if (taken_[i]) return;
+    taken_[i] = 1;
+    --left_;
+  }
+  bool empty() const { return left_ == 0; }
+  // Where the search for a ring's first triangle starts: every one before is
+  // taken or has no crossing of its own.
+  size_t start = 0;
+
+  // Ascending, the triangles not taken whose plan boxes can meet the box
+  // (some that do not as well).
+  const std::vector<size_t>& near(double x1, double y1, double x2, double y2) {
+    found_.clear();
+    if (columns_ == 0) {
+      for (size_t i = 0; i < triangles_.size(); ++i)
+        if (!taken_[i]) found_.push_back(i);
+      return found_;
+    }
+    if (++visit_ == 0) {
+      std::fill(visits_.begin(), visits_.end(), 0);
+      visit_ = 1;
+    }
+    int range[4];
+    span(x1, y1, x2, y2, range);
+    for (int row = range[1]; row <= range[3]; ++row)
+      for (int column = range[0]; column <= range[2]; ++column) {
+        const size_t cell = static_cast<size_t>(row) * columns_ + column;
+        for (int k = starts_[cell]; k < starts_[cell + 1]; ++k) {
+          const size_t i = static_cast<size_t>(items_[static_cast<size_t>(k)]);
+          if (taken_[i] || visits_[i] == visit_) continue;
+          visits_[i] = visit_;
+          found_.push_back(i);
+        }
+      }
+    std::sort(found_.begin(), found_.end());
+    return found_;
+  }
+
+ private:
+  static void boxOf(const TTriangle* t, double box[4]) {
+    const TVertex *p = t->getCorner(0), *q = t->getCorner(1), *r = t->getCorner(2);
+    box[0] = std::min({p->x(), q->x(), r->x()}), box[1] = std::min({p->y(), q->y(), r->y()});
+    box[2] = std::max({p->x(), q->x(), r->x()}), box[3] = std::max({p->y(), q->y(), r->y()});
+  }
+  void span(double x1, double y1, double x2, double y2, int range[4]) const {
+    auto cell = [this](double value, double origin, int count) {
+      return static_cast<int>(std::clamp(std::floor((value - origin) / width_), 0.0, static_cast<double>(count - 1)));
+    };
+    range[0] = cell(x1, x_, columns_), range[1] = cell(y1, y_, rows_);
+    range[2] = cell(x2, x_, columns_), range[3] = cell(y2, y_, rows_);
+  }
+  // Leaves no cells (every look-up then answers every triangle left) where the
+  // triangles would fill too many of them.
+  void fileInCells() {
+    const size_t count = triangles_.size();
+    if (count < 64) return;
+    double low[2] = {kInfinity, kInfinity}, high[2] = {-kInfinity, -kInfinity}, sides = 0;
+    for (const TTriangle* t : triangles_) {
+      double box[4];
+      boxOf(t, box);
+      low[0] = std::min(low[0], box[0]), low[1] = std::min(low[1], box[1]);
+      high[0] = std::max(high[0], box[2]), high[1] = std::max(high[1], box[3]);
+      sides += (box[2] - box[0]) + (box[3] - box[1]);
+    }
+    width_ = std::max(sides / (2.0 * static_cast<double>(count)), 0.02);
+    const double width = high[0] - low[0], height = high[1] - low[1];
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(width_)) return;
+    // At most about four cells a triangle.
+    const double cells = (width / width_ + 1) * (height / width_ + 1);
+    if (cells > 4.0 * static_cast<double>(count)) width_ *= std::sqrt(cells / (4.0 * static_cast<double>(count)));
+    x_ = low[0], y_ = low[1];
+    columns_ = static_cast<int>(width / width_) + 1, rows_ = static_cast<int>(height / width_) + 1;
+    starts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+    std::int64_t entries = 0;
+    int range[4];
+    for (const TTriangle* t : triangles_) {
+      double box[4];
+      boxOf(t, box);
+      span(box[0], box[1], box[2], box[3], range);
+      entries += static_cast<std::int64_t>(range[2] - range[0] + 1) * (range[3] - range[1] + 1);
+      if (entries > 16 * static_cast<std::int64_t>(count)) {
+        columns_ = rows_ = 0;
+        std::vector<int>().swap(starts_);
+        return;
+      }
+      for (int row = range[1]; row <= range[3]; ++row)
+        for (int column = range[0]; column <= range[2]; ++column)
+          ++starts_[static_cast<size_t>(row) * columns_ + column + 1];
+    }
+    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    items_.resize(static_cast<size_t>(entries));
+    std::vector<int> fill(starts_.begin(), starts_.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+      double box[4];
+      boxOf(triangles_[i], box);
+      span(box[0], box[1], box[2], box[3], range);
+      for (int row = range[1]; row <= range[3]; ++row)
+        for (int column = range[0]; column <= range[2]; ++column)
+          items_[static_cast<size_t>(fill[static_cast<size_t>(row) * columns_ + column]++)] = static_cast<int>(i);
+    }
+    visits_.assign(count, 0);
+  }
+
+  std::vector<TTriangle*> triangles_;
+  std::vector<char> taken_;
+  size_t left_;
+  double x_ = 0, y_ = 0, width_ = 1;
+  int columns_ = 0, rows_ = 0;
+  std::vector<int> starts_, items_;
+  std::vector<std::uint32_t> visits_;
+  std::uint32_t visit_ = 0;
+  std::vector<size_t> found_;
+};
 
 TSink::TSink(TSinkCalculation* calculation, const TVertex& start) : start_(start) { buildMesh(calculation); }
 
@@ -132,9 +262,10 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
     if (!terrain_ || !terrain_->isInitialized()) return false;
     if (!findPit(calculation) || !floodToOverflow()) return false;
     collectRegion();
-    qorArray<TTriangle*> crossed;
+    std::vector<TTriangle*> crossing;
     for (TTriangle* t : triangles_)
-      if (t->crossesLevel(overflowLevel_)) crossed.Add(t);
+      if (t->crossesLevel(overflowLevel_)) crossing.push_back(t);
+    TCrossed crossed(crossing);
     deleteRings();
     std::vector<TVertex*> ring;
     while (traceLevelRing(crossed, overflowLevel_, ring)) {
@@ -263,29 +394,31 @@ bool TSink::crossesLevel(double z1, double z2, double z3, double level) {
   return (above > 0 && below > 0) || on == 2;
 }
 
-bool TSink::traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vector<TVertex*>& ring) {
+bool TSink::traceLevelRing(TCrossed& crossed, double level, std::vector<TVertex*>& ring) {
   ring.clear();
   TTriangle* t = nullptr;
+  size_t at = 0;
   TVertex a, b;
-  for (int i = 0; i < crossed.GetCount();) {
+  for (size_t i = crossed.start; i < crossed.size(); ++i) {
+    if (crossed.isTaken(i)) continue;
     TTriangle* c = crossed[i];
     if (!crossesLevel(c->getCorner(0)->z(), c->getCorner(1)->z(), c->getCorner(2)->z(), level)) {
-      crossed.RemoveAt(i);
+      crossed.take(i);
       continue;
     }
     if (getLevelCrossings(*c->getCorner(0), *c->getCorner(1), *c->getCorner(2), level, a, b)) {
       t = c;
+      at = i;
       break;
     }
-    ++i;
   }
+  crossed.start = t ? at : crossed.size();
   if (!t) return false;
   ring.push_back(new TVertex(b));
   if (a != b) ring.push_back(new TVertex(a));
   for (;;) {
-    const int at = crossed.Find(t);
-    if (at >= 0) crossed.RemoveAt(at);
-    if (crossed.IsEmpty() || !nextRingTriangle(crossed, a, t)) break;
+    crossed.take(at);
+    if (crossed.empty() || !nextRingTriangle(crossed, a, t, at)) break;
     if (*ring.back() != a) ring.push_back(new TVertex(a));
   }
   ring.push_back(new TVertex(a));
@@ -293,29 +426,32 @@ bool TSink::traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vec
   return true;
 }
 
-bool TSink::nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangle*& t) {
+bool TSink::nextRingTriangle(TCrossed& crossed, TVertex& a, TTriangle*& t, size_t& at) {
   const double x1 = a.x() - 0.01, y1 = a.y() - 0.01, x2 = a.x() + 0.01, y2 = a.y() + 0.01;
   GEOSGeometry* box = makeQueryGeometry(x1, y1, x2, y2);
   if (!box) return false;
   bool found = false;
+  const std::vector<size_t>& near = crossed.near(x1, y1, x2, y2);
   // A triangle whose outline holds the point continues the ring; another one
   // near it would make the ring jump (and break into pieces where the
   // triangles are small beside the search box).
   for (int pass = 0; pass < 2 && !found; ++pass)
-  for (TTriangle* c : crossed) {
+  for (const size_t i : near) {
+    TTriangle* c = crossed[i];
     if (c == t) continue;
-    if ((pass == 0) != touchesOutline(*c, a)) continue;
     // The plan box first: the engine's test only for triangles near the point.
     const TVertex *p1 = c->getCorner(0), *p2 = c->getCorner(1), *p3 = c->getCorner(2);
     if (std::max({p1->x(), p2->x(), p3->x()}) < x1 || std::min({p1->x(), p2->x(), p3->x()}) > x2 ||
         std::max({p1->y(), p2->y(), p3->y()}) < y1 || std::min({p1->y(), p2->y(), p3->y()}) > y2)
       continue;
+    if ((pass == 0) != touchesOutline(*c, a)) continue;
     if (!c->intersects(box) || *c == *t) continue;
     if (!crossesLevel(p1->z(), p2->z(), p3->z(), a.z())) continue;
     TVertex p;
     if (!getLevelCrossingBeside(*p1, *p2, *p3, a, p)) continue;
     t = c;
     a = p;
+    at = i;
     found = true;
     break;
   }
@@ -389,14 +525,23 @@ void TSink::analyzeLevelCurves() {
 void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) {
   delete water_;
   water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
-  water_->beginBuild();
-  for (const TTriangle* t : triangles) {
-    TTriangle scratch;
-    scratch.setCorners(t->getCorner(0), t->getCorner(1), t->getCorner(2));
-    scratch.clipAtLevel(water_, level, false);
-  }
+  // At most two pieces a triangle.
+  water_->beginBuild(2 * triangles.GetCount());
+  for (const TTriangle* t : triangles)
+    clipCornersAtLevel(water_, *t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false);
   water_->endBuild();
-  water_->removeTrianglesWhere([this](TTriangle* piece) { return !coversTriangle(piece); });
+  // As coversTriangle, each shared corner's covers test made once.
+  TAddressSet tested, covered;
+  water_->removeTrianglesWhere([&](TTriangle* piece) {
+    if (overflowLevel_ == kInfinity || !prepared_) return true;
+    for (int k = 0; k < 3; ++k) {
+      const TVertex* c = piece->getCorner(k);
+      if (!_ValIsLessOrEqualTol(c->z(), overflowLevel_, kTol)) return true;
+      if (tested.insert(c) && coversPoint(c->x(), c->y())) covered.insert(c);
+      if (!covered.contains(c)) return true;
+    }
+    return false;
+  });
   water_->setInitialized();
   capacity_ = water_->getVolumeBelow(level);
   volumeKnown_ = true;

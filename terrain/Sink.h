@@ -77,8 +77,10 @@ class TSink {
   bool findPit(TSinkCalculation* calculation);
   bool floodToOverflow();
   bool collectRegion();
-  bool traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vector<TVertex*>& ring);
-  bool nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangle*& t);
+  // The triangles the level crosses, taken as the ring walk passes them.
+  class TCrossed;
+  bool traceLevelRing(TCrossed& crossed, double level, std::vector<TVertex*>& ring);
+  bool nextRingTriangle(TCrossed& crossed, TVertex& a, TTriangle*& t, size_t& at);
   void analyzeLevelCurves();
   bool ringCovers(const std::vector<TVertex*>& a, const std::vector<TVertex*>& b) const;
   void buildWaterMesh(const qorArray<TTriangle*>& triangles, double level);

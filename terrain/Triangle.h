@@ -92,6 +92,11 @@ bool hasSingleCornerAbove(TVertex* c1, TVertex* c2, TVertex* c3, double level, T
 bool hasSingleCornerBelow(TVertex* c1, TVertex* c2, TVertex* c3, double level, TVertex*& corner);
 bool hasCornerOnLevelBetween(TVertex* c1, TVertex* c2, TVertex* c3, double level, TVertex*& above, TVertex*& below);
 
+// The pieces TTriangle::clipAtLevel adds for a triangle of the three corners,
+// without such a triangle (so no corner of it is taken out of the mesh).
+bool clipCornersAtLevel(TMesh* mesh, const TVertex& p1, const TVertex& p2, const TVertex& p3, double level,
+                        bool upper);
+
 // Copies the point into the output of index 0, 1 or 2.
 void storeCornerByIndex(int index, const TVertex& point, TVertex& out1, TVertex& out2, TVertex& out3);
 
