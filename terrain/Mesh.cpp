@@ -411,6 +411,18 @@ void TMesh::clear() {
   vertices_.RemoveAll();
 }
 
+std::uint32_t TMesh::takeMarks(std::uint32_t count) {
+  if (count == 0) count = 1;
+  if (lastMark_ > UINT32_MAX - count) {
+    for (TTriangle* triangle : triangles_) triangle->setMark(0);
+    for (TVertex* vertex : vertices_) vertex->setMark(0);
+    lastMark_ = 0;
+  }
+  const std::uint32_t first = lastMark_ + 1;
+  lastMark_ += count;
+  return first;
+}
+
 std::int64_t TMesh::nextFreshKey() {
   const std::int64_t start = lastKey_;
   do {
@@ -466,15 +478,7 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
   }
   if (removed == 0) return 0;
   triangles_ = std::move(kept);
-  for (auto it = keys_.begin(); it != keys_.end();) {
-    const int to = moved[static_cast<size_t>(it->second)];
-    if (to < 0) {
-      it = keys_.erase(it);
-      continue;
-    }
-    it->second = to;
-    ++it;
-  }
+  keys_.rewrite([&moved](int index) { return moved[static_cast<size_t>(index)]; });
   dropIndex();
   return removed;
 }
@@ -488,14 +492,7 @@ void TMesh::removeTriangle(TTriangle* triangle) {
   triangle->setSharedCorners(nullptr, nullptr, nullptr);
   delete triangle;
   triangles_.RemoveAt(index);
-  for (auto it = keys_.begin(); it != keys_.end();) {
-    if (it->second == index) {
-      it = keys_.erase(it);
-      continue;
-    }
-    if (it->second > index) --it->second;
-    ++it;
-  }
+  keys_.rewrite([index](int filed) { return filed == index ? -1 : filed > index ? filed - 1 : filed; });
   dropIndex();
 }
 
@@ -539,8 +536,8 @@ TVertex* TMesh::findVertex(const acad::AcGePoint3d& point) const { return findVe
 TVertex* TMesh::findVertex(const TVertex& vertex) const { return vertices_.find(&vertex); }
 
 TTriangle* TMesh::findTriangleByKey(std::int64_t key) const {
-  const auto it = keys_.find(key);
-  return it == keys_.end() ? nullptr : triangles_[it->second];
+  const int index = keys_.find(key);
+  return index < 0 ? nullptr : triangles_[index];
 }
 
 bool TMesh::getTriangleCorners(std::int64_t key, acad::AcGePoint3d& p1, acad::AcGePoint3d& p2,

@@ -321,37 +321,51 @@ bool TSink::floodToOverflow() {
   }
   overflowLevel_ = pit_->z();
   std::priority_queue<TVertex*, std::vector<TVertex*>, HigherFirst> queue;
-  // Queued stays marked once taken: a visited vertex is never queued again.
-  TAddressSet visited, queued;
+  // Marked queued when queued and taken when taken: a taken vertex is never
+  // queued again.
+  const std::uint32_t queued = terrain_->takeMarks(2), taken = queued + 1;
   queue.push(pit_);
-  queued.insert(pit_);
-  std::vector<TVertex*> neighbours;
+  pit_->setMark(queued);
+  // The other corners of a vertex's triangles, each once in the order met,
+  // with the number of its triangles that hold it: the fan is open (as
+  // hasOpenFan says) where one is held by a single triangle.
+  std::vector<std::pair<TVertex*, int>> fan;
   while (!queue.empty()) {
     TVertex* r = queue.top();
     queue.pop();
-    visited.insert(r);
+    r->setMark(taken);
     if (r->getTriangleCount() == 0) break;
-    if (hasOpenFan(r)) {
-      overflowLevel_ = std::max(overflowLevel_, r->z());
-      break;
-    }
-    neighbours.clear();
-    TVertex* lowest = nullptr;
+    fan.clear();
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
-        if (visited.contains(c) || std::find(neighbours.begin(), neighbours.end(), c) != neighbours.end()) continue;
-        neighbours.push_back(c);
-        if (!lowest || compareVertexHeight(c, lowest) < 0) lowest = c;
+        if (c == r) continue;
+        auto held = std::find_if(fan.begin(), fan.end(), [c](const auto& e) { return e.first == c; });
+        if (held == fan.end())
+          fan.emplace_back(c, 1);
+        else
+          ++held->second;
       }
+    if (r->getTriangleCount() < 3 || std::any_of(fan.begin(), fan.end(), [](const auto& e) { return e.second == 1; })) {
+      overflowLevel_ = std::max(overflowLevel_, r->z());
+      break;
+    }
+    TVertex* lowest = nullptr;
+    for (const auto& [c, held] : fan) {
+      if (c->getMark() == taken) continue;
+      if (!lowest || compareVertexHeight(c, lowest) < 0) lowest = c;
+    }
     if (!lowest) continue;
     if (_ValIsLessTol(lowest->z(), r->z(), kTol)) {
       overflowLevel_ = std::max(overflowLevel_, r->z());
       break;
     }
     if (_ValIsGreaterOrEqualTol(lowest->z(), overflowLevel_, kTol)) overflowLevel_ = std::max(overflowLevel_, r->z());
-    for (TVertex* c : neighbours)
-      if (queued.insert(c)) queue.push(c);
+    for (const auto& [c, held] : fan)
+      if (c->getMark() < queued) {
+        c->setMark(queued);
+        queue.push(c);
+      }
   }
   return true;
 }
@@ -361,20 +375,24 @@ bool TSink::collectRegion() {
   vertices_.RemoveAll();
   overflowVertices_.RemoveAll();
   if (pitTriangles_.IsEmpty() || !pit_) return false;
-  TAddressSet triangleSeen, vertexSeen, overflowSeen, queuedOrDone;
+  // A triangle or vertex seen carries the mark. A vertex is queued when it is
+  // first seen below the level; the pit is queued from the start.
+  const std::uint32_t seen = terrain_->takeMarks(1);
   std::vector<TVertex*> queue{pit_};
-  queuedOrDone.insert(pit_);
   for (size_t head = 0; head < queue.size(); ++head) {
     TVertex* q = queue[head];
     if (q->getTriangleCount() == 0) break;
     for (TTriangle* t : q->getTriangles()) {
-      if (!triangleSeen.insert(t)) continue;
+      if (t->getMark() == seen) continue;
+      t->setMark(seen);
       triangles_.Add(t);
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
-        if (vertexSeen.insert(c)) vertices_.Add(c);
-        if (std::fabs(c->z() - overflowLevel_) < kTol && overflowSeen.insert(c)) overflowVertices_.Add(c);
-        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && queuedOrDone.insert(c)) queue.push_back(c);
+        if (c->getMark() == seen) continue;
+        c->setMark(seen);
+        vertices_.Add(c);
+        if (std::fabs(c->z() - overflowLevel_) < kTol) overflowVertices_.Add(c);
+        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && c != pit_) queue.push_back(c);
       }
     }
   }

@@ -34,6 +34,9 @@ class TTriangle {
   // Answers corner 3.
   TVertex* getCorners(TVertex*& p1, TVertex*& p2, TVertex*& p3) const;
   TVertex* getCorner(int index) const { return corners_[index]; }
+  // The number a walk over the mesh left here (TMesh::takeMarks).
+  std::uint32_t getMark() const { return mark_; }
+  void setMark(std::uint32_t mark) { mark_ = mark; }
   void setKey(std::int64_t key) { key_ = key; }
   std::int64_t getKey() const { return key_; }
 
@@ -81,6 +84,7 @@ class TTriangle {
 
   TVertex* corners_[3] = {nullptr, nullptr, nullptr};
   bool shared_ = false;
+  std::uint32_t mark_ = 0;
   GEOSGeometry* polygon_ = nullptr;
   std::int64_t key_ = 0;
 };
