@@ -302,7 +302,21 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
 bool TSink::findPit(TSinkCalculation* calculation) {
   TFlowPath path(calculation->getDgm(), calculation->getHorizonId(), start_.toPoint());
   if (!path.isValid()) return false;
-  pit_ = terrain_->findVertex(path.getAllPoints().last());
+  const TVertex end(path.getAllPoints().last());
+  pit_ = terrain_->findVertex(end);
+  // A valid path can end inside an edge (a horizontal valley floor between
+  // two triangles); the water gathers there all the same, so the edge's lower
+  // end is the pit. Without it no sink formed in such a depression.
+  if (!pit_) {
+    qorArray<TTriangle*> around;
+    terrain_->getTrianglesAt(end, around);
+    for (const TTriangle* t : around) {
+      const qorArray<TVertex*> edge = t->getEdgeAt(end);
+      if (edge.GetCount() != 2) continue;
+      pit_ = compareVertexHeight(edge[1], edge[0]) < 0 ? edge[1] : edge[0];
+      break;
+    }
+  }
   if (!pit_) return false;
   path_ = path.getAllPoints();
   pitTriangles_.RemoveAll();
