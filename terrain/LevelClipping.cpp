@@ -2,6 +2,7 @@
 // level as new mesh triangles, and the water a triangle holds below a level.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
@@ -118,6 +119,12 @@ bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
 bool clipCornersAtLevel(TMesh* mesh, const TVertex& p1, const TVertex& p2, const TVertex& p3, double level,
                         bool upper) {
   if (!mesh) return false;
+  return clipCornersAtLevel(p1, p2, p3, level, upper,
+                            [mesh](const TVertex& a, const TVertex& b, const TVertex& c) { mesh->addFreshTriangle(a, b, c); });
+}
+
+bool clipCornersAtLevel(const TVertex& p1, const TVertex& p2, const TVertex& p3, double level, bool upper,
+                        const std::function<void(const TVertex&, const TVertex&, const TVertex&)>& piece) {
   const double sign = upper ? -1 : 1;
   TVertex c1(p1.x(), p1.y(), sign * p1.z());
   TVertex c2(p2.x(), p2.y(), sign * p2.z());
@@ -128,7 +135,7 @@ bool clipCornersAtLevel(TMesh* mesh, const TVertex& p1, const TVertex& p2, const
     TVertex first(a), second(b), third(c);
     if (upper)
       for (TVertex* corner : {&first, &second, &third}) corner->set(corner->x(), corner->y(), -corner->z());
-    mesh->addFreshTriangle(first, second, third);
+    piece(first, second, third);
   };
 
   TVertex* above = nullptr;

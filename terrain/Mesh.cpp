@@ -149,7 +149,7 @@ class TMesh::TVertexCells {
     const double px = position.x(), py = position.y();
     std::memcpy(&x, &px, sizeof x);
     std::memcpy(&y, &py, sizeof y);
-    return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 52);
+    return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 48);
   }
 
   struct Slot {
@@ -186,8 +186,9 @@ class TMesh::TVertexCells {
 
   std::vector<Slot> slots_;
   std::vector<TVertex*> made_;
-  // By the bits of the plan position: 4096 vertices.
-  std::array<TVertex*, 4096> recent_{};
+  // By the bits of the plan position: 65536 vertices, about a front of the
+  // sink's region on a mesh of a million triangles.
+  std::vector<TVertex*> recent_ = std::vector<TVertex*>(65536, nullptr);
 };
 
 TVertex* TMesh::lookupVertex(const TVertex& corner) {

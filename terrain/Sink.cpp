@@ -1,6 +1,7 @@
 #include "terrain/Sink.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -60,47 +61,48 @@ bool touchesOutline(const TTriangle& c, const TVertex& a) {
 }
 
 
-// A set of addresses in one open table: the flood and the region collection
-// test and mark every vertex and triangle of a sink, often several times.
-class TAddressSet {
+// Answers kept by exact plan position: the pieces of neighbouring triangles
+// share their corners bit for bit, so each position is tested once.
+class TPlanMemo {
  public:
-  // True when the address was not in the set.
-  bool insert(const void* address) {
+  template <class Compute>
+  bool answer(double x, double y, const Compute& compute) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
-    size_t at = slotOf(address);
-    while (slots_[at]) {
-      if (slots_[at] == address) return false;
-      at = (at + 1) & (slots_.size() - 1);
-    }
-    slots_[at] = address;
+    std::uint64_t bx = 0, by = 0;
+    std::memcpy(&bx, &x, sizeof bx);
+    std::memcpy(&by, &y, sizeof by);
+    size_t at = slotOf(bx, by);
+    for (; slots_[at].known; at = (at + 1) & (slots_.size() - 1))
+      if (slots_[at].x == bx && slots_[at].y == by) return slots_[at].answer;
+    const bool answer = compute();
+    slots_[at] = {bx, by, true, answer};
     ++count_;
-    return true;
-  }
-  bool contains(const void* address) const {
-    if (slots_.empty()) return false;
-    for (size_t at = slotOf(address); slots_[at]; at = (at + 1) & (slots_.size() - 1))
-      if (slots_[at] == address) return true;
-    return false;
-  }
-  void clear() {
-    if (count_ == 0) return;
-    std::fill(slots_.begin(), slots_.end(), nullptr);
-    count_ = 0;
+    return answer;
   }
 
  private:
-  size_t slotOf(const void* address) const {
-    const auto bits = reinterpret_cast<std::uintptr_t>(address);
-    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
+  struct Slot {
+    std::uint64_t x = 0, y = 0;
+    bool known = false, answer = false;
+  };
+  size_t slotOf(std::uint64_t x, std::uint64_t y) const {
+    std::uint64_t v = x * 0x9E3779B97F4A7C15ull ^ y;
+    v = (v ^ (v >> 29)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(v ^ (v >> 32)) & (slots_.size() - 1);
   }
   void grow() {
-    std::vector<const void*> old(std::max<size_t>(slots_.size() * 2, kInitialSlots), nullptr);
+    std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, kInitialSlots));
     old.swap(slots_);
     count_ = 0;
-    for (const void* address : old)
-      if (address) insert(address);
+    for (const Slot& slot : old)
+      if (slot.known) {
+        size_t at = slotOf(slot.x, slot.y);
+        while (slots_[at].known) at = (at + 1) & (slots_.size() - 1);
+        slots_[at] = slot;
+        ++count_;
+      }
   }
-  std::vector<const void*> slots_;
+  std::vector<Slot> slots_;
   size_t count_ = 0;
 };
 
@@ -556,32 +558,55 @@ void TSink::analyzeLevelCurves() {
 
 void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) {
   delete water_;
-  water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
-  // At most two pieces a triangle.
-  water_->beginBuild(2 * triangles.GetCount());
-  for (const TTriangle* t : triangles)
-    clipCornersAtLevel(water_, *t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false);
-  water_->endBuild();
-  // As coversTriangle, each shared corner's covers test made once.
-  TAddressSet tested, covered;
-  water_->removeTrianglesWhere([&](TTriangle* piece) {
-    if (overflowLevel_ == kInfinity || !prepared_) return true;
-    for (int k = 0; k < 3; ++k) {
-      const TVertex* c = piece->getCorner(k);
-      if (!_ValIsLessOrEqualTol(c->z(), overflowLevel_, kTol)) return true;
-      if (tested.insert(c) && coversPoint(c->x(), c->y())) covered.insert(c);
-      if (!covered.contains(c)) return true;
+  water_ = nullptr;
+  pieces_.clear();
+  // As coversTriangle, each corner position's covers test made once.
+  const bool canCover = overflowLevel_ != kInfinity && prepared_;
+  TPlanMemo covered;
+  auto keep = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
+    if (!canCover) return;
+    for (const TVertex* corner : {&a, &b, &c}) {
+      if (!_ValIsLessOrEqualTol(corner->z(), overflowLevel_, kTol)) return;
+      if (!covered.answer(corner->x(), corner->y(), [&] { return coversPoint(corner->x(), corner->y()); })) return;
     }
-    return false;
-  });
-  water_->setInitialized();
-  capacity_ = water_->getVolumeBelow(level);
+    for (const TVertex* corner : {&a, &b, &c}) pieces_.insert(pieces_.end(), {corner->x(), corner->y(), corner->z()});
+  };
+  for (const TTriangle* t : triangles)
+    clipCornersAtLevel(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false, keep);
+  // The water below the level, summed piece by piece in the order the mesh
+  // would list them.
+  double capacity = 0;
+  if (std::isfinite(level)) {
+    TTriangle piece;
+    for (size_t i = 0; i < pieces_.size(); i += 9) {
+      TVertex a(pieces_[i], pieces_[i + 1], pieces_[i + 2]), b(pieces_[i + 3], pieces_[i + 4], pieces_[i + 5]),
+          c(pieces_[i + 6], pieces_[i + 7], pieces_[i + 8]);
+      piece.setSharedCorners(&a, &b, &c);
+      capacity += piece.getVolumeBelow(level);
+    }
+    piece.setSharedCorners(nullptr, nullptr, nullptr);
+  }
+  capacity_ = capacity;
   volumeKnown_ = true;
+}
+
+void TSink::ensureWaterMesh() const {
+  if (water_ || !volumeKnown_) return;
+  water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
+  water_->beginBuild(static_cast<int>(pieces_.size() / 9));
+  for (size_t i = 0; i < pieces_.size(); i += 9)
+    water_->addFreshTriangle(TVertex(pieces_[i], pieces_[i + 1], pieces_[i + 2]),
+                             TVertex(pieces_[i + 3], pieces_[i + 4], pieces_[i + 5]),
+                             TVertex(pieces_[i + 6], pieces_[i + 7], pieces_[i + 8]));
+  water_->endBuild();
+  water_->setInitialized();
+  std::vector<double>().swap(pieces_);
 }
 
 double TSink::getFillLevel() {
   if (_ValIsZero(capacity_)) return overflowLevel_;
   if (fillLevel_ != kInfinity) return fillLevel_;
+  ensureWaterMesh();
   if (isFull() || !water_ || !pit_) {
     fillLevel_ = overflowLevel_;
     return fillLevel_;
@@ -626,6 +651,8 @@ void TSink::addVolume(double& w) {
 void TSink::absorb(const TSink& other) {
   capacity_ += other.capacity_;
   volume_ += other.volume_;
+  ensureWaterMesh();
+  other.ensureWaterMesh();
   if (other.water_ && water_)
     for (const TTriangle* t : other.water_->getTriangles()) {
       TVertex a(*t->getCorner(0)), b(*t->getCorner(1)), c(*t->getCorner(2));

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/qorArray.h"
 #include "terrain/TerrainGeos.h"
@@ -100,6 +101,9 @@ bool hasCornerOnLevelBetween(TVertex* c1, TVertex* c2, TVertex* c3, double level
 // without such a triangle (so no corner of it is taken out of the mesh).
 bool clipCornersAtLevel(TMesh* mesh, const TVertex& p1, const TVertex& p2, const TVertex& p3, double level,
                         bool upper);
+// The same pieces handed to piece in the order they would be added.
+bool clipCornersAtLevel(const TVertex& p1, const TVertex& p2, const TVertex& p3, double level, bool upper,
+                        const std::function<void(const TVertex&, const TVertex&, const TVertex&)>& piece);
 
 // Copies the point into the output of index 0, 1 or 2.
 void storeCornerByIndex(int index, const TVertex& point, TVertex& out1, TVertex& out2, TVertex& out3);
