@@ -106,8 +106,14 @@ class TPlanMemo {
   size_t count_ = 0;
 };
 
+// The flood's queue entries carry the height, so that the heap orders them
+// without reading the vertices.
+struct TQueued {
+  double z;
+  TVertex* vertex;
+};
 struct HigherFirst {
-  bool operator()(const TVertex* a, const TVertex* b) const { return a->z() > b->z(); }
+  bool operator()(const TQueued& a, const TQueued& b) const { return a.z > b.z; }
 };
 
 }  // namespace
@@ -336,18 +342,18 @@ bool TSink::floodToOverflow() {
     return false;
   }
   overflowLevel_ = pit_->z();
-  std::priority_queue<TVertex*, std::vector<TVertex*>, HigherFirst> queue;
+  std::priority_queue<TQueued, std::vector<TQueued>, HigherFirst> queue;
   // Marked queued when queued and taken when taken: a taken vertex is never
   // queued again.
   const std::uint32_t queued = terrain_->takeMarks(2), taken = queued + 1;
-  queue.push(pit_);
+  queue.push({pit_->z(), pit_});
   pit_->setMark(queued);
   // The other corners of a vertex's triangles, each once in the order met,
   // with the number of its triangles that hold it: the fan is open (as
   // hasOpenFan says) where one is held by a single triangle.
   std::vector<std::pair<TVertex*, int>> fan;
   while (!queue.empty()) {
-    TVertex* r = queue.top();
+    TVertex* r = queue.top().vertex;
     queue.pop();
     r->setMark(taken);
     if (r->getTriangleCount() == 0) break;
@@ -380,7 +386,7 @@ bool TSink::floodToOverflow() {
     for (const auto& [c, held] : fan)
       if (c->getMark() < queued) {
         c->setMark(queued);
-        queue.push(c);
+        queue.push({c->z(), c});
       }
   }
   return true;
@@ -560,6 +566,7 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
   delete water_;
   water_ = nullptr;
   pieces_.clear();
+  pieces_.reserve(9 * static_cast<size_t>(triangles.GetCount()));
   // As coversTriangle, each corner position's covers test made once.
   const bool canCover = overflowLevel_ != kInfinity && prepared_;
   TPlanMemo covered;

@@ -54,6 +54,9 @@ TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacit
     EXPECT_NEAR(sink->getCapacity(), pyramidCapacity(), 1e-9 * pyramidCapacity());
     EXPECT_NEAR(calculation->getMesh()->getVolumeBelow(104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
     EXPECT_NEAR(qortest::cgalVolumeBelow(gridFaces, 104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
+    // The water mesh, made on first use, holds the capacity.
+    ASSERT_NE(sink->getWaterMesh(), nullptr);
+    EXPECT_NEAR(sink->getWaterMesh()->getVolumeBelow(104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
     bool saddle = false;
     for (const TVertex* v : sink->getOverflowVertices()) saddle |= *v == TVertex(0, 45, 104.8);
     EXPECT_TRUE(saddle);
