@@ -259,7 +259,9 @@ TEST_F(SinkTest, AFailedOutletTakesBackOnlyTheSinksMadeInItsRound) {
     TSink* b = nullptr;
     const double first = 5;
     double some = first;
-    if (before) ASSERT_TRUE(calculation->addVolumeAt(at(8, 15, hangingBasins), b, some));
+    if (before) {
+      ASSERT_TRUE(calculation->addVolumeAt(at(8, 15, hangingBasins), b, some));
+    }
     TSink* a = nullptr;
     ASSERT_TRUE(calculation->findOrCreateSink(at(22, 15, hangingBasins), a));
     EXPECT_NEAR(a->getOverflowLevel(), 4, 1e-9);
