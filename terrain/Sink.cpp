@@ -1,7 +1,6 @@
 #include "terrain/Sink.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -60,51 +59,6 @@ bool touchesOutline(const TTriangle& c, const TVertex& a) {
   return false;
 }
 
-
-// Answers kept by exact plan position: the pieces of neighbouring triangles
-// share their corners bit for bit, so each position is tested once.
-class TPlanMemo {
- public:
-  template <class Compute>
-  bool answer(double x, double y, const Compute& compute) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    std::uint64_t bx = 0, by = 0;
-    std::memcpy(&bx, &x, sizeof bx);
-    std::memcpy(&by, &y, sizeof by);
-    size_t at = slotOf(bx, by);
-    for (; slots_[at].known; at = (at + 1) & (slots_.size() - 1))
-      if (slots_[at].x == bx && slots_[at].y == by) return slots_[at].answer;
-    const bool answer = compute();
-    slots_[at] = {bx, by, true, answer};
-    ++count_;
-    return answer;
-  }
-
- private:
-  struct Slot {
-    std::uint64_t x = 0, y = 0;
-    bool known = false, answer = false;
-  };
-  size_t slotOf(std::uint64_t x, std::uint64_t y) const {
-    std::uint64_t v = x * 0x9E3779B97F4A7C15ull ^ y;
-    v = (v ^ (v >> 29)) * 0xBF58476D1CE4E5B9ull;
-    return static_cast<size_t>(v ^ (v >> 32)) & (slots_.size() - 1);
-  }
-  void grow() {
-    std::vector<Slot> old(std::max<size_t>(slots_.size() * 2, kInitialSlots));
-    old.swap(slots_);
-    count_ = 0;
-    for (const Slot& slot : old)
-      if (slot.known) {
-        size_t at = slotOf(slot.x, slot.y);
-        while (slots_[at].known) at = (at + 1) & (slots_.size() - 1);
-        slots_[at] = slot;
-        ++count_;
-      }
-  }
-  std::vector<Slot> slots_;
-  size_t count_ = 0;
-};
 
 // The flood's queue entries carry the height, so that the heap orders them
 // without reading the vertices.
@@ -567,19 +521,31 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
   water_ = nullptr;
   pieces_.clear();
   pieces_.reserve(9 * static_cast<size_t>(triangles.GetCount()));
-  // As coversTriangle, each corner position's covers test made once.
+  // As coversTriangle. A piece's corner at a corner of its triangle takes
+  // that vertex's answer, tested once and kept in its mark; a crossing of
+  // the level is tested itself.
   const bool canCover = overflowLevel_ != kInfinity && prepared_;
-  TPlanMemo covered;
+  const std::uint32_t outside = terrain_->takeMarks(2), inside = outside + 1;
+  const TTriangle* source = nullptr;
+  auto covered = [&](const TVertex& corner) {
+    for (int k = 0; k < 3; ++k) {
+      TVertex* v = source->getCorner(k);
+      if (v->x() != corner.x() || v->y() != corner.y()) continue;
+      if (v->getMark() < outside) v->setMark(coversPoint(v->x(), v->y()) ? inside : outside);
+      return v->getMark() == inside;
+    }
+    return coversPoint(corner.x(), corner.y());
+  };
   auto keep = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
     if (!canCover) return;
-    for (const TVertex* corner : {&a, &b, &c}) {
-      if (!_ValIsLessOrEqualTol(corner->z(), overflowLevel_, kTol)) return;
-      if (!covered.answer(corner->x(), corner->y(), [&] { return coversPoint(corner->x(), corner->y()); })) return;
-    }
+    for (const TVertex* corner : {&a, &b, &c})
+      if (!_ValIsLessOrEqualTol(corner->z(), overflowLevel_, kTol) || !covered(*corner)) return;
     for (const TVertex* corner : {&a, &b, &c}) pieces_.insert(pieces_.end(), {corner->x(), corner->y(), corner->z()});
   };
-  for (const TTriangle* t : triangles)
+  for (const TTriangle* t : triangles) {
+    source = t;
     clipCornersAtLevel(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false, keep);
+  }
   // The water below the level, summed piece by piece in the order the mesh
   // would list them.
   double capacity = 0;
