@@ -2,6 +2,7 @@
 // level as new mesh triangles, and the water a triangle holds below a level.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
@@ -110,17 +111,31 @@ void TTriangle::addToMesh(TMesh* mesh, TVertex& a, TVertex& b, TVertex& c, bool 
 // becomes the part below; every piece is negated back as it is added.
 bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
   if (!mesh || !corners_[0] || !corners_[1] || !corners_[2]) return false;
+  if (!clipCornersAtLevel(mesh, *corners_[0], *corners_[1], *corners_[2], level, upper)) return false;
+  for (TVertex* corner : corners_) mesh->removeUnusedVertex(corner);
+  return true;
+}
+
+bool clipCornersAtLevel(TMesh* mesh, const TVertex& p1, const TVertex& p2, const TVertex& p3, double level,
+                        bool upper) {
+  if (!mesh) return false;
+  return clipCornersAtLevel(p1, p2, p3, level, upper,
+                            [mesh](const TVertex& a, const TVertex& b, const TVertex& c) { mesh->addFreshTriangle(a, b, c); });
+}
+
+bool clipCornersAtLevel(const TVertex& p1, const TVertex& p2, const TVertex& p3, double level, bool upper,
+                        const std::function<void(const TVertex&, const TVertex&, const TVertex&)>& piece) {
   const double sign = upper ? -1 : 1;
-  TVertex c1(corners_[0]->x(), corners_[0]->y(), sign * corners_[0]->z());
-  TVertex c2(corners_[1]->x(), corners_[1]->y(), sign * corners_[1]->z());
-  TVertex c3(corners_[2]->x(), corners_[2]->y(), sign * corners_[2]->z());
+  TVertex c1(p1.x(), p1.y(), sign * p1.z());
+  TVertex c2(p2.x(), p2.y(), sign * p2.z());
+  TVertex c3(p3.x(), p3.y(), sign * p3.z());
   level *= sign;
   // As addToMesh would file each piece, without a carrier triangle's copies.
   auto add = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
     TVertex first(a), second(b), third(c);
     if (upper)
       for (TVertex* corner : {&first, &second, &third}) corner->set(corner->x(), corner->y(), -corner->z());
-    mesh->addFreshTriangle(first, second, third);
+    piece(first, second, third);
   };
 
   TVertex* above = nullptr;
@@ -176,7 +191,6 @@ bool TTriangle::clipAtLevel(TMesh* mesh, double level, bool upper) {
   } else {
     return false;
   }
-  for (TVertex* corner : corners_) mesh->removeUnusedVertex(corner);
   return true;
 }
 

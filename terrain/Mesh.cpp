@@ -149,7 +149,7 @@ class TMesh::TVertexCells {
     const double px = position.x(), py = position.y();
     std::memcpy(&x, &px, sizeof x);
     std::memcpy(&y, &py, sizeof y);
-    return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 52);
+    return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 48);
   }
 
   struct Slot {
@@ -186,8 +186,9 @@ class TMesh::TVertexCells {
 
   std::vector<Slot> slots_;
   std::vector<TVertex*> made_;
-  // By the bits of the plan position: 4096 vertices.
-  std::array<TVertex*, 4096> recent_{};
+  // By the bits of the plan position: 65536 vertices, about a front of the
+  // sink's region on a mesh of a million triangles.
+  std::vector<TVertex*> recent_ = std::vector<TVertex*>(65536, nullptr);
 };
 
 TVertex* TMesh::lookupVertex(const TVertex& corner) {
@@ -201,7 +202,8 @@ TVertex* TMesh::makeVertex(const TVertex& position) {
   return vertex;
 }
 
-void TMesh::beginBuild() {
+void TMesh::beginBuild(int expectedTriangles) {
+  if (expectedTriangles > 0) keys_.reserve(keys_.size() + static_cast<size_t>(expectedTriangles));
   // The cells serve a mesh that starts empty.
   if (!reading_ && vertices_.IsEmpty()) reading_ = new TVertexCells;
 }
@@ -211,13 +213,26 @@ void TMesh::endBuild() {
   std::unique_ptr<TVertexCells> cells(reading_);
   reading_ = nullptr;
   std::vector<TVertex*>& made = cells->made();
-  std::sort(made.begin(), made.end(), [](const TVertex* a, const TVertex* b) {
-    return a->x() < b->x() || (a->x() == b->x() && a->y() < b->y());
+  // In the list's own order (TVertex::comparePlan, then the address; every
+  // position here is usable), so that the list takes them as they are. The
+  // positions are sorted beside the pointers, not read through them; the
+  // merge sort stays within the list whatever the tolerant comparison says
+  // about three positions in a row.
+  struct Position {
+    double x, y;
+    TVertex* vertex;
+  };
+  std::vector<Position> positions;
+  positions.reserve(made.size());
+  for (TVertex* vertex : made) positions.push_back({vertex->x(), vertex->y(), vertex});
+  std::stable_sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
+    if (std::fabs(a.x - b.x) >= cTerrainTolerance) return a.x < b.x;
+    if (std::fabs(a.y - b.y) >= cTerrainTolerance) return a.y < b.y;
+    return std::less<const TVertex*>()(a.vertex, b.vertex);
   });
-  // Appended as one list: a single insertion also computes its position.
   qorArray<TVertex*> sorted;
-  sorted.SetSize(static_cast<int>(made.size()));
-  for (TVertex* vertex : made) sorted.Add(vertex);
+  sorted.SetSize(static_cast<int>(positions.size()));
+  for (const Position& position : positions) sorted.Add(position.vertex);
   vertices_.append(sorted);
 }
 
@@ -397,6 +412,18 @@ void TMesh::clear() {
   vertices_.RemoveAll();
 }
 
+std::uint32_t TMesh::takeMarks(std::uint32_t count) {
+  if (count == 0) count = 1;
+  if (lastMark_ > UINT32_MAX - count) {
+    for (TTriangle* triangle : triangles_) triangle->setMark(0);
+    for (TVertex* vertex : vertices_) vertex->setMark(0);
+    lastMark_ = 0;
+  }
+  const std::uint32_t first = lastMark_ + 1;
+  lastMark_ += count;
+  return first;
+}
+
 std::int64_t TMesh::nextFreshKey() {
   const std::int64_t start = lastKey_;
   do {
@@ -407,7 +434,7 @@ std::int64_t TMesh::nextFreshKey() {
 
 // --- Removing ------------------------------------------------------------------------
 
-void TMesh::releaseCorners(TTriangle* triangle) {
+void TMesh::releaseCorners(TTriangle* triangle, std::vector<TVertex*>* alone) {
   for (int i = 0; i < 3; ++i) {
     TVertex* corner = triangle->getCorner(i);
     // A triangle cut at a level can hold one vertex twice; a vertex deleted
@@ -415,7 +442,11 @@ void TMesh::releaseCorners(TTriangle* triangle) {
     if (!corner || (i > 0 && corner == triangle->getCorner(0)) || (i == 2 && corner == triangle->getCorner(1)))
       continue;
     corner->removeTriangle(triangle);
-    if (corner->getTriangleCount() == 0 && triangle->hasSharedCorners() && vertices_.remove(corner)) delete corner;
+    if (corner->getTriangleCount() > 0 || !triangle->hasSharedCorners()) continue;
+    if (alone)
+      alone->push_back(corner);
+    else if (vertices_.remove(corner))
+      delete corner;
   }
 }
 
@@ -426,6 +457,8 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
   qorArray<TTriangle*> kept;
   kept.SetSize(triangles_.GetCount());
   int removed = 0;
+  // The corners left alone leave the vertex list together at the end.
+  std::vector<TVertex*> alone;
   for (int i = 0; i < triangles_.GetCount(); ++i) {
     TTriangle* triangle = triangles_[i];
     if (!test(triangle)) {
@@ -433,22 +466,20 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
       kept.Add(triangle);
       continue;
     }
-    releaseCorners(triangle);
+    releaseCorners(triangle, &alone);
     triangle->setSharedCorners(nullptr, nullptr, nullptr);
     delete triangle;
     ++removed;
   }
+  if (!alone.empty()) {
+    std::sort(alone.begin(), alone.end());
+    for (TVertex* vertex : vertices_.removeWhere(
+             [&alone](TVertex* v) { return std::binary_search(alone.begin(), alone.end(), v); }))
+      delete vertex;
+  }
   if (removed == 0) return 0;
   triangles_ = std::move(kept);
-  for (auto it = keys_.begin(); it != keys_.end();) {
-    const int to = moved[static_cast<size_t>(it->second)];
-    if (to < 0) {
-      it = keys_.erase(it);
-      continue;
-    }
-    it->second = to;
-    ++it;
-  }
+  keys_.rewrite([&moved](int index) { return moved[static_cast<size_t>(index)]; });
   dropIndex();
   return removed;
 }
@@ -462,14 +493,7 @@ void TMesh::removeTriangle(TTriangle* triangle) {
   triangle->setSharedCorners(nullptr, nullptr, nullptr);
   delete triangle;
   triangles_.RemoveAt(index);
-  for (auto it = keys_.begin(); it != keys_.end();) {
-    if (it->second == index) {
-      it = keys_.erase(it);
-      continue;
-    }
-    if (it->second > index) --it->second;
-    ++it;
-  }
+  keys_.rewrite([index](int filed) { return filed == index ? -1 : filed > index ? filed - 1 : filed; });
   dropIndex();
 }
 
@@ -513,8 +537,8 @@ TVertex* TMesh::findVertex(const acad::AcGePoint3d& point) const { return findVe
 TVertex* TMesh::findVertex(const TVertex& vertex) const { return vertices_.find(&vertex); }
 
 TTriangle* TMesh::findTriangleByKey(std::int64_t key) const {
-  const auto it = keys_.find(key);
-  return it == keys_.end() ? nullptr : triangles_[it->second];
+  const int index = keys_.find(key);
+  return index < 0 ? nullptr : triangles_[index];
 }
 
 bool TMesh::getTriangleCorners(std::int64_t key, acad::AcGePoint3d& p1, acad::AcGePoint3d& p2,

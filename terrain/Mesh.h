@@ -18,6 +18,7 @@
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeArrays.h"
+#include "terrain/KeyIndex.h"
 #include "terrain/TerrainGeos.h"
 #include "terrain/Triangle.h"
 #include "terrain/Vertex.h"
@@ -80,13 +81,19 @@ class TMesh {
   // takes the new vertices at the end, in one step (a mesh built in memory
   // from many triangles would otherwise search and insert a vertex at a
   // time). Meanwhile only triangles are added; look-ups wait for the end.
-  void beginBuild();
+  // The key map makes room for the triangles expected.
+  void beginBuild(int expectedTriangles = 0);
   void endBuild();
   // A new triangle through the three positions under a fresh key, as
   // TTriangle::addToMesh files a triangle; null when refused.
   TTriangle* addFreshTriangle(const TVertex& a, const TVertex& b, const TVertex& c);
   // Triangles and vertices go; key map, names, corners and flags stay.
   void clear();
+  // The first of count numbers no vertex or triangle of the mesh carries as
+  // its mark, for walks that mark what they reached in the objects they read
+  // anyway (a table of addresses beside them misses the cache on large
+  // meshes). Numbers only grow; when they would run out, every mark is reset.
+  std::uint32_t takeMarks(std::uint32_t count);
   // The next key the key map does not hold, counted on from the last one.
   std::int64_t nextFreshKey();
 
@@ -163,8 +170,9 @@ class TMesh {
   // of the reading while the faces are read, else through the plan list.
   TVertex* lookupVertex(const TVertex& corner);
   TVertex* makeVertex(const TVertex& position);
-  // Takes the triangle off its corners, deleting a shared corner left alone.
-  void releaseCorners(TTriangle* triangle);
+  // Takes the triangle off its corners, deleting a shared corner left alone
+  // (or handing it to alone, still listed).
+  void releaseCorners(TTriangle* triangle, std::vector<TVertex*>* alone = nullptr);
   void readFaces();
   void copyFrom(const TMesh& other);
   // Output emptied; false when the mesh cannot look; else every triangle the
@@ -187,13 +195,14 @@ class TMesh {
   qorString layerName_;
   qorString blockName_;
   qorArray<TTriangle*> triangles_;
-  std::unordered_map<std::int64_t, int> keys_;
+  TKeyIndex keys_;
   TVertexArray2d vertices_;
   TVertex minimum_;
   TVertex maximum_;
   bool initialized_ = false;
   std::int64_t lastKey_ = 0;
   int refusedFaces_ = 0;
+  std::uint32_t lastMark_ = 0;
   // Over the cached outlines, item = index in the triangle list; made on the
   // first look-up after a change of the list.
   GEOSSTRtree* index_ = nullptr;

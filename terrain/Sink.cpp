@@ -19,6 +19,8 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The fill level's bisection halves the interval at most this often; the
 // interval of a double runs out long before.
 constexpr int kMaxHalvings = 200;
+// Room for the marks of a small sink from the start.
+constexpr size_t kInitialSlots = 4096;
 
 GEOSContextHandle_t geos() { return terrainGeosHandle(); }
 
@@ -58,55 +60,145 @@ bool touchesOutline(const TTriangle& c, const TVertex& a) {
 }
 
 
-// A set of addresses in one open table: the flood and the region collection
-// test and mark every vertex and triangle of a sink, often several times.
-class TAddressSet {
- public:
-  // True when the address was not in the set.
-  bool insert(const void* address) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    size_t at = slotOf(address);
-    while (slots_[at]) {
-      if (slots_[at] == address) return false;
-      at = (at + 1) & (slots_.size() - 1);
-    }
-    slots_[at] = address;
-    ++count_;
-    return true;
-  }
-  bool contains(const void* address) const {
-    if (slots_.empty()) return false;
-    for (size_t at = slotOf(address); slots_[at]; at = (at + 1) & (slots_.size() - 1))
-      if (slots_[at] == address) return true;
-    return false;
-  }
-  void clear() {
-    if (count_ == 0) return;
-    std::fill(slots_.begin(), slots_.end(), nullptr);
-    count_ = 0;
-  }
-
- private:
-  size_t slotOf(const void* address) const {
-    const auto bits = reinterpret_cast<std::uintptr_t>(address);
-    return static_cast<size_t>((bits * 0x9E3779B97F4A7C15ull) >> 20) & (slots_.size() - 1);
-  }
-  void grow() {
-    std::vector<const void*> old(std::max<size_t>(slots_.size() * 2, 64), nullptr);
-    old.swap(slots_);
-    count_ = 0;
-    for (const void* address : old)
-      if (address) insert(address);
-  }
-  std::vector<const void*> slots_;
-  size_t count_ = 0;
+// The flood's queue entries carry the height, so that the heap orders them
+// without reading the vertices.
+struct TQueued {
+  double z;
+  TVertex* vertex;
 };
-
 struct HigherFirst {
-  bool operator()(const TVertex* a, const TVertex* b) const { return a->z() > b->z(); }
+  bool operator()(const TQueued& a, const TQueued& b) const { return a.z > b.z; }
 };
 
 }  // namespace
+
+// Found near a point through plan cells of about a triangle's size (a walk
+// that tested every triangle left at every step took time growing with the
+// square of the ring's length), in the list's order.
+class TSink::TCrossed {
+ public:
+  explicit TCrossed(const std::vector<TTriangle*>& triangles)
+      : triangles_(triangles), taken_(triangles.size(), 0), left_(triangles.size()) {
+    fileInCells();
+  }
+
+  size_t size() const { return triangles_.size(); }
+  TTriangle* operator[](size_t i) const { return triangles_[i]; }
+  bool isTaken(size_t i) const { return taken_[i] != 0; }
+  void take(size_t i) {
+    if (taken_[i]) return;
+    taken_[i] = 1;
+    --left_;
+  }
+  bool empty() const { return left_ == 0; }
+  // Where the search for a ring's first triangle starts: every one before is
+  // taken or has no crossing of its own.
+  size_t start = 0;
+
+  // Ascending, the triangles not taken whose plan boxes can meet the box
+  // (some that do not as well).
+  const std::vector<size_t>& near(double x1, double y1, double x2, double y2) {
+    found_.clear();
+    if (columns_ == 0) {
+      for (size_t i = 0; i < triangles_.size(); ++i)
+        if (!taken_[i]) found_.push_back(i);
+      return found_;
+    }
+    if (++visit_ == 0) {
+      std::fill(visits_.begin(), visits_.end(), 0);
+      visit_ = 1;
+    }
+    int range[4];
+    span(x1, y1, x2, y2, range);
+    for (int row = range[1]; row <= range[3]; ++row)
+      for (int column = range[0]; column <= range[2]; ++column) {
+        const size_t cell = static_cast<size_t>(row) * columns_ + column;
+        for (int k = starts_[cell]; k < starts_[cell + 1]; ++k) {
+          const size_t i = static_cast<size_t>(items_[static_cast<size_t>(k)]);
+          if (taken_[i] || visits_[i] == visit_) continue;
+          visits_[i] = visit_;
+          found_.push_back(i);
+        }
+      }
+    std::sort(found_.begin(), found_.end());
+    return found_;
+  }
+
+ private:
+  static void boxOf(const TTriangle* t, double box[4]) {
+    const TVertex *p = t->getCorner(0), *q = t->getCorner(1), *r = t->getCorner(2);
+    box[0] = std::min({p->x(), q->x(), r->x()}), box[1] = std::min({p->y(), q->y(), r->y()});
+    box[2] = std::max({p->x(), q->x(), r->x()}), box[3] = std::max({p->y(), q->y(), r->y()});
+  }
+  void span(double x1, double y1, double x2, double y2, int range[4]) const {
+    auto cell = [this](double value, double origin, int count) {
+      return static_cast<int>(std::clamp(std::floor((value - origin) / width_), 0.0, static_cast<double>(count - 1)));
+    };
+    range[0] = cell(x1, x_, columns_), range[1] = cell(y1, y_, rows_);
+    range[2] = cell(x2, x_, columns_), range[3] = cell(y2, y_, rows_);
+  }
+  // Leaves no cells (every look-up then answers every triangle left) where the
+  // triangles would fill too many of them.
+  void fileInCells() {
+    const size_t count = triangles_.size();
+    if (count < 64) return;
+    double low[2] = {kInfinity, kInfinity}, high[2] = {-kInfinity, -kInfinity}, sides = 0;
+    for (const TTriangle* t : triangles_) {
+      double box[4];
+      boxOf(t, box);
+      low[0] = std::min(low[0], box[0]), low[1] = std::min(low[1], box[1]);
+      high[0] = std::max(high[0], box[2]), high[1] = std::max(high[1], box[3]);
+      sides += (box[2] - box[0]) + (box[3] - box[1]);
+    }
+    width_ = std::max(sides / (2.0 * static_cast<double>(count)), 0.02);
+    const double width = high[0] - low[0], height = high[1] - low[1];
+    if (!std::isfinite(width) || !std::isfinite(height) || !std::isfinite(width_)) return;
+    // At most about four cells a triangle.
+    const double cells = (width / width_ + 1) * (height / width_ + 1);
+    if (cells > 4.0 * static_cast<double>(count)) width_ *= std::sqrt(cells / (4.0 * static_cast<double>(count)));
+    x_ = low[0], y_ = low[1];
+    columns_ = static_cast<int>(width / width_) + 1, rows_ = static_cast<int>(height / width_) + 1;
+    starts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
+    std::int64_t entries = 0;
+    int range[4];
+    for (const TTriangle* t : triangles_) {
+      double box[4];
+      boxOf(t, box);
+      span(box[0], box[1], box[2], box[3], range);
+      entries += static_cast<std::int64_t>(range[2] - range[0] + 1) * (range[3] - range[1] + 1);
+      if (entries > 16 * static_cast<std::int64_t>(count)) {
+        columns_ = rows_ = 0;
+        std::vector<int>().swap(starts_);
+        return;
+      }
+      for (int row = range[1]; row <= range[3]; ++row)
+        for (int column = range[0]; column <= range[2]; ++column)
+          ++starts_[static_cast<size_t>(row) * columns_ + column + 1];
+    }
+    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+    items_.resize(static_cast<size_t>(entries));
+    std::vector<int> fill(starts_.begin(), starts_.end() - 1);
+    for (size_t i = 0; i < count; ++i) {
+      double box[4];
+      boxOf(triangles_[i], box);
+      span(box[0], box[1], box[2], box[3], range);
+      for (int row = range[1]; row <= range[3]; ++row)
+        for (int column = range[0]; column <= range[2]; ++column)
+          items_[static_cast<size_t>(fill[static_cast<size_t>(row) * columns_ + column]++)] = static_cast<int>(i);
+    }
+    visits_.assign(count, 0);
+  }
+
+  std::vector<TTriangle*> triangles_;
+  std::vector<char> taken_;
+  size_t left_;
+  double x_ = 0, y_ = 0, width_ = 1;
+  int columns_ = 0, rows_ = 0;
+  std::vector<int> starts_, items_;
+  std::vector<std::uint32_t> visits_;
+  std::uint32_t visit_ = 0;
+  std::vector<size_t> found_;
+};
 
 TSink::TSink(TSinkCalculation* calculation, const TVertex& start) : start_(start) { buildMesh(calculation); }
 
@@ -132,9 +224,10 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
     if (!terrain_ || !terrain_->isInitialized()) return false;
     if (!findPit(calculation) || !floodToOverflow()) return false;
     collectRegion();
-    qorArray<TTriangle*> crossed;
+    std::vector<TTriangle*> crossing;
     for (TTriangle* t : triangles_)
-      if (t->crossesLevel(overflowLevel_)) crossed.Add(t);
+      if (t->crossesLevel(overflowLevel_)) crossing.push_back(t);
+    TCrossed crossed(crossing);
     deleteRings();
     std::vector<TVertex*> ring;
     while (traceLevelRing(crossed, overflowLevel_, ring)) {
@@ -171,7 +264,21 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
 bool TSink::findPit(TSinkCalculation* calculation) {
   TFlowPath path(calculation->getDgm(), calculation->getHorizonId(), start_.toPoint());
   if (!path.isValid()) return false;
-  pit_ = terrain_->findVertex(path.getAllPoints().last());
+  const TVertex end(path.getAllPoints().last());
+  pit_ = terrain_->findVertex(end);
+  // A valid path can end inside an edge (a horizontal valley floor between
+  // two triangles); the water gathers there all the same, so the edge's lower
+  // end is the pit. Without it no sink formed in such a depression.
+  if (!pit_) {
+    qorArray<TTriangle*> around;
+    terrain_->getTrianglesAt(end, around);
+    for (const TTriangle* t : around) {
+      const qorArray<TVertex*> edge = t->getEdgeAt(end);
+      if (edge.GetCount() != 2) continue;
+      pit_ = compareVertexHeight(edge[1], edge[0]) < 0 ? edge[1] : edge[0];
+      break;
+    }
+  }
   if (!pit_) return false;
   path_ = path.getAllPoints();
   pitTriangles_.RemoveAll();
@@ -189,38 +296,52 @@ bool TSink::floodToOverflow() {
     return false;
   }
   overflowLevel_ = pit_->z();
-  std::priority_queue<TVertex*, std::vector<TVertex*>, HigherFirst> queue;
-  // Queued stays marked once taken: a visited vertex is never queued again.
-  TAddressSet visited, queued;
-  queue.push(pit_);
-  queued.insert(pit_);
-  std::vector<TVertex*> neighbours;
+  std::priority_queue<TQueued, std::vector<TQueued>, HigherFirst> queue;
+  // Marked queued when queued and taken when taken: a taken vertex is never
+  // queued again.
+  const std::uint32_t queued = terrain_->takeMarks(2), taken = queued + 1;
+  queue.push({pit_->z(), pit_});
+  pit_->setMark(queued);
+  // The other corners of a vertex's triangles, each once in the order met,
+  // with the number of its triangles that hold it: the fan is open (as
+  // hasOpenFan says) where one is held by a single triangle.
+  std::vector<std::pair<TVertex*, int>> fan;
   while (!queue.empty()) {
-    TVertex* r = queue.top();
+    TVertex* r = queue.top().vertex;
     queue.pop();
-    visited.insert(r);
+    r->setMark(taken);
     if (r->getTriangleCount() == 0) break;
-    if (hasOpenFan(r)) {
-      overflowLevel_ = std::max(overflowLevel_, r->z());
-      break;
-    }
-    neighbours.clear();
-    TVertex* lowest = nullptr;
+    fan.clear();
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
-        if (visited.contains(c) || std::find(neighbours.begin(), neighbours.end(), c) != neighbours.end()) continue;
-        neighbours.push_back(c);
-        if (!lowest || compareVertexHeight(c, lowest) < 0) lowest = c;
+        if (c == r) continue;
+        auto held = std::find_if(fan.begin(), fan.end(), [c](const auto& e) { return e.first == c; });
+        if (held == fan.end())
+          fan.emplace_back(c, 1);
+        else
+          ++held->second;
       }
+    if (r->getTriangleCount() < 3 || std::any_of(fan.begin(), fan.end(), [](const auto& e) { return e.second == 1; })) {
+      overflowLevel_ = std::max(overflowLevel_, r->z());
+      break;
+    }
+    TVertex* lowest = nullptr;
+    for (const auto& [c, held] : fan) {
+      if (c->getMark() == taken) continue;
+      if (!lowest || compareVertexHeight(c, lowest) < 0) lowest = c;
+    }
     if (!lowest) continue;
     if (_ValIsLessTol(lowest->z(), r->z(), kTol)) {
       overflowLevel_ = std::max(overflowLevel_, r->z());
       break;
     }
     if (_ValIsGreaterOrEqualTol(lowest->z(), overflowLevel_, kTol)) overflowLevel_ = std::max(overflowLevel_, r->z());
-    for (TVertex* c : neighbours)
-      if (queued.insert(c)) queue.push(c);
+    for (const auto& [c, held] : fan)
+      if (c->getMark() < queued) {
+        c->setMark(queued);
+        queue.push({c->z(), c});
+      }
   }
   return true;
 }
@@ -230,20 +351,24 @@ bool TSink::collectRegion() {
   vertices_.RemoveAll();
   overflowVertices_.RemoveAll();
   if (pitTriangles_.IsEmpty() || !pit_) return false;
-  TAddressSet triangleSeen, vertexSeen, overflowSeen, queuedOrDone;
+  // A triangle or vertex seen carries the mark. A vertex is queued when it is
+  // first seen below the level; the pit is queued from the start.
+  const std::uint32_t seen = terrain_->takeMarks(1);
   std::vector<TVertex*> queue{pit_};
-  queuedOrDone.insert(pit_);
   for (size_t head = 0; head < queue.size(); ++head) {
     TVertex* q = queue[head];
     if (q->getTriangleCount() == 0) break;
     for (TTriangle* t : q->getTriangles()) {
-      if (!triangleSeen.insert(t)) continue;
+      if (t->getMark() == seen) continue;
+      t->setMark(seen);
       triangles_.Add(t);
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
-        if (vertexSeen.insert(c)) vertices_.Add(c);
-        if (std::fabs(c->z() - overflowLevel_) < kTol && overflowSeen.insert(c)) overflowVertices_.Add(c);
-        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && queuedOrDone.insert(c)) queue.push_back(c);
+        if (c->getMark() == seen) continue;
+        c->setMark(seen);
+        vertices_.Add(c);
+        if (std::fabs(c->z() - overflowLevel_) < kTol) overflowVertices_.Add(c);
+        if (_ValIsLessTol(c->z(), overflowLevel_, kTol) && c != pit_) queue.push_back(c);
       }
     }
   }
@@ -263,29 +388,31 @@ bool TSink::crossesLevel(double z1, double z2, double z3, double level) {
   return (above > 0 && below > 0) || on == 2;
 }
 
-bool TSink::traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vector<TVertex*>& ring) {
+bool TSink::traceLevelRing(TCrossed& crossed, double level, std::vector<TVertex*>& ring) {
   ring.clear();
   TTriangle* t = nullptr;
+  size_t at = 0;
   TVertex a, b;
-  for (int i = 0; i < crossed.GetCount();) {
+  for (size_t i = crossed.start; i < crossed.size(); ++i) {
+    if (crossed.isTaken(i)) continue;
     TTriangle* c = crossed[i];
     if (!crossesLevel(c->getCorner(0)->z(), c->getCorner(1)->z(), c->getCorner(2)->z(), level)) {
-      crossed.RemoveAt(i);
+      crossed.take(i);
       continue;
     }
     if (getLevelCrossings(*c->getCorner(0), *c->getCorner(1), *c->getCorner(2), level, a, b)) {
       t = c;
+      at = i;
       break;
     }
-    ++i;
   }
+  crossed.start = t ? at : crossed.size();
   if (!t) return false;
   ring.push_back(new TVertex(b));
   if (a != b) ring.push_back(new TVertex(a));
   for (;;) {
-    const int at = crossed.Find(t);
-    if (at >= 0) crossed.RemoveAt(at);
-    if (crossed.IsEmpty() || !nextRingTriangle(crossed, a, t)) break;
+    crossed.take(at);
+    if (crossed.empty() || !nextRingTriangle(crossed, a, t, at)) break;
     if (*ring.back() != a) ring.push_back(new TVertex(a));
   }
   ring.push_back(new TVertex(a));
@@ -293,29 +420,32 @@ bool TSink::traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vec
   return true;
 }
 
-bool TSink::nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangle*& t) {
+bool TSink::nextRingTriangle(TCrossed& crossed, TVertex& a, TTriangle*& t, size_t& at) {
   const double x1 = a.x() - 0.01, y1 = a.y() - 0.01, x2 = a.x() + 0.01, y2 = a.y() + 0.01;
   GEOSGeometry* box = makeQueryGeometry(x1, y1, x2, y2);
   if (!box) return false;
   bool found = false;
+  const std::vector<size_t>& near = crossed.near(x1, y1, x2, y2);
   // A triangle whose outline holds the point continues the ring; another one
   // near it would make the ring jump (and break into pieces where the
   // triangles are small beside the search box).
   for (int pass = 0; pass < 2 && !found; ++pass)
-  for (TTriangle* c : crossed) {
+  for (const size_t i : near) {
+    TTriangle* c = crossed[i];
     if (c == t) continue;
-    if ((pass == 0) != touchesOutline(*c, a)) continue;
     // The plan box first: the engine's test only for triangles near the point.
     const TVertex *p1 = c->getCorner(0), *p2 = c->getCorner(1), *p3 = c->getCorner(2);
     if (std::max({p1->x(), p2->x(), p3->x()}) < x1 || std::min({p1->x(), p2->x(), p3->x()}) > x2 ||
         std::max({p1->y(), p2->y(), p3->y()}) < y1 || std::min({p1->y(), p2->y(), p3->y()}) > y2)
       continue;
+    if ((pass == 0) != touchesOutline(*c, a)) continue;
     if (!c->intersects(box) || *c == *t) continue;
     if (!crossesLevel(p1->z(), p2->z(), p3->z(), a.z())) continue;
     TVertex p;
     if (!getLevelCrossingBeside(*p1, *p2, *p3, a, p)) continue;
     t = c;
     a = p;
+    at = i;
     found = true;
     break;
   }
@@ -388,23 +518,68 @@ void TSink::analyzeLevelCurves() {
 
 void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) {
   delete water_;
-  water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
-  water_->beginBuild();
+  water_ = nullptr;
+  pieces_.clear();
+  pieces_.reserve(9 * static_cast<size_t>(triangles.GetCount()));
+  // As coversTriangle. A piece's corner at a corner of its triangle takes
+  // that vertex's answer, tested once and kept in its mark; a crossing of
+  // the level is tested itself.
+  const bool canCover = overflowLevel_ != kInfinity && prepared_;
+  const std::uint32_t outside = terrain_->takeMarks(2), inside = outside + 1;
+  const TTriangle* source = nullptr;
+  auto covered = [&](const TVertex& corner) {
+    for (int k = 0; k < 3; ++k) {
+      TVertex* v = source->getCorner(k);
+      if (v->x() != corner.x() || v->y() != corner.y()) continue;
+      if (v->getMark() < outside) v->setMark(coversPoint(v->x(), v->y()) ? inside : outside);
+      return v->getMark() == inside;
+    }
+    return coversPoint(corner.x(), corner.y());
+  };
+  auto keep = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
+    if (!canCover) return;
+    for (const TVertex* corner : {&a, &b, &c})
+      if (!_ValIsLessOrEqualTol(corner->z(), overflowLevel_, kTol) || !covered(*corner)) return;
+    for (const TVertex* corner : {&a, &b, &c}) pieces_.insert(pieces_.end(), {corner->x(), corner->y(), corner->z()});
+  };
   for (const TTriangle* t : triangles) {
-    TTriangle scratch;
-    scratch.setCorners(t->getCorner(0), t->getCorner(1), t->getCorner(2));
-    scratch.clipAtLevel(water_, level, false);
+    source = t;
+    clipCornersAtLevel(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false, keep);
   }
-  water_->endBuild();
-  water_->removeTrianglesWhere([this](TTriangle* piece) { return !coversTriangle(piece); });
-  water_->setInitialized();
-  capacity_ = water_->getVolumeBelow(level);
+  // The water below the level, summed piece by piece in the order the mesh
+  // would list them.
+  double capacity = 0;
+  if (std::isfinite(level)) {
+    TTriangle piece;
+    for (size_t i = 0; i < pieces_.size(); i += 9) {
+      TVertex a(pieces_[i], pieces_[i + 1], pieces_[i + 2]), b(pieces_[i + 3], pieces_[i + 4], pieces_[i + 5]),
+          c(pieces_[i + 6], pieces_[i + 7], pieces_[i + 8]);
+      piece.setSharedCorners(&a, &b, &c);
+      capacity += piece.getVolumeBelow(level);
+    }
+    piece.setSharedCorners(nullptr, nullptr, nullptr);
+  }
+  capacity_ = capacity;
   volumeKnown_ = true;
+}
+
+void TSink::ensureWaterMesh() const {
+  if (water_ || !volumeKnown_) return;
+  water_ = new TMesh(static_cast<acad::AcApDocument*>(nullptr));
+  water_->beginBuild(static_cast<int>(pieces_.size() / 9));
+  for (size_t i = 0; i < pieces_.size(); i += 9)
+    water_->addFreshTriangle(TVertex(pieces_[i], pieces_[i + 1], pieces_[i + 2]),
+                             TVertex(pieces_[i + 3], pieces_[i + 4], pieces_[i + 5]),
+                             TVertex(pieces_[i + 6], pieces_[i + 7], pieces_[i + 8]));
+  water_->endBuild();
+  water_->setInitialized();
+  std::vector<double>().swap(pieces_);
 }
 
 double TSink::getFillLevel() {
   if (_ValIsZero(capacity_)) return overflowLevel_;
   if (fillLevel_ != kInfinity) return fillLevel_;
+  ensureWaterMesh();
   if (isFull() || !water_ || !pit_) {
     fillLevel_ = overflowLevel_;
     return fillLevel_;
@@ -449,6 +624,8 @@ void TSink::addVolume(double& w) {
 void TSink::absorb(const TSink& other) {
   capacity_ += other.capacity_;
   volume_ += other.volume_;
+  ensureWaterMesh();
+  other.ensureWaterMesh();
   if (other.water_ && water_)
     for (const TTriangle* t : other.water_->getTriangles()) {
       TVertex a(*t->getCorner(0)), b(*t->getCorner(1)), c(*t->getCorner(2));

@@ -51,7 +51,11 @@ class TSink {
   const TVertex* getPit() const { return pit_; }
   const std::vector<std::vector<TVertex*>>& getLevelRings() const { return rings_; }
   const acad::AcGePoint3dArray& getPathPoints() const { return path_; }
-  const TMesh* getWaterMesh() const { return water_; }
+  // Made from the water's pieces when first asked for.
+  const TMesh* getWaterMesh() const {
+    ensureWaterMesh();
+    return water_;
+  }
   qorArray<TVertex> getOuterRing() const;
   qorArray<TVertex> getInnerRing(int index) const;
   int getInnerRingCount() const { return rings_.empty() ? 0 : static_cast<int>(rings_.size()) - 1; }
@@ -77,11 +81,16 @@ class TSink {
   bool findPit(TSinkCalculation* calculation);
   bool floodToOverflow();
   bool collectRegion();
-  bool traceLevelRing(qorArray<TTriangle*>& crossed, double level, std::vector<TVertex*>& ring);
-  bool nextRingTriangle(qorArray<TTriangle*>& crossed, TVertex& a, TTriangle*& t);
+  // The triangles the level crosses, taken as the ring walk passes them.
+  class TCrossed;
+  bool traceLevelRing(TCrossed& crossed, double level, std::vector<TVertex*>& ring);
+  bool nextRingTriangle(TCrossed& crossed, TVertex& a, TTriangle*& t, size_t& at);
   void analyzeLevelCurves();
   bool ringCovers(const std::vector<TVertex*>& a, const std::vector<TVertex*>& b) const;
+  // The capacity from the pieces of the triangles below the level that the
+  // polygon covers; the pieces are kept for the water mesh.
   void buildWaterMesh(const qorArray<TTriangle*>& triangles, double level);
+  void ensureWaterMesh() const;
   bool coversPoint(double x, double y) const;
   void deleteRings();
 
@@ -92,7 +101,11 @@ class TSink {
   qorArray<TVertex*> vertices_;
   acad::AcGePoint3dArray path_;
   TMesh* terrain_ = nullptr;
-  TMesh* water_ = nullptr;
+  // Most sinks are only measured, filled and cut off, which needs no water
+  // mesh: it is made on first use (the fill level, absorbing another sink)
+  // from the pieces' corners, nine numbers a piece, which then go.
+  mutable TMesh* water_ = nullptr;
+  mutable std::vector<double> pieces_;
   double capacity_ = 0;
   double volume_ = 0;
   double overflowLevel_ = std::numeric_limits<double>::infinity();

@@ -6,7 +6,10 @@
 // cost a logarithm, not a shift of the tail (a mesh of a million triangles
 // inserts half a million vertices one by one). Positions are still answered,
 // and callers that read the list by index get a contiguous view, made when
-// they first ask after a change.
+// they first ask after a change. A list filled by one sorted run (a mesh
+// built in memory, or read from a drawing) stays in that view alone until it
+// first changes, and its look-ups halve the view: a tree of half a million
+// vertices that is only searched is not worth building.
 #pragma once
 
 #include <ext/pb_ds/assoc_container.hpp>
@@ -15,6 +18,7 @@
 #include <algorithm>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "foundation/qorArray.h"
@@ -24,13 +28,12 @@ class qorSortedArray {
  public:
   qorSortedArray() : tree_(Less{this}) {}
   qorSortedArray(const qorSortedArray& other) : tree_(Less{this}) {
-    for (T* element : other.tree_) tree_.insert(element);
+    for (T* element : other.view()) tree_.insert(element);
   }
   qorSortedArray& operator=(const qorSortedArray& other) {
     if (this != &other) {
-      tree_.clear();
-      for (T* element : other.tree_) tree_.insert(element);
-      dirty_ = true;
+      RemoveAll();
+      for (T* element : other.view()) tree_.insert(element);
     }
     return *this;
   }
@@ -42,15 +45,15 @@ class qorSortedArray {
     return std::less<const T*>()(key, element) ? -1 : std::less<const T*>()(element, key) ? 1 : 0;
   }
 
-  int GetCount() const { return static_cast<int>(tree_.size()); }
-  bool IsEmpty() const { return tree_.empty(); }
+  int GetCount() const { return flat_ ? view_.GetCount() : static_cast<int>(tree_.size()); }
+  bool IsEmpty() const { return GetCount() == 0; }
   // The element at the position, 0 .. count - 1.
   T* operator[](int index) const { return view()[index]; }
   T* const* begin() const { return view().GetData(); }
   T* const* end() const { return view().GetData() + GetCount(); }
   // The elements in order, as one array; valid until the next change.
   const qorArray<T*>& view() const {
-    if (dirty_) {
+    if (!flat_ && dirty_) {
       view_.RemoveAll();
       view_.SetSize(GetCount());
       for (T* element : tree_) view_.Add(element);
@@ -64,20 +67,20 @@ class qorSortedArray {
   // for an empty list.
   bool findPosition(const T* key, int& position) const {
     position = 0;
-    if (tree_.empty()) return false;
-    if (compare(key, *tree_.begin()) < 0) return true;
-    if (compare(key, *std::prev(tree_.end())) > 0) {
+    if (IsEmpty()) return false;
+    if (compare(key, first()) < 0) return true;
+    if (compare(key, last()) > 0) {
       position = GetCount();
       return true;
     }
-    const T* equal = search(key, position);
-    if (equal) position = static_cast<int>(tree_.order_of_key(const_cast<T*>(equal)));
+    search(key, position);
     return true;
   }
 
   // Inserts in order and answers the position. Equal elements are not
   // rejected; callers look up first.
   int insert(T* element) {
+    unflatten();
     tree_.insert(element);
     dirty_ = true;
     return static_cast<int>(tree_.order_of_key(element));
@@ -86,32 +89,32 @@ class qorSortedArray {
   // The position of an element equal to the key, -1 when there is none at or
   // after start.
   int indexOf(const T* key, int start = 0) const {
-    if (tree_.empty() || start < 0 || start >= GetCount()) return -1;
-    if (compare(key, *tree_.find_by_order(start)) < 0 || compare(key, *std::prev(tree_.end())) > 0) return -1;
+    if (IsEmpty() || start < 0 || start >= GetCount()) return -1;
+    if (compare(key, at(start)) < 0 || compare(key, last()) > 0) return -1;
     int position = 0;
-    const T* equal = search(key, position);
-    if (!equal) return -1;
-    position = static_cast<int>(tree_.order_of_key(const_cast<T*>(equal)));
+    if (!search(key, position)) return -1;
     return position >= start ? position : -1;
   }
 
   // The element equal to the key, null when none (no position is computed).
   T* find(const T* key) const {
-    if (tree_.empty()) return nullptr;
-    if (compare(key, *tree_.begin()) < 0 || compare(key, *std::prev(tree_.end())) > 0) return nullptr;
+    if (IsEmpty()) return nullptr;
+    if (compare(key, first()) < 0 || compare(key, last()) > 0) return nullptr;
     int position = 0;
-    return const_cast<T*>(search(key, position));
+    // The tree's answer needs no position.
+    return const_cast<T*>(flat_ ? search(key, position) : treeSearch(key, position));
   }
 
   // The element at the key's search position.
   T* findAt(const T* key) const {
     int position = 0;
     if (!findPosition(key, position) || position >= GetCount()) throw std::out_of_range("index out of range");
-    return *tree_.find_by_order(position);
+    return at(position);
   }
 
   T* removeAt(int index) {
     if (index < 0 || index >= GetCount()) throw std::out_of_range("index out of range");
+    unflatten();
     auto it = tree_.find_by_order(index);
     T* element = *it;
     tree_.erase(it);
@@ -121,22 +124,58 @@ class qorSortedArray {
   // Takes this very element out; false when it is not listed (or was moved
   // since it was inserted).
   bool remove(T* element) {
+    unflatten();
     if (!tree_.erase(element)) return false;
     dirty_ = true;
     return true;
   }
+  // Takes out, in one pass, every element the test takes, and answers them
+  // in list order.
+  template <class Test>
+  std::vector<T*> removeWhere(const Test& test) {
+    std::vector<T*> removed;
+    if (flat_) {
+      qorArray<T*> kept;
+      kept.SetSize(view_.GetCount());
+      for (T* element : view_) {
+        if (test(element))
+          removed.push_back(element);
+        else
+          kept.Add(element);
+      }
+      if (!removed.empty()) view_ = std::move(kept);
+      return removed;
+    }
+    for (T* element : tree_)
+      if (test(element)) removed.push_back(element);
+    for (T* element : removed) tree_.erase(element);
+    if (!removed.empty()) dirty_ = true;
+    return removed;
+  }
   void RemoveAll() {
     tree_.clear();
+    view_.RemoveAll();
+    flat_ = false;
     dirty_ = true;
   }
 
-  // Appends the other's elements and sorts.
+  // Appends the other's elements and sorts. Into an empty list, elements
+  // already in the list's order are taken as they are.
   void append(const qorArray<T*>& other) {
+    if (IsEmpty() && !other.IsEmpty() && inOrder(other)) {
+      tree_.clear();
+      view_ = other;
+      flat_ = true;
+      dirty_ = false;
+      return;
+    }
+    unflatten();
     for (T* element : other) tree_.insert(element);
     dirty_ = true;
   }
   // Orders the list anew, for elements whose keys changed in place.
   void sort() {
+    unflatten();
     std::vector<T*> elements(tree_.begin(), tree_.end());
     tree_.clear();
     for (T* element : elements) tree_.insert(element);
@@ -156,9 +195,50 @@ class qorSortedArray {
   using Tree = __gnu_pbds::tree<T*, __gnu_pbds::null_type, Less, __gnu_pbds::rb_tree_tag,
                                 __gnu_pbds::tree_order_statistics_node_update>;
 
+  T* first() const { return flat_ ? view_[0] : *tree_.begin(); }
+  T* last() const { return flat_ ? view_[view_.GetCount() - 1] : *std::prev(tree_.end()); }
+  T* at(int position) const { return flat_ ? view_[position] : *tree_.find_by_order(position); }
+
+  bool inOrder(const qorArray<T*>& elements) const {
+    const Less less{this};
+    for (int i = 1; i < elements.GetCount(); ++i)
+      if (!less(elements[i - 1], elements[i])) return false;
+    return true;
+  }
+  // Before a change: the view's elements go into the tree.
+  void unflatten() {
+    if (!flat_) return;
+    for (T* element : view_) tree_.insert(element);
+    flat_ = false;
+  }
+
+  // The element that ranks equal with its position, or null and the position
+  // the key would take: down the tree, or by halving the flat view.
+  const T* search(const T* key, int& position) const {
+    if (flat_) {
+      int low = 0, high = view_.GetCount();
+      while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int order = compare(key, view_[middle]);
+        if (order == 0) {
+          position = middle;
+          return view_[middle];
+        }
+        if (order < 0)
+          high = middle;
+        else
+          low = middle + 1;
+      }
+      position = low;
+      return nullptr;
+    }
+    const T* equal = treeSearch(key, position);
+    if (equal) position = static_cast<int>(tree_.order_of_key(const_cast<T*>(equal)));
+    return equal;
+  }
   // The binary search down the tree: the element that ranks equal, or null
   // and the position the key would take.
-  const T* search(const T* key, int& position) const {
+  const T* treeSearch(const T* key, int& position) const {
     auto node = tree_.node_begin();
     const T* last = nullptr;
     int lastOrder = 0;
@@ -177,4 +257,6 @@ class qorSortedArray {
   Tree tree_;
   mutable qorArray<T*> view_;
   mutable bool dirty_ = true;
+  // The elements are the view's alone; the tree is empty.
+  bool flat_ = false;
 };

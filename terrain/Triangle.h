@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/qorArray.h"
 #include "terrain/TerrainGeos.h"
@@ -34,6 +35,9 @@ class TTriangle {
   // Answers corner 3.
   TVertex* getCorners(TVertex*& p1, TVertex*& p2, TVertex*& p3) const;
   TVertex* getCorner(int index) const { return corners_[index]; }
+  // The number a walk over the mesh left here (TMesh::takeMarks).
+  std::uint32_t getMark() const { return mark_; }
+  void setMark(std::uint32_t mark) { mark_ = mark; }
   void setKey(std::int64_t key) { key_ = key; }
   std::int64_t getKey() const { return key_; }
 
@@ -81,6 +85,7 @@ class TTriangle {
 
   TVertex* corners_[3] = {nullptr, nullptr, nullptr};
   bool shared_ = false;
+  std::uint32_t mark_ = 0;
   GEOSGeometry* polygon_ = nullptr;
   std::int64_t key_ = 0;
 };
@@ -91,6 +96,14 @@ bool crossesLevel(const TVertex& c1, const TVertex& c2, const TVertex& c3, doubl
 bool hasSingleCornerAbove(TVertex* c1, TVertex* c2, TVertex* c3, double level, TVertex*& corner);
 bool hasSingleCornerBelow(TVertex* c1, TVertex* c2, TVertex* c3, double level, TVertex*& corner);
 bool hasCornerOnLevelBetween(TVertex* c1, TVertex* c2, TVertex* c3, double level, TVertex*& above, TVertex*& below);
+
+// The pieces TTriangle::clipAtLevel adds for a triangle of the three corners,
+// without such a triangle (so no corner of it is taken out of the mesh).
+bool clipCornersAtLevel(TMesh* mesh, const TVertex& p1, const TVertex& p2, const TVertex& p3, double level,
+                        bool upper);
+// The same pieces handed to piece in the order they would be added.
+bool clipCornersAtLevel(const TVertex& p1, const TVertex& p2, const TVertex& p3, double level, bool upper,
+                        const std::function<void(const TVertex&, const TVertex&, const TVertex&)>& piece);
 
 // Copies the point into the output of index 0, 1 or 2.
 void storeCornerByIndex(int index, const TVertex& point, TVertex& out1, TVertex& out2, TVertex& out3);

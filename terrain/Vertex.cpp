@@ -194,18 +194,25 @@ bool vertexListContains(const qorArray<const TVertex*>& list, const TVertex* ver
 
 bool hasOpenFan(const TVertex* v) {
   if (v->getTriangleCount() < 3) return true;
-  std::vector<std::pair<const TVertex*, int>> counts;
+  // On the stack for the fans of a mesh (the flood asks at every vertex).
+  constexpr int kOnStack = 64;
+  std::pair<const TVertex*, int> onStack[kOnStack];
+  std::vector<std::pair<const TVertex*, int>> onHeap;
+  const int others = 3 * v->getTriangleCount();
+  std::pair<const TVertex*, int>* counts = others <= kOnStack ? onStack : (onHeap.resize(others), onHeap.data());
+  int used = 0;
   for (const TTriangle* t : v->getTriangles())
     for (int k = 0; k < 3; ++k) {
       const TVertex* c = t->getCorner(k);
       if (c == v) continue;
-      auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-      if (it == counts.end())
-        counts.emplace_back(c, 1);
-      else
+      auto* it = std::find_if(counts, counts + used, [c](const auto& e) { return e.first == c; });
+      if (it == counts + used) {
+        counts[used++] = {c, 1};
+      } else {
         ++it->second;
+      }
     }
-  return std::any_of(counts.begin(), counts.end(), [](const auto& e) { return e.second == 1; });
+  return std::any_of(counts, counts + used, [](const auto& e) { return e.second == 1; });
 }
 
 int compareVertexHeight(const TVertex* a, const TVertex* b) {

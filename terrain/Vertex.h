@@ -5,6 +5,8 @@
 // order.
 #pragma once
 
+#include <cstdint>
+
 #include "terrain/TerrainGeos.h"
 
 #include "foundation/qorArray.h"
@@ -78,6 +80,10 @@ class TVertex {
   int getTriangleCount() const { return triangles_.GetCount(); }
   const qorArray<TTriangle*>& getTriangles() const { return triangles_; }
 
+  // The number a walk over the mesh left here (TMesh::takeMarks).
+  std::uint32_t getMark() const { return mark_; }
+  void setMark(std::uint32_t mark) { mark_ = mark; }
+
   acad::AcGePoint3d toPoint() const { return {x_, y_, z_}; }
   void toPoint(acad::AcGePoint3d& point) const { point.set(x_, y_, z_); }
   acad::AcGePoint2d toPoint2d() const { return {x_, y_}; }
@@ -95,6 +101,7 @@ class TVertex {
  private:
   double x_, y_, z_;
   qorArray<TTriangle*> triangles_;
+  std::uint32_t mark_ = 0;
 };
 
 // The query geometry of two plan positions, made with the default geometry

@@ -151,6 +151,24 @@ TEST_F(Meshes, RemovalRenumbersKeys) {
   EXPECT_FALSE(mesh.moveVertex(&corner, TVertex(4, 4, 4))) << "nothing at the old place any more";
 }
 
+// Fresh mark numbers lie above every mark the mesh carries, also when the
+// numbers run out and start again: the old marks are then cleared.
+TEST_F(Meshes, FreshMarksLieAboveEveryMarkLeft) {
+  TMesh mesh(document);
+  mesh.setInitialized();
+  TTriangle* t = mesh.addTriangle(0, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  ASSERT_NE(t, nullptr);
+  const std::uint32_t first = mesh.takeMarks(2);
+  EXPECT_EQ(mesh.takeMarks(1), first + 2);
+  const std::uint32_t late = mesh.takeMarks(UINT32_MAX - first - 4);
+  t->setMark(late);
+  t->getCorner(0)->setMark(late);
+  const std::uint32_t again = mesh.takeMarks(8);
+  EXPECT_GT(again + 7, again) << "the numbers taken do not wrap";
+  EXPECT_LT(t->getMark(), again);
+  EXPECT_LT(t->getCorner(0)->getMark(), again);
+}
+
 // A fan of nine thin triangles around (0, 0): the box around a point near
 // the centre finds all nine; the point lies in the ninth only.
 TEST_F(Meshes, PointLookupsTestEveryCandidate) {

@@ -13,6 +13,7 @@
 #include "elements/GeometryMath.h"
 #include "terrain/CgalTerrain.h"
 #include "terrain/Dgm.h"
+#include "terrain/FlowPath.h"
 #include "terrain/GridTerrain.h"
 #include "terrain/Mesh.h"
 #include "terrain/RingCover.h"
@@ -53,6 +54,9 @@ TEST_F(SinkTest, PyramidSinkHasTheSaddleLevelTheRingsAreaAndTheClosedFormCapacit
     EXPECT_NEAR(sink->getCapacity(), pyramidCapacity(), 1e-9 * pyramidCapacity());
     EXPECT_NEAR(calculation->getMesh()->getVolumeBelow(104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
     EXPECT_NEAR(qortest::cgalVolumeBelow(gridFaces, 104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
+    // The water mesh, made on first use, holds the capacity.
+    ASSERT_NE(sink->getWaterMesh(), nullptr);
+    EXPECT_NEAR(sink->getWaterMesh()->getVolumeBelow(104.8), sink->getCapacity(), 1e-9 * pyramidCapacity());
     bool saddle = false;
     for (const TVertex* v : sink->getOverflowVertices()) saddle |= *v == TVertex(0, 45, 104.8);
     EXPECT_TRUE(saddle);
@@ -230,6 +234,88 @@ TEST_F(SinkTest, ExcessThatNoOverflowVertexTakesComesBack) {
   EXPECT_GT(sink->getOverflowVertices().GetCount(), 1);
   EXPECT_NEAR(sink->getVolume(), pyramidCapacity(), 1e-9 * pyramidCapacity());
   EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
+// Two basins side by side on one valley line: A (pit (20, 15) at 0) spills
+// at 4 over two saddles at once, west into B (pit (10, 15) at -10, which
+// holds far more) and east down to the model's edge, where no sink forms.
+// More water than A holds fills A; its excess goes west first, then the east
+// outlet fails: the round is taken back and its share goes west as well. A
+// sink made in that round goes with it; one made before stays listed.
+double hangingBasins(double x, double y) {
+  static const double zs[] = {11, 10, -10, 4, 0, 4, 1};
+  const int i = std::clamp(static_cast<int>(x / 5), 0, 5);
+  return zs[i] + (zs[i + 1] - zs[i]) * (x - 5 * i) / 5 + 1.37 * std::fabs(y - 15);
+}
+
+TEST_F(SinkTest, AFailedOutletTakesBackOnlyTheSinksMadeInItsRound) {
+  makeGrid(30, 1, hangingBasins);
+  TDgm dgm(document);
+  const double excess = 10;
+  for (const bool before : {false, true}) {
+    SCOPED_TRACE(before ? "B made before" : "B made by the distribution");
+    TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+    ASSERT_NE(calculation, nullptr);
+    TSink* b = nullptr;
+    const double first = 5;
+    double some = first;
+    if (before) {
+      ASSERT_TRUE(calculation->addVolumeAt(at(8, 15, hangingBasins), b, some));
+    }
+    TSink* a = nullptr;
+    ASSERT_TRUE(calculation->findOrCreateSink(at(22, 15, hangingBasins), a));
+    EXPECT_NEAR(a->getOverflowLevel(), 4, 1e-9);
+    ASSERT_EQ(a->getOverflowVertices().GetCount(), 2);
+    EXPECT_TRUE(*a->getOverflowVertices()[0] == TVertex(15, 15, 4)) << "west first";
+    EXPECT_TRUE(*a->getOverflowVertices()[1] == TVertex(25, 15, 4));
+    double w = a->getCapacity() - a->getVolume() + excess;
+    EXPECT_TRUE(calculation->distributeVolumeAt(at(22, 15, hangingBasins), w, true));
+    EXPECT_NEAR(w, 0, 1e-9);
+    ASSERT_EQ(calculation->getSinkCount(), 2);
+    EXPECT_TRUE(calculation->listsSink(a));
+    EXPECT_TRUE(a->isFull());
+    TSink* west = calculation->findSinkAt(at(8, 15, hangingBasins));
+    ASSERT_NE(west, nullptr);
+    EXPECT_FALSE(west->isFull());
+    if (before) {
+      EXPECT_EQ(west, b);
+      // What the taken-back round poured into it stays.
+      EXPECT_NEAR(west->getVolume(), first + 1.5 * excess, 1e-9);
+    } else {
+      EXPECT_NEAR(west->getVolume(), excess, 1e-9);
+    }
+    EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+  }
+}
+
+// A trough whose floor is one horizontal grid edge, (15, 15) to (16, 15) at
+// 0: the flow path from the slope above it ends in the middle of that edge
+// (valid, an inner end) and the water gathers there. The sink's pit is an
+// end of the edge, its level the lowest rim point (30, 15) at 2.8, and it
+// holds all the horizon holds below that level.
+double flatFloorTrough(double x, double y) { return 0.5 * std::fabs(y - 15) + 0.2 * std::max({0.0, 15 - x, x - 16}); }
+
+TEST_F(SinkTest, APathEndingInsideAFlatFloorEdgeMakesASink) {
+  makeGrid(30, 1, flatFloorTrough);
+  TDgm dgm(document);
+  for (const std::int64_t id : {own, surface}) {
+    SCOPED_TRACE(id == own ? "own horizon" : "surface");
+    TSinkCalculation* calculation = dgm.SinkCalculationCreate(id);
+    ASSERT_NE(calculation, nullptr);
+    const TVertex start = at(15.3, 20.4, flatFloorTrough);
+    const TFlowPath path(&dgm, calculation->getHorizonId(), start.toPoint());
+    EXPECT_TRUE(path.isValid());
+    EXPECT_TRUE(path.getAllPoints().last().isEqualTo(AcGePoint3d(15.3, 15, 0)));
+    TSink sink(calculation, start);
+    EXPECT_EQ(sink.getPathPoints().length(), path.getAllPoints().length());
+    ASSERT_TRUE(sink.isComplete());
+    ASSERT_NE(sink.getPit(), nullptr);
+    EXPECT_TRUE(*sink.getPit() == TVertex(15, 15, 0) || *sink.getPit() == TVertex(16, 15, 0));
+    EXPECT_NEAR(sink.getOverflowLevel(), 2.8, 1e-9);
+    const double below = calculation->getMesh()->getVolumeBelow(2.8);
+    EXPECT_NEAR(sink.getCapacity(), below, 1e-9 * below);
+    EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+  }
 }
 
 // The pyramid with an island: a square hill of 3 m about (60, 55), clear of

@@ -158,6 +158,57 @@ TEST(SortedVertexList, StaysSortedUnderManyInsertions) {
   EXPECT_EQ(list.find(vertices[1].get()), vertices[1].get());
 }
 
+// A list filled by one run in its order answers every search as a list
+// filled one by one, before and after it changes (a removal, an insertion,
+// removals in one pass).
+TEST(SortedVertexList, OneSortedRunAnswersAsInsertions) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> cell(0, 299);
+  std::vector<std::unique_ptr<TVertex>> vertices;
+  TVertexArray2d inserted;
+  for (int i = 0; i < 5000; ++i) {
+    auto vertex = std::make_unique<TVertex>(cell(random) * 0.5, cell(random) * 0.25, i);
+    if (inserted.find(vertex.get())) continue;
+    inserted.insert(vertex.get());
+    vertices.push_back(std::move(vertex));
+  }
+  TVertexArray2d run;
+  run.append(inserted.view());
+  std::vector<TVertex> probes;
+  for (int i = 0; i < 3000; ++i) probes.emplace_back(cell(random) * 0.5 + 4e-7, cell(random) * 0.25 - 4e-7, 0);
+  probes.emplace_back(-1, 0, 0);
+  probes.emplace_back(1000, 0, 0);
+  auto expectSame = [&](const char* stage) {
+    ASSERT_EQ(run.GetCount(), inserted.GetCount()) << stage;
+    for (int i = 0; i < run.GetCount(); ++i) ASSERT_EQ(run[i], inserted[i]) << stage << " " << i;
+    for (const TVertex& probe : probes) {
+      int a = -1, b = -1;
+      ASSERT_EQ(run.findPosition(&probe, a), inserted.findPosition(&probe, b)) << stage;
+      ASSERT_EQ(a, b) << stage << " " << probe.x() << " " << probe.y();
+      ASSERT_EQ(run.find(&probe), inserted.find(&probe)) << stage;
+      ASSERT_EQ(run.indexOf(&probe, 7), inserted.indexOf(&probe, 7)) << stage;
+    }
+  };
+  expectSame("one run");
+  TVertex* gone = vertices[3].get();
+  ASSERT_TRUE(run.remove(gone));
+  ASSERT_TRUE(inserted.remove(gone));
+  expectSame("after a removal");
+  run.insert(gone);
+  inserted.insert(gone);
+  expectSame("after an insertion");
+
+  TVertexArray2d again;
+  again.append(inserted.view());
+  auto odd = [](TVertex* v) { return static_cast<int>(v->z()) % 2 == 1; };
+  const std::vector<TVertex*> fromRun = again.removeWhere(odd), fromTree = inserted.removeWhere(odd);
+  EXPECT_EQ(fromRun, fromTree);
+  EXPECT_FALSE(fromRun.empty());
+  run.removeWhere(odd);
+  expectSame("after removals in one pass");
+  for (int i = 0; i < run.GetCount(); ++i) ASSERT_EQ(again[i], run[i]);
+}
+
 TEST(SortedVertexList, RemoveDuplicates) {
   TVertex a(0, 0, 0), a9(1e-9, -1e-9, 5), a7(1e-7, 0, 0), b(1, 1, 1);
   {

@@ -1,0 +1,92 @@
+// A mesh's triangle keys and their list indices in one open table: a mesh of
+// a million triangles would otherwise allocate and free a node per key, and
+// building and dropping a sink's water mesh spent a fifth of its time there.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+class TKeyIndex {
+ public:
+  std::size_t size() const { return count_; }
+  bool count(std::int64_t key) const { return find(key) >= 0; }
+  // The index filed under the key, -1 for none.
+  int find(std::int64_t key) const {
+    // Fresh keys count on beyond every key filed: no search for them.
+    if (count_ == 0 || key > largest_) return -1;
+    for (std::size_t at = slotOf(key);; at = (at + 1) & mask()) {
+      const Slot& slot = slots_[at];
+      if (slot.index < 0) return -1;
+      if (slot.key == key) return slot.index;
+    }
+  }
+  // Files the index (not negative) unless the key is filed already.
+  void emplace(std::int64_t key, int index) {
+    if ((count_ + 1) * 2 > slots_.size()) resize(std::max<std::size_t>(slots_.size() * 2, 16));
+    put(key, index);
+  }
+  void reserve(std::size_t keys) {
+    if (keys * 2 > slots_.size()) resize(keys * 2);
+  }
+  void clear() {
+    std::vector<Slot>().swap(slots_);
+    count_ = 0;
+    largest_ = INT64_MIN;
+  }
+  // Every index through the rule: a negative answer takes the key out, any
+  // other is its new index.
+  template <class Rule>
+  void rewrite(const Rule& rule) {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    const std::size_t capacity = old.size();
+    slots_.assign(capacity, Slot{});
+    count_ = 0;
+    for (const Slot& slot : old) {
+      if (slot.index < 0) continue;
+      const int index = rule(slot.index);
+      if (index >= 0) put(slot.key, index);
+    }
+  }
+
+ private:
+  struct Slot {
+    std::int64_t key = 0;
+    int index = -1;
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  std::size_t slotOf(std::int64_t key) const {
+    std::uint64_t v = static_cast<std::uint64_t>(key);
+    v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
+    v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::size_t>(v ^ (v >> 31)) & mask();
+  }
+  void put(std::int64_t key, int index) {
+    for (std::size_t at = slotOf(key);; at = (at + 1) & mask()) {
+      Slot& slot = slots_[at];
+      if (slot.index < 0) {
+        slot = {key, index};
+        ++count_;
+        largest_ = std::max(largest_, key);
+        return;
+      }
+      if (slot.key == key) return;
+    }
+  }
+  // A power of two at least the given size.
+  void resize(std::size_t wanted) {
+    std::size_t capacity = 16;
+    while (capacity < wanted) capacity *= 2;
+    std::vector<Slot> old(capacity);
+    old.swap(slots_);
+    count_ = 0;
+    for (const Slot& slot : old)
+      if (slot.index >= 0) put(slot.key, slot.index);
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  // At least the largest key filed.
+  std::int64_t largest_ = INT64_MIN;
+};
