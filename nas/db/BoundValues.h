@@ -42,6 +42,11 @@ class BoundValues {
     values.clear();
     bytes.clear();
   }
+  void reserve(std::size_t count, std::size_t size) {
+    values.reserve(count);
+    bytes.reserve(size);
+  }
+  std::size_t byteCount() const { return bytes.size(); }
 
   void null() { values.push_back({Type::Null, 0, 0, 0}); }
   void integer(int value) { values.push_back({Type::Integer, value, 0, 0}); }

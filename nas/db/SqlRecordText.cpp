@@ -364,9 +364,12 @@ qorString SqlRecordText::toSql() {
   return result;
 }
 
+// The next record of the table is about as large: its values get the room
+// at once instead of growing into it.
 BoundValues SqlRecordText::takeValues() {
   BoundValues taken = std::move(bound);
-  bound.clear();
+  bound = BoundValues();
+  bound.reserve(taken.size(), taken.byteCount() + taken.byteCount() / 4);
   return taken;
 }
 

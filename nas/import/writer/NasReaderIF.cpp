@@ -1,6 +1,7 @@
 #include "nas/import/writer/NasReaderIF.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <memory>
 #include <utility>
 
@@ -132,14 +133,32 @@ bool NasReaderIF::connectionHasGis() {
 }
 
 void NasReaderIF::forgetConnectionFacts() {
+  // The layouts hold what the connection's types and extension made of the definitions.
+  lentLayout = nullptr;
+  layouts.clear();
   mappingTypes.clear();
   knownTypes.clear();
   gisState = -1;
 }
 
+namespace {
+bool sameDefinitions(const qorArray<qorArray<qorString>>& given, const qorArray<qorArray<qorString>>& known) {
+  if (given.GetCount() != known.GetCount()) return false;
+  for (int i = 0; i < given.GetCount(); ++i) {
+    const qorArray<qorString>& a = given[i];
+    const qorArray<qorString>& b = known[i];
+    if (a.GetCount() != b.GetCount()) return false;
+    for (int k = 0; k < a.GetCount(); ++k)
+      if (a[k].GetWideText() != b[k].GetWideText()) return false;
+  }
+  return true;
+}
+}  // namespace
+
 // The reading pass defines the table for every object; the statement that
 // creates it is made only when the table is to be created, and the column
-// list for it only then.
+// list for it only then. An empty record of definitions that came before for
+// the table gets the column map they gave then (ColumnLayout).
 void NasReaderIF::defineTable(const qorString& table, const qorArray<qorArray<qorString>>& definitions) {
   if (!connection || !connection->getMetaData()) return;
   DatabaseMetaData* meta = connection->getMetaData();
@@ -150,30 +169,64 @@ void NasReaderIF::defineTable(const qorString& table, const qorArray<qorArray<qo
   };
   const bool sameTable = table.IsEqual(tableName, false);
   const bool creating = !sameTable && !createdTables.Contains(table);
+  if (lentLayout) {
+    // A second definition for the record adds to the map in use, which then
+    // is no longer what the layout's definitions give.
+    if (columns.empty()) {
+      lentLayout->columns.swap(columns);
+    } else {
+      layouts.erase(lentTable);
+    }
+    lentLayout = nullptr;
+  }
+  const bool emptyRecord = columns.empty();
   std::vector<Column> created;
   if (creating) created.reserve(definitions.GetCount() + 1);
-
   bool lastUnusable = false;
-  for (const qorArray<qorString>& definition : definitions) {
-    lastUnusable = true;
-    if (definition.GetCount() < 2) continue;
-    const qorString name = lowerTrimmed(definition[0]);
-    if (name.IsEmpty() || trimmedText(definition[1]).empty()) continue;
-    const ColumnInfo& type = mappingType(definition[1]);
-    if (creating) created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
-    if (columns.emplace(name, type).second) {
-      if (type.isArray && !meta->hasNativeArrays()) {
-        runReleasedStatements();
-        meta->registerArrayColumn(connection, table, name);
-      }
-      // The PostGIS twin of the stored geometry, once both of its sources are declared.
-      if ((name == L"geom" || name == L"crs") && !columns.count(L"geomgis") && columns.count(L"geom") &&
-          columns.count(L"crs") && connectionHasGis()) {
-        if (creating) created.push_back({L"geomgis", meta->geometryTypeName, false});
-        columns[L"geomgis"] = ColumnInfo{meta->geometryTypeName, type.isArray};
-      }
+  auto known = emptyRecord && !creating ? layouts.find(table.GetWideText()) : layouts.end();
+  if (known != layouts.end() && sameDefinitions(definitions, known->second.definitions)) {
+    ColumnLayout& layout = known->second;
+    columns.swap(layout.columns);
+    for (const qorString& name : layout.arrayColumns) {
+      runReleasedStatements();
+      meta->registerArrayColumn(connection, table, name);
     }
-    lastUnusable = false;
+    lastUnusable = layout.lastUnusable;
+    lentLayout = &layout;
+    lentTable = table.GetWideText();
+  } else {
+    std::vector<qorString> arrayColumns;
+    for (const qorArray<qorString>& definition : definitions) {
+      lastUnusable = true;
+      if (definition.GetCount() < 2) continue;
+      const qorString name = lowerTrimmed(definition[0]);
+      if (name.IsEmpty() || trimmedText(definition[1]).empty()) continue;
+      const ColumnInfo& type = mappingType(definition[1]);
+      if (creating) created.push_back({name, type.dbType, definition.GetCount() > 2 && definition[2].ToBool(false)});
+      if (columns.emplace(name, type).second) {
+        if (type.isArray && !meta->hasNativeArrays()) {
+          runReleasedStatements();
+          meta->registerArrayColumn(connection, table, name);
+          arrayColumns.push_back(name);
+        }
+        // The PostGIS twin of the stored geometry, once both of its sources are declared.
+        if ((name == L"geom" || name == L"crs") && !columns.count(L"geomgis") && columns.count(L"geom") &&
+            columns.count(L"crs") && connectionHasGis()) {
+          if (creating) created.push_back({L"geomgis", meta->geometryTypeName, false});
+          columns[L"geomgis"] = ColumnInfo{meta->geometryTypeName, type.isArray};
+        }
+      }
+      lastUnusable = false;
+    }
+    if (emptyRecord) {
+      ColumnLayout& layout = layouts[table.GetWideText()];
+      layout.definitions = definitions;
+      layout.columns.clear();
+      layout.arrayColumns = std::move(arrayColumns);
+      layout.lastUnusable = lastUnusable;
+      lentLayout = &layout;
+      lentTable = table.GetWideText();
+    }
   }
 
   if (sameTable) return;
@@ -217,15 +270,55 @@ void NasReaderIF::addValue(const qorString& column, const qorString& text) {
   storeValue(column, std::move(buffer));
 }
 
+namespace {
+// Whether lowerTrimmed would give the name unchanged: mapping names are
+// written in lower case, and looking them up then needs no copy.
+bool isLowerTrimmed(const std::wstring& name) {
+  if (name.empty()) return true;
+  if (std::iswspace(static_cast<wint_t>(name.front())) || std::iswspace(static_cast<wint_t>(name.back()))) return false;
+  for (wchar_t c : name) {
+    if (c == L'\0') return false;
+    if (c < 0x80 ? (c >= L'A' && c <= L'Z') : std::towlower(static_cast<wint_t>(c)) != static_cast<wint_t>(c))
+      return false;
+  }
+  return true;
+}
+}  // namespace
+
+NasReaderIF::ValueList& NasReaderIF::valueList(const qorString& column) {
+  qorString lowered;
+  const bool plain = isLowerTrimmed(column.GetWideText());
+  if (!plain) lowered = lowerTrimmed(column);
+  const qorString& name = plain ? column : lowered;
+  auto found = values.find(name);
+  if (found != values.end()) return found->second;
+  if (auto node = spareValues.extract(name)) return values.insert(std::move(node)).position->second;
+  return values.emplace(name, ValueList()).first->second;
+}
+
 void NasReaderIF::storeValue(const qorString& column, ValueBuffer buffer) {
-  ValueList& list = values[lowerTrimmed(column)];
+  ValueList& list = valueList(column);
   for (const ValueBuffer& present : list)
     if (present == buffer) return;
   list.push_back(std::move(buffer));
 }
 
+// The column map goes back to its layout, and the value lists keep their
+// nodes for the next record (valueList): a record's maps are made once per
+// table, not once per object.
 void NasReaderIF::resetRecord() {
+  if (lentLayout) {
+    lentLayout->columns.swap(columns);
+    lentLayout = nullptr;
+  }
   columns.clear();
+  for (auto& entry : values) entry.second.clear();
+  // Names of every table pass through here: the spare lists stay few.
+  if (spareValues.size() > 1024) spareValues.clear();
+  if (spareValues.empty())
+    spareValues.swap(values);
+  else
+    spareValues.merge(values);
   values.clear();
   skipRecord = false;
 }
@@ -381,9 +474,29 @@ qorString NasReaderIF::columnTypeCode(const qorString& typeText, bool& isArray) 
   return result;
 }
 
+namespace {
+// The ANSI form of a wide text, appended; ASCII as it is.
+void appendAnsi(std::string& out, const std::wstring& wide) {
+  if (std::all_of(wide.begin(), wide.end(), [](wchar_t c) { return static_cast<unsigned>(c) < 0x80; }))
+    out.append(wide.begin(), wide.end());
+  else
+    out += qorString(wide.c_str()).GetNarrowText();
+}
+}  // namespace
+
+// Every record passes here: the texts are formed in buffers kept from call to call.
+void NasReaderIF::traceRecord(const wchar_t* context, const qorString& table, const qorString& key) {
+  traceContext.clear();
+  appendAnsi(traceContext, context);
+  traceText.clear();
+  appendAnsi(traceText, key.GetWideText());
+  traceText += " in ";
+  appendAnsi(traceText, table.GetWideText());
+  _ApiTraceInt(nullptr, traceContext.c_str(), traceText.c_str(), 0);
+}
+
 void NasReaderIF::traceRecord(const qorString& context, const qorString& table, const qorString& key) {
-  const qorString text = key + L" in " + table;
-  _ApiTraceInt(nullptr, static_cast<const char*>(context), static_cast<const char*>(text), 0);
+  traceRecord(static_cast<const wchar_t*>(context), table, key);
 }
 
 void NasReaderIF::traceTableText(const qorString& table, const qorString& text) {

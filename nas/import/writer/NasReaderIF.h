@@ -59,6 +59,21 @@ class NasReaderIF {
   using ValueBuffer = std::string;
   using ValueList = std::vector<ValueBuffer>;
   using CounterMap = std::map<qorString, TableCounters>;
+  // qorString's order (the wide texts, code by code) for the record's maps,
+  // which are searched for every value: without the length count of a C
+  // string that qorString's comparison makes each time.
+  struct NameOrder {
+    bool operator()(const qorString& a, const qorString& b) const {
+      const std::wstring& x = a.GetWideText();
+      const std::wstring& y = b.GetWideText();
+      const std::size_t n = x.size() < y.size() ? x.size() : y.size();
+      for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return static_cast<unsigned>(x[i]) < static_cast<unsigned>(y[i]);
+      return x.size() < y.size();
+    }
+  };
+  using ColumnMap = std::map<qorString, ColumnInfo, NameOrder>;
+  using ValueMap = std::map<qorString, ValueList, NameOrder>;
 
   // The queue runs (and is emptied) whenever a record operation brings it to
   // this many statements, so that a file of one table does not pile up in memory.
@@ -133,14 +148,15 @@ class NasReaderIF {
   int32_t getRefusedCount(const qorString& table) const;
 
   void traceRecord(const qorString& context, const qorString& table, const qorString& key);
+  void traceRecord(const wchar_t* context, const qorString& table, const qorString& key);
   void traceTableText(const qorString& table, const qorString& text);
 
   TNas* owner = nullptr;
   ConnectionIF* connection = nullptr;
   DatabaseMetaData* metaData = nullptr;
   qorString tableName;
-  std::map<qorString, ColumnInfo> columns;
-  std::map<qorString, ValueList> values;
+  ColumnMap columns;
+  ValueMap values;
   bool skipRecord = false;
   qorArray<qorString> sqlQueue{0, 8};
   // The statement at that place of the queue as the database reads it: a
@@ -237,6 +253,25 @@ class NasReaderIF {
   const TypeFacts& typeFacts(const Dialect& dialect, const qorString& type);
   bool connectionHasGis();
   void forgetConnectionFacts();
+
+  // The column map that a table's definitions give an empty record, kept for
+  // the next record of the same definitions: the reading pass defines the
+  // table for every object, and building the map costs more than the object's
+  // values. While a record uses the map (lentLayout), the layout holds none.
+  struct ColumnLayout {
+    qorArray<qorArray<qorString>> definitions;
+    ColumnMap columns;
+    std::vector<qorString> arrayColumns;  // registered per record where the dialect has no arrays
+    bool lastUnusable = false;
+  };
+  std::unordered_map<std::wstring, ColumnLayout> layouts;  // by the table name as given
+  ColumnLayout* lentLayout = nullptr;
+  std::wstring lentTable;  // the key of lentLayout
+  // The value list of a column (lower-cased and trimmed), made when missing;
+  // the nodes of earlier records' lists (spareValues) are reused.
+  ValueList& valueList(const qorString& column);
+  ValueMap spareValues;
+  std::string traceContext, traceText;
 
   std::unique_ptr<SqlRecordText> recordStatement;
   std::unordered_map<std::wstring, ColumnInfo> mappingTypes;

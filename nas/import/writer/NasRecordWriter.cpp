@@ -225,7 +225,7 @@ void NasReaderIF::bindValue(const Dialect&, SqlRecordText& statement, ValueKind 
 bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, bool replace, BoundRecord& record) {
   std::vector<const ValueBuffer*> list;
   for (const auto& [column, info] : columns) {
-    const ValueList& given = values[column];
+    const ValueList& given = valueList(column);
     const TypeFacts& facts = typeFacts(dialect, info.dbType);
     const bool isArray = dialect.arraysFromTypeText ? facts.isArray : info.isArray;
     list.clear();
@@ -236,7 +236,7 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, b
       record.conflict = true;
       return false;
     }
-    if (column.IsEqual(keyColumn, false)) {
+    if (column.GetWideText().size() == 5 && column.IsEqual(keyColumn, false)) {
       if (!list.empty()) {
         record.key = textOf(*list.front());
         record.keyBytes = list.front()->c_str();
@@ -251,7 +251,7 @@ bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, b
     }
     const ValueKind kind = facts.kind;
     record.column = static_cast<const wchar_t*>(column);
-    statement.column(static_cast<const wchar_t*>(column));
+    statement.column(column.GetWideText());
     if (list.empty()) {
       if (!isArray && kind == ValueKind::Text)
         statement.text("");

@@ -174,6 +174,56 @@ TEST_P(WriterState, GeomgisIsAddedOnceWithPostgis) {
   EXPECT_EQ(column, postgres() ? "1\n" : "0\n");
 }
 
+// A record gets the columns of its own definitions and only its own values,
+// however the records of the table before it were defined and filled.
+TEST_P(WriterState, EachRecordHasTheColumnsAndValuesOfItsOwnDefinitions) {
+  const Definitions parcel = definitions({{L"gmlid", L"varchar", L"true"}, {L"Name", L"varchar"}, {L"flaeche", L"double"}});
+  const Definitions other = definitions({{L"gmlid", L"varchar", L"true"}, {L"name", L"integer"}});
+  const Definitions extra = definitions({{L"zusatz", L"varchar array"}});
+  const Definitions all = definitions(
+      {{L"gmlid", L"varchar", L"true"}, {L"name", L"varchar"}, {L"flaeche", L"double"}, {L"zusatz", L"varchar array"}});
+  const std::vector<std::pair<const wchar_t*, const wchar_t*>> allColumns = {
+      {L"flaeche", L"double"}, {L"gmlid", L"varchar"}, {L"name", L"varchar"}, {L"zusatz", L"varchar array"}};
+  struct Step {
+    const char* what;
+    std::vector<const Definitions*> defined;  // the calls of one record, in order
+    const wchar_t* value;                      // of "name", or none
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> columns;  // name, mapping type
+  } steps[] = {
+      {"the record that creates the table", {&all}, L"a", allColumns},
+      {"other definitions", {&parcel}, L"b", {{L"flaeche", L"double"}, {L"gmlid", L"varchar"}, {L"name", L"varchar"}}},
+      {"the same definitions", {&parcel}, nullptr, {{L"flaeche", L"double"}, {L"gmlid", L"varchar"}, {L"name", L"varchar"}}},
+      {"other definitions of the table", {&other}, L"7", {{L"gmlid", L"varchar"}, {L"name", L"integer"}}},
+      {"the first again", {&parcel}, nullptr, {{L"flaeche", L"double"}, {L"gmlid", L"varchar"}, {L"name", L"varchar"}}},
+      {"a second definition in the record", {&parcel, &extra}, L"c", allColumns},
+      {"the first alone after it", {&parcel}, nullptr, {{L"flaeche", L"double"}, {L"gmlid", L"varchar"}, {L"name", L"varchar"}}},
+  };
+  int key = 0;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    writer->resetRecord();
+    for (const Definitions* defined : step.defined) writer->defineTable(L"AX_Flurstueck", *defined);
+    std::vector<std::pair<std::wstring, std::wstring>> expected, got;
+    for (const auto& [name, type] : step.columns) {
+      bool isArray = false;
+      const qorString dbType = writer->columnTypeCode(type, isArray);
+      expected.emplace_back(name, std::wstring(dbType) + (isArray ? L" array" : L""));
+    }
+    for (const auto& [name, info] : writer->columns)
+      got.emplace_back(std::wstring(name), std::wstring(info.dbType) + (info.isArray ? L" array" : L""));
+    EXPECT_EQ(got, expected);
+
+    EXPECT_FALSE(writer->hasValue(L"name")) << "a value of the record before";
+    writer->addValue(L"gmlid", std::to_string(++key).c_str(), 0);
+    if (step.value) writer->addValue(L"NAME ", win::Utf8FromWide(step.value).c_str(), 0);
+    writer->insertDS();
+  }
+  writer->flushQueue();
+  // A text column without a value holds the empty text, an integer one NULL.
+  EXPECT_EQ(query("SELECT gmlid || ':' || COALESCE(name, 'NULL') FROM ax_flurstueck ORDER BY 1;"),
+            "1:a\n2:b\n3:\n4:7\n5:\n6:c\n7:\n");
+}
+
 // Another connection of the dialect forgets the record, the one in use keeps
 // it, one of the other dialect is refused.
 TEST_P(WriterState, SetConnectionTakesOnlyItsDialect) {
