@@ -247,13 +247,14 @@ bool TNas::ZoomToData(const acad::AcDbObjectId& viewport) {
   acad::AcGePoint3d min, max;
   if (!GetDatabaseExtents(min, max)) return false;
   acad::AcDbDatabase* database = document_ ? document_->database() : nullptr;
-  BeginDrawUpdate();
+  // Outside the drawing brackets: the host writes the new view back into the
+  // viewport's record, which their transaction would still hold open for
+  // read once the view was read inside it, and so refuse the write.
   acad::AcGePoint3d lowerLeft, upperRight;
   double tilt = 0.0, direction = 0.0, twist = 0.0;
   _ViewWind(database, viewport, lowerLeft, upperRight, tilt, direction, twist);
   _ViewSetWind(database, viewport, acad::AcGePoint3d(min.x, min.y, 0), acad::AcGePoint3d(max.x, max.y, 0), tilt,
                direction, twist);
-  EndDrawUpdate();
   return true;
 }
 

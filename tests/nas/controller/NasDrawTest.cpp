@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "NasDrawFixture.h"
+#include "api/NasInterface.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
 #include "elements/LineStyles.h"
@@ -26,6 +27,7 @@
 #include "records/TextParamsRecord.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/StatusBar.h"
+#include "shell/Models.h"
 
 namespace {
 
@@ -417,6 +419,35 @@ TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {
   _NasOnViewportErased(document, second);
   EXPECT_EQ(_TimerFind(owner, 1), 0u);
   EXPECT_EQ(nas()->GetElementList(second)->GetCount(), 0) << "a new, empty list";
+}
+
+// NasShowAll in a session whose view was never changed: the screen and the
+// "*Active" record both show the data's extents, and nothing is refused.
+TEST_F(NasDraw, ShowAllZoomsTheViewAndItsRecordToTheData) {
+  ModelHandle model = _ModelFind(document, 23, true);
+  ASSERT_NE(model, nullptr);
+  NasShowAll(model);
+  EXPECT_FALSE(messaged(L"_ViewSetWind")) << win::Utf8FromWide(printed());
+  acad::AcGePoint3d min, max;
+  ASSERT_TRUE(nas()->GetDatabaseExtents(min, max));
+  TAcadOpenObj* open = _OpenAcDbObject(database(), viewport, acad::kForRead, L"test");
+  ASSERT_NE(open, nullptr);
+  const auto* record = acad::AcDbViewportTableRecord::cast(open->Object);
+  ASSERT_NE(record, nullptr);
+  const double width = record->width(), height = record->height();
+  // A plan view: the centre lies at the target, displaced by the centre point.
+  const acad::AcGePoint2d centre(record->target().x + record->centerPoint().x,
+                                 record->target().y + record->centerPoint().y);
+  _CloseAcDbObject(&open, false, L"test");
+  // The box is shown whole at the screen's shape: one side fits exactly.
+  EXPECT_NEAR(centre.x, (min.x + max.x) / 2, 1e-6);
+  EXPECT_NEAR(centre.y, (min.y + max.y) / 2, 1e-6);
+  EXPECT_GE(width, max.x - min.x - 1e-6);
+  EXPECT_GE(height, max.y - min.y - 1e-6);
+  EXPECT_TRUE(std::abs(width - (max.x - min.x)) < 1e-6 || std::abs(height - (max.y - min.y)) < 1e-6)
+      << width << " x " << height;
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+  EXPECT_EQ(data()->GetLockCount(), 0);
 }
 
 // Gauss-Krueger data of strip 3 in a UTM drawing with the BeTA2007 grid: the
