@@ -370,6 +370,23 @@ TEST_F(NasDraw, RedrawNowDrawsAtOnceWithProgress) {
   EXPECT_TRUE(win::TimerQueue::running().empty());
 }
 
+// New parameters redraw the current viewport at once, with no timer; during
+// a long transaction the request does nothing and the flag waits.
+TEST_F(NasDraw, NewParametersRedrawTheCurrentViewAtOnce) {
+  setView(360000, 5620000, 360200, 5620200);
+  const qorString text = nas()->GetParams();
+  nas()->BeginLongTransaction();
+  ASSERT_TRUE(nas()->ApplyParams(text, true, false));
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_TRUE(nas()->GetStatus().Has(StatusRedrawNow));
+  nas()->EndLongTransaction();
+  ASSERT_TRUE(nas()->ApplyParams(text, true, false));
+  EXPECT_FALSE(nas()->GetStatus().Has(StatusRedrawNow));
+  EXPECT_FALSE(drawn().empty()) << win::Utf8FromWide(printed());
+  EXPECT_TRUE(win::TimerQueue::running().empty());
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+}
+
 TEST_F(NasDraw, UndoCleanupErasesWhatTheListDoesNotKnow) {
   setView(360000, 5620000, 360200, 5620200);
   ASSERT_EQ(pass(), 3);
@@ -473,9 +490,8 @@ TEST_F(NasDrawGk, ParcelsOfGaussKruegerDataLandWhereCs2csPutsThem) {
   const auto stored = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" + xml + "' '" + base +
                                           "_qorALKIS.sqlite'");
   ASSERT_EQ(stored.exitCode, 0) << stored.errors << stored.output;
-  ASSERT_TRUE(nas()->ApplyParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base)).c_str(), true, false));
-  nas()->GetStatus().Change(StatusRedrawNow, false);
   win::Recorder::answerMessageBox(win::IDYES);
+  ASSERT_TRUE(nas()->ApplyParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base)).c_str(), true, false));
   NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
   ASSERT_NE(adapter, nullptr);
   acad::AcDbObjectId viewport;
