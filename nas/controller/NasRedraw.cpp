@@ -6,6 +6,8 @@
 // timer that fires during one waits in 20 ms steps.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/AcadOpenLayer.h"
@@ -472,17 +474,31 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
 
   int result = 0;
   gmtry::ElementList* list = GetElementList(viewport);
-  if (!geometryElements.empty() || !presentationElements.empty()) {
+  // Each vector's elements by table, in vector order: one walk over the
+  // vector instead of one per drawn table.
+  using TableElements = std::map<qorString, std::vector<gmtry::Element*>>;
+  const auto byTable = [](std::vector<gmtry::Element*>& elements) {
+    TableElements tables;
+    for (gmtry::Element* element : elements)
+      if (element) tables[element->GetClassName()].push_back(element);
+    elements.clear();
+    return tables;
+  };
+  const bool anyNew = !geometryElements.empty() || !presentationElements.empty();
+  TableElements geometryByTable = byTable(geometryElements), presentationByTable = byTable(presentationElements);
+  // Elements without points stay behind and go with the rest.
+  std::vector<gmtry::Element*> left;
+  if (anyNew) {
     for (const qorString& table : drawnTables) {
       TAcadOpenLayer* tableLayer = nullptr;
       TAcadOpenLayer* areaLayer = nullptr;
       bool layersTried = false;
-      const auto drawOf = [&](std::vector<gmtry::Element*>& elements, bool presentation) {
-        std::vector<gmtry::Element*> kept;
-        for (gmtry::Element* element : elements) {
-          if (!element) continue;
-          if (element->GetClassName() != table || element->GetPointCount() == 0) {
-            kept.push_back(element);
+      const auto drawOf = [&](TableElements& tables, bool presentation) {
+        const auto found = tables.find(table);
+        if (found == tables.end()) return;
+        for (gmtry::Element* element : found->second) {
+          if (element->GetPointCount() == 0) {
+            left.push_back(element);
             continue;
           }
           if (!layersTried) {
@@ -495,20 +511,21 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
           if (tableLayer && areaLayer) DrawElement(kModulNas, viewport, table, element, tableLayer, areaLayer);
           if (list->Find(element->GetGmlId()) != element) delete element;
         }
-        elements.swap(kept);
+        tables.erase(found);
       };
-      drawOf(geometryElements, false);
+      drawOf(geometryByTable, false);
       tableLayer = areaLayer = nullptr;
       layersTried = false;
-      drawOf(presentationElements, true);
+      drawOf(presentationByTable, true);
     }
     result = 3;
   }
   status_.Change(StatusRedrawContent, false);
   // What was not drawn goes; elements the list files stay with it.
-  for (std::vector<gmtry::Element*>* elements : {&geometryElements, &presentationElements})
-    for (gmtry::Element* element : *elements)
-      if (element && list->Find(element->GetGmlId()) != element) delete element;
+  for (TableElements* tables : {&geometryByTable, &presentationByTable})
+    for (const auto& [table, elements] : *tables) left.insert(left.end(), elements.begin(), elements.end());
+  for (gmtry::Element* element : left)
+    if (list->Find(element->GetGmlId()) != element) delete element;
   _EndWaitCursor();
   if (aborted()) {
     ResetCrsTransformation();

@@ -74,9 +74,9 @@ class Element : public qorArray<double*> {
   acad::AcGePoint3dArray GetPoints() const;
 
   void SetGmlId(const qorString& key) { GmlId = key; }
-  qorString GetGmlId() const { return GmlId; }
+  const qorString& GetGmlId() const { return GmlId; }
   void SetClassName(const qorString& name) { ClassName = name; }
-  qorString GetClassName() const { return ClassName; }
+  const qorString& GetClassName() const { return ClassName; }
   void SetKind(int kind) { Kind = kind; }
   int GetKind() const { return Kind; }
   bool IsArea() const { return Kind == 3; }

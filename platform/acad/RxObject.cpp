@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string_view>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Overrule.h"
@@ -175,7 +176,8 @@ AcRxDictionary::~AcRxDictionary() {
 }
 
 AcRxObject* AcRxDictionary::at(const wchar_t* key) const {
-  auto it = entries_.find(key);
+  if (!key) return nullptr;
+  auto it = entries_.find(std::wstring_view(key));
   return it == entries_.end() ? nullptr : it->second;
 }
 

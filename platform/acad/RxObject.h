@@ -123,7 +123,8 @@ class AcRxDictionary : public AcRxObject {
   void setOwnsEntries(bool owns) { ownsEntries_ = owns; }
 
  private:
-  std::map<std::wstring, AcRxObject*> entries_;
+  // Looked up by the caller's text as it is: no key is copied per look-up.
+  std::map<std::wstring, AcRxObject*, std::less<>> entries_;
   bool ownsEntries_ = true;
 };
 
