@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -138,7 +139,14 @@ class ElementList {
  private:
   void DeleteElements();
 
-  std::map<qorString, Element*> elements_;
+  using ElementMap = std::map<qorString, Element*>;
+  // The filed element's place by its key: a pass looks up tens of thousands.
+  ElementMap::iterator Locate(const qorString& key) const;
+  void Index();
+
+  ElementMap elements_;
+  // Views of the keys of elements_, whose nodes do not move.
+  std::unordered_map<std::wstring_view, ElementMap::iterator> index_;
   ElemCADObjList cadObjects_;
   // Where each record of the table stands: a pass files tens of thousands.
   std::unordered_map<ElemCADObjData, int, ElemCADObjHash> cadIndex_;
