@@ -59,11 +59,11 @@ struct Kernel : NasKernelDocument {
   Kernel() : NasKernelDocument(workspace->file("registry.txt")) {
     _ModelSetCoordSystem(document, 25832);
     const std::wstring params = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(workspace->file("map"));
-    nas()->ApplyParams(params.c_str(), true, false);
-    nas()->GetStatus().Change(StatusRedrawNow, false);
-    // The initialisation question: Yes prepares the database once.
+    // The initialisation question of the redraw that follows the
+    // parameters: Yes prepares the database once.
     win::Recorder::answerMessageBox(win::IDYES);
     const auto start = std::chrono::steady_clock::now();
+    nas()->ApplyParams(params.c_str(), true, false);
     if (!nas()->GetDbAdapt()) std::abort();
     std::printf("database prepared in %.1f s\n",
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());

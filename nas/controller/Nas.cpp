@@ -3,6 +3,7 @@
 #include "datamodel/ModulRecords.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
+#include "elements/Views.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
@@ -217,7 +218,13 @@ bool TNas::ApplyParams(const qorString& text, bool active, bool isStatic) {
     // while the transaction holds the block table.
     ImportSymbols();
   }
+  // The map follows the new settings at once, in the current viewport.
   status_.Set(StatusRedrawNow);
+  if (bracketed) {
+    acad::AcDbObjectId viewport;
+    _ViewCurrent(viewport, databaseOf(document_));
+    RequestRedraw(viewport);
+  }
   return result && stored;
 }
 

@@ -6,6 +6,8 @@
 // timer that fires during one waits in 20 ms steps.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/AcadOpenLayer.h"
@@ -247,13 +249,14 @@ bool TNas::ZoomToData(const acad::AcDbObjectId& viewport) {
   acad::AcGePoint3d min, max;
   if (!GetDatabaseExtents(min, max)) return false;
   acad::AcDbDatabase* database = document_ ? document_->database() : nullptr;
-  BeginDrawUpdate();
+  // Outside the drawing brackets: the host writes the new view back into the
+  // viewport's record, which their transaction would still hold open for
+  // read once the view was read inside it, and so refuse the write.
   acad::AcGePoint3d lowerLeft, upperRight;
   double tilt = 0.0, direction = 0.0, twist = 0.0;
   _ViewWind(database, viewport, lowerLeft, upperRight, tilt, direction, twist);
   _ViewSetWind(database, viewport, acad::AcGePoint3d(min.x, min.y, 0), acad::AcGePoint3d(max.x, max.y, 0), tilt,
                direction, twist);
-  EndDrawUpdate();
   return true;
 }
 
@@ -471,17 +474,31 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
 
   int result = 0;
   gmtry::ElementList* list = GetElementList(viewport);
-  if (!geometryElements.empty() || !presentationElements.empty()) {
+  // Each vector's elements by table, in vector order: one walk over the
+  // vector instead of one per drawn table.
+  using TableElements = std::map<qorString, std::vector<gmtry::Element*>>;
+  const auto byTable = [](std::vector<gmtry::Element*>& elements) {
+    TableElements tables;
+    for (gmtry::Element* element : elements)
+      if (element) tables[element->GetClassName()].push_back(element);
+    elements.clear();
+    return tables;
+  };
+  const bool anyNew = !geometryElements.empty() || !presentationElements.empty();
+  TableElements geometryByTable = byTable(geometryElements), presentationByTable = byTable(presentationElements);
+  // Elements without points stay behind and go with the rest.
+  std::vector<gmtry::Element*> left;
+  if (anyNew) {
     for (const qorString& table : drawnTables) {
       TAcadOpenLayer* tableLayer = nullptr;
       TAcadOpenLayer* areaLayer = nullptr;
       bool layersTried = false;
-      const auto drawOf = [&](std::vector<gmtry::Element*>& elements, bool presentation) {
-        std::vector<gmtry::Element*> kept;
-        for (gmtry::Element* element : elements) {
-          if (!element) continue;
-          if (element->GetClassName() != table || element->GetPointCount() == 0) {
-            kept.push_back(element);
+      const auto drawOf = [&](TableElements& tables, bool presentation) {
+        const auto found = tables.find(table);
+        if (found == tables.end()) return;
+        for (gmtry::Element* element : found->second) {
+          if (element->GetPointCount() == 0) {
+            left.push_back(element);
             continue;
           }
           if (!layersTried) {
@@ -494,20 +511,21 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
           if (tableLayer && areaLayer) DrawElement(kModulNas, viewport, table, element, tableLayer, areaLayer);
           if (list->Find(element->GetGmlId()) != element) delete element;
         }
-        elements.swap(kept);
+        tables.erase(found);
       };
-      drawOf(geometryElements, false);
+      drawOf(geometryByTable, false);
       tableLayer = areaLayer = nullptr;
       layersTried = false;
-      drawOf(presentationElements, true);
+      drawOf(presentationByTable, true);
     }
     result = 3;
   }
   status_.Change(StatusRedrawContent, false);
   // What was not drawn goes; elements the list files stay with it.
-  for (std::vector<gmtry::Element*>* elements : {&geometryElements, &presentationElements})
-    for (gmtry::Element* element : *elements)
-      if (element && list->Find(element->GetGmlId()) != element) delete element;
+  for (TableElements* tables : {&geometryByTable, &presentationByTable})
+    for (const auto& [table, elements] : *tables) left.insert(left.end(), elements.begin(), elements.end());
+  for (gmtry::Element* element : left)
+    if (list->Find(element->GetGmlId()) != element) delete element;
   _EndWaitCursor();
   if (aborted()) {
     ResetCrsTransformation();

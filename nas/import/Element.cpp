@@ -150,6 +150,17 @@ acad::AcDbObjectId Element::GetCadObjectId(int index) const {
 ElementList::ElementList(const ElementList& other) : cadObjects_(other.cadObjects_), cadIndex_(other.cadIndex_) {
   for (const auto& [key, element] : other.elements_)
     if (element) elements_.emplace(key, new Element(*element));
+  Index();
+}
+
+void ElementList::Index() {
+  index_.clear();
+  for (auto it = elements_.begin(); it != elements_.end(); ++it) index_.emplace(it->first.GetWideText(), it);
+}
+
+ElementList::ElementMap::iterator ElementList::Locate(const qorString& key) const {
+  const auto found = index_.find(std::wstring_view(key.GetWideText()));
+  return found == index_.end() ? const_cast<ElementMap&>(elements_).end() : found->second;
 }
 
 ElementList& ElementList::operator=(const ElementList& other) {
@@ -157,6 +168,7 @@ ElementList& ElementList::operator=(const ElementList& other) {
   DeleteElements();
   for (const auto& [key, element] : other.elements_)
     if (element) elements_.emplace(key, new Element(*element));
+  Index();
   cadObjects_ = other.cadObjects_;
   cadIndex_ = other.cadIndex_;
   return *this;
@@ -167,6 +179,7 @@ ElementList::~ElementList() { DeleteElements(); }
 void ElementList::DeleteElements() {
   for (auto& [key, element] : elements_) delete element;
   elements_.clear();
+  index_.clear();
   cadObjects_.RemoveAll();
   cadIndex_.clear();
 }
@@ -186,20 +199,24 @@ void ElementList::GetElementsByState(const std::vector<TElementState>& states, s
 
 void ElementList::Add(Element* element) {
   if (!element || element->GmlId.IsEmpty()) return;
-  elements_.try_emplace(element->GmlId, element);
+  if (Locate(element->GmlId) == elements_.end()) {
+    const auto it = elements_.emplace(element->GmlId, element).first;
+    index_.emplace(it->first.GetWideText(), it);
+  }
   for (const ElemCADObjData& record : element->CadObjects)
     if (cadIndex_.try_emplace(record, cadObjects_.GetCount()).second) cadObjects_.Add(record);
 }
 
 Element* ElementList::Find(const qorString& key) const {
-  const auto found = elements_.find(key);
+  const auto found = Locate(key);
   return found == elements_.end() ? nullptr : found->second;
 }
 
 void ElementList::Remove(Element* element, bool withCadObjects) {
   if (!element) return;
-  const auto found = elements_.find(element->GmlId);
+  const auto found = Locate(element->GmlId);
   if (found == elements_.end() || found->second != element) return;
+  index_.erase(std::wstring_view(found->first.GetWideText()));
   elements_.erase(found);
   if (withCadObjects)
     for (const ElemCADObjData& record : element->CadObjects) {
@@ -219,7 +236,7 @@ void ElementList::Remove(Element* element, bool withCadObjects) {
 
 bool ElementList::SetEleState(const qorString& key, TElementState state) {
   if (key.IsEmpty()) return false;
-  const auto found = elements_.find(key);
+  const auto found = Locate(key);
   if (found == elements_.end()) return false;
   if (found->second) {
     found->second->State = state;

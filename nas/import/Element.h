@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -74,9 +75,9 @@ class Element : public qorArray<double*> {
   acad::AcGePoint3dArray GetPoints() const;
 
   void SetGmlId(const qorString& key) { GmlId = key; }
-  qorString GetGmlId() const { return GmlId; }
+  const qorString& GetGmlId() const { return GmlId; }
   void SetClassName(const qorString& name) { ClassName = name; }
-  qorString GetClassName() const { return ClassName; }
+  const qorString& GetClassName() const { return ClassName; }
   void SetKind(int kind) { Kind = kind; }
   int GetKind() const { return Kind; }
   bool IsArea() const { return Kind == 3; }
@@ -138,7 +139,14 @@ class ElementList {
  private:
   void DeleteElements();
 
-  std::map<qorString, Element*> elements_;
+  using ElementMap = std::map<qorString, Element*>;
+  // The filed element's place by its key: a pass looks up tens of thousands.
+  ElementMap::iterator Locate(const qorString& key) const;
+  void Index();
+
+  ElementMap elements_;
+  // Views of the keys of elements_, whose nodes do not move.
+  std::unordered_map<std::wstring_view, ElementMap::iterator> index_;
   ElemCADObjList cadObjects_;
   // Where each record of the table stands: a pass files tens of thousands.
   std::unordered_map<ElemCADObjData, int, ElemCADObjHash> cadIndex_;

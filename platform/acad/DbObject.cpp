@@ -16,6 +16,7 @@
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/HostText.h"
+#include "platform/win/CodePage.h"
 
 namespace acad {
 
@@ -314,7 +315,13 @@ constexpr size_t kXdAppNameSize = 2 + 8;  // the application's code and handle
 size_t xdataItemSize(const resbuf* item) {
   switch (resbufValueKind(item->restype)) {
     case ResValueKind::kString:
-      return 2 + 2 + (item->resval.rstring ? toUtf8(item->resval.rstring).size() : 0);
+      // The text's length in UTF-8, counted without making the text.
+      return 2 + 2 +
+             (item->resval.rstring ? static_cast<size_t>(win::WideCharToMultiByte(
+                                         win::CP_UTF8, 0, item->resval.rstring,
+                                         static_cast<int>(std::wcslen(item->resval.rstring)), nullptr, 0, nullptr,
+                                         nullptr))
+                                   : 0);
     case ResValueKind::kPoint:
       return 2 + 24;
     case ResValueKind::kReal:

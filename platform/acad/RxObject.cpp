@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <string_view>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/Overrule.h"
@@ -175,21 +176,25 @@ AcRxDictionary::~AcRxDictionary() {
 }
 
 AcRxObject* AcRxDictionary::at(const wchar_t* key) const {
-  auto it = entries_.find(key);
-  return it == entries_.end() ? nullptr : it->second;
+  if (!key) return nullptr;
+  const auto it = index_.find(std::wstring_view(key));
+  return it == index_.end() ? nullptr : *it->second;
 }
 
 AcRxObject* AcRxDictionary::atPut(const wchar_t* key, AcRxObject* object) {
-  AcRxObject*& slot = entries_[key];
-  AcRxObject* previous = slot;
-  slot = object;
+  const auto [it, added] = entries_.try_emplace(key, nullptr);
+  if (added) index_.emplace(std::wstring_view(it->first), &it->second);
+  AcRxObject* previous = it->second;
+  it->second = object;
   return previous;
 }
 
 AcRxObject* AcRxDictionary::remove(const wchar_t* key) {
-  auto it = entries_.find(key);
+  if (!key) return nullptr;
+  auto it = entries_.find(std::wstring_view(key));
   if (it == entries_.end()) return nullptr;
   AcRxObject* object = it->second;
+  index_.erase(std::wstring_view(it->first));
   entries_.erase(it);
   return object;
 }

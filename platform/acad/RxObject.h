@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/acad/ErrorStatus.h"
@@ -105,6 +107,9 @@ class AcRxClass : public AcRxObject {
 // key order.
 class AcRxDictionary : public AcRxObject {
  public:
+  AcRxDictionary() = default;
+  AcRxDictionary(const AcRxDictionary&) = delete;
+  AcRxDictionary& operator=(const AcRxDictionary&) = delete;
   ~AcRxDictionary() override;
   static AcRxClass* desc();
   AcRxClass* isA() const override;
@@ -123,7 +128,10 @@ class AcRxDictionary : public AcRxObject {
   void setOwnsEntries(bool owns) { ownsEntries_ = owns; }
 
  private:
-  std::map<std::wstring, AcRxObject*> entries_;
+  std::map<std::wstring, AcRxObject*, std::less<>> entries_;
+  // The entries by name for the look-ups, which outnumber the changes by far;
+  // the names are those of entries_, whose nodes do not move.
+  std::unordered_map<std::wstring_view, AcRxObject**> index_;
   bool ownsEntries_ = true;
 };
 

@@ -25,11 +25,13 @@ class NasConnect : public NasShell {
     NasShell::SetUp();
     qortest::useOwnOdbcInstIni();
   }
-  // A text whose connection differs from the drawing's: the next attempt may
-  // report and ask.
+  // A text whose connection differs from the drawing's. The redraw that
+  // follows it makes an attempt that may report but never asks; then, as at
+  // the start of an import, the next attempt may report and ask.
   void apply(const std::wstring& text) {
     ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
-    ASSERT_TRUE(nas()->GetStatus().Has(StatusParamsChanged));
+    ASSERT_FALSE(nas()->GetStatus().Has(StatusParamsChanged)) << "the redraw's attempt took it";
+    nas()->GetStatus().Set(StatusParamsChanged);
   }
   static std::string unique(const std::string& stem) { return stem + "_" + std::to_string(getpid()); }
   static bool exists(const std::wstring& path) { return std::filesystem::exists(win::Utf8FromWide(path)); }
@@ -162,8 +164,9 @@ TEST_F(NasConnectPostgres, AMissingDatabaseIsCreatedOnYesUnderItsServerName) {
 }
 
 TEST_F(NasConnectPostgres, AnUnreachableServerIsReportedOnceAndNotRetried) {
-  apply(text(L"qortest_unreachable", "127.0.0.1", 1));
-  EXPECT_EQ(nas()->Connect(true), nullptr);
+  // The redraw that follows the parameters makes the reporting attempt.
+  ASSERT_TRUE(nas()->ApplyParams(text(L"qortest_unreachable", "127.0.0.1", 1).c_str(), true, false));
+  EXPECT_EQ(nas()->GetConnection(), nullptr);
   const std::vector<std::wstring> shown = boxes();
   ASSERT_EQ(shown.size(), 2u);
   EXPECT_EQ(shown[0].rfind(L"[Fehler] Es kann keine Verbindung zur Datenbank", 0), 0u) << win::Utf8FromWide(shown[0]);

@@ -55,6 +55,7 @@ TEST_F(NasCadhost, TheOperatorsMapFollowsTheViewAndSavesAsTheDatabaseHoldsIt) {
                           "screenshot " + png + "\n");
   ASSERT_EQ(result.exitCode, 0) << result.errors << result.output;
   EXPECT_EQ(result.output.find("not found"), std::string::npos) << result.output;
+  EXPECT_EQ(result.output.find("_ViewSetWind"), std::string::npos) << "the view's record takes the new window";
 
   const auto checked = qortest::runProgram(std::string("/usr/bin/python3 '") + NAS_CHECK_MAP_DXF + "' '" + dxf +
                                            "' '" + sqlite + "'");

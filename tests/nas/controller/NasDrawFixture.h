@@ -63,10 +63,10 @@ class NasDraw : public NasShell {
     static std::string prepared;
     std::filesystem::copy_file(prepared.empty() ? municipalityWithArcs() : prepared, sqlite);
     const std::wstring text = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base);
-    ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
-    nas()->GetStatus().Change(StatusRedrawNow, false);
-    // The initialisation question: Yes prepares the database.
+    // The initialisation question of the redraw that follows the
+    // parameters: Yes prepares the database.
     if (prepared.empty()) win::Recorder::answerMessageBox(win::IDYES);
+    ASSERT_TRUE(nas()->ApplyParams(text.c_str(), true, false));
     ASSERT_NE(nas()->GetDbAdapt(), nullptr) << win::Utf8FromWide(printed());
     if (prepared.empty()) {
       prepared = municipalityWithArcs() + ".prepared";

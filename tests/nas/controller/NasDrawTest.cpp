@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "NasDrawFixture.h"
+#include "api/NasInterface.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
 #include "elements/LineStyles.h"
@@ -26,6 +27,7 @@
 #include "records/TextParamsRecord.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/StatusBar.h"
+#include "shell/Models.h"
 
 namespace {
 
@@ -368,6 +370,23 @@ TEST_F(NasDraw, RedrawNowDrawsAtOnceWithProgress) {
   EXPECT_TRUE(win::TimerQueue::running().empty());
 }
 
+// New parameters redraw the current viewport at once, with no timer; during
+// a long transaction the request does nothing and the flag waits.
+TEST_F(NasDraw, NewParametersRedrawTheCurrentViewAtOnce) {
+  setView(360000, 5620000, 360200, 5620200);
+  const qorString text = nas()->GetParams();
+  nas()->BeginLongTransaction();
+  ASSERT_TRUE(nas()->ApplyParams(text, true, false));
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_TRUE(nas()->GetStatus().Has(StatusRedrawNow));
+  nas()->EndLongTransaction();
+  ASSERT_TRUE(nas()->ApplyParams(text, true, false));
+  EXPECT_FALSE(nas()->GetStatus().Has(StatusRedrawNow));
+  EXPECT_FALSE(drawn().empty()) << win::Utf8FromWide(printed());
+  EXPECT_TRUE(win::TimerQueue::running().empty());
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+}
+
 TEST_F(NasDraw, UndoCleanupErasesWhatTheListDoesNotKnow) {
   setView(360000, 5620000, 360200, 5620200);
   ASSERT_EQ(pass(), 3);
@@ -419,6 +438,35 @@ TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {
   EXPECT_EQ(nas()->GetElementList(second)->GetCount(), 0) << "a new, empty list";
 }
 
+// NasShowAll in a session whose view was never changed: the screen and the
+// "*Active" record both show the data's extents, and nothing is refused.
+TEST_F(NasDraw, ShowAllZoomsTheViewAndItsRecordToTheData) {
+  ModelHandle model = _ModelFind(document, 23, true);
+  ASSERT_NE(model, nullptr);
+  NasShowAll(model);
+  EXPECT_FALSE(messaged(L"_ViewSetWind")) << win::Utf8FromWide(printed());
+  acad::AcGePoint3d min, max;
+  ASSERT_TRUE(nas()->GetDatabaseExtents(min, max));
+  TAcadOpenObj* open = _OpenAcDbObject(database(), viewport, acad::kForRead, L"test");
+  ASSERT_NE(open, nullptr);
+  const auto* record = acad::AcDbViewportTableRecord::cast(open->Object);
+  ASSERT_NE(record, nullptr);
+  const double width = record->width(), height = record->height();
+  // A plan view: the centre lies at the target, displaced by the centre point.
+  const acad::AcGePoint2d centre(record->target().x + record->centerPoint().x,
+                                 record->target().y + record->centerPoint().y);
+  _CloseAcDbObject(&open, false, L"test");
+  // The box is shown whole at the screen's shape: one side fits exactly.
+  EXPECT_NEAR(centre.x, (min.x + max.x) / 2, 1e-6);
+  EXPECT_NEAR(centre.y, (min.y + max.y) / 2, 1e-6);
+  EXPECT_GE(width, max.x - min.x - 1e-6);
+  EXPECT_GE(height, max.y - min.y - 1e-6);
+  EXPECT_TRUE(std::abs(width - (max.x - min.x)) < 1e-6 || std::abs(height - (max.y - min.y)) < 1e-6)
+      << width << " x " << height;
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+  EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
 // Gauss-Krueger data of strip 3 in a UTM drawing with the BeTA2007 grid: the
 // elements reach the drawing through the same conversion as single points,
 // every parcel vertex within 1 mm of cs2cs on the stored vertex with the strip
@@ -442,9 +490,8 @@ TEST_F(NasDrawGk, ParcelsOfGaussKruegerDataLandWhereCs2csPutsThem) {
   const auto stored = qortest::runProgram(std::string("'") + MAKE_NAS_DATABASE_PATH + "' '" + xml + "' '" + base +
                                           "_qorALKIS.sqlite'");
   ASSERT_EQ(stored.exitCode, 0) << stored.errors << stored.output;
-  ASSERT_TRUE(nas()->ApplyParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base)).c_str(), true, false));
-  nas()->GetStatus().Change(StatusRedrawNow, false);
   win::Recorder::answerMessageBox(win::IDYES);
+  ASSERT_TRUE(nas()->ApplyParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base)).c_str(), true, false));
   NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
   ASSERT_NE(adapter, nullptr);
   acad::AcDbObjectId viewport;

@@ -84,6 +84,8 @@ TEST_F(NasExports, AnExceptionIsReportedUnderTheExportsNameAndTheDrawingUnlocked
   ModelHandle model = _ModelFind(document, 23, true);
   const std::string text = "DataTarget=SQLite\r\nDatabase=" + folder.file("muni");
   ASSERT_TRUE(NasSetParams(model, text.c_str(), true, false));
+  // The redraw after the parameters connected; NasShowAll connects anew.
+  nas()->CloseDatabase();
   NAS::setConnectionWriterFactory(
       {[](TNas*, bool, bool, const qorString&, const qorString&, uint16_t, const qorString&, const qorString&,
           const qorString&, NAS::ConnectionIF*&) -> NAS::NasReaderIF* { throw std::runtime_error("Treiber fehlt"); },

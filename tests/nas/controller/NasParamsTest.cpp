@@ -163,6 +163,8 @@ TEST_F(NasParams, ActiveAndStaticAreCachedAndTheirChangesMarked) {
 
 TEST_F(NasParams, ApplyingParametersMarksWhatChanged) {
   const wchar_t* muni = L"DataTarget=SQLite\r\nDatabase=muni\r\nstyle=A";
+  // During a long transaction the redraw that follows waits: the bits stay.
+  nas()->BeginLongTransaction();
   ASSERT_TRUE(nas()->ApplyParams(muni, true, false));
   EXPECT_TRUE(nas()->GetStatus().Has(StatusParamsChanged | StatusRedrawContent | StatusRedrawNow));
   EXPECT_EQ(storedParams(), muni);
@@ -177,7 +179,7 @@ TEST_F(NasParams, ApplyingParametersMarksWhatChanged) {
       {L"DataTarget=SQLite\r\nDatabase=other\r\nstyle=B", false, true},
   };
   for (const Case& c : cases) {
-    nas()->GetStatus().flags = 0;
+    nas()->GetStatus().flags = StatusLongTransaction;
     EXPECT_TRUE(nas()->ApplyParams(c.text, true, false)) << c.text;
     EXPECT_EQ(nas()->GetStatus().Has(StatusParamsChanged), c.paramsChanged) << c.text;
     EXPECT_EQ(nas()->GetStatus().Has(StatusRedrawContent), c.redrawContent) << c.text;
