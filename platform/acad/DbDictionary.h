@@ -3,6 +3,8 @@
 // iteration follows key order. Erased entries are neither found nor walked.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -57,7 +59,25 @@ class AcDbDictionary : public AcDbObject {
     using is_transparent = void;
     bool operator()(std::wstring_view a, std::wstring_view b) const;
   };
-  using Entries = std::map<std::wstring, AcDbObjectId, Less>;
+  // A key of up to kInline characters is held in its entry, so that a
+  // look-up in an object's small dictionary touches no block of its own.
+  class Key {
+   public:
+    Key(std::wstring_view text);
+    Key(const std::wstring& text) : Key(std::wstring_view(text)) {}
+    operator std::wstring_view() const {
+      return size_ == kLong ? std::wstring_view(long_) : std::wstring_view(inline_, size_);
+    }
+    std::wstring str() const { return std::wstring(std::wstring_view(*this)); }
+
+   private:
+    static constexpr std::size_t kInline = 15;
+    static constexpr std::uint8_t kLong = 0xFF;
+    std::uint8_t size_ = 0;
+    wchar_t inline_[kInline] = {};
+    std::wstring long_;
+  };
+  using Entries = std::map<Key, AcDbObjectId, Less>;
   Entries::const_iterator findLive(const wchar_t* key) const;
   Entries::const_iterator findLive(AcDbObjectId id) const;
   std::wstring anonymousKey() const;
