@@ -8,13 +8,12 @@ namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbDictionary, L"AcDbDictionary")
 
-AcDbDictionary::Key::Key(std::wstring_view text) {
-  if (text.size() > kInline) {
-    size_ = kLong;
-    long_.assign(text);
+AcDbDictionary::Key::Key(std::wstring_view text) : size_(static_cast<std::uint32_t>(text.size())) {
+  if (size_ > kInline) {
+    long_ = new wchar_t[size_];
+    text.copy(long_, size_);
   } else {
-    size_ = static_cast<std::uint8_t>(text.size());
-    text.copy(inline_, text.size());
+    text.copy(inline_, size_);
   }
 }
 
