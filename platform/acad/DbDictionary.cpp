@@ -8,6 +8,15 @@ namespace acad {
 
 ACAD_DEFINE_MEMBERS(AcDbDictionary, L"AcDbDictionary")
 
+AcDbDictionary::Key::Key(std::wstring_view text) : size_(static_cast<std::uint32_t>(text.size())) {
+  if (size_ > kInline) {
+    long_ = new wchar_t[size_];
+    text.copy(long_, size_);
+  } else {
+    text.copy(inline_, size_);
+  }
+}
+
 bool AcDbDictionary::Less::operator()(std::wstring_view a, std::wstring_view b) const {
   return hostCompareNoCase(a, b) < 0;
 }
@@ -44,7 +53,7 @@ ErrorStatus AcDbDictionary::nameAt(AcDbObjectId id, std::wstring& key) const {
   assertReadEnabled();
   auto it = findLive(id);
   if (it == entries_.end()) return eKeyNotFound;
-  key = it->first;
+  key = it->first.str();
   return eOk;
 }
 
@@ -81,7 +90,7 @@ void AcDbDictionary::addEntry(const std::wstring& key, AcDbObjectId id) {
 }
 
 void AcDbDictionary::eraseEntry(Entries::const_iterator entry) {
-  recordEntry(false, entry->first, entry->second);
+  recordEntry(false, entry->first.str(), entry->second);
   entries_.erase(entry);
 }
 
@@ -203,7 +212,7 @@ ErrorStatus AcDbDictionary::dwgOutFields(AcDbDwgFiler* filer) const {
   filer->writeUInt32(count);
   for (const auto& [key, id] : entries_) {
     if (id.isErased()) continue;
-    filer->writeString(key);
+    filer->writeString(key.str());
     filer->writeHardOwnershipId(id);
   }
   return filer->filerStatus();
@@ -240,7 +249,7 @@ void AcDbDictionaryIterator::settle(AcDbDictionary::Entries::const_iterator it) 
     id_ = AcDbObjectId::kNull;
     return;
   }
-  key_ = it->first;
+  key_ = it->first.str();
   id_ = it->second;
 }
 
@@ -262,7 +271,7 @@ ErrorStatus AcDbDictionary::dxfOutFields(AcDbDxfFiler* filer) const {
   filer->writeInt16(281, 1);  // duplicate records on merge: kept
   for (const auto& [key, id] : entries_) {
     if (id.isErased() || !filer->holds(id)) continue;
-    filer->writeString(3, key);
+    filer->writeString(3, key.str());
     filer->writeObjectId(350, id);
   }
   return filer->filerStatus();

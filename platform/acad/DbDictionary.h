@@ -3,10 +3,13 @@
 // iteration follows key order. Erased entries are neither found nor walked.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/acad/DbObject.h"
 
@@ -57,7 +60,58 @@ class AcDbDictionary : public AcDbObject {
     using is_transparent = void;
     bool operator()(std::wstring_view a, std::wstring_view b) const;
   };
-  using Entries = std::map<std::wstring, AcDbObjectId, Less>;
+  // A key of up to kInline characters is held in its entry, so that a
+  // look-up in an object's small dictionary touches no block of its own.
+  class Key {
+   public:
+    Key(std::wstring_view text);
+    Key(const std::wstring& text) : Key(std::wstring_view(text)) {}
+    Key(const Key& other) : Key(std::wstring_view(other)) {}
+    Key& operator=(const Key&) = delete;
+    ~Key() {
+      if (size_ > kInline) delete[] long_;
+    }
+    operator std::wstring_view() const { return {size_ > kInline ? long_ : inline_, size_}; }
+    std::wstring str() const { return std::wstring(std::wstring_view(*this)); }
+
+   private:
+    static constexpr std::size_t kInline = 12;
+    union {
+      wchar_t inline_[kInline];
+      wchar_t* long_;
+    };
+    std::uint32_t size_ = 0;
+  };
+  using Entry = std::pair<const Key, AcDbObjectId>;
+  // Room in the dictionary for the node of one entry: an object's extension
+  // dictionary mostly holds one, which is then found in the dictionary itself.
+  struct NodeRoom {
+    alignas(std::max_align_t) unsigned char bytes[4 * sizeof(void*) + sizeof(Entry)];
+    bool used = false;
+  };
+  template <class T>
+  struct RoomAllocator {
+    using value_type = T;
+    NodeRoom* room;
+    explicit RoomAllocator(NodeRoom* r) noexcept : room(r) {}
+    template <class U>
+    RoomAllocator(const RoomAllocator<U>& other) noexcept : room(other.room) {}
+    T* allocate(std::size_t n) {
+      if (n == 1 && sizeof(T) <= sizeof room->bytes && alignof(T) <= alignof(NodeRoom) && !room->used) {
+        room->used = true;
+        return reinterpret_cast<T*>(room->bytes);
+      }
+      return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+      if (reinterpret_cast<unsigned char*>(p) == room->bytes)
+        room->used = false;
+      else
+        std::allocator<T>().deallocate(p, n);
+    }
+    friend bool operator==(const RoomAllocator& a, const RoomAllocator& b) { return a.room == b.room; }
+  };
+  using Entries = std::map<Key, AcDbObjectId, Less, RoomAllocator<Entry>>;
   Entries::const_iterator findLive(const wchar_t* key) const;
   Entries::const_iterator findLive(AcDbObjectId id) const;
   std::wstring anonymousKey() const;
@@ -66,7 +120,8 @@ class AcDbDictionary : public AcDbObject {
   void addEntry(const std::wstring& key, AcDbObjectId id);
   void eraseEntry(Entries::const_iterator entry);
 
-  Entries entries_;
+  NodeRoom room_;
+  Entries entries_{Less{}, RoomAllocator<Entry>(&room_)};
 };
 
 // Walks a dictionary in key order. It keeps its place by key, so entries added or

@@ -279,17 +279,20 @@ struct PartSizeData {
 inline constexpr std::int32_t kFlowStartToEnd = 1;
 inline constexpr std::int32_t kFlowEndToStart = 2;
 
+// The fields read for every pipe of a walk over a network come first, next
+// to each other, so that reading a pipe touches few cache lines.
 struct PipeData {
-  std::wstring name;
-  AcDbObjectId network, partSize;
-  std::wstring familyGuid;
+  AcDbObjectId network;
   AcGePoint3d start, end;  // centre line
-  AcDbObjectId startStructure, endStructure;
   std::int32_t flowDirection = kFlowStartToEnd;
   std::int32_t flowDirectionMethod = 0;
-  std::int32_t crossSectionShape = 0;
   double innerDiameterOrHeight = 0, innerWidth = 0, wallThickness = 0;  // metres
-  double radius = 0;                                                    // 0 for a straight pipe
+  std::wstring name;
+  AcDbObjectId partSize;
+  std::wstring familyGuid;
+  AcDbObjectId startStructure, endStructure;
+  std::int32_t crossSectionShape = 0;
+  double radius = 0;  // 0 for a straight pipe
   double waterLevelUp = 0, waterLevelDown = 0;
   bool holdOnResize = true;
   std::wstring style;

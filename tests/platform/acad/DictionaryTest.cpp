@@ -1,6 +1,8 @@
 // Dictionary keys: case, order, anonymous keys, rename, removal and iteration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cwctype>
 #include <functional>
 #include <string>
 #include <utility>
@@ -194,3 +196,65 @@ TEST_F(Dictionary, CancelTakesBackEveryEntryChange) {
 }
 
 }  // namespace
+
+// Short keys are held in the entry, long ones apart: around that length a key
+// is found without case, keeps its spelling and its place in key order, and
+// moves between the two forms by a rename.
+TEST_F(Dictionary, KeysAroundTheInlineLengthBehaveAlike) {
+  const std::vector<std::wstring> stored = {L"abcdefghijklmn", L"abcdefghijklmnO", L"abcdefghijklmnoP",
+                                            L"abcdefghijklmnopqrstuvwxyz0123456789"};
+  std::vector<AcDbObjectId> ids;
+  for (auto it = stored.rbegin(); it != stored.rend(); ++it) ids.insert(ids.begin(), add(it->c_str()));
+  EXPECT_EQ(keys(), stored);
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    std::wstring upper = stored[i];
+    for (wchar_t& c : upper) c = static_cast<wchar_t>(std::towupper(c));
+    AcDbObjectId found;
+    EXPECT_EQ(dictionary->getAt(upper.c_str(), found), eOk) << upper;
+    EXPECT_EQ(found, ids[i]) << upper;
+    std::wstring key;
+    EXPECT_EQ(dictionary->nameAt(ids[i], key), eOk);
+    EXPECT_EQ(key, stored[i]);
+  }
+  AcDbObjectId none;
+  EXPECT_EQ(dictionary->getAt(L"abcdefghijklmnopq", none), eKeyNotFound) << "a longer key is another key";
+  EXPECT_EQ(dictionary->setName(L"abcdefghijklmnopqrstuvwxyz0123456789", L"z"), eOk);
+  EXPECT_EQ(dictionary->setName(L"abcdefghijklmn", L"ABCDEFGHIJKLMNOPQRSTUVWXYZ"), eOk);
+  EXPECT_EQ(keys(), (std::vector<std::wstring>{L"abcdefghijklmnO", L"abcdefghijklmnoP", L"ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+                                               L"z"}));
+}
+
+// The first entry's node may live in the dictionary itself: entries that come
+// and go around it, in any order, keep every other entry found and walked.
+TEST_F(Dictionary, EntriesComeAndGoAroundTheFirst) {
+  std::vector<std::pair<std::wstring, AcDbObjectId>> held;
+  auto expectHeld = [&](const char* step) {
+    std::vector<std::wstring> names;
+    for (const auto& [key, id] : held) {
+      names.push_back(key);
+      AcDbObjectId found;
+      EXPECT_EQ(dictionary->getAt(key.c_str(), found), eOk) << step << ": " << key;
+      EXPECT_EQ(found, id) << step << ": " << key;
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(keys(), names) << step;
+  };
+  auto take = [&](const std::wstring& key) {
+    EXPECT_EQ(dictionary->remove(key.c_str()), eOk) << key;
+    std::erase_if(held, [&](const auto& entry) { return entry.first == key; });
+  };
+  for (const wchar_t* key : {L"m", L"a", L"z"}) held.emplace_back(key, add(key));
+  take(L"m");
+  expectHeld("the first entry removed");
+  held.emplace_back(L"b", add(L"b"));
+  held.emplace_back(L"c", add(L"c"));
+  expectHeld("two added after");
+  take(L"a");
+  take(L"z");
+  take(L"b");
+  take(L"c");
+  expectHeld("all removed");
+  held.emplace_back(L"again", add(L"again"));
+  held.emplace_back(L"x", add(L"x"));
+  expectHeld("added to an emptied dictionary");
+}
