@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <type_traits>
 
@@ -582,8 +583,13 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
       if (columns[c] == &name) return fields[c].get();
     return nullptr;
   };
-  Record record;
+  // The records wait where they were read and go to the list once, into a
+  // list of the capacity appending them one by one would give it: growing
+  // the list copied every record read so far each time. The fields are not
+  // cleared between rows, each fetch rewrites them.
+  std::deque<Record> records;
   while (connection->fetch()) {
+    Record& record = records.emplace_back();
     record.gmlId = field(cColGmlid)->asString();
     auto* geom = static_cast<DatabaseBinaryField*>(field(cColGeom));
     record.wkb = bytesOf(*geom);
@@ -605,11 +611,11 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
       record.fha = alignment(field(cColFhaHor)->asString());
       record.fva = alignment(field(cColFvaVert)->asString());
     }
-    result.Add(record);
-    for (auto& bound : fields) bound->reset();
   }
   fields.clear();
   connection->freeStatement();
+  result.SetSize(appendedCapacity<Record>(records.size()));
+  for (Record& record : records) result.AddMoved(std::move(record));
   return result;
 }
 
