@@ -13,6 +13,7 @@
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/ArrayText.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
@@ -558,6 +559,16 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   whereExtentOverlaps(*select, connection, static_cast<int>(std::floor(xMin)), static_cast<int>(std::ceil(xMax)),
                       static_cast<int>(std::floor(yMin)), static_cast<int>(std::ceil(yMax)));
   select->whereAnd();
+  DatabaseMetaData* meta = connection->getMetaData();
+  if (meta && !meta->hasNativeArrays()) {
+    // An array kept as text: a plain substring test first, which every row
+    // the exact element test accepts passes too (LIKE's wildcards and letter
+    // case only widen it), spares building that test's texts for each row of
+    // the window.
+    select->where(cAuxDzdvTblname, L"LIKE",
+                  new DatabaseLongVarCharField(connection, L"%" + sqliteArrayElement(drawn) + L"%"));
+    select->whereAnd();
+  }
   select->whereIsIn(cAuxDzdvTblname, new DatabaseLongVarCharField(connection, drawn));
   const int64_t dzdvSize = std::max<int64_t>(adapter->getColumnSize(presTable, cRelDientzurdarstellungvon), 1024);
   const int64_t tablesSize = std::max<int64_t>(adapter->getColumnSize(presTable, cAuxDzdvTblname), 1024);

@@ -300,6 +300,9 @@ TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
     }
   }
   EXPECT_EQ(pres.getPresApPTO(qorString(L"ax99999_none"), x0, x1, y0, y1).GetCount(), 0);
+  // A name with quote, wildcard and separator characters is a value, not SQL.
+  EXPECT_EQ(pres.getPresApPTO(qorString(L"x' OR '%' = '%"), x0, x1, y0, y1).GetCount(), 0);
+  EXPECT_EQ(pres.getPresApPTO(qorString(L"ax11001_flurstueck, "), x0, x1, y0, y1).GetCount(), 0);
 
   // Each list has the capacity appending its records one by one gives (the
   // parcels' texts are more than the list's growth cap).
