@@ -184,7 +184,7 @@ qorString DtNdaPresApPTO::toString() const {
 
 void NasDbAdaptWkbCB::onGeometry(const qorString& gmlId, const qorMemBuf& wkb, const qorString& crs,
                                  const DtNdaSigList& signatures) {
-  geoms.Add(DtNdaGeomWkb(gmlId, wkb, crs, signatures));
+  geoms.AddMoved(DtNdaGeomWkb(gmlId, wkb, crs, signatures));
 }
 
 }  // namespace NAS

@@ -244,10 +244,15 @@ bool NasDbAdapt::hasColumn(const qorString& table, const qorString& column) cons
 int32_t NasDbAdapt::getGeomSize(const qorString& table) { return hasColumn(table, cColGeom) ? byteSize(table, cColGeom) : -1; }
 
 int32_t NasDbAdapt::getColumnSize(const qorString& table, const qorString& column) {
+  // A size is cached only for a column that was there, so the cache answers
+  // first: asking the metadata for an auxiliary column was a query per call.
+  const auto cached = sizeCache.find(table);
+  if (cached != sizeCache.end()) {
+    const auto found = cached->second.find(column);
+    if (found != cached->second.end()) return found->second;
+  }
   if (!hasColumn(table, column) && !hasAuxColumn(table, column)) return -1;
   auto& sizes = sizeCache[table];
-  auto found = sizes.find(column);
-  if (found != sizes.end()) return found->second;
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   const bool nativeArrays = meta && meta->hasNativeArrays();
   const qorString quoted = quoteIdentifier(column);

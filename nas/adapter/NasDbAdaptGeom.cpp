@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "elements/GeometryMath.h"
 #include "foundation/NasDbNames.h"
@@ -58,6 +59,48 @@ GeosGeometryPtr pickSquare(double x, double y, double d) {
 
 // Whole units as the integer extent columns hold them.
 int wholeUnits(double value) { return static_cast<int>(value); }
+
+// The collector's list without its cost: appending record by record moves
+// every record (and copies its bytes) each time the list grows, so the rows
+// wait in flat stores and the list is made once, with the collector's
+// capacity, each record's bytes copied once.
+class StagedGeometries final : public DtNdaGeomWkbCB {
+ public:
+  void onGeometry(const qorString& gmlId, const qorMemBuf& wkb, const qorString& crs,
+                  const DtNdaSigList& signatures) override {
+    rows.push_back({gmlId, crs, bytes.size(), wkb.GetSize(), numbers.size()});
+    bytes.insert(bytes.end(), wkb.GetData(), wkb.GetData() + wkb.GetSize());
+    numbers.insert(numbers.end(), signatures.begin(), signatures.end());
+  }
+
+  DtNdaGeomWkbList take() {
+    DtNdaGeomWkbList list(0, 8);
+    list.SetSize(appendedCapacity<DtNdaGeomWkb>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      Row& row = rows[r];
+      const std::size_t lastNumber = r + 1 < rows.size() ? rows[r + 1].firstNumber : numbers.size();
+      DtNdaGeomWkb record;
+      record.gmlId = std::move(row.gmlId);
+      record.crs = std::move(row.crs);
+      for (std::size_t n = row.firstNumber; n < lastNumber; ++n) record.signatures.Add(numbers[n]);
+      list.AddMoved(std::move(record));
+      // The bytes go straight into the list's record: a record moved copies them.
+      qorMemBuf& wkb = list[list.GetCount() - 1].wkb;
+      wkb.Allocate(row.size);
+      if (row.size > 0 && wkb.GetSize() == row.size) std::memcpy(wkb.GetData(), bytes.data() + row.firstByte, row.size);
+    }
+    return list;
+  }
+
+ private:
+  struct Row {
+    qorString gmlId, crs;
+    std::size_t firstByte, size, firstNumber;
+  };
+  std::vector<Row> rows;
+  std::vector<char> bytes;
+  std::vector<DtNdaSig> numbers;
+};
 
 // The element of a signature array, -1 where the array is shorter than "_snr_area".
 int32_t signatureAt(const qorArray<int>& numbers, int index) { return index < numbers.GetCount() ? numbers[index] : -1; }
@@ -143,6 +186,9 @@ void NasDbAdapt::readGeometries(bool useEnvelope, const qorString& table, double
       lines = std::make_unique<DatabaseIntegerArrayField>(connection, 5, 8192);
       points = std::make_unique<DatabaseIntegerArrayField>(connection, 6, 8192);
     }
+    // Each fetch rewrites every bound value (NULL included), so the fields are
+    // not cleared between rows: clearing the three array buffers cost more
+    // than reading the row.
     DtNdaSigList list(0, 8);
     while (connection->fetch()) {
       list.RemoveAll();
@@ -153,17 +199,16 @@ void NasDbAdapt::readGeometries(bool useEnvelope, const qorString& table, double
         for (int i = 0; i < area.GetCount(); ++i)
           list.Add(DtNdaSig(area[i], signatureAt(line, i), signatureAt(point, i)));
       }
-      // The row's bytes: LENGTH and the indicator agree, and neither passes the bound size.
-      qorMemBuf wkb = bytesOf(geom);
-      if (!length.isNull() && length.asInt() >= 0 && static_cast<std::size_t>(length.asInt()) < wkb.GetSize())
-        wkb = qorMemBuf(&wkb, static_cast<std::size_t>(length.asInt()));
+      // The row's bytes, copied once: LENGTH and the indicator agree, and
+      // neither passes the bound size.
+      const qorMemBuf* bound = geom.asBinary();
+      std::size_t bytes = 0;
+      if (bound && !geom.isNull() && geom.indicator > 0)
+        bytes = std::min(static_cast<std::size_t>(geom.indicator), bound->GetSize());
+      if (!length.isNull() && length.asInt() >= 0 && static_cast<std::size_t>(length.asInt()) < bytes)
+        bytes = static_cast<std::size_t>(length.asInt());
+      const qorMemBuf wkb(bound, bytes);
       callback->onGeometry(id.asString(), wkb, crsText.asString(), list);
-      geom.reset();
-      if (signatures) {
-        areas->reset();
-        lines->reset();
-        points->reset();
-      }
     }
   }
   connection->freeStatement();
@@ -189,9 +234,9 @@ void NasDbAdapt::readGeometries(const qorString& table, double minX, double maxX
 
 DtNdaGeomWkbList NasDbAdapt::getGeomWkbList(const qorString& table, double minX, double maxX, double minY,
                                             double maxY, const qorString& crs) {
-  NasDbAdaptWkbCB collected;
+  StagedGeometries collected;
   readGeometries(true, table, minX, maxX, minY, maxY, crs, &collected);
-  return collected.geoms;
+  return collected.take();
 }
 
 bool NasDbAdapt::getExtent(const qorString& table, const qorString& gmlId, double& eastMin, double& eastMax,

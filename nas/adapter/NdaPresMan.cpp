@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <memory>
 #include <type_traits>
 
@@ -12,6 +13,7 @@
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/ArrayText.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
@@ -557,6 +559,16 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   whereExtentOverlaps(*select, connection, static_cast<int>(std::floor(xMin)), static_cast<int>(std::ceil(xMax)),
                       static_cast<int>(std::floor(yMin)), static_cast<int>(std::ceil(yMax)));
   select->whereAnd();
+  DatabaseMetaData* meta = connection->getMetaData();
+  if (meta && !meta->hasNativeArrays()) {
+    // An array kept as text: a plain substring test first, which every row
+    // the exact element test accepts passes too (LIKE's wildcards and letter
+    // case only widen it), spares building that test's texts for each row of
+    // the window.
+    select->where(cAuxDzdvTblname, L"LIKE",
+                  new DatabaseLongVarCharField(connection, L"%" + sqliteArrayElement(drawn) + L"%"));
+    select->whereAnd();
+  }
   select->whereIsIn(cAuxDzdvTblname, new DatabaseLongVarCharField(connection, drawn));
   const int64_t dzdvSize = std::max<int64_t>(adapter->getColumnSize(presTable, cRelDientzurdarstellungvon), 1024);
   const int64_t tablesSize = std::max<int64_t>(adapter->getColumnSize(presTable, cAuxDzdvTblname), 1024);
@@ -582,8 +594,13 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
       if (columns[c] == &name) return fields[c].get();
     return nullptr;
   };
-  Record record;
+  // The records wait where they were read and go to the list once, into a
+  // list of the capacity appending them one by one would give it: growing
+  // the list copied every record read so far each time. The fields are not
+  // cleared between rows, each fetch rewrites them.
+  std::deque<Record> records;
   while (connection->fetch()) {
+    Record& record = records.emplace_back();
     record.gmlId = field(cColGmlid)->asString();
     auto* geom = static_cast<DatabaseBinaryField*>(field(cColGeom));
     record.wkb = bytesOf(*geom);
@@ -605,11 +622,11 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
       record.fha = alignment(field(cColFhaHor)->asString());
       record.fva = alignment(field(cColFvaVert)->asString());
     }
-    result.Add(record);
-    for (auto& bound : fields) bound->reset();
   }
   fields.clear();
   connection->freeStatement();
+  result.SetSize(appendedCapacity<Record>(records.size()));
+  for (Record& record : records) result.AddMoved(std::move(record));
   return result;
 }
 

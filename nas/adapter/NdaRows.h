@@ -2,10 +2,13 @@
 // answer their per-row questions from maps of these instead of a select per row.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "foundation/qorArray.h"
 #include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 
@@ -43,5 +46,18 @@ void whereExtentOverlaps(SqlSelect& select, ConnectionIF* connection, int eastMi
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
 // The bytes a binary result field holds for the fetched row; empty for NULL.
 qorMemBuf bytesOf(DatabaseBinaryField& field);
+
+// The capacity a list of T that starts empty with grow-by 8 has after count
+// appends: a full list grows by its count, at least 8 and at most the array's
+// cap for T. Lists read row by row are made at this capacity at once, so that
+// they need not grow (and copy their records) on the way.
+template <class T>
+int appendedCapacity(std::size_t count) {
+  constexpr int kStep = 8;
+  constexpr int kCap = qorArrayGrowthCap<T>::value;
+  int capacity = 0;
+  while (static_cast<std::size_t>(capacity) < count) capacity += std::max(kStep, std::min(capacity, kCap));
+  return capacity;
+}
 
 }  // namespace NAS

@@ -197,7 +197,9 @@ qorArray<int> DatabaseIntegerArrayField::asIntArray() {
     if (comma == std::wstring::npos) break;
     start = comma + 1;
   }
-  bind();
+  // Only the text follows the elements: the column stays bound as it is (a
+  // rebind per row cleared the buffer and bound it to the current statement).
+  rebuildText();
   return elements;
 }
 

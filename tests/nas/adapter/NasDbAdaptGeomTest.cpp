@@ -73,6 +73,20 @@ class Collect : public NAS::DtNdaGeomWkbCB {
   std::vector<std::string> rows;
 };
 
+// Count, capacity and growth step of a geometry list, then per record its
+// id, bytes, CRS and signatures with their list's capacity.
+std::string listText(const NAS::DtNdaGeomWkbList& list) {
+  std::ostringstream text;
+  text << list.GetCount() << "/" << list.GetCapacity() << "/" << list.GetGrowBy();
+  for (const NAS::DtNdaGeomWkb& row : list) {
+    text << "\n" << utf8(row.gmlId) << " " << hexOf(std::string(row.wkb.GetData() ? row.wkb.GetData() : "", row.wkb.GetSize()))
+         << " " << utf8(row.crs) << " " << row.signatures.GetCapacity() << "/" << row.signatures.GetGrowBy();
+    for (const NAS::DtNdaSig& sig : row.signatures)
+      text << " (" << sig.areaSignature << "," << sig.lineSignature << "," << sig.pointSignature << ")";
+  }
+  return text.str();
+}
+
 const qorString kUtm(L"ETRS89_UTM32");
 const qorString kMade(L"made_geoms");
 
@@ -234,6 +248,33 @@ TEST_P(NasDbAdaptGeomTest, GeometryRowsWithSignatures) {
   const NAS::DtNdaGeomWkbList list = adapter->getGeomWkbList(kMade, 150, 250, 150, 250, kUtm);
   ASSERT_EQ(list.GetCount(), 1);
   EXPECT_EQ(utf8(NAS::SfaUtil::wkbToWkt(list[0].wkb)), wkt(L"POLYGON ((200 200, 200 201, 201 201, 201 200, 200 200))"));
+
+  // The window list is the collector's list to the capacity, for every table
+  // and for more rows than the list's growth cap twice (copies of b), in the
+  // whole data, around the copies only and in one CRS.
+  const int copies = 2 * qorArrayGrowthCap<NAS::DtNdaGeomWkb>::value + 7;
+  query("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(copies) +
+        ") INSERT INTO made_geoms (gmlid, geom, crs, _snr_area, _snr_line, _snr_point, _east_min, _east_max, "
+        "_north_min, _north_max) SELECT 'copy' || i, geom, crs, _snr_area, _snr_line, _snr_point, 300, 301, 300, 301 "
+        "FROM n, made_geoms WHERE gmlid = 'b';");
+  struct Window {
+    double minX, maxX, minY, maxY;
+    const qorString crs;
+  };
+  const Window windows[] = {{-1e9, 1e9, -1e9, 1e9, qorString()}, {299.5, 301.5, 299.5, 301.5, qorString()},
+                            {-1e9, 1e9, -1e9, 1e9, kUtm}};
+  int largest = 0;
+  for (const auto& [table, description] : adapter->getTableMap()) {
+    if (!description.hasGeom) continue;
+    for (const Window& w : windows) {
+      NAS::NasDbAdaptWkbCB collector;
+      adapter->readGeometries(table, w.minX, w.maxX, w.minY, w.maxY, w.crs, &collector);
+      const NAS::DtNdaGeomWkbList rows = adapter->getGeomWkbList(table, w.minX, w.maxX, w.minY, w.maxY, w.crs);
+      EXPECT_EQ(listText(rows), listText(collector.geoms)) << utf8(table) << " " << w.minX << " " << utf8(w.crs);
+      largest = std::max(largest, rows.GetCount());
+    }
+  }
+  EXPECT_EQ(largest, copies + 9);
 }
 
 // The parcels against PostGIS on the same rows.

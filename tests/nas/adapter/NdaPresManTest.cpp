@@ -10,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "nas/adapter/AdapterFixture.h"
@@ -299,6 +300,27 @@ TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
     }
   }
   EXPECT_EQ(pres.getPresApPTO(qorString(L"ax99999_none"), x0, x1, y0, y1).GetCount(), 0);
+  // A name with quote, wildcard and separator characters is a value, not SQL.
+  EXPECT_EQ(pres.getPresApPTO(qorString(L"x' OR '%' = '%"), x0, x1, y0, y1).GetCount(), 0);
+  EXPECT_EQ(pres.getPresApPTO(qorString(L"ax11001_flurstueck, "), x0, x1, y0, y1).GetCount(), 0);
+
+  // Each list has the capacity appending its records one by one gives (the
+  // parcels' texts are more than the list's growth cap).
+  const auto appendedCapacity = [](const auto& list) {
+    std::remove_cvref_t<decltype(list)> appended(0, 8);
+    for (const auto& record : list) appended.Add(record);
+    return appended.GetCapacity();
+  };
+  const qorString parcels(L"ax11001_flurstueck");
+  const auto texts = pres.getPresApPTO(parcels, x0, x1, y0, y1);
+  EXPECT_GT(texts.GetCount(), qorArrayGrowthCap<NAS::DtNdaPresApPTO>::value);
+  EXPECT_EQ(texts.GetCapacity(), appendedCapacity(texts));
+  const auto points = pres.getPresApPPO(parcels, x0, x1, y0, y1);
+  EXPECT_EQ(points.GetCapacity(), appendedCapacity(points));
+  const auto lineObjects = pres.getPresApLPO(parcels, x0, x1, y0, y1);
+  EXPECT_EQ(lineObjects.GetCapacity(), appendedCapacity(lineObjects));
+  const auto lineTexts = pres.getPresApLTO(qorString(L"ax42001_strassenverkehr"), x0, x1, y0, y1);
+  EXPECT_EQ(lineTexts.GetCapacity(), appendedCapacity(lineTexts));
 }
 
 }  // namespace
