@@ -41,12 +41,19 @@ char* newZeroed(SQLLEN bytes) {
   return buffer;
 }
 
+// The buffer ends up as before a clear and a strncpy: the text, then zeros to
+// its end; written in one pass, since array columns fetch 8 KB per row.
 void narrowFetched(const std::vector<SQLWCHAR>& wide, bool isNull, char* buffer, SQLLEN length) {
   if (!buffer || length < 0) return;
-  std::memset(buffer, 0, length + 1);
-  if (isNull || wide.empty()) return;
-  qorString text = fromOdbcText(wide.data());
-  std::strncpy(buffer, static_cast<const char*>(text), length);
+  std::size_t copied = 0;
+  qorString text;
+  if (!isNull && !wide.empty()) {
+    text = fromOdbcText(wide.data());
+    const char* narrow = static_cast<const char*>(text);
+    copied = strnlen(narrow, static_cast<std::size_t>(length));
+    std::memcpy(buffer, narrow, copied);
+  }
+  std::memset(buffer + copied, 0, static_cast<std::size_t>(length) + 1 - copied);
 }
 
 bool resizeNarrowText(char*& buffer, SQLLEN& length, int64_t newLength) {
