@@ -113,8 +113,8 @@ namespace {
   switch (run.system) {
     case gtLocalCrs:
       if (run.localCrsEngine)
-        done = takeResult(inverse ? run.localCrsEngine->doTransInv(x, y) : run.localCrsEngine->doTrans(x, y), outX,
-                          outY);
+        done =
+            takeResult(inverse ? run.localCrsEngine->doTransInv(x, y) : run.localCrsEngine->doTrans(x, y), outX, outY);
       break;
     case gtLtkSa:
       if (run.ltkSaEngine)
@@ -124,9 +124,9 @@ namespace {
       // A grid used against its own direction swaps its two steps.
       if (run.IsNTv2StateGrid()) {
         if (run.stateGridEngine)
-          done = takeResult(inverse != run.ntv2Reverse ? run.stateGridEngine->doTransInv(x, y)
-                                                       : run.stateGridEngine->doTrans(x, y),
-                            outX, outY);
+          done = takeResult(
+              inverse != run.ntv2Reverse ? run.stateGridEngine->doTransInv(x, y) : run.stateGridEngine->doTrans(x, y),
+              outX, outY);
       } else if (run.ntv2Engine) {
         done = inverse != run.ntv2Reverse ? run.ntv2Engine->doTransInvPoint(x, y, outX, outY)
                                           : run.ntv2Engine->doTransPoint(x, y, outX, outY);
@@ -159,8 +159,7 @@ namespace {
 // A coordinate that is not finite, going in or coming out, is a failed step:
 // the engines' math throws on some of them and answers NaN on others, and
 // neither may become a drawing's coordinate or leave the run as an exception.
-[[gnu::always_inline]] inline bool step(TGeoTrans& run, double x, double y, double& outX, double& outY,
-                                        bool inverse) {
+[[gnu::always_inline]] inline bool step(TGeoTrans& run, double x, double y, double& outX, double& outY, bool inverse) {
   double resultX = 0.0, resultY = 0.0;
   bool done = false;
   if (std::isfinite(x) && std::isfinite(y)) {

@@ -82,7 +82,9 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
   int findCrsDefIdOfCoord(const Side& side, double x, double y) const;
   // The side's converter set up for the system; the per-point forms below are
   // defined here, so that a point pays only the converter's own calls.
-  bool setUp(const Side& side, int epsg) const { return (epsg != 0 && side.setUpFor == epsg) || setUpAgain(side, epsg); }
+  bool setUp(const Side& side, int epsg) const {
+    return (epsg != 0 && side.setUpFor == epsg) || setUpAgain(side, epsg);
+  }
   bool setUpAgain(const Side& side, int epsg) const;
   // (lat, lon) of the point in the system, with the side's converter and ellipsoid;
   // false where there is none.
