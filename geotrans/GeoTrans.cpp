@@ -101,65 +101,54 @@ void DeleteGeoTrans(TGeoTrans** run) {
 
 // --- Coordinates --------------------------------------------------------------
 
-// A coordinate that is not finite, going in or coming out, is a failed step:
-// the engines' math throws on some of them and answers NaN on others, and
-// neither may become a drawing's coordinate or leave the run as an exception.
-bool TGeoTrans::Step(double x, double y, double& outX, double& outY, bool inverse) {
-  double resultX = 0.0, resultY = 0.0;
-  bool done = false;
-  if (std::isfinite(x) && std::isfinite(y)) {
-    try {
-      done = EngineStep(x, y, resultX, resultY, inverse) && std::isfinite(resultX) && std::isfinite(resultY);
-    } catch (...) {
-      done = false;
-    }
-  }
-  if (!done) {
-    lastError = kNotTransformed;
-    return false;
-  }
-  outX = resultX;
-  outY = resultY;
-  return true;
-}
+namespace {
 
-bool TGeoTrans::EngineStep(double x, double y, double& outX, double& outY, bool inverse) {
+// The point path's layers, each taken in whole by the point forms below, so
+// that a point costs one call into the engine and nothing else.
+
+// The engine of the run's system alone; the outputs may be written on failure.
+[[gnu::always_inline]] inline bool engineStep(TGeoTrans& run, double x, double y, double& outX, double& outY,
+                                              bool inverse) {
   bool done = false;
-  switch (system) {
+  switch (run.system) {
     case gtLocalCrs:
-      if (localCrsEngine)
-        done = takeResult(inverse ? localCrsEngine->doTransInv(x, y) : localCrsEngine->doTrans(x, y), outX, outY);
+      if (run.localCrsEngine)
+        done =
+            takeResult(inverse ? run.localCrsEngine->doTransInv(x, y) : run.localCrsEngine->doTrans(x, y), outX, outY);
       break;
     case gtLtkSa:
-      if (ltkSaEngine)
-        done = takeResult(inverse ? ltkSaEngine->doTransInv(x, y) : ltkSaEngine->doTrans(x, y), outX, outY);
+      if (run.ltkSaEngine)
+        done = takeResult(inverse ? run.ltkSaEngine->doTransInv(x, y) : run.ltkSaEngine->doTrans(x, y), outX, outY);
       break;
     case gtNTv2:
       // A grid used against its own direction swaps its two steps.
-      if (IsNTv2StateGrid()) {
-        if (stateGridEngine)
-          done = takeResult(inverse != ntv2Reverse ? stateGridEngine->doTransInv(x, y) : stateGridEngine->doTrans(x, y),
-                            outX, outY);
-      } else if (ntv2Engine) {
-        done = inverse != ntv2Reverse ? ntv2Engine->doTransInvPoint(x, y, outX, outY)
-                                      : ntv2Engine->doTransPoint(x, y, outX, outY);
+      if (run.IsNTv2StateGrid()) {
+        if (run.stateGridEngine)
+          done = takeResult(
+              inverse != run.ntv2Reverse ? run.stateGridEngine->doTransInv(x, y) : run.stateGridEngine->doTrans(x, y),
+              outX, outY);
+      } else if (run.ntv2Engine) {
+        done = inverse != run.ntv2Reverse ? run.ntv2Engine->doTransInvPoint(x, y, outX, outY)
+                                          : run.ntv2Engine->doTransPoint(x, y, outX, outY);
       }
       break;
     case gtPassPoints:
-      if (passPointEngine) {
-        const double exponent = GetDistributionExponent();
-        done = takeResult(inverse ? passPointEngine->transInv(x, y, exponent) : passPointEngine->trans(x, y, exponent),
-                          outX, outY);
+      if (run.passPointEngine) {
+        const double exponent = run.GetDistributionExponent();
+        done = takeResult(
+            inverse ? run.passPointEngine->transInv(x, y, exponent) : run.passPointEngine->trans(x, y, exponent), outX,
+            outY);
       }
       break;
     case gtSixParams:
-      if (sixParamEngine)
-        done = inverse ? sixParamEngine->transInvPoint(x, y, outX, outY) : sixParamEngine->transPoint(x, y, outX, outY);
+      if (run.sixParamEngine)
+        done = inverse ? run.sixParamEngine->transInvPoint(x, y, outX, outY)
+                       : run.sixParamEngine->transPoint(x, y, outX, outY);
       break;
     case gtProjConv:
-      if (projConvEngine)
-        done = inverse ? projConvEngine->doTransInvPoint(x, y, outX, outY)
-                       : projConvEngine->doTransPoint(x, y, outX, outY);
+      if (run.projConvEngine)
+        done = inverse ? run.projConvEngine->doTransInvPoint(x, y, outX, outY)
+                       : run.projConvEngine->doTransPoint(x, y, outX, outY);
       break;
     default:
       break;
@@ -167,43 +156,67 @@ bool TGeoTrans::EngineStep(double x, double y, double& outX, double& outY, bool 
   return done;
 }
 
-bool TGeoTrans::TransformForward(double x, double y, double& outX, double& outY) {
-  return Step(x, y, outX, outY, false);
-}
-
-bool TGeoTrans::TransformInverse(double x, double y, double& outX, double& outY) {
-  return Step(x, y, outX, outY, true);
+// A coordinate that is not finite, going in or coming out, is a failed step:
+// the engines' math throws on some of them and answers NaN on others, and
+// neither may become a drawing's coordinate or leave the run as an exception.
+[[gnu::always_inline]] inline bool step(TGeoTrans& run, double x, double y, double& outX, double& outY, bool inverse) {
+  double resultX = 0.0, resultY = 0.0;
+  bool done = false;
+  if (std::isfinite(x) && std::isfinite(y)) {
+    try {
+      done = engineStep(run, x, y, resultX, resultY, inverse) && std::isfinite(resultX) && std::isfinite(resultY);
+    } catch (...) {
+      done = false;
+    }
+  }
+  if (!done) {
+    run.lastError = kNotTransformed;
+    return false;
+  }
+  outX = resultX;
+  outY = resultY;
+  return true;
 }
 
 // The offsets go the same way in both directions: added before the engine,
 // subtracted after it.
-bool TGeoTrans::StepWithOffsets(double& x, double& y, bool inverse) {
+[[gnu::always_inline]] inline bool stepWithOffsets(TGeoTrans& run, double& x, double& y, bool inverse) {
   double a = x, b = y;
-  if (useOffsets) {
-    a += offsetInX;
-    b += offsetInY;
+  if (run.useOffsets) {
+    a += run.offsetInX;
+    b += run.offsetInY;
   }
-  if (!Step(a, b, a, b, inverse)) return false;
-  if (useOffsets) {
-    a -= offsetOutX;
-    b -= offsetOutY;
+  if (!step(run, a, b, a, b, inverse)) return false;
+  if (run.useOffsets) {
+    a -= run.offsetOutX;
+    b -= run.offsetOutY;
   }
   x = a;
   y = b;
   return true;
 }
 
-bool TGeoTrans::TransformPoint(double& x, double& y, bool inverse) { return StepWithOffsets(x, y, inverse); }
+}  // namespace
+
+bool TGeoTrans::TransformForward(double x, double y, double& outX, double& outY) {
+  return step(*this, x, y, outX, outY, false);
+}
+
+bool TGeoTrans::TransformInverse(double x, double y, double& outX, double& outY) {
+  return step(*this, x, y, outX, outY, true);
+}
+
+bool TGeoTrans::TransformPoint(double& x, double& y, bool inverse) { return stepWithOffsets(*this, x, y, inverse); }
 
 bool TGeoTrans::TransformPoint(acad::AcGePoint3d& point, bool inverse) {
-  return StepWithOffsets(point.x, point.y, inverse);
+  return stepWithOffsets(*this, point.x, point.y, inverse);
 }
 
 bool TGeoTrans::TransformDelta(double x, double y, double& dx, double& dy, bool inverse) {
   double px = x, py = y;
-  if (!StepWithOffsets(px, py, inverse)) return false;
+  if (!stepWithOffsets(*this, px, py, inverse)) return false;
   double ex = x + dx, ey = y + dy;
-  if (!StepWithOffsets(ex, ey, inverse)) return false;
+  if (!stepWithOffsets(*this, ex, ey, inverse)) return false;
   dx = ex - px;
   dy = ey - py;
   return true;
@@ -215,13 +228,13 @@ bool TGeoTrans::TransformVector(const acad::AcGePoint3d& p, acad::AcGeVector3d& 
 
 bool TGeoTrans::TransformPoints(qorArray<acad::AcGePoint2d>& points, bool inverse) {
   for (acad::AcGePoint2d& point : points)
-    if (!StepWithOffsets(point.x, point.y, inverse)) return false;
+    if (!stepWithOffsets(*this, point.x, point.y, inverse)) return false;
   return true;
 }
 
 bool TGeoTrans::TransformPoints(qorArray<acad::AcGePoint3d>& points, bool inverse) {
   for (acad::AcGePoint3d& point : points)
-    if (!StepWithOffsets(point.x, point.y, inverse)) return false;
+    if (!stepWithOffsets(*this, point.x, point.y, inverse)) return false;
   return true;
 }
 

@@ -359,13 +359,9 @@ class TGeoTrans final {
 
   friend bool SetSixParams(TGeoTrans* run, double tx, double ty, double mx, double my, double rx, double ry);
 
-  bool Step(double x, double y, double& outX, double& outY, bool inverse);
-  // The engine of the run's system alone; the outputs may be written on failure.
-  bool EngineStep(double x, double y, double& outX, double& outY, bool inverse);
   template <class Get, class Set>
   bool TransformBaseAndDirection(acad::AcDbEntity* entity, bool inverse, Get get, Set set);
   qorString Caption(bool target) const;
-  bool StepWithOffsets(double& x, double& y, bool inverse);
 
  public:
   // The members, in their fixed order. Only the operations of the run and the

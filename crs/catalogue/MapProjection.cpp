@@ -69,9 +69,7 @@ const BuiltInProjection kProjections[] = {
 
 constexpr double EAST_VALUE_RANGE = 325000.0;
 
-bool contains(const MapProjection* p, double lat, double lon) {
-  return p->getBoundSouth() <= lat && lat <= p->getBoundNorth() && p->getBoundWest() <= lon && lon <= p->getBoundEast();
-}
+bool contains(const MapProjection* p, double lat, double lon) { return MapProjections::isWithinBounds(p, lat, lon); }
 
 }  // namespace
 
@@ -157,10 +155,6 @@ IntArray MapProjections::getMapEpsgIDsByIntersectLatLonDeg(double lonWest, doubl
 
 bool MapProjections::isWithinBounds(int epsgId, double lat, double lon) const {
   return isWithinBounds(get(epsgId), lat, lon);
-}
-
-bool MapProjections::isWithinBounds(const MapProjection* projection, double lat, double lon) {
-  return projection && contains(projection, lat, lon);
 }
 
 bool MapProjections::isIntersectBounds(int epsgId, double lonWest, double lonEast, double latSouth,

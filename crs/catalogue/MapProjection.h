@@ -93,7 +93,11 @@ class CRS_EXPORT MapProjections {
 
   // Latitude first here, against longitudes first in the rectangle queries.
   bool isWithinBounds(int epsgId, double lat, double lon) const;
-  static bool isWithinBounds(const MapProjection* projection, double lat, double lon);
+  // Defined here: conversions ask it for every point.
+  static bool isWithinBounds(const MapProjection* p, double lat, double lon) {
+    return p && p->getBoundSouth() <= lat && lat <= p->getBoundNorth() && p->getBoundWest() <= lon &&
+           lon <= p->getBoundEast();
+  }
   bool isIntersectBounds(int epsgId, double lonWest, double lonEast, double latSouth, double latNorth) const;
   static bool isIntersectBounds(const MapProjection* projection, double lonWest, double lonEast, double latSouth,
                                 double latNorth);

@@ -150,8 +150,7 @@ const Ellipsoid& CrsNTv2R::getElliT() const {
 }
 
 // The side's converter set up for the system with the side's ellipsoid.
-bool CrsNTv2R::setUp(const Side& side, int epsg) const {
-  if (epsg != 0 && side.setUpFor == epsg) return true;
+bool CrsNTv2R::setUpAgain(const Side& side, int epsg) const {
   side.setUpFor = 0;
   const CrsDef* def = crsDefs_->get(epsg);
   if (!def || side.method == 0 || !side.conv || !side.ellipsoid) return false;
@@ -161,14 +160,6 @@ bool CrsNTv2R::setUp(const Side& side, int epsg) const {
     return false;
   side.setUpFor = epsg;
   return true;
-}
-
-bool CrsNTv2R::getLatLonOfCrsDef(const Side& side, int epsg, double x, double y, double& lat, double& lon) const {
-  return setUp(side, epsg) && side.conv->inverseTransformPoint(x, y, lat, lon);
-}
-
-bool CrsNTv2R::project(const Side& side, int epsg, double lat, double lon, double& x, double& y) const {
-  return setUp(side, epsg) && side.conv->transformPoint(lat, lon, x, y);
 }
 
 int CrsNTv2R::findCrsDefIdOfCoord(const Side& side, double x, double y) const {

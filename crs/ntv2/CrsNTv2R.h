@@ -6,11 +6,11 @@
 
 #include "crs/ntv2/GridNTv2.h"
 #include "crs/projection/AbstractCrsTrans.h"
+#include "crs/projection/ProjConv.h"
 
 namespace CRS {
 
 class Ellipsoid;
-class ProjConv;
 
 class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
  public:
@@ -80,13 +80,22 @@ class CRS_EXPORT CrsNTv2R : public AbstractCrsTrans {
   // The fixed system, the only one of the list, or the one whose area holds the point.
   int chooseCrs(const Side& side, double x, double y) const;
   int findCrsDefIdOfCoord(const Side& side, double x, double y) const;
-  bool setUp(const Side& side, int epsg) const;
+  // The side's converter set up for the system; the per-point forms below are
+  // defined here, so that a point pays only the converter's own calls.
+  bool setUp(const Side& side, int epsg) const {
+    return (epsg != 0 && side.setUpFor == epsg) || setUpAgain(side, epsg);
+  }
+  bool setUpAgain(const Side& side, int epsg) const;
   // (lat, lon) of the point in the system, with the side's converter and ellipsoid;
   // false where there is none.
-  bool getLatLonOfCrsDef(const Side& side, int epsg, double x, double y, double& lat, double& lon) const;
+  bool getLatLonOfCrsDef(const Side& side, int epsg, double x, double y, double& lat, double& lon) const {
+    return setUp(side, epsg) && side.conv->inverseTransformPoint(x, y, lat, lon);
+  }
   // The fixed system, or the first of the list whose area holds (lat, lon).
   int targetCrs(const Side& side, double lat, double lon) const;
-  bool project(const Side& side, int epsg, double lat, double lon, double& x, double& y) const;
+  bool project(const Side& side, int epsg, double lat, double lon, double& x, double& y) const {
+    return setUp(side, epsg) && side.conv->transformPoint(lat, lon, x, y);
+  }
   // The system is in the catalogue.
   bool defined(const Side& side, int epsg) const;
   // One direction: back-projection on 'from', the grid step, projection on 'to'.

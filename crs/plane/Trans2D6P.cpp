@@ -40,28 +40,6 @@ bool Trans2D6P::setParam(double tr, double th, double alpha, double beta, double
   return true;
 }
 
-namespace {
-
-// (r', h') = (tr + a r + b h, th + c r + d h); the outputs may be the inputs.
-void affine(double tr, double th, double a, double b, double c, double d, double r, double h, double& outR,
-            double& outH) {
-  const double newR = tr + a * r + b * h;
-  outH = th + c * r + d * h;
-  outR = newR;
-}
-
-}  // namespace
-
-bool Trans2D6P::transPoint(double r, double h, double& outR, double& outH) const {
-  if (set_) affine(tr_, th_, a_, b_, c_, d_, r, h, outR, outH);
-  return set_;
-}
-
-bool Trans2D6P::transInvPoint(double r, double h, double& outR, double& outH) const {
-  if (set_) affine(invTr_, invTh_, invA_, invB_, invC_, invD_, r, h, outR, outH);
-  return set_;
-}
-
 DoubleArray Trans2D6P::trans(double r, double h) const {
   double outR, outH;
   if (!transPoint(r, h, outR, outH)) return DoubleArray();

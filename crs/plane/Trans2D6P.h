@@ -18,12 +18,27 @@ class CRS_EXPORT Trans2D6P : public Trans2DParams<AbstractTrans2D> {
   virtual DoubleArray trans(double r, double h) const;
   virtual DoubleArray transInv(double r, double h) const;
   // The same without an array, for loops over many points; false when not set.
-  bool transPoint(double r, double h, double& outR, double& outH) const;
-  bool transInvPoint(double r, double h, double& outR, double& outH) const;
+  // Defined here so that a caller's point loop takes them in whole.
+  bool transPoint(double r, double h, double& outR, double& outH) const {
+    if (set_) affine(tr_, th_, a_, b_, c_, d_, r, h, outR, outH);
+    return set_;
+  }
+  bool transInvPoint(double r, double h, double& outR, double& outH) const {
+    if (set_) affine(invTr_, invTh_, invA_, invB_, invC_, invD_, r, h, outR, outH);
+    return set_;
+  }
 
   qorString getMethodeName() const override;
 
  private:
+  // (r', h') = (tr + a r + b h, th + c r + d h); the outputs may be the inputs.
+  static void affine(double tr, double th, double a, double b, double c, double d, double r, double h, double& outR,
+                     double& outH) {
+    const double newR = tr + a * r + b * h;
+    outH = th + c * r + d * h;
+    outR = newR;
+  }
+
   double a_ = 0.0, b_ = 0.0, c_ = 0.0, d_ = 0.0;
   double invA_ = 0.0, invB_ = 0.0, invC_ = 0.0, invD_ = 0.0;
   double invTr_ = 0.0, invTh_ = 0.0;

@@ -82,23 +82,6 @@ DoubleArray CrsProjConv::convert(const ProjConv* from, const MapProjection* from
   return to->transformRadians(lat, lon);
 }
 
-bool CrsProjConv::convertPoint(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to,
-                               double easting, double northing, double& outEasting, double& outNorthing) const {
-  withinBounds_ = false;
-  double lat, lon;
-  if (!initialised_ || !from->inverseTransformPoint(easting, northing, lat, lon)) return false;
-  withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
-  return to->transformPoint(lat, lon, outEasting, outNorthing);
-}
-
-bool CrsProjConv::doTransPoint(double easting, double northing, double& outEasting, double& outNorthing) const {
-  return convertPoint(srcConv_, srcProjection_, trgConv_, easting, northing, outEasting, outNorthing);
-}
-
-bool CrsProjConv::doTransInvPoint(double easting, double northing, double& outEasting, double& outNorthing) const {
-  return convertPoint(trgConv_, trgProjection_, srcConv_, easting, northing, outEasting, outNorthing);
-}
-
 DoubleArray CrsProjConv::doTrans(double easting, double northing) const {
   return convert(srcConv_, srcProjection_, trgConv_, easting, northing);
 }

@@ -2,15 +2,15 @@
 // geographic coordinates with the source method, and on with the target method.
 #pragma once
 
+#include "crs/catalogue/MapProjection.h"
 #include "crs/projection/AbstractCrsTrans.h"
+#include "crs/projection/ProjConv.h"
 
 namespace CRS {
 
 class CrsDef;
 class Ellipsoid;
-class MapProjection;
 class PrimeMeridian;
-class ProjConv;
 
 class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
  public:
@@ -33,8 +33,13 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   DoubleArray doTransInv(double easting, double northing) const override;
   // The same without an array, for loops over many points; false where those
   // answer an empty one. The outputs may be the inputs.
-  bool doTransPoint(double easting, double northing, double& outEasting, double& outNorthing) const;
-  bool doTransInvPoint(double easting, double northing, double& outEasting, double& outNorthing) const;
+  // Defined here, so that a caller's point loop pays only the methods' calls.
+  bool doTransPoint(double easting, double northing, double& outEasting, double& outNorthing) const {
+    return convertPoint(srcConv_, srcProjection_, trgConv_, easting, northing, outEasting, outNorthing);
+  }
+  bool doTransInvPoint(double easting, double northing, double& outEasting, double& outNorthing) const {
+    return convertPoint(trgConv_, trgProjection_, srcConv_, easting, northing, outEasting, outNorthing);
+  }
   bool isInitOk() const { return initialised_; }
   // Whether the point lies in the area of the source (target) map projection.
   bool isWithinSrcBounds(double easting, double northing);
@@ -48,8 +53,15 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   bool doInit();
   DoubleArray convert(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to, double easting,
                       double northing) const;
+  // The bounds test never stops the conversion; it is only remembered.
   bool convertPoint(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to, double easting,
-                    double northing, double& outEasting, double& outNorthing) const;
+                    double northing, double& outEasting, double& outNorthing) const {
+    withinBounds_ = false;
+    double lat, lon;
+    if (!initialised_ || !from->inverseTransformPoint(easting, northing, lat, lon)) return false;
+    withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+    return to->transformPoint(lat, lon, outEasting, outNorthing);
+  }
 
   CrsDefs* crsDefs_;
   CrsDef* source_ = nullptr;

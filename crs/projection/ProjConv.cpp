@@ -90,23 +90,6 @@ bool ProjConv::projectInversePoint(double x, double y, double& phi, double& lam)
 
 // The method writes its unit-ellipsoid values where the results go, so that nothing
 // of this call waits on the stack across the method's.
-bool ProjConv::transformPoint(double lat, double lon, double& easting, double& northing) const {
-  if (!projectPoint(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, easting, northing))
-    return false;
-  easting = easting * totalScale_ + totalFalseEasting_;
-  northing = northing * totalScale_ + totalFalseNorthing_;
-  return true;
-}
-
-bool ProjConv::inverseTransformPoint(double easting, double northing, double& lat, double& lon) const {
-  double lam;
-  if (!projectInversePoint((easting - totalFalseEasting_) * recipTotalScale_,
-                           (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
-    return false;
-  lon = MapMath::normalizeLongitude(lonOrigin_ + std::clamp(lam, -M_PI, M_PI) + primeMeridian_);
-  return true;
-}
-
 qorString ProjConv::toString() const {
   auto number = [](double v) { return _FormatDouble(v, -1, 12, false, true); };
   return qorString(L" [ProjConv : ") + qorString::FromInt(methodCode_) + L" / lat=" + number(latOrigin_) + L"(" +

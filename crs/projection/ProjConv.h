@@ -4,6 +4,9 @@
 // and false origin. Angles in radians, lengths in metres.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "crs/CrsExport.h"
 #include "crs/CrsTypes.h"
 #include "crs/math/MapMath.h"
@@ -38,9 +41,23 @@ class CRS_EXPORT ProjConv {
   DoubleArray transformRadians(double lat, double lon) const;
   // (easting, northing) -> (lat, lon) from Greenwich.
   DoubleArray inverseTransformRadians(double easting, double northing) const;
-  // The same without an array; false where those give an empty one.
-  bool transformPoint(double lat, double lon, double& easting, double& northing) const;
-  bool inverseTransformPoint(double easting, double northing, double& lat, double& lon) const;
+  // The same without an array; false where those give an empty one. Defined
+  // here so that a chain's point loop pays only the method's own call.
+  bool transformPoint(double lat, double lon, double& easting, double& northing) const {
+    if (!projectPoint(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, easting, northing))
+      return false;
+    easting = easting * totalScale_ + totalFalseEasting_;
+    northing = northing * totalScale_ + totalFalseNorthing_;
+    return true;
+  }
+  bool inverseTransformPoint(double easting, double northing, double& lat, double& lon) const {
+    double lam;
+    if (!projectInversePoint((easting - totalFalseEasting_) * recipTotalScale_,
+                             (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
+      return false;
+    lon = MapMath::normalizeLongitude(lonOrigin_ + std::clamp(lam, -M_PI, M_PI) + primeMeridian_);
+    return true;
+  }
 
   void initialize();
 
