@@ -94,6 +94,18 @@ bool waitsThisTurn(TNasStatus& status, win::UINT_PTR timer, win::TIMERPROC proce
   return aborted;
 }
 
+// The start both timers' turns share: the drawing flag set, a turn that must
+// wait left to its retry, then the turn marked running and its timer killed.
+// False when the turn waits.
+bool startsTurn(TNasStatus& status, win::UINT_PTR timer, win::TIMERPROC procedure, bool& running) {
+  status.Set(StatusDrawing);
+  if (waitsThisTurn(status, timer, procedure)) return false;
+  status.Set(StatusDrawing);
+  running = true;
+  _TimerKill(timer);
+  return true;
+}
+
 }  // namespace
 
 int TNas::GetRedrawDelay() { return tablesIni_ ? tablesIni_->GetInt(L"defaults", L"delayredraw", 250) : 250; }
@@ -146,11 +158,7 @@ void NasRedrawTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) {
   if (!nas) return;
   TNasStatus& status = nas->GetStatus();
   killTimer(viewport, kReorderTimer);
-  status.Set(StatusDrawing);
-  if (waitsThisTurn(status, timer, NasRedrawTimerProc)) return;
-  status.Set(StatusDrawing);
-  NasRedrawRunning = true;
-  _TimerKill(timer);
+  if (!startsTurn(status, timer, NasRedrawTimerProc, NasRedrawRunning)) return;
   if (take(status, StatusDrawAbort)) {
     status.Change(StatusDrawing, false);
     NasRedrawRunning = false;
@@ -183,11 +191,7 @@ void NasReorderTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) 
   TNas* nas = timerOwner(timer, viewport);
   if (!nas) return;
   TNasStatus& status = nas->GetStatus();
-  status.Set(StatusDrawing);
-  if (waitsThisTurn(status, timer, NasReorderTimerProc)) return;
-  status.Set(StatusDrawing);
-  NasReorderRunning = true;
-  _TimerKill(timer);
+  if (!startsTurn(status, timer, NasReorderTimerProc, NasReorderRunning)) return;
   _BeginWaitCursor();
   bool stopped = false;
   nas->ApplyDrawOrder(viewport, true, stopped);
