@@ -25,7 +25,28 @@ qorString CmdCreatetable::toString() const {
 CmdCreatetable& CmdCreatetable::operator=(const CmdCreatetable& other) {
   AbstractCmd::operator=(other);
   tableName = other.tableName;
+  defined = false;
   return *this;
+}
+
+const qorArray<qorArray<qorString>>& CmdCreatetable::definitions() const {
+  // The children the rows were made of, the same objects in the same order;
+  // a copy holds children of its own and so makes its rows again.
+  bool current = defined && definedFrom.size() == static_cast<std::size_t>(children.GetCount());
+  for (int i = 0; current && i < children.GetCount(); ++i) current = definedFrom[i] == children[i];
+  if (current) return definitionRows;
+  definitionRows.RemoveAll();
+  definedFrom.clear();
+  for (const AbstractCmd* child : children) {
+    definedFrom.push_back(child);
+    auto* col = dynamic_cast<const CmdCol*>(child);
+    if (!col) continue;
+    qorArray<qorString> row;
+    row.Add(col->columnName).Add(col->columnType).Add(qorString::FromBool(col->isKey));
+    definitionRows.Add(row);
+  }
+  defined = true;
+  return definitionRows;
 }
 
 qorString CmdCreatetable::getColType(const qorString& column) const {

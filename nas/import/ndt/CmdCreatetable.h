@@ -2,7 +2,11 @@
 // each a CmdCol.
 #pragma once
 
+#include "foundation/qorArray.h"
+#include "foundation/qorString.h"
 #include "nas/import/ndt/AbstractCmd.h"
+
+#include <vector>
 
 namespace NAS {
 
@@ -20,7 +24,17 @@ class CmdCreatetable : public AbstractCmd {
   // The type of the first column of that name (case ignored); empty when none.
   qorString getColType(const qorString& column) const;
 
+  // The column definitions the writer takes (name, type, key flag), one per
+  // CmdCol child. The reading pass defines the table for every object, so the
+  // list is made once and made again only when the children are others.
+  const qorArray<qorArray<qorString>>& definitions() const;
+
   qorString tableName;
+
+ private:
+  mutable qorArray<qorArray<qorString>> definitionRows;
+  mutable std::vector<const AbstractCmd*> definedFrom;  // the children the rows were made of
+  mutable bool defined = false;
 };
 
 }  // namespace NAS

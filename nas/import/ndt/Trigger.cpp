@@ -4,7 +4,6 @@
 #include "foundation/qorHeap.h"
 #include "foundation/qorMessage.h"
 #include "nas/import/geometry/GMLParser.h"
-#include "nas/import/ndt/CmdCol.h"
 #include "nas/import/ndt/CmdCreatetable.h"
 #include "nas/import/ndt/CmdWkb.h"
 #include "nas/import/ndt/CmdWrite.h"
@@ -134,15 +133,7 @@ bool Trigger::doExec(bool envelopeOn, double x1, double y1, double x2, double y2
   for (AbstractCmd* command : commands) {
     _HeapOptimizeLeave(1);
     if (auto* create = dynamic_cast<CmdCreatetable*>(command)) {
-      qorArray<qorArray<qorString>> rows;
-      for (const AbstractCmd* child : create->children) {
-        auto* col = dynamic_cast<const CmdCol*>(child);
-        if (!col) continue;
-        qorArray<qorString> row;
-        row.Add(col->columnName).Add(col->columnType).Add(qorString::FromBool(col->isKey));
-        rows.Add(row);
-      }
-      writer->defineTable(create->tableName, rows);
+      writer->defineTable(create->tableName, create->definitions());
     } else if (auto* wkb = dynamic_cast<CmdWkb*>(command)) {
       if (!runWkb(*wkb, envelopeOn, x1, y1, x2, y2)) result = false;
     } else if (auto* write = dynamic_cast<CmdWrite*>(command)) {

@@ -145,6 +145,40 @@ TEST_F(TriggerRun, CreatetableDefinesTheTable) {
   EXPECT_TRUE(writer.metaData->isArrayColumn(writer.connection, L"AX_Flurstueck", L"tags", L"TEXT"));
 }
 
+// Every object defines its table again: a column the mapping gained since the
+// last object, and a copied trigger with columns of its own, define what the
+// table's columns are now.
+TEST_F(TriggerRun, CreatetableDefinesTheColumnsItHoldsAtEachRun) {
+  auto* create = new CmdCreatetable(L"a.ndt", AttributeList{{L"name", L"AX_Flurstueck"}}.list);
+  create->children.Add(new CmdCol(L"a.ndt", AttributeList{{L"name", L"gmlid"}, {L"type", L"varchar"}}.list));
+  trigger.commands.Add(create);
+  auto columnNames = [this] {
+    std::vector<std::wstring> names;
+    for (const auto& [name, info] : writer.columns) names.push_back(wide(name));
+    return names;
+  };
+  for (int run = 0; run < 2; ++run) {
+    writer.resetRecord();
+    EXPECT_TRUE(trigger.doExec(false, 0, 0, 0, 0));
+    EXPECT_EQ(columnNames(), std::vector<std::wstring>{L"gmlid"}) << "run " << run;
+  }
+  create->children.Add(new CmdCol(L"a.ndt", AttributeList{{L"name", L"flaeche"}, {L"type", L"integer"}}.list));
+  writer.resetRecord();
+  EXPECT_TRUE(trigger.doExec(false, 0, 0, 0, 0));
+  EXPECT_EQ(columnNames(), (std::vector<std::wstring>{L"flaeche", L"gmlid"}));
+
+  Trigger copy(trigger);
+  auto* copied = dynamic_cast<CmdCreatetable*>(copy.commands[0]);
+  ASSERT_NE(copied, nullptr);
+  copied->children.Add(new CmdCol(L"a.ndt", AttributeList{{L"name", L"lage"}, {L"type", L"varchar"}}.list));
+  writer.resetRecord();
+  EXPECT_TRUE(copy.doExec(false, 0, 0, 0, 0));
+  EXPECT_EQ(columnNames(), (std::vector<std::wstring>{L"flaeche", L"gmlid", L"lage"}));
+  writer.resetRecord();
+  EXPECT_TRUE(trigger.doExec(false, 0, 0, 0, 0));
+  EXPECT_EQ(columnNames(), (std::vector<std::wstring>{L"flaeche", L"gmlid"})) << "the original keeps its own columns";
+}
+
 // The geometry as WKB, its coordinate system's last part, or the file's
 // default; without any the message, and the WKB all the same.
 TEST_F(TriggerRun, WkbWritesGeometryAndCoordinateSystem) {
