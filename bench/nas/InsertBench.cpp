@@ -20,13 +20,14 @@
 // ("one_transaction"), which is less work than the layer's; "sqlite_file"
 // sets the layer in one transaction, as the import runs a file, beside the
 // latter. psql runs them a
-// third time as the layer's driver sends them ("same_batches"): the statements
-// between two commits in one query that begins the transaction, then the
-// COMMIT, which is equal work in equal round trips; and a fourth time as one
+// third time as the layer's driver sends them ("same_batches"): the layer's
+// own statement texts, those between two commits in one query that begins the
+// transaction, then the COMMIT, which is equal work in equal round trips; and a fourth time as one
 // COPY of the rows ("copy"), the server's fastest way in. Connecting and
 // creating the table are not timed for the layer; for the clients the time
 // includes starting the process.
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,14 +80,30 @@ void writeRowsFile(const std::string& path, Form form) {
   }
   const bool batches = form == Form::SameBatches;
   const char* const next = batches ? " \\;\n" : ";\n";
+  // In batches psql sends the layer's own PostgreSQL statements, so that the
+  // server reads and runs the same texts from both.
+  NAS::SqlRecordText record(NAS::PostgreSQLDialect, NAS::SqlRecordText::Kind::Insert, TABLE);
   auto endsTransaction = [form](int i) {
     return i + 1 == ROWS || (form != Form::OneTransaction && (i + 2) % NAS::ConnectionIF::commitInterval == 0);
   };
   sql << "BEGIN" << next;
   for (int i = 0; i < ROWS; ++i) {
-    std::snprintf(number, sizeof number, "%.2f", rowValue(i));
-    sql << "INSERT INTO bench_rows (k, name, x) VALUES (" << i << ", '" << win::Utf8FromWide(rowName(i)) << "', "
-        << number << ")";
+    if (batches) {
+      record.reset(NAS::PostgreSQLDialect, NAS::SqlRecordText::Kind::Insert, TABLE);
+      record.column(L"k");
+      record.integer(i);
+      record.column(L"name");
+      record.text(std::wstring_view(rowName(i)));
+      record.column(L"x");
+      record.real(rowValue(i));
+      std::wstring text(static_cast<const wchar_t*>(record.toSql()));
+      while (!text.empty() && (text.back() == L';' || std::iswspace(static_cast<wint_t>(text.back())))) text.pop_back();
+      sql << win::Utf8FromWide(text);
+    } else {
+      std::snprintf(number, sizeof number, "%.2f", rowValue(i));
+      sql << "INSERT INTO bench_rows (k, name, x) VALUES (" << i << ", '" << win::Utf8FromWide(rowName(i)) << "', "
+          << number << ")";
+    }
     if (!endsTransaction(i)) {
       sql << next;
       continue;
