@@ -59,6 +59,17 @@ double rowValue(int i) { return i * 0.25; }
 
 enum class Form { SameCommits, OneTransaction, SameBatches, Copy };
 
+// Row i as the layer's record statement of the dialect.
+void recordRow(NAS::SqlRecordText& record, NAS::Dialect dialect, int i, bool bind) {
+  record.reset(dialect, NAS::SqlRecordText::Kind::Insert, TABLE, bind);
+  record.column(L"k");
+  record.integer(i);
+  record.column(L"name");
+  record.text(std::wstring_view(rowName(i)));
+  record.column(L"x");
+  record.real(rowValue(i));
+}
+
 // Plain INSERTs that both clients read: the layer's transactions, which end
 // before every statement whose number is a multiple of the commit interval
 // (so the first holds 199 statements, every later one 200), or one transaction.
@@ -89,13 +100,7 @@ void writeRowsFile(const std::string& path, Form form) {
   sql << "BEGIN" << next;
   for (int i = 0; i < ROWS; ++i) {
     if (batches) {
-      record.reset(NAS::PostgreSQLDialect, NAS::SqlRecordText::Kind::Insert, TABLE);
-      record.column(L"k");
-      record.integer(i);
-      record.column(L"name");
-      record.text(std::wstring_view(rowName(i)));
-      record.column(L"x");
-      record.real(rowValue(i));
+      recordRow(record, NAS::PostgreSQLDialect, i, false);
       std::wstring text(static_cast<const wchar_t*>(record.toSql()));
       while (!text.empty() && (text.back() == L';' || std::iswspace(static_cast<wint_t>(text.back())))) text.pop_back();
       sql << win::Utf8FromWide(text);
@@ -141,13 +146,7 @@ bool insertRows(NAS::ConnectionIF& connection, bool oneTransaction) {
   std::vector<NAS::BoundValues> values;
   bool done = true;
   for (int i = 0; i < ROWS && done; ++i) {
-    record.reset(dialect, NAS::SqlRecordText::Kind::Insert, TABLE, true);
-    record.column(L"k");
-    record.integer(i);
-    record.column(L"name");
-    record.text(std::wstring_view(rowName(i)));
-    record.column(L"x");
-    record.real(rowValue(i));
+    recordRow(record, dialect, i, true);
     queue.Add(record.toSql());
     values.push_back(record.takeValues());
     if (queue.GetCount() == NAS::NasReaderIF::queueFlushCount || i + 1 == ROWS) {
