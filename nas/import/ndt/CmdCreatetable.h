@@ -14,7 +14,8 @@ class CmdCreatetable : public AbstractCmd {
  public:
   CmdCreatetable() = default;
   CmdCreatetable(const qorString& fileName, const PAX_XML::Attributes& attributes);
-  CmdCreatetable(const CmdCreatetable& other) = default;
+  // The copy makes its definitions from its own children.
+  CmdCreatetable(const CmdCreatetable& other) : AbstractCmd(other), tableName(other.tableName) {}
 
   const qorString& getName() const override;
   qorString toString() const override;
