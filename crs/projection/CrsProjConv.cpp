@@ -1,9 +1,12 @@
 #include "crs/projection/CrsProjConv.h"
 
+#include <typeinfo>
+
 #include "crs/catalogue/CrsDef.h"
 #include "crs/catalogue/Ellipsoid.h"
 #include "crs/catalogue/MapProjection.h"
 #include "crs/catalogue/PrimeMeridian.h"
+#include "crs/projection/P9807_MercatorTransverse.h"
 #include "crs/projection/ProjConv.h"
 #include "crs/projection/ProjConvFactory.h"
 
@@ -33,6 +36,7 @@ bool CrsProjConv::setCrsTrg(CrsDef& definition) {
 // A projection change never crosses datums: both systems share one ellipsoid.
 bool CrsProjConv::init() {
   initialised_ = false;
+  pointPath_ = &convertPoint;
   if (!source_ || !target_ || source_->getEllipsoidID() != target_->getEllipsoidID()) return false;
   ellipsoid_ = crsDefs_->getEllipsoids()->get(source_->getEllipsoidID());
   srcProjection_ = crsDefs_->getMapProjections()->get(source_->getMapProjID());
@@ -49,6 +53,7 @@ bool CrsProjConv::init() {
 bool CrsProjConv::init(int ellipsoidId, int srcMapProjId, int srcMethod, int srcPrimeMeridianId, int trgMapProjId,
                        int trgMethod, int trgPrimeMeridianId) {
   initialised_ = false;
+  pointPath_ = &convertPoint;
   const ProjConvFactory factory;
   ellipsoid_ = crsDefs_->getEllipsoids()->get(ellipsoidId);
   srcProjection_ = crsDefs_->getMapProjections()->get(srcMapProjId);
@@ -69,7 +74,42 @@ bool CrsProjConv::doInit() {
   const bool source = srcConv_->initParam(ellipsoid_, srcProjection_, srcPrimeMeridian_);
   const bool target = trgConv_->initParam(ellipsoid_, trgProjection_, trgPrimeMeridian_);
   initialised_ = source && target;
+  const auto isEllipsoidalZone = [](const ProjConv* conv) {
+    return typeid(*conv) == typeid(P9807_MercatorTransverse) &&
+           !static_cast<const P9807_MercatorTransverse*>(conv)->isSpherical();
+  };
+  if (initialised_ && isEllipsoidalZone(srcConv_) && isEllipsoidalZone(trgConv_)) pointPath_ = &convertZonePoint;
   return initialised_;
+}
+
+// The bounds test never stops the conversion; it is only remembered.
+bool CrsProjConv::convertPoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                               const ProjConv* to, double easting, double northing, double& outEasting,
+                               double& outNorthing) {
+  conv.withinBounds_ = false;
+  double lat, lon;
+  if (!conv.initialised_ || !from->inverseTransformPoint(easting, northing, lat, lon)) return false;
+  conv.withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+  return to->transformPoint(lat, lon, outEasting, outNorthing);
+}
+
+// convertPoint with both methods' ellipsoidal formulas in place of their
+// virtual calls, step for step: set up only once both are initialised.
+bool CrsProjConv::convertZonePoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                                   const ProjConv* to, double easting, double northing, double& outEasting,
+                                   double& outNorthing) {
+  const auto& source = static_cast<const P9807_MercatorTransverse&>(*from);
+  const auto& target = static_cast<const P9807_MercatorTransverse&>(*to);
+  double lat, lon;
+  source.inverseTransformPoint(easting, northing, lat, lon, [&](double x, double y, double& phi, double& lam) {
+    source.projectInverseEllipsoid(x, y, phi, lam);
+    return true;
+  });
+  conv.withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+  return target.transformPoint(lat, lon, outEasting, outNorthing, [&](double lam, double phi, double& x, double& y) {
+    target.projectEllipsoid(lam, phi, x, y);
+    return true;
+  });
 }
 
 // The bounds test never stops the conversion; it is only remembered.
