@@ -245,6 +245,18 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   sinPhi = s;
 }
 
+// The sine and cosine of a + d from those of a, for |d| up to 0.01: the series
+// of sin d and cos d - 1 to d^5 and d^6 (their rests stay below 2e-18), added to
+// the given values last.
+[[gnu::always_inline]] inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum,
+                                                 double& cosSum) {
+  const double d2 = d * d;
+  const double sinD = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));
+  const double cosDLess1 = d2 * (-0.5 + d2 * (1.0 / 24 - d2 * (1.0 / 720)));
+  sinSum = sinA + (sinA * cosDLess1 + cosA * sinD);
+  cosSum = cosA + (cosA * cosDLess1 - sinA * sinD);
+}
+
 namespace detail {
 
 // The polynomial of degree 7 in c, with c2 = c^2, in pairs of terms.
@@ -289,12 +301,7 @@ namespace detail {
     return p;
   }
   if (std::fabs(d) <= 0.01) {
-    // The series of sin d and cos d - 1 to d^5 and d^6: their rests stay below 2e-18.
-    const double d2 = d * d;
-    const double sinD = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));
-    const double cosDLess1 = d2 * (-0.5 + d2 * (1.0 / 24 - d2 * (1.0 / 720)));
-    p.sinPhi = sinMu + (sinMu * cosDLess1 + cosMu * sinD);
-    p.cosPhi = cosMu + (cosMu * cosDLess1 - sinMu * sinD);
+    addSmallAngle(sinMu, cosMu, d, p.sinPhi, p.cosPhi);
   } else {
     p.sinPhi = sinMu;
     p.cosPhi = cosMu;

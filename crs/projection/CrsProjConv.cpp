@@ -1,5 +1,6 @@
 #include "crs/projection/CrsProjConv.h"
 
+#include <cmath>
 #include <typeinfo>
 
 #include "crs/catalogue/CrsDef.h"
@@ -94,20 +95,29 @@ bool CrsProjConv::convertPoint(const CrsProjConv& conv, const ProjConv* from, co
 }
 
 // convertPoint with both methods' ellipsoidal formulas in place of their
-// virtual calls, step for step: set up only once both are initialised.
+// virtual calls: set up only once both are initialised. The target takes the
+// latitude's sine and cosine from the source's footpoint by the angle sum with
+// the small correction, instead of a sine and cosine of its own.
 bool CrsProjConv::convertZonePoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
                                    const ProjConv* to, double easting, double northing, double& outEasting,
                                    double& outNorthing) {
   const auto& source = static_cast<const P9807_MercatorTransverse&>(*from);
   const auto& target = static_cast<const P9807_MercatorTransverse&>(*to);
-  double lat, lon;
+  double lat, lon, correction = 0.0;
+  MapMath::Footpoint foot;
+  bool offPole = false;
   source.inverseTransformPoint(easting, northing, lat, lon, [&](double x, double y, double& phi, double& lam) {
-    source.projectInverseEllipsoid(x, y, phi, lam);
+    offPole = source.projectInverseEllipsoid(x, y, phi, lam, foot, correction);
     return true;
   });
   conv.withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+  double sinLat, cosLat;
+  if (offPole && std::fabs(correction) <= 0.01)
+    MapMath::addSmallAngle(foot.sinPhi, foot.cosPhi, -correction, sinLat, cosLat);
+  else
+    MapMath::sinCos(lat, sinLat, cosLat);
   return target.transformPoint(lat, lon, outEasting, outNorthing, [&](double lam, double phi, double& x, double& y) {
-    target.projectEllipsoid(lam, phi, x, y);
+    target.projectEllipsoid(lam, phi, sinLat, cosLat, x, y);
     return true;
   });
 }

@@ -25,6 +25,11 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   [[gnu::always_inline]] void projectEllipsoid(double lam, double phi, double& x, double& y) const {
     double sphi, cphi;
     MapMath::sinCos(phi, sphi, cphi);
+    projectEllipsoid(lam, phi, sphi, cphi, x, y);
+  }
+  // The same with the sine and cosine of the latitude given.
+  [[gnu::always_inline]] void projectEllipsoid(double lam, double phi, double sphi, double cphi, double& x,
+                                               double& y) const {
     const double t = std::fabs(cphi) > 1e-10 ? (sphi / cphi) * (sphi / cphi) : 0.0;
     double al = cphi * lam;
     const double als = al * al;
@@ -45,17 +50,25 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
                                     FC8 * als * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
   }
   [[gnu::always_inline]] void projectInverseEllipsoid(double x, double y, double& phi, double& lam) const {
+    MapMath::Footpoint foot;
+    double correction;
+    projectInverseEllipsoid(x, y, phi, lam, foot, correction);
+  }
+  // The same, giving also the footpoint and the correction of its latitude
+  // (phi = foot.phi - correction); false, and neither, at the poles.
+  [[gnu::always_inline]] bool projectInverseEllipsoid(double x, double y, double& phi, double& lam,
+                                                      MapMath::Footpoint& foot, double& correction) const {
     if (std::fabs(y) >= MapMath::HALF_PI) {
       phi = y < 0.0 ? -MapMath::HALF_PI : MapMath::HALF_PI;
       lam = 0.0;
-      return;
+      return false;
     }
     // The footpoint brings the sine and cosine of its latitude, 1 / cos phi1 and the
     // root of 1 - e^2 sin^2 phi1. The nested series are summed as polynomials in ds
     // whose coefficients, polynomials in t and n, are ready together, each in pairs of
     // terms: the latency of the call, not its arithmetic, is its cost, and this way no
     // chain of products runs through all four terms.
-    const MapMath::Footpoint foot = MapMath::footpointLatitude(ml0_ + y * recipK0_, arcInverse_);
+    foot = MapMath::footpointLatitude(ml0_ + y * recipK0_, arcInverse_);
     const double s = foot.sinPhi, c = foot.cosPhi, recipC = foot.recipCosPhi;
     const double tanPhi = std::fabs(c) > 1e-10 ? s * recipC : 0.0;
     const double t = tanPhi * tanPhi, n = esp_ * c * c, t2 = t * t;
@@ -66,13 +79,15 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
     const double phiC = 61.0 + t * (90.0 - 252.0 * n + 45.0 * t) + 46.0 * n;
     const double phiD = (1385.0 + 3633.0 * t) + t2 * (4095.0 + 1574.0 * t);
     const double phiSeries = (p[0] - ds * (p[1] * phiB)) + ds2 * (p[2] * phiC - ds * (p[3] * phiD));
-    phi = foot.phi - ((w * tanPhi) * (ds * recipOneMinusEs_)) * phiSeries;
+    correction = ((w * tanPhi) * (ds * recipOneMinusEs_)) * phiSeries;
+    phi = foot.phi - correction;
     const double* q = LAM_TERMS;
     const double lamE = 1.0 + 2.0 * t + n;
     const double lamF = 5.0 + t * (28.0 + 24.0 * t + 8.0 * n) + 6.0 * n;
     const double lamG = (61.0 + 662.0 * t) + t2 * (1320.0 + 720.0 * t);
     const double lamSeries = (q[0] - ds * (q[1] * lamE)) + ds2 * (q[2] * lamF - ds * (q[3] * lamG));
     lam = (xk * foot.root) * recipC * lamSeries;
+    return true;
   }
   bool isSpherical() const { return spherical_; }
 
