@@ -55,7 +55,8 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
                       double northing) const;
   // A point's way through the two methods, chosen at set-up: through the
   // methods' virtual point forms, or, between two transverse Mercator zones on
-  // an ellipsoid, both methods' formulas in one function (the same arithmetic).
+  // an ellipsoid, both methods' formulas in one function (which agrees with
+  // the first to a unit or so of the last place).
   using PointPath = bool (*)(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
                              const ProjConv* to, double easting, double northing, double& outEasting,
                              double& outNorthing);
