@@ -70,8 +70,8 @@ bool OM9602_Conv_XYZ_LL::toGeoGraphic(double x, double y, double z, double& lat,
   const double recipR = r > 0.0 ? 1.0 / r : 0.0;
   const double s = r > 0.0 ? az * recipR : 0.0, c = r > 0.0 ? pb * recipR : 1.0;
   const double north = z + secondEsB_ * s * s * s, east = p - esA_ * c * c * c;
-  lat = std::atan2(north, east);
-  lon = std::atan2(y, x);
+  lat = MapMath::atan2Fast(north, east);
+  lon = MapMath::atan2Fast(y, x);
   const double side = std::sqrt(north * north + east * east);
   if (east > 0.0 && side > 0.0) {
     const double sinLat = north / side;

@@ -2,6 +2,7 @@
 // Angles are radians everywhere; degrees appear only at the conversions named *Deg*.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 
 #include "crs/CrsExport.h"
@@ -221,6 +222,62 @@ inline void sinCos(double x, double& sinX, double& cosX) {
   cosX = cosK + (cosK * cosRLess1 - sinK * sinR);
 }
 
+namespace detail {
+
+// The angles the octants of atan2 start from at the steps k/64 of the smaller
+// side over the larger, k = 0 ... 64, each as the double nearest to it and the
+// rest: atan(k/64), pi/2 - atan(k/64), pi - atan(k/64) and pi/2 + atan(k/64),
+// from Euler's series of atan in long double at compile time (it converges as
+// (x^2 / (1 + x^2))^n, at least as 2^-n).
+struct AtanTable {
+  double hi[4][65] = {}, lo[4][65] = {};
+};
+
+constexpr AtanTable makeAtanTable() {
+  constexpr long double PI_L = 3.14159265358979323846264338327950288L;
+  AtanTable table;
+  for (int k = 0; k <= 64; ++k) {
+    const long double x = k / 64.0L, y = x * x / (1 + x * x);
+    long double sum = 0, term = x / (1 + x * x);
+    for (int n = 0; n < 100; ++n) {
+      sum += term;
+      term *= y * (2 * n + 2) / (2 * n + 3);
+    }
+    const long double angles[4] = {sum, PI_L / 2 - sum, PI_L - sum, PI_L / 2 + sum};
+    for (int octant = 0; octant < 4; ++octant) {
+      table.hi[octant][k] = static_cast<double>(angles[octant]);
+      table.lo[octant][k] = static_cast<double>(angles[octant] - static_cast<long double>(table.hi[octant][k]));
+    }
+  }
+  return table;
+}
+
+inline constexpr AtanTable ATAN_TABLE = makeAtanTable();
+
+}  // namespace detail
+
+// atan2(y, x), within about one unit of the last place of the library's in a
+// fraction of its time; infinities, NaN and two zeros go to the library. The
+// smaller side over the larger, t in [0, 1], less the nearest c = k/64 leaves
+// u = (t - c) / (1 + t c), |u| <= 1/128, whose arc tangent the series to u^7
+// gives (its rest stays below 2e-18 of u); the table's angle of the octant and
+// k takes it with the sign the octant asks for, and the result the sign of y.
+inline double atan2Fast(double y, double x) {
+  const double ax = std::fabs(x), ay = std::fabs(y);
+  if (!(ax <= DBL_MAX && ay <= DBL_MAX) || (ax == 0.0 && ay == 0.0)) return std::atan2(y, x);
+  const bool steep = ay > ax, west = std::signbit(x);
+  const double t = steep ? ax / ay : ay / ax;
+  constexpr double ROUND = 6755399441055744.0;  // 1.5 * 2^52: adding it rounds to an integer
+  const double k = (t * 64.0 + ROUND) - ROUND, c = k * (1.0 / 64);
+  const double u = (t - c) / (1.0 + t * c), z = u * u;
+  const double atanU = u + u * z * (-1.0 / 3 + z * (1.0 / 5 - z * (1.0 / 7)));
+  const int octant = 2 * west + steep, index = static_cast<int>(k);
+  // atan(c) + atan(u) in the first octant and pi/2 + both in the fourth; the other two subtract.
+  const double angle = detail::ATAN_TABLE.hi[octant][index] +
+                       (detail::ATAN_TABLE.lo[octant][index] + (steep != west ? -atanU : atanU));
+  return std::copysign(angle, y);
+}
+
 // The sine and cosine of phi + d from those of phi, for |d| up to 0.05, by the
 // angle sum with the Taylor series of sin d and cos d (their rest stays below 1e-17).
 // Larger steps take the library functions.
@@ -243,6 +300,18 @@ inline void addToAngle(double phi, double d, double& sinPhi, double& cosPhi) {
   const double s = sinPhi * cosD + cosPhi * sinD;
   cosPhi = cosPhi * cosD - sinPhi * sinD;
   sinPhi = s;
+}
+
+// The sine and cosine of a + d from those of a, for |d| up to 0.01: the series
+// of sin d and cos d - 1 to d^5 and d^6 (their rests stay below 2e-18), added to
+// the given values last.
+[[gnu::always_inline]] inline void addSmallAngle(double sinA, double cosA, double d, double& sinSum,
+                                                 double& cosSum) {
+  const double d2 = d * d;
+  const double sinD = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));
+  const double cosDLess1 = d2 * (-0.5 + d2 * (1.0 / 24 - d2 * (1.0 / 720)));
+  sinSum = sinA + (sinA * cosDLess1 + cosA * sinD);
+  cosSum = cosA + (cosA * cosDLess1 - sinA * sinD);
 }
 
 namespace detail {
@@ -289,12 +358,7 @@ namespace detail {
     return p;
   }
   if (std::fabs(d) <= 0.01) {
-    // The series of sin d and cos d - 1 to d^5 and d^6: their rests stay below 2e-18.
-    const double d2 = d * d;
-    const double sinD = d + d * d2 * (-1.0 / 6 + d2 * (1.0 / 120));
-    const double cosDLess1 = d2 * (-0.5 + d2 * (1.0 / 24 - d2 * (1.0 / 720)));
-    p.sinPhi = sinMu + (sinMu * cosDLess1 + cosMu * sinD);
-    p.cosPhi = cosMu + (cosMu * cosDLess1 - sinMu * sinD);
+    addSmallAngle(sinMu, cosMu, d, p.sinPhi, p.cosPhi);
   } else {
     p.sinPhi = sinMu;
     p.cosPhi = cosMu;

@@ -1,9 +1,13 @@
 #include "crs/projection/CrsProjConv.h"
 
+#include <cmath>
+#include <typeinfo>
+
 #include "crs/catalogue/CrsDef.h"
 #include "crs/catalogue/Ellipsoid.h"
 #include "crs/catalogue/MapProjection.h"
 #include "crs/catalogue/PrimeMeridian.h"
+#include "crs/projection/P9807_MercatorTransverse.h"
 #include "crs/projection/ProjConv.h"
 #include "crs/projection/ProjConvFactory.h"
 
@@ -33,6 +37,7 @@ bool CrsProjConv::setCrsTrg(CrsDef& definition) {
 // A projection change never crosses datums: both systems share one ellipsoid.
 bool CrsProjConv::init() {
   initialised_ = false;
+  pointPath_ = &convertPoint;
   if (!source_ || !target_ || source_->getEllipsoidID() != target_->getEllipsoidID()) return false;
   ellipsoid_ = crsDefs_->getEllipsoids()->get(source_->getEllipsoidID());
   srcProjection_ = crsDefs_->getMapProjections()->get(source_->getMapProjID());
@@ -49,6 +54,7 @@ bool CrsProjConv::init() {
 bool CrsProjConv::init(int ellipsoidId, int srcMapProjId, int srcMethod, int srcPrimeMeridianId, int trgMapProjId,
                        int trgMethod, int trgPrimeMeridianId) {
   initialised_ = false;
+  pointPath_ = &convertPoint;
   const ProjConvFactory factory;
   ellipsoid_ = crsDefs_->getEllipsoids()->get(ellipsoidId);
   srcProjection_ = crsDefs_->getMapProjections()->get(srcMapProjId);
@@ -69,7 +75,51 @@ bool CrsProjConv::doInit() {
   const bool source = srcConv_->initParam(ellipsoid_, srcProjection_, srcPrimeMeridian_);
   const bool target = trgConv_->initParam(ellipsoid_, trgProjection_, trgPrimeMeridian_);
   initialised_ = source && target;
+  const auto isEllipsoidalZone = [](const ProjConv* conv) {
+    return typeid(*conv) == typeid(P9807_MercatorTransverse) &&
+           !static_cast<const P9807_MercatorTransverse*>(conv)->isSpherical();
+  };
+  if (initialised_ && isEllipsoidalZone(srcConv_) && isEllipsoidalZone(trgConv_)) pointPath_ = &convertZonePoint;
   return initialised_;
+}
+
+// The bounds test never stops the conversion; it is only remembered.
+bool CrsProjConv::convertPoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                               const ProjConv* to, double easting, double northing, double& outEasting,
+                               double& outNorthing) {
+  conv.withinBounds_ = false;
+  double lat, lon;
+  if (!conv.initialised_ || !from->inverseTransformPoint(easting, northing, lat, lon)) return false;
+  conv.withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+  return to->transformPoint(lat, lon, outEasting, outNorthing);
+}
+
+// convertPoint with both methods' ellipsoidal formulas in place of their
+// virtual calls: set up only once both are initialised. The target takes the
+// latitude's sine and cosine from the source's footpoint by the angle sum with
+// the small correction, instead of a sine and cosine of its own.
+bool CrsProjConv::convertZonePoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                                   const ProjConv* to, double easting, double northing, double& outEasting,
+                                   double& outNorthing) {
+  const auto& source = static_cast<const P9807_MercatorTransverse&>(*from);
+  const auto& target = static_cast<const P9807_MercatorTransverse&>(*to);
+  double lat, lon, correction = 0.0;
+  MapMath::Footpoint foot;
+  bool offPole = false;
+  source.inverseTransformPoint(easting, northing, lat, lon, [&](double x, double y, double& phi, double& lam) {
+    offPole = source.projectInverseEllipsoid(x, y, phi, lam, foot, correction);
+    return true;
+  });
+  conv.withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
+  double sinLat, cosLat;
+  if (offPole && std::fabs(correction) <= 0.01)
+    MapMath::addSmallAngle(foot.sinPhi, foot.cosPhi, -correction, sinLat, cosLat);
+  else
+    MapMath::sinCos(lat, sinLat, cosLat);
+  return target.transformPoint(lat, lon, outEasting, outNorthing, [&](double lam, double phi, double& x, double& y) {
+    target.projectEllipsoid(lam, phi, sinLat, cosLat, x, y);
+    return true;
+  });
 }
 
 // The bounds test never stops the conversion; it is only remembered.

@@ -35,10 +35,10 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   // answer an empty one. The outputs may be the inputs.
   // Defined here, so that a caller's point loop pays only the methods' calls.
   bool doTransPoint(double easting, double northing, double& outEasting, double& outNorthing) const {
-    return convertPoint(srcConv_, srcProjection_, trgConv_, easting, northing, outEasting, outNorthing);
+    return pointPath_(*this, srcConv_, srcProjection_, trgConv_, easting, northing, outEasting, outNorthing);
   }
   bool doTransInvPoint(double easting, double northing, double& outEasting, double& outNorthing) const {
-    return convertPoint(trgConv_, trgProjection_, srcConv_, easting, northing, outEasting, outNorthing);
+    return pointPath_(*this, trgConv_, trgProjection_, srcConv_, easting, northing, outEasting, outNorthing);
   }
   bool isInitOk() const { return initialised_; }
   // Whether the point lies in the area of the source (target) map projection.
@@ -53,15 +53,19 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   bool doInit();
   DoubleArray convert(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to, double easting,
                       double northing) const;
-  // The bounds test never stops the conversion; it is only remembered.
-  bool convertPoint(const ProjConv* from, const MapProjection* fromArea, const ProjConv* to, double easting,
-                    double northing, double& outEasting, double& outNorthing) const {
-    withinBounds_ = false;
-    double lat, lon;
-    if (!initialised_ || !from->inverseTransformPoint(easting, northing, lat, lon)) return false;
-    withinBounds_ = MapProjections::isWithinBounds(fromArea, lat, lon);
-    return to->transformPoint(lat, lon, outEasting, outNorthing);
-  }
+  // A point's way through the two methods, chosen at set-up: through the
+  // methods' virtual point forms, or, between two transverse Mercator zones on
+  // an ellipsoid, both methods' formulas in one function (which agrees with
+  // the first to a unit or so of the last place).
+  using PointPath = bool (*)(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                             const ProjConv* to, double easting, double northing, double& outEasting,
+                             double& outNorthing);
+  static bool convertPoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                           const ProjConv* to, double easting, double northing, double& outEasting,
+                           double& outNorthing);
+  static bool convertZonePoint(const CrsProjConv& conv, const ProjConv* from, const MapProjection* fromArea,
+                               const ProjConv* to, double easting, double northing, double& outEasting,
+                               double& outNorthing);
 
   CrsDefs* crsDefs_;
   CrsDef* source_ = nullptr;
@@ -75,6 +79,7 @@ class CRS_EXPORT CrsProjConv : public AbstractCrsTrans {
   PrimeMeridian* trgPrimeMeridian_ = nullptr;
   ProjConv* trgConv_ = nullptr;
   mutable bool withinBounds_ = false;
+  PointPath pointPath_ = &convertPoint;
 };
 
 }  // namespace CRS

@@ -44,16 +44,30 @@ class CRS_EXPORT ProjConv {
   // The same without an array; false where those give an empty one. Defined
   // here so that a chain's point loop pays only the method's own call.
   bool transformPoint(double lat, double lon, double& easting, double& northing) const {
-    if (!projectPoint(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, easting, northing))
-      return false;
+    return transformPoint(lat, lon, easting, northing,
+                          [this](double lam, double phi, double& x, double& y) { return projectPoint(lam, phi, x, y); });
+  }
+  bool inverseTransformPoint(double easting, double northing, double& lat, double& lon) const {
+    return inverseTransformPoint(easting, northing, lat, lon, [this](double x, double y, double& phi, double& lam) {
+      return projectInversePoint(x, y, phi, lam);
+    });
+  }
+  // The same with the normalised formulas given: a caller that knows the
+  // method passes its formulas and spares the virtual call.
+  template <class Project>
+  [[gnu::always_inline]] bool transformPoint(double lat, double lon, double& easting, double& northing,
+                                             Project project) const {
+    if (!project(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, easting, northing)) return false;
     easting = easting * totalScale_ + totalFalseEasting_;
     northing = northing * totalScale_ + totalFalseNorthing_;
     return true;
   }
-  bool inverseTransformPoint(double easting, double northing, double& lat, double& lon) const {
+  template <class ProjectInverse>
+  [[gnu::always_inline]] bool inverseTransformPoint(double easting, double northing, double& lat, double& lon,
+                                                    ProjectInverse projectInverse) const {
     double lam;
-    if (!projectInversePoint((easting - totalFalseEasting_) * recipTotalScale_,
-                             (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
+    if (!projectInverse((easting - totalFalseEasting_) * recipTotalScale_,
+                        (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
       return false;
     lon = MapMath::normalizeLongitude(lonOrigin_ + std::clamp(lam, -M_PI, M_PI) + primeMeridian_);
     return true;

@@ -54,6 +54,39 @@ TEST(CrsProjConvTest, GaussKruegerZonesAgreeWithProj) {
   EXPECT_FALSE(conv.getVersion().IsEmpty());
 }
 
+// Between two transverse Mercator zones the point form takes a way of its own
+// (the target's sine and cosine of the latitude from the source's footpoint);
+// it keeps to the array form, which goes through the methods one by one, to a
+// few units of the last place, from the equator to the pole and far off the
+// central meridian, where the latitude's correction is large.
+TEST(CrsProjConvTest, ZoneChangePointFormKeepsToTheArrayForm) {
+  struct Case {
+    int source, target;
+    double falseEasting;
+  } cases[] = {{31466, 31467, 2500000}, {31467, 31466, 3500000}, {31467, 31468, 3500000}, {25832, 25833, 500000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    CRS::CrsProjConv conv;
+    ASSERT_TRUE(conv.setCrsSrc(c.source));
+    ASSERT_TRUE(conv.setCrsTrg(c.target));
+    ASSERT_TRUE(conv.init());
+    for (double de : {0.0, 1.0, -20000.0, 150000.0, -400000.0, 900000.0, -1500000.0})
+      for (double n : {0.0, 1.0, -2500000.0, 5500000.0, 8000000.0, -9500000.0, 9990000.0, 1.0e7, -1.2e7}) {
+        const double e = c.falseEasting + de;
+        for (bool inverse : {false, true}) {
+          const CRS::DoubleArray expected = inverse ? conv.doTransInv(e, n) : conv.doTrans(e, n);
+          const bool expectedWithin = conv.wasWithinBounds();
+          ASSERT_EQ(expected.GetCount(), 2);
+          double x = 0, y = 0;
+          ASSERT_TRUE(inverse ? conv.doTransInvPoint(e, n, x, y) : conv.doTransPoint(e, n, x, y));
+          EXPECT_NEAR(x, expected[0], 1e-8) << de << " " << n << " " << inverse;
+          EXPECT_NEAR(y, expected[1], 1e-8) << de << " " << n << " " << inverse;
+          EXPECT_EQ(conv.wasWithinBounds(), expectedWithin);
+        }
+      }
+  }
+}
+
 // Ferro and Greenwich meridians on one ellipsoid: the longitude passes through Greenwich.
 TEST(CrsProjConvTest, DifferentPrimeMeridians) {
   CRS::CrsProjConv conv;

@@ -274,3 +274,39 @@ TEST(MapMathTest, FastElementaryFunctionsAgreeWithTheLibrary) {
       EXPECT_NEAR(c, std::cos(phi + d), 3e-16) << phi << " " << d;
     }
 }
+
+// The fast arc tangent of two sides keeps to the library's within three units of
+// the last place of the angle (one above 0.1) in every octant, at the steps of its
+// table and their midpoints, on the axes and at the diagonals, and gives the
+// library's answer, signed zeros and pi included, where it hands over.
+TEST(MapMathTest, FastArcTangentOfTwoSidesAgreesWithTheLibrary) {
+  const auto ulp = [](double v) { return std::nextafter(std::fabs(v), INFINITY) - std::fabs(v); };
+  const auto expectClose = [&](double y, double x) {
+    const double fast = MapMath::atan2Fast(y, x), library = std::atan2(y, x);
+    ASSERT_LE(std::fabs(fast - library), (std::fabs(library) > 0.1 ? 1.0 : 3.0) * ulp(library)) << y << " " << x;
+  };
+  for (double angle = -M_PI; angle <= M_PI; angle += 1e-4)
+    for (double radius : {1e-300, 2.5e-3, 1.0, 6.4e6, 1e300}) expectClose(radius * std::sin(angle), radius * std::cos(angle));
+  for (int k = 0; k <= 128; ++k)  // the table's steps k/64 and the midpoints between them
+    for (double offset : {-1e-15, 0.0, 1e-15})
+      for (int octant = 0; octant < 8; ++octant) {
+        const double t = std::fmax(0.0, k / 128.0 + offset);
+        const double small = (octant & 1 ? -t : t), large = (octant & 2 ? -1.0 : 1.0);
+        if (octant & 4)
+          expectClose(large, small);
+        else
+          expectClose(small, large);
+      }
+  const double inf = std::numeric_limits<double>::infinity(), tiny = std::numeric_limits<double>::denorm_min();
+  const double handed[][2] = {{0.0, 1.0},   {-0.0, 1.0}, {0.0, -1.0}, {-0.0, -1.0}, {1.0, 0.0},  {1.0, -0.0},
+                              {-1.0, -0.0}, {0.0, 0.0},  {-0.0, -0.0}, {tiny, 1.0}, {1.0, tiny}, {1e308, -1e-308},
+                              {inf, 1.0},   {1.0, -inf}, {-inf, -inf}, {std::nan(""), 1.0}, {1.0, std::nan("")}};
+  for (const auto& side : handed) {
+    const double fast = MapMath::atan2Fast(side[0], side[1]), library = std::atan2(side[0], side[1]);
+    EXPECT_EQ(std::isnan(fast), std::isnan(library)) << side[0] << " " << side[1];
+    if (!std::isnan(library)) {
+      EXPECT_EQ(fast, library) << side[0] << " " << side[1];
+      EXPECT_EQ(std::signbit(fast), std::signbit(library)) << side[0] << " " << side[1];
+    }
+  }
+}
