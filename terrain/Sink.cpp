@@ -60,6 +60,10 @@ bool touchesOutline(const TTriangle& c, const TVertex& a) {
 }
 
 
+// Below the level by more than twice the tolerance: below it by the
+// tolerant test as well, told without it.
+bool isWellBelow(double z, double level) { return z < level - 2 * kTol; }
+
 // The flood's queue entries carry the height, so that the heap orders them
 // without reading the vertices.
 struct TQueued {
@@ -225,8 +229,13 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
     if (!findPit(calculation) || !floodToOverflow()) return false;
     collectRegion();
     std::vector<TTriangle*> crossing;
-    for (TTriangle* t : triangles_)
+    for (TTriangle* t : triangles_) {
+      const TVertex *p1 = t->getCorner(0), *p2 = t->getCorner(1), *p3 = t->getCorner(2);
+      if (isWellBelow(p1->z(), overflowLevel_) && isWellBelow(p2->z(), overflowLevel_) &&
+          isWellBelow(p3->z(), overflowLevel_))
+        continue;
       if (t->crossesLevel(overflowLevel_)) crossing.push_back(t);
+    }
     TCrossed crossed(crossing);
     deleteRings();
     std::vector<TVertex*> ring;
@@ -311,16 +320,24 @@ bool TSink::floodToOverflow() {
     queue.pop();
     r->setMark(taken);
     if (r->getTriangleCount() == 0) break;
+    // The flood goes round the basin level by level, so what a vertex reads
+    // is rarely in the cache: its triangles and their corners are asked for
+    // together, before the comparisons that wait for them, and so is the
+    // triangle list of the vertex likely to come next.
+    for (const TTriangle* t : r->getTriangles()) __builtin_prefetch(t);
+    if (!queue.empty()) __builtin_prefetch(queue.top().vertex->getTriangles().begin());
     fan.clear();
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
         if (c == r) continue;
         auto held = std::find_if(fan.begin(), fan.end(), [c](const auto& e) { return e.first == c; });
-        if (held == fan.end())
+        if (held == fan.end()) {
+          __builtin_prefetch(c);
           fan.emplace_back(c, 1);
-        else
+        } else {
           ++held->second;
+        }
       }
     if (r->getTriangleCount() < 3 || std::any_of(fan.begin(), fan.end(), [](const auto& e) { return e.second == 1; })) {
       overflowLevel_ = std::max(overflowLevel_, r->z());
@@ -536,29 +553,31 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
     }
     return coversPoint(corner.x(), corner.y());
   };
+  // The water below the level, summed piece by piece in the order the mesh
+  // would list them.
+  const bool measured = std::isfinite(level);
+  double capacity = 0;
+  TTriangle piece;
   auto keep = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
     if (!canCover) return;
     for (const TVertex* corner : {&a, &b, &c})
       if (!_ValIsLessOrEqualTol(corner->z(), overflowLevel_, kTol) || !covered(*corner)) return;
     for (const TVertex* corner : {&a, &b, &c}) pieces_.insert(pieces_.end(), {corner->x(), corner->y(), corner->z()});
+    if (!measured) return;
+    piece.setSharedCorners(const_cast<TVertex*>(&a), const_cast<TVertex*>(&b), const_cast<TVertex*>(&c));
+    capacity += piece.getVolumeBelow(level);
   };
   for (const TTriangle* t : triangles) {
     source = t;
-    clipCornersAtLevel(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false, keep);
+    const TVertex *p1 = t->getCorner(0), *p2 = t->getCorner(1), *p3 = t->getCorner(2);
+    // Most triangles lie wholly below the level: the clip would hand over
+    // their corners unchanged as the one piece.
+    if (isWellBelow(p1->z(), level) && isWellBelow(p2->z(), level) && isWellBelow(p3->z(), level))
+      keep(*p1, *p2, *p3);
+    else
+      clipCornersAtLevel(*p1, *p2, *p3, level, false, keep);
   }
-  // The water below the level, summed piece by piece in the order the mesh
-  // would list them.
-  double capacity = 0;
-  if (std::isfinite(level)) {
-    TTriangle piece;
-    for (size_t i = 0; i < pieces_.size(); i += 9) {
-      TVertex a(pieces_[i], pieces_[i + 1], pieces_[i + 2]), b(pieces_[i + 3], pieces_[i + 4], pieces_[i + 5]),
-          c(pieces_[i + 6], pieces_[i + 7], pieces_[i + 8]);
-      piece.setSharedCorners(&a, &b, &c);
-      capacity += piece.getVolumeBelow(level);
-    }
-    piece.setSharedCorners(nullptr, nullptr, nullptr);
-  }
+  piece.setSharedCorners(nullptr, nullptr, nullptr);
   capacity_ = capacity;
   volumeKnown_ = true;
 }
