@@ -305,27 +305,33 @@ bool TSink::floodToOverflow() {
     return false;
   }
   overflowLevel_ = pit_->z();
-  std::priority_queue<TQueued, std::vector<TQueued>, HigherFirst> queue;
+  // A binary heap as std::priority_queue keeps it, open to the look ahead.
+  std::vector<TQueued> queue;
   // Marked queued when queued and taken when taken: a taken vertex is never
   // queued again.
   const std::uint32_t queued = terrain_->takeMarks(2), taken = queued + 1;
-  queue.push({pit_->z(), pit_});
+  queue.push_back({pit_->z(), pit_});
   pit_->setMark(queued);
   // The other corners of a vertex's triangles, each once in the order met,
   // with the number of its triangles that hold it: the fan is open (as
   // hasOpenFan says) where one is held by a single triangle.
   std::vector<std::pair<TVertex*, int>> fan;
   while (!queue.empty()) {
-    TVertex* r = queue.top().vertex;
-    queue.pop();
+    std::pop_heap(queue.begin(), queue.end(), HigherFirst());
+    TVertex* r = queue.back().vertex;
+    queue.pop_back();
     r->setMark(taken);
     if (r->getTriangleCount() == 0) break;
     // The flood goes round the basin level by level, so what a vertex reads
     // is rarely in the cache: its triangles and their corners are asked for
-    // together, before the comparisons that wait for them, and so is the
-    // triangle list of the vertex likely to come next.
+    // together, before the comparisons that wait for them, and so are the
+    // triangles of the vertex likely to come next and the triangle lists of
+    // the two likely to follow it (the heap's top and its children).
     for (const TTriangle* t : r->getTriangles()) __builtin_prefetch(t);
-    if (!queue.empty()) __builtin_prefetch(queue.top().vertex->getTriangles().begin());
+    if (!queue.empty())
+      for (const TTriangle* t : queue.front().vertex->getTriangles()) __builtin_prefetch(t);
+    for (size_t child = 1; child < 3 && child < queue.size(); ++child)
+      __builtin_prefetch(queue[child].vertex->getTriangles().begin());
     fan.clear();
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
@@ -357,7 +363,8 @@ bool TSink::floodToOverflow() {
     for (const auto& [c, held] : fan)
       if (c->getMark() < queued) {
         c->setMark(queued);
-        queue.push({c->z(), c});
+        queue.push_back({c->z(), c});
+        std::push_heap(queue.begin(), queue.end(), HigherFirst());
       }
   }
   return true;
@@ -375,6 +382,11 @@ bool TSink::collectRegion() {
   for (size_t head = 0; head < queue.size(); ++head) {
     TVertex* q = queue[head];
     if (q->getTriangleCount() == 0) break;
+    // The queue goes round the pit ring by ring: the triangles of the next
+    // vertices are asked for ahead, as in the flood.
+    if (head + 1 < queue.size())
+      for (const TTriangle* t : queue[head + 1]->getTriangles()) __builtin_prefetch(t);
+    if (head + 2 < queue.size()) __builtin_prefetch(queue[head + 2]->getTriangles().begin());
     for (TTriangle* t : q->getTriangles()) {
       if (t->getMark() == seen) continue;
       t->setMark(seen);
