@@ -197,7 +197,7 @@ TVertex* TMesh::lookupVertex(const TVertex& corner) {
 
 TVertex* TMesh::makeVertex(const TVertex& position) {
   if (!reading_) return insertVertex(position);
-  auto* vertex = new TVertex(position);
+  TVertex* vertex = vertexPool_.make(position);
   reading_->add(vertex);
   return vertex;
 }
@@ -360,7 +360,7 @@ int TMesh::appendCorners(const TVertex* const corners[3], std::int64_t key) {
     }
     if (count == 1) return triangles_.Find(common);
   }
-  auto* added = new TTriangle;
+  TTriangle* added = trianglePool_.make();
   added->setKey(key);
   const int index = triangles_.GetCount();
   triangles_.Add(added);
@@ -398,7 +398,7 @@ TVertex* TMesh::findOrCreateVertex(double x, double y, double z) {
 }
 
 TVertex* TMesh::insertVertex(const TVertex& position) {
-  auto* vertex = new TVertex(position);
+  TVertex* vertex = vertexPool_.make(position);
   vertices_.insert(vertex);
   return vertex;
 }
@@ -406,9 +406,9 @@ TVertex* TMesh::insertVertex(const TVertex& position) {
 void TMesh::clear() {
   endBuild();
   dropIndex();
-  for (TTriangle* triangle : triangles_) delete triangle;
+  for (TTriangle* triangle : triangles_) trianglePool_.destroy(triangle);
   triangles_.RemoveAll();
-  for (TVertex* vertex : vertices_) delete vertex;
+  for (TVertex* vertex : vertices_) vertexPool_.destroy(vertex);
   vertices_.RemoveAll();
 }
 
@@ -446,7 +446,7 @@ void TMesh::releaseCorners(TTriangle* triangle, std::vector<TVertex*>* alone) {
     if (alone)
       alone->push_back(corner);
     else if (vertices_.remove(corner))
-      delete corner;
+      vertexPool_.destroy(corner);
   }
 }
 
@@ -468,14 +468,14 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
     }
     releaseCorners(triangle, &alone);
     triangle->setSharedCorners(nullptr, nullptr, nullptr);
-    delete triangle;
+    trianglePool_.destroy(triangle);
     ++removed;
   }
   if (!alone.empty()) {
     std::sort(alone.begin(), alone.end());
     for (TVertex* vertex : vertices_.removeWhere(
              [&alone](TVertex* v) { return std::binary_search(alone.begin(), alone.end(), v); }))
-      delete vertex;
+      vertexPool_.destroy(vertex);
   }
   if (removed == 0) return 0;
   triangles_ = std::move(kept);
@@ -491,7 +491,7 @@ void TMesh::removeTriangle(TTriangle* triangle) {
   if (index < 0) return;
   // Its corners may be gone already: the triangle must not delete them.
   triangle->setSharedCorners(nullptr, nullptr, nullptr);
-  delete triangle;
+  trianglePool_.destroy(triangle);
   triangles_.RemoveAt(index);
   keys_.rewrite([index](int filed) { return filed == index ? -1 : filed > index ? filed - 1 : filed; });
   dropIndex();
@@ -500,7 +500,7 @@ void TMesh::removeTriangle(TTriangle* triangle) {
 void TMesh::removeVertex(TVertex* vertex) {
   if (!vertex) return;
   if (vertex->getTriangleCount() == 0) {
-    if (vertices_.remove(vertex)) delete vertex;
+    if (vertices_.remove(vertex)) vertexPool_.destroy(vertex);
     return;
   }
   // The last removal takes the vertex with it.
@@ -515,7 +515,7 @@ bool TMesh::removeUnusedVertex(const TVertex* vertex) {
   TVertex* found = findVertex(*vertex);
   if (!found || found->getTriangleCount() > 0) return false;
   vertices_.remove(found);
-  delete found;
+  vertexPool_.destroy(found);
   return true;
 }
 
