@@ -1,6 +1,7 @@
 #include "terrain/Sink.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -236,6 +237,7 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
         continue;
       if (t->crossesLevel(overflowLevel_)) crossing.push_back(t);
     }
+    crossedCount_ = crossing.size();
     TCrossed crossed(crossing);
     deleteRings();
     std::vector<TVertex*> ring;
@@ -305,6 +307,7 @@ bool TSink::floodToOverflow() {
     return false;
   }
   overflowLevel_ = pit_->z();
+  flooded_ = 0;
   // A binary heap as std::priority_queue keeps it, open to the look ahead.
   std::vector<TQueued> queue;
   // Marked queued when queued and taken when taken: a taken vertex is never
@@ -321,6 +324,7 @@ bool TSink::floodToOverflow() {
     TVertex* r = queue.back().vertex;
     queue.pop_back();
     r->setMark(taken);
+    ++flooded_;
     if (r->getTriangleCount() == 0) break;
     // The flood goes round the basin level by level, so what a vertex reads
     // is rarely in the cache: its triangles and their corners are asked for
@@ -375,6 +379,15 @@ bool TSink::collectRegion() {
   vertices_.RemoveAll();
   overflowVertices_.RemoveAll();
   if (pitTriangles_.IsEmpty() || !pit_) return false;
+  // The lists grow by a fixed step beyond some thousand entries, each step a
+  // copy of the whole: they get their room at once, about two triangles and
+  // one vertex for every vertex the flood took, and grow from there if need
+  // be.
+  const auto reserve = [](auto& list, size_t wanted) {
+    if (static_cast<size_t>(list.GetCapacity()) < wanted) list.SetSize(static_cast<int>(std::min<size_t>(wanted, INT_MAX)));
+  };
+  reserve(triangles_, 2 * flooded_ + 64);
+  reserve(vertices_, flooded_ + flooded_ / 4 + 64);
   // A triangle or vertex seen carries the mark. A vertex is queued when it is
   // first seen below the level; the pit is queued from the start.
   const std::uint32_t seen = terrain_->takeMarks(1);
@@ -549,7 +562,8 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
   delete water_;
   water_ = nullptr;
   pieces_.clear();
-  pieces_.reserve(9 * static_cast<size_t>(triangles.GetCount()));
+  // A triangle the level crosses can give two pieces.
+  pieces_.reserve(9 * (static_cast<size_t>(triangles.GetCount()) + crossedCount_));
   // As coversTriangle. A piece's corner at a corner of its triangle takes
   // that vertex's answer, tested once and kept in its mark; a crossing of
   // the level is tested itself.
