@@ -119,6 +119,12 @@ class TMesh::TVertexCells {
     if (found) recent = found;
     return found;
   }
+  // Asks for the memory find reads first for the corner.
+  void prefetch(const TVertex& corner) const {
+    const TVertex* recent = recent_[recentSlot(corner)];
+    if (recent) __builtin_prefetch(recent);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)]);
+  }
   void add(TVertex* vertex) {
     recent_[recentSlot(*vertex)] = vertex;
     made_.push_back(vertex);
@@ -290,6 +296,12 @@ void TMesh::readFaces() {
         const std::int64_t id = opened->ObjectId.asOldId();
         if (!keys_.count(id)) {
           const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
+          // On a large mesh the look-ups below wait for memory: what they
+          // read first is asked for at once, for the three corners and the
+          // key together.
+          keys_.prefetch(id);
+          if (reading_)
+            for (const TVertex* corner : {&a, &b, &c}) reading_->prefetch(*corner);
           const TVertex* positions[3] = {&a, &b, &c};
           const int index = appendCorners(positions, id);
           if (index >= 0) keys_.emplace(id, index);
