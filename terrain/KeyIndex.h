@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TKeyIndex {
@@ -31,6 +32,16 @@ class TKeyIndex {
   // to do meanwhile.
   void prefetch(std::int64_t key) const {
     if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(key)]);
+  }
+  // Files each pair (key, index) as emplace would, one after the other, with
+  // the slots asked for some pairs ahead.
+  void emplaceAll(const std::vector<std::pair<std::int64_t, int>>& pairs) {
+    reserve(count_ + pairs.size());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (i + kAhead < pairs.size()) prefetch(pairs[i + kAhead].first);
+      emplace(pairs[i].first, pairs[i].second);
+    }
   }
   void reserve(std::size_t keys) {
     if (keys * 2 > slots_.size()) resize(keys * 2);
