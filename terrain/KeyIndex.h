@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class TKeyIndex {
@@ -25,6 +26,22 @@ class TKeyIndex {
   void emplace(std::int64_t key, int index) {
     if ((count_ + 1) * 2 > slots_.size()) resize(std::max<std::size_t>(slots_.size() * 2, 16));
     put(key, index);
+  }
+  // Asks for the slot a key starts its search at: a table of a million keys
+  // answers from memory, not from the cache, and the caller has other work
+  // to do meanwhile.
+  void prefetch(std::int64_t key) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(key)]);
+  }
+  // Files each pair (key, index) as emplace would, one after the other, with
+  // the slots asked for some pairs ahead.
+  void emplaceAll(const std::vector<std::pair<std::int64_t, int>>& pairs) {
+    reserve(count_ + pairs.size());
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+      if (i + kAhead < pairs.size()) prefetch(pairs[i + kAhead].first);
+      emplace(pairs[i].first, pairs[i].second);
+    }
   }
   void reserve(std::size_t keys) {
     if (keys * 2 > slots_.size()) resize(keys * 2);
@@ -81,8 +98,12 @@ class TKeyIndex {
     std::vector<Slot> old(capacity);
     old.swap(slots_);
     count_ = 0;
-    for (const Slot& slot : old)
-      if (slot.index >= 0) put(slot.key, slot.index);
+    // The slots are asked for some keys ahead, as prefetch does.
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      if (i + kAhead < old.size() && old[i + kAhead].index >= 0) prefetch(old[i + kAhead].key);
+      if (old[i].index >= 0) put(old[i].key, old[i].index);
+    }
   }
 
   std::vector<Slot> slots_;

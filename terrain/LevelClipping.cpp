@@ -196,7 +196,11 @@ bool clipCornersAtLevel(const TVertex& p1, const TVertex& p2, const TVertex& p3,
 
 // --- Volumes --------------------------------------------------------------------
 
-double TTriangle::getVolumeToCorner(const TVertex& a, const TVertex& b, const TVertex& c) const {
+namespace {
+
+// getVolumeToCorner, with the plan area of a b c given where the caller has
+// it already (null: computed here).
+double volumeToCorner(const TVertex& a, const TVertex& b, const TVertex& c, const double* planArea) {
   const double za = a.z(), zb = b.z(), zc = c.z();
   const bool abEqual = _ValIsEqualTol(za, zb, cTerrainTolerance);
   const bool bcEqual = _ValIsEqualTol(zb, zc, cTerrainTolerance);
@@ -213,7 +217,14 @@ double TTriangle::getVolumeToCorner(const TVertex& a, const TVertex& b, const TV
     const acad::AcGePoint3d lifted(c.x(), c.y(), za);
     return _TriangleArea3(a.toPoint(), b.toPoint(), lifted) * (za - zc) / 3;
   }
-  return _TriangleArea2d(a.toPoint(), b.toPoint(), c.toPoint()) * ((za - zb) + (za - zc)) / 3;
+  const double area = planArea ? *planArea : _TriangleArea2d(a.toPoint(), b.toPoint(), c.toPoint());
+  return area * ((za - zb) + (za - zc)) / 3;
+}
+
+}  // namespace
+
+double TTriangle::getVolumeToCorner(const TVertex& a, const TVertex& b, const TVertex& c) const {
+  return volumeToCorner(a, b, c, nullptr);
 }
 
 namespace {
@@ -241,7 +252,8 @@ double TTriangle::getVolumeBelow(double level) const {
   double volume = 0;
   if (!isAbove(*high, level)) {
     const double area = _TriangleArea2d(low->toPoint(), middle->toPoint(), high->toPoint());
-    volume = area * (level - high->z()) + getVolumeToCorner(*high, *middle, *low);
+    // The prism's plan area serves the cone above it as well: one triangle.
+    volume = area * (level - high->z()) + volumeToCorner(*high, *middle, *low, &area);
   } else {
     TVertex p, q;
     if (!::getLevelCrossings(*low, *middle, *high, level, p, q)) return 0;

@@ -113,14 +113,21 @@ class TMesh::TVertexCells {
   TVertex* find(const TVertex& corner) {
     // Neighbouring faces come one after another and share corners of equal
     // bits: the last vertex of such a position answers without the table.
-    TVertex*& recent = recent_[recentSlot(corner)];
-    if (recent && TVertex::comparePlan(corner, *recent) == 0) return recent;
+    // The table keeps the vertex's plan position beside it (vertices do
+    // not move while the faces are read): a hit reads no vertex.
+    Known& recent = recent_[recentSlot(corner)];
+    if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) return recent.vertex;
     TVertex* found = search(corner);
-    if (found) recent = found;
+    if (found) recent = {found->x(), found->y(), found};
     return found;
   }
+  // Asks for the memory find reads first for the corner.
+  void prefetch(const TVertex& corner) const {
+    __builtin_prefetch(&recent_[recentSlot(corner)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)]);
+  }
   void add(TVertex* vertex) {
-    recent_[recentSlot(*vertex)] = vertex;
+    recent_[recentSlot(*vertex)] = {vertex->x(), vertex->y(), vertex};
     made_.push_back(vertex);
     if (made_.size() * 2 > slots_.size()) {
       std::vector<Slot>(std::max<size_t>(slots_.size() * 2, 1024)).swap(slots_);
@@ -152,8 +159,14 @@ class TMesh::TVertexCells {
     return static_cast<size_t>(((x * 0x9E3779B97F4A7C15ull) ^ y) * 0xBF58476D1CE4E5B9ull >> 48);
   }
 
+  // A vertex with its plan position, as the faces are read.
+  struct Known {
+    double x = 0, y = 0;
+    TVertex* vertex = nullptr;
+  };
   struct Slot {
     std::uint64_t key = 0;
+    double x = 0, y = 0;
     TVertex* vertex = nullptr;
   };
   // Far wider than the tolerance, so that the box around a corner mostly
@@ -173,7 +186,8 @@ class TMesh::TVertexCells {
     const std::uint64_t key = keyOf(x, y);
     const size_t mask = slots_.size() - 1;
     for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask)
-      if (slots_[at].key == key && TVertex::comparePlan(corner, *slots_[at].vertex) == 0) return slots_[at].vertex;
+      if (slots_[at].key == key && TVertex::comparePlan(corner, TVertex(slots_[at].x, slots_[at].y, 0)) == 0)
+        return slots_[at].vertex;
     return nullptr;
   }
   void put(TVertex* vertex) {
@@ -181,14 +195,14 @@ class TMesh::TVertexCells {
     const size_t mask = slots_.size() - 1;
     size_t at = key & mask;
     while (slots_[at].vertex) at = (at + 1) & mask;
-    slots_[at] = {key, vertex};
+    slots_[at] = {key, vertex->x(), vertex->y(), vertex};
   }
 
   std::vector<Slot> slots_;
   std::vector<TVertex*> made_;
   // By the bits of the plan position: 65536 vertices, about a front of the
   // sink's region on a mesh of a million triangles.
-  std::vector<TVertex*> recent_ = std::vector<TVertex*>(65536, nullptr);
+  std::vector<Known> recent_ = std::vector<Known>(65536);
 };
 
 TVertex* TMesh::lookupVertex(const TVertex& corner) {
@@ -197,7 +211,7 @@ TVertex* TMesh::lookupVertex(const TVertex& corner) {
 
 TVertex* TMesh::makeVertex(const TVertex& position) {
   if (!reading_) return insertVertex(position);
-  auto* vertex = new TVertex(position);
+  TVertex* vertex = vertexPool_.make(position);
   reading_->add(vertex);
   return vertex;
 }
@@ -251,6 +265,16 @@ void TMesh::readFaces() {
   const std::wstring& layer = layerName_.GetWideText();
   double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   bool formed = false;
+  // The keys of the faces read are filed together at the end (or before a
+  // key that may be filed already is tested): one at a time, each waited
+  // for its slot of a table far larger than the cache. A key above every key
+  // filed and waiting is new.
+  std::vector<std::pair<std::int64_t, int>> waiting;
+  std::int64_t largestWaiting = INT64_MIN;
+  const auto fileWaiting = [&] {
+    keys_.emplaceAll(waiting);
+    waiting.clear();
+  };
   beginBuild();
   for (auto it = record->newIterator(); !it->done(); it->step()) {
     TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
@@ -288,17 +312,26 @@ void TMesh::readFaces() {
         // As addTriangle under the entity's id, without copying the corners
         // into a triangle first.
         const std::int64_t id = opened->ObjectId.asOldId();
+        if (id <= largestWaiting) fileWaiting();
         if (!keys_.count(id)) {
           const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
+          // On a large mesh the look-ups below wait for memory: what they
+          // read first is asked for at once, for the three corners together.
+          if (reading_)
+            for (const TVertex* corner : {&a, &b, &c}) reading_->prefetch(*corner);
           const TVertex* positions[3] = {&a, &b, &c};
           const int index = appendCorners(positions, id);
-          if (index >= 0) keys_.emplace(id, index);
+          if (index >= 0) {
+            waiting.emplace_back(id, index);
+            largestWaiting = std::max(largestWaiting, id);
+          }
         }
         formed = true;
       }
     }
     _CloseAcDbObject(&opened, false, L"TMesh::init");
   }
+  fileWaiting();
   endBuild();
   if (formed) {
     minimum_.set(low[0], low[1], low[2]);
@@ -360,7 +393,7 @@ int TMesh::appendCorners(const TVertex* const corners[3], std::int64_t key) {
     }
     if (count == 1) return triangles_.Find(common);
   }
-  auto* added = new TTriangle;
+  TTriangle* added = trianglePool_.make();
   added->setKey(key);
   const int index = triangles_.GetCount();
   triangles_.Add(added);
@@ -398,7 +431,7 @@ TVertex* TMesh::findOrCreateVertex(double x, double y, double z) {
 }
 
 TVertex* TMesh::insertVertex(const TVertex& position) {
-  auto* vertex = new TVertex(position);
+  TVertex* vertex = vertexPool_.make(position);
   vertices_.insert(vertex);
   return vertex;
 }
@@ -406,9 +439,9 @@ TVertex* TMesh::insertVertex(const TVertex& position) {
 void TMesh::clear() {
   endBuild();
   dropIndex();
-  for (TTriangle* triangle : triangles_) delete triangle;
+  for (TTriangle* triangle : triangles_) trianglePool_.destroy(triangle);
   triangles_.RemoveAll();
-  for (TVertex* vertex : vertices_) delete vertex;
+  for (TVertex* vertex : vertices_) vertexPool_.destroy(vertex);
   vertices_.RemoveAll();
 }
 
@@ -446,7 +479,7 @@ void TMesh::releaseCorners(TTriangle* triangle, std::vector<TVertex*>* alone) {
     if (alone)
       alone->push_back(corner);
     else if (vertices_.remove(corner))
-      delete corner;
+      vertexPool_.destroy(corner);
   }
 }
 
@@ -468,14 +501,14 @@ int TMesh::removeTrianglesWhere(const std::function<bool(TTriangle*)>& test) {
     }
     releaseCorners(triangle, &alone);
     triangle->setSharedCorners(nullptr, nullptr, nullptr);
-    delete triangle;
+    trianglePool_.destroy(triangle);
     ++removed;
   }
   if (!alone.empty()) {
     std::sort(alone.begin(), alone.end());
     for (TVertex* vertex : vertices_.removeWhere(
              [&alone](TVertex* v) { return std::binary_search(alone.begin(), alone.end(), v); }))
-      delete vertex;
+      vertexPool_.destroy(vertex);
   }
   if (removed == 0) return 0;
   triangles_ = std::move(kept);
@@ -491,7 +524,7 @@ void TMesh::removeTriangle(TTriangle* triangle) {
   if (index < 0) return;
   // Its corners may be gone already: the triangle must not delete them.
   triangle->setSharedCorners(nullptr, nullptr, nullptr);
-  delete triangle;
+  trianglePool_.destroy(triangle);
   triangles_.RemoveAt(index);
   keys_.rewrite([index](int filed) { return filed == index ? -1 : filed > index ? filed - 1 : filed; });
   dropIndex();
@@ -500,7 +533,7 @@ void TMesh::removeTriangle(TTriangle* triangle) {
 void TMesh::removeVertex(TVertex* vertex) {
   if (!vertex) return;
   if (vertex->getTriangleCount() == 0) {
-    if (vertices_.remove(vertex)) delete vertex;
+    if (vertices_.remove(vertex)) vertexPool_.destroy(vertex);
     return;
   }
   // The last removal takes the vertex with it.
@@ -515,7 +548,7 @@ bool TMesh::removeUnusedVertex(const TVertex* vertex) {
   TVertex* found = findVertex(*vertex);
   if (!found || found->getTriangleCount() > 0) return false;
   vertices_.remove(found);
-  delete found;
+  vertexPool_.destroy(found);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeArrays.h"
 #include "terrain/KeyIndex.h"
+#include "terrain/ObjectPool.h"
 #include "terrain/TerrainGeos.h"
 #include "terrain/Triangle.h"
 #include "terrain/Vertex.h"
@@ -191,6 +192,9 @@ class TMesh {
   // The triangle under the point through the grid, as findTriangleAt answers.
   bool locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle);
 
+  // The vertices and triangles below are made and destroyed only here.
+  TObjectPool<TVertex> vertexPool_;
+  TObjectPool<TTriangle> trianglePool_;
   acad::AcApDocument* document_;
   qorString layerName_;
   qorString blockName_;

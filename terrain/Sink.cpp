@@ -1,6 +1,7 @@
 #include "terrain/Sink.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <queue>
 #include <vector>
@@ -59,6 +60,10 @@ bool touchesOutline(const TTriangle& c, const TVertex& a) {
   return false;
 }
 
+
+// Below the level by more than twice the tolerance: below it by the
+// tolerant test as well, told without it.
+bool isWellBelow(double z, double level) { return z < level - 2 * kTol; }
 
 // The flood's queue entries carry the height, so that the heap orders them
 // without reading the vertices.
@@ -225,8 +230,14 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
     if (!findPit(calculation) || !floodToOverflow()) return false;
     collectRegion();
     std::vector<TTriangle*> crossing;
-    for (TTriangle* t : triangles_)
+    for (TTriangle* t : triangles_) {
+      const TVertex *p1 = t->getCorner(0), *p2 = t->getCorner(1), *p3 = t->getCorner(2);
+      if (isWellBelow(p1->z(), overflowLevel_) && isWellBelow(p2->z(), overflowLevel_) &&
+          isWellBelow(p3->z(), overflowLevel_))
+        continue;
       if (t->crossesLevel(overflowLevel_)) crossing.push_back(t);
+    }
+    crossedCount_ = crossing.size();
     TCrossed crossed(crossing);
     deleteRings();
     std::vector<TVertex*> ring;
@@ -296,31 +307,47 @@ bool TSink::floodToOverflow() {
     return false;
   }
   overflowLevel_ = pit_->z();
-  std::priority_queue<TQueued, std::vector<TQueued>, HigherFirst> queue;
+  flooded_ = 0;
+  // A binary heap as std::priority_queue keeps it, open to the look ahead.
+  std::vector<TQueued> queue;
   // Marked queued when queued and taken when taken: a taken vertex is never
   // queued again.
   const std::uint32_t queued = terrain_->takeMarks(2), taken = queued + 1;
-  queue.push({pit_->z(), pit_});
+  queue.push_back({pit_->z(), pit_});
   pit_->setMark(queued);
   // The other corners of a vertex's triangles, each once in the order met,
   // with the number of its triangles that hold it: the fan is open (as
   // hasOpenFan says) where one is held by a single triangle.
   std::vector<std::pair<TVertex*, int>> fan;
   while (!queue.empty()) {
-    TVertex* r = queue.top().vertex;
-    queue.pop();
+    std::pop_heap(queue.begin(), queue.end(), HigherFirst());
+    TVertex* r = queue.back().vertex;
+    queue.pop_back();
     r->setMark(taken);
+    ++flooded_;
     if (r->getTriangleCount() == 0) break;
+    // The flood goes round the basin level by level, so what a vertex reads
+    // is rarely in the cache: its triangles and their corners are asked for
+    // together, before the comparisons that wait for them, and so are the
+    // triangles of the vertex likely to come next and the triangle lists of
+    // the two likely to follow it (the heap's top and its children).
+    for (const TTriangle* t : r->getTriangles()) __builtin_prefetch(t);
+    if (!queue.empty())
+      for (const TTriangle* t : queue.front().vertex->getTriangles()) __builtin_prefetch(t);
+    for (size_t child = 1; child < 3 && child < queue.size(); ++child)
+      __builtin_prefetch(queue[child].vertex->getTriangles().begin());
     fan.clear();
     for (const TTriangle* t : r->getTriangles())
       for (int k = 0; k < 3; ++k) {
         TVertex* c = t->getCorner(k);
         if (c == r) continue;
         auto held = std::find_if(fan.begin(), fan.end(), [c](const auto& e) { return e.first == c; });
-        if (held == fan.end())
+        if (held == fan.end()) {
+          __builtin_prefetch(c);
           fan.emplace_back(c, 1);
-        else
+        } else {
           ++held->second;
+        }
       }
     if (r->getTriangleCount() < 3 || std::any_of(fan.begin(), fan.end(), [](const auto& e) { return e.second == 1; })) {
       overflowLevel_ = std::max(overflowLevel_, r->z());
@@ -340,7 +367,8 @@ bool TSink::floodToOverflow() {
     for (const auto& [c, held] : fan)
       if (c->getMark() < queued) {
         c->setMark(queued);
-        queue.push({c->z(), c});
+        queue.push_back({c->z(), c});
+        std::push_heap(queue.begin(), queue.end(), HigherFirst());
       }
   }
   return true;
@@ -351,6 +379,15 @@ bool TSink::collectRegion() {
   vertices_.RemoveAll();
   overflowVertices_.RemoveAll();
   if (pitTriangles_.IsEmpty() || !pit_) return false;
+  // The lists grow by a fixed step beyond some thousand entries, each step a
+  // copy of the whole: they get their room at once, about two triangles and
+  // one vertex for every vertex the flood took, and grow from there if need
+  // be.
+  const auto reserve = [](auto& list, size_t wanted) {
+    if (static_cast<size_t>(list.GetCapacity()) < wanted) list.SetSize(static_cast<int>(std::min<size_t>(wanted, INT_MAX)));
+  };
+  reserve(triangles_, 2 * flooded_ + 64);
+  reserve(vertices_, flooded_ + flooded_ / 4 + 64);
   // A triangle or vertex seen carries the mark. A vertex is queued when it is
   // first seen below the level; the pit is queued from the start.
   const std::uint32_t seen = terrain_->takeMarks(1);
@@ -358,6 +395,11 @@ bool TSink::collectRegion() {
   for (size_t head = 0; head < queue.size(); ++head) {
     TVertex* q = queue[head];
     if (q->getTriangleCount() == 0) break;
+    // The queue goes round the pit ring by ring: the triangles of the next
+    // vertices are asked for ahead, as in the flood.
+    if (head + 1 < queue.size())
+      for (const TTriangle* t : queue[head + 1]->getTriangles()) __builtin_prefetch(t);
+    if (head + 2 < queue.size()) __builtin_prefetch(queue[head + 2]->getTriangles().begin());
     for (TTriangle* t : q->getTriangles()) {
       if (t->getMark() == seen) continue;
       t->setMark(seen);
@@ -520,7 +562,8 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
   delete water_;
   water_ = nullptr;
   pieces_.clear();
-  pieces_.reserve(9 * static_cast<size_t>(triangles.GetCount()));
+  // A triangle the level crosses can give two pieces.
+  pieces_.reserve(9 * (static_cast<size_t>(triangles.GetCount()) + crossedCount_));
   // As coversTriangle. A piece's corner at a corner of its triangle takes
   // that vertex's answer, tested once and kept in its mark; a crossing of
   // the level is tested itself.
@@ -536,29 +579,31 @@ void TSink::buildWaterMesh(const qorArray<TTriangle*>& triangles, double level) 
     }
     return coversPoint(corner.x(), corner.y());
   };
+  // The water below the level, summed piece by piece in the order the mesh
+  // would list them.
+  const bool measured = std::isfinite(level);
+  double capacity = 0;
+  TTriangle piece;
   auto keep = [&](const TVertex& a, const TVertex& b, const TVertex& c) {
     if (!canCover) return;
     for (const TVertex* corner : {&a, &b, &c})
       if (!_ValIsLessOrEqualTol(corner->z(), overflowLevel_, kTol) || !covered(*corner)) return;
     for (const TVertex* corner : {&a, &b, &c}) pieces_.insert(pieces_.end(), {corner->x(), corner->y(), corner->z()});
+    if (!measured) return;
+    piece.setSharedCorners(const_cast<TVertex*>(&a), const_cast<TVertex*>(&b), const_cast<TVertex*>(&c));
+    capacity += piece.getVolumeBelow(level);
   };
   for (const TTriangle* t : triangles) {
     source = t;
-    clipCornersAtLevel(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2), level, false, keep);
+    const TVertex *p1 = t->getCorner(0), *p2 = t->getCorner(1), *p3 = t->getCorner(2);
+    // Most triangles lie wholly below the level: the clip would hand over
+    // their corners unchanged as the one piece.
+    if (isWellBelow(p1->z(), level) && isWellBelow(p2->z(), level) && isWellBelow(p3->z(), level))
+      keep(*p1, *p2, *p3);
+    else
+      clipCornersAtLevel(*p1, *p2, *p3, level, false, keep);
   }
-  // The water below the level, summed piece by piece in the order the mesh
-  // would list them.
-  double capacity = 0;
-  if (std::isfinite(level)) {
-    TTriangle piece;
-    for (size_t i = 0; i < pieces_.size(); i += 9) {
-      TVertex a(pieces_[i], pieces_[i + 1], pieces_[i + 2]), b(pieces_[i + 3], pieces_[i + 4], pieces_[i + 5]),
-          c(pieces_[i + 6], pieces_[i + 7], pieces_[i + 8]);
-      piece.setSharedCorners(&a, &b, &c);
-      capacity += piece.getVolumeBelow(level);
-    }
-    piece.setSharedCorners(nullptr, nullptr, nullptr);
-  }
+  piece.setSharedCorners(nullptr, nullptr, nullptr);
   capacity_ = capacity;
   volumeKnown_ = true;
 }

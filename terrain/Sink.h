@@ -99,6 +99,8 @@ class TSink {
   qorArray<TTriangle*> pitTriangles_;
   qorArray<TTriangle*> triangles_;
   qorArray<TVertex*> vertices_;
+  // The vertices the flood took.
+  size_t flooded_ = 0;
   acad::AcGePoint3dArray path_;
   TMesh* terrain_ = nullptr;
   // Most sinks are only measured, filled and cut off, which needs no water
@@ -106,6 +108,8 @@ class TSink {
   // from the pieces' corners, nine numbers a piece, which then go.
   mutable TMesh* water_ = nullptr;
   mutable std::vector<double> pieces_;
+  // The sink's triangles the overflow level crosses.
+  size_t crossedCount_ = 0;
   double capacity_ = 0;
   double volume_ = 0;
   double overflowLevel_ = std::numeric_limits<double>::infinity();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -60,6 +62,26 @@ int TVertex::comparePlan(const TVertex& key, const TVertex& element) {
   if (std::fabs(key.x_ - element.x_) >= cTerrainTolerance) return key.x_ < element.x_ ? -1 : 1;
   if (std::fabs(key.y_ - element.y_) >= cTerrainTolerance) return key.y_ < element.y_ ? -1 : 1;
   return 0;
+}
+
+void TVertexTriangles::Add(TTriangle* triangle) {
+  if (count_ == capacity_) {
+    const int capacity = capacity_ * 2;
+    auto** block = static_cast<TTriangle**>(std::malloc(sizeof(TTriangle*) * static_cast<size_t>(capacity)));
+    if (!block) throw std::bad_alloc();
+    std::memcpy(block, data(), sizeof(TTriangle*) * static_cast<size_t>(count_));
+    if (capacity_ > kInline) std::free(heap_);
+    heap_ = block;
+    capacity_ = capacity;
+  }
+  data()[count_++] = triangle;
+}
+
+void TVertexTriangles::RemoveAt(int index) {
+  if (index < 0 || index >= count_) return;
+  TTriangle** items = data();
+  std::memmove(items + index, items + index + 1, sizeof(TTriangle*) * static_cast<size_t>(count_ - index - 1));
+  --count_;
 }
 
 void TVertex::addTriangle(TTriangle* triangle) {

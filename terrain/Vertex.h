@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "terrain/TerrainGeos.h"
 
@@ -20,6 +21,48 @@ class AcApDocument;
 }
 
 class TTriangle;
+
+// The triangles at a vertex, in the order they came: room for the usual few
+// inside the vertex, so that neither reading a mesh (half a million vertices
+// for a million triangles) nor a walk over it goes to the heap for them.
+class TVertexTriangles {
+ public:
+  TVertexTriangles() = default;
+  ~TVertexTriangles() {
+    if (capacity_ > kInline) std::free(heap_);
+  }
+  TVertexTriangles(const TVertexTriangles&) = delete;
+  TVertexTriangles& operator=(const TVertexTriangles&) = delete;
+
+  int GetCount() const { return count_; }
+  bool IsEmpty() const { return count_ == 0; }
+  TTriangle* operator[](int index) const { return data()[index]; }
+  TTriangle* const* begin() const { return data(); }
+  TTriangle* const* end() const { return data() + count_; }
+  // The index of the triangle, -1 for none.
+  int Find(const TTriangle* triangle) const {
+    TTriangle* const* items = data();
+    for (int i = 0; i < count_; ++i)
+      if (items[i] == triangle) return i;
+    return -1;
+  }
+  bool Contains(const TTriangle* triangle) const { return Find(triangle) >= 0; }
+  void Add(TTriangle* triangle);
+  // The later ones move up, in order.
+  void RemoveAt(int index);
+
+ private:
+  static constexpr int kInline = 8;
+  TTriangle* const* data() const { return capacity_ > kInline ? heap_ : inline_; }
+  TTriangle** data() { return capacity_ > kInline ? heap_ : inline_; }
+
+  int count_ = 0;
+  int capacity_ = kInline;
+  union {
+    TTriangle* inline_[kInline];
+    TTriangle** heap_;
+  };
+};
 
 inline constexpr double cTerrainTolerance = 1e-6;
 // The largest coordinate a mesh takes in. No drawing unit on Earth, millimetres
@@ -78,7 +121,7 @@ class TVertex {
   int indexOfTriangle(const TTriangle* triangle) const;
   TTriangle* getTriangle(int index) const;
   int getTriangleCount() const { return triangles_.GetCount(); }
-  const qorArray<TTriangle*>& getTriangles() const { return triangles_; }
+  const TVertexTriangles& getTriangles() const { return triangles_; }
 
   // The number a walk over the mesh left here (TMesh::takeMarks).
   std::uint32_t getMark() const { return mark_; }
@@ -100,8 +143,8 @@ class TVertex {
 
  private:
   double x_, y_, z_;
-  qorArray<TTriangle*> triangles_;
   std::uint32_t mark_ = 0;
+  TVertexTriangles triangles_;
 };
 
 // The query geometry of two plan positions, made with the default geometry

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -85,6 +86,47 @@ TEST(Vertex, TriangleList) {
   EXPECT_EQ(vertex.getTriangleCount(), 1);
   const TVertex copy(vertex);
   EXPECT_EQ(copy.getTriangleCount(), 0) << "a copy takes the position only";
+}
+
+// A vertex keeps a few triangles inside it and the rest beyond: the list
+// stays in arrival order across that border, through removals on either side
+// of it and growing again.
+TEST(Vertex, LongTriangleListsKeepTheirOrder) {
+  TTriangle triangles[40];
+  struct Case {
+    int added;
+    std::vector<int> removed;
+  };
+  const Case cases[] = {
+      {8, {}}, {9, {}}, {9, {0}}, {9, {8}}, {12, {3, 10, 0}}, {17, {16, 8, 7, 9}}, {40, {1, 39, 20, 5, 6}},
+      {16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+  };
+  for (const Case& c : cases) {
+    TVertex vertex(0, 0, 0);
+    std::vector<const TTriangle*> expected;
+    for (int i = 0; i < c.added; ++i) {
+      vertex.addTriangle(&triangles[i]);
+      vertex.addTriangle(&triangles[i / 2]);
+      expected.push_back(&triangles[i]);
+    }
+    for (const int r : c.removed) {
+      vertex.removeTriangle(&triangles[r]);
+      expected.erase(std::find(expected.begin(), expected.end(), &triangles[r]));
+    }
+    // Room freed below the border is taken again by later ones.
+    for (int i = 0; i < 3; ++i) {
+      vertex.addTriangle(&triangles[c.added - 1 - i]);
+      if (std::find(expected.begin(), expected.end(), &triangles[c.added - 1 - i]) == expected.end())
+        expected.push_back(&triangles[c.added - 1 - i]);
+    }
+    const std::vector<const TTriangle*> listed(vertex.getTriangles().begin(), vertex.getTriangles().end());
+    EXPECT_EQ(listed, expected) << c.added << " added";
+    ASSERT_EQ(vertex.getTriangleCount(), static_cast<int>(expected.size()));
+    for (int i = 0; i < vertex.getTriangleCount(); ++i) {
+      EXPECT_EQ(vertex.getTriangle(i), expected[static_cast<size_t>(i)]);
+      EXPECT_EQ(vertex.indexOfTriangle(expected[static_cast<size_t>(i)]), i);
+    }
+  }
 }
 
 TEST(SortedVertexList, SearchPositions) {
