@@ -1,6 +1,8 @@
 #include "datamodel/ObjectKind.h"
 
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include "datamodel/open/AcadOpenObj.h"
 #include "platform/acad/DbObject.h"
@@ -92,11 +94,23 @@ const wchar_t* const kKindNames[] = {
 TCADObjectKind _GetAcDbObjectKind(const AcDbObject* object) {
   if (!object) return 0;
   const AcRxDictionary* classes = acrxClassDictionary();
-  for (const KindOfClass& entry : kKindsOfClasses) {
-    const auto* hostClass = classes ? dynamic_cast<const AcRxClass*>(classes->at(entry.className)) : nullptr;
-    if (hostClass && object->isKindOf(hostClass)) return entry.kind;
+  if (!classes) return 0;
+  // The object's own classes give the candidates: a handful instead of a look-up
+  // of every name of the table, for each element drawn. A candidate counts when
+  // the host registers it under its name; the first of the table's order wins.
+  static const std::unordered_map<std::wstring_view, std::size_t> order = [] {
+    std::unordered_map<std::wstring_view, std::size_t> positions;
+    for (std::size_t at = 0; at < std::size(kKindsOfClasses); ++at)
+      positions.emplace(kKindsOfClasses[at].className, at);
+    return positions;
+  }();
+  std::size_t first = std::size(kKindsOfClasses);
+  for (const AcRxClass* own = object->isA(); own; own = own->myParent()) {
+    const auto found = order.find(own->name());
+    if (found != order.end() && found->second < first && classes->at(kKindsOfClasses[found->second].className) == own)
+      first = found->second;
   }
-  return 0;
+  return first < std::size(kKindsOfClasses) ? kKindsOfClasses[first].kind : 0;
 }
 
 TCADObjectKind _ObjectGetKind(AcDbDatabase* database, AcDbObjectId object) {

@@ -32,13 +32,18 @@ TqorModul GetXDataOwner(const AcDbObject* object) {
   return modul;
 }
 
+void SetXDataOwnerItem(resbuf* chain, TqorModul modul) {
+  if (!chain) return;
+  resbuf* item = ownerItem(chain);
+  if (!item) item = AppendXDataItem(chain, kXdAsciiString);
+  SetXDataItemText(item, _GetModulCode(modul, true).GetWide());
+}
+
 bool SetXDataOwner(AcDbObject* object, TqorModul modul) {
   if (!object) return false;
   resbuf* chain = GetqorXDataChain(object);
   if (!chain) chain = NewXDataChain();
-  resbuf* item = ownerItem(chain);
-  if (!item) item = AppendXDataItem(chain, kXdAsciiString);
-  SetXDataItemText(item, _GetModulCode(modul, true).GetWide());
+  SetXDataOwnerItem(chain, modul);
   const bool written = WriteqorXDataChain(object, chain, L"SetXDataOwner");
   acutRelRb(chain);
   return written;

@@ -9,6 +9,7 @@
 namespace acad {
 class AcDbDatabase;
 class AcDbObject;
+struct resbuf;
 }  // namespace acad
 
 // The owner entry of the extended data, on an opened object. The write follows
@@ -17,6 +18,8 @@ class AcDbObject;
 // occupation.
 TqorModul GetXDataOwner(const acad::AcDbObject* object);
 bool SetXDataOwner(acad::AcDbObject* object, TqorModul modul);
+// The owner entry set in a chain of the application, written by the caller.
+void SetXDataOwnerItem(acad::resbuf* chain, TqorModul modul);
 
 TqorModul _AcDbObjectGetOwnerKind(const acad::AcDbObject* object);
 TqorModul _ObjectGetOwnerModulKind(acad::AcDbDatabase* database, acad::AcDbObjectId object);

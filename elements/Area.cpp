@@ -16,6 +16,7 @@
 #include "elements/GeometryMath.h"
 #include "elements/HatchAssociative.h"
 #include "elements/LandQueries.h"
+#include "elements/ObjectProperties.h"
 #include "elements/ObjectRedraw.h"
 #include "elements/Polygon.h"
 #include "foundation/qorMessage.h"
@@ -162,8 +163,8 @@ AcDbObjectId& _EvaluateAreaHatch(AcDbObjectId& id, TqorModul owner, AcDbDatabase
     AcDbObjectId appendedId;
     if (!ids.isEmpty() && _AppendEntity(modelSpace, appendedId, hatch) == eOk) {
       _ObjectSetParamsEnt(hatch, params, nullptr);
+      _ObjectOccupyOwnerNewEnt(hatch, owner);
       _CloseNewlyAcDbObject(database, &hatch, L"");
-      _ObjectOccupyOwner(database, owner, appendedId, false);
       id = appendedId;
     } else {
       delete hatch;

@@ -15,6 +15,7 @@
 #include "datamodel/open/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ObjectParams.h"
+#include "elements/ObjectProperties.h"
 #include "elements/ObjectRedraw.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
@@ -39,7 +40,7 @@ struct TStoDepartures {
 
 // Opens model space for write, makes the entity (make() gives it its
 // geometry), applies the line-type scale and the common properties, appends
-// it, closes it as a new object under the empty name and records the owner;
+// it, records the owner, closes it as a new object under the empty name;
 // an entity the host refuses is deleted. Model space is closed changed and the
 // new id redrawn whatever the append gave (the null id redraws the view).
 template <class Make>
@@ -55,8 +56,9 @@ acad::AcDbObjectId StoreEntity(TqorModul owner, acad::AcApDocument* document, co
   if (!departures.paramsAfterAppend) _ObjectSetParamsEnt(entity, params, database);
   if (_AppendEntity(modelSpace, id, entity) == acad::eOk) {
     if (departures.paramsAfterAppend) _ObjectSetParamsEnt(entity, params, nullptr);
+    // The owner goes in while the entity is still open: no second open per entity.
+    _ObjectOccupyOwnerNewEnt(entity, owner);
     _CloseNewlyAcDbObject(database, &entity, L"");
-    _ObjectOccupyOwner(database, owner, id, false);
   } else {
     delete entity;
     id = acad::AcDbObjectId();

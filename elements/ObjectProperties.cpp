@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "datamodel/ObjectOwner.h"
+#include "datamodel/XDataFormat.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
@@ -119,6 +121,32 @@ bool _ObjectSetNasData(AcDbDatabase* database, AcDbObjectId id, qorString classN
     const TAcadWriteSwitch write(object, caller, caller);
     return write.Ok() && SetXDataNasData(object, std::move(className), std::move(gmlId));
   });
+}
+
+namespace {
+// The host calls its creating functions from one thread.
+thread_local TNasLinkForNew* waitingLink = nullptr;
+}  // namespace
+
+TNasLinkForNew::TNasLinkForNew(const qorString& className, const qorString& gmlId)
+    : className_(className), gmlId_(gmlId), outer_(waitingLink) {
+  waitingLink = this;
+}
+
+TNasLinkForNew::~TNasLinkForNew() { waitingLink = outer_; }
+
+bool _ObjectOccupyOwnerNewEnt(AcDbObject* entity, TqorModul owner) {
+  if (!entity) return false;
+  resbuf* chain = GetqorXDataChain(entity);
+  if (!chain) chain = NewXDataChain();
+  SetXDataOwnerItem(chain, owner);
+  // One entity takes the link: what the creation makes besides goes without.
+  TNasLinkForNew* link = waitingLink && waitingLink->linked_.isNull() ? waitingLink : nullptr;
+  if (link) SetXDataNasDataItems(chain, link->className_, link->gmlId_);
+  const bool written = WriteqorXDataChain(entity, chain, link ? L"SetXDataNasData" : L"SetXDataOwner");
+  acutRelRb(chain);
+  if (written && link) link->linked_ = entity->objectId();
+  return written;
 }
 
 qorString _ObjectGetElemKindEnt(const AcDbObject* object) {

@@ -4,6 +4,7 @@
 // an opened object; their twins open the id, call them and close it again.
 #pragma once
 
+#include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObjectId.h"
 
@@ -35,6 +36,35 @@ void _ObjectSetMaterial(acad::AcApDocument* document, acad::AcDbObjectId id, aca
 bool _ObjectGetNasData(acad::AcDbDatabase* database, acad::AcDbObjectId id, qorString& className, qorString& gmlId);
 bool _ObjectGetNasDataEnt(const acad::AcDbObject* object, qorString& className, qorString& gmlId);
 bool _ObjectSetNasData(acad::AcDbDatabase* database, acad::AcDbObjectId id, qorString className, qorString gmlId);
+
+// The NAS link for the next entity a creating function appends while this
+// lives: written in the entity's creating open, in one write with its owner.
+// A map pass creates entities by the ten thousand, and reopening each one to
+// link it cost as much as making it. Linked() names the entity that took it
+// (null: none did, so the caller links it by id).
+class TNasLinkForNew {
+ public:
+  // The texts are the caller's and must outlive the link: no temporaries.
+  TNasLinkForNew(const qorString& className, const qorString& gmlId);
+  TNasLinkForNew(const qorString&&, const qorString&) = delete;
+  TNasLinkForNew(const qorString&, const qorString&&) = delete;
+  TNasLinkForNew(const qorString&&, const qorString&&) = delete;
+  ~TNasLinkForNew();
+  TNasLinkForNew(const TNasLinkForNew&) = delete;
+  TNasLinkForNew& operator=(const TNasLinkForNew&) = delete;
+  acad::AcDbObjectId Linked() const { return linked_; }
+
+ private:
+  friend bool _ObjectOccupyOwnerNewEnt(acad::AcDbObject* entity, TqorModul owner);
+  const qorString& className_;
+  const qorString& gmlId_;
+  TNasLinkForNew* outer_;
+  acad::AcDbObjectId linked_;
+};
+
+// The owner of a new entity the caller holds open for write (appended, not
+// yet closed), and the waiting NAS link if any, in one write of the data.
+bool _ObjectOccupyOwnerNewEnt(acad::AcDbObject* entity, TqorModul owner);
 
 // Empty when there is none or the object cannot be had.
 qorString _ObjectGetElemKind(acad::AcDbDatabase* database, acad::AcDbObjectId id);

@@ -8,6 +8,7 @@
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"
+#include "elements/ObjectProperties.h"
 #include "elements/TextLeader.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
@@ -246,8 +247,8 @@ acad::AcDbObjectId _ObjectStoText(TqorModul owner, AcApDocument* document, qorSt
   AcDbMText* mtext = _ObjectCreateText(document, text, position, direction, normal, offset, textParams, params);
   if (_AppendEntity(modelSpace, id, mtext) == eOk) {
     _ObjectSetScaleable(mtext, params && params->Scaleable);
+    _ObjectOccupyOwnerNewEnt(mtext, owner);
     _CloseNewlyAcDbObject(database, &mtext, L"");
-    _ObjectOccupyOwner(database, owner, id, false);
     _ObjectRedraw(document, id);
   } else {
     delete mtext;

@@ -316,18 +316,23 @@ bool GetXDataNasData(const AcDbObject* object, qorString& className, qorString& 
   return !className.IsEmpty() && !gmlId.IsEmpty();
 }
 
-bool SetXDataNasData(AcDbObject* object, qorString className, qorString gmlId) {
-  if (!object) return false;
-  const Chain chain = chainToWrite(object);
-  if (resbuf* group = findGroup(chain.get(), IsXDataNasDataGroup)) {
+void SetXDataNasDataItems(resbuf* chain, const qorString& className, const qorString& gmlId) {
+  if (!chain) return;
+  if (resbuf* group = findGroup(chain, IsXDataNasDataGroup)) {
     SetXDataItemText(group->rbnext, className.GetWide());
     SetXDataItemText(group->rbnext->rbnext, gmlId.GetWide());
   } else {
-    resbuf* last = appendText(XDataAppendPosition(chain.get()), kXdControlString, L"{");
+    resbuf* last = appendText(XDataAppendPosition(chain), kXdControlString, L"{");
     last = appendText(last, kXdAsciiString, className.GetWide());
     last = appendText(last, kXdAsciiString, gmlId.GetWide());
     appendText(last, kXdControlString, L"}");
   }
+}
+
+bool SetXDataNasData(AcDbObject* object, qorString className, qorString gmlId) {
+  if (!object) return false;
+  const Chain chain = chainToWrite(object);
+  SetXDataNasDataItems(chain.get(), className, gmlId);
   return WriteqorXDataChain(object, chain.get(), L"SetXDataNasData");
 }
 

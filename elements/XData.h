@@ -67,6 +67,8 @@ void SetXDataTextPos(acad::AcDbObject* object, double scale, const acad::AcGePoi
 bool GetXDataNasData(const acad::AcDbObject* object, qorString& className, qorString& gmlId);
 // False when the object cannot be switched to write or the host refuses the data.
 bool SetXDataNasData(acad::AcDbObject* object, qorString className, qorString gmlId);
+// The link's group set in a chain of the application, written by the caller.
+void SetXDataNasDataItems(acad::resbuf* chain, const qorString& className, const qorString& gmlId);
 bool GetXDataElemKind(const acad::AcDbObject* object, qorString& kind);
 bool SetXDataElemKind(acad::AcDbObject* object, qorString kind);
 

@@ -54,19 +54,23 @@ bool panX = true;
 // The first view moved by a tenth of its width or height.
 void panView(struct Kernel& k);
 
-// The kernel with one 25832 document bound to the imported database, made once.
+// The kernel with a 25832 document bound to the imported database; the kernel
+// is made once, the document anew for each pass.
 struct Kernel : NasKernelDocument {
   Kernel() : NasKernelDocument(workspace->file("registry.txt")) {
+    const auto start = std::chrono::steady_clock::now();
+    bind();
+    std::printf("database prepared in %.1f s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  void bind() {
     _ModelSetCoordSystem(document, 25832);
     const std::wstring params = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(workspace->file("map"));
     // The initialisation question of the redraw that follows the
-    // parameters: Yes prepares the database once.
+    // parameters: Yes prepares the database (the first time).
     win::Recorder::answerMessageBox(win::IDYES);
-    const auto start = std::chrono::steady_clock::now();
     nas()->ApplyParams(params.c_str(), true, false);
     if (!nas()->GetDbAdapt()) std::abort();
-    std::printf("database prepared in %.1f s\n",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     win::Recorder::clear();
     _ViewCurrent(viewport, document->database());
   }
@@ -83,11 +87,16 @@ struct Kernel : NasKernelDocument {
     nas()->EndDrawUpdate();
     return result;
   }
-  // Every element and entity of the map erased and the drawing window
-  // forgotten, as for a viewport that is gone; the first view drawn anew when asked.
+  // A new drawing bound to the database, the first view drawn in it when
+  // asked. Erasing the last pass's entities would not do: the drawing keeps
+  // erased objects (undo may bring them back), so each repetition would
+  // work in a larger drawing and heap than the one before.
   void reset(bool drawFirst) {
-    nas()->OnViewportErased(viewport);
-    nas()->GetStatus().Set(StatusRedrawContent);
+    acad::AcApDocument* old = document;
+    document = acad::acDocManagerPtr()->newDocument();
+    _UsrModulGet(document->database(), _GetModulCode(23, true), true);
+    acad::acDocManagerPtr()->closeDocument(old);
+    bind();
     setView(centreX, centreY, viewHeight);
     if (drawFirst) pass();
   }

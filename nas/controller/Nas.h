@@ -407,9 +407,10 @@ class TNas {
   std::map<acad::AcDbObjectId, TViewWindow> viewExtents_;
   int currentFilterLevel_ = -1;
   void DeleteElementLists();
-  // The entity's NAS link, its drawn object and the element filed in the list.
+  // The entity's NAS link (unless its creation under `linked` wrote it), its
+  // drawn object and the element filed in the list.
   void RecordDrawn(const acad::AcDbObjectId& viewport, gmtry::Element* element, acad::AcDbObjectId entity,
-                   std::int32_t order, bool first);
+                   std::int32_t order, bool first, const acad::AcDbObjectId& linked = {});
 
  private:
   acad::AcApDocument* document_;

@@ -64,8 +64,8 @@ void NasSetParamsColor(TColor color, TObjectParams& params) {
 }
 
 void TNas::RecordDrawn(const acad::AcDbObjectId& viewport, gmtry::Element* element, acad::AcDbObjectId entity,
-                       std::int32_t order, bool first) {
-  _ObjectSetNasData(databaseOf(document_), entity, element->GetClassName(), element->GetGmlId());
+                       std::int32_t order, bool first, const acad::AcDbObjectId& linked) {
+  if (linked != entity) _ObjectSetNasData(databaseOf(document_), entity, element->GetClassName(), element->GetGmlId());
   if (first)
     element->SetCadObject(entity, order);
   else
@@ -154,12 +154,13 @@ bool TNas::DrawLine(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, 
   lineProperties(*this, *element, params);
   const acad::AcGePoint3dArray points = element->GetPoints();
   acad::AcDbObjectId entity;
+  const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
   if (points.length() == 2)
     entity = _ObjectStoLine(modulKind, document_, points[0], points[1], &params);
   else if (points.length() > 2)
     _ObjectStoPolygon(entity, modulKind, document_, cPolygonSimple, points, false, &params);
   if (entity.isNull()) return false;
-  RecordDrawn(viewport, element, entity, order, true);
+  RecordDrawn(viewport, element, entity, order, true, link.Linked());
   return true;
 }
 
@@ -170,9 +171,12 @@ bool TNas::DrawPolygon(const acad::AcDbObjectId& viewport, std::uint8_t modulKin
   const std::int32_t order = InitElementParams(params, tableLayer);
   lineProperties(*this, *element, params);
   acad::AcDbObjectId boundary;
-  _ObjectStoPolygon(boundary, modulKind, document_, cPolygonSimple, element->GetPoints(), true, &params);
-  if (boundary.isNull()) return false;
-  RecordDrawn(viewport, element, boundary, order, false);
+  {
+    const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
+    _ObjectStoPolygon(boundary, modulKind, document_, cPolygonSimple, element->GetPoints(), true, &params);
+    if (boundary.isNull()) return false;
+    RecordDrawn(viewport, element, boundary, order, false, link.Linked());
+  }
   if (styleFlag(GetStyleIni(), L"drawareas", true) && element->AreaSignature != -1) {
     TObjectParams fill;
     const std::int32_t fillOrder = InitElementParams(fill, areaLayer);
@@ -181,9 +185,10 @@ bool TNas::DrawPolygon(const acad::AcDbObjectId& viewport, std::uint8_t modulKin
     acad::AcDbObjectIdArray boundaries;
     boundaries.append(boundary);
     acad::AcDbObjectId area;
+    const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
     _ObjectStoFilledArea(area, modulKind, document_, boundaries, static_cast<TCADAreaFillMode>(1), 0,
                          L"TNas::DrawPolygon", &fill);
-    if (!area.isNull()) RecordDrawn(viewport, element, area, fillOrder, false);
+    if (!area.isNull()) RecordDrawn(viewport, element, area, fillOrder, false, link.Linked());
   }
   return true;
 }
@@ -271,11 +276,12 @@ bool TNas::DrawText(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, 
       text.vertAlign = 1;
     }
   }
+  const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
   const acad::AcDbObjectId entity =
       _ObjectStoText(modulKind, document_, label, element->GetPoint(0), direction, acad::AcGeVector3d(0, 0, 1),
                      acad::AcGeVector3d(0, 0, 0), text, &params);
   if (entity.isNull()) return false;
-  RecordDrawn(viewport, element, entity, order, true);
+  RecordDrawn(viewport, element, entity, order, true, link.Linked());
   return true;
 }
 
@@ -299,9 +305,10 @@ bool TNas::DrawSymbol(const acad::AcDbObjectId& viewport, std::uint8_t modulKind
   const acad::AcGeScale3d scale(factor, factor, factor);
   const acad::AcGeVector3d rotation(1, 1, element->Angle * 180.0 / kPi);
   acad::AcDbObjectId entity;
+  const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
   _ObjectStoSymbol(entity, modulKind, document_, block, element->GetPoint(0), scale, rotation, &params);
   if (entity.isNull()) return false;
-  RecordDrawn(viewport, element, entity, order, true);
+  RecordDrawn(viewport, element, entity, order, true, link.Linked());
   return true;
 }
 

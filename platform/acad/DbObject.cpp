@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <cwchar>
-#include <map>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbCurves.h"
@@ -355,21 +356,41 @@ ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
         return eRegappIdNotFound;
   }
   // The host's limit over all applications of the object, after the change.
-  std::map<std::wstring, size_t> sizes;  // by upper-case name
-  for (const XData& data : xdata_) sizes[hostUpper(data.application)] = xdataSize(data.chain);
+  // An object carries few applications: a list compared without case does.
+  struct AppSize {
+    std::wstring_view application;
+    size_t size;
+  };
+  std::vector<AppSize> sizes;
+  sizes.reserve(xdata_.size() + 1);
+  const auto sizeOf = [&sizes](std::wstring_view application) {
+    return std::find_if(sizes.begin(), sizes.end(),
+                        [&](const AppSize& known) { return hostCompareNoCase(known.application, application) == 0; });
+  };
+  for (const XData& data : xdata_) {
+    const auto known = sizeOf(data.application);
+    if (known == sizes.end())
+      sizes.push_back({data.application, xdataSize(data.chain)});
+    else
+      known->size = xdataSize(data.chain);
+  }
   for (const resbuf* item = xdata; item;) {
     const resbuf* end = item->rbnext;
     while (end && end->restype != kXdRegAppName) end = end->rbnext;
     size_t size = 0;
     for (const resbuf* value = item->rbnext; value != end; value = value->rbnext) size += xdataItemSize(value);
-    if (size)
-      sizes[hostUpper(item->resval.rstring)] = size;
-    else
-      sizes.erase(hostUpper(item->resval.rstring));
+    const auto known = sizeOf(item->resval.rstring);
+    if (known == sizes.end()) {
+      if (size) sizes.push_back({item->resval.rstring, size});
+    } else if (size) {
+      known->size = size;
+    } else {
+      sizes.erase(known);
+    }
     item = end;
   }
   size_t total = 0;
-  for (const auto& [application, size] : sizes) total += kXdAppNameSize + size;
+  for (const AppSize& known : sizes) total += kXdAppNameSize + known.size;
   if (total > kXdataSizeLimit) return eXdataSizeExceeded;
   recordUndo();
 

@@ -3,7 +3,15 @@
 // keeps it writable after a setter.
 #include "elements/ObjectProperties.h"
 
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "elements/Area.h"
 #include "elements/ElementFixture.h"
+#include "elements/Line.h"
+#include "elements/Polygon.h"
+#include "elements/Text.h"
 #include "elements/XData.h"
 #include "platform/acad/ResBuf.h"
 #include "platform/acad/DbDictionary.h"
@@ -33,6 +41,40 @@ class ObjectProperties : public qortest::ElementTest {
       acutRelRb(chain);
     });
     return groups;
+  }
+
+  // The entity's data of the application "qor", item by item, as text.
+  std::vector<std::wstring> qorItems(AcDbObjectId id) const {
+    std::vector<std::wstring> items;
+    read<AcDbEntity>(id, [&](const AcDbEntity& entity) {
+      resbuf* chain = entity.xData(L"qor");
+      for (const resbuf* item = chain; item; item = item->rbnext) {
+        std::wostringstream text;
+        text << item->restype << L' ';
+        switch (resbufValueKind(item->restype)) {
+          case ResValueKind::kString:
+            text << (item->resval.rstring ? item->resval.rstring : L"(null)");
+            break;
+          case ResValueKind::kPoint:
+            text << item->resval.rpoint[0] << L',' << item->resval.rpoint[1] << L',' << item->resval.rpoint[2];
+            break;
+          case ResValueKind::kReal:
+            text << item->resval.rreal;
+            break;
+          case ResValueKind::kShort:
+            text << item->resval.rint;
+            break;
+          case ResValueKind::kLong:
+            text << item->resval.rlong;
+            break;
+          default:
+            break;
+        }
+        items.push_back(text.str());
+      }
+      acutRelRb(chain);
+    });
+    return items;
   }
 
   AcDbObjectId globalMaterial() const {
@@ -153,6 +195,79 @@ TEST_F(ObjectProperties, MaterialByIdOrNothing) {
   EXPECT_EQ(printed(), L"");
   _ObjectSetMaterial(document, id, db->layerZero());
   EXPECT_NE(printed().find(L"_ObjectSetMaterial: error setMaterial ("), std::wstring::npos) << printed();
+  EXPECT_EQ(openCount(), 0);
+}
+
+// The creating functions write a waiting link in the entity's creating open;
+// the data must be what linking the entity by id afterwards gives, and the
+// link must go to the one entity made for it.
+TEST_F(ObjectProperties, ALinkWaitingForANewEntityIsTheLinkByIdAfterwards) {
+  const qorString table = L"ax_flurstueck", key = L"DENW36AL10000Abc;2";
+  AcGePoint3dArray ring;
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 0.0}})
+    ring.append(AcGePoint3d(x, y, 0));
+  TTextParams text{};
+  text.height = 2.5;
+  text.charWidth = 1.5;
+  AcDbObjectId boundary;
+  _ObjectStoPolygon(boundary, kOwner, document, cPolygonSimple, ring, true, nullptr);
+  const struct {
+    const char* name;
+    std::function<AcDbObjectId()> create;
+  } cases[] = {
+      {"line", [&] { return _ObjectStoLine(kOwner, document, {0, 0, 0}, {5, 5, 0}, nullptr); }},
+      {"polyline",
+       [&] {
+         AcDbObjectId id;
+         _ObjectStoPolygon(id, kOwner, document, cPolygonSimple, ring, true, nullptr);
+         return id;
+       }},
+      {"text",
+       [&] { return _ObjectStoText(kOwner, document, L"12/3", {1, 2, 0}, {1, 0, 0}, {0, 0, 1}, {}, text, nullptr); }},
+      // The boundary is made before: the first entity made under a link takes it.
+      {"filled area",
+       [&] {
+         AcDbObjectId area;
+         AcDbObjectIdArray boundaries;
+         boundaries.append(boundary);
+         _ObjectStoFilledArea(area, kOwner, document, boundaries, 1, 0, L"test", nullptr);
+         return area;
+       }},
+  };
+  for (const auto& c : cases) {
+    const AcDbObjectId byId = c.create();
+    ASSERT_FALSE(byId.isNull()) << c.name;
+    ASSERT_TRUE(_ObjectSetNasData(db, byId, table, key)) << c.name;
+    AcDbObjectId linked, next;
+    {
+      const TNasLinkForNew link(table, key);
+      linked = c.create();
+      EXPECT_EQ(link.Linked(), linked) << c.name;
+      next = c.create();
+      EXPECT_EQ(link.Linked(), linked) << c.name << ": one entity takes the link";
+    }
+    EXPECT_EQ(qorItems(linked), qorItems(byId)) << c.name;
+    EXPECT_EQ(ownerOf(linked), kOwner) << c.name;
+    qorString className, gmlId;
+    EXPECT_FALSE(_ObjectGetNasData(db, next, className, gmlId)) << c.name;
+    EXPECT_EQ(ownerOf(next), kOwner) << c.name;
+    EXPECT_FALSE(_ObjectGetNasData(db, c.create(), className, gmlId)) << c.name << ": the link is gone with its scope";
+  }
+  // An inner link serves the creation inside it; the outer one waits on.
+  const qorString building = L"ax_gebaeude", buildingKey = L"DEBAU1";
+  const TNasLinkForNew outer(building, buildingKey);
+  AcDbObjectId inner;
+  {
+    const TNasLinkForNew link(table, key);
+    inner = cases[0].create();
+  }
+  const AcDbObjectId after = cases[0].create();
+  qorString className, gmlId;
+  ASSERT_TRUE(_ObjectGetNasData(db, inner, className, gmlId));
+  EXPECT_EQ(gmlId, key);
+  ASSERT_TRUE(_ObjectGetNasData(db, after, className, gmlId));
+  EXPECT_EQ(gmlId, buildingKey);
+  EXPECT_EQ(outer.Linked(), after);
   EXPECT_EQ(openCount(), 0);
 }
 
