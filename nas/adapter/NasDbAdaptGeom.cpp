@@ -193,9 +193,9 @@ void NasDbAdapt::readGeometries(bool useEnvelope, const qorString& table, double
     while (connection->fetch()) {
       list.RemoveAll();
       if (signatures) {
-        const qorArray<int> area = areas->asIntArray();
-        const qorArray<int> line = lines->asIntArray();
-        const qorArray<int> point = points->asIntArray();
+        const qorArray<int>& area = areas->fetchedElements();
+        const qorArray<int>& line = lines->fetchedElements();
+        const qorArray<int>& point = points->fetchedElements();
         for (int i = 0; i < area.GetCount(); ++i)
           list.Add(DtNdaSig(area[i], signatureAt(line, i), signatureAt(point, i)));
       }
