@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 qorMemBuf::qorMemBuf() = default;
 
@@ -26,6 +27,20 @@ qorMemBuf& qorMemBuf::operator=(const qorMemBuf& other) {
     Allocate(size);
     if (block_) std::memcpy(block_, other.block_, size);
   }
+  return *this;
+}
+
+qorMemBuf::qorMemBuf(qorMemBuf&& other) noexcept {
+  swap(other);
+  std::swap(block_, other.block_);
+}
+
+qorMemBuf& qorMemBuf::operator=(qorMemBuf&& other) noexcept {
+  if (&other == this) return *this;
+  // The old block goes with the emptied other.
+  qorMemBuf taken(std::move(other));
+  swap(taken);
+  std::swap(block_, taken.block_);
   return *this;
 }
 

@@ -22,6 +22,9 @@ class qorMemBuf : public std::basic_streambuf<char, std::char_traits<char>> {
   // block as fits; null or length 0 gives an empty buffer.
   qorMemBuf(const qorMemBuf* other, std::size_t length);
   qorMemBuf& operator=(const qorMemBuf& other);
+  // The other's block and stream positions, without a copy; the other is left empty.
+  qorMemBuf(qorMemBuf&& other) noexcept;
+  qorMemBuf& operator=(qorMemBuf&& other) noexcept;
   ~qorMemBuf() override;
 
   bool IsEmpty() const;

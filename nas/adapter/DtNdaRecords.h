@@ -147,6 +147,9 @@ class DtNdaPresApLPO : public DtNdaPresApFPO {
     assign(other);
     return *this;
   }
+  // Lists of records read row by row take them over without copying bytes and texts.
+  DtNdaPresApLPO(DtNdaPresApLPO&&) noexcept = default;
+  DtNdaPresApLPO& operator=(DtNdaPresApLPO&&) noexcept = default;
 
   virtual qorString toString() const;
   virtual void assign(const DtNdaPresApLPO& other);
@@ -169,6 +172,8 @@ class DtNdaPresApPPO : public DtNdaPresApLPO {
     assign(other);
     return *this;
   }
+  DtNdaPresApPPO(DtNdaPresApPPO&&) noexcept = default;
+  DtNdaPresApPPO& operator=(DtNdaPresApPPO&&) noexcept = default;
 
   virtual double getDwi() const { return dwi; }
   virtual void setDwi(double value) { dwi = value; }
@@ -188,6 +193,8 @@ class DtNdaPresApPTO : public DtNdaPresApPPO {
     assign(other);
     return *this;
   }
+  DtNdaPresApPTO(DtNdaPresApPTO&&) noexcept = default;
+  DtNdaPresApPTO& operator=(DtNdaPresApPTO&&) noexcept = default;
 
   virtual void assign(const DtNdaPresApPTO& other);
   qorString toString() const override;

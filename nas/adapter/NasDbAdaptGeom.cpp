@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -61,45 +62,25 @@ GeosGeometryPtr pickSquare(double x, double y, double d) {
 int wholeUnits(double value) { return static_cast<int>(value); }
 
 // The collector's list without its cost: appending record by record moves
-// every record (and copies its bytes) each time the list grows, so the rows
-// wait in flat stores and the list is made once, with the collector's
-// capacity, each record's bytes copied once.
+// every record each time the list grows, so the records wait in a deque and
+// the list is made once, with the collector's capacity, each record moved in.
 class StagedGeometries final : public DtNdaGeomWkbCB {
  public:
   void onGeometry(const qorString& gmlId, const qorMemBuf& wkb, const qorString& crs,
                   const DtNdaSigList& signatures) override {
-    rows.push_back({gmlId, crs, bytes.size(), wkb.GetSize(), numbers.size()});
-    bytes.insert(bytes.end(), wkb.GetData(), wkb.GetData() + wkb.GetSize());
-    numbers.insert(numbers.end(), signatures.begin(), signatures.end());
+    rows.emplace_back(gmlId, wkb, crs, signatures);
   }
 
   DtNdaGeomWkbList take() {
     DtNdaGeomWkbList list(0, 8);
     list.SetSize(appendedCapacity<DtNdaGeomWkb>(rows.size()));
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-      Row& row = rows[r];
-      const std::size_t lastNumber = r + 1 < rows.size() ? rows[r + 1].firstNumber : numbers.size();
-      DtNdaGeomWkb record;
-      record.gmlId = std::move(row.gmlId);
-      record.crs = std::move(row.crs);
-      for (std::size_t n = row.firstNumber; n < lastNumber; ++n) record.signatures.Add(numbers[n]);
-      list.AddMoved(std::move(record));
-      // The bytes go straight into the list's record: a record moved copies them.
-      qorMemBuf& wkb = list[list.GetCount() - 1].wkb;
-      wkb.Allocate(row.size);
-      if (row.size > 0 && wkb.GetSize() == row.size) std::memcpy(wkb.GetData(), bytes.data() + row.firstByte, row.size);
-    }
+    for (DtNdaGeomWkb& row : rows) list.AddMoved(std::move(row));
+    rows.clear();
     return list;
   }
 
  private:
-  struct Row {
-    qorString gmlId, crs;
-    std::size_t firstByte, size, firstNumber;
-  };
-  std::vector<Row> rows;
-  std::vector<char> bytes;
-  std::vector<DtNdaSig> numbers;
+  std::deque<DtNdaGeomWkb> rows;
 };
 
 // The element of a signature array, -1 where the array is shorter than "_snr_area".
@@ -193,9 +174,9 @@ void NasDbAdapt::readGeometries(bool useEnvelope, const qorString& table, double
     while (connection->fetch()) {
       list.RemoveAll();
       if (signatures) {
-        const qorArray<int> area = areas->asIntArray();
-        const qorArray<int> line = lines->asIntArray();
-        const qorArray<int> point = points->asIntArray();
+        const qorArray<int>& area = areas->fetchedElements();
+        const qorArray<int>& line = lines->fetchedElements();
+        const qorArray<int>& point = points->fetchedElements();
         for (int i = 0; i < area.GetCount(); ++i)
           list.Add(DtNdaSig(area[i], signatureAt(line, i), signatureAt(point, i)));
       }

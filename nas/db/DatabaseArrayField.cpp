@@ -7,6 +7,7 @@
 #include "nas/db/SqlText.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace NAS {
 
@@ -24,6 +25,48 @@ qorString joined(const wchar_t* open, const List& elements, Write write, const w
 }
 
 qorString decimal(int value) { return qorString(std::to_wstring(value).c_str()); }
+
+bool isPlainSpace(char c) { return c == ' '; }
+
+// The form the databases hand back, "{1,-2,3}" (or the bare list) with at
+// most nine digits an element and spaces around them, read straight from the
+// fetched bytes into `out`. False, with `out` untouched, for any other text:
+// the general reading takes it, and both read this form alike.
+bool readPlainIntegers(const char* text, qorArray<int>& out) {
+  std::string_view rest(text);
+  while (!rest.empty() && isPlainSpace(rest.front())) rest.remove_prefix(1);
+  while (!rest.empty() && isPlainSpace(rest.back())) rest.remove_suffix(1);
+  if (!rest.empty() && rest.front() == '{') {
+    if (rest.size() < 2 || rest.back() != '}') return false;
+    rest = rest.substr(1, rest.size() - 2);
+  }
+  constexpr std::size_t kMostDigits = 9;
+  int values[64];
+  int count = 0;
+  std::size_t at = 0;
+  while (at <= rest.size()) {
+    std::size_t end = rest.find(',', at);
+    if (end == std::string_view::npos) end = rest.size();
+    std::string_view piece = rest.substr(at, end - at);
+    if (!piece.empty()) {
+      while (!piece.empty() && isPlainSpace(piece.front())) piece.remove_prefix(1);
+      while (!piece.empty() && isPlainSpace(piece.back())) piece.remove_suffix(1);
+      const bool negative = !piece.empty() && piece.front() == '-';
+      if (negative) piece.remove_prefix(1);
+      if (piece.empty() || piece.size() > kMostDigits || count == 64) return false;
+      int value = 0;
+      for (char c : piece) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+      }
+      values[count++] = negative ? -value : value;
+    }
+    at = end + 1;
+  }
+  out.RemoveAll();
+  for (int i = 0; i < count; ++i) out.Add(values[i]);
+  return true;
+}
 }  // namespace
 
 // ---- text array ------------------------------------------------------------------
@@ -178,11 +221,19 @@ void DatabaseIntegerArrayField::reset() {
   std::fill(wideBuffer.begin(), wideBuffer.end(), 0);
 }
 
-qorString DatabaseIntegerArrayField::asString() { return arrayText; }
+// The text follows the elements when it is asked for: rebuilding it with
+// every fetched row cost more than reading the row.
+qorString DatabaseIntegerArrayField::asString() {
+  rebuildText();
+  return arrayText;
+}
 
-qorArray<int> DatabaseIntegerArrayField::asIntArray() {
+qorArray<int> DatabaseIntegerArrayField::asIntArray() { return fetchedElements(); }
+
+const qorArray<int>& DatabaseIntegerArrayField::fetchedElements() {
   // A value field has no fetched text; its elements are its value.
   if (!buffer) return elements;
+  if (readPlainIntegers(buffer, elements)) return elements;
   std::wstring text = static_cast<const wchar_t*>(qorString(buffer).Trim());
   size_t bracket = text.find(L'[');
   if (bracket != std::wstring::npos) text = text.substr(bracket + 1, text.size() - bracket - 2);
@@ -197,9 +248,8 @@ qorArray<int> DatabaseIntegerArrayField::asIntArray() {
     if (comma == std::wstring::npos) break;
     start = comma + 1;
   }
-  // Only the text follows the elements: the column stays bound as it is (a
-  // rebind per row cleared the buffer and bound it to the current statement).
-  rebuildText();
+  // The column stays bound as it is (a rebind per row cleared the buffer and
+  // bound it to the current statement).
   return elements;
 }
 

@@ -41,19 +41,28 @@ char* newZeroed(SQLLEN bytes) {
   return buffer;
 }
 
-// The buffer ends up as before a clear and a strncpy: the text, then zeros to
-// its end; written in one pass, since array columns fetch 8 KB per row.
+// The narrow text, then zeros up to where the previous text ended: the bytes
+// after that are zero already, so a fetch costs the texts' lengths, not the
+// buffer's (array columns bind 8 KB). ASCII, nearly every value, is its own
+// narrow text; any other text goes through the string's conversion.
 void narrowFetched(const std::vector<SQLWCHAR>& wide, bool isNull, char* buffer, SQLLEN length) {
   if (!buffer || length < 0) return;
+  const std::size_t room = static_cast<std::size_t>(length);
   std::size_t copied = 0;
-  qorString text;
   if (!isNull && !wide.empty()) {
-    text = fromOdbcText(wide.data());
-    const char* narrow = static_cast<const char*>(text);
-    copied = strnlen(narrow, static_cast<std::size_t>(length));
-    std::memcpy(buffer, narrow, copied);
+    const SQLWCHAR* units = wide.data();
+    while (copied < room && units[copied] != 0 && units[copied] < 0x80) {
+      buffer[copied] = static_cast<char>(units[copied]);
+      ++copied;
+    }
+    if (copied < room && units[copied] != 0) {
+      const qorString text = fromOdbcText(units);
+      const char* narrow = static_cast<const char*>(text);
+      copied = strnlen(narrow, room);
+      std::memcpy(buffer, narrow, copied);
+    }
   }
-  std::memset(buffer + copied, 0, static_cast<std::size_t>(length) + 1 - copied);
+  std::memset(buffer + copied, 0, strnlen(buffer + copied, room + 1 - copied));
 }
 
 bool resizeNarrowText(char*& buffer, SQLLEN& length, int64_t newLength) {

@@ -182,6 +182,8 @@ class DatabaseIntegerArrayField : public DatabaseIntegerField {
   void reset() override;
   qorString asString() override;
   qorArray<int> asIntArray() override;
+  // The same as the field's own list, valid until the next fetch or change.
+  const qorArray<int>& fetchedElements();
   void afterFetch() override;
   virtual void assignArray(const DatabaseIntegerArrayField& other);
 

@@ -62,6 +62,37 @@ TEST(qorMemBuf, CopiesAndAssignment) {
   EXPECT_EQ(copy.GetData(), nullptr);
 }
 
+// Records holding bytes are moved around in lists: a move hands over the block
+// itself, with the stream where it stood, and leaves an empty buffer behind.
+TEST(qorMemBuf, MovesTakeTheBlock) {
+  qorMemBuf source(4);
+  std::memcpy(source.GetData(), "abcd", 4);
+  std::istream in(&source);
+  EXPECT_EQ(in.get(), 'a');
+  const char* block = source.GetData();
+  qorMemBuf moved(std::move(source));
+  EXPECT_EQ(moved.GetData(), block);
+  EXPECT_EQ(moved.GetSize(), 4u);
+  EXPECT_TRUE(source.IsEmpty());
+  EXPECT_EQ(source.GetData(), nullptr);
+  in.rdbuf(&moved);
+  EXPECT_EQ(in.get(), 'b');
+
+  qorMemBuf target(8);
+  target = std::move(moved);
+  EXPECT_EQ(target.GetData(), block);
+  EXPECT_EQ(target.GetSize(), 4u);
+  EXPECT_TRUE(moved.IsEmpty());
+  in.rdbuf(&target);
+  EXPECT_EQ(in.get(), 'c');
+  qorMemBuf& self = target;
+  target = std::move(self);
+  EXPECT_EQ(target.GetByte(3), 'd');
+  // The emptied buffer is a buffer like any other.
+  moved.Allocate(2);
+  EXPECT_EQ(moved.GetSize(), 2u);
+}
+
 TEST(qorMemBuf, StreamsNeverEnlargeTheBlock) {
   qorMemBuf buffer(4);
   std::ostream out(&buffer);

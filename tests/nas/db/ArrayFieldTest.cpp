@@ -139,18 +139,57 @@ TEST_F(PostgresArrays, RoundTripsArrays) {
                    L"CREATE TABLE t (k INTEGER, a TEXT[], n INTEGER[] DEFAULT '{1,2,3}')");
 }
 
+// Rows follow each other without a reset, as the adapter reads them: a
+// shorter text after a longer one reads as itself. The forms the databases
+// write and the ones only the general reading takes read alike.
 TEST_F(ArrayForms, IntegerArraysParseTheFetchedText) {
+  const struct {
+    const wchar_t* stored;  // SQL literal
+    std::vector<int> values;
+    const wchar_t* text;  // what the field writes back
+  } rows[] = {
+      {L"'{1,2,3}'", {1, 2, 3}, L"{1, 2, 3}"},
+      {L"'{}'", {}, L"{}"},
+      {L"'{1,x}'", {1, 0}, L"{1, 0}"},
+      {L"NULL", {}, L"{}"},
+      {L"'{123456789,-42,7}'", {123456789, -42, 7}, L"{123456789, -42, 7}"},
+      {L"'{5}'", {5}, L"{5}"},
+      {L"' { 4 , -0 } '", {4, 0}, L"{4, 0}"},
+      {L"'{1,,2,}'", {1, 2}, L"{1, 2}"},
+      {L"'{ }'", {0}, L"{0}"},
+      {L"'{1234567890,+5,007}'", {1234567890, 5, 7}, L"{1234567890, 5, 7}"},
+      {L"'{99999999999,-}'", {0, 0}, L"{0, 0}"},
+      {L"'8,9'", {8, 9}, L"{8, 9}"},
+      {L"'{' || char(9) || '6}'", {6}, L"{6}"},
+  };
+  std::wstring sql;
+  for (const auto& row : rows) sql += std::wstring(&row == rows ? L"SELECT " : L" UNION ALL SELECT ") + row.stored;
   auto connection = openSQLite();
   ASSERT_TRUE(connection->allocStatement());
-  ASSERT_TRUE(connection->execute(
-      L"SELECT '{1,2,3}' UNION ALL SELECT '{}' UNION ALL SELECT '{1,x}' UNION ALL SELECT NULL", true));
+  ASSERT_TRUE(connection->execute(qorString(sql.c_str()), true));
   DatabaseIntegerArrayField field(connection.get(), 0, 50);
-  std::vector<std::vector<int>> expected = {{1, 2, 3}, {}, {1, 0}, {}};
-  for (const auto& values : expected) {
-    ASSERT_TRUE(connection->fetch());
+  for (const auto& row : rows) {
+    ASSERT_TRUE(connection->fetch()) << row.stored;
     qorArray<int> parsed = field.asIntArray();
-    EXPECT_EQ(std::vector<int>(parsed.begin(), parsed.end()), values);
-    field.reset();
+    EXPECT_EQ(std::vector<int>(parsed.begin(), parsed.end()), row.values) << row.stored;
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(field.asString())), row.text) << row.stored;
+  }
+  connection->freeStatement();
+}
+
+TEST_F(ArrayForms, FetchedTextsReadAsTheirOwnWithoutResets) {
+  const wchar_t* const texts[] = {L"abcdefghijkl", L"ab", L"M\u00fcller \u20ac Stra\u00dfe", L"xy",
+                                  L"\u00e4", L"", L"0123456789abcdefghij", L"Gr\u00fcn"};
+  std::wstring sql;
+  for (const wchar_t* text : texts) sql += std::wstring(text == texts[0] ? L"SELECT '" : L" UNION ALL SELECT '") + text + L"'";
+  auto connection = openSQLite();
+  ASSERT_TRUE(connection->allocStatement());
+  ASSERT_TRUE(connection->execute(qorString(sql.c_str()), true));
+  DatabaseLongVarCharField field(connection.get(), 0, 16);
+  for (const wchar_t* text : texts) {
+    ASSERT_TRUE(connection->fetch());
+    // A text beyond the buffer is cut to its 16 characters.
+    EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(field.asString())), std::wstring(text).substr(0, 16));
   }
   connection->freeStatement();
 }
