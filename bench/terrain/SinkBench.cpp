@@ -52,8 +52,9 @@ double pathLength(double x, double y) {
 bool near(double value, double expected) { return std::fabs(value - expected) <= 1e-9 * std::fabs(expected); }
 
 struct Terrain {
-  // n x n cells of the side 1 / k: the valley lines x = 48 and y = 45 are grid lines.
-  Terrain(int n, int k) {
+  // n x n cells of the side num / den: the valley lines x = 48 and y = 45 are
+  // grid lines, and i * num / den is exact on them.
+  Terrain(int n, int num, int den) {
     static bool started = false;
     if (!started) {
       _RegisterKernelLayers();
@@ -64,8 +65,10 @@ struct Terrain {
     }
     document = acad::acDocManagerPtr()->newDocument();
     acad::acDocManagerPtr()->setCurDocument(document);
-    const double cell = 1.0 / k;
-    auto at = [&](int i, int j) { return AcGePoint3d(i * cell, j * cell, pyramidHeight(i * cell, j * cell)); };
+    auto at = [&](int i, int j) {
+      const double x = static_cast<double>(i) * num / den, y = static_cast<double>(j) * num / den;
+      return AcGePoint3d(x, y, pyramidHeight(x, y));
+    };
     for (int j = 0; j < n; ++j)
       for (int i = 0; i < n; ++i) {
         faces.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
@@ -99,8 +102,10 @@ struct Terrain {
 Terrain& terrain(bool large) {
   static Terrain* small = nullptr;
   static Terrain* big = nullptr;
-  if (!large && !small) small = new Terrain(224, 2);
-  if (large && !big) big = new Terrain(707, 7);
+  // Both grids span the same 112 units, so the sink covers the same share of
+  // each and 10 x the faces means 10 x the sink's triangles.
+  if (!large && !small) small = new Terrain(224, 1, 2);
+  if (large && !big) big = new Terrain(709, 3, 19);
   return large ? *big : *small;
 }
 
