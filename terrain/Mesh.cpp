@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/ShellUtils.h"
+#include "terrain/CellFiling.h"
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/open/AcadTypedOpen.h"
 #include "elements/AcadOpenLayer.h"
@@ -941,28 +942,10 @@ bool TMesh::ensureLocator() {
     range[2] = std::clamp(static_cast<int>((grown[2] - gridX_) * cellsPerUnit_), 0, columns_ - 1);
     range[3] = std::clamp(static_cast<int>((grown[3] - gridY_) * cellsPerUnit_), 0, rows_ - 1);
   };
-  cellStarts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
-  std::int64_t entries = 0;
-  int range[4];
-  for (const TCornerRecord& r : records_) {
-    span(r, range);
-    entries += static_cast<std::int64_t>(range[2] - range[0] + 1) * (range[3] - range[1] + 1);
-    // A few huge triangles would be listed in most cells.
-    if (entries > 16 * static_cast<std::int64_t>(count) + 1024) {
-      std::vector<int>().swap(cellStarts_);
-      return false;
-    }
-    for (int y = range[1]; y <= range[3]; ++y)
-      for (int x = range[0]; x <= range[2]; ++x) ++cellStarts_[static_cast<size_t>(y) * columns_ + x + 1];
-  }
-  for (size_t i = 1; i < cellStarts_.size(); ++i) cellStarts_[i] += cellStarts_[i - 1];
-  cellItems_.resize(static_cast<size_t>(entries));
-  std::vector<int> fill(cellStarts_.begin(), cellStarts_.end() - 1);
-  for (int i = 0; i < count; ++i) {
-    span(records_[static_cast<size_t>(i)], range);
-    for (int y = range[1]; y <= range[3]; ++y)
-      for (int x = range[0]; x <= range[2]; ++x) cellItems_[fill[static_cast<size_t>(y) * columns_ + x]++] = i;
-  }
+  // A few huge triangles would be listed in most cells.
+  if (!fileInCells(static_cast<size_t>(count), columns_, rows_, 16 * static_cast<std::int64_t>(count) + 1024,
+                   [&](size_t i, int range[4]) { span(records_[i], range); }, cellStarts_, cellItems_))
+    return false;
   gridMade_ = true;
   return true;
 }

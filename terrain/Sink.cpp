@@ -9,6 +9,7 @@
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
 #include "nas/import/sfa/GeosContext.h"
+#include "terrain/CellFiling.h"
 #include "terrain/FlowPath.h"
 #include "terrain/RingCover.h"
 #include "terrain/SinkCalculation.h"
@@ -163,33 +164,14 @@ class TSink::TCrossed {
     if (cells > 4.0 * static_cast<double>(count)) width_ *= std::sqrt(cells / (4.0 * static_cast<double>(count)));
     x_ = low[0], y_ = low[1];
     columns_ = static_cast<int>(width / width_) + 1, rows_ = static_cast<int>(height / width_) + 1;
-    starts_.assign(static_cast<size_t>(columns_) * rows_ + 1, 0);
-    std::int64_t entries = 0;
-    int range[4];
-    for (const TTriangle* t : triangles_) {
-      double box[4];
-      boxOf(t, box);
-      span(box[0], box[1], box[2], box[3], range);
-      entries += static_cast<std::int64_t>(range[2] - range[0] + 1) * (range[3] - range[1] + 1);
-      if (entries > 16 * static_cast<std::int64_t>(count)) {
-        columns_ = rows_ = 0;
-        std::vector<int>().swap(starts_);
-        return;
-      }
-      for (int row = range[1]; row <= range[3]; ++row)
-        for (int column = range[0]; column <= range[2]; ++column)
-          ++starts_[static_cast<size_t>(row) * columns_ + column + 1];
-    }
-    for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
-    items_.resize(static_cast<size_t>(entries));
-    std::vector<int> fill(starts_.begin(), starts_.end() - 1);
-    for (size_t i = 0; i < count; ++i) {
+    const auto spanOf = [this](size_t i, int range[4]) {
       double box[4];
       boxOf(triangles_[i], box);
       span(box[0], box[1], box[2], box[3], range);
-      for (int row = range[1]; row <= range[3]; ++row)
-        for (int column = range[0]; column <= range[2]; ++column)
-          items_[static_cast<size_t>(fill[static_cast<size_t>(row) * columns_ + column]++)] = static_cast<int>(i);
+    };
+    if (!::fileInCells(count, columns_, rows_, 16 * static_cast<std::int64_t>(count), spanOf, starts_, items_)) {
+      columns_ = rows_ = 0;
+      return;
     }
     visits_.assign(count, 0);
   }
