@@ -53,8 +53,19 @@ constexpr const char* SAME_BATCHES = "same-batches.sql";
 constexpr const char* COPY = "copy.sql";
 
 // Row i: a key, a text with an umlaut (so that both paths carry non-ASCII text)
-// and a number that decimal text writes exactly.
-std::wstring rowName(int i) { return L"Flurstück " + std::to_wstring(i); }
+// and a number that decimal text writes exactly. The names are made once before
+// anything is timed, as the clients' files are written before their runs: what
+// is timed is the layer's work on them.
+const std::vector<std::wstring>& rowNames() {
+  static const std::vector<std::wstring> names = [] {
+    std::vector<std::wstring> made;
+    made.reserve(ROWS);
+    for (int i = 0; i < ROWS; ++i) made.push_back(L"Flurstück " + std::to_wstring(i));
+    return made;
+  }();
+  return names;
+}
+const std::wstring& rowName(int i) { return rowNames()[static_cast<std::size_t>(i)]; }
 double rowValue(int i) { return i * 0.25; }
 
 enum class Form { SameCommits, OneTransaction, SameBatches, Copy };
@@ -219,6 +230,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_nas_insert: no temporary folder\n");
     return 1;
   }
+  rowNames();
   writeRowsFile(workspace->file(SAME_COMMITS), Form::SameCommits);
   writeRowsFile(workspace->file(ONE_TRANSACTION), Form::OneTransaction);
   writeRowsFile(workspace->file(SAME_BATCHES), Form::SameBatches);

@@ -359,13 +359,7 @@ bool ConnectionIF::runStatement(const qorString& sql, bool report) {
 }
 
 bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
-  SQLHSTMT statement = currentStatement();
-  // A statement handle runs a new text only with its cursor closed and its
-  // columns unbound; columns bound for the previous text would else be filled
-  // from the new one. A handle whose last text gave no result and that nothing
-  // was bound to since needs neither.
-  if (statement != settledStatement) freeStatementHandle(statement);
-  settledStatement = nullptr;
+  SQLHSTMT statement = readyStatement();
   SQLRETURN rc;
   if (isFileDatabase()) {
     // The SQLite driver is an ANSI driver: the driver manager would convert a
@@ -377,11 +371,32 @@ bool ConnectionIF::run(std::wstring_view text, bool terminate, bool report) {
     if (terminate) utf8 += ';';
     rc = SQLExecDirect(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
   } else {
-    std::u16string odbcText = toOdbcText(text);
+    std::u16string& odbcText = sentWideText;
+    odbcText.clear();
+    appendOdbcText(odbcText, text);
     if (terminate) odbcText += u';';
-    rc = SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(odbcText.data()),
-                        static_cast<SQLINTEGER>(odbcText.size()));
+    rc = execWide(statement, odbcText);
   }
+  return ran(statement, rc, text, terminate, report);
+}
+
+// A statement handle runs a new text only with its cursor closed and its
+// columns unbound; columns bound for the previous text would else be filled
+// from the new one. A handle whose last text gave no result and that nothing
+// was bound to since needs neither.
+SQLHSTMT ConnectionIF::readyStatement() {
+  SQLHSTMT statement = currentStatement();
+  if (statement != settledStatement) freeStatementHandle(statement);
+  settledStatement = nullptr;
+  return statement;
+}
+
+SQLRETURN ConnectionIF::execWide(SQLHSTMT statement, std::u16string& text) {
+  return SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()));
+}
+
+// text: what was sent, in the system's wide form, for the diagnostics.
+bool ConnectionIF::ran(SQLHSTMT statement, SQLRETURN rc, std::wstring_view text, bool terminate, bool report) {
   if (succeeded(rc) || rc == SQL_NO_DATA) {
     SQLSMALLINT resultColumns = 0;
     if (succeeded(SQLNumResultCols(statement, &resultColumns)) && resultColumns == 0) settledStatement = statement;
@@ -420,10 +435,18 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
     return &(*values)[index];
   };
   std::vector<int> batch;
-  std::wstring joined;
+  // The joined text goes straight into the driver's form, in a buffer that
+  // keeps its capacity from run to run.
+  std::u16string& joined = seriesText;
+  joined.clear();
+  std::wstring_view first;  // the run's first statement, which names a failed run
   int failed = to;
+  auto runJoined = [&] {
+    SQLHSTMT statement = readyStatement();
+    return ran(statement, execWide(statement, joined), first, false, false);
+  };
   auto flush = [&] {
-    if (batch.size() > 1 && joins && run(joined, false, false)) {
+    if (batch.size() > 1 && joins && runJoined()) {
       // Every statement of the text answers before the call returns; results
       // left on the handle are read off so that it is free for the next run.
       SQLRETURN rc;
@@ -480,9 +503,10 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
     const BoundValues* given = bound(i);
     const qorString literal = given ? given->literalText(trimmedText(statements[i])) : qorString();
     const std::wstring_view text = trimmedText(given ? literal : statements[i]);
-    joined += text;
-    if (!text.ends_with(L';')) joined += L';';
-    joined += L'\n';
+    if (batch.size() == 1) first = trimmedText(statements[i]);
+    appendOdbcText(joined, text);
+    if (!text.ends_with(L';')) joined += u';';
+    joined += u'\n';
   }
   if (!batch.empty()) flush();
   popSeriesStatement();

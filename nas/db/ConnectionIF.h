@@ -147,6 +147,12 @@ class ConnectionIF {
   bool periodicCommitComesNext() const;
   // Executes a statement text on the current handle, with a ";" added when asked.
   bool run(std::wstring_view text, bool terminate, bool report);
+  // The current handle, ready for a new text.
+  SQLHSTMT readyStatement();
+  static SQLRETURN execWide(SQLHSTMT statement, std::u16string& text);
+  // The outcome of a text run on the statement: true for success, else the
+  // failure noted and, with report, shown.
+  bool ran(SQLHSTMT statement, SQLRETURN rc, std::wstring_view text, bool terminate, bool report);
   // One statement as it is sent: trimmed and ended with ";".
   bool runStatement(const qorString& sql, bool report);
   // A savepoint statement of the step, on a handle of its own and not counted.
@@ -164,6 +170,8 @@ class ConnectionIF {
   // INSERT's own work in the driver).
   SQLHSTMT settledStatement = nullptr;
   std::string sentText;  // the last text sent to the SQLite driver, its capacity kept
+  std::u16string sentWideText;  // the same for the PostgreSQL driver
+  std::u16string seriesText;    // a series' joined run, its capacity kept
   SQLHSTMT seriesStatement = nullptr;
   qorString failure;
   void noteFailure(std::wstring_view text);

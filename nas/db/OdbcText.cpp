@@ -2,20 +2,26 @@
 
 namespace NAS {
 
-std::u16string toOdbcText(std::wstring_view text) {
-  std::u16string result(text.size() * 2, u'\0');
-  char16_t* out = result.data();
+void appendOdbcText(std::u16string& out, std::wstring_view text) {
+  const std::size_t start = out.size();
+  out.resize(start + text.size() * 2);
+  char16_t* next = out.data() + start;
   for (wchar_t c : text) {
     auto code = static_cast<char32_t>(c);
     if (code >= 0x10000) {
       code -= 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 + (code >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
+      *next++ = static_cast<char16_t>(0xD800 + (code >> 10));
+      *next++ = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
     } else {
-      *out++ = static_cast<char16_t>(code);
+      *next++ = static_cast<char16_t>(code);
     }
   }
-  result.resize(static_cast<std::size_t>(out - result.data()));
+  out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+std::u16string toOdbcText(std::wstring_view text) {
+  std::u16string result;
+  appendOdbcText(result, text);
   return result;
 }
 

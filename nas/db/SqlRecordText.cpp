@@ -148,8 +148,13 @@ void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& nam
   kind = newKind;
   bind = bindValues && newDialect == SQLiteDialect && newKind == Kind::Insert;
   bound.clear();
-  // Lower case as the statement classes keep every table name.
-  table = lowerTrimmedText(name);
+  // Lower case as the statement classes keep every table name; an import
+  // writes the records of one table after another under the same name.
+  const std::wstring_view given(static_cast<const wchar_t*>(name));
+  if (given != tableName) {
+    tableName = given;
+    table = lowerTrimmedText(name);
+  }
   columns.clear();
   values.clear();
   condition.clear();

@@ -86,6 +86,7 @@ class SqlRecordText {
   Dialect dialect = NoDialect;
   Kind kind = Kind::Insert;
   std::wstring table;      // lower case, trimmed
+  std::wstring tableName;  // the name table was made from
   std::wstring columns;    // INSERT: the column list; UPDATE: the SET list
   std::wstring values;     // INSERT: the value list
   std::wstring condition;  // UPDATE: the WHERE clause's comparison

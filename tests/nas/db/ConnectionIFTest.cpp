@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DatabaseFixture.h"
 #include "nas/db/BoundValues.h"
@@ -380,6 +382,36 @@ TEST_F(PostgresConnection, CommitsEvery200StatementsInsideATransaction) {
   EXPECT_TRUE(connection->rollback());
   connection->freeStatement();
   EXPECT_EQ(observer->getMetaData()->rowCount(L"t", L"", L""), 399);
+}
+
+// A series reaches the server as one joined text: each statement's characters
+// arrive as they were written, those beyond the BMP (two UTF-16 units each)
+// among them, in statements of more than one run.
+TEST_F(PostgresConnection, ASeriesCarriesEveryCharacter) {
+  auto connection = openPostgres();
+  ASSERT_TRUE(connection->executeDirect(L"CREATE TABLE t (k INTEGER, a TEXT)", true));
+  const std::vector<std::wstring> texts = {L"Müller € ÄÖÜ", L"\U0001D11E Schlüssel", L"ß\U0001F600x"};
+  qorArray<qorString> statements;
+  for (int i = 0; i < 450; ++i) {
+    const std::wstring sql =
+        L"INSERT INTO t VALUES (" + std::to_wstring(i) + L", $$" + texts[i % texts.size()] + L"$$)";
+    statements.InsertAt(statements.GetCount(), qorString(sql.c_str()));
+  }
+  ASSERT_TRUE(connection->executeInTransaction(L"", statements));
+  ASSERT_TRUE(connection->allocStatement());
+  ASSERT_TRUE(connection->execute(L"SELECT length(a), octet_length(a) FROM t ORDER BY k", true));
+  NAS::DatabaseIntegerField length(connection.get(), 0, NAS::DatabaseIntegerField::resultColumn);
+  NAS::DatabaseIntegerField bytes(connection.get(), 1, NAS::DatabaseIntegerField::resultColumn);
+  // As the server counts them: code points, and the bytes of their UTF-8.
+  const int lengths[] = {12, 11, 3};
+  const int utf8Bytes[] = {18, 15, 7};
+  int rows = 0;
+  for (; connection->fetch(); ++rows) {
+    EXPECT_EQ(length.asInt(), lengths[rows % texts.size()]) << rows;
+    EXPECT_EQ(bytes.asInt(), utf8Bytes[rows % texts.size()]) << rows;
+  }
+  EXPECT_EQ(rows, 450);
+  connection->freeStatement();
 }
 
 TEST_F(PostgresConnection, UmlautsAndTheEuroSignRoundTrip) {

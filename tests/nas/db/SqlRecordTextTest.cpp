@@ -140,9 +140,12 @@ qorString throughStatementClasses(ConnectionIF* connection, const Record& record
 }
 
 // bound: the values of an SQLite INSERT go there, the text holds a "?" for each.
-qorString throughRecordText(Dialect dialect, const Record& record, BoundValues* bound = nullptr) {
+// statement: a record text to write it with, as the writers keep one from record to record.
+qorString throughRecordText(Dialect dialect, const Record& record, BoundValues* bound = nullptr,
+                            SqlRecordText* reused = nullptr) {
   const SqlRecordText::Kind kind = record.isUpdate() ? SqlRecordText::Kind::Update : SqlRecordText::Kind::Insert;
-  SqlRecordText statement(dialect, kind, record.table);
+  SqlRecordText fresh(dialect, kind, record.table);
+  SqlRecordText& statement = reused ? *reused : fresh;
   statement.reset(dialect, kind, record.table, bound != nullptr);
   for (const Step& step : record.steps) {
     switch (step.type) {
@@ -198,6 +201,22 @@ TEST(SqlRecordText, WritesWhatTheStatementClassesWrite) {
       const qorString written = throughRecordText(dialect, record);
       EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(written)), std::wstring(static_cast<const wchar_t*>(expected)))
           << record.label << (dialect == PostgreSQLDialect ? " (PostgreSQL)" : " (SQLite)");
+    }
+  }
+}
+
+// One record text written again and again, over tables, dialects and kinds
+// in turn, writes each record as a fresh one does: nothing of the record
+// before, its table name least of all, is left in the next.
+TEST(SqlRecordText, WritesEachRecordAsAFreshOneWhenReused) {
+  SqlRecordText reused(PostgreSQLDialect, SqlRecordText::Kind::Insert, L"other");
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const Record& record : records()) {
+      for (Dialect dialect : {PostgreSQLDialect, SQLiteDialect}) {
+        BoundValues values;
+        EXPECT_EQ(wide(throughRecordText(dialect, record, &values, &reused)), wide(throughRecordText(dialect, record, &values)))
+            << record.label << (dialect == PostgreSQLDialect ? " (PostgreSQL)" : " (SQLite)");
+      }
     }
   }
 }
