@@ -117,22 +117,32 @@ class TMesh::TVertexCells {
     // The table keeps the vertex's plan position beside it (vertices do
     // not move while the faces are read): a hit reads no vertex.
     Known& recent = recent_[recentSlot(corner)];
+    TVertex* vertex = nullptr;
     if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) {
-      prefetchVertex(recent.vertex);
-      return recent.vertex;
+      vertex = recent.vertex;
+    } else if (const Slot* found = search(corner)) {
+      // The slot's position, not the vertex's: the vertex is read by the
+      // caller, after the other corners were looked up.
+      recent = {found->x, found->y, found->vertex};
+      vertex = found->vertex;
     }
-    const Slot* found = search(corner);
-    if (!found) return nullptr;
-    // The slot's position, not the vertex's: the vertex is asked for and
-    // read by the caller, after the other corners were looked up.
-    recent = {found->x, found->y, found->vertex};
-    prefetchVertex(found->vertex);
-    return found->vertex;
+    // Every line of the vertex, whose triangle list the caller reads and
+    // extends next.
+    if (vertex) {
+      const char* bytes = reinterpret_cast<const char*>(vertex);
+      for (size_t at = 0; at < sizeof(TVertex); at += 64) __builtin_prefetch(bytes + at);
+      __builtin_prefetch(bytes + sizeof(TVertex) - 1);
+    }
+    return vertex;
   }
-  // Asks for the memory find reads first for the corner.
-  void prefetch(const TVertex& corner) const {
-    __builtin_prefetch(&recent_[recentSlot(corner)]);
-    if (!slots_.empty()) __builtin_prefetch(&slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)]);
+  // The memory find reads first for the corner: the recent entry and, once
+  // there is a table, the corner's first slot. The caller prefetches them: a
+  // function that does no more than prefetch counts as pure to the
+  // optimizer, and its calls are dropped.
+  std::pair<const void*, const void*> firstReads(const TVertex& corner) const {
+    const void* slot = nullptr;
+    if (!slots_.empty()) slot = &slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)];
+    return {&recent_[recentSlot(corner)], slot};
   }
   void add(TVertex* vertex) {
     recent_[recentSlot(*vertex)] = {vertex->x(), vertex->y(), vertex};
@@ -159,13 +169,6 @@ class TMesh::TVertexCells {
         if (i != cx || j != cy)
           if (const Slot* found = findIn(i, j, corner)) return found;
     return nullptr;
-  }
-  // Every line of the vertex: the caller reads and extends its triangle
-  // list next.
-  static void prefetchVertex(const TVertex* vertex) {
-    const char* bytes = reinterpret_cast<const char*>(vertex);
-    for (size_t at = 0; at < sizeof(TVertex); at += 64) __builtin_prefetch(bytes + at);
-    __builtin_prefetch(bytes + sizeof(TVertex) - 1);
   }
   static size_t recentSlot(const TVertex& position) {
     std::uint64_t x = 0, y = 0;
@@ -358,7 +361,11 @@ void TMesh::readFaces() {
       }
       if (reading_ && read.taken == 3)
         for (const acad::AcGePoint3d& corner : read.corners)
-          if (const TVertex position(corner); position.isUsable()) reading_->prefetch(position);
+          if (const TVertex position(corner); position.isUsable()) {
+            const auto [recent, slot] = reading_->firstReads(position);
+            __builtin_prefetch(recent);
+            if (slot) __builtin_prefetch(slot);
+          }
     }
     _CloseAcDbObject(&opened, false, L"TMesh::init");
     if (readCount - handled > kBehind) handle(ring[handled++ % ring.size()]);
