@@ -27,21 +27,31 @@ class TKeyIndex {
     if ((count_ + 1) * 2 > slots_.size()) resize(std::max<std::size_t>(slots_.size() * 2, 16));
     put(key, index);
   }
-  // Asks for the slot a key starts its search at: a table of a million keys
-  // answers from memory, not from the cache, and the caller has other work
-  // to do meanwhile.
-  void prefetch(std::int64_t key) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[slotOf(key)]);
-  }
   // Files each pair (key, index) as emplace would, one after the other, with
-  // the slots asked for some pairs ahead.
+  // the slots asked for some pairs ahead. Many pairs are filed region by
+  // region of the table, where their searches start, instead of at random
+  // over far more than the cache holds: what a key finds does not depend on
+  // the order of filing, and two pairs of one key start in one region and
+  // keep their order there, so the first still wins.
   void emplaceAll(const std::vector<std::pair<std::int64_t, int>>& pairs) {
     reserve(count_ + pairs.size());
     constexpr std::size_t kAhead = 16;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-      if (i + kAhead < pairs.size()) prefetch(pairs[i + kAhead].first);
-      emplace(pairs[i].first, pairs[i].second);
+    constexpr std::size_t kRegionBits = 12;
+    if (pairs.size() < (std::size_t{1} << 16) || slots_.size() <= (std::size_t{1} << kRegionBits)) {
+      for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if (i + kAhead < pairs.size()) __builtin_prefetch(startOf(pairs[i + kAhead].first));
+        emplace(pairs[i].first, pairs[i].second);
+      }
+      return;
     }
+    int shift = 0;
+    while ((slots_.size() >> shift) > (std::size_t{1} << kRegionBits)) ++shift;
+    std::vector<std::uint32_t> starts((std::size_t{1} << kRegionBits) + 1, 0);
+    for (const auto& pair : pairs) ++starts[(slotOf(pair.first) >> shift) + 1];
+    for (std::size_t r = 1; r < starts.size(); ++r) starts[r] += starts[r - 1];
+    std::vector<std::pair<std::int64_t, int>> byRegion(pairs.size());
+    for (const auto& pair : pairs) byRegion[starts[slotOf(pair.first) >> shift]++] = pair;
+    for (const auto& pair : byRegion) put(pair.first, pair.second);
   }
   void reserve(std::size_t keys) {
     if (keys * 2 > slots_.size()) resize(keys * 2);
@@ -73,6 +83,11 @@ class TKeyIndex {
     int index = -1;
   };
   std::size_t mask() const { return slots_.size() - 1; }
+  // The slot a key's search starts at, which a table of a million keys
+  // answers from memory, not from the cache: asked for some keys ahead.
+  // The callers prefetch it themselves: a function that does no more than
+  // prefetch counts as pure to the optimizer, and its calls are dropped.
+  const Slot* startOf(std::int64_t key) const { return &slots_[slotOf(key)]; }
   std::size_t slotOf(std::int64_t key) const {
     std::uint64_t v = static_cast<std::uint64_t>(key);
     v = (v ^ (v >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -98,10 +113,9 @@ class TKeyIndex {
     std::vector<Slot> old(capacity);
     old.swap(slots_);
     count_ = 0;
-    // The slots are asked for some keys ahead, as prefetch does.
     constexpr std::size_t kAhead = 16;
     for (std::size_t i = 0; i < old.size(); ++i) {
-      if (i + kAhead < old.size() && old[i + kAhead].index >= 0) prefetch(old[i + kAhead].key);
+      if (i + kAhead < old.size() && old[i + kAhead].index >= 0) __builtin_prefetch(startOf(old[i + kAhead].key));
       if (old[i].index >= 0) put(old[i].key, old[i].index);
     }
   }

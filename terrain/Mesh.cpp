@@ -117,15 +117,32 @@ class TMesh::TVertexCells {
     // The table keeps the vertex's plan position beside it (vertices do
     // not move while the faces are read): a hit reads no vertex.
     Known& recent = recent_[recentSlot(corner)];
-    if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) return recent.vertex;
-    TVertex* found = search(corner);
-    if (found) recent = {found->x(), found->y(), found};
-    return found;
+    TVertex* vertex = nullptr;
+    if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) {
+      vertex = recent.vertex;
+    } else if (const Slot* found = search(corner)) {
+      // The slot's position, not the vertex's: the vertex is read by the
+      // caller, after the other corners were looked up.
+      recent = {found->x, found->y, found->vertex};
+      vertex = found->vertex;
+    }
+    // Every line of the vertex, whose triangle list the caller reads and
+    // extends next.
+    if (vertex) {
+      const char* bytes = reinterpret_cast<const char*>(vertex);
+      for (size_t at = 0; at < sizeof(TVertex); at += 64) __builtin_prefetch(bytes + at);
+      __builtin_prefetch(bytes + sizeof(TVertex) - 1);
+    }
+    return vertex;
   }
-  // Asks for the memory find reads first for the corner.
-  void prefetch(const TVertex& corner) const {
-    __builtin_prefetch(&recent_[recentSlot(corner)]);
-    if (!slots_.empty()) __builtin_prefetch(&slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)]);
+  // The memory find reads first for the corner: the recent entry and, once
+  // there is a table, the corner's first slot. The caller prefetches them: a
+  // function that does no more than prefetch counts as pure to the
+  // optimizer, and its calls are dropped.
+  std::pair<const void*, const void*> firstReads(const TVertex& corner) const {
+    const void* slot = nullptr;
+    if (!slots_.empty()) slot = &slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)];
+    return {&recent_[recentSlot(corner)], slot};
   }
   void add(TVertex* vertex) {
     recent_[recentSlot(*vertex)] = {vertex->x(), vertex->y(), vertex};
@@ -140,16 +157,17 @@ class TMesh::TVertexCells {
   std::vector<TVertex*>& made() { return made_; }
 
  private:
-  TVertex* search(const TVertex& corner) const {
+  struct Slot;
+  const Slot* search(const TVertex& corner) const {
     const double x = corner.x(), y = corner.y();
     const std::int64_t cx = cellOf(x), cy = cellOf(y);
-    if (TVertex* found = findIn(cx, cy, corner)) return found;
+    if (const Slot* found = findIn(cx, cy, corner)) return found;
     const std::int64_t x0 = cellOf(x - cTerrainTolerance), x1 = cellOf(x + cTerrainTolerance);
     const std::int64_t y0 = cellOf(y - cTerrainTolerance), y1 = cellOf(y + cTerrainTolerance);
     for (std::int64_t i = x0; i <= x1; ++i)
       for (std::int64_t j = y0; j <= y1; ++j)
         if (i != cx || j != cy)
-          if (TVertex* found = findIn(i, j, corner)) return found;
+          if (const Slot* found = findIn(i, j, corner)) return found;
     return nullptr;
   }
   static size_t recentSlot(const TVertex& position) {
@@ -182,13 +200,13 @@ class TMesh::TVertexCells {
     v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
     return v ^ (v >> 31);
   }
-  TVertex* findIn(std::int64_t x, std::int64_t y, const TVertex& corner) const {
+  const Slot* findIn(std::int64_t x, std::int64_t y, const TVertex& corner) const {
     if (slots_.empty()) return nullptr;
     const std::uint64_t key = keyOf(x, y);
     const size_t mask = slots_.size() - 1;
     for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask)
       if (slots_[at].key == key && TVertex::comparePlan(corner, TVertex(slots_[at].x, slots_[at].y, 0)) == 0)
-        return slots_[at].vertex;
+        return &slots_[at];
     return nullptr;
   }
   void put(TVertex* vertex) {
@@ -276,6 +294,52 @@ void TMesh::readFaces() {
     keys_.emplaceAll(waiting);
     waiting.clear();
   };
+  // A face of the layer as read: its id, and its corners when three were
+  // taken.
+  struct Read {
+    std::int64_t id;
+    int taken;
+    acad::AcGePoint3d corners[3];
+  };
+  const auto handle = [&](const Read& read) {
+    const acad::AcGePoint3d* corners = read.corners;
+    const bool usable = read.taken == 3 && TVertex(corners[0]).isUsable() && TVertex(corners[1]).isUsable() &&
+                        TVertex(corners[2]).isUsable();
+    if (read.taken == 3 && !usable) ++refusedFaces_;
+    if (!usable) return;
+    if (triangles_.IsEmpty()) {
+      low[0] = high[0] = corners[0].x;
+      low[1] = high[1] = corners[0].y;
+      low[2] = high[2] = corners[0].z;
+    }
+    for (int i = 0; i < 3; ++i) {
+      const double values[3] = {corners[i].x, corners[i].y, corners[i].z};
+      for (int k = 0; k < 3; ++k) {
+        low[k] = std::min(low[k], values[k]);
+        high[k] = std::max(high[k], values[k]);
+      }
+    }
+    // As addTriangle under the entity's id, without copying the corners
+    // into a triangle first.
+    const std::int64_t id = read.id;
+    if (id <= largestWaiting) fileWaiting();
+    if (!keys_.count(id)) {
+      const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
+      const TVertex* positions[3] = {&a, &b, &c};
+      const int index = appendCorners(positions, id);
+      if (index >= 0) {
+        waiting.emplace_back(id, index);
+        largestWaiting = std::max(largestWaiting, id);
+      }
+    }
+    formed = true;
+  };
+  // The faces are handled in the order read, a few faces behind the
+  // reading: on a large mesh the corners' look-ups wait for memory, which is
+  // asked for as the face is read.
+  constexpr std::size_t kBehind = 8;
+  std::array<Read, 16> ring;
+  std::size_t readCount = 0, handled = 0;
   beginBuild();
   for (auto it = record->newIterator(); !it->done(); it->step()) {
     TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
@@ -284,54 +348,29 @@ void TMesh::readFaces() {
     acad::AcDbExtents extents;
     if (face && face->layer() == layer && face->getGeomExtents(extents) == acad::eOk) {
       initialized_ = true;
+      Read& read = ring[readCount++ % ring.size()];
+      read.id = opened->ObjectId.asOldId();
+      read.taken = 0;
       // A corner counts when the edge it starts is visible.
-      acad::AcGePoint3d corners[3];
-      int taken = 0;
-      for (std::uint16_t i = 0; i < 4 && taken < 3; ++i) {
+      for (std::uint16_t i = 0; i < 4 && read.taken < 3; ++i) {
         bool visible = false;
         acad::AcGePoint3d corner;
         if (face->isEdgeVisibleAt(i, visible) != acad::eOk || !visible) continue;
         if (face->getVertexAt(i, corner) != acad::eOk) continue;
-        corners[taken++] = corner;
+        read.corners[read.taken++] = corner;
       }
-      const bool usable = taken == 3 && TVertex(corners[0]).isUsable() && TVertex(corners[1]).isUsable() &&
-                          TVertex(corners[2]).isUsable();
-      if (taken == 3 && !usable) ++refusedFaces_;
-      if (usable) {
-        if (triangles_.IsEmpty()) {
-          low[0] = high[0] = corners[0].x;
-          low[1] = high[1] = corners[0].y;
-          low[2] = high[2] = corners[0].z;
-        }
-        for (const acad::AcGePoint3d& corner : corners) {
-          const double values[3] = {corner.x, corner.y, corner.z};
-          for (int k = 0; k < 3; ++k) {
-            low[k] = std::min(low[k], values[k]);
-            high[k] = std::max(high[k], values[k]);
+      if (reading_ && read.taken == 3)
+        for (const acad::AcGePoint3d& corner : read.corners)
+          if (const TVertex position(corner); position.isUsable()) {
+            const auto [recent, slot] = reading_->firstReads(position);
+            __builtin_prefetch(recent);
+            if (slot) __builtin_prefetch(slot);
           }
-        }
-        // As addTriangle under the entity's id, without copying the corners
-        // into a triangle first.
-        const std::int64_t id = opened->ObjectId.asOldId();
-        if (id <= largestWaiting) fileWaiting();
-        if (!keys_.count(id)) {
-          const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
-          // On a large mesh the look-ups below wait for memory: what they
-          // read first is asked for at once, for the three corners together.
-          if (reading_)
-            for (const TVertex* corner : {&a, &b, &c}) reading_->prefetch(*corner);
-          const TVertex* positions[3] = {&a, &b, &c};
-          const int index = appendCorners(positions, id);
-          if (index >= 0) {
-            waiting.emplace_back(id, index);
-            largestWaiting = std::max(largestWaiting, id);
-          }
-        }
-        formed = true;
-      }
     }
     _CloseAcDbObject(&opened, false, L"TMesh::init");
+    if (readCount - handled > kBehind) handle(ring[handled++ % ring.size()]);
   }
+  while (handled < readCount) handle(ring[handled++ % ring.size()]);
   fileWaiting();
   endBuild();
   if (formed) {

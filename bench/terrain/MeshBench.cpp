@@ -215,8 +215,10 @@ void cgalContours(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(oursInitTenth)->Name("InitTenth/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(cgalInitTenth)->Name("InitTenth/cgal")->Unit(benchmark::kMillisecond)->Iterations(3);
+// Ten times the iterations of the large case: both measure about as long, so
+// the quotient of their times per face is not the short case's noise.
+BENCHMARK(oursInitTenth)->Name("InitTenth/ours")->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(cgalInitTenth)->Name("InitTenth/cgal")->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(oursInit)->Name("Init/ours")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(cgalInit)->Name("Init/cgal")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(oursIndex)->Name("FirstLookup/ours")->Unit(benchmark::kMillisecond)->Iterations(2);
