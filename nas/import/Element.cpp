@@ -200,7 +200,8 @@ void ElementList::GetElementsByState(const std::vector<TElementState>& states, s
 void ElementList::Add(Element* element) {
   if (!element || element->GmlId.IsEmpty()) return;
   if (Locate(element->GmlId) == elements_.end()) {
-    const auto it = elements_.emplace(element->GmlId, element).first;
+    // Rows mostly come in key order: the hint makes such an insert one comparison.
+    const auto it = elements_.emplace_hint(elements_.end(), element->GmlId, element);
     index_.emplace(it->first.GetWideText(), it);
   }
   for (const ElemCADObjData& record : element->CadObjects)

@@ -110,6 +110,20 @@ class Element : public qorArray<double*> {
   TElementState State = ElementCurrent;
 };
 
+// The order of element keys: character codes compared as unsigned numbers,
+// a shorter text first, as qorString orders texts. Read straight from the
+// wide texts: a pass files tens of thousands of keys.
+struct ElementKeyLess {
+  bool operator()(const qorString& a, const qorString& b) const {
+    const std::wstring& x = a.GetWideText();
+    const std::wstring& y = b.GetWideText();
+    const std::size_t n = x.size() < y.size() ? x.size() : y.size();
+    for (std::size_t i = 0; i < n; ++i)
+      if (x[i] != y[i]) return static_cast<unsigned>(x[i]) < static_cast<unsigned>(y[i]);
+    return x.size() < y.size();
+  }
+};
+
 // The elements by key, which the list owns, and the CAD objects of every
 // element filed, each once.
 class ElementList {
@@ -134,12 +148,12 @@ class ElementList {
   void ResetStates();
   int GetCount() const { return static_cast<int>(elements_.size()); }
   const ElemCADObjList& GetCadObjects() const { return cadObjects_; }
-  const std::map<qorString, Element*>& GetMap() const { return elements_; }
+  const std::map<qorString, Element*, ElementKeyLess>& GetMap() const { return elements_; }
 
  private:
   void DeleteElements();
 
-  using ElementMap = std::map<qorString, Element*>;
+  using ElementMap = std::map<qorString, Element*, ElementKeyLess>;
   // The filed element's place by its key: a pass looks up tens of thousands.
   ElementMap::iterator Locate(const qorString& key) const;
   void Index();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -195,6 +196,28 @@ TEST(ElementList, FilesElementsAndTheirCadObjects) {
   list.Remove(list.Find(L"0/1;H"), false);
   EXPECT_EQ(list.GetCadObjects().GetCount(), 2);
   EXPECT_EQ(list.GetCount(), 1);
+}
+
+// The list walks its keys in qorString's order, whatever order they were
+// filed in: a prefix before the longer key, capitals before small letters,
+// characters beyond ASCII after it.
+TEST(ElementList, WalksKeysInTheOrderOfTexts) {
+  const std::vector<std::wstring> keys = {L"0/0;G", L"0/0;G2", L"0/0;g", L"0/0;\u00c4", L"0/0;\u20ac",
+                                          L"1/0;A", L"10/0;A", L"2/0;A", L"0/0;"};
+  for (bool reversed : {false, true}) {
+    ElementList list;
+    if (reversed)
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it) list.Add(element(it->c_str()));
+    else
+      for (const std::wstring& key : keys) list.Add(element(key.c_str()));
+    std::vector<std::wstring> walked;
+    for (const auto& [key, filed] : list.GetMap()) walked.push_back(key.GetWideText());
+    std::vector<std::wstring> expected = keys;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::wstring& a, const std::wstring& b) { return qorString(a.c_str()).Compare(b.c_str()) < 0; });
+    EXPECT_EQ(walked, expected) << (reversed ? "filed backwards" : "filed forwards");
+    for (const std::wstring& key : keys) EXPECT_NE(list.Find(key.c_str()), nullptr);
+  }
 }
 
 }  // namespace
