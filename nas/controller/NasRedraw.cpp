@@ -449,6 +449,8 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
 
   _BeginWaitCursor();
   const qorArray<qorString> tables = GetTableNames();
+  // From here to the end of the drawing no file of the style is reloaded.
+  const TPassScope answers(*this);
   _HeapOptimizeEnter(1);
   currentFilterLevel_ = level;
   ResetElementStates(viewport);
@@ -511,6 +513,8 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
               AppendSignatureLayers(table, tableLayer, areaLayer);
             else
               AppendTableLayers(table, tableLayer, areaLayer);
+            // Making layers sets ranks.
+            passAnswers_->layerOrders.clear();
           }
           if (tableLayer && areaLayer) DrawElement(kModulNas, viewport, table, element, tableLayer, areaLayer);
           if (list->Find(element->GetGmlId()) != element) delete element;
