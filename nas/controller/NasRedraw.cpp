@@ -482,7 +482,7 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
   gmtry::ElementList* list = GetElementList(viewport);
   // Each vector's elements by table, in vector order: one walk over the
   // vector instead of one per drawn table.
-  using TableElements = std::map<qorString, std::vector<gmtry::Element*>>;
+  using TableElements = std::map<qorString, std::vector<gmtry::Element*>, gmtry::ElementKeyLess>;
   const auto byTable = [](std::vector<gmtry::Element*>& elements) {
     TableElements tables;
     for (gmtry::Element* element : elements)

@@ -35,6 +35,13 @@ Element* element(const wchar_t* key, std::initializer_list<int64_t> objects = {}
 TEST(ElementKey, MakesAndParsesKeys) {
   EXPECT_EQ(gmtry::MakeElementKey(2, 5, L"G").GetWideText(), L"5/2;G");
   EXPECT_EQ(gmtry::MakeElementKey(0, 0, L"DENW1234").GetWideText(), L"0/0;DENW1234");
+  // The largest numbers, an empty id and ids of any length.
+  EXPECT_EQ(gmtry::MakeElementKey(~0ul, ~0ul, L"").GetWideText(),
+            std::to_wstring(~0ul) + L"/" + std::to_wstring(~0ul) + L";");
+  for (std::size_t length : {90, 91, 92, 93, 300}) {
+    const std::wstring id(length, L'\u00e4');
+    EXPECT_EQ(gmtry::MakeElementKey(10, 3, id.c_str()).GetWideText(), L"3/10;" + id) << length;
+  }
   struct Case {
     const wchar_t* key;
     const wchar_t* result;
