@@ -13,6 +13,7 @@
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "nas/import/TextOrder.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeArrays.h"
 #include "platform/acad/ge/GePoint3d.h"
@@ -110,19 +111,8 @@ class Element : public qorArray<double*> {
   TElementState State = ElementCurrent;
 };
 
-// The order of element keys: character codes compared as unsigned numbers,
-// a shorter text first, as qorString orders texts. Read straight from the
-// wide texts: a pass files tens of thousands of keys.
-struct ElementKeyLess {
-  bool operator()(const qorString& a, const qorString& b) const {
-    const std::wstring& x = a.GetWideText();
-    const std::wstring& y = b.GetWideText();
-    const std::size_t n = x.size() < y.size() ? x.size() : y.size();
-    for (std::size_t i = 0; i < n; ++i)
-      if (x[i] != y[i]) return static_cast<unsigned>(x[i]) < static_cast<unsigned>(y[i]);
-    return x.size() < y.size();
-  }
-};
+// Keys in qorString's order: a pass files tens of thousands.
+using ElementKeyLess = NAS::TextOrder;
 
 // The elements by key, which the list owns, and the CAD objects of every
 // element filed, each once.
