@@ -33,6 +33,18 @@ class Database : public ::testing::Test {
     dictionary->close();
     return id;
   }
+  // The applications' names in the drawing's application-name table.
+  void registerApplications(std::initializer_list<const wchar_t*> names) {
+    AcDbRegAppTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, db.regAppTableId(), kForWrite), eOk);
+    for (const wchar_t* name : names) {
+      auto* record = new AcDbRegAppTableRecord;
+      record->setName(name);
+      ASSERT_EQ(table->add(record), eOk);
+      record->close();
+    }
+    table->close();
+  }
 
   AcDbDatabase db;
 };
@@ -356,13 +368,7 @@ TEST_F(Database, ExtendedDataBeyondTheHostsLimitIsRefused) {
 // items, numbers where texts stood) reads back as the last write gave it; the
 // limit counts a text beyond ASCII by its UTF-8 bytes.
 TEST_F(Database, ExtendedDataWrittenOverReadsBackAsTheLastWrite) {
-  AcDbRegAppTable* table = nullptr;
-  ASSERT_EQ(acdbOpenObject(table, db.regAppTableId(), kForWrite), eOk);
-  auto* record = new AcDbRegAppTableRecord;
-  record->setName(L"qor");
-  ASSERT_EQ(table->add(record), eOk);
-  record->close();
-  table->close();
+  registerApplications({L"qor"});
   const AcDbObjectId id = addRecord();
   AcDbObject* object = nullptr;
   ASSERT_EQ(acdbOpenAcDbObject(object, id, kForWrite), eOk);
