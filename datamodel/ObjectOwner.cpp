@@ -1,6 +1,8 @@
 #include "datamodel/ObjectOwner.h"
 
+#include <array>
 #include <set>
+#include <string>
 
 #include "datamodel/open/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
@@ -22,6 +24,18 @@ resbuf* ownerItem(resbuf* chain) {
   return item;
 }
 
+// The owner entry's text of a module kind: written for every entity a module
+// makes, so made once per kind.
+const wchar_t* ownerCode(TqorModul modul) {
+  static const std::array<std::wstring, 256> codes = [] {
+    std::array<std::wstring, 256> made;
+    for (std::size_t kind = 0; kind < made.size(); ++kind)
+      made[kind] = _GetModulCode(static_cast<TqorModul>(kind), true).GetWideText();
+    return made;
+  }();
+  return codes[modul].c_str();
+}
+
 }  // namespace
 
 TqorModul GetXDataOwner(const AcDbObject* object) {
@@ -36,7 +50,7 @@ void SetXDataOwnerItem(resbuf* chain, TqorModul modul) {
   if (!chain) return;
   resbuf* item = ownerItem(chain);
   if (!item) item = AppendXDataItem(chain, kXdAsciiString);
-  SetXDataItemText(item, _GetModulCode(modul, true).GetWide());
+  SetXDataItemText(item, ownerCode(modul));
 }
 
 bool SetXDataOwner(AcDbObject* object, TqorModul modul) {

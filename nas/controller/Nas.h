@@ -6,6 +6,7 @@
 // controller registers with the shell.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 
@@ -411,6 +412,47 @@ class TNas {
   // drawn object and the element filed in the list.
   void RecordDrawn(const acad::AcDbObjectId& viewport, gmtry::Element* element, acad::AcDbObjectId entity,
                    std::int32_t order, bool first, const acad::AcDbObjectId& linked = {});
+
+  // Answers that are the same for every element of one pass: the style's
+  // switches, the layers' ranks, the signatures' colours, the symbols' blocks
+  // and the style's signature numbers per table section. They are kept only
+  // while a pass reads and draws (TPassScope), which reloads none of the files
+  // they come from; the ranks are dropped whenever the pass makes layers.
+  struct TPassAnswers {
+    std::map<std::wstring, bool, std::less<>> switches;
+    std::map<std::int64_t, std::int32_t> layerOrders;
+    std::map<std::pair<const IniFile*, int>, TColor> colors;
+    // The block of a symbol signature and the colour "NasSymbols.ini" gives it
+    // (-1: none).
+    std::map<int, std::pair<acad::AcDbObjectId, std::int64_t>> symbols;
+    std::map<std::wstring, std::array<int, 3>, std::less<>> tableSignatures;
+  };
+  TPassAnswers* passAnswers_ = nullptr;
+  class TPassScope {
+   public:
+    explicit TPassScope(TNas& nas) : nas_(nas), answers_(nas.passAnswers_ ? nullptr : new TPassAnswers) {
+      if (answers_) nas_.passAnswers_ = answers_;
+    }
+    ~TPassScope() {
+      if (!answers_) return;
+      nas_.passAnswers_ = nullptr;
+      delete answers_;
+    }
+    TPassScope(const TPassScope&) = delete;
+    TPassScope& operator=(const TPassScope&) = delete;
+
+   private:
+    TNas& nas_;
+    TPassAnswers* answers_;
+  };
+  // The style file's [layers] switch, the default without style file.
+  bool StyleSwitch(const wchar_t* key, bool defaultValue);
+  std::int32_t LayerOrder(TAcadOpenLayer* layer);
+  // The signature's colour as ApplySignatureColor sets it.
+  TColor SignatureColor(IniFile* ini, int signature);
+  // The symbol's block (null when the drawing has none) and its colour from
+  // "NasSymbols.ini" (-1 when the file gives none).
+  std::pair<acad::AcDbObjectId, std::int64_t> SymbolOf(int signature);
 
  private:
   acad::AcApDocument* document_;

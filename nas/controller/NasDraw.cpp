@@ -50,13 +50,55 @@ void reportWith(const wchar_t* format, const wchar_t* function, const qorString&
   _PrintMessage(text);
 }
 
-bool styleFlag(IniFile* style, const wchar_t* key, bool defaultValue) {
-  return style ? style->GetBool(L"layers", key, defaultValue) : defaultValue;
-}
-
 acad::AcDbDatabase* databaseOf(acad::AcApDocument* document) { return document ? document->database() : nullptr; }
 
 }  // namespace
+
+bool TNas::StyleSwitch(const wchar_t* key, bool defaultValue) {
+  const auto read = [&] {
+    IniFile* style = GetStyleIni();
+    return style ? style->GetBool(L"layers", key, defaultValue) : defaultValue;
+  };
+  if (!passAnswers_) return read();
+  auto& switches = passAnswers_->switches;
+  const auto found = switches.find(std::wstring_view(key));
+  return found != switches.end() ? found->second : switches.emplace(key, read()).first->second;
+}
+
+std::int32_t TNas::LayerOrder(TAcadOpenLayer* layer) {
+  if (!layer) return 0;
+  if (!passAnswers_) return _LayerGetOrder(layer->Db(), layer->GetId());
+  auto& orders = passAnswers_->layerOrders;
+  const auto found = orders.find(layer->GetId().asOldId());
+  if (found != orders.end()) return found->second;
+  return orders.emplace(layer->GetId().asOldId(), _LayerGetOrder(layer->Db(), layer->GetId())).first->second;
+}
+
+TColor TNas::SignatureColor(IniFile* ini, int signature) {
+  const auto read = [&] {
+    const qorString color = ini ? ini->GetString(qorString::FromInt(signature), L"color", qorString()) : qorString();
+    return color.IsEmpty() ? TColor(0) : _CMYKToColor(color);
+  };
+  if (!passAnswers_) return read();
+  auto& colors = passAnswers_->colors;
+  const auto found = colors.find({ini, signature});
+  return found != colors.end() ? found->second : colors.emplace(std::make_pair(ini, signature), read()).first->second;
+}
+
+std::pair<acad::AcDbObjectId, std::int64_t> TNas::SymbolOf(int signature) {
+  const auto read = [&] {
+    const qorString name = qorString::FromInt(signature);
+    std::pair<acad::AcDbObjectId, std::int64_t> symbol{acad::AcDbObjectId(), -1};
+    _SybGetSymbolByName(symbol.first, document_, qorString(), name);
+    if (symbolsIni_ && symbolsIni_->HasKey(name, L"color"))
+      symbol.second = _CMYKToColor(symbolsIni_->GetString(name, L"color", qorString()));
+    return symbol;
+  };
+  if (!passAnswers_) return read();
+  auto& symbols = passAnswers_->symbols;
+  const auto found = symbols.find(signature);
+  return found != symbols.end() ? found->second : symbols.emplace(signature, read()).first->second;
+}
 
 void NasSetParamsColor(TColor color, TObjectParams& params) {
   params.Color = static_cast<std::int32_t>(color);
@@ -105,14 +147,13 @@ std::int32_t TNas::InitElementParams(TObjectParams& params, TAcadOpenLayer* laye
   params.Layer = layer;
   params.Visible = true;
   params.Scaleable = true;
-  params.Order = layer ? _LayerGetOrder(layer->Db(), layer->GetId()) : 0;
+  params.Order = LayerOrder(layer);
   return params.Order;
 }
 
 void TNas::ApplySignatureColor(IniFile* ini, int signature, TObjectParams& params) {
   if (signature == -1) return;
-  const qorString color = ini ? ini->GetString(qorString::FromInt(signature), L"color", qorString()) : qorString();
-  NasSetParamsColor(color.IsEmpty() ? 0 : _CMYKToColor(color), params);
+  NasSetParamsColor(SignatureColor(ini, signature), params);
 }
 
 void TNas::ApplySignatureLine(IniFile* ini, int signature, TObjectParams& params) {
@@ -136,8 +177,8 @@ namespace {
 
 // The boundary's colour, width and line style: the line signature's when the
 // style takes signatures from the INI files, the layer's otherwise.
-void lineProperties(TNas& nas, const Element& element, TObjectParams& params) {
-  if (styleFlag(nas.GetStyleIni(), L"signaturesfromini", false) && element.LineSignature >= 0) {
+void lineProperties(TNas& nas, bool signaturesFromIni, const Element& element, TObjectParams& params) {
+  if (signaturesFromIni && element.LineSignature >= 0) {
     nas.ApplySignatureColor(nas.GetLineIni(), element.LineSignature, params);
     nas.ApplySignatureLine(nas.GetLineIni(), element.LineSignature, params);
   } else {
@@ -151,7 +192,7 @@ bool TNas::DrawLine(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, 
                     TAcadOpenLayer* layer) {
   TObjectParams params;
   const std::int32_t order = InitElementParams(params, layer);
-  lineProperties(*this, *element, params);
+  lineProperties(*this, StyleSwitch(L"signaturesfromini", false), *element, params);
   const acad::AcGePoint3dArray points = element->GetPoints();
   acad::AcDbObjectId entity;
   const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
@@ -169,7 +210,7 @@ bool TNas::DrawPolygon(const acad::AcDbObjectId& viewport, std::uint8_t modulKin
   if (element->GetPointCount() < 2) return false;
   TObjectParams params;
   const std::int32_t order = InitElementParams(params, tableLayer);
-  lineProperties(*this, *element, params);
+  lineProperties(*this, StyleSwitch(L"signaturesfromini", false), *element, params);
   acad::AcDbObjectId boundary;
   {
     const TNasLinkForNew link(element->GetClassName(), element->GetGmlId());
@@ -177,7 +218,7 @@ bool TNas::DrawPolygon(const acad::AcDbObjectId& viewport, std::uint8_t modulKin
     if (boundary.isNull()) return false;
     RecordDrawn(viewport, element, boundary, order, false, link.Linked());
   }
-  if (styleFlag(GetStyleIni(), L"drawareas", true) && element->AreaSignature != -1) {
+  if (StyleSwitch(L"drawareas", true) && element->AreaSignature != -1) {
     TObjectParams fill;
     const std::int32_t fillOrder = InitElementParams(fill, areaLayer);
     fill.LineWidthByLayer = fill.LineStyleByLayer = true;
@@ -247,7 +288,7 @@ bool TNas::GetTextParams(int signature, TTextParams& params, double scale) {
 
 bool TNas::DrawText(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, gmtry::Element* element,
                     TAcadOpenLayer* layer) {
-  if (!styleFlag(GetStyleIni(), L"drawtexts", true)) return false;
+  if (!StyleSwitch(L"drawtexts", true)) return false;
   const int signature = element->PointSignature;
   qorString label = element->Text;
   if (label.IsEmpty()) return true;
@@ -258,7 +299,7 @@ bool TNas::DrawText(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, 
   params.LineStyleByLayer = true;
   params.LineWidth = (tablesIni_ ? tablesIni_->GetInt(L"defaults", L"textlwidth", 18) : 18) / 100.0;
   params.LineWidthByLayer = false;
-  if (styleFlag(GetStyleIni(), L"signaturesfromini", false) && signature > -1)
+  if (StyleSwitch(L"signaturesfromini", false) && signature > -1)
     ApplySignatureColor(textIni_, signature, params);
   else
     params.ColorByLayer = true;
@@ -287,20 +328,17 @@ bool TNas::DrawText(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, 
 
 bool TNas::DrawSymbol(const acad::AcDbObjectId& viewport, std::uint8_t modulKind, gmtry::Element* element,
                       TAcadOpenLayer* layer) {
-  if (!styleFlag(GetStyleIni(), L"drawsymbols", true)) return false;
+  if (!StyleSwitch(L"drawsymbols", true)) return false;
   const int signature = element->PointSignature;
   if (signature <= 0) return false;
-  const qorString name = qorString::FromInt(signature);
-  acad::AcDbObjectId block;
-  _SybGetSymbolByName(block, document_, qorString(), name);
+  const auto [block, color] = SymbolOf(signature);
   if (block.isNull()) {
-    reportWith(L"%s: symbol %s not found!", L"TNas::DrawSymbol", name);
+    reportWith(L"%s: symbol %s not found!", L"TNas::DrawSymbol", qorString::FromInt(signature));
     return false;
   }
   TObjectParams params;
   const std::int32_t order = InitElementParams(params, layer);
-  if (symbolsIni_ && symbolsIni_->HasKey(name, L"color"))
-    NasSetParamsColor(_CMYKToColor(symbolsIni_->GetString(name, L"color", qorString())), params);
+  if (color >= 0) NasSetParamsColor(static_cast<TColor>(color), params);
   const double factor = _ValIsZero(element->Scale) ? 1.0 : element->Scale;
   const acad::AcGeScale3d scale(factor, factor, factor);
   const acad::AcGeVector3d rotation(1, 1, element->Angle * 180.0 / kPi);

@@ -269,12 +269,28 @@ void TNas::GetElementSignatures(const gmtry::Element& element, int& area, int& l
   area = element.AreaSignature;
   line = element.LineSignature;
   point = element.PointSignature;
-  IniFile* style = GetStyleIni();
-  const bool fromIni = style && style->GetBool(L"layers", L"signaturesfromini", false);
+  const bool fromIni = StyleSwitch(L"signaturesfromini", false);
+  if (!fromIni && area != -1 && line != -1 && point >= 1) return;
   const qorString section = TableSection(element.GetClassName());
-  if (fromIni || area == -1) area = style ? style->GetInt(section, L"area", -1) : -1;
-  if (fromIni || line == -1) line = style ? style->GetInt(section, L"line", -1) : -1;
-  if (fromIni || point < 1) point = style ? style->GetInt(section, L"point", -1) : -1;
+  const auto read = [&] {
+    IniFile* style = GetStyleIni();
+    std::array<int, 3> numbers{-1, -1, -1};
+    if (style)
+      numbers = {style->GetInt(section, L"area", -1), style->GetInt(section, L"line", -1),
+                 style->GetInt(section, L"point", -1)};
+    return numbers;
+  };
+  std::array<int, 3> style{};
+  if (!passAnswers_) {
+    style = read();
+  } else {
+    auto& sections = passAnswers_->tableSignatures;
+    const auto found = sections.find(std::wstring_view(section.GetWideText()));
+    style = found != sections.end() ? found->second : sections.emplace(section.GetWideText(), read()).first->second;
+  }
+  if (fromIni || area == -1) area = style[0];
+  if (fromIni || line == -1) line = style[1];
+  if (fromIni || point < 1) point = style[2];
 }
 
 acad::AcDbObjectId TNas::GetFirstElemOtherApp() {

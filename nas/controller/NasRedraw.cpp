@@ -449,6 +449,8 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
 
   _BeginWaitCursor();
   const qorArray<qorString> tables = GetTableNames();
+  // From here to the end of the drawing no file of the style is reloaded.
+  const TPassScope answers(*this);
   _HeapOptimizeEnter(1);
   currentFilterLevel_ = level;
   ResetElementStates(viewport);
@@ -480,7 +482,7 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
   gmtry::ElementList* list = GetElementList(viewport);
   // Each vector's elements by table, in vector order: one walk over the
   // vector instead of one per drawn table.
-  using TableElements = std::map<qorString, std::vector<gmtry::Element*>>;
+  using TableElements = std::map<qorString, std::vector<gmtry::Element*>, gmtry::ElementKeyLess>;
   const auto byTable = [](std::vector<gmtry::Element*>& elements) {
     TableElements tables;
     for (gmtry::Element* element : elements)
@@ -511,6 +513,8 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
               AppendSignatureLayers(table, tableLayer, areaLayer);
             else
               AppendTableLayers(table, tableLayer, areaLayer);
+            // Making layers sets ranks.
+            passAnswers_->layerOrders.clear();
           }
           if (tableLayer && areaLayer) DrawElement(kModulNas, viewport, table, element, tableLayer, areaLayer);
           if (list->Find(element->GetGmlId()) != element) delete element;

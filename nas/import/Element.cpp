@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <stdexcept>
 #include <string>
 
@@ -20,16 +21,39 @@ bool readUnsigned(const qorString& text, unsigned long& value) {
   return false;
 }
 
+// The decimal digits of the number, written before the end.
+wchar_t* decimal(unsigned long number, wchar_t* end) {
+  do {
+    *--end = static_cast<wchar_t>(L'0' + number % 10);
+    number /= 10;
+  } while (number);
+  return end;
+}
+
 }  // namespace
 
-// A pass makes several keys per row it finds in the window: no format string.
+// A pass makes several keys per row it finds in the window: no format string,
+// the text put together in place, on the stack when it fits.
 qorString MakeElementKey(unsigned long first, unsigned long second, const qorString& gmlId) {
-  std::wstring key = std::to_wstring(second);
-  key += L'/';
-  key += std::to_wstring(first);
-  key += L';';
-  key += gmlId.GetWideText();
-  return qorString(key.c_str());
+  wchar_t digits[2 * 20 + 1];
+  wchar_t* const end = digits + sizeof digits / sizeof digits[0];
+  wchar_t* begin = decimal(first, end);
+  *--begin = L'/';
+  begin = decimal(second, begin);
+  const std::size_t numbers = static_cast<std::size_t>(end - begin);
+  const std::wstring& id = gmlId.GetWideText();
+  wchar_t small[96];
+  std::wstring large;
+  wchar_t* key = small;
+  if (numbers + 2 + id.size() > sizeof small / sizeof small[0]) {
+    large.resize(numbers + 1 + id.size());
+    key = large.data();
+  }
+  std::wmemcpy(key, begin, numbers);
+  key[numbers] = L';';
+  std::wmemcpy(key + numbers + 1, id.data(), id.size());
+  key[numbers + 1 + id.size()] = L'\0';
+  return qorString(key);
 }
 
 qorString ParseElementKey(const qorString& key, unsigned long& first, unsigned long& second) {
@@ -200,7 +224,8 @@ void ElementList::GetElementsByState(const std::vector<TElementState>& states, s
 void ElementList::Add(Element* element) {
   if (!element || element->GmlId.IsEmpty()) return;
   if (Locate(element->GmlId) == elements_.end()) {
-    const auto it = elements_.emplace(element->GmlId, element).first;
+    // Rows mostly come in key order: the hint makes such an insert one comparison.
+    const auto it = elements_.emplace_hint(elements_.end(), element->GmlId, element);
     index_.emplace(it->first.GetWideText(), it);
   }
   for (const ElemCADObjData& record : element->CadObjects)

@@ -13,6 +13,7 @@
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "nas/import/TextOrder.h"
 #include "platform/acad/DbObjectId.h"
 #include "platform/acad/ge/GeArrays.h"
 #include "platform/acad/ge/GePoint3d.h"
@@ -110,6 +111,9 @@ class Element : public qorArray<double*> {
   TElementState State = ElementCurrent;
 };
 
+// Keys in qorString's order: a pass files tens of thousands.
+using ElementKeyLess = NAS::TextOrder;
+
 // The elements by key, which the list owns, and the CAD objects of every
 // element filed, each once.
 class ElementList {
@@ -134,12 +138,12 @@ class ElementList {
   void ResetStates();
   int GetCount() const { return static_cast<int>(elements_.size()); }
   const ElemCADObjList& GetCadObjects() const { return cadObjects_; }
-  const std::map<qorString, Element*>& GetMap() const { return elements_; }
+  const std::map<qorString, Element*, ElementKeyLess>& GetMap() const { return elements_; }
 
  private:
   void DeleteElements();
 
-  using ElementMap = std::map<qorString, Element*>;
+  using ElementMap = std::map<qorString, Element*, ElementKeyLess>;
   // The filed element's place by its key: a pass looks up tens of thousands.
   ElementMap::iterator Locate(const qorString& key) const;
   void Index();

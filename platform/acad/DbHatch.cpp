@@ -609,6 +609,10 @@ ErrorStatus AcDbHatch::evaluateHatch(bool underEstimateNumLines) {
 ErrorStatus AcDbHatch::patternLines(std::vector<std::pair<AcGePoint2d, AcGePoint2d>>& out, size_t limit) const {
   assertReadEnabled();
   if (loops_.empty()) return eInvalidInput;
+  const auto families =
+      drawnFamilies(patternType_, isSolidFill(), pattern_, patternAngle_, patternScale_, patternSpace_, patternDouble_);
+  // A solid fill has no lines: its loops need not be looked at.
+  if (families.empty()) return eOk;
   const std::vector<int> depths = detail::nestingDepths(loops_);
   std::vector<std::vector<AcGePoint2d>> outlines;
   AcDbExtents2d box;
@@ -625,8 +629,6 @@ ErrorStatus AcDbHatch::patternLines(std::vector<std::pair<AcGePoint2d, AcGePoint
     }
   }
   (void)box;
-  const auto families =
-      drawnFamilies(patternType_, isSolidFill(), pattern_, patternAngle_, patternScale_, patternSpace_, patternDouble_);
   for (const detail::PatternLine& family : families) {
     const AcGeVector2d direction(std::cos(family.angle), std::sin(family.angle));
     const AcGeVector2d across(-direction.y, direction.x);

@@ -315,14 +315,18 @@ constexpr size_t kXdAppNameSize = 2 + 8;  // the application's code and handle
 
 size_t xdataItemSize(const resbuf* item) {
   switch (resbufValueKind(item->restype)) {
-    case ResValueKind::kString:
-      // The text's length in UTF-8, counted without making the text.
+    case ResValueKind::kString: {
+      // The text's length in UTF-8, counted without making the text: an
+      // ASCII text (nearly all) is as long as it is wide.
+      const wchar_t* text = item->resval.rstring;
+      if (!text) return 2 + 2;
+      size_t length = 0;
+      while (text[length] && static_cast<unsigned>(text[length]) < 0x80) ++length;
+      if (!text[length]) return 2 + 2 + length;
       return 2 + 2 +
-             (item->resval.rstring ? static_cast<size_t>(win::WideCharToMultiByte(
-                                         win::CP_UTF8, 0, item->resval.rstring,
-                                         static_cast<int>(std::wcslen(item->resval.rstring)), nullptr, 0, nullptr,
-                                         nullptr))
-                                   : 0);
+             static_cast<size_t>(win::WideCharToMultiByte(win::CP_UTF8, 0, text, static_cast<int>(std::wcslen(text)),
+                                                          nullptr, 0, nullptr, nullptr));
+    }
     case ResValueKind::kPoint:
       return 2 + 24;
     case ResValueKind::kReal:
@@ -395,31 +399,53 @@ ErrorStatus AcDbObject::setXData(const resbuf* xdata) {
   recordUndo();
 
   for (const resbuf* item = xdata; item;) {
-    const std::wstring application = item->resval.rstring;
+    const std::wstring_view application = item->resval.rstring;
     const resbuf* first = item->rbnext;
     const resbuf* end = first;
     while (end && end->restype != kXdRegAppName) end = end->rbnext;
-    // Copy the items of this application only.
+    auto it = std::find_if(xdata_.begin(), xdata_.end(),
+                           [&](const XData& data) { return hostCompareNoCase(data.application, application) == 0; });
+    // Copy the items of this application only, into the application's old
+    // items as far as they go: data that grows item by item is not made anew
+    // at every write.
+    resbuf* spare = it != xdata_.end() ? it->chain : nullptr;
     resbuf* chain = nullptr;
     resbuf** tail = &chain;
     for (const resbuf* value = first; value != end; value = value->rbnext) {
-      resbuf* copy = acutNewRb(value->restype);
+      resbuf* copy = spare;
+      wchar_t* oldText = nullptr;
+      if (copy) {
+        spare = spare->rbnext;
+        if (resbufValueKind(copy->restype) == ResValueKind::kString) oldText = copy->resval.rstring;
+        copy->restype = value->restype;
+        copy->rbnext = nullptr;
+      } else {
+        copy = acutNewRb(value->restype);
+      }
       copy->resval = value->resval;
-      if (resbufValueKind(value->restype) == ResValueKind::kString)
-        acutNewString(value->resval.rstring ? value->resval.rstring : L"", copy->resval.rstring);
+      if (resbufValueKind(value->restype) == ResValueKind::kString) {
+        const wchar_t* text = value->resval.rstring ? value->resval.rstring : L"";
+        const size_t length = std::wcslen(text);
+        if (oldText && std::wcslen(oldText) >= length) {
+          std::wmemcpy(oldText, text, length + 1);
+          copy->resval.rstring = oldText;
+          oldText = nullptr;
+        } else {
+          acutNewString(text, copy->resval.rstring);
+        }
+      }
+      delete[] oldText;
       *tail = copy;
       tail = &copy->rbnext;
     }
-    auto it = std::find_if(xdata_.begin(), xdata_.end(),
-                           [&](const XData& data) { return hostCompareNoCase(data.application, application) == 0; });
+    acutRelRb(spare);
     if (it != xdata_.end()) {
-      acutRelRb(it->chain);
       if (chain)
         it->chain = chain;
       else
         xdata_.erase(it);
     } else if (chain) {
-      xdata_.push_back(XData{application, chain});
+      xdata_.push_back(XData{std::wstring(application), chain});
     }
     item = end;
   }

@@ -22,6 +22,7 @@
 namespace acad {
 
 class AcDbObject;
+class AcTransactionManager;
 namespace detail {
 // The host's own link of a reactor to an object whatever its open state (a
 // leader to its annotation, an image to its definition), as the host does
@@ -187,6 +188,7 @@ class AcDbObject : public AcGiDrawable {
   friend void detail::hostChange(AcDbObject* object, const std::function<void(AcDbObject*)>& change);
   friend ErrorStatus acdbOpenAcDbObject(AcDbObject*&, AcDbObjectId, OpenMode, bool);
   friend class AcDbObjectOverrule;
+  friend class AcTransactionManager;
   friend int detail::replaceObjectsOfCode(const std::function<bool(const AcDbObject*)>& inLeavingImage);
   // The host's own erase, past the overrules.
   ErrorStatus eraseObject(bool erasing);
@@ -227,6 +229,10 @@ class AcDbObject : public AcGiDrawable {
   std::vector<UndoRecord> undo_;
   std::vector<AcDbObjectId> reactors_;
   std::vector<XData> xdata_;
+  // The transaction manager that holds the object and how many of its
+  // transactions' entries do; a second manager's holds are kept by it.
+  const AcTransactionManager* heldBy_ = nullptr;
+  int heldCount_ = 0;
 };
 
 // Opens the object of the id. Erased objects are refused (eWasErased) unless

@@ -8,15 +8,29 @@ AcTransactionManager::~AcTransactionManager() {
   while (!stack_.empty()) abortTransaction();
 }
 
+bool AcTransactionManager::holds(const AcDbObject* object) const {
+  return object->heldBy_ == this || (!heldElsewhere_.empty() && heldElsewhere_.count(object) != 0);
+}
+
 void AcTransactionManager::take(std::vector<AcTransaction::Held>& held, AcDbObject* object, bool newlyCreated) {
   held.push_back(AcTransaction::Held{object, newlyCreated});
-  ++held_[object];
+  if (!object->heldBy_ || object->heldBy_ == this) {
+    object->heldBy_ = this;
+    ++object->heldCount_;
+  } else {
+    ++heldElsewhere_[object];
+  }
 }
 
 void AcTransactionManager::release(const std::vector<AcTransaction::Held>& held) {
   for (const AcTransaction::Held& entry : held) {
-    const auto found = held_.find(entry.object);
-    if (found != held_.end() && --found->second == 0) held_.erase(found);
+    AcDbObject* object = entry.object;
+    if (object->heldBy_ == this) {
+      if (--object->heldCount_ == 0) object->heldBy_ = nullptr;
+      continue;
+    }
+    const auto found = heldElsewhere_.find(object);
+    if (found != heldElsewhere_.end() && --found->second == 0) heldElsewhere_.erase(found);
   }
 }
 

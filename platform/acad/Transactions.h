@@ -60,13 +60,15 @@ class AcTransactionManager {
 
  private:
   friend class AcTransaction;
-  bool holds(const AcDbObject* object) const { return held_.count(object) != 0; }
+  bool holds(const AcDbObject* object) const;
   void take(std::vector<AcTransaction::Held>& held, AcDbObject* object, bool newlyCreated);
   void release(const std::vector<AcTransaction::Held>& held);
   std::vector<std::unique_ptr<AcTransaction>> stack_;
   // How many entries of all transactions hold each object: a drawing pass
-  // takes tens of thousands, each asked for again.
-  std::unordered_map<const AcDbObject*, int> held_;
+  // takes tens of thousands, each asked for again, so the count stands in the
+  // object itself. Only an object another manager holds as well is counted
+  // here.
+  std::unordered_map<const AcDbObject*, int> heldElsewhere_;
   bool flushEnabled_ = true, flushQueued_ = false;
   int flushes_ = 0;
 };

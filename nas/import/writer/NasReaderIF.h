@@ -19,6 +19,7 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "nas/db/SqlRecordText.h"
+#include "nas/import/TextOrder.h"
 #include "nas/import/writer/InsertedKeys.h"
 #include "platform/acad/Geometry.h"
 
@@ -59,19 +60,8 @@ class NasReaderIF {
   using ValueBuffer = std::string;
   using ValueList = std::vector<ValueBuffer>;
   using CounterMap = std::map<qorString, TableCounters>;
-  // qorString's order (the wide texts, code by code) for the record's maps,
-  // which are searched for every value: without the length count of a C
-  // string that qorString's comparison makes each time.
-  struct NameOrder {
-    bool operator()(const qorString& a, const qorString& b) const {
-      const std::wstring& x = a.GetWideText();
-      const std::wstring& y = b.GetWideText();
-      const std::size_t n = x.size() < y.size() ? x.size() : y.size();
-      for (std::size_t i = 0; i < n; ++i)
-        if (x[i] != y[i]) return static_cast<unsigned>(x[i]) < static_cast<unsigned>(y[i]);
-      return x.size() < y.size();
-    }
-  };
+  // The record's maps are searched for every value.
+  using NameOrder = TextOrder;
   using ColumnMap = std::map<qorString, ColumnInfo, NameOrder>;
   using ValueMap = std::map<qorString, ValueList, NameOrder>;
 

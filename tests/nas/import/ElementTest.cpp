@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -34,6 +35,13 @@ Element* element(const wchar_t* key, std::initializer_list<int64_t> objects = {}
 TEST(ElementKey, MakesAndParsesKeys) {
   EXPECT_EQ(gmtry::MakeElementKey(2, 5, L"G").GetWideText(), L"5/2;G");
   EXPECT_EQ(gmtry::MakeElementKey(0, 0, L"DENW1234").GetWideText(), L"0/0;DENW1234");
+  // The largest numbers, an empty id and ids of any length.
+  EXPECT_EQ(gmtry::MakeElementKey(~0ul, ~0ul, L"").GetWideText(),
+            std::to_wstring(~0ul) + L"/" + std::to_wstring(~0ul) + L";");
+  for (std::size_t length : {90, 91, 92, 93, 300}) {
+    const std::wstring id(length, L'\u00e4');
+    EXPECT_EQ(gmtry::MakeElementKey(10, 3, id.c_str()).GetWideText(), L"3/10;" + id) << length;
+  }
   struct Case {
     const wchar_t* key;
     const wchar_t* result;
@@ -195,6 +203,28 @@ TEST(ElementList, FilesElementsAndTheirCadObjects) {
   list.Remove(list.Find(L"0/1;H"), false);
   EXPECT_EQ(list.GetCadObjects().GetCount(), 2);
   EXPECT_EQ(list.GetCount(), 1);
+}
+
+// The list walks its keys in qorString's order, whatever order they were
+// filed in: a prefix before the longer key, capitals before small letters,
+// characters beyond ASCII after it.
+TEST(ElementList, WalksKeysInTheOrderOfTexts) {
+  const std::vector<std::wstring> keys = {L"0/0;G", L"0/0;G2", L"0/0;g", L"0/0;\u00c4", L"0/0;\u20ac",
+                                          L"1/0;A", L"10/0;A", L"2/0;A", L"0/0;"};
+  for (bool reversed : {false, true}) {
+    ElementList list;
+    if (reversed)
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it) list.Add(element(it->c_str()));
+    else
+      for (const std::wstring& key : keys) list.Add(element(key.c_str()));
+    std::vector<std::wstring> walked;
+    for (const auto& [key, filed] : list.GetMap()) walked.push_back(key.GetWideText());
+    std::vector<std::wstring> expected = keys;
+    std::sort(expected.begin(), expected.end(),
+              [](const std::wstring& a, const std::wstring& b) { return qorString(a.c_str()).Compare(b.c_str()) < 0; });
+    EXPECT_EQ(walked, expected) << (reversed ? "filed backwards" : "filed forwards");
+    for (const std::wstring& key : keys) EXPECT_NE(list.Find(key.c_str()), nullptr);
+  }
 }
 
 }  // namespace

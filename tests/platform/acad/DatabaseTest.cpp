@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestRecord.h"
 #include "platform/acad/DbDatabase.h"
@@ -31,6 +32,18 @@ class Database : public ::testing::Test {
     record->close();
     dictionary->close();
     return id;
+  }
+  // The applications' names in the drawing's application-name table.
+  void registerApplications(std::initializer_list<const wchar_t*> names) {
+    AcDbRegAppTable* table = nullptr;
+    ASSERT_EQ(acdbOpenObject(table, db.regAppTableId(), kForWrite), eOk);
+    for (const wchar_t* name : names) {
+      auto* record = new AcDbRegAppTableRecord;
+      record->setName(name);
+      ASSERT_EQ(table->add(record), eOk);
+      record->close();
+    }
+    table->close();
   }
 
   AcDbDatabase db;
@@ -348,6 +361,67 @@ TEST_F(Database, ExtendedDataBeyondTheHostsLimitIsRefused) {
   EXPECT_EQ(object->setXData(texts(L"qor", 1, 10).get()), eOk) << "a replacement frees its old share";
   EXPECT_EQ(object->setXData(texts(L"other", 40, 252).get()), eOk);
   EXPECT_STREQ(acadErrorStatusText(eXdataSizeExceeded), L"eXdataSizeExceeded");
+  object->close();
+}
+
+// Data written again and again (longer and shorter texts, more and fewer
+// items, numbers where texts stood) reads back as the last write gave it; the
+// limit counts a text beyond ASCII by its UTF-8 bytes.
+TEST_F(Database, ExtendedDataWrittenOverReadsBackAsTheLastWrite) {
+  registerApplications({L"qor"});
+  const AcDbObjectId id = addRecord();
+  AcDbObject* object = nullptr;
+  ASSERT_EQ(acdbOpenAcDbObject(object, id, kForWrite), eOk);
+  // An item is a text, or a number when the text is empty.
+  struct Item {
+    std::wstring text;
+    int number;
+  };
+  auto chainOf = [](const std::vector<Item>& items) {
+    resbuf* head = acutNewRb(kXdRegAppName);
+    acutNewString(L"qor", head->resval.rstring);
+    resbuf* tail = head;
+    for (const Item& item : items) {
+      tail = tail->rbnext = acutNewRb(item.text.empty() ? kXdInteger32 : kXdAsciiString);
+      if (item.text.empty())
+        tail->resval.rlong = item.number;
+      else
+        acutNewString(item.text.c_str(), tail->resval.rstring);
+    }
+    return std::unique_ptr<resbuf, void (*)(resbuf*)>(head, acutRelRb);
+  };
+  const std::vector<std::vector<Item>> writes = {
+      {{L"a long first text", 0}, {L"", 7}},
+      {{L"short", 0}, {L"", 8}, {L"one more", 0}},
+      {{L"", 9}, {L"a text longer than any before it", 0}, {L"x", 0}},
+      {{L"\u00e4\u20ac", 0}, {L"b", 0}, {L"c", 0}, {L"d", 0}, {L"e", 0}},
+      {{L"", 10}},
+      {{L"again", 0}, {L"and again", 0}},
+  };
+  for (std::size_t w = 0; w < writes.size(); ++w) {
+    SCOPED_TRACE(w);
+    ASSERT_EQ(object->setXData(chainOf(writes[w]).get()), eOk);
+    std::unique_ptr<resbuf, void (*)(resbuf*)> read(object->xData(L"qor"), acutRelRb);
+    ASSERT_NE(read, nullptr);
+    const resbuf* item = read->rbnext;
+    for (const Item& expected : writes[w]) {
+      ASSERT_NE(item, nullptr);
+      if (expected.text.empty()) {
+        EXPECT_EQ(item->restype, kXdInteger32);
+        EXPECT_EQ(item->resval.rlong, expected.number);
+      } else {
+        EXPECT_EQ(item->restype, kXdAsciiString);
+        EXPECT_EQ(std::wstring(item->resval.rstring), expected.text);
+      }
+      item = item->rbnext;
+    }
+    EXPECT_EQ(item, nullptr);
+  }
+  // 16383 bytes: 10 for the application, 4 beside the text, 3 for the euro
+  // sign and 16366 letters.
+  const std::wstring atLimit = L"\u20ac" + std::wstring(16366, L'x');
+  EXPECT_EQ(object->setXData(chainOf({{atLimit, 0}}).get()), eOk) << "exactly at the limit";
+  EXPECT_EQ(object->setXData(chainOf({{atLimit + L"x", 0}}).get()), eXdataSizeExceeded) << "one byte over";
   object->close();
 }
 

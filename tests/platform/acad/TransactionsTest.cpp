@@ -87,6 +87,32 @@ TEST_F(Transactions, InnerTransactionsHandTheirObjectsOutward) {
   EXPECT_FALSE(object->isReadEnabled());
 }
 
+// Two documents' transactions may hold one object; each answers it again
+// until its own end, whichever of them took it first or ends first.
+TEST_F(Transactions, AnObjectHeldByTwoManagersStaysHeldByEach) {
+  AcApDocument* other = AcApDocManager::instance().newDocument();
+  AcTransactionManager* mine = document->transactionManager();
+  AcTransactionManager* theirs = other->transactionManager();
+  for (bool mineEndsFirst : {true, false}) {
+    SCOPED_TRACE(mineEndsFirst ? "the first taker ends first" : "the second taker ends first");
+    AcTransaction* first = mine->startTransaction();
+    AcTransaction* second = theirs->startTransaction();
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(first->getObject(object, line, kForRead), eOk);
+    ASSERT_EQ(second->getObject(object, line, kForRead), eOk);
+    AcTransactionManager* ending = mineEndsFirst ? mine : theirs;
+    AcTransaction* staying = mineEndsFirst ? second : first;
+    ASSERT_EQ(ending->endTransaction(), eOk);
+    // Held still: answered again and raised to write, not opened a second time.
+    AcDbObject* again = nullptr;
+    ASSERT_EQ(staying->getObject(again, line, kForWrite), eOk);
+    EXPECT_EQ(again, object);
+    EXPECT_EQ(staying->getAllObjects(), std::vector<AcDbObject*>{object});
+    ASSERT_EQ((mineEndsFirst ? theirs : mine)->endTransaction(), eOk);
+    EXPECT_FALSE(object->isReadEnabled());
+  }
+}
+
 TEST_F(Transactions, NewObjectsAreClosedAtTheEndAndErasedByAnAbort) {
   AcTransactionManager* manager = document->transactionManager();
   auto* loose = new AcDbLine;
