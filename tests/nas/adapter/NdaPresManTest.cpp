@@ -162,6 +162,12 @@ class NdaPresManTest : public AdapterTest {
     EXPECT_TRUE(pres.init());
     return pres;
   }
+  // The stored extent of all text objects: east min, east max, north min, north max.
+  bool textExtent(double& x0, double& x1, double& y0, double& y1) {
+    const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || "
+                                          "'|' || max(_north_max) FROM ap02341_appto;"));
+    return !bounds.empty() && std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1) == 4;
+  }
   std::string expectedParcel, expectedHnr, expectedPkn, ohneId;
 };
 
@@ -248,10 +254,8 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
 TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
   NAS::NdaPresMan& pres = manager();
   ASSERT_TRUE(pres.prepare());
-  const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || '|' || "
-                                  "max(_north_max) FROM ap02341_appto;"));
   double x0, x1, y0, y1;
-  ASSERT_EQ(std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1), 4);
+  ASSERT_TRUE(textExtent(x0, x1, y0, y1));
   struct Query {
     const char* table;
     const char* drawn;
@@ -352,10 +356,8 @@ std::string allKinds(NAS::NdaPresMan& pres, const qorString& drawn, const double
 TEST_P(NdaPresManTest, APassAnswersAsTheQueriesDoAndSeesEveryChange) {
   NAS::NdaPresMan& pres = manager();
   ASSERT_TRUE(pres.prepare());
-  const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || '|' || "
-                                        "max(_north_max) FROM ap02341_appto;"));
   double x0, x1, y0, y1;
-  ASSERT_EQ(std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1), 4);
+  ASSERT_TRUE(textExtent(x0, x1, y0, y1));
   const double dx = x1 - x0, dy = y1 - y0;
   const double windows[][4] = {{x0, x1, y0, y1},
                                {x0 + dx * 0.2 + 0.3, x0 + dx * 0.6, y0 + dy * 0.1, y0 + dy * 0.5 + 0.7},
