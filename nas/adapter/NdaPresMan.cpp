@@ -19,6 +19,7 @@
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/ItemEnv.h"
 
 namespace NAS {
@@ -72,6 +73,7 @@ NdaPresMan::NdaPresMan(NasDbAdapt* adapter)
     : adapter(adapter), lookUpMan(adapter ? adapter->getLookUpMan() : nullptr) {}
 
 void NdaPresMan::setConnection(ConnectionIF* newConnection) {
+  passPresented.clear();
   connection = newConnection;
   stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
 }
@@ -534,6 +536,9 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   NasDbAdapt* adapter = manager.adapter;
   ConnectionIF* connection = manager.connection;
   if (!adapter || !connection || !manager.stmtBuilder || !adapter->hasTable(presTable)) return result;
+  const int eastMin = static_cast<int>(std::floor(xMin)), eastMax = static_cast<int>(std::ceil(xMax));
+  const int northMin = static_cast<int>(std::floor(yMin)), northMax = static_cast<int>(std::ceil(yMax));
+  if (!manager.mayPresent(presTable, drawn, eastMin, eastMax, northMin, northMax)) return result;
   const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(presTable), 1);
   std::vector<const qorString*> columns = {&cColGmlid, &cColGeom, &cRelDientzurdarstellungvon, &cColSnrSignr,
                                            &cColDprDarstprior, &cColArtArt};
@@ -556,8 +561,7 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   std::unique_ptr<SqlSelect> select(manager.stmtBuilder->createSelect());
   select->setFrom(presTable);
   for (const qorString* column : columns) select->addColumn(*column);
-  whereExtentOverlaps(*select, connection, static_cast<int>(std::floor(xMin)), static_cast<int>(std::ceil(xMax)),
-                      static_cast<int>(std::floor(yMin)), static_cast<int>(std::ceil(yMax)));
+  whereExtentOverlaps(*select, connection, eastMin, eastMax, northMin, northMax);
   select->whereAnd();
   DatabaseMetaData* meta = connection->getMetaData();
   if (meta && !meta->hasNativeArrays()) {
@@ -630,7 +634,85 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   return result;
 }
 
+// fetchAll's callback takes no argument: the read of presentedInWindow keeps its state here.
+struct PresentedRead {
+  DatabaseLongVarCharField* field = nullptr;
+  std::vector<std::wstring>* texts = nullptr;
+  bool truncated = false;
+};
+thread_local PresentedRead presentedRead;
+
+void collectPresented() {
+  PresentedRead& read = presentedRead;
+  if (read.field->isTruncated()) read.truncated = true;
+  if (read.truncated || read.field->isNull()) return;
+  std::wstring text = read.field->asString().GetWideText();
+  for (wchar_t& c : text)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  read.texts->push_back(std::move(text));
+}
+
+// A name both dialects write unchanged into an array's text: letters, digits and "_".
+bool writtenAsIs(const std::wstring& name) {
+  if (name.empty()) return false;
+  for (wchar_t c : name)
+    if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_')) return false;
+  return true;
+}
+
 }  // namespace
+
+void NdaPresMan::beginPass() {
+  passPresented.clear();
+  passOpen = true;
+}
+
+void NdaPresMan::endPass() {
+  passPresented.clear();
+  passOpen = false;
+}
+
+std::optional<std::vector<std::wstring>> NdaPresMan::presentedInWindow(const qorString& presTable, int eastMin,
+                                                                       int eastMax, int northMin, int northMax) {
+  if (!adapter || !connection || !stmtBuilder) return std::nullopt;
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(presTable);
+  select->addColumn(qorString(L"DISTINCT ") + quoteIdentifier(cAuxDzdvTblname), true);
+  whereExtentOverlaps(*select, connection, eastMin, eastMax, northMin, northMax);
+  const int64_t size = std::max<int64_t>(adapter->getColumnSize(presTable, cAuxDzdvTblname), 1024);
+  if (!connection->allocStatement()) return std::nullopt;
+  std::optional<std::vector<std::wstring>> texts;
+  // Not reported: a failure here leaves the queries to run and report it.
+  if (connection->execute(select->toSql(), false)) {
+    std::vector<std::wstring> read;
+    DatabaseLongVarCharField field(connection, 0, size);
+    presentedRead = {&field, &read, false};
+    // Only a read that reached the last row, every text whole, may spare a query.
+    if (connection->fetchAll(collectPresented) && !presentedRead.truncated) texts = std::move(read);
+    presentedRead = {};
+  }
+  connection->freeStatement();
+  return texts;
+}
+
+bool NdaPresMan::mayPresent(const qorString& presTable, const qorString& drawn, int eastMin, int eastMax,
+                            int northMin, int northMax) {
+  // A row passes the query's test only when its array names the drawn table
+  // exactly, so the name stands in the array's text as it is; letter case
+  // is ignored here, which only keeps more queries.
+  if (!passOpen || !writtenAsIs(drawn.GetWideText())) return true;
+  const PassWindow key{presTable.GetWideText(), eastMin, eastMax, northMin, northMax};
+  auto found = passPresented.find(key);
+  if (found == passPresented.end())
+    found = passPresented.emplace(key, presentedInWindow(presTable, eastMin, eastMax, northMin, northMax)).first;
+  if (!found->second) return true;
+  std::wstring name = drawn.GetWideText();
+  for (wchar_t& c : name)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  for (const std::wstring& text : *found->second)
+    if (text.find(name) != std::wstring::npos) return true;
+  return false;
+}
 
 DtNdaPresApPPOList NdaPresMan::getPresApPPO(const qorString& table, double xMin, double xMax, double yMin, double yMax) {
   return presentationObjects<DtNdaPresApPPO, DtNdaPresApPPOList>(*this, PresKind::Point, cTblApppo, table, xMin, xMax,

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,19 @@ class NdaPresMan {
   DtNdaPresApPTOList getPresApPTO(const qorString& table, double xMin, double xMax, double yMin, double yMax);
   DtNdaPresApLTOList getPresApLTO(const qorString& table, double xMin, double xMax, double yMin, double yMax);
 
+  // A drawing pass asks the four queries above for every table it draws, in
+  // one window, and most of them find nothing. Between beginPass and endPass
+  // the presented-table arrays of each presentation table's rows in the
+  // window are read once, and a query for a drawn table that none of them
+  // can name is answered empty without running. Nothing is kept after
+  // endPass (or a change of connection), so a later pass sees every change.
+  void beginPass();
+  void endPass();
+  // False only when, inside a pass, no row of the presentation table in the
+  // window (whole units) can present the drawn table.
+  bool mayPresent(const qorString& presTable, const qorString& drawn, int eastMin, int eastMax, int northMin,
+                  int northMax);
+
   NdaCfgMan* cfgMan = nullptr;
   NasDbAdapt* adapter = nullptr;
   NdaLookUpMan* lookUpMan = nullptr;
@@ -70,6 +85,30 @@ class NdaPresMan {
   // Sets the three signature columns of the rows, one update per key, in one transaction.
   bool writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows);
   bool prepGrenzPkt();
+  // The lower-case "_dzdv_tblname" texts of the rows in the window; none when
+  // they could not all be read whole.
+  std::optional<std::vector<std::wstring>> presentedInWindow(const qorString& presTable, int eastMin, int eastMax,
+                                                             int northMin, int northMax);
+
+  using PassWindow = std::tuple<std::wstring, int, int, int, int>;  // presentation table, window
+  bool passOpen = false;
+  std::map<PassWindow, std::optional<std::vector<std::wstring>>> passPresented;
+};
+
+// A drawing pass's bracket of NdaPresMan::beginPass and endPass.
+class NdaPresPass {
+ public:
+  explicit NdaPresPass(NdaPresMan* manager) : manager(manager) {
+    if (manager) manager->beginPass();
+  }
+  ~NdaPresPass() {
+    if (manager) manager->endPass();
+  }
+  NdaPresPass(const NdaPresPass&) = delete;
+  NdaPresPass& operator=(const NdaPresPass&) = delete;
+
+ private:
+  NdaPresMan* manager;
 };
 
 }  // namespace NAS

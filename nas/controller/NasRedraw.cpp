@@ -22,6 +22,7 @@
 #include "nas/adapter/DtNdaRecords.h"
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCrsMan.h"
+#include "nas/adapter/NdaPresMan.h"
 #include "nas/controller/Nas.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Geometry.h"
@@ -455,6 +456,7 @@ int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool k
   currentFilterLevel_ = level;
   ResetElementStates(viewport);
   NAS::NasDbAdapt* adapter = adapter_;
+  const NAS::NdaPresPass presentationPass(adapter->getPresMan());
   qorArray<qorString> drawnTables;
   std::vector<gmtry::Element*> geometryElements, presentationElements;
   for (const qorString& table : tables) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -160,6 +162,12 @@ class NdaPresManTest : public AdapterTest {
     EXPECT_TRUE(pres.init());
     return pres;
   }
+  // The stored extent of all text objects: east min, east max, north min, north max.
+  bool textExtent(double& x0, double& x1, double& y0, double& y1) {
+    const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || "
+                                          "'|' || max(_north_max) FROM ap02341_appto;"));
+    return !bounds.empty() && std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1) == 4;
+  }
   std::string expectedParcel, expectedHnr, expectedPkn, ohneId;
 };
 
@@ -246,10 +254,8 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
 TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
   NAS::NdaPresMan& pres = manager();
   ASSERT_TRUE(pres.prepare());
-  const auto bounds = sortedLines(query("SELECT min(_east_min) || '|' || max(_east_max) || '|' || min(_north_min) || '|' || "
-                                  "max(_north_max) FROM ap02341_appto;"));
   double x0, x1, y0, y1;
-  ASSERT_EQ(std::sscanf(bounds[0].c_str(), "%lf|%lf|%lf|%lf", &x0, &x1, &y0, &y1), 4);
+  ASSERT_TRUE(textExtent(x0, x1, y0, y1));
   struct Query {
     const char* table;
     const char* drawn;
@@ -321,6 +327,110 @@ TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {
   EXPECT_EQ(lineObjects.GetCapacity(), appendedCapacity(lineObjects));
   const auto lineTexts = pres.getPresApLTO(qorString(L"ax42001_strassenverkehr"), x0, x1, y0, y1);
   EXPECT_EQ(lineTexts.GetCapacity(), appendedCapacity(lineTexts));
+}
+
+// Every field of every record, in order, and the list's count and capacity.
+template <class List>
+std::string dump(const List& list) {
+  std::string out = std::to_string(list.GetCount()) + "/" + std::to_string(list.GetCapacity()) + "\n";
+  for (const auto& record : list) {
+    out += utf8(record.toString()) + "|" + utf8(record.crs) + "|" + std::to_string(record.dpr) + "|";
+    for (const qorString& presented : record.dzdv) out += utf8(presented) + ",";
+    const qorMemBuf& wkb = record.getWkb();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(wkb.GetData());
+    for (std::size_t i = 0; i < wkb.GetSize(); ++i) {
+      out += "0123456789abcdef"[bytes[i] >> 4];
+      out += "0123456789abcdef"[bytes[i] & 15];
+    }
+    out += "\n";
+  }
+  return out;
+}
+
+// The four queries' answers for a drawn table in a window.
+std::string allKinds(NAS::NdaPresMan& pres, const qorString& drawn, const double (&w)[4]) {
+  return dump(pres.getPresApPPO(drawn, w[0], w[1], w[2], w[3])) + dump(pres.getPresApLTO(drawn, w[0], w[1], w[2], w[3])) +
+         dump(pres.getPresApPTO(drawn, w[0], w[1], w[2], w[3])) + dump(pres.getPresApLPO(drawn, w[0], w[1], w[2], w[3]));
+}
+
+TEST_P(NdaPresManTest, APassAnswersAsTheQueriesDoAndSeesEveryChange) {
+  NAS::NdaPresMan& pres = manager();
+  ASSERT_TRUE(pres.prepare());
+  double x0, x1, y0, y1;
+  ASSERT_TRUE(textExtent(x0, x1, y0, y1));
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double windows[][4] = {{x0, x1, y0, y1},
+                               {x0 + dx * 0.2 + 0.3, x0 + dx * 0.6, y0 + dy * 0.1, y0 + dy * 0.5 + 0.7},
+                               {x0 + dx * 0.5, x0 + dx * 0.5, y0 + dy * 0.5, y0 + dy * 0.5},
+                               {x0 - 1000, x0 - 900, y0 - 1000, y0 - 900}};
+  // Tables with and without presentation objects, a letter case the queries
+  // do not match, and names that are values rather than SQL.
+  const wchar_t* const drawnTables[] = {L"ax11001_flurstueck", L"ax42001_strassenverkehr", L"ax31001_gebaeude",
+                                        L"ax12001_lag_bez_ohne_hsnr", L"ax99999_none", L"AX11001_FLURSTUECK",
+                                        L"x' OR '%' = '%", L"ax11001_flurstueck, ", L""};
+  std::vector<std::string> outside;
+  for (const auto& window : windows)
+    for (const wchar_t* drawn : drawnTables) outside.push_back(allKinds(pres, qorString(drawn), window));
+  int withRows = 0;
+  for (const std::string& answer : outside) withRows += answer != "0/0\n0/0\n0/0\n0/0\n";
+  ASSERT_GT(withRows, 0);
+  {
+    // Within one pass, windows and tables interleaved as a pass never does.
+    const NAS::NdaPresPass pass(&pres);
+    const std::size_t count = std::size(drawnTables);
+    for (std::size_t w = 0; w < std::size(windows); ++w)
+      for (std::size_t t = 0; t < count; ++t) {
+        const qorString drawn(drawnTables[t]);
+        EXPECT_EQ(allKinds(pres, drawn, windows[w]), outside[w * count + t]) << utf8(drawn) << " window " << w;
+        EXPECT_EQ(allKinds(pres, drawn, windows[0]), outside[t]) << utf8(drawn);
+      }
+  }
+
+  // A row added between two passes, where no row presented the table before.
+  const qorString buildings(L"ax31001_gebaeude");
+  // A presented-table text longer than any the adapter has sized its reads
+  // for (PostgreSQL: 1024 characters an element), naming the buildings last.
+  const int longest = std::stoi(first(postgres() ? "SELECT coalesce(max(cardinality(_dzdv_tblname)), 1) FROM ap02310_apppo;"
+                                                 : "SELECT coalesce(max(length(_dzdv_tblname)), 2) FROM ap02310_apppo;"));
+  std::vector<std::string> filler;
+  for (int k = 0, n = postgres() ? longest + 1 : longest / 1100 + 2; k < n; ++k)
+    filler.push_back(std::string(1100, static_cast<char>('a' + k % 26)));
+  filler.push_back("ax31001_gebaeude");
+  struct Case {
+    const char* id;
+    std::vector<std::string> presented;
+  };
+  const Case cases[] = {{"DENWPPOPASS00001", {"ax31001_gebaeude"}},
+                        {"DENWPPOPASS00002", {"ax11001_flurstueck", "ax31001_gebaeude"}},
+                        {"DENWPPOPASS00003", filler}};
+  const auto idsIn = [&](double x, double y) {
+    std::vector<std::string> ids;
+    for (const auto& record : pres.getPresApPPO(buildings, x - 5.5, x + 5.5, y - 5.5, y + 5.5))
+      ids.push_back(utf8(record.gmlId));
+    return ids;
+  };
+  // Each case at a place of its own east of every symbol, the only row there.
+  int x = std::stoi(first("SELECT max(_east_max) + 1000 FROM ap02310_apppo;"));
+  const int y = 5700000;
+  for (const Case& c : cases) {
+    x += 1000;
+    {
+      const NAS::NdaPresPass pass(&pres);
+      EXPECT_EQ(idsIn(x, y), std::vector<std::string>()) << c.id;
+    }
+    // Between two passes: a symbol of a building at the place.
+    std::string presented;
+    for (const std::string& name : c.presented)
+      presented += (presented.empty() ? "" : postgres() ? "," : ", ") + (postgres() ? sqlText(name) : name);
+    presented = postgres() ? "ARRAY[" + presented + "]" : sqlText("{" + presented + "}");
+    query(std::string("INSERT INTO ap02310_apppo (gmlid, crs, _east_min, _east_max, _north_min, _north_max, "
+                      "_dzdv_tblname) VALUES ('") + c.id + "', 'ETRS89_UTM32', " + std::to_string(x) + ", " +
+          std::to_string(x) + ", " + std::to_string(y) + ", " + std::to_string(y) + ", " + presented + ");");
+    const NAS::NdaPresPass pass(&pres);
+    // Another window first: its answer is its own.
+    EXPECT_EQ(idsIn(x + 100, y), std::vector<std::string>()) << c.id;
+    EXPECT_EQ(idsIn(x, y), std::vector<std::string>{c.id}) << c.id;
+  }
 }
 
 }  // namespace
