@@ -426,6 +426,13 @@ class TNas {
     // (-1: none).
     std::map<int, std::pair<acad::AcDbObjectId, std::int64_t>> symbols;
     std::map<std::wstring, std::array<int, 3>, std::less<>> tableSignatures;
+    // The answer kept under the key; read and kept when there is none yet.
+    template <class Map, class Key, class Read>
+    static auto& Remembered(Map& answers, const Key& key, Read read) {
+      auto found = answers.find(key);
+      if (found == answers.end()) found = answers.emplace(typename Map::key_type(key), read()).first;
+      return found->second;
+    }
   };
   TPassAnswers* passAnswers_ = nullptr;
   class TPassScope {

@@ -59,19 +59,13 @@ bool TNas::StyleSwitch(const wchar_t* key, bool defaultValue) {
     IniFile* style = GetStyleIni();
     return style ? style->GetBool(L"layers", key, defaultValue) : defaultValue;
   };
-  if (!passAnswers_) return read();
-  auto& switches = passAnswers_->switches;
-  const auto found = switches.find(std::wstring_view(key));
-  return found != switches.end() ? found->second : switches.emplace(key, read()).first->second;
+  return passAnswers_ ? TPassAnswers::Remembered(passAnswers_->switches, std::wstring_view(key), read) : read();
 }
 
 std::int32_t TNas::LayerOrder(TAcadOpenLayer* layer) {
   if (!layer) return 0;
-  if (!passAnswers_) return _LayerGetOrder(layer->Db(), layer->GetId());
-  auto& orders = passAnswers_->layerOrders;
-  const auto found = orders.find(layer->GetId().asOldId());
-  if (found != orders.end()) return found->second;
-  return orders.emplace(layer->GetId().asOldId(), _LayerGetOrder(layer->Db(), layer->GetId())).first->second;
+  const auto read = [&] { return _LayerGetOrder(layer->Db(), layer->GetId()); };
+  return passAnswers_ ? TPassAnswers::Remembered(passAnswers_->layerOrders, layer->GetId().asOldId(), read) : read();
 }
 
 TColor TNas::SignatureColor(IniFile* ini, int signature) {
@@ -79,10 +73,8 @@ TColor TNas::SignatureColor(IniFile* ini, int signature) {
     const qorString color = ini ? ini->GetString(qorString::FromInt(signature), L"color", qorString()) : qorString();
     return color.IsEmpty() ? TColor(0) : _CMYKToColor(color);
   };
-  if (!passAnswers_) return read();
-  auto& colors = passAnswers_->colors;
-  const auto found = colors.find({ini, signature});
-  return found != colors.end() ? found->second : colors.emplace(std::make_pair(ini, signature), read()).first->second;
+  const std::pair<const IniFile*, int> key(ini, signature);
+  return passAnswers_ ? TPassAnswers::Remembered(passAnswers_->colors, key, read) : read();
 }
 
 std::pair<acad::AcDbObjectId, std::int64_t> TNas::SymbolOf(int signature) {
@@ -94,10 +86,7 @@ std::pair<acad::AcDbObjectId, std::int64_t> TNas::SymbolOf(int signature) {
       symbol.second = _CMYKToColor(symbolsIni_->GetString(name, L"color", qorString()));
     return symbol;
   };
-  if (!passAnswers_) return read();
-  auto& symbols = passAnswers_->symbols;
-  const auto found = symbols.find(signature);
-  return found != symbols.end() ? found->second : symbols.emplace(signature, read()).first->second;
+  return passAnswers_ ? TPassAnswers::Remembered(passAnswers_->symbols, signature, read) : read();
 }
 
 void NasSetParamsColor(TColor color, TObjectParams& params) {

@@ -280,14 +280,10 @@ void TNas::GetElementSignatures(const gmtry::Element& element, int& area, int& l
                  style->GetInt(section, L"point", -1)};
     return numbers;
   };
-  std::array<int, 3> style{};
-  if (!passAnswers_) {
-    style = read();
-  } else {
-    auto& sections = passAnswers_->tableSignatures;
-    const auto found = sections.find(std::wstring_view(section.GetWideText()));
-    style = found != sections.end() ? found->second : sections.emplace(section.GetWideText(), read()).first->second;
-  }
+  const std::array<int, 3> style =
+      passAnswers_
+          ? TPassAnswers::Remembered(passAnswers_->tableSignatures, std::wstring_view(section.GetWideText()), read)
+          : read();
   if (fromIni || area == -1) area = style[0];
   if (fromIni || line == -1) line = style[1];
   if (fromIni || point < 1) point = style[2];
