@@ -23,9 +23,12 @@
 // third time as the layer's driver sends them ("same_batches"): the layer's
 // own statement texts, those between two commits in one query that begins the
 // transaction, then the COMMIT, which is equal work in equal round trips; and a fourth time as one
-// COPY of the rows ("copy"), the server's fastest way in. Connecting and
-// creating the table are not timed for the layer; for the clients the time
-// includes starting the process.
+// COPY of the rows ("copy"), the server's fastest way in. "driver_alone" sends
+// the layer's batches, joined before anything is timed, through the bare ODBC
+// calls the connection makes for them (autocommit off, the text, its results,
+// the commit, autocommit on): the least any layer on that driver can take.
+// Connecting and creating the table are not timed for the layer; for the
+// clients the time includes starting the process.
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -38,6 +41,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "nas/db/BoundValues.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/import/writer/NasReaderIF.h"
 
@@ -129,6 +133,49 @@ void writeRowsFile(const std::string& path, Form form) {
   }
 }
 
+// The texts of the layer's batches as its connection joins them: the
+// statements between two commits, each ending in ";".
+std::vector<std::u16string> batchTexts() {
+  std::vector<std::u16string> texts(1);
+  NAS::SqlRecordText record(NAS::PostgreSQLDialect, NAS::SqlRecordText::Kind::Insert, TABLE);
+  for (int i = 0; i < ROWS; ++i) {
+    recordRow(record, NAS::PostgreSQLDialect, i, false);
+    const qorString sql = record.toSql();
+    std::wstring_view text(static_cast<const wchar_t*>(sql));
+    while (!text.empty() && std::iswspace(static_cast<wint_t>(text.back()))) text.remove_suffix(1);
+    NAS::appendOdbcText(texts.back(), text);
+    if (!text.ends_with(L';')) texts.back() += u';';
+    if ((i + 2) % NAS::ConnectionIF::commitInterval == 0 && i + 1 < ROWS) texts.emplace_back();
+  }
+  return texts;
+}
+
+bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+bool insertThroughDriver(NAS::ConnectionIF& connection) {
+  static std::vector<std::u16string> texts = batchTexts();
+  SQLHDBC handle = connection.connectionHandle;
+  auto autocommit = [handle](SQLULEN on) {
+    return succeeded(SQLSetConnectAttrW(handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on), 0));
+  };
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handle, &statement))) return false;
+  bool done = true;
+  for (std::u16string& text : texts) {
+    done = autocommit(SQL_AUTOCOMMIT_OFF) &&
+           succeeded(SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(text.data()),
+                                    static_cast<SQLINTEGER>(text.size())));
+    SQLRETURN rc = SQL_NO_DATA;
+    while (done && succeeded(rc = SQLMoreResults(statement))) {
+    }
+    done = done && rc == SQL_NO_DATA && succeeded(SQLEndTran(SQL_HANDLE_DBC, handle, SQL_COMMIT)) &&
+           autocommit(SQL_AUTOCOMMIT_ON);
+    if (!done) break;
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  return done;
+}
+
 benchsupport::ClientWorkspace* workspace = nullptr;
 
 // All rows are there, and the last one's text came through unchanged.
@@ -217,6 +264,10 @@ void postgresThroughBuilder(benchmark::State& state) {
   if (!workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   timeInserts(state, "PostgreSQL", freshPostgres, insertThroughBuilder);
 }
+void postgresThroughDriver(benchmark::State& state) {
+  if (!workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
+  timeInserts(state, "PostgreSQL driver", freshPostgres, insertThroughDriver);
+}
 void postgresThroughClient(benchmark::State& state, const char* sqlFile) {
   if (!workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   timeInserts(state, "psql", freshPostgres, [sqlFile](NAS::ConnectionIF&) { return runPsql(sqlFile); });
@@ -247,6 +298,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", postgresThroughClient, ONE_TRANSACTION),
       benchmark::RegisterBenchmark("postgres/psql_same_batches", postgresThroughClient, SAME_BATCHES),
       benchmark::RegisterBenchmark("postgres/psql_copy", postgresThroughClient, COPY),
+      benchmark::RegisterBenchmark("postgres/driver_alone", postgresThroughDriver),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Rows per second of the NAS layer against the client:", "nas");
