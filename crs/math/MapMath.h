@@ -202,12 +202,10 @@ inline constexpr SinCosTable SIN_COS_TABLE = makeSinCosTable();
 // angle sum with the table's sine and cosine of k pi/64 gives those of x, the
 // table's value first and the small rest added to it. The results lie within about
 // one unit of the last place of the library's in a fraction of its time.
-inline void sinCos(double x, double& sinX, double& cosX) {
-  if (!(std::fabs(x) <= 1e5)) {
-    sinX = std::sin(x);
-    cosX = std::cos(x);
-    return;
-  }
+constexpr double SIN_COS_RANGE = 1e5;
+// The same for |x| <= SIN_COS_RANGE only, for a caller that tested the range before
+// and keeps the library's call out of its own path.
+[[gnu::always_inline]] inline void sinCosInRange(double x, double& sinX, double& cosX) {
   constexpr double STEPS_PER_RADIAN = 20.371832715762604;  // 64 / pi
   constexpr double STEP_HIGH = 0x1.921fb54p-5;              // the leading 29 bits of pi/64
   constexpr double STEP_LOW = 0x1.10b4611a62633p-35;        // pi/64 less them
@@ -220,6 +218,14 @@ inline void sinCos(double x, double& sinX, double& cosX) {
   const double sinK = detail::SIN_COS_TABLE.sin[index], cosK = detail::SIN_COS_TABLE.cos[index];
   sinX = sinK + (sinK * cosRLess1 + cosK * sinR);
   cosX = cosK + (cosK * cosRLess1 - sinK * sinR);
+}
+inline void sinCos(double x, double& sinX, double& cosX) {
+  if (!(std::fabs(x) <= SIN_COS_RANGE)) {
+    sinX = std::sin(x);
+    cosX = std::cos(x);
+    return;
+  }
+  sinCosInRange(x, sinX, cosX);
 }
 
 namespace detail {

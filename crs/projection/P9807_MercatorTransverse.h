@@ -19,36 +19,21 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   bool projectPoint(double lam, double phi, double& x, double& y) const override;
   bool projectInversePoint(double x, double y, double& phi, double& lam) const override;
 
-  // The ellipsoid's formulas, which the point forms above take when the
-  // ellipsoid is not a sphere. Defined here so that a chain of two of them
+  // The ellipsoid's formulas, which the point forms above take for the Earth's
+  // ellipsoids (takesRootSeries()). Defined here so that a chain of two of them
   // (a change of zone) runs as one function, with no call between its steps.
-  [[gnu::always_inline]] void projectEllipsoid(double lam, double phi, double& x, double& y) const {
-    double sphi, cphi;
-    MapMath::sinCos(phi, sphi, cphi);
-    projectEllipsoid(lam, phi, sphi, cphi, x, y);
-  }
-  // The same with the sine and cosine of the latitude given.
+  // Given the sine and cosine of the latitude. k0 / sqrt(1 - e^2 sin^2 phi)
+  // by its series in sin^2 phi: the latency of a point, not its arithmetic, is its
+  // cost, and the root and the division by it would stand in its longest chain.
   [[gnu::always_inline]] void projectEllipsoid(double lam, double phi, double sphi, double cphi, double& x,
                                                double& y) const {
-    const double t = std::fabs(cphi) > 1e-10 ? (sphi / cphi) * (sphi / cphi) : 0.0;
-    double al = cphi * lam;
-    const double als = al * al;
-    al /= std::sqrt(1.0 - es_ * sphi * sphi);
-    const double n = esp_ * cphi * cphi;
-    x = k0_ * al *
-        (FC1 +
-         FC3 * als *
-             (1.0 - t + n +
-              FC5 * als *
-                  (5.0 + t * (t - 18.0) + n * (14.0 - 58.0 * t) + FC7 * als * (61.0 + t * (t * (179.0 - t) - 479.0)))));
-    y = k0_ * (MapMath::meridianArc(phi, sphi, cphi, en_) - ml0_ +
-               sphi * al * lam * FC2 *
-                   (1.0 + FC4 * als *
-                              (5.0 - t + n * (9.0 + 4.0 * n) +
-                               FC6 * als *
-                                   (61.0 + t * (t - 58.0) + n * (270.0 - 330.0 * t) +
-                                    FC8 * als * (1385.0 + t * (t * (543.0 - t) - 3111.0))))));
+    const double s2 = sphi * sphi;
+    projectWithRoot(lam, phi, sphi, cphi, MapMath::detail::polynomialOfDegree7(rootSeries_, s2, s2 * s2), x, y);
   }
+  // Whether the set-up took the series of the root, which it does for every
+  // ellipsoid of the Earth (e^2 up to ROOT_SERIES_MAX_ES); flatter ones take
+  // the root itself through projectPoint.
+  bool takesRootSeries() const { return rootBySeries_; }
   [[gnu::always_inline]] void projectInverseEllipsoid(double x, double y, double& phi, double& lam) const {
     MapMath::Footpoint foot;
     double correction;
@@ -89,7 +74,6 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
     lam = (xk * foot.root) * recipC * lamSeries;
     return true;
   }
-  bool isSpherical() const { return spherical_; }
 
  private:
   // Coefficients of the series in the longitude offset.
@@ -99,10 +83,49 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   // coefficients the products of the FC constants above: latitude, then longitude.
   static constexpr double PHI_TERMS[4] = {FC2, FC2 * FC4, FC2 * FC4 * FC6, FC2 * FC4 * FC6 * FC8};
   static constexpr double LAM_TERMS[4] = {FC1, FC3, FC3 * FC5, FC3 * FC5 * FC7};
+  // The forward's nested series opened into sums over C and S (projectWithRoot): the
+  // products of the FC constants, each times the factor of the term it names (X2_NCS:
+  // of n C S in the second power).
+  static constexpr double X1 = FC3, X2 = FC3 * FC5, X3 = FC3 * FC5 * FC7;
+  static constexpr double X2_CC = 5.0 * X2, X2_NCC = 14.0 * X2, X2_CS = 18.0 * X2, X2_NCS = 58.0 * X2;
+  static constexpr double X3_CCC = 61.0 * X3, X3_CCS = 479.0 * X3, X3_CSS = 179.0 * X3;
+  static constexpr double Y1 = FC4, Y2 = FC4 * FC6, Y3 = FC4 * FC6 * FC8;
+  static constexpr double Y1_C = 5.0 * Y1, Y1_NC = 9.0 * Y1, Y1_NNC = 4.0 * Y1;
+  static constexpr double Y2_CC = 61.0 * Y2, Y2_NCC = 270.0 * Y2, Y2_CS = 58.0 * Y2, Y2_NCS = 330.0 * Y2;
+  static constexpr double Y3_CCC = 1385.0 * Y3, Y3_CCS = 3111.0 * Y3, Y3_CSS = 543.0 * Y3;
+  // Up to this e^2 the root's series to the power 7 of e^2 sin^2 phi leaves less
+  // than 2e-17 of the value (the next term, 0.196 e^16).
+  static constexpr double ROOT_SERIES_MAX_ES = 0.01;
+  // The series in the longitude offset, written in C = (cos phi lam)^2 and
+  // S = (sin phi lam)^2: the usual t = tan^2 phi appears only as C t = S, so no
+  // division by cos phi, and the poles need no guard (C and the result's offset
+  // from the meridian vanish there). Each power of the offset is summed apart,
+  // with no chain of products running through all of them. rootK0 is
+  // k0 / sqrt(1 - e^2 sin^2 phi).
+  [[gnu::always_inline]] void projectWithRoot(double lam, double phi, double sphi, double cphi, double rootK0,
+                                              double& x, double& y) const {
+    const double cl = cphi * lam, sl = sphi * lam;
+    const double c = cl * cl, s = sl * sl, n = esp_ * (cphi * cphi);
+    const double c2 = c * c, s2 = s * s, cs = c * s;
+    const double xSeries = (((1.0 - X1 * s) + c * (X1 + X1 * n)) +
+                            (c2 * (X3_CCC * c - X3_CCS * s) + s2 * (X3_CSS * c - X3 * s))) +
+                           ((c2 * (X2_CC + X2_NCC * n) - cs * (X2_CS + X2_NCS * n)) + X2 * s2);
+    const double ySeries = (((1.0 - Y1 * s) + c * (Y1_C + n * (Y1_NC + Y1_NNC * n))) +
+                            (c2 * (Y3_CCC * c - Y3_CCS * s) + s2 * (Y3_CSS * c - Y3 * s))) +
+                           ((c2 * (Y2_CC + Y2_NCC * n) - cs * (Y2_CS + Y2_NCS * n)) + Y2 * s2);
+    const double al = cl * rootK0;  // k0 times the offset along the parallel
+    x = al * xSeries;
+    y = (MapMath::meridianArc(phi, sphi, cphi, arcK0_) - ml0K0_) + (FC2 * sl * ySeries) * al;
+  }
+  bool projectOther(double lam, double phi, double& x, double& y) const;
   bool projectSphere(double lam, double phi, double& x, double& y) const;
   bool projectInverseSphere(double x, double y, double& phi, double& lam) const;
 
   double recipK0_ = 0.0;  // 1 / k0, which the inverse multiplies by
+  bool rootBySeries_ = false;
+  double rootSeries_[8] = {};  // k0 / sqrt(1 - e^2 u) = sum of rootSeries_[k] u^k, u = sin^2 phi
+  double arcK0_[5] = {};       // the meridian arc's coefficients times k0
+  double ml0K0_ = 0.0;         // k0 times the arc of the latitude of origin
 };
 
 }  // namespace CRS
