@@ -117,7 +117,7 @@ CRS::DoubleArray meridianArcCoeffs(double es);
 inline double meridianArc(double phi, double sinPhi, double cosPhi, const double* en) {
   cosPhi *= sinPhi;
   sinPhi *= sinPhi;
-  return en[0] * phi - cosPhi * (en[1] + sinPhi * (en[2] + sinPhi * (en[3] + sinPhi * en[4])));
+  return en[0] * phi - cosPhi * ((en[1] + sinPhi * en[2]) + (sinPhi * sinPhi) * (en[3] + sinPhi * en[4]));
 }
 double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleArray& en);
 
@@ -212,8 +212,10 @@ constexpr double SIN_COS_RANGE = 1e5;
   constexpr double ROUND = 6755399441055744.0;              // 1.5 * 2^52: adding it rounds to an integer
   const double k = (x * STEPS_PER_RADIAN + ROUND) - ROUND;
   const double r = (x - k * STEP_HIGH) - k * STEP_LOW, z = r * r;
-  const double sinR = r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
-  const double cosRLess1 = z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720)));
+  // Each series in two parts that are ready together, not as one chain of products.
+  const double rz = r * z, z2 = z * z;
+  const double sinR = r + (rz * (-1.0 / 6) + (rz * z) * (1.0 / 120 + z * (-1.0 / 5040)));
+  const double cosRLess1 = z * -0.5 + z2 * (1.0 / 24 + z * (-1.0 / 720));
   const auto index = static_cast<long long>(k) & 127;
   const double sinK = detail::SIN_COS_TABLE.sin[index], cosK = detail::SIN_COS_TABLE.cos[index];
   sinX = sinK + (sinK * cosRLess1 + cosK * sinR);

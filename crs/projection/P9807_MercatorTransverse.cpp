@@ -22,7 +22,7 @@ bool P9807_MercatorTransverse::initParam(Ellipsoid* ellipsoid, MapProjection* pr
   rootBySeries_ = !spherical_ && es_ <= ROOT_SERIES_MAX_ES;
   double term = k0_;
   for (int k = 0; k < 8; ++k) {
-    rootSeries_[k] = rootBySeries_ ? term : 0.0;
+    rootSeries_[2 * (k % 4) + k / 4] = rootBySeries_ ? term : 0.0;
     term *= es_ * (2.0 * k + 1.0) / (2.0 * k + 2.0);
   }
   for (int i = 0; i < 5; ++i) arcK0_[i] = k0_ * en_[i];
