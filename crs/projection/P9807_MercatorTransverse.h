@@ -123,7 +123,7 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
     x = al * series[0];
     y = (MapMath::meridianArc(phi, sphi, cphi, arcK0_) - ml0K0_) + (FC2 * sl[0] * series[1]) * al;
   }
-  // Lane pair i of the root's series: {r0, r4} + u {r1, r5} and so on.
+  // The i-th pair of the root's coefficients, {r_i, r_(i+4)}.
   [[gnu::always_inline]] Lanes rootTerms(int i) const {
     Lanes terms;
     std::memcpy(&terms, rootSeries_ + 2 * i, sizeof terms);
@@ -138,8 +138,8 @@ class CRS_EXPORT P9807_MercatorTransverse : public ProjConv {
   // k0 / sqrt(1 - e^2 u) = sum of r_k u^k, u = sin^2 phi, in the order of rootTerms:
   // r0, r4, r1, r5, r2, r6, r3, r7.
   double rootSeries_[8] = {};
-  double arcK0_[5] = {};       // the meridian arc's coefficients times k0
-  double ml0K0_ = 0.0;         // k0 times the arc of the latitude of origin
+  double arcK0_[5] = {};  // the meridian arc's coefficients times k0
+  double ml0K0_ = 0.0;    // k0 times the arc of the latitude of origin
 };
 
 }  // namespace CRS
