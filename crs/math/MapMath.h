@@ -117,7 +117,7 @@ CRS::DoubleArray meridianArcCoeffs(double es);
 inline double meridianArc(double phi, double sinPhi, double cosPhi, const double* en) {
   cosPhi *= sinPhi;
   sinPhi *= sinPhi;
-  return en[0] * phi - cosPhi * (en[1] + sinPhi * (en[2] + sinPhi * (en[3] + sinPhi * en[4])));
+  return en[0] * phi - cosPhi * ((en[1] + sinPhi * en[2]) + (sinPhi * sinPhi) * (en[3] + sinPhi * en[4]));
 }
 double meridianArc(double phi, double sinPhi, double cosPhi, const CRS::DoubleArray& en);
 
@@ -202,24 +202,32 @@ inline constexpr SinCosTable SIN_COS_TABLE = makeSinCosTable();
 // angle sum with the table's sine and cosine of k pi/64 gives those of x, the
 // table's value first and the small rest added to it. The results lie within about
 // one unit of the last place of the library's in a fraction of its time.
-inline void sinCos(double x, double& sinX, double& cosX) {
-  if (!(std::fabs(x) <= 1e5)) {
-    sinX = std::sin(x);
-    cosX = std::cos(x);
-    return;
-  }
+constexpr double SIN_COS_RANGE = 1e5;
+// The same for |x| <= SIN_COS_RANGE only, for a caller that tested the range before
+// and keeps the library's call out of its own path.
+[[gnu::always_inline]] inline void sinCosInRange(double x, double& sinX, double& cosX) {
   constexpr double STEPS_PER_RADIAN = 20.371832715762604;  // 64 / pi
   constexpr double STEP_HIGH = 0x1.921fb54p-5;              // the leading 29 bits of pi/64
   constexpr double STEP_LOW = 0x1.10b4611a62633p-35;        // pi/64 less them
   constexpr double ROUND = 6755399441055744.0;              // 1.5 * 2^52: adding it rounds to an integer
   const double k = (x * STEPS_PER_RADIAN + ROUND) - ROUND;
   const double r = (x - k * STEP_HIGH) - k * STEP_LOW, z = r * r;
-  const double sinR = r + r * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
-  const double cosRLess1 = z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720)));
+  // Each series in two parts that are ready together, not as one chain of products.
+  const double rz = r * z, z2 = z * z;
+  const double sinR = r + (rz * (-1.0 / 6) + (rz * z) * (1.0 / 120 + z * (-1.0 / 5040)));
+  const double cosRLess1 = z * -0.5 + z2 * (1.0 / 24 + z * (-1.0 / 720));
   const auto index = static_cast<long long>(k) & 127;
   const double sinK = detail::SIN_COS_TABLE.sin[index], cosK = detail::SIN_COS_TABLE.cos[index];
   sinX = sinK + (sinK * cosRLess1 + cosK * sinR);
   cosX = cosK + (cosK * cosRLess1 - sinK * sinR);
+}
+inline void sinCos(double x, double& sinX, double& cosX) {
+  if (!(std::fabs(x) <= SIN_COS_RANGE)) {
+    sinX = std::sin(x);
+    cosX = std::cos(x);
+    return;
+  }
+  sinCosInRange(x, sinX, cosX);
 }
 
 namespace detail {

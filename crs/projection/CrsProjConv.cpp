@@ -77,7 +77,7 @@ bool CrsProjConv::doInit() {
   initialised_ = source && target;
   const auto isEllipsoidalZone = [](const ProjConv* conv) {
     return typeid(*conv) == typeid(P9807_MercatorTransverse) &&
-           !static_cast<const P9807_MercatorTransverse*>(conv)->isSpherical();
+           static_cast<const P9807_MercatorTransverse*>(conv)->takesRootSeries();
   };
   if (initialised_ && isEllipsoidalZone(srcConv_) && isEllipsoidalZone(trgConv_)) pointPath_ = &convertZonePoint;
   return initialised_;

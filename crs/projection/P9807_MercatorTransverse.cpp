@@ -18,6 +18,15 @@ bool P9807_MercatorTransverse::initParam(Ellipsoid* ellipsoid, MapProjection* pr
   takeParameters(*ellipsoid, *projection, primeMeridian);
   initialize();
   recipK0_ = 1.0 / k0_;
+  // (1 - u)^(-1/2) = sum of (2k choose k) / 4^k u^k, here with u = e^2 sin^2 phi.
+  rootBySeries_ = !spherical_ && es_ <= ROOT_SERIES_MAX_ES;
+  double term = k0_;
+  for (int k = 0; k < 8; ++k) {
+    rootSeries_[2 * (k % 4) + k / 4] = rootBySeries_ ? term : 0.0;
+    term *= es_ * (2.0 * k + 1.0) / (2.0 * k + 2.0);
+  }
+  for (int i = 0; i < 5; ++i) arcK0_[i] = k0_ * en_[i];
+  ml0K0_ = k0_ * ml0_;
   initialised_ = true;
   return true;
 }
@@ -51,8 +60,24 @@ bool P9807_MercatorTransverse::projectSphere(double lam, double phi, double& x, 
 }
 
 bool P9807_MercatorTransverse::projectPoint(double lam, double phi, double& x, double& y) const {
+  if (!rootBySeries_ || !(std::fabs(phi) <= MapMath::SIN_COS_RANGE)) return projectOther(lam, phi, x, y);
+  double sphi, cphi;
+  MapMath::sinCosInRange(phi, sphi, cphi);
+  projectEllipsoid(lam, phi, sphi, cphi, x, y);
+  return true;
+}
+
+// The sphere, the ellipsoids too flat for the root's series, which take the root
+// itself, and latitudes beyond the fast sine's range: apart, so that the calls
+// here stay out of the path of every other point.
+bool P9807_MercatorTransverse::projectOther(double lam, double phi, double& x, double& y) const {
   if (spherical_) return projectSphere(lam, phi, x, y);
-  projectEllipsoid(lam, phi, x, y);
+  double sphi, cphi;
+  MapMath::sinCos(phi, sphi, cphi);
+  if (rootBySeries_)
+    projectEllipsoid(lam, phi, sphi, cphi, x, y);
+  else
+    projectWithRoot(lam, phi, sphi, cphi, k0_ / std::sqrt(1.0 - es_ * sphi * sphi), x, y);
   return true;
 }
 

@@ -136,6 +136,23 @@ TEST(ProjectionTest, TransverseMercatorPoleAndSphere) {
   }
 }
 
+// An ellipsoid far flatter than the Earth's (e^2 = 0.2) takes the root of
+// 1 - e^2 sin^2 phi itself instead of its series, and still agrees with PROJ (the
+// series would be 3 cm off). The inverse's footpoint series is made
+// for the Earth's ellipsoids: here it keeps to 1e-5 degrees.
+TEST(ProjectionTest, TransverseMercatorOnAFlatEllipsoid) {
+  Catalogues c;
+  const double a = 6378137.0, f = 1.0 - std::sqrt(0.8);
+  CRS::Ellipsoid flat(0, a, a * (1.0 - f), 1.0 / f, L"flat");
+  ASSERT_NEAR(flat.getEccentricitySquared(), 0.2, 1e-15);
+  CRS::MapProjection p(0, rad(9), 0, 0, 0, 0, 0.9996, 500000, 0);
+  CRS::P9807_MercatorTransverse tm;
+  ASSERT_TRUE(tm.initParam(&flat, &p, c.meridians.get(8901)));
+  EXPECT_FALSE(tm.takesRootSeries());
+  crstest::sweep(tm, crstest::ProjReference("+proj=tmerc +approx" + crstest::projParameters(flat, p, 0, 0.9996)),
+                 {0, 80, 6, 12}, 1e-5, 1e-5, 1e-5);
+}
+
 // The forms without arrays give the array forms' values to the last bit, also for a
 // method that builds them on its array forms (Cassini).
 TEST(ProjectionTest, PointFormsMatchTheArrayForms) {
