@@ -70,7 +70,7 @@ inline void timeProj(benchmark::State& state, const std::string& definition, con
 }
 
 inline int runWithRatios(int argc, char** argv) {
-  return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 2:", "qor");
+  return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 2.5:", "qor");
 }
 
 }  // namespace crsbench
