@@ -134,7 +134,7 @@ void writeRowsFile(const std::string& path, Form form) {
 }
 
 // The texts of the layer's batches as its connection joins them: the
-// statements between two commits, each ending in ";".
+// statements between two commits, each ending in ";" and a line break.
 std::vector<std::u16string> batchTexts() {
   std::vector<std::u16string> texts(1);
   NAS::SqlRecordText record(NAS::PostgreSQLDialect, NAS::SqlRecordText::Kind::Insert, TABLE);
@@ -145,6 +145,7 @@ std::vector<std::u16string> batchTexts() {
     while (!text.empty() && std::iswspace(static_cast<wint_t>(text.back()))) text.remove_suffix(1);
     NAS::appendOdbcText(texts.back(), text);
     if (!text.ends_with(L';')) texts.back() += u';';
+    texts.back() += u'\n';
     if ((i + 2) % NAS::ConnectionIF::commitInterval == 0 && i + 1 < ROWS) texts.emplace_back();
   }
   return texts;

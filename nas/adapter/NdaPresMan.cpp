@@ -634,6 +634,13 @@ List presentationObjects(NdaPresMan& manager, PresKind kind, const qorString& pr
   return result;
 }
 
+// Both sides of mayPresent's test are lowered alike: only ASCII letters, as
+// the names it tests are written.
+void lowerAscii(std::wstring& text) {
+  for (wchar_t& c : text)
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+}
+
 // fetchAll's callback takes no argument: the read of presentedInWindow keeps its state here.
 struct PresentedRead {
   DatabaseLongVarCharField* field = nullptr;
@@ -647,8 +654,7 @@ void collectPresented() {
   if (read.field->isTruncated()) read.truncated = true;
   if (read.truncated || read.field->isNull()) return;
   std::wstring text = read.field->asString().GetWideText();
-  for (wchar_t& c : text)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  lowerAscii(text);
   read.texts->push_back(std::move(text));
 }
 
@@ -707,8 +713,7 @@ bool NdaPresMan::mayPresent(const qorString& presTable, const qorString& drawn, 
     found = passPresented.emplace(key, presentedInWindow(presTable, eastMin, eastMax, northMin, northMax)).first;
   if (!found->second) return true;
   std::wstring name = drawn.GetWideText();
-  for (wchar_t& c : name)
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  lowerAscii(name);
   for (const std::wstring& text : *found->second)
     if (text.find(name) != std::wstring::npos) return true;
   return false;

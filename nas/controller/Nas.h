@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 
 #include "foundation/PaxEventParser.h"
 #include "foundation/qorArray.h"
@@ -437,20 +438,20 @@ class TNas {
   TPassAnswers* passAnswers_ = nullptr;
   class TPassScope {
    public:
-    explicit TPassScope(TNas& nas) : nas_(nas), answers_(nas.passAnswers_ ? nullptr : new TPassAnswers) {
-      if (answers_) nas_.passAnswers_ = answers_;
+    // An inner scope joins the pass that is open.
+    explicit TPassScope(TNas& nas)
+        : nas_(nas), answers_(nas.passAnswers_ ? nullptr : std::make_unique<TPassAnswers>()) {
+      if (answers_) nas_.passAnswers_ = answers_.get();
     }
     ~TPassScope() {
-      if (!answers_) return;
-      nas_.passAnswers_ = nullptr;
-      delete answers_;
+      if (answers_) nas_.passAnswers_ = nullptr;
     }
     TPassScope(const TPassScope&) = delete;
     TPassScope& operator=(const TPassScope&) = delete;
 
    private:
     TNas& nas_;
-    TPassAnswers* answers_;
+    std::unique_ptr<TPassAnswers> answers_;
   };
   // The style file's [layers] switch, the default without style file.
   bool StyleSwitch(const wchar_t* key, bool defaultValue);
