@@ -16,7 +16,7 @@
 #include "commands/MainMenus.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ProjectSettings.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorPaths.h"
 #include "foundation/qorRegSettings.h"
 #include "modulehost/ModulInstance.h"

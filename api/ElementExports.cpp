@@ -14,7 +14,7 @@
 #include "api/qorInterface.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "elements/Arc.h"
 #include "elements/Area.h"

@@ -6,9 +6,9 @@
 // texture by a bare name: the picture "<name>.jpg" in the common-files folder.
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/DbDatabase.h"

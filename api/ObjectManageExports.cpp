@@ -10,7 +10,7 @@
 #include "api/ObjectFrame.h"
 #include "api/qorInterface.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectBox.h"
 #include "datamodel/ObjectCopy.h"

@@ -9,7 +9,7 @@
 #include "api/qorInterface.h"
 #include "shell/HostVariables.h"
 #include "shell/Models.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
 #include "elements/Views.h"
 #include "elements/ModelFunctions.h"

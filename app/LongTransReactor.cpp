@@ -3,7 +3,7 @@
 #include <map>
 
 #include "app/ObjOverrule.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/Views.h"
 #include "nas/controller/NasEvents.h"
 #include "platform/acad/DbDatabase.h"

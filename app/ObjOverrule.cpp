@@ -4,8 +4,8 @@
 
 #include "shell/Notices.h"
 #include "app/RxClassRegistration.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"

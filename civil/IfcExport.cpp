@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/ModelFunctions.h"
 #include "elements/ObjectProperties.h"
 #include "elements/XData.h"

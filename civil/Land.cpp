@@ -8,7 +8,7 @@
 
 #include "civil/FeatureLine.h"
 #include "civil/LandAlignment.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "modulehost/CivilApp.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/DbObjectId.h"

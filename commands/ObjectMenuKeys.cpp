@@ -3,7 +3,7 @@
 #include "shell/DataManager.h"
 #include "commands/ContextMenuTables.h"
 #include "commands/ModulQueries.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "interaction/ElementInfo.h"
 #include "platform/acad/Documents.h"

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/Dictionaries.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorClass.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
 #include "objects/qorAttrDef.h"

@@ -1,8 +1,8 @@
 #include "datamodel/CustomObjectOpen.h"
 
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
-#include "datamodel/open/TypedView.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
+#include "dbopen/TypedView.h"
 #include "objects/qorAttrDef.h"
 #include "objects/qorAttrValue.h"
 #include "objects/qorClass.h"

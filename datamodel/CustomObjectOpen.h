@@ -4,7 +4,7 @@
 // user objects), each made the first time it is asked for.
 #pragma once
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbObject.h"
 

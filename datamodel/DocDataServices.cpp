@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorModuleLifetime.h"
 #include "platform/acad/Documents.h"
 

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"

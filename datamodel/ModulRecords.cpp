@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "foundation/qorModulCodes.h"
 #include "objects/qorDbData.h"
 #include "objects/qorModul.h"

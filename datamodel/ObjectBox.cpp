@@ -5,10 +5,10 @@
 #include <string>
 
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"

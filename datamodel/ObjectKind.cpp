@@ -4,7 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/RxObject.h"
 

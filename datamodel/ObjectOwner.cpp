@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/XDataFormat.h"

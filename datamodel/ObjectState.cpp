@@ -3,11 +3,11 @@
 #include <set>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "objects/qorObject.h"

@@ -2,10 +2,10 @@
 
 #include <functional>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/Dictionaries.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorPaths.h"
 #include "objects/qorProjSetVars.h"
 

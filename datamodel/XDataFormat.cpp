@@ -2,8 +2,8 @@
 
 #include <cwchar>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObject.h"

@@ -5,8 +5,8 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/Dictionaries.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"
 #include "foundation/qorMessage.h"

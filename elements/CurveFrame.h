@@ -3,7 +3,7 @@
 // area.
 #pragma once
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorString.h"
 #include "platform/acad/DbCurve.h"
 #include "platform/acad/DbDatabase.h"

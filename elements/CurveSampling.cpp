@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/Arc.h"
 #include "elements/CurveFrame.h"
 #include "elements/Ellipse.h"

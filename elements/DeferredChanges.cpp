@@ -6,7 +6,7 @@
 
 #include "shell/Notices.h"
 #include "shell/PendingHatches.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/HatchAssociative.h"
 #include "elements/TextLeader.h"
 #include "platform/acad/DbDatabase.h"

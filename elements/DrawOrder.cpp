@@ -6,8 +6,8 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/LayerProperties.h"
 #include "elements/ObjectProperties.h"
 #include "elements/XData.h"

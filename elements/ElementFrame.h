@@ -11,8 +11,8 @@
 
 #include <type_traits>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ObjectParams.h"
 #include "elements/ObjectProperties.h"

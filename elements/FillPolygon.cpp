@@ -1,7 +1,7 @@
 #include "elements/FillPolygon.h"
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/ElementFrame.h"
 #include "elements/Polygon.h"
 #include "foundation/qorMessage.h"

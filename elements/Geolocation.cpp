@@ -2,8 +2,8 @@
 
 #include <cwctype>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorXmlPath.h"

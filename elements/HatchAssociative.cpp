@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/ObjectMeasures.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"

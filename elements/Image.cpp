@@ -1,7 +1,7 @@
 #include "elements/Image.h"
 
 #include "shell/HostVariables.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"

@@ -1,7 +1,7 @@
 #include "elements/LayerNames.h"
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/ObjectBox.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/AnnotationScales.h"

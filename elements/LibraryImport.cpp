@@ -1,8 +1,8 @@
 #include "elements/LibraryImport.h"
 
 #include "shell/Notices.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectCopy.h"
 #include "elements/ElementFrame.h"
 #include "elements/ElementReports.h"

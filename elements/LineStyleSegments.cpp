@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbSymbolTables.h"

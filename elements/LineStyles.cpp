@@ -2,10 +2,10 @@
 
 #include "shell/HostPaths.h"
 #include "shell/Notices.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectCopy.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "elements/CategoryNames.h"
 #include "elements/LibraryImport.h"
 #include "foundation/qorMessage.h"

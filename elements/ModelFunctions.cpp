@@ -5,8 +5,8 @@
 
 #include "shell/HostVariables.h"
 #include "crs/catalogue/CrsDef.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/Geolocation.h"
 #include "elements/ObjectAnnotative.h"

@@ -4,7 +4,7 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/Area.h"

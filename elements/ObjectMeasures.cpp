@@ -1,6 +1,6 @@
 #include "elements/ObjectMeasures.h"
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/Arc.h"
 #include "elements/Area.h"

@@ -2,7 +2,7 @@
 
 #include "shell/HostVariables.h"
 #include "shell/Models.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/LayerProperties.h"

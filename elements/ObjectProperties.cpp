@@ -5,7 +5,7 @@
 
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/XDataFormat.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/XData.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "datamodel/ObjectKind.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/Arc.h"
 #include "elements/Area.h"
 #include "elements/Ellipse.h"

@@ -4,8 +4,8 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/Area.h"
 #include "elements/CurveFrame.h"
 #include "elements/CurveSampling.h"

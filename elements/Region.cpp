@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectDelete.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"

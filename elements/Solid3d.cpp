@@ -1,6 +1,6 @@
 #include "elements/Solid3d.h"
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectDelete.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectRedraw.h"

@@ -4,8 +4,8 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ElementFrame.h"
 #include "elements/ElementReports.h"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectDelete.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "records/InterfaceRecords.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/ElementFrame.h"
 #include "elements/ObjectGroup.h"

@@ -1,8 +1,8 @@
 #include "elements/Symbols.h"
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/CategoryNames.h"
 #include "elements/ElementFrame.h"

@@ -4,7 +4,7 @@
 #include <cwchar>
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/ElementFrame.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectAnnotative.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/CategoryNames.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"

@@ -2,9 +2,9 @@
 
 #include <functional>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "elements/Symbols.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbAttributes.h"

@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
 #include "elements/Layouts.h"
 #include "foundation/qorMessage.h"

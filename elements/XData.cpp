@@ -4,7 +4,7 @@
 #include <cwctype>
 #include <memory>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbObject.h"

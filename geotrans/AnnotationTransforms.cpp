@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"

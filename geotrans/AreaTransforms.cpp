@@ -5,8 +5,8 @@
 #include <cmath>
 #include <memory>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/Area.h"
 #include "elements/HatchAssociative.h"
 #include "elements/HatchLoopEdges.h"

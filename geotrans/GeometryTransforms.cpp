@@ -8,7 +8,7 @@
 
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "elements/Arc.h"
 #include "elements/CurveSampling.h"

@@ -5,7 +5,7 @@
 // the survey-point symbol and its clip boundary follow.
 #include <cmath>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "elements/Symbols.h"
 #include "foundation/qorMessage.h"

@@ -7,7 +7,7 @@
 #include "shell/DocData.h"
 #include "shell/Models.h"
 #include "shell/Notices.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectBox.h"
 #include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectKind.h"

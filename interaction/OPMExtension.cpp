@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"
 #include "foundation/qorModulCodes.h"

@@ -4,7 +4,7 @@
 #include "shell/DocData.h"
 #include "shell/HostCommands.h"
 #include "shell/ShellUtils.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"

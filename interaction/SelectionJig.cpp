@@ -9,7 +9,7 @@
 #include "shell/HostVariables.h"
 #include "shell/Models.h"
 #include "shell/StatusPane.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectState.h"
 #include "elements/LayerProperties.h"

@@ -2,8 +2,8 @@
 
 #include "shell/Notices.h"
 #include "shell/StatusPane.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorObject.h"
 #include "platform/acad/DbEntity.h"

@@ -1,7 +1,7 @@
 #include "objects/qorObjApp.h"
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorModuleLifetime.h"
 #include "objects/qorAttrDef.h"
 #include "objects/qorAttrValue.h"

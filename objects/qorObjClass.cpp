@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/RxObject.h"
 

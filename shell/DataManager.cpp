@@ -2,7 +2,7 @@
 
 #include "shell/DocData.h"
 #include "shell/DocParts.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 

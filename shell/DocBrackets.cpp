@@ -2,7 +2,7 @@
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "shell/Notices.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "platform/acad/DbDatabase.h"

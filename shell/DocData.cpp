@@ -5,7 +5,7 @@
 #include "shell/Models.h"
 #include "shell/StatusPane.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"

@@ -5,7 +5,7 @@
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbObject.h"

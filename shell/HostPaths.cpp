@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorPaths.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Alert.h"

@@ -6,9 +6,9 @@
 
 #include "shell/DocParts.h"
 #include "shell/ShellUtils.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/Dictionaries.h"
 #include "foundation/qorMessage.h"
 #include "objects/qorVar.h"
 #include "platform/acad/AnnotationScale.h"

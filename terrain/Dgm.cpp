@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/GeometryMath.h"
 #include "elements/ItemListRecord.h"
 #include "elements/Symbols.h"

@@ -10,8 +10,8 @@
 
 #include "shell/ShellUtils.h"
 #include "terrain/CellFiling.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"

@@ -22,7 +22,7 @@
 #include "shell/Models.h"
 #include "bench/RatioReporter.h"
 #include "bench/TimedPeer.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"

@@ -20,7 +20,7 @@
 #include "app/DocManReactor.h"
 #include "app/EditorReactor.h"
 #include "bench/RatioReporter.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/CommandLine.h"

@@ -16,7 +16,7 @@
 #include "bench/RatioReporter.h"
 #include "bench/TimedPeer.h"
 #include "civil/KanalLine.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/civil/Civil.h"

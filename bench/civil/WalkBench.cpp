@@ -19,7 +19,7 @@
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/Documents.h"
 #include "platform/civil/Civil.h"

@@ -22,7 +22,7 @@
 #include "app/LayerRegistration.h"
 #include "bench/crs/BenchSupport.h"
 #include "bench/geotrans/PeerDefinitions.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "geotrans/GeoTrans.h"
 #include "platform/acad/DbCurves.h"

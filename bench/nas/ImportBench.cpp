@@ -37,7 +37,7 @@
 #include "app/DocManReactor.h"
 #include "app/LayerRegistration.h"
 #include "datamodel/ModulRecords.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorRegSettings.h"
 #include "nas/controller/Nas.h"

@@ -17,7 +17,7 @@
 #include "app/LayerRegistration.h"
 #include "bench/RatioReporter.h"
 #include "bench/terrain/TerrainFaces.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/ItemListRecord.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DbDatabase.h"

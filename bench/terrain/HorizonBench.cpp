@@ -22,7 +22,7 @@
 #include "app/LayerRegistration.h"
 #include "bench/RatioReporter.h"
 #include "bench/terrain/GdalGrid.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -18,7 +18,7 @@
 
 #include "bench/RatioReporter.h"
 #include "bench/terrain/TerrainFaces.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbFaces.h"
 #include "platform/acad/DbSymbolTables.h"

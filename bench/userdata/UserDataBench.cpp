@@ -21,7 +21,7 @@
 #include "shell/DataManager.h"
 #include "app/DocManReactor.h"
 #include "bench/RatioReporter.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DynamicLinker.h"
 #include "platform/acad/Documents.h"

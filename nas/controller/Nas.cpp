@@ -1,7 +1,7 @@
 #include "nas/controller/Nas.h"
 
 #include "datamodel/ModulRecords.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/GeometryMath.h"
 #include "elements/Views.h"
 #include "foundation/qorArray.h"

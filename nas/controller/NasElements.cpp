@@ -7,8 +7,8 @@
 
 #include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectOwner.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/DrawOrder.h"
 #include "elements/ObjectProperties.h"
 #include "foundation/IniFile.h"

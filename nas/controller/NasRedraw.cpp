@@ -9,7 +9,7 @@
 #include <map>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/GeometryMath.h"
 #include "elements/LayerProperties.h"

@@ -11,7 +11,7 @@
 #include "shell/HostPaths.h"
 #include "shell/Models.h"
 #include "datamodel/ProjectSettings.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorRegSettings.h"
 #include "modulehost/ModulInstance.h"
 #include "objects/ObjectModuleFixture.h"

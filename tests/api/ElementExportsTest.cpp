@@ -14,7 +14,7 @@
 #include "api/UserDataHandles.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"

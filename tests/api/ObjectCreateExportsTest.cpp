@@ -11,7 +11,7 @@
 
 #include "ObjectExportsFixture.h"
 #include "shell/DocData.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/Arc.h"
 #include "elements/AreaFill.h"

@@ -13,7 +13,7 @@
 #include "shell/DocData.h"
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbObject.h"

@@ -16,7 +16,7 @@
 #include "shell/DocData.h"
 #include "shell/Models.h"
 #include "datamodel/AcadOpenClass.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"

@@ -15,7 +15,7 @@
 
 #include "BimDrawing.h"
 #include "civil/IfcExport.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "interaction/ElementInfo.h"
 #include "objects/ObjectModuleFixture.h"

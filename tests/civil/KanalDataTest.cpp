@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/ItemListRecord.h"
 #include "objects/ObjectModuleFixture.h"
 #include "objects/qorObject.h"

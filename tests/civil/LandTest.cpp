@@ -6,7 +6,7 @@
 #include "civil/FeatureLine.h"
 #include "civil/LandAlignment.h"
 #include "civil/Registration.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/Area.h"
 #include "shell/DataManager.h"
 

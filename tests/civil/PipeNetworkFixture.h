@@ -9,7 +9,7 @@
 #include <string>
 
 #include "civil/KanalData.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "modulehost/CivilApp.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbDatabase.h"

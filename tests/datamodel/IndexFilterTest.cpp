@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/IndexFilter.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"
 #include "objects/ObjectModuleFixture.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "datamodel/ObjectCopy.h"
 #include "datamodel/ObjectKind.h"
 #include "datamodel/UsrClass.h"

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/IndexFilter.h"
 #include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectLinks.h"

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "datamodel/ObjectKind.h"
 #include "objects/ObjectModuleFixture.h"
 #include "objects/qorClass.h"

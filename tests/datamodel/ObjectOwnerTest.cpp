@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/UsrClass.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "datamodel/ObjectState.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/UsrObject.h"
 #include "foundation/qorUtils.h"
 #include "objects/qorAttrDef.h"

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/ObjectLinks.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"

@@ -5,10 +5,10 @@
 #include <memory>
 #include <string>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/ModulRecords.h"
 #include "datamodel/ProjectSettings.h"
 #include "objects/ObjectModuleFixture.h"

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/UsrClass.h"
 #include "datamodel/UsrObject.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "UserClassFixture.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "datamodel/PipeNetworkBridge.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"

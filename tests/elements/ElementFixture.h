@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ObjectOwner.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AppendRefusal.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "datamodel/DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "platform/acad/LayerFilters.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "datamodel/DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "platform/acad/DbSymbolTables.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/LayerStates.h"
 #include "tests/support/LayerLook.h"

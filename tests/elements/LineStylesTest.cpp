@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "shell/Notices.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "elements/CategoryNames.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/DbDatabase.h"

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "datamodel/DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbMText.h"
 #include "tests/support/RunProgram.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/DataModelFixture.h"
+#include "dbopen/DataModelFixture.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbObject.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -16,7 +16,7 @@
 #include "platform/acad/DbRegion.h"
 #include "ProjPeers.h"
 #include "app/LayerRegistration.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "elements/LandQueries.h"
 #include "shell/DocParts.h"
 #include "geotrans/GeoTrans.h"

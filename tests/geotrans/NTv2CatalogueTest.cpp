@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "datamodel/ProjectSettings.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "geotrans/GeoTrans.h"
 #include "objects/ObjectModuleFixture.h"
 #include "support/KernelShell.h"

@@ -17,7 +17,7 @@
 
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/ObjectOwner.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UserClassFixture.h"
 #include "datamodel/UsrObject.h"

@@ -10,7 +10,7 @@
 
 #include "ElementInfoFixture.h"
 #include "app/EditorReactor.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/XData.h"
 #include "interaction/ProgramSelection.h"
 #include "platform/acad/DbEntity.h"

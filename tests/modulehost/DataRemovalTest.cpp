@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "modulehost/MaintenanceFixture.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/win/Sound.h"

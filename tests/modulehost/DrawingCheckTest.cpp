@@ -6,8 +6,8 @@
 
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/AcadOpenClassList.h"
-#include "datamodel/open/Dictionaries.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/Dictionaries.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "datamodel/UserClassFixture.h"
 #include "datamodel/UsrObjectEnum.h"

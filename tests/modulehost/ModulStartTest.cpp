@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "crs/catalogue/CrsDef.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ModulRecords.h"
 #include "elements/Views.h"
 #include "foundation/qorRegSettings.h"

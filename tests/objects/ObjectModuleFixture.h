@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "objects/qorObjClass.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DynamicLinker.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ObjectModuleFixture.h"
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "objects/qorAttrDef.h"
 #include "objects/qorAttrValue.h"
 #include "objects/qorClass.h"

@@ -14,7 +14,7 @@
 #include "shell/DocData.h"
 #include "app/DocManReactor.h"
 #include "app/LayerRegistration.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"

@@ -7,7 +7,7 @@
 #include "app/CommandHandlers.h"
 #include "shell/HostCommands.h"
 #include "shell/Models.h"
-#include "app/shell/ProjSettingsInstall.h"
+#include "support/ProjSettingsInstall.h"
 #include "support/KernelShell.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "elements/properties/PropertiesFixture.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDictionary.h"

@@ -10,7 +10,7 @@
 
 #include "NasLookupFixture.h"
 #include "datamodel/CustomObjectOpen.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/Views.h"
 #include "foundation/IniFile.h"
 #include "nas/controller/NasAtlas.h"

@@ -6,7 +6,7 @@
 #include "NasFixture.h"
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/ProjectSettings.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "nas/controller/NasAtlas.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"

@@ -14,8 +14,8 @@
 
 #include "NasFixture.h"
 #include "nas/db/DatabaseFixture.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "elements/ObjectProperties.h"
 #include "elements/Views.h"
 #include "geotrans/ModelCoordSystem.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "datamodel/ModulRecords.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorModulCodes.h"
 #include "modulehost/ModulHostFixture.h"
 #include "nas/controller/Nas.h"

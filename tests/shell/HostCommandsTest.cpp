@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/UsrClass.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/CommandStack.h"

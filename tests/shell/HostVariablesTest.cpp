@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/DbDatabase.h"

@@ -3,7 +3,7 @@
 // just created, persistent reactors and the parent links resting on them.
 #pragma once
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorString.h"
 #include "platform/acad/AcArray.h"
 #include "platform/acad/DbObject.h"

@@ -1,4 +1,4 @@
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 
 #include <cstdint>
 #include <map>

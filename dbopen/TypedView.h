@@ -2,7 +2,7 @@
 // one class, and keeping an open only when that view accepts it.
 #pragma once
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "foundation/qorMessage.h"
 
 // The record's object as T, or the mismatch message and null.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"

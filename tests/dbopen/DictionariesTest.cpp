@@ -1,11 +1,11 @@
 // Dictionary operations with encoded keys, extension dictionaries and the
 // kernel's named-object dictionary entries.
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 
 #include <gtest/gtest.h>
 
 #include "DataModelFixture.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "platform/acad/DbDictionary.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/ShellServices.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "shell/HostCommands.h"
-#include "app/shell/ProjSettingsInstall.h"
+#include "support/ProjSettingsInstall.h"
 #include "modulehost/ModulHostFixture.h"
 #include "modulehost/ModulStart.h"
 #include "nas/controller/Nas.h"

@@ -1,9 +1,9 @@
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 
 #include <map>
 #include <string>
 
-#include "datamodel/open/TypedView.h"
+#include "dbopen/TypedView.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModuleLifetime.h"
 #include "platform/acad/DbDatabase.h"

@@ -1,9 +1,9 @@
-#include "datamodel/open/Dictionaries.h"
+#include "dbopen/Dictionaries.h"
 
 #include <vector>
 
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbDatabase.h"

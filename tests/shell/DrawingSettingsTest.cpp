@@ -10,8 +10,8 @@
 #include "shell/HostCommands.h"
 #include "shell/HostVariables.h"
 #include "shell/Models.h"
-#include "datamodel/open/AcadOpenObj.h"
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ModulRecords.h"
 #include "elements/DrawOrder.h"
 #include "foundation/qorPaths.h"
@@ -25,7 +25,7 @@
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/win/CodePage.h"
 #include "support/KernelShell.h"
-#include "app/shell/ProjSettingsInstall.h"
+#include "support/ProjSettingsInstall.h"
 
 namespace {
 

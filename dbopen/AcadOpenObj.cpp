@@ -1,10 +1,10 @@
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/LongTransWorkSet.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/LongTransWorkSet.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModuleLifetime.h"
 #include "platform/acad/DbEntity.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorPaths.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Alert.h"

@@ -1,6 +1,6 @@
-#include "datamodel/open/AcadTypedOpen.h"
-#include "datamodel/open/LongTransWorkSet.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "dbopen/LongTransWorkSet.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/Transactions.h"
 

@@ -1,6 +1,6 @@
-#include "datamodel/open/LongTransWorkSet.h"
+#include "dbopen/LongTransWorkSet.h"
 
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "foundation/qorString.h"
 #include "platform/acad/Alert.h"
 #include "platform/acad/Documents.h"

@@ -5,7 +5,7 @@
 #include "app/LongTransReactor.h"
 
 #include "app/ObjOverrule.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "elements/ElementFixture.h"
 
 namespace {

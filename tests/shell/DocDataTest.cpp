@@ -6,9 +6,9 @@
 
 #include "shell/Notices.h"
 #include "civil/Kanal.h"
-#include "datamodel/open/AcadOpenObj.h"
+#include "dbopen/AcadOpenObj.h"
 #include "datamodel/ModulRecords.h"
-#include "datamodel/open/ShellServices.h"
+#include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorSound.h"

@@ -1,4 +1,4 @@
-#include "datamodel/open/AcadTypedOpen.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbEntities.h"
 
