@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "elements/GeometryMath.h"
+#include "elements/GeosContext.h"
 #include "foundation/qorMessage.h"
-#include "nas/import/sfa/GeosContext.h"
 #include "terrain/CellFiling.h"
 #include "terrain/FlowPath.h"
 #include "terrain/RingCover.h"
@@ -29,7 +29,7 @@ GEOSContextHandle_t geos() { return terrainGeosHandle(); }
 // A ring of the engine through the vertices (x, y, z); null when the engine
 // refuses it. Throws the engine's complaint so that the build reports it.
 GEOSGeometry* makeRing(const std::vector<TVertex*>& ring) {
-  auto& context = NAS::GeosContext::instance();
+  auto& context = GeosContext::instance();
   GEOSCoordSequence* sequence = context.check(GEOSCoordSeq_create_r(geos(), static_cast<unsigned>(ring.size()), 3));
   for (unsigned i = 0; i < ring.size(); ++i) ring[i]->toCoordinate(geos(), sequence, i);
   return context.check(GEOSGeom_createLinearRing_r(geos(), sequence));

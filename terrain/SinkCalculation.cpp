@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "elements/GeometryMath.h"
+#include "elements/GeosContext.h"
 #include "foundation/qorMessage.h"
-#include "nas/import/sfa/GeosContext.h"
 #include "shell/StatusPane.h"
 #include "terrain/Dgm.h"
 #include "terrain/Mesh.h"
@@ -27,7 +27,7 @@ std::vector<const TSinkCalculation*>& liveCalculations() {
 }
 
 GEOSGeometry* polygonOf(const std::vector<TVertex*>& ring) {
-  auto& context = NAS::GeosContext::instance();
+  auto& context = GeosContext::instance();
   GEOSCoordSequence* sequence = context.check(GEOSCoordSeq_create_r(geos(), static_cast<unsigned>(ring.size()), 3));
   for (unsigned i = 0; i < ring.size(); ++i) ring[i]->toCoordinate(geos(), sequence, i);
   GEOSGeometry* shell = context.check(GEOSGeom_createLinearRing_r(geos(), sequence));
@@ -35,7 +35,7 @@ GEOSGeometry* polygonOf(const std::vector<TVertex*>& ring) {
 }
 
 GEOSGeometry* segmentOf(const double (&a)[3], const double (&b)[3]) {
-  auto& context = NAS::GeosContext::instance();
+  auto& context = GeosContext::instance();
   GEOSCoordSequence* sequence = context.check(GEOSCoordSeq_create_r(geos(), 2, 3));
   GEOSCoordSeq_setXYZ_r(geos(), sequence, 0, a[0], a[1], a[2]);
   GEOSCoordSeq_setXYZ_r(geos(), sequence, 1, b[0], b[1], b[2]);
@@ -323,7 +323,7 @@ void TSinkCalculation::fillSinkSurface(TSink* sink) {
   if (!sink || !mesh || sink->getLevelRings().empty()) return;
   GEOSCoordSequence* sites = sink->getPolygonCoordinates();
   if (!sites) return;
-  auto& context = NAS::GeosContext::instance();
+  auto& context = GeosContext::instance();
   std::vector<GEOSGeometry*> owned;
   GEOSGeometry* siteLine = GEOSGeom_createLineString_r(geos(), sites);
   if (!siteLine) return;

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "nas/import/sfa/GeosContext.h"
+#include "elements/GeosContext.h"
 
-GEOSContextHandle_t terrainGeosHandle() { return NAS::GeosContext::instance().handle(); }
+GEOSContextHandle_t terrainGeosHandle() { return GeosContext::instance().handle(); }
 
 namespace {
 

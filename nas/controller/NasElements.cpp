@@ -10,11 +10,11 @@
 #include "dbopen/AcadOpenObj.h"
 #include "dbopen/AcadTypedOpen.h"
 #include "elements/DrawOrder.h"
+#include "elements/GeosContext.h"
 #include "elements/ObjectProperties.h"
 #include "foundation/IniFile.h"
 #include "foundation/qorMessage.h"
 #include "nas/controller/Nas.h"
-#include "nas/import/sfa/GeosContext.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -45,7 +45,7 @@ bool forEachModelEntity(acad::AcDbDatabase* database, const qorString& caller, V
 
 // The points of a coordinate sequence, z where it has one.
 void addSequence(Element& element, const GEOSCoordSequence* sequence) {
-  GEOSContextHandle_t handle = NAS::GeosContext::instance().handle();
+  GEOSContextHandle_t handle = GeosContext::instance().handle();
   unsigned size = 0, dimensions = 2;
   GEOSCoordSeq_getSize_r(handle, sequence, &size);
   GEOSCoordSeq_getDimensions_r(handle, sequence, &dimensions);
@@ -204,7 +204,7 @@ bool TNas::ReadGeometryStream(std::vector<gmtry::Element*>& newElements, const q
 bool TNas::ReadGeometry(const qorString& gmlId, const qorMemBuf& wkb, const qorString& crs, int area, int line,
                         int point, std::vector<gmtry::Element*>& newElements) {
   if (wkb.IsEmpty()) return true;
-  NAS::GeosGeometryPtr geometry;
+  GeosGeometryPtr geometry;
   try {
     geometry = NAS::readWkbGeometry(wkb);
   } catch (const NAS::SfaParseError&) {
@@ -223,7 +223,7 @@ bool TNas::ReadGeometry(const qorString& gmlId, const qorMemBuf& wkb, const qorS
 void TNas::AddGeometryElements(unsigned long part, unsigned long subPart, const qorString& gmlId,
                                const GEOSGeom_t* geometry, const qorString& crs, int area, int line, int point,
                                std::vector<gmtry::Element*>& newElements) {
-  GEOSContextHandle_t handle = NAS::GeosContext::instance().handle();
+  GEOSContextHandle_t handle = GeosContext::instance().handle();
   const int type = GEOSGeomTypeId_r(handle, geometry);
   if (type == GEOS_MULTIPOINT || type == GEOS_MULTILINESTRING || type == GEOS_MULTIPOLYGON ||
       type == GEOS_GEOMETRYCOLLECTION) {

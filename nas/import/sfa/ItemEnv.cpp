@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "elements/GeometryMath.h"
+#include "elements/GeosContext.h"
 #include "foundation/qorFormat.h"
-#include "nas/import/sfa/GeosContext.h"
 #include "nas/import/sfa/SfaUtil.h"
 
 namespace NAS {

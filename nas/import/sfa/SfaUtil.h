@@ -10,11 +10,14 @@
 
 #include <cstddef>
 
+#include "elements/GeosContext.h"
 #include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
-#include "nas/import/sfa/GeosContext.h"
 
 namespace NAS {
+
+// The import's name for the geometry engine's failures.
+using SfaParseError = GeosError;
 
 // The geometry of the WKB bytes, or null when the engine finds it not valid.
 // An empty buffer is unreadable.

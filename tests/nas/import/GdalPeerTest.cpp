@@ -25,8 +25,8 @@ struct Measures {
 };
 
 Measures measure(const qorMemBuf& wkb) {
-  NAS::GeosContext& geos = NAS::GeosContext::instance();
-  const NAS::GeosGeometryPtr geometry(GEOSWKBReader_read_r(
+  GeosContext& geos = GeosContext::instance();
+  const GeosGeometryPtr geometry(GEOSWKBReader_read_r(
       geos.handle(), geos.wkbReader(), reinterpret_cast<const unsigned char*>(wkb.GetData()), wkb.GetSize()));
   Measures m;
   if (!geometry) return m;

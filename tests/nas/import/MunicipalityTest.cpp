@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "elements/GeosContext.h"
 #include "nas/import/NasDriverPeer.h"
 #include "nas/import/NasFileSupport.h"
 #include "nas/import/NasPreview.h"
-#include "nas/import/sfa/GeosContext.h"
 #include "nas/import/writer/WriterFixture.h"
 #include "platform/win/CodePage.h"
 

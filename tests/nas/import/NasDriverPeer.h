@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "nas/import/sfa/GeosContext.h"
+#include "elements/GeosContext.h"
 
 namespace nasdriver {
 
@@ -129,7 +129,7 @@ inline int hexValue(char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 
 // Sums over the geometries of hexadecimal WKB lines.
 inline Measure measure(const std::string& lines) {
-  NAS::GeosContext& geos = NAS::GeosContext::instance();
+  GeosContext& geos = GeosContext::instance();
   Measure m;
   std::size_t start = 0;
   while (start < lines.size()) {
@@ -140,7 +140,7 @@ inline Measure measure(const std::string& lines) {
       bytes += static_cast<char>(hexValue(lines[i]) * 16 + hexValue(lines[i + 1]));
     start = end + 1;
     if (bytes.empty()) continue;
-    const NAS::GeosGeometryPtr geometry(GEOSWKBReader_read_r(
+    const GeosGeometryPtr geometry(GEOSWKBReader_read_r(
         geos.handle(), geos.wkbReader(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()));
     if (!geometry) continue;
     double area = 0, length = 0;

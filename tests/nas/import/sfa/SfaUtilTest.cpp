@@ -70,8 +70,8 @@ TEST(SfaUtil, WkbSizes) {
     EXPECT_EQ(wkb.GetSize(), c.size) << c.wkt;
     if (c.size == 0) continue;
     // The size rule is the writer's: its own output has that length.
-    NAS::GeosContext& geos = NAS::GeosContext::instance();
-    const NAS::GeosGeometryPtr geometry(GEOSWKTReader_read_r(geos.handle(), geos.wktReader(), c.wkt));
+    GeosContext& geos = GeosContext::instance();
+    const GeosGeometryPtr geometry(GEOSWKTReader_read_r(geos.handle(), geos.wktReader(), c.wkt));
     EXPECT_EQ(SfaUtil::wkbSize(geometry.get()), c.size) << c.wkt;
     std::size_t written = 0;
     unsigned char* raw = GEOSWKBWriter_write_r(geos.handle(), geos.wkbWriter(), geometry.get(), &written);

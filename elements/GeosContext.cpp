@@ -1,8 +1,6 @@
-#include "nas/import/sfa/GeosContext.h"
+#include "elements/GeosContext.h"
 
 #include <utility>
-
-namespace NAS {
 
 void GeosGeometryDeleter::operator()(GEOSGeometry* geometry) const {
   GEOSGeom_destroy_r(GeosContext::instance().handle(), geometry);
@@ -14,7 +12,7 @@ GeosContext& GeosContext::instance() {
 }
 
 namespace {
-// Made when the module loads, not at the first geometry of an import.
+// Made when the module loads, not at the first geometry of an import or a mesh.
 [[maybe_unused]] const GeosContext& gMadeAtLoad = GeosContext::instance();
 }  // namespace
 
@@ -45,12 +43,10 @@ void GeosContext::onError(const char* message, void* context) {
 void GeosContext::raise() {
   std::string text = std::move(lastError_);
   lastError_.clear();
-  throw SfaParseError(text.empty() ? std::string("geometry engine failure") : text);
+  throw GeosError(text.empty() ? std::string("geometry engine failure") : text);
 }
 
 bool GeosContext::checkPredicate(char result) {
   if (result == 2) raise();
   return result == 1;
 }
-
-}  // namespace NAS

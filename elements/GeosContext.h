@@ -1,9 +1,10 @@
-// The geometry engine as the import and the database adapter use it: one
-// reentrant context of the engine's C interface with its WKT and WKB readers
-// and writers, made once for the process and never changed.
+// The kernel's one context of the geometry engine's reentrant C interface,
+// with its WKT and WKB readers and writers, made once for the process and
+// never changed. The cadastral import, its database adapter and controller and
+// the terrain make and read their geometries in it.
 //
 // The engine reports a failure through the context's message handler; every
-// call here that fails raises SfaParseError with the engine's text, so that
+// call here that fails raises GeosError with the engine's text, so that
 // callers catch one kind of error whatever the engine thought of the input.
 #pragma once
 
@@ -14,9 +15,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace NAS {
-
-class SfaParseError : public std::runtime_error {
+class GeosError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -66,5 +65,3 @@ class GeosContext {
   GEOSWKBWriter* wkbWriter_;
   std::string lastError_;
 };
-
-}  // namespace NAS
