@@ -18,10 +18,12 @@ using Lines = std::vector<std::string>;
 
 class BimOperator : public BimExport {
  protected:
-  // cadhost with a registry of the test's own, run from the repository's root.
+  // cadhost with a registry of the test's own, run from the repository's root;
+  // a script's output folder (QOR_OUT) is the test's, never the tree.
   qortest::ProgramResult cadhost(const std::string& arguments, const std::string& script = {}) {
     return qortest::runProgram("cd '" + std::string(QOR_SOURCE_DIR) + "' && QOR_REGISTRY_FILE='" +
-                                   files.file("registry.txt") + "' '" + binProgram("cadhost") + "' " + arguments,
+                                   files.file("registry.txt") + "' QOR_OUT='" + files.path() + "/' '" +
+                                   binProgram("cadhost") + "' " + arguments,
                                script);
   }
   static std::string tree() {
@@ -78,7 +80,7 @@ TEST_F(BimOperator, FixtureDrawingIsTheBimDrawing) {
 TEST_F(BimOperator, OperatorScriptRuns) {
   const qortest::ProgramResult run = cadhost("tests/data/civil/bim.scr");
   EXPECT_EQ(run.exitCode, 0) << run.errors << run.output;
-  EXPECT_EQ(psets(ifcdump(tree() + "/bim.ifc").output), 2);
+  EXPECT_EQ(psets(ifcdump(files.file("bim.ifc")).output), 2);
 }
 
 // However the host command ends, the sets are gone after it.
