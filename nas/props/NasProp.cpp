@@ -63,16 +63,9 @@ const TNasRefPair kRefPairs[] = {
 
 }  // namespace
 
-TNasProp::TNasProp(TNas* controller) : controller(controller) {
-  adapter = controller ? controller->GetDbAdapt() : nullptr;
-  construct();
-}
+TNasProp::TNasProp(TNas* controller) : TNasProp(controller, TNasPropTemplate::adapterOf(controller)) {}
 
 TNasProp::TNasProp(TNas* controller, NAS::NasDbAdapt* adapter) : controller(controller), adapter(adapter) {
-  construct();
-}
-
-void TNasProp::construct() {
   lookUpMan = adapter ? adapter->getLookUpMan() : nullptr;
   if (!adapter || !lookUpMan) return;
   if (!initProperties()) _PrintMessage(L"initProperties mit Fehler beendet");

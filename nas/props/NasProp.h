@@ -63,7 +63,6 @@ class TNasProp : public TNasPropSet {
   NAS::NdaLookUpMan* lookUpMan = nullptr;
 
  private:
-  void construct();
   // The table for a generic table whose name another one takes.
   void keepDisplaced(TNasPropTemplate* table);
 };

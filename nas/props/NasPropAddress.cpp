@@ -14,27 +14,24 @@ qorString ownersGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropAddress::getOwners(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Straße", kNasPropText, storedColumnGetter<kStreet>},
+    {L"Hausnummer", kNasPropText, storedColumnGetter<kHouseNumber>},
+    {L"Stadt", kNasPropText, storedColumnGetter<kCity>},
+    {L"Postleitzahl", kNasPropText, storedColumnGetter<kPostcode>},
+    {L"Land", kNasPropText, storedColumnGetter<kCountry>},
+    {L"Eigentümer", kNasPropKey, ownersGetter},
+};
+
 }  // namespace
 
-TNasPropAddress::TNasPropAddress(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Adresse");
-  dbTable = kAddresses;
-}
-
-TNasPropAddress::TNasPropAddress(TNas* controller, NAS::NasDbAdapt* adapter) : TNasPropTemplate(controller, adapter) {
-  setName(L"Adresse");
-  dbTable = kAddresses;
-}
+TNasPropAddress::TNasPropAddress(TNas* controller, NAS::NasDbAdapt* adapter)
+    : TNasPropTemplate(controller, adapter, L"Adresse", kAddresses) {}
 
 bool TNasPropAddress::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Straße", kNasPropText, 0, storedColumnGetter<kStreet>) && result;
-  result = addAttribute(L"Hausnummer", kNasPropText, 0, storedColumnGetter<kHouseNumber>) && result;
-  result = addAttribute(L"Stadt", kNasPropText, 0, storedColumnGetter<kCity>) && result;
-  result = addAttribute(L"Postleitzahl", kNasPropText, 0, storedColumnGetter<kPostcode>) && result;
-  result = addAttribute(L"Land", kNasPropText, 0, storedColumnGetter<kCountry>) && result;
-  result = addAttribute(L"Eigentümer", kNasPropKey, 0, ownersGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 qorArray<qorString> TNasPropAddress::getOwners(const TNasPropTemplate& table, const qorString& key) {

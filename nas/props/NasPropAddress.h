@@ -7,7 +7,7 @@
 
 class TNasPropAddress : public TNasPropTemplate {
  public:
-  explicit TNasPropAddress(TNas* controller);
+  explicit TNasPropAddress(TNas* controller) : TNasPropAddress(controller, adapterOf(controller)) {}
   TNasPropAddress(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

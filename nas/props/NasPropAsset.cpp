@@ -74,33 +74,30 @@ qorString parcelsGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropAsset::refParcels(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Buchungsart", kNasPropText, kindGetter},
+    {L"lfd. Nummer", kNasPropText, runningNumberGetter},
+    {L"Zaehler", kNasPropText, storedColumnGetter<kNumerator>},
+    {L"Nenner", kNasPropText, storedColumnGetter<kDenominator>},
+    {L"Buchungsbezirk", kNasPropText, districtGetter},
+    {L"Schlüssel Buchungsbezirk", kNasPropText, districtKeyGetter},
+    {L"Blattart", kNasPropText, sheetKindGetter},
+    {L"Blattnummer", kNasPropText, sheetNumberGetter},
+    {L"Anteil", kNasPropText, shareGetter},
+    {L"Aufteilungsplan", kNasPropText, planGetter},
+    {L"Sondereigentum", kNasPropText, storedColumnGetter<kSpecialProperty>},
+    {L"Flurstück", kNasPropKey, parcelsGetter},
+};
+
 }  // namespace
 
-TNasPropAsset::TNasPropAsset(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Grundbuchblatt");
-  dbTable = kBookings;
-}
-
-TNasPropAsset::TNasPropAsset(TNas* controller, NAS::NasDbAdapt* adapter) : TNasPropTemplate(controller, adapter) {
-  setName(L"Grundbuchblatt");
-  dbTable = kBookings;
-}
+TNasPropAsset::TNasPropAsset(TNas* controller, NAS::NasDbAdapt* adapter)
+    : TNasPropTemplate(controller, adapter, L"Grundbuchblatt", kBookings) {}
 
 bool TNasPropAsset::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Buchungsart", kNasPropText, 0, kindGetter) && result;
-  result = addAttribute(L"lfd. Nummer", kNasPropText, 0, runningNumberGetter) && result;
-  result = addAttribute(L"Zaehler", kNasPropText, 0, storedColumnGetter<kNumerator>) && result;
-  result = addAttribute(L"Nenner", kNasPropText, 0, storedColumnGetter<kDenominator>) && result;
-  result = addAttribute(L"Buchungsbezirk", kNasPropText, 0, districtGetter) && result;
-  result = addAttribute(L"Schlüssel Buchungsbezirk", kNasPropText, 0, districtKeyGetter) && result;
-  result = addAttribute(L"Blattart", kNasPropText, 0, sheetKindGetter) && result;
-  result = addAttribute(L"Blattnummer", kNasPropText, 0, sheetNumberGetter) && result;
-  result = addAttribute(L"Anteil", kNasPropText, 0, shareGetter) && result;
-  result = addAttribute(L"Aufteilungsplan", kNasPropText, 0, planGetter) && result;
-  result = addAttribute(L"Sondereigentum", kNasPropText, 0, storedColumnGetter<kSpecialProperty>) && result;
-  result = addAttribute(L"Flurstück", kNasPropKey, 0, parcelsGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 qorString TNasPropAsset::share(const qorString& numerator, const qorString& denominator) {

@@ -7,7 +7,7 @@
 
 class TNasPropAsset : public TNasPropTemplate {
  public:
-  explicit TNasPropAsset(TNas* controller);
+  explicit TNasPropAsset(TNas* controller) : TNasPropAsset(controller, adapterOf(controller)) {}
   TNasPropAsset(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

@@ -45,29 +45,25 @@ qorString parcelsGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropBuilding::refParcels(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Grundfläche", kNasPropInteger, footprintGetter},
+    {L"Adresse", kNasPropText, addressGetter},
+    {L"Geschosse", kNasPropInteger, storedColumnGetter<kStoreys>},
+    {L"Gebäudefunktion", kNasPropText, codedGetter<kFunction>},
+    {L"Dachgeschoß", kNasPropText, codedGetter<kAttic>},
+    {L"Bauweise", kNasPropText, codedGetter<kConstruction>},
+    {L"Flurstück", kNasPropKey, parcelsGetter},
+};
+
 }  // namespace
 
-TNasPropBuilding::TNasPropBuilding(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Gebäude");
-  dbTable = kBuildings;
-}
-
 TNasPropBuilding::TNasPropBuilding(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropTemplate(controller, adapter) {
-  setName(L"Gebäude");
-  dbTable = kBuildings;
-}
+    : TNasPropTemplate(controller, adapter, L"Gebäude", kBuildings) {}
 
 bool TNasPropBuilding::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Grundfläche", kNasPropInteger, 0, footprintGetter) && result;
-  result = addAttribute(L"Adresse", kNasPropText, 0, addressGetter) && result;
-  result = addAttribute(L"Geschosse", kNasPropInteger, 0, storedColumnGetter<kStoreys>) && result;
-  result = addAttribute(L"Gebäudefunktion", kNasPropText, 0, codedGetter<kFunction>) && result;
-  result = addAttribute(L"Dachgeschoß", kNasPropText, 0, codedGetter<kAttic>) && result;
-  result = addAttribute(L"Bauweise", kNasPropText, 0, codedGetter<kConstruction>) && result;
-  result = addAttribute(L"Flurstück", kNasPropKey, 0, parcelsGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 qorArray<qorString> TNasPropBuilding::refParcels(const TNasPropTemplate& table, const qorString& key) {

@@ -7,7 +7,7 @@
 
 class TNasPropBuilding : public TNasPropTemplate {
  public:
-  explicit TNasPropBuilding(TNas* controller);
+  explicit TNasPropBuilding(TNas* controller) : TNasPropBuilding(controller, adapterOf(controller)) {}
   TNasPropBuilding(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

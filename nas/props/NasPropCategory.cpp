@@ -42,26 +42,22 @@ qorString parcelGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropCategory::refParcels(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Bezeichnung", kNasPropText, nameGetter},
+    {L"Bebauungsart", kNasPropText, developmentGetter},
+    {L"Fläche", kNasPropFloat, areaGetter},
+    {L"Flurstück", kNasPropKey, parcelGetter},
+};
+
 }  // namespace
 
-TNasPropCategory::TNasPropCategory(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Nutzungsart");
-  dbTable = kLandUse;
-}
-
 TNasPropCategory::TNasPropCategory(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropTemplate(controller, adapter) {
-  setName(L"Nutzungsart");
-  dbTable = kLandUse;
-}
+    : TNasPropTemplate(controller, adapter, L"Nutzungsart", kLandUse) {}
 
 bool TNasPropCategory::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Bezeichnung", kNasPropText, 0, nameGetter) && result;
-  result = addAttribute(L"Bebauungsart", kNasPropText, 0, developmentGetter) && result;
-  result = addAttribute(L"Fläche", kNasPropFloat, 0, areaGetter) && result;
-  result = addAttribute(L"Flurstück", kNasPropKey, 0, parcelGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 int TNasPropCategory::recCount() {

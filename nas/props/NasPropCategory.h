@@ -26,7 +26,7 @@ struct TNasLandUseCache {
 
 class TNasPropCategory : public TNasPropTemplate {
  public:
-  explicit TNasPropCategory(TNas* controller);
+  explicit TNasPropCategory(TNas* controller) : TNasPropCategory(controller, adapterOf(controller)) {}
   TNasPropCategory(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

@@ -29,27 +29,23 @@ qorString parcelsGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropEncumbrances::refParcels(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Art", kNasPropText, kindGetter},
+    // A designation such as "12a" keeps its text: the set shows a value of a
+    // number column that is no number as it is.
+    {L"Bezeichnung", kNasPropInteger, designationGetter},
+    {L"Flurstück", kNasPropKey, parcelsGetter},
+};
+
 }  // namespace
 
-TNasPropEncumbrances::TNasPropEncumbrances(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Belastung");
-  dbTable = kStipulations;
-}
-
 TNasPropEncumbrances::TNasPropEncumbrances(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropTemplate(controller, adapter) {
-  setName(L"Belastung");
-  dbTable = kStipulations;
-}
+    : TNasPropTemplate(controller, adapter, L"Belastung", kStipulations) {}
 
 bool TNasPropEncumbrances::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Art", kNasPropText, 0, kindGetter) && result;
-  // A designation such as "12a" keeps its text: the set shows a value of a
-  // number column that is no number as it is.
-  result = addAttribute(L"Bezeichnung", kNasPropInteger, 0, designationGetter) && result;
-  result = addAttribute(L"Flurstück", kNasPropKey, 0, parcelsGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 qorArray<qorString> TNasPropEncumbrances::refParcels(const TNasPropTemplate& table, const qorString& key) {

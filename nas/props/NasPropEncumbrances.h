@@ -6,7 +6,7 @@
 
 class TNasPropEncumbrances : public TNasPropTemplate {
  public:
-  explicit TNasPropEncumbrances(TNas* controller);
+  explicit TNasPropEncumbrances(TNas* controller) : TNasPropEncumbrances(controller, adapterOf(controller)) {}
   TNasPropEncumbrances(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

@@ -41,16 +41,8 @@ TCADUsrAttrType typeOf(const NAS::DatabaseFieldBase* field) {
 
 }  // namespace
 
-TNasPropOther::TNasPropOther(TNas* controller, const qorString& table) : TNasPropTemplate(controller) {
-  dbTable = table;
-  setName(MakeTableDisplayName(table));
-}
-
 TNasPropOther::TNasPropOther(TNas* controller, NAS::NasDbAdapt* adapter, const qorString& table)
-    : TNasPropTemplate(controller, adapter) {
-  dbTable = table;
-  setName(MakeTableDisplayName(table));
-}
+    : TNasPropTemplate(controller, adapter, MakeTableDisplayName(table), table) {}
 
 qorString TNasPropOther::MakeTableDisplayName(const qorString& table) {
   if (table.GetLength() < 9) return qorString();

@@ -9,7 +9,7 @@ class TNasPropOther : public TNasPropTemplate {
  public:
   static constexpr int kMaxColumns = 20;
 
-  TNasPropOther(TNas* controller, const qorString& table);
+  TNasPropOther(TNas* controller, const qorString& table) : TNasPropOther(controller, adapterOf(controller), table) {}
   TNasPropOther(TNas* controller, NAS::NasDbAdapt* adapter, const qorString& table);
 
   bool registerAttributes() override;

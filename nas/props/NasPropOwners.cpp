@@ -96,38 +96,35 @@ qorString assetGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropOwners::refAsset(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Rechtsgemeinschaft", kNasPropText, communityGetter},
+    {L"Beschrieb", kNasPropText, descriptionGetter},
+    {L"Zaehler", kNasPropText, sharePartGetter<kNumerator>},
+    {L"Nenner", kNasPropText, sharePartGetter<kDenominator>},
+    {L"Anteil", kNasPropText, shareGetter},
+    {L"Anrede", kNasPropText, salutationGetter},
+    {L"Nachame", kNasPropText, personGetter<kFamilyName>},
+    {L"Titel", kNasPropText, personGetter<kTitle>},
+    {L"Vorname", kNasPropText, personGetter<kFirstName>},
+    {L"Geburtsname", kNasPropText, personGetter<kBirthName>},
+    {L"Name", kNasPropText, nameGetter},
+    {L"lfd. Nummer", kNasPropText, runningNumberGetter},
+    {L"Geburtsdatum", kNasPropText, personGetter<kBirthDate>},
+    {L"Geburtsdatum-Tag", kNasPropInteger, datePartGetter<3>},
+    {L"Geburtsdatum-Monat", kNasPropInteger, datePartGetter<2>},
+    {L"Geburtsdatum-Jahr", kNasPropInteger, datePartGetter<1>},
+    {L"Grundbuchblatt", kNasPropKey, assetGetter},
+};
+
 }  // namespace
 
-TNasPropOwners::TNasPropOwners(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Eigentümer");
-  dbTable = kNameNumbers;
-}
-
-TNasPropOwners::TNasPropOwners(TNas* controller, NAS::NasDbAdapt* adapter) : TNasPropTemplate(controller, adapter) {
-  setName(L"Eigentümer");
-  dbTable = kNameNumbers;
-}
+TNasPropOwners::TNasPropOwners(TNas* controller, NAS::NasDbAdapt* adapter)
+    : TNasPropTemplate(controller, adapter, L"Eigentümer", kNameNumbers) {}
 
 bool TNasPropOwners::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Rechtsgemeinschaft", kNasPropText, 0, communityGetter) && result;
-  result = addAttribute(L"Beschrieb", kNasPropText, 0, descriptionGetter) && result;
-  result = addAttribute(L"Zaehler", kNasPropText, 0, sharePartGetter<kNumerator>) && result;
-  result = addAttribute(L"Nenner", kNasPropText, 0, sharePartGetter<kDenominator>) && result;
-  result = addAttribute(L"Anteil", kNasPropText, 0, shareGetter) && result;
-  result = addAttribute(L"Anrede", kNasPropText, 0, salutationGetter) && result;
-  result = addAttribute(L"Nachame", kNasPropText, 0, personGetter<kFamilyName>) && result;
-  result = addAttribute(L"Titel", kNasPropText, 0, personGetter<kTitle>) && result;
-  result = addAttribute(L"Vorname", kNasPropText, 0, personGetter<kFirstName>) && result;
-  result = addAttribute(L"Geburtsname", kNasPropText, 0, personGetter<kBirthName>) && result;
-  result = addAttribute(L"Name", kNasPropText, 0, nameGetter) && result;
-  result = addAttribute(L"lfd. Nummer", kNasPropText, 0, runningNumberGetter) && result;
-  result = addAttribute(L"Geburtsdatum", kNasPropText, 0, personGetter<kBirthDate>) && result;
-  result = addAttribute(L"Geburtsdatum-Tag", kNasPropInteger, 0, datePartGetter<3>) && result;
-  result = addAttribute(L"Geburtsdatum-Monat", kNasPropInteger, 0, datePartGetter<2>) && result;
-  result = addAttribute(L"Geburtsdatum-Jahr", kNasPropInteger, 0, datePartGetter<1>) && result;
-  result = addAttribute(L"Grundbuchblatt", kNasPropKey, 0, assetGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 qorString TNasPropOwners::datePart(const qorString& date, int part) {

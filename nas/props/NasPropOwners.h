@@ -8,7 +8,7 @@
 
 class TNasPropOwners : public TNasPropTemplate {
  public:
-  explicit TNasPropOwners(TNas* controller);
+  explicit TNasPropOwners(TNas* controller) : TNasPropOwners(controller, adapterOf(controller)) {}
   TNasPropOwners(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

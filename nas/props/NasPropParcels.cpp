@@ -87,32 +87,29 @@ qorArray<qorString> overlapping(const TNasPropTemplate& table, const qorString& 
   return found;
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Land", kNasPropText, unitGetter<1>},
+    {L"Gemeinde", kNasPropText, unitGetter<4>},
+    {L"Kreis", kNasPropText, unitGetter<3>},
+    {L"Regierungsbezirk", kNasPropText, unitGetter<2>},
+    {L"Gemarkung", kNasPropText, districtGetter},
+    {L"Flur", kNasPropText, sheetGetter},
+    {L"Zaehler", kNasPropText, storedColumnGetter<kNumerator>},
+    {L"Nenner", kNasPropText, storedColumnGetter<kDenominator>},
+    {L"Flurstücksnummer", kNasPropText, numberGetter},
+    {L"Fläche", kNasPropFloat, storedColumnGetter<kArea>},
+    {L"Adresse", kNasPropText, addressGetter},
+};
+
 }  // namespace
 
-TNasPropParcels::TNasPropParcels(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Flurstück");
-  dbTable = kParcels;
-}
-
-TNasPropParcels::TNasPropParcels(TNas* controller, NAS::NasDbAdapt* adapter) : TNasPropTemplate(controller, adapter) {
-  setName(L"Flurstück");
-  dbTable = kParcels;
-}
+TNasPropParcels::TNasPropParcels(TNas* controller, NAS::NasDbAdapt* adapter)
+    : TNasPropTemplate(controller, adapter, L"Flurstück", kParcels) {}
 
 bool TNasPropParcels::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Land", kNasPropText, 0, unitGetter<1>) && result;
-  result = addAttribute(L"Gemeinde", kNasPropText, 0, unitGetter<4>) && result;
-  result = addAttribute(L"Kreis", kNasPropText, 0, unitGetter<3>) && result;
-  result = addAttribute(L"Regierungsbezirk", kNasPropText, 0, unitGetter<2>) && result;
-  result = addAttribute(L"Gemarkung", kNasPropText, 0, districtGetter) && result;
-  result = addAttribute(L"Flur", kNasPropText, 0, sheetGetter) && result;
-  result = addAttribute(L"Zaehler", kNasPropText, 0, storedColumnGetter<kNumerator>) && result;
-  result = addAttribute(L"Nenner", kNasPropText, 0, storedColumnGetter<kDenominator>) && result;
-  result = addAttribute(L"Flurstücksnummer", kNasPropText, 0, numberGetter) && result;
-  result = addAttribute(L"Fläche", kNasPropFloat, 0, storedColumnGetter<kArea>) && result;
-  result = addAttribute(L"Adresse", kNasPropText, 0, addressGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 qorArray<qorString> TNasPropParcels::bookingsOf(const TNasPropTemplate& table, const qorString& parcel) {

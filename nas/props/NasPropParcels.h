@@ -8,7 +8,7 @@
 
 class TNasPropParcels : public TNasPropTemplate {
  public:
-  explicit TNasPropParcels(TNas* controller);
+  explicit TNasPropParcels(TNas* controller) : TNasPropParcels(controller, adapterOf(controller)) {}
   TNasPropParcels(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

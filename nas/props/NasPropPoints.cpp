@@ -167,16 +167,46 @@ qorString firstLocationGetter(const TNasPropTemplate& table, const qorString& ke
   return border ? border->firstLocationOf(key) : qorString();
 }
 
+// The columns both tables share, from "Punktkennung" on, keyed by the location.
+constexpr TNasPropColumn kSharedColumns[] = {
+    {L"Punktkennung", kNasPropText, pointNumberGetter},
+    {L"zugehörige Tabelle (istteilvon)", kNasPropText, ownerKindGetter},
+    {L"Kartendarstellung", kNasPropBool, mapGetter},
+    {L"Koordinatenstatus", kNasPropInteger, qualityGetter<&NAS::DtNdaVermPkt::kst>},
+    {L"Koordinatenstatus (Langtext)", kNasPropText, qualityTextGetter<&NAS::DtNdaVermPkt::kst, kStatus>},
+    {L"Genauigkeitswert", kNasPropInteger, accuracyGetter},
+    {L"Genauigkeitsstufe", kNasPropInteger, qualityGetter<&NAS::DtNdaVermPkt::gst>},
+    {L"Genauigkeitsstufe (Langtext)", kNasPropText, qualityTextGetter<&NAS::DtNdaVermPkt::gst, kLevel>},
+    {L"Vertrauenswürdigkeit", kNasPropInteger, qualityGetter<&NAS::DtNdaVermPkt::vwl>},
+    {L"Vertrauenswürdigkeit (Langtext)", kNasPropText, qualityTextGetter<&NAS::DtNdaVermPkt::vwl, kTrust>},
+    {L"Lagezuverlässigkeit", kNasPropText, reliabilityGetter},
+    {L"Rechtswert", kNasPropDouble, coordinateGetter<&NAS::DtNdaVermPkt::x>},
+    {L"Hochwert", kNasPropDouble, coordinateGetter<&NAS::DtNdaVermPkt::y>},
+    {L"Lage-Koordinatensystem", kNasPropText, systemGetter},
+    {L"sonstige Eigenschaften", kNasPropText, ownerGetter<kProperties>},
+    {L"relative Höhe", kNasPropDouble, ownerGetter<kHeight>},
+};
+
+// The boundary points' own columns after the shared ones.
+constexpr TNasPropColumn kBorderColumns[] = {
+    {L"Bemerkung", kNasPropText, remarkGetter},
+    {L"Marke", kNasPropInteger, borderMarkGetter},
+    {L"Marke (Langtext)", kNasPropText, borderMarkTextGetter},
+};
+
+// The survey points' own columns after the shared ones.
+constexpr TNasPropColumn kSurveyColumns[] = {
+    {L"Marke", kNasPropInteger, markGetter},
+    {L"Marke (Langtext)", kNasPropText, markTextGetter},
+};
+
 }  // namespace
 
 // --- The shared part ---------------------------------------------------------------
 
-TNasPropMeasurePointsBase::TNasPropMeasurePointsBase(TNas* controller) : TNasPropTemplate(controller) {
-  if (adapter && adapter->getCrsMan()) dbCrs = adapter->getCrsMan()->getDatabaseCrs();
-}
-
-TNasPropMeasurePointsBase::TNasPropMeasurePointsBase(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropTemplate(controller, adapter) {
+TNasPropMeasurePointsBase::TNasPropMeasurePointsBase(TNas* controller, NAS::NasDbAdapt* adapter,
+                                                     const qorString& name, const qorString& table)
+    : TNasPropTemplate(controller, adapter, name, table) {
   if (adapter && adapter->getCrsMan()) dbCrs = adapter->getCrsMan()->getDatabaseCrs();
 }
 
@@ -185,26 +215,7 @@ bool TNasPropMeasurePointsBase::registerAttributes() {
 }
 
 bool TNasPropMeasurePointsBase::registerSharedColumns() {
-  bool result = addAttribute(L"Punktkennung", kNasPropText, 0, pointNumberGetter);
-  result = addAttribute(L"zugehörige Tabelle (istteilvon)", kNasPropText, 0, ownerKindGetter) && result;
-  result = addAttribute(L"Kartendarstellung", kNasPropBool, 0, mapGetter) && result;
-  result = addAttribute(L"Koordinatenstatus", kNasPropInteger, 0, qualityGetter<&NAS::DtNdaVermPkt::kst>) && result;
-  result = addAttribute(L"Koordinatenstatus (Langtext)", kNasPropText, 0,
-                        qualityTextGetter<&NAS::DtNdaVermPkt::kst, kStatus>) && result;
-  result = addAttribute(L"Genauigkeitswert", kNasPropInteger, 0, accuracyGetter) && result;
-  result = addAttribute(L"Genauigkeitsstufe", kNasPropInteger, 0, qualityGetter<&NAS::DtNdaVermPkt::gst>) && result;
-  result = addAttribute(L"Genauigkeitsstufe (Langtext)", kNasPropText, 0,
-                        qualityTextGetter<&NAS::DtNdaVermPkt::gst, kLevel>) && result;
-  result = addAttribute(L"Vertrauenswürdigkeit", kNasPropInteger, 0, qualityGetter<&NAS::DtNdaVermPkt::vwl>) && result;
-  result = addAttribute(L"Vertrauenswürdigkeit (Langtext)", kNasPropText, 0,
-                        qualityTextGetter<&NAS::DtNdaVermPkt::vwl, kTrust>) && result;
-  result = addAttribute(L"Lagezuverlässigkeit", kNasPropText, 0, reliabilityGetter) && result;
-  result = addAttribute(L"Rechtswert", kNasPropDouble, 0, coordinateGetter<&NAS::DtNdaVermPkt::x>) && result;
-  result = addAttribute(L"Hochwert", kNasPropDouble, 0, coordinateGetter<&NAS::DtNdaVermPkt::y>) && result;
-  result = addAttribute(L"Lage-Koordinatensystem", kNasPropText, 0, systemGetter) && result;
-  result = addAttribute(L"sonstige Eigenschaften", kNasPropText, 0, ownerGetter<kProperties>) && result;
-  result = addAttribute(L"relative Höhe", kNasPropDouble, 0, ownerGetter<kHeight>) && result;
-  return result;
+  return addAttributes(kSharedColumns);
 }
 
 int TNasPropMeasurePointsBase::recCount() { return getPoints()->count(); }
@@ -231,25 +242,14 @@ qorMeasurePointArrayBase* TNasPropMeasurePointsBase::makePoints(const wchar_t* o
 
 // --- Boundary points -----------------------------------------------------------------
 
-TNasPropBorderPoints::TNasPropBorderPoints(TNas* controller) : TNasPropMeasurePointsBase(controller) {
-  setName(L"Grenzpunkt");
-  dbTable = L"AxGrenzpunkte";
-}
-
 TNasPropBorderPoints::TNasPropBorderPoints(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropMeasurePointsBase(controller, adapter) {
-  setName(L"Grenzpunkt");
-  dbTable = L"AxGrenzpunkte";
-}
+    : TNasPropMeasurePointsBase(controller, adapter, L"Grenzpunkt", L"AxGrenzpunkte") {}
 
 // The key is the boundary point; its shared cells show its first location.
 bool TNasPropBorderPoints::registerAttributes() {
   bool result = addAttribute(L"GmlId", kNasPropKey, 0, firstLocationGetter);
   result = registerSharedColumns() && result;
-  result = addAttribute(L"Bemerkung", kNasPropText, 0, remarkGetter) && result;
-  result = addAttribute(L"Marke", kNasPropInteger, 0, borderMarkGetter) && result;
-  result = addAttribute(L"Marke (Langtext)", kNasPropText, 0, borderMarkTextGetter) && result;
-  return result;
+  return addAttributes(kBorderColumns) && result;
 }
 
 bool TNasPropBorderPoints::isTable(const qorString& table) const {
@@ -289,22 +289,12 @@ qorString TNasPropBorderPoints::firstLocationOf(const qorString& key) const {
 
 // --- Survey points -------------------------------------------------------------------
 
-TNasPropMeasurePoints::TNasPropMeasurePoints(TNas* controller) : TNasPropMeasurePointsBase(controller) {
-  setName(L"Vermessungspunkt");
-  dbTable = L"AxVermessungspunkte";
-}
-
 TNasPropMeasurePoints::TNasPropMeasurePoints(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropMeasurePointsBase(controller, adapter) {
-  setName(L"Vermessungspunkt");
-  dbTable = L"AxVermessungspunkte";
-}
+    : TNasPropMeasurePointsBase(controller, adapter, L"Vermessungspunkt", L"AxVermessungspunkte") {}
 
 bool TNasPropMeasurePoints::registerAttributes() {
-  bool result = TNasPropMeasurePointsBase::registerAttributes();
-  result = addAttribute(L"Marke", kNasPropInteger, 0, markGetter) && result;
-  result = addAttribute(L"Marke (Langtext)", kNasPropText, 0, markTextGetter) && result;
-  return result;
+  const bool shared = TNasPropMeasurePointsBase::registerAttributes();
+  return addAttributes(kSurveyColumns) && shared;
 }
 
 bool TNasPropMeasurePoints::isTable(const qorString& table) const {

@@ -11,9 +11,6 @@
 
 class TNasPropMeasurePointsBase : public TNasPropTemplate {
  public:
-  explicit TNasPropMeasurePointsBase(TNas* controller);
-  TNasPropMeasurePointsBase(TNas* controller, NAS::NasDbAdapt* adapter);
-
   // "GmlId" and the sixteen columns both tables share.
   bool registerAttributes() override;
   // The locations held.
@@ -32,6 +29,10 @@ class TNasPropMeasurePointsBase : public TNasPropTemplate {
   mutable std::unique_ptr<qorMeasurePointArrayBase> points;
 
  protected:
+  // A point table of that name over that pseudo table; reads the database's
+  // coordinate system.
+  TNasPropMeasurePointsBase(TNas* controller, NAS::NasDbAdapt* adapter, const qorString& name,
+                            const qorString& table);
   // The shared columns from "Punktkennung" on.
   bool registerSharedColumns();
   // The collection, made and filled with the owner table, when given, as filter.
@@ -40,7 +41,7 @@ class TNasPropMeasurePointsBase : public TNasPropTemplate {
 
 class TNasPropBorderPoints : public TNasPropMeasurePointsBase {
  public:
-  explicit TNasPropBorderPoints(TNas* controller);
+  explicit TNasPropBorderPoints(TNas* controller) : TNasPropBorderPoints(controller, adapterOf(controller)) {}
   TNasPropBorderPoints(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;
@@ -59,7 +60,7 @@ class TNasPropBorderPoints : public TNasPropMeasurePointsBase {
 
 class TNasPropMeasurePoints : public TNasPropMeasurePointsBase {
  public:
-  explicit TNasPropMeasurePoints(TNas* controller);
+  explicit TNasPropMeasurePoints(TNas* controller) : TNasPropMeasurePoints(controller, adapterOf(controller)) {}
   TNasPropMeasurePoints(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

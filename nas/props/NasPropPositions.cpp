@@ -37,25 +37,21 @@ qorString parcelsGetter(const TNasPropTemplate& table, const qorString& key) {
   return TNasPropTemplate::joinKeys(TNasPropPositions::refParcels(table, key));
 }
 
+// The columns after "GmlId", in column order.
+constexpr TNasPropColumn kColumns[] = {
+    {L"Bezeichnung", kNasPropText, nameGetter},
+    {L"Nummer", kNasPropInteger, keyGetter},
+    {L"Flurstück", kNasPropKey, parcelsGetter},
+};
+
 }  // namespace
 
-TNasPropPositions::TNasPropPositions(TNas* controller) : TNasPropTemplate(controller) {
-  setName(L"Lage");
-  dbTable = L"ax99998_lage";
-}
-
 TNasPropPositions::TNasPropPositions(TNas* controller, NAS::NasDbAdapt* adapter)
-    : TNasPropTemplate(controller, adapter) {
-  setName(L"Lage");
-  dbTable = L"ax99998_lage";
-}
+    : TNasPropTemplate(controller, adapter, L"Lage", L"ax99998_lage") {}
 
 bool TNasPropPositions::registerAttributes() {
-  bool result = TNasPropTemplate::registerAttributes();
-  result = addAttribute(L"Bezeichnung", kNasPropText, 0, nameGetter) && result;
-  result = addAttribute(L"Nummer", kNasPropInteger, 0, keyGetter) && result;
-  result = addAttribute(L"Flurstück", kNasPropKey, 0, parcelsGetter) && result;
-  return result;
+  const bool key = TNasPropTemplate::registerAttributes();
+  return addAttributes(kColumns) && key;
 }
 
 int TNasPropPositions::recCount() {

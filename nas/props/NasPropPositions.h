@@ -7,7 +7,7 @@
 
 class TNasPropPositions : public TNasPropTemplate {
  public:
-  explicit TNasPropPositions(TNas* controller);
+  explicit TNasPropPositions(TNas* controller) : TNasPropPositions(controller, adapterOf(controller)) {}
   TNasPropPositions(TNas* controller, NAS::NasDbAdapt* adapter);
 
   bool registerAttributes() override;

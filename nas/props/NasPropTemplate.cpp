@@ -20,8 +20,18 @@ constexpr int kNameCharacters = 255;
 
 }  // namespace
 
-TNasPropTemplate::TNasPropTemplate(TNas* controller)
-    : TNasPropTemplate(controller, controller ? controller->GetDbAdapt() : nullptr) {}
+TNasPropTemplate::TNasPropTemplate(TNas* controller) : TNasPropTemplate(controller, adapterOf(controller)) {}
+
+TNasPropTemplate::TNasPropTemplate(TNas* controller, NAS::NasDbAdapt* adapter, const qorString& name,
+                                   const qorString& table)
+    : TNasPropTemplate(controller, adapter) {
+  name_ = name;
+  dbTable = table;
+}
+
+NAS::NasDbAdapt* TNasPropTemplate::adapterOf(TNas* controller) {
+  return controller ? controller->GetDbAdapt() : nullptr;
+}
 
 TNasPropTemplate::TNasPropTemplate(TNas* controller, NAS::NasDbAdapt* adapter)
     : controller(controller), adapter(adapter) {
@@ -43,6 +53,12 @@ const TCADUsrAttrDesc& TNasPropTemplate::dummy() {
 }
 
 bool TNasPropTemplate::registerAttributes() { return addAttribute(L"GmlId", kNasPropKey, 0, keyGetter); }
+
+bool TNasPropTemplate::addAttributes(std::span<const TNasPropColumn> table) {
+  bool all = true;
+  for (const TNasPropColumn& column : table) all = addAttribute(column.name, column.type, 0, column.getter) && all;
+  return all;
+}
 
 const TCADUsrAttrDesc* TNasPropTemplate::attrName(int index) const {
   if (index < 0 || index >= columns_.GetCount()) return &dummy();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
@@ -26,6 +27,14 @@ class NdaLookUpMan;
 
 // The cell text of one column for a key.
 using TNasPropGetter = qorString (*)(const TNasPropTemplate& table, const qorString& key);
+
+// One column of a property table as data: its name, type and getter (for a
+// column shown as stored, storedColumnGetter of the database column).
+struct TNasPropColumn {
+  const wchar_t* name;
+  TCADUsrAttrType type;
+  TNasPropGetter getter;
+};
 
 // The column types the tables use.
 inline constexpr TCADUsrAttrType kNasPropBool = 0;
@@ -75,6 +84,8 @@ class TNasPropTemplate {
 
   // The descriptor of a failed lookup.
   static const TCADUsrAttrDesc& dummy();
+  // The controller's adapter; null without controller.
+  static NAS::NasDbAdapt* adapterOf(TNas* controller);
 
   // The reads every getter is made of. readRow makes the key's row of the
   // table the adapter's current record and is false when there is none: the
@@ -107,10 +118,16 @@ class TNasPropTemplate {
   qorString dbTable{L"TNasPropTemplate"};
 
  protected:
+  // A table of that name over that database table (or pseudo table).
+  TNasPropTemplate(TNas* controller, NAS::NasDbAdapt* adapter, const qorString& name, const qorString& table);
+
   // readRow on dbTable.
   bool readRecord(const qorString& key) const { return readRow(dbTable, key); }
   // The first column of exactly that name, or -1.
   int find(const qorString& column) const;
+  // Adds the columns in table order, each with flag 0 and each even when one
+  // before it failed; true when all were added.
+  bool addAttributes(std::span<const TNasPropColumn> table);
 
   qorString name_;
   // The key of each table's current record, while it is the adapter's.
