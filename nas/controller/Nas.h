@@ -89,7 +89,7 @@ enum class TDrawViewResult {
 // only reads is not listed there.
 //
 //   StatusParamsChanged    set:   ApplyParams (another database), ImportFile, ImportDirectory
-//                          clear: Connect, after every attempt (the attempt may ask the operator)
+//                          clear: Connect, after each attempt (which it lets report and ask)
 //   StatusActiveChanged    set:   SetActive (from 0 to 1 or from 1 to 0, not from unread)
 //                          clear: DrawView, which shows or hides the root layer
 //   StatusStaticChanged    set:   SetStatic (as SetActive), FinishImport (static drawing)
@@ -111,8 +111,9 @@ enum class TDrawViewResult {
 //                          clear: RemoveStaleElements, which it tells to take every element
 //   StatusLongTransaction  set:   BeginLongTransaction      clear: EndLongTransaction
 //   StatusUndoRunning      set:   OnUndoRedo (starting)     clear: OnUndoRedo (ending)
-//   StatusRedrawQueued     set:   NasRedrawTimerProc, arming the draw-order timer
-//                          clear: NasRedrawTimerProc (nothing to order), NasReorderTimerProc
+//   StatusRedrawQueued     set:   NasRedrawTimerProc (queueDrawOrder), arming the draw-order timer
+//                          clear: NasRedrawTimerProc (queueDrawOrder: nothing to order),
+//                                 NasReorderTimerProc
 //   StatusDrawAbort        set:   RequestDrawAbort
 //                          clear: DrawView and ApplyDrawOrder at each check (ending there),
 //                                 RedrawNow, NasRedrawTimerProc, NasReorderTimerProc, CreateAtlas
@@ -454,8 +455,8 @@ class TNas {
   void OnViewportErased(const acad::AcDbObjectId& viewport);
 
  private:
-  // The steps of DrawView, in pass order. Each is false when the pass ends
-  // in it, with the pass's result set.
+  // The steps of DrawView, in pass order. Each answers whether the pass goes
+  // on; where it ends, the step has set the pass's result.
   struct TDrawPass;
   bool CatchUpWithDrawing(TDrawPass& pass);
   bool FollowSettings(TDrawPass& pass);

@@ -107,6 +107,18 @@ bool startsTurn(TNasStatus& status, win::UINT_PTR timer, win::TIMERPROC procedur
   return true;
 }
 
+// After a pass that drew, or with a draw order still queued, the draw order
+// follows one delay later, unless the style turns it off.
+void queueDrawOrder(TNas& nas, const acad::AcDbObjectId& viewport, TDrawViewResult result) {
+  TNasStatus& status = nas.GetStatus();
+  if ((result == TDrawViewResult::Drawn || status.Has(StatusRedrawQueued)) && sortOrder(nas.GetStyleIni())) {
+    status.Set(StatusRedrawQueued);
+    armTimer(viewport, &nas, kReorderTimer, nas.GetReorderDelay(), NasReorderTimerProc);
+  } else {
+    status.Change(StatusRedrawQueued, false);
+  }
+}
+
 }  // namespace
 
 int TNas::GetRedrawDelay() { return tablesIni_ ? tablesIni_->GetInt(L"defaults", L"delayredraw", 250) : 250; }
@@ -174,14 +186,7 @@ void NasRedrawTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) {
       NasRedrawRunning = false;
     }
     status.Set(StatusDrawing);
-    if ((result == TDrawViewResult::Drawn || status.Has(StatusRedrawQueued)) && sortOrder(nas->GetStyleIni())) {
-      status.Set(StatusRedrawQueued);
-      armTimer(viewport, nas, kReorderTimer, nas->GetReorderDelay(), NasReorderTimerProc);
-      NasRedrawRunning = false;
-      status.Change(StatusDrawAbort | StatusDrawing, false);
-      return;
-    }
-    status.Change(StatusRedrawQueued, false);
+    queueDrawOrder(*nas, viewport, result);
   }
   NasRedrawRunning = false;
   status.Change(StatusDrawAbort | StatusDrawing, false);
