@@ -420,7 +420,8 @@ bool TKanalLine::SetHydraulicValue(const TAcadOpenClassAttr* attribute, double v
 }
 
 qorString TKanalLine::GetStructureKind() const {
-  return qorString(kindName_ == L"Haltung" ? L"Schacht" : L"Anschluss-Schacht");
+  const bool main = kindName_ == kKanalKinds[kKindHaltung].kindName;
+  return qorString(kKanalKinds[main ? kKindSchacht : kKindAnschlussschacht].kindName);
 }
 
 int TKanalLine::EndIndex(bool upstream) {
@@ -662,44 +663,10 @@ bool TKanalLine::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAtt
   if (name == L"max. Wasserstand unten") return SetWaterLevelDown(std::fabs(number));
   if (name == L"Kanalart" || name == L"Status")
     return SetStyleValue(
-        Bridge(), kindName_ == L"Anschluss-Leitung", L"TKanalLine::Set_AttrValue",
+        Bridge(), kindName_ == kKanalKinds[kKindAnschlussleitung].kindName, L"TKanalLine::Set_AttrValue",
         [this](TAcadOpenObj* o, const TAcadOpenClassAttr* a, void** b) { return Get_AttrValue(o, a, b); }, openObject,
         attribute, value, size);
   const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, size);
   if (pipe_) SetHydraulicValue(attribute, number);
   return stored;
-}
-
-// The kinds.
-
-
-THaltung::THaltung(acad::AcApDocument* document, TCivilPipeApp* app) : TKanalLine(document, app, L"Haltung") {}
-
-qorString THaltung::GetTextAttrName() { return qorString(L"Texte-Haltung"); }
-
-int THaltung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
-  if (attribute && attribute->Name == L"Haltungsbezeichnung") return GetPartNameValue(buffer);
-  return TKanalLine::Get_AttrValue(openObject, attribute, buffer);
-}
-
-bool THaltung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
-                             int size) {
-  if (attribute && attribute->Name == L"Haltungsbezeichnung") return SetPartName(ValueAsText(value, size));
-  return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
-}
-
-TAnschlussleitung::TAnschlussleitung(acad::AcApDocument* document, TCivilPipeApp* app)
-    : TKanalLine(document, app, L"Anschluss-Leitung") {}
-
-qorString TAnschlussleitung::GetTextAttrName() { return qorString(L"Texte-AnschlussH"); }
-
-int TAnschlussleitung::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung") return GetPartNameValue(buffer);
-  return TKanalLine::Get_AttrValue(openObject, attribute, buffer);
-}
-
-bool TAnschlussleitung::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
-                                      const void* value, int size) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFleitungsbezeichnung") return SetPartName(ValueAsText(value, size));
-  return TKanalLine::Set_AttrValue(openObject, attribute, value, size);
 }

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "civil/KanalData.h"
+#include "civil/KanalKind.h"
 
 class OV_Line;
 
@@ -124,18 +125,13 @@ class TKanalLine : public TKanalData {
   com::ComPtr<civil::IAeccPipe> pipe_;
 };
 
-class THaltung : public TKanalLine {
+class THaltung : public TKanalKind<TKanalLine> {
  public:
-  THaltung(acad::AcApDocument* document, TCivilPipeApp* app);
-  qorString GetTextAttrName() override;
-  int Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer);
-  bool Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int size);
+  THaltung(acad::AcApDocument* document, TCivilPipeApp* app) : TKanalKind(document, app, kKindHaltung) {}
 };
 
-class TAnschlussleitung : public TKanalLine {
+class TAnschlussleitung : public TKanalKind<TKanalLine> {
  public:
-  TAnschlussleitung(acad::AcApDocument* document, TCivilPipeApp* app);
-  qorString GetTextAttrName() override;
-  int Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer);
-  bool Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int size);
+  TAnschlussleitung(acad::AcApDocument* document, TCivilPipeApp* app)
+      : TKanalKind(document, app, kKindAnschlussleitung) {}
 };

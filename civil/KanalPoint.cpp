@@ -396,7 +396,8 @@ qorString TKanalPoint::GetStructureType() {
 bool TKanalPoint::SetStructureType(const qorString&) { return static_cast<bool>(structure_); }
 
 qorString TKanalPoint::GetPipeKind() const {
-  return qorString(kindName_ == L"Schacht" ? L"Haltung" : L"Anschluss-Leitung");
+  const bool main = kindName_ == kKanalKinds[kKindSchacht].kindName;
+  return qorString(kKanalKinds[main ? kKindHaltung : kKindAnschlussleitung].kindName);
 }
 
 double TKanalPoint::GetLengthPartData(const wchar_t* name) {
@@ -538,7 +539,7 @@ bool TKanalPoint::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAt
   if (const wchar_t* partData = lengthPartData(name)) return SetLengthPartData(partData, number);
   if (name == L"Kanalart" || name == L"Status")
     return SetStyleValue(
-        Bridge(), kindName_ == L"Anschluss-Schacht", L"TKanalPoint::Set_AttrValue",
+        Bridge(), kindName_ == kKanalKinds[kKindAnschlussschacht].kindName, L"TKanalPoint::Set_AttrValue",
         [this](TAcadOpenObj* o, const TAcadOpenClassAttr* a, void** b) { return Get_AttrValue(o, a, b); }, openObject,
         attribute, value, size);
   const bool stored = TKanalData::Set_AttrValue(openObject, attribute, value, size);
@@ -585,35 +586,9 @@ ComPtr<civil::IAeccPartFamily> GetPartFamily(civil::IAeccPipeNetwork* network, b
 
 // The kinds.
 
-TSchacht::TSchacht(acad::AcApDocument* document, TCivilPipeApp* app) : TKanalPoint(document, app, L"Schacht") {}
-
-qorString TSchacht::GetTextAttrName() { return qorString(L"Texte-Schacht"); }
-
-int TSchacht::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
-  if (attribute && attribute->Name == L"Schachtbezeichnung") return GetPartNameValue(buffer);
-  return TKanalPoint::Get_AttrValue(openObject, attribute, buffer);
-}
-
-bool TSchacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
-                             int size) {
-  if (attribute && attribute->Name == L"Schachtbezeichnung") return SetPartName(ValueAsText(value, size));
-  return TKanalPoint::Set_AttrValue(openObject, attribute, value, size);
-}
-
-TAnschlussschacht::TAnschlussschacht(acad::AcApDocument* document, TCivilPipeApp* app)
-    : TKanalPoint(document, app, L"Anschluss-Schacht") {}
-
-qorString TAnschlussschacht::GetTextAttrName() { return qorString(L"Texte-AnschlussS"); }
-
-int TAnschlussschacht::Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFschachtbezeichnung") return GetPartNameValue(buffer);
-  return TKanalPoint::Get_AttrValue(openObject, attribute, buffer);
-}
-
-bool TAnschlussschacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute,
-                                      const void* value, int size) {
-  if (attribute && attribute->Name == L"Anschlu\u00DFschachtbezeichnung") return SetPartName(ValueAsText(value, size));
+bool TAnschlussschacht::Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value,
+                                      int size) {
   if (attribute && attribute->Name == L"Anschlu\u00DFtyp" && ValueAsText(value, size) == L"AP")
     SetNullStructureRequest(true);
-  return TKanalPoint::Set_AttrValue(openObject, attribute, value, size);
+  return TKanalKind::Set_AttrValue(openObject, attribute, value, size);
 }

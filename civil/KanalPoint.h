@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "civil/KanalData.h"
+#include "civil/KanalKind.h"
 
 class OV_Point;
 
@@ -96,19 +97,15 @@ class TKanalPoint : public TKanalData {
   com::ComPtr<civil::IAeccStructure> structure_;
 };
 
-class TSchacht : public TKanalPoint {
+class TSchacht : public TKanalKind<TKanalPoint> {
  public:
-  TSchacht(acad::AcApDocument* document, TCivilPipeApp* app);
-  qorString GetTextAttrName() override;
-  int Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer);
-  bool Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int size);
+  TSchacht(acad::AcApDocument* document, TCivilPipeApp* app) : TKanalKind(document, app, kKindSchacht) {}
 };
 
-class TAnschlussschacht : public TKanalPoint {
+class TAnschlussschacht : public TKanalKind<TKanalPoint> {
  public:
-  TAnschlussschacht(acad::AcApDocument* document, TCivilPipeApp* app);
-  qorString GetTextAttrName() override;
-  int Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer);
+  TAnschlussschacht(acad::AcApDocument* document, TCivilPipeApp* app)
+      : TKanalKind(document, app, kKindAnschlussschacht) {}
   // "Anschlußtyp" = "AP" (exactly) also asks for a null structure.
   bool Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int size);
 };

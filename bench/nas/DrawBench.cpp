@@ -81,9 +81,9 @@ struct Kernel : NasKernelDocument {
     _ViewSetWind(document->database(), viewport, acad::AcGePoint3d(x - width / 2, y - height / 2, 0),
                  acad::AcGePoint3d(x + width / 2, y + height / 2, 0), 0, 0, 0);
   }
-  int pass() {
+  TDrawViewResult pass() {
     nas()->BeginDrawUpdate();
-    const int result = nas()->DrawView(viewport, false, true);
+    const TDrawViewResult result = nas()->DrawView(viewport, false);
     nas()->EndDrawUpdate();
     return result;
   }
@@ -168,9 +168,9 @@ void pass(benchmark::State& state, Step step) {
     if (step == Step::Pan) panView(k);
     if (step == Step::ZoomOut) k.setView(centreX, centreY, viewHeight * 2);
     const auto start = std::chrono::steady_clock::now();
-    const int result = k.pass();
+    const TDrawViewResult result = k.pass();
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    if (step == Step::First && result != 3) return state.SkipWithError("the pass drew nothing");
+    if (step == Step::First && result != TDrawViewResult::Drawn) return state.SkipWithError("the pass drew nothing");
     TNas::TViewWindow after{};
     k.nas()->GetViewExtents(k.viewport, after);
     rows = parcelsIn(after);

@@ -52,32 +52,37 @@ DatabaseFieldBase* fetchedValue(ConnectionIF* connection, DatabaseFieldBase* fie
 }  // namespace
 
 NasDbAdapt::NasDbAdapt()
-    : cfgMan(std::make_unique<NdaCfgMan>(this)),
-      crsMan(std::make_unique<NdaCrsMan>(this)),
-      versMan(std::make_unique<NdaVersMan>(this)),
-      dictMan(std::make_unique<NdaDictMan>(this)),
-      katMan(std::make_unique<NdaKatMan>(this)),
-      lookUpMan(std::make_unique<NdaLookUpMan>(this)),
-      lageMan(std::make_unique<NdaLageMan>(this)),
-      liegMan(std::make_unique<NdaLiegMan>(this)),
+    : versMan(std::make_unique<NdaVersMan>(this)),
+      cfgMan(std::make_unique<NdaCfgMan>(this)),
       reportMan(std::make_unique<NdaReportMan>(this)),
-      // The presentation manager takes the lookup manager made before it.
+      lookUpMan(std::make_unique<NdaLookUpMan>(this)),
+      katMan(std::make_unique<NdaKatMan>(this)),
       presMan(std::make_unique<NdaPresMan>(this)),
-      vermPktMan(std::make_unique<NdaVermPktMan>(this)) {}
+      vermPktMan(std::make_unique<NdaVermPktMan>(this)),
+      liegMan(std::make_unique<NdaLiegMan>(this)),
+      lageMan(std::make_unique<NdaLageMan>(this)),
+      crsMan(std::make_unique<NdaCrsMan>(this)),
+      dictMan(std::make_unique<NdaDictMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
-  // The managers may still write through the statement builder.
-  crsMan.reset();
-  versMan.reset();
+  // The managers may still write through the statement builder, which is
+  // declared after them: they go first, in reverse member order.
   dictMan.reset();
-  katMan.reset();
-  lookUpMan.reset();
+  crsMan.reset();
   lageMan.reset();
   liegMan.reset();
-  reportMan.reset();
-  presMan.reset();
   vermPktMan.reset();
+  presMan.reset();
+  katMan.reset();
+  lookUpMan.reset();
+  reportMan.reset();
   cfgMan.reset();
+  versMan.reset();
+}
+
+std::array<NdaManager*, 11> NasDbAdapt::managers() const {
+  return {versMan.get(), cfgMan.get(), reportMan.get(), lookUpMan.get(), presMan.get(), vermPktMan.get(),
+          liegMan.get(), katMan.get(), lageMan.get(),   crsMan.get(),    dictMan.get()};
 }
 
 bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
@@ -85,18 +90,7 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   dialect = newDialect;
   if (!connection || dialect == NoDialect) return false;
   stmtBuilder = std::make_unique<SqlStmntBuilder>(connection);
-  // The configuration manager first: it sets the column types the others use.
-  cfgMan->setConnection(connection);
-  crsMan->setConnection(connection);
-  versMan->setConnection(connection);
-  dictMan->setConnection(connection);
-  katMan->setConnection(connection);
-  lookUpMan->setConnection(connection);
-  lageMan->setConnection(connection);
-  liegMan->setConnection(connection);
-  reportMan->setConnection(connection);
-  presMan->setConnection(connection);
-  vermPktMan->setConnection(connection);
+  for (NdaManager* manager : managers()) manager->setConnection(connection);
   return true;
 }
 

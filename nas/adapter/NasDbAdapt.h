@@ -4,6 +4,7 @@
 // information table and the managers that share the connection.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,6 +30,7 @@ class NdaPresMan;
 class NdaReportMan;
 class NdaVermPktMan;
 class NdaLookUpMan;
+class NdaManager;
 class NdaVersMan;
 class SqlStmntBuilder;
 
@@ -163,17 +165,24 @@ class NasDbAdapt {
   // the adapter does not read (PostGIS's geometry).
   DatabaseFieldBase* resultField(int index, ColumnKind kind, const qorString& table, const qorString& column);
 
-  std::unique_ptr<NdaCfgMan> cfgMan;
-  std::unique_ptr<NdaCrsMan> crsMan;
+  // The managers in the order they get the connection and are initialised:
+  // the version manager first, the configuration manager (which the others
+  // take in their init) before the rest.
+  std::array<NdaManager*, 11> managers() const;
+
+  // Made in member order, the lookup manager before the presentation manager
+  // that takes it.
   std::unique_ptr<NdaVersMan> versMan;
-  std::unique_ptr<NdaDictMan> dictMan;
-  std::unique_ptr<NdaKatMan> katMan;
-  std::unique_ptr<NdaLookUpMan> lookUpMan;
-  std::unique_ptr<NdaLageMan> lageMan;
-  std::unique_ptr<NdaLiegMan> liegMan;
+  std::unique_ptr<NdaCfgMan> cfgMan;
   std::unique_ptr<NdaReportMan> reportMan;
+  std::unique_ptr<NdaLookUpMan> lookUpMan;
+  std::unique_ptr<NdaKatMan> katMan;
   std::unique_ptr<NdaPresMan> presMan;
   std::unique_ptr<NdaVermPktMan> vermPktMan;
+  std::unique_ptr<NdaLiegMan> liegMan;
+  std::unique_ptr<NdaLageMan> lageMan;
+  std::unique_ptr<NdaCrsMan> crsMan;
+  std::unique_ptr<NdaDictMan> dictMan;
   std::unique_ptr<SqlStmntBuilder> stmtBuilder;
   ConnectionIF* connection = nullptr;
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};

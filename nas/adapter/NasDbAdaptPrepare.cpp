@@ -74,10 +74,8 @@ const LaterManager kLaterManagers[] = {
 
 bool NasDbAdapt::init() {
   if (!connection || !stmtBuilder || dialect == NoDialect) return false;
-  const bool chain = versMan->init() && cfgMan->init() && reportMan->init() && lookUpMan->init() &&
-                     presMan->init() && vermPktMan->init() && liegMan->init() && katMan->init() && lageMan->init() &&
-                     crsMan->init() && dictMan->init();
-  if (!chain) return false;
+  for (NdaManager* manager : managers())
+    if (!manager->init()) return false;
   readTableMap();
   return !tableMap.empty();
 }

@@ -65,8 +65,7 @@ void append(qorArray<qorString>& list, const wchar_t* const (&names)[N], bool lo
 }  // namespace
 
 void NdaCfgMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
+  NdaManager::setConnection(newConnection);
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta) return;
   for (const ColumnDef& def : sharedColumns) {

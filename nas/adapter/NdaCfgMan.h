@@ -8,23 +8,17 @@
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class SqlStmntBuilder;
-
-class NdaCfgMan {
+class NdaCfgMan : public NdaManager {
  public:
-  explicit NdaCfgMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaCfgMan(const NdaCfgMan&) = delete;
-  NdaCfgMan& operator=(const NdaCfgMan&) = delete;
-  virtual ~NdaCfgMan() = default;
+  explicit NdaCfgMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
   // Also sets the shared column types from the connection's dialect.
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
+  void setConnection(ConnectionIF* newConnection) override;
+  bool init() override;
   bool prepare();
 
   // The type text of a shared column definition ("gmlid", "crs",
@@ -44,10 +38,6 @@ class NdaCfgMan {
   qorArray<qorString> lageTables{0, 8};
   qorArray<qorString> restrictionTables{0, 8};
   std::map<int, qorString> surveyPointTables;  // survey-point kind 1..6 -> table
-
-  ConnectionIF* connection = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
-  NasDbAdapt* adapter = nullptr;
 };
 
 }  // namespace NAS

@@ -47,14 +47,8 @@ NdaCrsMan::~NdaCrsMan() {
   crsMap.clear();
 }
 
-void NdaCrsMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
 bool NdaCrsMan::init() {
-  if (!connection || !stmtBuilder) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
+  if (!NdaManager::init() || !stmtBuilder) return false;
   DatabaseMetaData* meta = connection->getMetaData();
   if (!meta) return false;
   columnNames.RemoveAll();

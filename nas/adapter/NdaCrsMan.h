@@ -10,14 +10,10 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
+#include "nas/adapter/NdaManager.h"
 #include "nas/import/sfa/ItemEnv.h"
 
 namespace NAS {
-
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-class SqlStmntBuilder;
 
 class DtNdaCrsDef : public DtNdaObject {
  public:
@@ -34,16 +30,13 @@ class DtNdaCrsDef : public DtNdaObject {
 
 using DtNdaCrsDefList = qorArray<DtNdaCrsDef, qorArrayObjectCopy<DtNdaCrsDef>>;
 
-class NdaCrsMan {
+class NdaCrsMan : public NdaManager {
  public:
-  explicit NdaCrsMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaCrsMan(const NdaCrsMan&) = delete;
-  NdaCrsMan& operator=(const NdaCrsMan&) = delete;
+  explicit NdaCrsMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
   // Writes pending changes.
   virtual ~NdaCrsMan();
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
+  bool init() override;
   bool prepare();
   bool checkTable();
   void load();
@@ -64,10 +57,6 @@ class NdaCrsMan {
 
   qorArray<qorString> columnNames;
   qorArray<qorString> columnTypes;
-  ConnectionIF* connection = nullptr;
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
   bool loaded = false;
   bool dirty = false;
   bool tableKnown = false;

@@ -8,12 +8,6 @@ namespace NAS {
 
 NdaDictMan::~NdaDictMan() = default;
 
-bool NdaDictMan::init() {
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return true;
-}
-
 bool NdaDictMan::prepare() {
   _PrintTrace(qorString(L"Bibliotheks-Manager wird vorbereitet .."));
   return true;

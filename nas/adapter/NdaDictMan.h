@@ -7,22 +7,15 @@
 
 #include "foundation/IniFile.h"
 #include "foundation/qorString.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-
-class NdaDictMan {
+class NdaDictMan : public NdaManager {
  public:
-  explicit NdaDictMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaDictMan(const NdaDictMan&) = delete;
-  NdaDictMan& operator=(const NdaDictMan&) = delete;
+  explicit NdaDictMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
   virtual ~NdaDictMan();
 
-  void setConnection(ConnectionIF* newConnection) { connection = newConnection; }
-  bool init();
   bool prepare();
   // The text of the code in section "WERTE" of table_<first three characters of
   // the attribute>.acl; the code itself when the catalogue has no text for it.
@@ -33,9 +26,6 @@ class NdaDictMan {
   // The module number whose program folder holds the catalogues.
   static constexpr int kModul = 23;
 
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  ConnectionIF* connection = nullptr;
   // Each file is read once, on its first lookup; a missing one stays as an empty catalogue.
   std::map<qorString, std::unique_ptr<IniFile>> catalogues;
 };

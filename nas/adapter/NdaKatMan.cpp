@@ -16,17 +16,6 @@ const qorString kTextColumn = L"bez_bezeichnung";
 
 }  // namespace
 
-void NdaKatMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
-bool NdaKatMan::init() {
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return true;
-}
-
 bool NdaKatMan::usable(const qorString& table) const {
   return connection && stmtBuilder && adapter && !table.Trim().IsEmpty() && adapter->hasTable(table);
 }

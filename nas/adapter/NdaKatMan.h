@@ -4,32 +4,19 @@
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-class SqlStmntBuilder;
-
-class NdaKatMan {
+class NdaKatMan : public NdaManager {
  public:
-  explicit NdaKatMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaKatMan(const NdaKatMan&) = delete;
-  NdaKatMan& operator=(const NdaKatMan&) = delete;
+  explicit NdaKatMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
   // Empty without connection, for a table the adapter does not list, or without a row.
   qorString getText(const qorString& table, const qorString& key);
   qorString getKey(const qorString& table, const qorString& designation);
   // The distinct designations in the order of first appearance.
   qorArray<qorString> getTexts(const qorString& table);
-
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  ConnectionIF* connection = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
 
  private:
   bool usable(const qorString& table) const;

@@ -96,18 +96,10 @@ bool wildcard(const std::wstring& value, const std::wstring& pattern, std::size_
 
 }  // namespace
 
-void NdaLageMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
 bool NdaLageMan::init() {
-  ready = false;
   katMan = adapter ? adapter->getKatMan() : nullptr;
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  ready = true;
-  return true;
+  ready = NdaManager::init();
+  return ready;
 }
 
 bool NdaLageMan::prepare() {

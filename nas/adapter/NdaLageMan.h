@@ -8,25 +8,19 @@
 #include "foundation/qorString.h"
 #include "nas/adapter/ColognePhonetic.h"
 #include "nas/adapter/DtNdaRecords.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
 class NdaKatMan;
-class SqlStmntBuilder;
 
 using DtNdaLageAdrList = qorArray<DtNdaLageAdr, qorArrayObjectCopy<DtNdaLageAdr>>;
 
-class NdaLageMan {
+class NdaLageMan : public NdaManager {
  public:
-  explicit NdaLageMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaLageMan(const NdaLageMan&) = delete;
-  NdaLageMan& operator=(const NdaLageMan&) = delete;
+  explicit NdaLageMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
+  bool init() override;
   bool prepare();
   bool prepareOhneHsnr();
   bool prepareMitHsnr();
@@ -59,11 +53,7 @@ class NdaLageMan {
 
   bool ready = false;
   ColognePhonetic phonetic;
-  NasDbAdapt* adapter = nullptr;
   NdaKatMan* katMan = nullptr;
-  ConnectionIF* connection = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
 
  private:
   DtNdaLageAdr getLage(const qorString& table, const qorString& numberColumn, int kind, const qorString& gmlId);

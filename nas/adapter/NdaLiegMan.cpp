@@ -65,17 +65,6 @@ void appendTextArray(SqlRecordText& update, const std::vector<std::wstring>& val
 
 }  // namespace
 
-void NdaLiegMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
-bool NdaLiegMan::init() {
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return true;
-}
-
 bool NdaLiegMan::prepare() {
   if (!connection) return false;
   _PrintTrace(qorString(L"Liegenschafts-Manager wird vorbereitet .."));

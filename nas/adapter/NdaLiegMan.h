@@ -8,23 +8,14 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/ColognePhonetic.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-class SqlStmntBuilder;
-
-class NdaLiegMan {
+class NdaLiegMan : public NdaManager {
  public:
-  explicit NdaLiegMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaLiegMan(const NdaLiegMan&) = delete;
-  NdaLiegMan& operator=(const NdaLiegMan&) = delete;
-  virtual ~NdaLiegMan() = default;
+  explicit NdaLiegMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
   bool prepare();
 
   virtual qorArray<qorString> getBuchungsstellen(const qorArray<qorString>& parcels);
@@ -57,10 +48,6 @@ class NdaLiegMan {
   bool prepareAddressSearch();
 
   ColognePhonetic phonetic;
-  NasDbAdapt* adapter = nullptr;
-  ConnectionIF* connection = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
 
  private:
   enum class Keys { AsRead, TrimKeys, TrimValues };

@@ -44,16 +44,6 @@ struct CrsTally {
 
 }  // namespace
 
-void NdaLookUpMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
-bool NdaLookUpMan::init() {
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return connection != nullptr;
-}
-
 bool NdaLookUpMan::isBookkeeping(const qorString& table) const {
   const qorString lower = table.ToLowerCopy();
   if (cfgMan && cfgMan->bookkeepingTables.GetCount() > 0) {

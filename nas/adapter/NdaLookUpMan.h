@@ -8,22 +8,14 @@
 #include <string>
 
 #include "foundation/qorString.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-class SqlStmntBuilder;
-
-class NdaLookUpMan {
+class NdaLookUpMan : public NdaManager {
  public:
-  explicit NdaLookUpMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaLookUpMan(const NdaLookUpMan&) = delete;
-  NdaLookUpMan& operator=(const NdaLookUpMan&) = delete;
+  explicit NdaLookUpMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
   bool prepare(bool rebuildLookup, bool buildExtents);
   // The table holding the object; empty when the id is not indexed.
   qorString lookup(const qorString& gmlId);
@@ -36,11 +28,6 @@ class NdaLookUpMan {
   // Rows without gml id, "crs" or a valid geometry keep NULL extents and are
   // not counted for any CRS.
   bool buildMinMax(bool enabled);
-
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  ConnectionIF* connection = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
 
  private:
   bool isBookkeeping(const qorString& table) const;

@@ -66,22 +66,14 @@ void appendSignatures(SqlRecordText& update, const qorArray<qorString>& columns,
 
 qorString narrowSafe(const std::wstring& text) { return qorString(text.c_str()); }
 
-
 }  // namespace
 
 NdaPresMan::NdaPresMan(NasDbAdapt* adapter)
-    : adapter(adapter), lookUpMan(adapter ? adapter->getLookUpMan() : nullptr) {}
+    : NdaManager(adapter), lookUpMan(adapter ? adapter->getLookUpMan() : nullptr) {}
 
 void NdaPresMan::setConnection(ConnectionIF* newConnection) {
   passPresented.clear();
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
-bool NdaPresMan::init() {
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return true;
+  NdaManager::setConnection(newConnection);
 }
 
 bool NdaPresMan::prepare() {

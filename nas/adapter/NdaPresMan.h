@@ -17,23 +17,17 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
 class NdaLookUpMan;
-class SqlStmntBuilder;
 
-class NdaPresMan {
+class NdaPresMan : public NdaManager {
  public:
   explicit NdaPresMan(NasDbAdapt* adapter);
-  NdaPresMan(const NdaPresMan&) = delete;
-  NdaPresMan& operator=(const NdaPresMan&) = delete;
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
+  void setConnection(ConnectionIF* newConnection) override;
   bool prepare();
 
   bool prepDbApPo();
@@ -72,11 +66,7 @@ class NdaPresMan {
   bool mayPresent(const qorString& presTable, const qorString& drawn, int eastMin, int eastMax, int northMin,
                   int northMax);
 
-  NdaCfgMan* cfgMan = nullptr;
-  NasDbAdapt* adapter = nullptr;
   NdaLookUpMan* lookUpMan = nullptr;
-  ConnectionIF* connection = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
 
  private:
   bool renewSignatureColumns(const qorString& table);

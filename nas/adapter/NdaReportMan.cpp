@@ -5,12 +5,6 @@
 
 namespace NAS {
 
-bool NdaReportMan::init() {
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return true;
-}
-
 bool NdaReportMan::prepare() {
   _PrintTrace(qorString(L"Report-Manager wird vorbereitet .."));
   return true;

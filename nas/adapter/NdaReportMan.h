@@ -1,25 +1,15 @@
 // The report manager: a step of the adapter's preparation without content of its own.
 #pragma once
 
+#include "nas/adapter/NdaManager.h"
+
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-
-class NdaReportMan {
+class NdaReportMan : public NdaManager {
  public:
-  explicit NdaReportMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaReportMan(const NdaReportMan&) = delete;
-  NdaReportMan& operator=(const NdaReportMan&) = delete;
+  explicit NdaReportMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection) { connection = newConnection; }
-  bool init();
   bool prepare();
-
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  ConnectionIF* connection = nullptr;
 };
 
 }  // namespace NAS

@@ -116,17 +116,6 @@ struct StatementRelease {
 
 }  // namespace
 
-void NdaVermPktMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
-bool NdaVermPktMan::init() {
-  if (!connection) return false;
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return true;
-}
-
 bool NdaVermPktMan::prepare() {
   if (!connection) return false;
   _PrintTrace(qorString(L"Vermessungspunkt-Manager wird vorbereitet .."));

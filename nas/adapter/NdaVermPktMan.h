@@ -5,13 +5,9 @@
 
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
+#include "nas/adapter/NdaManager.h"
 
 namespace NAS {
-
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-class SqlStmntBuilder;
 
 // Receives the survey points of one delivery.
 class NdaVermPktIF {
@@ -25,14 +21,10 @@ class NdaVermPktIF {
   virtual ~NdaVermPktIF() = default;
 };
 
-class NdaVermPktMan {
+class NdaVermPktMan : public NdaManager {
  public:
-  explicit NdaVermPktMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaVermPktMan(const NdaVermPktMan&) = delete;
-  NdaVermPktMan& operator=(const NdaVermPktMan&) = delete;
+  explicit NdaVermPktMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
   bool prepare();
   bool prepPunktorte();
 
@@ -49,11 +41,6 @@ class NdaVermPktMan {
   int getPointKind(const qorString& table) const;
   // The point table of the kind; empty for another code.
   qorString getCodeText(int kind) const;
-
-  ConnectionIF* connection = nullptr;
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
 };
 
 // The display name of a point table ("Grenzpunkt" ...); empty without context,

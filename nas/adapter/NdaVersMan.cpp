@@ -13,16 +13,6 @@
 
 namespace NAS {
 
-void NdaVersMan::setConnection(ConnectionIF* newConnection) {
-  connection = newConnection;
-  stmtBuilder = adapter ? adapter->getStmtBuilder() : nullptr;
-}
-
-bool NdaVersMan::init() {
-  cfgMan = adapter ? adapter->getCfgMan() : nullptr;
-  return connection != nullptr;
-}
-
 bool NdaVersMan::hasTable() {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta) return false;

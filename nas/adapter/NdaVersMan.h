@@ -4,21 +4,14 @@
 
 #include <cstdint>
 
+#include "nas/adapter/NdaManager.h"
+
 namespace NAS {
 
-class ConnectionIF;
-class NasDbAdapt;
-class NdaCfgMan;
-class SqlStmntBuilder;
-
-class NdaVersMan {
+class NdaVersMan : public NdaManager {
  public:
-  explicit NdaVersMan(NasDbAdapt* adapter) : adapter(adapter) {}
-  NdaVersMan(const NdaVersMan&) = delete;
-  NdaVersMan& operator=(const NdaVersMan&) = delete;
+  explicit NdaVersMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
-  void setConnection(ConnectionIF* newConnection);
-  bool init();
   // Replaces "_version" by a table of the one row (db, pp), in one transaction.
   bool prepare(int db, int pp);
   bool hasTable();
@@ -28,10 +21,6 @@ class NdaVersMan {
   bool dropTable();
   bool insertVersion(int db, int pp);
 
-  NasDbAdapt* adapter = nullptr;
-  NdaCfgMan* cfgMan = nullptr;
-  ConnectionIF* connection = nullptr;
-  SqlStmntBuilder* stmtBuilder = nullptr;
   int32_t dbVersion = 0;
   int32_t ppVersion = 0;
 };

@@ -75,6 +75,55 @@ struct TNasCountRecord {
   std::int32_t deleted = 0;
 };
 
+// What a drawing pass (TNas::DrawView) ended with.
+enum class TDrawViewResult {
+  NothingDrawn = 0,  // nothing to do, or nothing new in the window
+  Aborted = 1,       // an abort request ended it at a check
+  Failed = 2,        // no adapter, no view window, or no mapping of it into the data's system
+  Drawn = 3,         // new elements were drawn: the draw order is due
+};
+
+// The status word through which the controller's entry points (exports,
+// reactors, timers) leave each other work for the next drawing pass. Each bit
+// with the functions that set it and those that clear it; a bit a function
+// only reads is not listed there.
+//
+//   StatusParamsChanged    set:   ApplyParams (another database), ImportFile, ImportDirectory
+//                          clear: Connect, after each attempt (which it lets report and ask)
+//   StatusActiveChanged    set:   SetActive (from 0 to 1 or from 1 to 0, not from unread)
+//                          clear: DrawView, which shows or hides the root layer
+//   StatusStaticChanged    set:   SetStatic (as SetActive), FinishImport (static drawing)
+//                          clear: DrawView, which draws a static drawing once over the data
+//   StatusRedrawContent    set:   ApplyParams (another style or database), SetActiveStyle,
+//                                 LoadIniFiles (a style loaded or an INI file changed),
+//                                 PrepareAfterImport (the data's system stored), FinishImport
+//                                 (static drawing)
+//                          clear: DrawView: once it has rebuilt the content, when it fails, when
+//                                 the drawing turned inactive or is static and unchanged
+//   StatusRedrawNow        set:   ApplyParams, SetActiveStyle
+//                          clear: RequestRedraw, after drawing at once
+//   StatusElementMark      set:   DrawView (content rebuild; stale elements of a non-static
+//                                 drawing), OnViewportErased; RemoveStaleElementsAll restores it
+//                          clear: RemoveStaleElements, which it tells to erase entities too;
+//                                 DrawView before rebuilding the list after an undo
+//   StatusElementReset     set:   DrawView (undo, content rebuild), OnViewportErased,
+//                                 _NasOnUndoRedo, ~TNas; RemoveStaleElementsAll restores it
+//                          clear: RemoveStaleElements, which it tells to take every element
+//   StatusLongTransaction  set:   BeginLongTransaction      clear: EndLongTransaction
+//   StatusUndoRunning      set:   OnUndoRedo (starting)     clear: OnUndoRedo (ending)
+//   StatusRedrawQueued     set:   NasRedrawTimerProc (queueDrawOrder), arming the draw-order timer
+//                          clear: NasRedrawTimerProc (queueDrawOrder: nothing to order),
+//                                 NasReorderTimerProc
+//   StatusDrawAbort        set:   RequestDrawAbort
+//                          clear: DrawView and ApplyDrawOrder at each check (ending there),
+//                                 RedrawNow, NasRedrawTimerProc, NasReorderTimerProc, CreateAtlas
+//   StatusDrawing          set:   DrawView, ApplyDrawOrder, NasRedrawTimerProc, NasReorderTimerProc
+//                          clear: RedrawNow, NasRedrawTimerProc, NasReorderTimerProc, CreateAtlas
+//                                 (the callers of a pass); DrawView when it fails
+//   StatusInitElements     set:   TNasStatus (initial value), DrawView (static turned off)
+//                          clear: InitCurrentElements
+//   StatusConnectFailed    set:   Connect (no connection made)
+//                          clear: Connect (resetFailure), SetParams, ReleaseDatabase
 inline constexpr std::uint32_t StatusParamsChanged = 0x1;
 inline constexpr std::uint32_t StatusActiveChanged = 0x2;
 inline constexpr std::uint32_t StatusStaticChanged = 0x4;
@@ -377,15 +426,16 @@ class TNas {
   // The symbol and line-type library, once per drawing.
   void ImportSymbols();
 
-  // The pass: 0 nothing to do or nothing drawn, 1 aborted, 2 failed, 3 drawn.
   void RequestRedraw(const acad::AcDbObjectId& viewport);
   void RedrawNow(const acad::AcDbObjectId& viewport);
   int GetRedrawDelay();
   int GetReorderDelay();
   bool BeginDrawUpdate();
   void EndDrawUpdate();
-  int DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool keepDrawing);
-  void ApplyDrawOrder(const acad::AcDbObjectId& viewport, bool keepDrawing, bool& aborted);
+  // Both keep StatusDrawing set while they run; their callers clear it when
+  // their turn ends.
+  TDrawViewResult DrawView(const acad::AcDbObjectId& viewport, bool showProgress);
+  void ApplyDrawOrder(const acad::AcDbObjectId& viewport, bool& aborted);
   // The drawing window a pass chose for a viewport, in drawing coordinates.
   struct TViewWindow {
     double minX = 0.0, minY = 0.0, maxX = 0.0, maxY = 0.0;
@@ -405,6 +455,19 @@ class TNas {
   void OnViewportErased(const acad::AcDbObjectId& viewport);
 
  private:
+  // The steps of DrawView, in pass order. Each answers whether the pass goes
+  // on; where it ends, the step has set the pass's result.
+  struct TDrawPass;
+  bool CatchUpWithDrawing(TDrawPass& pass);
+  bool FollowSettings(TDrawPass& pass);
+  bool FindView(TDrawPass& pass);
+  bool ChooseDrawingWindow(TDrawPass& pass);
+  bool MapWindowToAlkis(TDrawPass& pass);
+  bool CollectElements(TDrawPass& pass);
+  bool DrawCollectedElements(TDrawPass& pass);
+  void RemoveUnseenElements(TDrawPass& pass);
+  void FollowActiveFlag();
+  int FilterLevelFor(double viewSize) const;
   std::map<acad::AcDbObjectId, gmtry::ElementList*> viewElements_;
   std::map<acad::AcDbObjectId, TViewWindow> viewExtents_;
   int currentFilterLevel_ = -1;

@@ -149,7 +149,7 @@ void TNas::CreateAtlas(const acad::AcDbObjectId& viewport, const qorString& pref
       // The view change only queues a redraw for later: the pass runs here,
       // so that the list holds the sheet's elements when they are counted.
       BeginDrawUpdate();
-      DrawView(viewport, false, true);
+      DrawView(viewport, false);
       EndDrawUpdate();
       status_.Change(StatusDrawAbort | StatusDrawing, false);
       int parcels = 0;

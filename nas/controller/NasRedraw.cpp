@@ -107,6 +107,18 @@ bool startsTurn(TNasStatus& status, win::UINT_PTR timer, win::TIMERPROC procedur
   return true;
 }
 
+// After a pass that drew, or with a draw order still queued, the draw order
+// follows one delay later, unless the style turns it off.
+void queueDrawOrder(TNas& nas, const acad::AcDbObjectId& viewport, TDrawViewResult result) {
+  TNasStatus& status = nas.GetStatus();
+  if ((result == TDrawViewResult::Drawn || status.Has(StatusRedrawQueued)) && sortOrder(nas.GetStyleIni())) {
+    status.Set(StatusRedrawQueued);
+    armTimer(viewport, &nas, kReorderTimer, nas.GetReorderDelay(), NasReorderTimerProc);
+  } else {
+    status.Change(StatusRedrawQueued, false);
+  }
+}
+
 }  // namespace
 
 int TNas::GetRedrawDelay() { return tablesIni_ ? tablesIni_->GetInt(L"defaults", L"delayredraw", 250) : 250; }
@@ -139,16 +151,16 @@ void TNas::RequestRedraw(const acad::AcDbObjectId& viewport) {
 
 void TNas::RedrawNow(const acad::AcDbObjectId& viewport) {
   BeginDrawUpdate();
-  const int result = DrawView(viewport, true, true);
+  const TDrawViewResult result = DrawView(viewport, true);
   EndDrawUpdate();
-  if (result == 1) return;
+  if (result == TDrawViewResult::Aborted) return;
   const bool aborted = take(status_, StatusDrawAbort);
   status_.Change(StatusDrawing, false);
   if (aborted) return;
   if (!styleIni_) LoadIniFiles();
   if (sortOrder(styleIni_)) {
     bool stopped = false;
-    ApplyDrawOrder(viewport, true, stopped);
+    ApplyDrawOrder(viewport, stopped);
   }
   status_.Change(StatusDrawAbort | StatusDrawing, false);
 }
@@ -167,21 +179,14 @@ void NasRedrawTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) {
   status.Set(StatusDrawing);
   if (nas->IsUsable()) {
     nas->BeginDrawUpdate();
-    const int result = nas->DrawView(viewport, false, true);
+    const TDrawViewResult result = nas->DrawView(viewport, false);
     nas->EndDrawUpdate();
-    if (result == 1 || status.Has(StatusDrawAbort)) {
+    if (result == TDrawViewResult::Aborted || status.Has(StatusDrawAbort)) {
       status.Change(StatusDrawAbort | StatusDrawing, false);
       NasRedrawRunning = false;
     }
     status.Set(StatusDrawing);
-    if ((result == 3 || status.Has(StatusRedrawQueued)) && sortOrder(nas->GetStyleIni())) {
-      status.Set(StatusRedrawQueued);
-      armTimer(viewport, nas, kReorderTimer, nas->GetReorderDelay(), NasReorderTimerProc);
-      NasRedrawRunning = false;
-      status.Change(StatusDrawAbort | StatusDrawing, false);
-      return;
-    }
-    status.Change(StatusRedrawQueued, false);
+    queueDrawOrder(*nas, viewport, result);
   }
   NasRedrawRunning = false;
   status.Change(StatusDrawAbort | StatusDrawing, false);
@@ -195,13 +200,13 @@ void NasReorderTimerProc(win::HWND, win::UINT, win::UINT_PTR timer, win::DWORD) 
   if (!startsTurn(status, timer, NasReorderTimerProc, NasReorderRunning)) return;
   _BeginWaitCursor();
   bool stopped = false;
-  nas->ApplyDrawOrder(viewport, true, stopped);
+  nas->ApplyDrawOrder(viewport, stopped);
   _EndWaitCursor();
   status.Change(StatusRedrawQueued | StatusDrawAbort | StatusDrawing, false);
   NasReorderRunning = false;
 }
 
-void TNas::ApplyDrawOrder(const acad::AcDbObjectId& viewport, bool keepDrawing, bool& aborted) {
+void TNas::ApplyDrawOrder(const acad::AcDbObjectId& viewport, bool& aborted) {
   aborted = false;
   const auto list = viewElements_.find(viewport);
   TViewWindow window;
@@ -215,7 +220,6 @@ void TNas::ApplyDrawOrder(const acad::AcDbObjectId& viewport, bool keepDrawing, 
   corners.append(acad::AcGePoint3d(window.minX, window.maxY, 0));
   status_.Set(StatusDrawing);
   _ModelSetDrawOrderArea(document_, corners, false);
-  if (!keepDrawing) status_.Change(StatusDrawing, false);
   aborted = take(status_, StatusDrawAbort);
 }
 
@@ -324,230 +328,306 @@ void TNas::OnViewportErased(const acad::AcDbObjectId& viewport) {
   viewExtents_.erase(viewport);
 }
 
-int TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress, bool keepDrawing) {
-  // An abort request ends the pass at the next check with result 1.
-  const auto aborted = [&] {
-    if (!keepDrawing) status_.Change(StatusDrawing, false);
-    return take(status_, StatusDrawAbort);
-  };
-  const auto failed = [&] {
-    status_.Change(StatusDrawing | StatusRedrawContent, false);
-    return 2;
-  };
-  EnsureConnection();
-  if (aborted()) return 1;
-  status_.Set(StatusDrawing);
-  const bool isStatic = IsStatic();
-  if (status_.Has(StatusUndoRunning) && !isStatic) {
-    // The list is rebuilt from what the undo left in the drawing.
-    CleanUpDatabase(viewport);
-    status_.Set(StatusElementReset);
-    status_.Change(StatusElementMark, false);
-    RemoveStaleElements(viewport);
-    InitCurrentElements(viewport);
-  }
-  if (aborted()) return 1;
-  status_.Set(StatusDrawing);
-  if (take(status_, StatusActiveChanged)) {
-    if (TAcadOpenLayer* root = GetRootLayer()) {
-      acad::AcDbDatabase* database = document_->database();
-      const bool visible = _LayerGetVisible(database, root->GetId());
-      if (IsActive() != visible) {
-        BeginDrawUpdate();
-        _LayerSetVisible(database, root->GetId(), IsActive());
-        EndDrawUpdate();
-      }
-    }
-    if (!IsActive()) status_.Change(StatusRedrawContent, false);
-  }
-  if (aborted()) return 1;
-  if (isStatic && !status_.Has(StatusStaticChanged)) {
-    status_.Change(StatusRedrawContent, false);
-    return 0;
-  }
-  if (!isStatic && status_.Has(StatusStaticChanged)) status_.Set(StatusInitElements);
-  status_.Change(StatusStaticChanged, false);
-  status_.Set(StatusDrawing);
-  if (!isStatic && status_.Has(StatusInitElements)) InitCurrentElements(viewport);
-  if (aborted()) return 1;
-  status_.Set(StatusDrawing);
-  if (status_.Has(StatusRedrawContent)) {
-    status_.Set(StatusElementReset | StatusElementMark);
-    RemoveStaleElements(viewport);
-  }
-  if (aborted()) return 1;
-  if (!IsActive() && !isStatic) return 0;
+// One pass's working state, handed from step to step.
+struct TNas::TDrawPass {
+  TDrawPass(TNasStatus& status, const acad::AcDbObjectId& viewport, bool showProgress)
+      : status(status), viewport(viewport), showProgress(showProgress) {}
 
-  if (!GetDbAdapt()) return failed();
-  status_.Set(StatusDrawing);
-  LoadIniFiles();
-  const qorString crsName = GetDatabaseCrsName();
-
-  TViewWindow view;
-  acad::AcGePoint3d dataMin, dataMax;
-  if (isStatic) {
-    if (!GetDataExtents(crsName, dataMin, dataMax)) return failed();
-    view = {dataMin.x, dataMin.y, dataMax.x, dataMax.y};
-  } else {
-    if (viewport.isNull()) return failed();
-    acad::AcDbExtents2d extents;
-    _ViewGetExtents(document_->database(), viewport, extents);
-    view = {extents.minPoint().x, extents.minPoint().y, extents.maxPoint().x, extents.maxPoint().y};
-    if (GetDataExtents(crsName, dataMin, dataMax) &&
-        (dataMin.x > view.maxX || view.minX > dataMax.x || dataMin.y > view.maxY || view.minY > dataMax.y))
-      return 0;
+  // Ends the pass with the result: the step's answer then.
+  bool End(TDrawViewResult end) {
+    result = end;
+    return false;
   }
-  const double width = view.maxX - view.minX, height = view.maxY - view.minY;
-  // A window without area cannot be centred or proportioned.
-  if (!(width > 0.0) || !(height > 0.0)) return failed();
-  if (aborted()) return 1;
-
-  bool changed = false;
-  int level = currentFilterLevel_;
-  TViewWindow window = view;
-  if (NasAtlasSheetWidth == 0.0 || _ValIsEqualTol(width, NasAtlasSheetWidth, 1e-8)) {
-    status_.Set(StatusDrawing);
-    const int n = filterLevels_.GetCount();
-    const double s = std::max(width, height);
-    level = 0;
-    if (n > 1) {
-      while (level < n - 1 && filterLevels_[level]->size > s) ++level;
-      if (level > 0 && s > filterLevels_[level]->size) --level;
-    }
-    changed = level != currentFilterLevel_;
-    TViewWindow stored;
-    if (!changed)
-      changed = !GetViewExtents(viewport, stored) || view.minX < stored.minX || view.maxX > stored.maxX ||
-                view.minY < stored.minY || view.maxY > stored.maxY;
-    // A view inside the stored window keeps it: what the window holds stays drawn.
-    if (!changed) window = stored;
-    if (changed) {
-      const double t = level >= 0 && level < n ? filterLevels_[level]->size : 0.0;
-      const double half = std::max({width, height, t}) * 0.5;
-      const double cx = (view.minX + view.maxX) / 2.0, cy = (view.minY + view.maxY) / 2.0;
-      const double hx = width / height * half, hy = height / width * half;
-      window = {cx - hx, cy - hy, cx + hx, cy + hy};
-      viewExtents_[viewport] = window;
-    }
+  // A failed pass is not repeated by every later request.
+  bool Fail() {
+    status.Change(StatusDrawing | StatusRedrawContent, false);
+    return End(TDrawViewResult::Failed);
   }
-  if (aborted()) return 1;
-  if (!changed && !status_.Has(StatusRedrawContent)) return 0;
-  status_.Change(StatusDrawAbort, false);
-  if (!keepDrawing) status_.Change(StatusDrawing, false);
-  status_.Set(StatusDrawing);
-
-  CheckAlkisCrs(crsName);
-  double xMin = window.minX, yMin = window.minY, xMax = window.maxX, yMax = window.maxY;
-  if (!TransformPoint(xMin, yMin, true) || !TransformPoint(xMax, yMax, true)) {
-    _PrintMessage(L"Mit diesem Ausschnitt ist eine Abbildung der ALKIS-Daten auf das Projektkoordinatensystem nicht "
-                  L"möglich.");
-    ResetCrsTransformation();
-    return failed();
+  // Takes a pending abort request: the pass ends at this check.
+  bool AbortTaken() {
+    if (!take(status, StatusDrawAbort)) return false;
+    result = TDrawViewResult::Aborted;
+    return true;
   }
-  // A conversion may turn the window; the rows are asked for its box.
-  if (xMin > xMax) std::swap(xMin, xMax);
-  if (yMin > yMax) std::swap(yMin, yMax);
 
-  _BeginWaitCursor();
-  const qorArray<qorString> tables = GetTableNames();
-  // From here to the end of the drawing no file of the style is reloaded.
-  const TPassScope answers(*this);
-  _HeapOptimizeEnter(1);
-  currentFilterLevel_ = level;
-  ResetElementStates(viewport);
-  NAS::NasDbAdapt* adapter = adapter_;
-  const NAS::NdaPresPass presentationPass(adapter->getPresMan());
+  TNasStatus& status;
+  const acad::AcDbObjectId viewport;
+  const bool showProgress;
+  bool isStatic = false;
+  qorString crsName;
+  // The view window, then the drawing window around it, in drawing
+  // coordinates; the drawing window in the data's coordinates.
+  TViewWindow view, window, dataWindow;
+  int level = -1;
   qorArray<qorString> drawnTables;
   std::vector<gmtry::Element*> geometryElements, presentationElements;
+  TDrawViewResult result = TDrawViewResult::NothingDrawn;
+};
+
+// The pass reads and draws only what is new in the drawing window around the
+// view and removes what left it. Each step ends the pass when there is
+// nothing (more) to do, when it fails, or at an abort request; the elements
+// drawn until then stay in the drawing and in the list.
+TDrawViewResult TNas::DrawView(const acad::AcDbObjectId& viewport, bool showProgress) {
+  TDrawPass pass(status_, viewport, showProgress);
+  if (!CatchUpWithDrawing(pass) || !FollowSettings(pass) || !FindView(pass) || !ChooseDrawingWindow(pass) ||
+      !MapWindowToAlkis(pass))
+    return pass.result;
+  // From here to the end of the drawing no file of the style is reloaded.
+  const TPassScope answers(*this);
+  const NAS::NdaPresPass presentationPass(adapter_->getPresMan());
+  if (CollectElements(pass) && DrawCollectedElements(pass)) RemoveUnseenElements(pass);
+  // The conversion MapWindowToAlkis set serves the pass to its end, however it ends.
+  ResetCrsTransformation();
+  return pass.result;
+}
+
+// The connection first, then the element list rebuilt from what an undo left
+// in the drawing.
+bool TNas::CatchUpWithDrawing(TDrawPass& pass) {
+  EnsureConnection();
+  if (pass.AbortTaken()) return false;
+  // Set to the end of the pass (a failure clears it); the callers clear it
+  // when their turn ends.
+  status_.Set(StatusDrawing);
+  pass.isStatic = IsStatic();
+  if (status_.Has(StatusUndoRunning) && !pass.isStatic) {
+    CleanUpDatabase(pass.viewport);
+    status_.Set(StatusElementReset);
+    status_.Change(StatusElementMark, false);
+    RemoveStaleElements(pass.viewport);
+    InitCurrentElements(pass.viewport);
+  }
+  return !pass.AbortTaken();
+}
+
+// The root layer follows the active flag.
+void TNas::FollowActiveFlag() {
+  if (TAcadOpenLayer* root = GetRootLayer()) {
+    acad::AcDbDatabase* database = document_->database();
+    const bool visible = _LayerGetVisible(database, root->GetId());
+    if (IsActive() != visible) {
+      BeginDrawUpdate();
+      _LayerSetVisible(database, root->GetId(), IsActive());
+      EndDrawUpdate();
+    }
+  }
+  if (!IsActive()) status_.Change(StatusRedrawContent, false);
+}
+
+// What changed since the last pass: the active and static flags, the element
+// list to initialise, the content to rebuild. A static drawing keeps what it
+// has until it turns static again.
+bool TNas::FollowSettings(TDrawPass& pass) {
+  if (take(status_, StatusActiveChanged)) FollowActiveFlag();
+  if (pass.AbortTaken()) return false;
+  if (pass.isStatic && !status_.Has(StatusStaticChanged)) {
+    status_.Change(StatusRedrawContent, false);
+    return pass.End(TDrawViewResult::NothingDrawn);
+  }
+  if (!pass.isStatic && status_.Has(StatusStaticChanged)) status_.Set(StatusInitElements);
+  status_.Change(StatusStaticChanged, false);
+  if (!pass.isStatic && status_.Has(StatusInitElements)) InitCurrentElements(pass.viewport);
+  if (pass.AbortTaken()) return false;
+  // A rebuild removes every element and its entities: all is drawn anew.
+  if (status_.Has(StatusRedrawContent)) {
+    status_.Set(StatusElementReset | StatusElementMark);
+    RemoveStaleElements(pass.viewport);
+  }
+  if (pass.AbortTaken()) return false;
+  return IsActive() || pass.isStatic || pass.End(TDrawViewResult::NothingDrawn);
+}
+
+// The view window: the data's extents in a static drawing, else the
+// viewport's view, which must meet the data.
+bool TNas::FindView(TDrawPass& pass) {
+  if (!GetDbAdapt()) return pass.Fail();
+  LoadIniFiles();
+  pass.crsName = GetDatabaseCrsName();
+  acad::AcGePoint3d dataMin, dataMax;
+  TViewWindow& view = pass.view;
+  if (pass.isStatic) {
+    if (!GetDataExtents(pass.crsName, dataMin, dataMax)) return pass.Fail();
+    view = {dataMin.x, dataMin.y, dataMax.x, dataMax.y};
+  } else {
+    if (pass.viewport.isNull()) return pass.Fail();
+    acad::AcDbExtents2d extents;
+    _ViewGetExtents(document_->database(), pass.viewport, extents);
+    view = {extents.minPoint().x, extents.minPoint().y, extents.maxPoint().x, extents.maxPoint().y};
+    if (GetDataExtents(pass.crsName, dataMin, dataMax) &&
+        (dataMin.x > view.maxX || view.minX > dataMax.x || dataMin.y > view.maxY || view.minY > dataMax.y))
+      return pass.End(TDrawViewResult::NothingDrawn);
+  }
+  // A window without area cannot be centred or proportioned.
+  if (!(view.maxX - view.minX > 0.0) || !(view.maxY - view.minY > 0.0)) return pass.Fail();
+  return !pass.AbortTaken();
+}
+
+// With sizes in descending order: the level of the smallest size that is
+// still at least the view's; 0 for a larger view, the last for a smaller one.
+int TNas::FilterLevelFor(double viewSize) const {
+  const int n = filterLevels_.GetCount();
+  int level = 0;
+  if (n > 1) {
+    while (level < n - 1 && filterLevels_[level]->size > viewSize) ++level;
+    if (level > 0 && viewSize > filterLevels_[level]->size) --level;
+  }
+  return level;
+}
+
+// The filter level of the view's size and the drawing window around the view,
+// at least the level's size so that small pans and zooms stay inside it. A
+// view inside the stored window keeps it: what the window holds stays drawn.
+// While an atlas runs, only a view of the sheet's width is levelled.
+bool TNas::ChooseDrawingWindow(TDrawPass& pass) {
+  const TViewWindow& view = pass.view;
+  const double width = view.maxX - view.minX, height = view.maxY - view.minY;
+  bool changed = false;
+  pass.level = currentFilterLevel_;
+  pass.window = view;
+  if (NasAtlasSheetWidth == 0.0 || _ValIsEqualTol(width, NasAtlasSheetWidth, 1e-8)) {
+    pass.level = FilterLevelFor(std::max(width, height));
+    TViewWindow stored;
+    changed = pass.level != currentFilterLevel_ || !GetViewExtents(pass.viewport, stored) || view.minX < stored.minX ||
+              view.maxX > stored.maxX || view.minY < stored.minY || view.maxY > stored.maxY;
+    if (!changed) {
+      pass.window = stored;
+    } else {
+      const int n = filterLevels_.GetCount();
+      const double size = pass.level >= 0 && pass.level < n ? filterLevels_[pass.level]->size : 0.0;
+      const double half = std::max({width, height, size}) * 0.5;
+      const double cx = (view.minX + view.maxX) / 2.0, cy = (view.minY + view.maxY) / 2.0;
+      const double hx = width / height * half, hy = height / width * half;
+      pass.window = {cx - hx, cy - hy, cx + hx, cy + hy};
+      viewExtents_[pass.viewport] = pass.window;
+    }
+  }
+  if (pass.AbortTaken()) return false;
+  return changed || status_.Has(StatusRedrawContent) || pass.End(TDrawViewResult::NothingDrawn);
+}
+
+// The drawing window in the data's system, where the rows are asked for.
+bool TNas::MapWindowToAlkis(TDrawPass& pass) {
+  CheckAlkisCrs(pass.crsName);
+  TViewWindow& data = pass.dataWindow;
+  data = pass.window;
+  if (!TransformPoint(data.minX, data.minY, true) || !TransformPoint(data.maxX, data.maxY, true)) {
+    _PrintMessage(
+        L"Mit diesem Ausschnitt ist eine Abbildung der ALKIS-Daten auf das Projektkoordinatensystem nicht "
+        L"möglich.");
+    ResetCrsTransformation();
+    return pass.Fail();
+  }
+  // A conversion may turn the window; the rows are asked for its box.
+  if (data.minX > data.maxX) std::swap(data.minX, data.maxX);
+  if (data.minY > data.maxY) std::swap(data.minY, data.maxY);
+  return true;
+}
+
+// Reads the shown tables' rows in the window: elements already in the list
+// are marked seen, new ones are collected for drawing, with the table's
+// presentation objects.
+bool TNas::CollectElements(TDrawPass& pass) {
+  const TViewWindow& data = pass.dataWindow;
+  _BeginWaitCursor();
+  const qorArray<qorString> tables = GetTableNames();
+  _HeapOptimizeEnter(1);
+  currentFilterLevel_ = pass.level;
+  ResetElementStates(pass.viewport);
+  NAS::NasDbAdapt* adapter = adapter_;
   for (const qorString& table : tables) {
-    if (!IsTableShown(table, level, adapter->getTableType(table, true))) continue;
+    if (!IsTableShown(table, pass.level, adapter->getTableType(table, true))) continue;
     NAS::DtNdaGeomWkbList rows;
-    if (!ReadTableGeometries(table, xMin, xMax, yMin, yMax, crsName, rows)) continue;
+    if (!ReadTableGeometries(table, data.minX, data.maxX, data.minY, data.maxY, pass.crsName, rows)) continue;
     qorArray<NAS::DtNdaPresApLPO*> presentation;
-    GetSignatureObjects(table, xMin, xMax, yMin, yMax, crsName, presentation);
-    drawnTables.Add(table);
-    CreateGeometryElements(viewport, rows, table, geometryElements, showProgress);
-    CreateSignatureElements(viewport, presentation, table, presentationElements, showProgress);
+    GetSignatureObjects(table, data.minX, data.maxX, data.minY, data.maxY, pass.crsName, presentation);
+    pass.drawnTables.Add(table);
+    CreateGeometryElements(pass.viewport, rows, table, pass.geometryElements, pass.showProgress);
+    CreateSignatureElements(pass.viewport, presentation, table, pass.presentationElements, pass.showProgress);
     for (NAS::DtNdaPresApLPO* record : presentation) delete record;
   }
+  // The heap is compacted once, after the reading.
   _HeapOptimizeLeave(1);
   _HeapOptimizeEnter(3000);
   _EndWaitCursor();
-  if (aborted()) {
-    ResetCrsTransformation();
-    return 1;
-  }
-  status_.Set(StatusDrawing);
-  _BeginWaitCursor();
+  return !pass.AbortTaken();
+}
 
-  int result = 0;
-  gmtry::ElementList* list = GetElementList(viewport);
-  // Each vector's elements by table, in vector order: one walk over the
-  // vector instead of one per drawn table.
-  using TableElements = std::map<qorString, std::vector<gmtry::Element*>, gmtry::ElementKeyLess>;
-  const auto byTable = [](std::vector<gmtry::Element*>& elements) {
-    TableElements tables;
-    for (gmtry::Element* element : elements)
-      if (element) tables[element->GetClassName()].push_back(element);
-    elements.clear();
-    return tables;
-  };
-  const bool anyNew = !geometryElements.empty() || !presentationElements.empty();
-  TableElements geometryByTable = byTable(geometryElements), presentationByTable = byTable(presentationElements);
+namespace {
+
+// Each vector's elements by table, in vector order: one walk over the vector
+// instead of one per drawn table.
+using TableElements = std::map<qorString, std::vector<gmtry::Element*>, gmtry::ElementKeyLess>;
+
+TableElements byTable(std::vector<gmtry::Element*>& elements) {
+  TableElements tables;
+  for (gmtry::Element* element : elements)
+    if (element) tables[element->GetClassName()].push_back(element);
+  elements.clear();
+  return tables;
+}
+
+}  // namespace
+
+// Draws the new elements table by table in reading order, each table's
+// geometry before its presentation objects, each kind on its own layers.
+// What is not drawn goes; elements the list files stay with it.
+bool TNas::DrawCollectedElements(TDrawPass& pass) {
+  _BeginWaitCursor();
+  gmtry::ElementList* list = GetElementList(pass.viewport);
+  const bool anyNew = !pass.geometryElements.empty() || !pass.presentationElements.empty();
+  TableElements geometryByTable = byTable(pass.geometryElements);
+  TableElements presentationByTable = byTable(pass.presentationElements);
   // Elements without points stay behind and go with the rest.
   std::vector<gmtry::Element*> left;
-  if (anyNew) {
-    for (const qorString& table : drawnTables) {
-      TAcadOpenLayer* tableLayer = nullptr;
-      TAcadOpenLayer* areaLayer = nullptr;
-      bool layersTried = false;
-      const auto drawOf = [&](TableElements& tables, bool presentation) {
-        const auto found = tables.find(table);
-        if (found == tables.end()) return;
-        for (gmtry::Element* element : found->second) {
-          if (element->GetPointCount() == 0) {
-            left.push_back(element);
-            continue;
-          }
-          if (!layersTried) {
-            layersTried = true;
-            if (presentation)
-              AppendSignatureLayers(table, tableLayer, areaLayer);
-            else
-              AppendTableLayers(table, tableLayer, areaLayer);
-            // Making layers sets ranks.
-            passAnswers_->layerOrders.clear();
-          }
-          if (tableLayer && areaLayer) DrawElement(kModulNas, viewport, table, element, tableLayer, areaLayer);
-          if (list->Find(element->GetGmlId()) != element) delete element;
-        }
-        tables.erase(found);
-      };
-      drawOf(geometryByTable, false);
-      tableLayer = areaLayer = nullptr;
-      layersTried = false;
-      drawOf(presentationByTable, true);
+  const auto drawKind = [&](const qorString& table, TableElements& tables, bool presentation) {
+    const auto found = tables.find(table);
+    if (found == tables.end()) return;
+    TAcadOpenLayer* tableLayer = nullptr;
+    TAcadOpenLayer* areaLayer = nullptr;
+    bool layersTried = false;
+    for (gmtry::Element* element : found->second) {
+      if (element->GetPointCount() == 0) {
+        left.push_back(element);
+        continue;
+      }
+      if (!layersTried) {
+        layersTried = true;
+        if (presentation)
+          AppendSignatureLayers(table, tableLayer, areaLayer);
+        else
+          AppendTableLayers(table, tableLayer, areaLayer);
+        // Making layers sets ranks.
+        passAnswers_->layerOrders.clear();
+      }
+      if (tableLayer && areaLayer) DrawElement(kModulNas, pass.viewport, table, element, tableLayer, areaLayer);
+      if (list->Find(element->GetGmlId()) != element) delete element;
     }
-    result = 3;
+    tables.erase(found);
+  };
+  if (anyNew) {
+    for (const qorString& table : pass.drawnTables) {
+      drawKind(table, geometryByTable, false);
+      drawKind(table, presentationByTable, true);
+    }
+    pass.result = TDrawViewResult::Drawn;
   }
   status_.Change(StatusRedrawContent, false);
-  // What was not drawn goes; elements the list files stay with it.
   for (TableElements* tables : {&geometryByTable, &presentationByTable})
     for (const auto& [table, elements] : *tables) left.insert(left.end(), elements.begin(), elements.end());
   for (gmtry::Element* element : left)
     if (list->Find(element->GetGmlId()) != element) delete element;
   _EndWaitCursor();
-  if (aborted()) {
-    ResetCrsTransformation();
-    return 1;
-  }
-  status_.Set(StatusDrawing);
+  return !pass.AbortTaken();
+}
+
+// Elements neither seen nor made in this pass leave the list; in a non-static
+// drawing their entities go too, and an empty list shows the data's frame.
+void TNas::RemoveUnseenElements(TDrawPass& pass) {
   _BeginWaitCursor();
-  if (!isStatic) status_.Set(StatusElementMark);
-  RemoveStaleElements(viewport);
-  if (!isStatic && GetElementList(viewport)->GetCount() == 0) DrawBoundaryFrame(viewport);
-  ResetCrsTransformation();
+  if (!pass.isStatic) status_.Set(StatusElementMark);
+  RemoveStaleElements(pass.viewport);
+  if (!pass.isStatic && GetElementList(pass.viewport)->GetCount() == 0) DrawBoundaryFrame(pass.viewport);
   _EndWaitCursor();
-  if (aborted()) return 1;
-  return result;
+  pass.AbortTaken();
 }

@@ -106,9 +106,9 @@ class NasDraw : public NasShell {
     _ViewSetWind(database(), viewport, acad::AcGePoint3d(xMin, yMin, 0), acad::AcGePoint3d(xMax, yMax, 0), 0, 0, 0);
   }
   // The pass as the timer runs it, inside the drawing brackets.
-  int pass() {
+  TDrawViewResult pass() {
     nas()->BeginDrawUpdate();
-    const int result = nas()->DrawView(viewport, false, true);
+    const TDrawViewResult result = nas()->DrawView(viewport, false);
     nas()->EndDrawUpdate();
     return result;
   }

@@ -86,7 +86,7 @@ TEST_F(NasDraw, ElementsOfStoredGeometry) {
 
 TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
   TNas::TViewWindow window;
   ASSERT_TRUE(nas()->GetViewExtents(viewport, window));
   const auto tables = byTable();
@@ -126,13 +126,13 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
   // The same view again: nothing new, nothing removed.
   const std::size_t before = drawn().size();
 
-  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(pass(), TDrawViewResult::NothingDrawn);
   EXPECT_EQ(drawn().size(), before);
 }
 
 TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   std::map<std::wstring, std::set<acad::AcDbObjectId>> first;
   for (const Drawn& entity : drawn()) first[entity.key].insert(entity.id);
   TNas::TViewWindow old;
@@ -140,7 +140,7 @@ TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
 
   // Inside the stored window: nothing read is new.
   setView(360050, 5620050, 360100, 5620100);
-  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(pass(), TDrawViewResult::NothingDrawn);
   EXPECT_EQ(drawn().size(), [&] {
     std::size_t n = 0;
     for (const auto& [key, ids] : first) n += ids.size();
@@ -148,7 +148,7 @@ TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
   }());
 
   setView(360000, 5620150, 360200, 5620350);
-  ASSERT_EQ(pass(), 3);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   TNas::TViewWindow now;
   ASSERT_TRUE(nas()->GetViewExtents(viewport, now));
   std::map<std::wstring, std::set<acad::AcDbObjectId>> second;
@@ -181,7 +181,7 @@ TEST_F(NasDraw, TheLibraryGivesTheSignaturesTheirSymbolsAndLineTypes) {
   EXPECT_FALSE(symbol.isNull()) << "imported when the parameters were set";
   EXPECT_FALSE(_LineStyleGetByName(database(), qorString(), L"2028").isNull());
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   EXPECT_FALSE(messaged(L"not found"));
   int points = 0;
   for (const Drawn& entity : drawn())
@@ -288,7 +288,7 @@ TEST_F(NasDraw, AWindowWithoutWidthEndsThePassAsFailed) {
   setView(360000, 5620000, 360200, 5620200);
   acad::detail::liveView(database())->setHeight(0.0);
   nas()->GetStatus().Set(StatusRedrawContent);
-  EXPECT_EQ(pass(), 2);
+  EXPECT_EQ(pass(), TDrawViewResult::Failed);
   EXPECT_FALSE(nas()->GetStatus().Has(StatusRedrawContent));
   EXPECT_TRUE(drawn().empty());
   TNas::TViewWindow window;
@@ -308,19 +308,19 @@ TEST_F(NasDraw, TheBoundaryFrameMarksTheDataUntilAPassDrawsRows) {
   }
   EXPECT_EQ(frame, (std::map<std::wstring, std::wstring>{{L"_BOUNDARY_FRAME_", L"AcDbPolyline"},
                                                           {L"_BOUNDARY_FRAME_TEXT_", L"AcDbMText"}}));
-  ASSERT_EQ(pass(), 3);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   for (const Drawn& entity : drawn()) EXPECT_NE(entity.table, L"_TEMP_") << "removed as not seen";
 }
 
 TEST_F(NasDraw, AbortsAndFailures) {
   setView(360000, 5620000, 360200, 5620200);
   nas()->RequestDrawAbort();
-  EXPECT_EQ(pass(), 1);
+  EXPECT_EQ(pass(), TDrawViewResult::Aborted);
   EXPECT_FALSE(nas()->GetStatus().Has(StatusDrawAbort));
-  EXPECT_EQ(nas()->DrawView(acad::AcDbObjectId(), false, true), 2) << "no viewport";
+  EXPECT_EQ(nas()->DrawView(acad::AcDbObjectId(), false), TDrawViewResult::Failed) << "no viewport";
   // Data that does not meet the view: nothing to do.
   setView(100, 100, 200, 200);
-  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(pass(), TDrawViewResult::NothingDrawn);
   EXPECT_TRUE(drawn().empty());
 }
 
@@ -389,7 +389,7 @@ TEST_F(NasDraw, NewParametersRedrawTheCurrentViewAtOnce) {
 
 TEST_F(NasDraw, UndoCleanupErasesWhatTheListDoesNotKnow) {
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   const std::size_t before = drawn().size();
   TObjectParams params{};
   params.Visible = true;
@@ -498,7 +498,7 @@ TEST_F(NasDrawGk, ParcelsOfGaussKruegerDataLandWhereCs2csPutsThem) {
   _ViewCurrent(viewport, database());
   ASSERT_TRUE(nas()->ZoomToData(viewport));
   nas()->BeginDrawUpdate();
-  ASSERT_EQ(nas()->DrawView(viewport, false, true), 3) << win::Utf8FromWide(printed());
+  ASSERT_EQ(nas()->DrawView(viewport, false), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
   nas()->EndDrawUpdate();
 
   std::vector<gttest::XY> prefixed, drawnPoints;

@@ -182,7 +182,7 @@ TEST_P(NasLookup, TheObjectsOfADrawnGmlIdAreThoseOfItsElement) {
   _ViewCurrent(viewport, database());
   _ViewSetWind(database(), viewport, {xMin - 5, yMin - 5, 0}, {xMax + 5, yMax + 5, 0}, 0, 0, 0);
   nas()->BeginDrawUpdate();
-  ASSERT_EQ(nas()->DrawView(viewport, false, true), 3) << win::Utf8FromWide(printed());
+  ASSERT_EQ(nas()->DrawView(viewport, false), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
   nas()->EndDrawUpdate();
   ASSERT_FALSE(nas()->IsStatic());
   const gmtry::Element* element = nas()->GetElementList(viewport)->Find(qorString(L"0/0;") + kParcel0);

@@ -32,7 +32,7 @@ TEST_F(NasSignatureDraw, SymbolsAndTextsCarryTheirRecordsRotationScaleAndText) {
       "UPDATE ap02342_aplto SET _dzdv_tblname = '{ax11001_flurstueck}', ska_skal = 2 WHERE gmlid = "
       "'DENW290000000000';");
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
 
   TAcadOpenObj* open = _OpenAcDbObject(database(), entityOf(L"0/0;DENW270000000000"), acad::kForRead, L"test");
   ASSERT_NE(open, nullptr);
@@ -71,7 +71,7 @@ TEST_F(NasSignatureDraw, SymbolsAndTextsCarryTheirRecordsRotationScaleAndText) {
 
   // The same window again: what is drawn stays, nothing is drawn twice.
   const std::size_t before = drawn().size();
-  EXPECT_EQ(pass(), 0);
+  EXPECT_EQ(pass(), TDrawViewResult::NothingDrawn);
   EXPECT_EQ(drawn().size(), before);
 }
 
