@@ -97,9 +97,9 @@ void relayImportProgress(ModelHandle model, std::uint8_t step, unsigned value, s
 // map.
 int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const qorString& path, double x1, double x2,
                double y1, double y2, TNasImportCallback callback, int64_t userData) {
-  if (!document || !qorDataManager::HasDocData(document)) return 0;
+  if (!document || !qorDataManager::HasDocData(document)) return NasImportFailed;
   TNas* nas = _NasOf(document);
-  if (!nas) return 0;
+  if (!nas) return NasImportFailed;
   TImportRelay relay{callback, userData};
   const TNas::ImportCallback relayed = callback ? relayImportProgress : nullptr;
   const auto relayData = reinterpret_cast<std::int64_t>(&relay);
@@ -108,9 +108,9 @@ int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const q
     TNas* nas;
     ~Bracket() { nas->EndImportStatistics(); }
   } bracket{nas};
-  const int result = folder ? nas->ImportDirectory(modulKind, path, x1, x2, y1, y2, relayed, relayData)
-                            : nas->ImportFile(modulKind, true, path, x1, x2, y1, y2, relayed, relayData);
-  if (result > 0) _NasShowImportStatistics(document, nas);
+  const TNasImportResult result = folder ? nas->ImportDirectory(modulKind, path, x1, x2, y1, y2, relayed, relayData)
+                                         : nas->ImportFile(modulKind, true, path, x1, x2, y1, y2, relayed, relayData);
+  if (result == NasImportRead) _NasShowImportStatistics(document, nas);
   return result;
 }
 
@@ -154,7 +154,7 @@ void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {
 // without envelope.
 int runImport(TExportName name, bool folder, ModelHandle model, const char* path, double x1, double x2, double y1,
               double y2, TNasImportCallback callback, int64_t userData) {
-  return _ExportRun(name, 0, [&](int& result) {
+  return _ExportRun(name, static_cast<int>(NasImportFailed), [&](int& result) {
     AcApDocument* document = _ModelGetDocument(model);
     TDocumentLock lock(document);
     result = importInto(document, folder, _ModelGetKind(model), textOf(path), x1, x2, y1, y2, callback, userData);

@@ -152,6 +152,14 @@ struct SeparateColorData {
   std::int32_t savedColour = 0x1FFFFFFF;
 };
 
+// What an import of a file or a folder answers; the import exports hand it on
+// to the module as their number.
+enum TNasImportResult : int {
+  NasImportKept = -1,   // the delete question was cancelled: the stored data stays
+  NasImportFailed = 0,  // a failure or refusal, or nothing read: the database as it was
+  NasImportRead = 1,    // the data was read into the database
+};
+
 class TNas {
  public:
   explicit TNas(acad::AcApDocument* document);
@@ -236,13 +244,12 @@ class TNas {
 
   // --- Import of NAS files ---------------------------------------------------------
   using ImportCallback = TNasPositionCounter::Callback;
-  // 1 read, 0 failure or nothing read, -1 the delete question was cancelled.
-  int ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1, double y2,
+  TNasImportResult ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1, double y2,
                  ImportCallback callback, std::int64_t userData);
   // Every "*.xml" file directly in the folder, the delete question at most once.
-  int ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
+  TNasImportResult ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
                       ImportCallback callback, std::int64_t userData);
-  int _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
+  TNasImportResult _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
                      double x2, double y1, double y2, ImportCallback callback, std::int64_t userData);
   int AskDeleteExistingData(int formatCode);
   static qorString GetDeleteQuestion(int formatCode);
@@ -405,6 +412,7 @@ class TNas {
   void OnViewportErased(const acad::AcDbObjectId& viewport);
 
  private:
+  bool ConnectImportTarget();
   std::map<acad::AcDbObjectId, gmtry::ElementList*> viewElements_;
   std::map<acad::AcDbObjectId, TViewWindow> viewExtents_;
   int currentFilterLevel_ = -1;

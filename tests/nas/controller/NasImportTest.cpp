@@ -35,6 +35,14 @@ TEST_F(NasImportPostgres, TheMunicipalityIsReadAndReportedWithThePsqlCounts) {
   EXPECT_EQ(shown[1], report(L"1x BDA-Format\r\n", {L"Eingefügt: " + std::to_wstring(inserted())}, stock()));
 }
 
+TEST_F(NasImport, AFailedReadAfterTheDeleteQuestionKeepsTheStock) {
+  expectFailedReadsKeepTheStock({win::IDYES, win::IDYES});
+}
+
+TEST_F(NasImportPostgres, AFailedReadAfterTheDeleteQuestionKeepsTheStock) {
+  expectFailedReadsKeepTheStock({win::IDYES});
+}
+
 TEST(NasImportSizes, TheSizeTextTakesTheLargestUnitBelowTheCount) {
   const std::map<std::int64_t, std::wstring> cases = {
       {0, L"0 B"},          {1024, L"1024 B"},          {1025, L"1 KB"},   {1048576, L"1024 KB"},
