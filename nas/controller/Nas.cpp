@@ -147,7 +147,10 @@ bool TNas::SetActive(bool on) {
   const bool stored =
       changeProjectRecord(document_, L"TNas::SetActive", [&](qorDbData& record) { return record.Set_NasActive(on); });
   if (!stored) return false;
-  if ((on && activeState_ == 0) || (!on && activeState_ == 1)) status_.Set(StatusActiveChanged);
+  if ((on && activeState_ == 0) || (!on && activeState_ == 1)) {
+    status_.Set(StatusActiveChanged);
+    DropResultCaches();
+  }
   activeState_ = on ? 1 : 0;
   return true;
 }
@@ -168,7 +171,10 @@ bool TNas::SetStatic(bool on) {
   const bool stored =
       changeProjectRecord(document_, L"TNas::SetStatic", [&](qorDbData& record) { return record.Set_NasStatic(on); });
   if (!stored) return false;
-  if ((on && staticState_ == 0) || (!on && staticState_ == 1)) status_.Set(StatusStaticChanged);
+  if ((on && staticState_ == 0) || (!on && staticState_ == 1)) {
+    status_.Set(StatusStaticChanged);
+    DropResultCaches();
+  }
   staticState_ = on ? 1 : 0;
   return true;
 }

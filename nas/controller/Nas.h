@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "foundation/PaxEventParser.h"
 #include "foundation/qorArray.h"
@@ -152,6 +153,48 @@ struct SeparateColorData {
   std::int32_t savedColour = 0x1FFFFFFF;
 };
 
+// The last answer of one cached query of a drawing: a module asks for the size
+// first and fetches the text afterwards, and both calls get the answer of one
+// query. The key is stored after the query, so that a drop while it runs (a
+// connection it makes) leaves the new answer in place.
+template <class Value>
+struct TNasCachedAnswer {
+  std::string key;
+  Value value{};
+  bool filled = false;
+
+  template <class Query>
+  const Value& Get(const std::string& newKey, Query&& query) {
+    if (!filled || newKey != key) {
+      Value answer = query();
+      value = std::move(answer);
+      key = newKey;
+      filled = true;
+    }
+    return value;
+  }
+  void Drop() {
+    filled = false;
+    key.clear();
+    value = Value{};
+  }
+};
+
+// The cached answers of the Nas exports, one set per drawing. They hold for
+// the connection and the stock they were read from: TNas::DropResultCaches
+// runs when either changes and when the drawn map changes.
+struct TNasResultCaches {
+  TNasCachedAnswer<qorString> locations, dictionary, parcelInfo, geometry;
+  TNasCachedAnswer<std::vector<acad::AcDbObjectId>> cadObjects;
+  void Drop() {
+    locations.Drop();
+    dictionary.Drop();
+    parcelInfo.Drop();
+    geometry.Drop();
+    cadObjects.Drop();
+  }
+};
+
 // What an import of a file or a folder answers; the import exports hand it on
 // to the module as their number.
 enum TNasImportResult : int {
@@ -275,6 +318,11 @@ class TNas {
   const std::map<int, int>& GetFormatCounts() const { return formatCounts_; }
   // Records the writer refused in the last import (the sum over a folder's files).
   std::int32_t GetRefusedCount() const { return importRefused_; }
+
+  // --- Answers of the cached exports ---------------------------------------------
+  TNasResultCaches& GetResultCaches() { return resultCaches_; }
+  // The stock, the connection or the drawn map changed: no answer read before holds.
+  void DropResultCaches() { resultCaches_.Drop(); }
 
   // --- Presentation styles and INI files ------------------------------------------
   qorArray<qorString> GetStyles(bool refresh);
@@ -495,6 +543,7 @@ class TNas {
   std::map<int, int> formatCounts_;
   int importRunDepth_ = 0;
   std::int32_t importRefused_ = 0;
+  TNasResultCaches resultCaches_;
   IniFile* tablesIni_ = nullptr;
   IniFile* lineIni_ = nullptr;
   IniFile* areaIni_ = nullptr;

@@ -240,6 +240,7 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   if (connection) {
     connection_ = connection;
     writer->setConnection(connection);
+    DropResultCaches();
   } else if (created) {
     _PrintMessage(L"ALKIS: Keine Datenbankverbindung möglich.");
   }
@@ -262,6 +263,7 @@ void TNas::CheckDatabaseVersion() {
 
 void TNas::ReleaseDatabase() {
   status_.Change(StatusConnectFailed, false);
+  DropResultCaches();
   // The set reads through the adapter.
   ReleasePropSet();
   delete adapter_;

@@ -300,6 +300,8 @@ TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qo
     read = reader_->doReadNas(file, formatCode, tree, &positionCounter_, std::min(x1, x2), std::min(y1, y2),
                               std::max(x1, x2), std::max(y1, y2));
   writer->cancelStockDrop();
+  // What a committed file changed: the answers read before do not hold.
+  DropResultCaches();
   if (read) {
     result = NasImportRead;
   } else {
