@@ -122,7 +122,9 @@ bool _NASSetParams(AcApDocument* document, const qorString& params, bool active,
   TNasDocumentLock lock(document);
   const bool done = nas->ApplyParams(params, active, isStatic);
   _DocUpdateDisplay(document, false, L"_NASSetParams");
-  return done;
+  // Settings whose database the operator was told cannot be reached are not
+  // reported as taken.
+  return done && !nas->ConnectionRefused();
 }
 
 void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {

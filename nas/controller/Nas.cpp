@@ -133,7 +133,10 @@ bool TNas::SetParams(const qorString& text) {
   }
   const bool done = changeProjectRecord(document_, L"TNas::SetParams",
                                         [&](qorDbData& record) { return record.Set_NasParams(stored); });
-  if (done) status_.Change(StatusConnectFailed, false);
+  if (done) {
+    status_.Change(StatusConnectFailed, false);
+    connectRefused_ = false;
+  }
   return done;
 }
 

@@ -231,6 +231,9 @@ class TNas {
   // resetFailure, a stored parameter text or a release; only after a parameter
   // change may the attempt report and offer to create the database.
   virtual NAS::ConnectionIF* Connect(bool resetFailure);
+  // The last attempt since the parameters were stored failed after the
+  // operator saw it fail (its error boxes, or a question answered No).
+  bool ConnectionRefused() const { return connectRefused_; }
 
   // --- Settings in the drawing --------------------------------------------------
   // The parameter text with its defaults; the password in the clear.
@@ -525,6 +528,7 @@ class TNas {
   int staticState_ = -1;
   TNasPositionCounter positionCounter_;
   NAS::ConnectionIF* connection_ = nullptr;
+  bool connectRefused_ = false;
   NAS::NasReaderIF* writer_ = nullptr;
   NAS::NasReader* reader_ = nullptr;
   NAS::NasDbAdapt* adapter_ = nullptr;
