@@ -231,8 +231,8 @@ class TNas {
   // resetFailure, a stored parameter text or a release; only after a parameter
   // change may the attempt report and offer to create the database.
   virtual NAS::ConnectionIF* Connect(bool resetFailure);
-  // The last attempt since the parameters were stored failed after the
-  // operator saw it fail (its error boxes, or a question answered No).
+  // Since the parameters were stored, an attempt failed that the operator saw
+  // fail (its error boxes, or a question answered No), and none succeeded.
   bool ConnectionRefused() const { return connectRefused_; }
 
   // --- Settings in the drawing --------------------------------------------------
@@ -290,13 +290,14 @@ class TNas {
 
   // --- Import of NAS files ---------------------------------------------------------
   using ImportCallback = TNasPositionCounter::Callback;
-  TNasImportResult ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1, double y2,
-                 ImportCallback callback, std::int64_t userData);
+  TNasImportResult ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1,
+                              double y2, ImportCallback callback, std::int64_t userData);
   // Every "*.xml" file directly in the folder, the delete question at most once.
-  TNasImportResult ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
-                      ImportCallback callback, std::int64_t userData);
-  TNasImportResult _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
-                     double x2, double y1, double y2, ImportCallback callback, std::int64_t userData);
+  TNasImportResult ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1,
+                                   double y2, ImportCallback callback, std::int64_t userData);
+  TNasImportResult _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file,
+                                  double x1, double x2, double y1, double y2, ImportCallback callback,
+                                  std::int64_t userData);
   int AskDeleteExistingData(int formatCode);
   static qorString GetDeleteQuestion(int formatCode);
   static qorString GetFileSizeText(std::int64_t bytes);

@@ -268,7 +268,11 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   }
   status_.Change(StatusParamsChanged, false);
   if (!connection_) status_.Set(StatusConnectFailed);
-  connectRefused_ = !connection_ && (asked || (report && attempted));
+  // A silent retry after the refusal leaves it standing.
+  if (connection_)
+    connectRefused_ = false;
+  else if (asked || (report && attempted))
+    connectRefused_ = true;
   return connection_;
 }
 

@@ -181,8 +181,9 @@ int TNas::AskDeleteExistingData(int formatCode) {
   return 1;
 }
 
-TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
-                         double x2, double y1, double y2, ImportCallback callback, std::int64_t userData) {
+TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder,
+                                      const qorString& file, double x1, double x2, double y1, double y2,
+                                      ImportCallback callback, std::int64_t userData) {
   if (activeState_ == -1 && document_ && qorDataManager::HasDocData(document_))
     activeState_ = qorDataManager::GetDocData(document_)->GetNasActive() ? 1 : 0;
   if (activeState_ != 1 && !SetActive(true)) return NasImportFailed;
@@ -348,8 +349,8 @@ bool TNas::ConnectImportTarget() {
   return false;
 }
 
-TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1,
-                     double y2, ImportCallback callback, std::int64_t userData) {
+TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2,
+                                  double y1, double y2, ImportCallback callback, std::int64_t userData) {
   if (!ConnectImportTarget()) return NasImportFailed;
   const qorString ndtFolder = _GetNdtDir(kModulNas);
   if (!_DirectoryExists(ndtFolder)) return NasImportFailed;
@@ -378,8 +379,8 @@ TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorStr
   return result;
 }
 
-TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
-                          ImportCallback callback, std::int64_t userData) {
+TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1,
+                                       double y2, ImportCallback callback, std::int64_t userData) {
   importStatistics_.clear();
   importRefused_ = 0;
   if (!ConnectImportTarget()) return NasImportFailed;

@@ -426,8 +426,11 @@ bool NasReaderIF::beginFileTransaction() {
   connection->holdPeriodicCommit();
   fileTransaction = true;
   fileFailure.Empty();
-  fileStart = FileStart{createdTables, counters, refusedCounters,
-                        metaData ? metaData->arrayColumnCacheState() : std::map<qorString, bool>(), {}};
+  fileStart = FileStart{createdTables,
+                        counters,
+                        refusedCounters,
+                        metaData ? metaData->arrayColumnCacheState() : std::map<qorString, bool>(),
+                        {}};
   if (dropStockPending && !dropStockInFileTransaction()) noteFileFailure();
   dropStockPending = false;
   return true;

@@ -10,11 +10,11 @@
 
 #include "NasFixture.h"
 #include "api/NasInterface.h"
-#include "shell/Models.h"
 #include "foundation/qorPaths.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseFixture.h"
 #include "platform/win/CodePage.h"
+#include "shell/Models.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -109,8 +109,7 @@ TEST_F(NasConnect, AStoredWholePathOpensAndFallsBackToTheFileBesideTheDrawing) {
   qortest::TempFolder folder, elsewhere;
   ASSERT_TRUE(save(folder.file("plan.dwg")));
   for (qortest::TempFolder* place : {&folder, &elsewhere})
-    ASSERT_EQ(qortest::runProgram(qortest::sqlite3Command(place->file("muni_qorALKIS.sqlite")) +
-                                  " 'CREATE TABLE t(a)'")
+    ASSERT_EQ(qortest::runProgram(qortest::sqlite3Command(place->file("muni_qorALKIS.sqlite")) + " 'CREATE TABLE t(a)'")
                   .exitCode,
               0);
   const std::wstring beside = win::WideFromUtf8(folder.file("muni_qorALKIS.sqlite"));

@@ -57,8 +57,7 @@ TEST_F(NasImport, ADrawingCopiedWithItsDatabaseUsesTheCopy) {
   answer({win::IDYES, win::IDYES});
   ASSERT_EQ(import(NAS_TEST_FILE), NasImportRead) << win::Utf8FromWide(printed());
   ASSERT_TRUE(save(first + "plan.dwg"));
-  for (const char* name : {"plan.dwg", "plan_qorALKIS.sqlite"})
-    std::filesystem::copy_file(first + name, second + name);
+  for (const char* name : {"plan.dwg", "plan_qorALKIS.sqlite"}) std::filesystem::copy_file(first + name, second + name);
   // The original loses half its parcels; the copy keeps them all.
   const auto parcels = [](const std::string& file) {
     return qortest::runProgram(qortest::sqlite3Command(file) + " 'SELECT count(*) FROM ax11001_flurstueck'").output;

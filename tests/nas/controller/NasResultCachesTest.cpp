@@ -77,8 +77,8 @@ TEST_P(NasResultCaches, TwoDrawingsOnTwoDatabasesGetTheirOwnAnswers) {
   _UsrModulGet(other->database(), _GetModulCode(23, true), true);
   TNas* otherNas = qorDataManager::GetDocData(other)->GetNas();
   adaptertest::ImportedDatabase& original = preparedMunicipality(GetParam());
-  const std::wstring text = postgres() ? postgresParams(original.postgres.server, original.postgres.name)
-                                       : sqliteParams(original.sqliteFile);
+  const std::wstring text =
+      postgres() ? postgresParams(original.postgres.server, original.postgres.name) : sqliteParams(original.sqliteFile);
   ASSERT_TRUE(otherNas->ApplyParams(text.c_str(), true, false));
   ModelHandle otherModel = _ModelFind(other, 23, true);
   ASSERT_NE(otherModel, nullptr);
