@@ -41,33 +41,12 @@ TNas* usableNas(AcApDocument* document) {
   return nas && nas->IsUsable() ? nas : nullptr;
 }
 
-// One cached text query: the last key and the text it gave, for the whole
-// process and every drawing, so that the size query and the fetch run the
-// search once.
-struct TextCache {
-  std::string key;
-  qorString result;
-  bool filled = false;
-
-  template <class Query>
-  const qorString& Get(const std::string& newKey, Query&& query) {
-    if (!filled || newKey != key) {
-      key = newKey;
-      filled = true;
-      result = query();
-    }
-    return result;
-  }
-};
-
-TextCache locationCache, dictionaryCache, parcelInfoCache, geometryCache;
-
-struct ObjectCache {
-  std::string key;
-  bool filled = false;
-  std::vector<TObjectHandle> objects;
-};
-ObjectCache cadObjectCache;
+// The drawing's cached answers (TNasResultCaches); null without controller,
+// which answers the empty result.
+TNasResultCaches* cachesOf(AcApDocument* document) {
+  TNas* nas = _NasOf(document);
+  return nas ? &nas->GetResultCaches() : nullptr;
+}
 
 std::string keyText(const shortstring& record) { return std::string(record.text, record.length); }
 
@@ -77,6 +56,14 @@ int copyText(const qorString& text, char* dst) {
   const std::string& narrow = text.GetNarrowText();
   if (dst) std::memcpy(dst, narrow.c_str(), narrow.size() + 1);
   return static_cast<int>(narrow.size()) + 1;
+}
+
+// A cached text query of the drawing; the empty text without controller.
+template <class Query>
+int cachedText(AcApDocument* document, TNasCachedAnswer<qorString> TNasResultCaches::*answer, const std::string& key,
+               char* dst, Query&& query) {
+  TNasResultCaches* caches = cachesOf(document);
+  return copyText(caches ? (caches->*answer).Get(key, query) : qorString(), dst);
 }
 
 // --- Internal functions ------------------------------------------------------------
@@ -97,9 +84,9 @@ void relayImportProgress(ModelHandle model, std::uint8_t step, unsigned value, s
 // map.
 int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const qorString& path, double x1, double x2,
                double y1, double y2, TNasImportCallback callback, int64_t userData) {
-  if (!document || !qorDataManager::HasDocData(document)) return 0;
+  if (!document || !qorDataManager::HasDocData(document)) return NasImportFailed;
   TNas* nas = _NasOf(document);
-  if (!nas) return 0;
+  if (!nas) return NasImportFailed;
   TImportRelay relay{callback, userData};
   const TNas::ImportCallback relayed = callback ? relayImportProgress : nullptr;
   const auto relayData = reinterpret_cast<std::int64_t>(&relay);
@@ -108,9 +95,9 @@ int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const q
     TNas* nas;
     ~Bracket() { nas->EndImportStatistics(); }
   } bracket{nas};
-  const int result = folder ? nas->ImportDirectory(modulKind, path, x1, x2, y1, y2, relayed, relayData)
-                            : nas->ImportFile(modulKind, true, path, x1, x2, y1, y2, relayed, relayData);
-  if (result > 0) _NasShowImportStatistics(document, nas);
+  const TNasImportResult result = folder ? nas->ImportDirectory(modulKind, path, x1, x2, y1, y2, relayed, relayData)
+                                         : nas->ImportFile(modulKind, true, path, x1, x2, y1, y2, relayed, relayData);
+  if (result == NasImportRead) _NasShowImportStatistics(document, nas);
   return result;
 }
 
@@ -135,7 +122,9 @@ bool _NASSetParams(AcApDocument* document, const qorString& params, bool active,
   TNasDocumentLock lock(document);
   const bool done = nas->ApplyParams(params, active, isStatic);
   _DocUpdateDisplay(document, false, L"_NASSetParams");
-  return done;
+  // Settings whose database the operator was told cannot be reached are not
+  // reported as taken.
+  return done && !nas->ConnectionRefused();
 }
 
 void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {
@@ -154,7 +143,7 @@ void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {
 // without envelope.
 int runImport(TExportName name, bool folder, ModelHandle model, const char* path, double x1, double x2, double y1,
               double y2, TNasImportCallback callback, int64_t userData) {
-  return _ExportRun(name, 0, [&](int& result) {
+  return _ExportRun(name, static_cast<int>(NasImportFailed), [&](int& result) {
     AcApDocument* document = _ModelGetDocument(model);
     TDocumentLock lock(document);
     result = importInto(document, folder, _ModelGetKind(model), textOf(path), x1, x2, y1, y2, callback, userData);
@@ -325,16 +314,14 @@ int NasFindLocations(ModelHandle model, const char* municipality, const char* st
   return _ExportRun("NasFindLocations", 0, [&](int& size) {
     const std::string key = std::string(municipality ? municipality : "") + "\\" + (street ? street : "") + "\\" +
                             (houseNumber ? houseNumber : "");
-    const qorString& text = locationCache.Get(key, [&] {
+    AcApDocument* document = _ModelGetDocument(model);
+    size = cachedText(document, &TNasResultCaches::locations, key, dst, [&] {
       qorString joined;
-      if (TNas* nas = _NasOf(_ModelGetDocument(model))) {
-        qorArray<qorString> lines;
-        nas->FindLocations(textOf(municipality), textOf(street), textOf(houseNumber), lines);
-        for (int i = 0; i < lines.GetCount(); ++i) joined += lines[i] + L"\r\n";
-      }
+      qorArray<qorString> lines;
+      _NasOf(document)->FindLocations(textOf(municipality), textOf(street), textOf(houseNumber), lines);
+      for (int i = 0; i < lines.GetCount(); ++i) joined += lines[i] + L"\r\n";
       return joined;
     });
-    size = copyText(text, dst);
   });
 }
 
@@ -385,11 +372,10 @@ int NasGetDictionaryEntry(ModelHandle model, const char* table, const char* colu
   return _ExportRun("NasGetDictionaryEntry", 0, [&](int& size) {
     const std::string key =
         std::string(table ? table : "") + (column ? column : "") + (value ? value : "");
-    const qorString& text = dictionaryCache.Get(key, [&] {
-      TNas* nas = _NasOf(_ModelGetDocument(model));
-      return nas ? nas->GetDictionaryEntry(textOf(table), textOf(column), textOf(value)) : qorString();
+    AcApDocument* document = _ModelGetDocument(model);
+    size = cachedText(document, &TNasResultCaches::dictionary, key, dst, [&] {
+      return _NasOf(document)->GetDictionaryEntry(textOf(table), textOf(column), textOf(value));
     });
-    size = copyText(text, dst);
   });
 }
 
@@ -403,31 +389,32 @@ int NasGetCadObjectsFromGmlId(ModelHandle model, shortstring gmlId, TObjectHandl
   return _ExportRun("NasGetCadObjectsFromGmlId", 0, [&](int& count) {
     AcApDocument* document = _ModelGetDocument(model);
     TDocumentLock lock(document);
+    TNasResultCaches* caches = cachesOf(document);
+    if (!caches) return;
     const std::string key = keyText(gmlId);
-    if (!cadObjectCache.filled || key != cadObjectCache.key) {
-      cadObjectCache.key = key;
-      cadObjectCache.filled = true;
-      cadObjectCache.objects.clear();
+    const std::vector<acad::AcDbObjectId>& objects = caches->cadObjects.Get(key, [&] {
+      std::vector<acad::AcDbObjectId> found;
       TNas* nas = key.empty() ? nullptr : usableNas(document);
       qorArray<acad::AcDbObjectId> ids;
       if (nas) nas->GetCadObjects(qorString::FromShortString(gmlId), ids);
-      for (int i = 0; i < ids.GetCount(); ++i) cadObjectCache.objects.push_back(_ObjectIdHandle(ids[i]));
-    }
+      for (int i = 0; i < ids.GetCount(); ++i) found.push_back(ids[i]);
+      return found;
+    });
     if (out)
-      for (std::size_t i = 0; i < cadObjectCache.objects.size(); ++i) out[i] = cadObjectCache.objects[i];
-    count = static_cast<int>(cadObjectCache.objects.size());
+      for (std::size_t i = 0; i < objects.size(); ++i) out[i] = _ObjectIdHandle(objects[i]);
+    count = static_cast<int>(objects.size());
   });
 }
 
 int NasGetParcelInfo(ModelHandle model, shortstring gmlId, char* dst) {
   return _ExportRun("NasGetParcelInfo", 0, [&](int& size) {
     if (gmlId.length == 0) return;
-    const qorString& text = parcelInfoCache.Get(keyText(gmlId), [&] {
+    AcApDocument* document = _ModelGetDocument(model);
+    size = cachedText(document, &TNasResultCaches::parcelInfo, keyText(gmlId), dst, [&] {
       qorString info;
-      if (TNas* nas = usableNas(_ModelGetDocument(model))) nas->GetParcelInfo(qorString::FromShortString(gmlId), info);
+      if (TNas* nas = usableNas(document)) nas->GetParcelInfo(qorString::FromShortString(gmlId), info);
       return info;
     });
-    size = copyText(text, dst);
   });
 }
 
@@ -447,11 +434,11 @@ int NasGetDatabaseName(ModelHandle model, char* dst) {
 int NasGetGeometryData(ModelHandle model, shortstring gmlId, char* dst) {
   return _ExportRun("NasGetGeometryData", 0, [&](int& size) {
     if (gmlId.length == 0) return;
-    const qorString& text = geometryCache.Get(keyText(gmlId), [&] {
-      TNas* nas = usableNas(_ModelGetDocument(model));
+    AcApDocument* document = _ModelGetDocument(model);
+    size = cachedText(document, &TNasResultCaches::geometry, keyText(gmlId), dst, [&] {
+      TNas* nas = usableNas(document);
       return nas ? nas->GetGeometryData(qorString::FromShortString(gmlId)) : qorString();
     });
-    size = copyText(text, dst);
   });
 }
 

@@ -77,6 +77,16 @@ bool NdaCrsMan::checkTable() {
 }
 
 void NdaCrsMan::load() {
+  // The table is dropped or about to be: it holds nothing that stays, and
+  // inside the file's transaction a read of it would break that transaction.
+  if (stockGoing) {
+    if (!loaded) {
+      loaded = true;
+      dirty = false;
+      crsMap.clear();
+    }
+    return;
+  }
   if (!tableKnown) {
     if (!connection) return;
     tableKnown = connection->tableExists(cSysTblCrs);
@@ -214,7 +224,7 @@ DtNdaCrsDefList NdaCrsMan::getAllCrsDefs() {
 }
 
 qorString NdaCrsMan::getDatabaseCrs() {
-  if (!connection || !cfgMan || !stmtBuilder) return qorString();
+  if (!connection || !cfgMan || !stmtBuilder || stockGoing) return qorString();
   load();
   if (!loaded) return qorString();
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
@@ -267,9 +277,18 @@ void NdaCrsMan::resetCounts() {
 
 void NdaCrsMan::clear() {
   loaded = false;
+  stockGoing = true;
   if (crsMap.empty()) return;
   crsMap.clear();
   dirty = true;
+}
+
+void NdaCrsMan::discard() {
+  crsMap.clear();
+  loaded = false;
+  dirty = false;
+  tableKnown = false;
+  stockGoing = false;
 }
 
 }  // namespace NAS

@@ -53,13 +53,20 @@ class NdaCrsMan : public NdaManager {
   qorString getDatabaseCrs();
   bool setDatabaseCrs(const qorString& name);
   void resetCounts();
+  // The stock goes (its tables are dropped with the next file): nothing of
+  // "_crs" is read back from now on.
   void clear();
+  // Forgets what was changed and not saved, and the stock drop announced by
+  // clear: the next access reads "_crs" as the database holds it. For an
+  // import that failed and left the database as it was.
+  void discard();
 
   qorArray<qorString> columnNames;
   qorArray<qorString> columnTypes;
   bool loaded = false;
   bool dirty = false;
   bool tableKnown = false;
+  bool stockGoing = false;
   std::map<qorString, DtNdaCrsDef> crsMap;
 
  private:

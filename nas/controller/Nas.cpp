@@ -133,7 +133,10 @@ bool TNas::SetParams(const qorString& text) {
   }
   const bool done = changeProjectRecord(document_, L"TNas::SetParams",
                                         [&](qorDbData& record) { return record.Set_NasParams(stored); });
-  if (done) status_.Change(StatusConnectFailed, false);
+  if (done) {
+    status_.Change(StatusConnectFailed, false);
+    connectRefused_ = false;
+  }
   return done;
 }
 
@@ -147,7 +150,10 @@ bool TNas::SetActive(bool on) {
   const bool stored =
       changeProjectRecord(document_, L"TNas::SetActive", [&](qorDbData& record) { return record.Set_NasActive(on); });
   if (!stored) return false;
-  if ((on && activeState_ == 0) || (!on && activeState_ == 1)) status_.Set(StatusActiveChanged);
+  if ((on && activeState_ == 0) || (!on && activeState_ == 1)) {
+    status_.Set(StatusActiveChanged);
+    DropResultCaches();
+  }
   activeState_ = on ? 1 : 0;
   return true;
 }
@@ -168,7 +174,10 @@ bool TNas::SetStatic(bool on) {
   const bool stored =
       changeProjectRecord(document_, L"TNas::SetStatic", [&](qorDbData& record) { return record.Set_NasStatic(on); });
   if (!stored) return false;
-  if ((on && staticState_ == 0) || (!on && staticState_ == 1)) status_.Set(StatusStaticChanged);
+  if ((on && staticState_ == 0) || (!on && staticState_ == 1)) {
+    status_.Set(StatusStaticChanged);
+    DropResultCaches();
+  }
   staticState_ = on ? 1 : 0;
   return true;
 }

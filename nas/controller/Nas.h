@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "foundation/PaxEventParser.h"
 #include "foundation/qorArray.h"
@@ -201,6 +202,56 @@ struct SeparateColorData {
   std::int32_t savedColour = 0x1FFFFFFF;
 };
 
+// The last answer of one cached query of a drawing: a module asks for the size
+// first and fetches the text afterwards, and both calls get the answer of one
+// query. The key is stored after the query, so that a drop while it runs (a
+// connection it makes) leaves the new answer in place.
+template <class Value>
+struct TNasCachedAnswer {
+  std::string key;
+  Value value{};
+  bool filled = false;
+
+  template <class Query>
+  const Value& Get(const std::string& newKey, Query&& query) {
+    if (!filled || newKey != key) {
+      Value answer = query();
+      value = std::move(answer);
+      key = newKey;
+      filled = true;
+    }
+    return value;
+  }
+  void Drop() {
+    filled = false;
+    key.clear();
+    value = Value{};
+  }
+};
+
+// The cached answers of the Nas exports, one set per drawing. They hold for
+// the connection and the stock they were read from: TNas::DropResultCaches
+// runs when either changes and when the drawn map changes.
+struct TNasResultCaches {
+  TNasCachedAnswer<qorString> locations, dictionary, parcelInfo, geometry;
+  TNasCachedAnswer<std::vector<acad::AcDbObjectId>> cadObjects;
+  void Drop() {
+    locations.Drop();
+    dictionary.Drop();
+    parcelInfo.Drop();
+    geometry.Drop();
+    cadObjects.Drop();
+  }
+};
+
+// What an import of a file or a folder answers; the import exports hand it on
+// to the module as their number.
+enum TNasImportResult : int {
+  NasImportKept = -1,   // the delete question was cancelled: the stored data stays
+  NasImportFailed = 0,  // a failure or refusal, or nothing read: the database as it was
+  NasImportRead = 1,    // the data was read into the database
+};
+
 class TNas {
  public:
   explicit TNas(acad::AcApDocument* document);
@@ -229,6 +280,9 @@ class TNas {
   // resetFailure, a stored parameter text or a release; only after a parameter
   // change may the attempt report and offer to create the database.
   virtual NAS::ConnectionIF* Connect(bool resetFailure);
+  // Since the parameters were stored, an attempt failed that the operator saw
+  // fail (its error boxes, or a question answered No), and none succeeded.
+  bool ConnectionRefused() const { return connectRefused_; }
 
   // --- Settings in the drawing --------------------------------------------------
   // The parameter text with its defaults; the password in the clear.
@@ -285,14 +339,14 @@ class TNas {
 
   // --- Import of NAS files ---------------------------------------------------------
   using ImportCallback = TNasPositionCounter::Callback;
-  // 1 read, 0 failure or nothing read, -1 the delete question was cancelled.
-  int ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1, double y2,
-                 ImportCallback callback, std::int64_t userData);
+  TNasImportResult ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1,
+                              double y2, ImportCallback callback, std::int64_t userData);
   // Every "*.xml" file directly in the folder, the delete question at most once.
-  int ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
-                      ImportCallback callback, std::int64_t userData);
-  int _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
-                     double x2, double y1, double y2, ImportCallback callback, std::int64_t userData);
+  TNasImportResult ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1,
+                                   double y2, ImportCallback callback, std::int64_t userData);
+  TNasImportResult _NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file,
+                                  double x1, double x2, double y1, double y2, ImportCallback callback,
+                                  std::int64_t userData);
   int AskDeleteExistingData(int formatCode);
   static qorString GetDeleteQuestion(int formatCode);
   static qorString GetFileSizeText(std::int64_t bytes);
@@ -317,6 +371,11 @@ class TNas {
   const std::map<int, int>& GetFormatCounts() const { return formatCounts_; }
   // Records the writer refused in the last import (the sum over a folder's files).
   std::int32_t GetRefusedCount() const { return importRefused_; }
+
+  // --- Answers of the cached exports ---------------------------------------------
+  TNasResultCaches& GetResultCaches() { return resultCaches_; }
+  // The stock, the connection or the drawn map changed: no answer read before holds.
+  void DropResultCaches() { resultCaches_.Drop(); }
 
   // --- Presentation styles and INI files ------------------------------------------
   qorArray<qorString> GetStyles(bool refresh);
@@ -468,6 +527,7 @@ class TNas {
   void RemoveUnseenElements(TDrawPass& pass);
   void FollowActiveFlag();
   int FilterLevelFor(double viewSize) const;
+  bool ConnectImportTarget();
   std::map<acad::AcDbObjectId, gmtry::ElementList*> viewElements_;
   std::map<acad::AcDbObjectId, TViewWindow> viewExtents_;
   int currentFilterLevel_ = -1;
@@ -532,6 +592,7 @@ class TNas {
   int staticState_ = -1;
   TNasPositionCounter positionCounter_;
   NAS::ConnectionIF* connection_ = nullptr;
+  bool connectRefused_ = false;
   NAS::NasReaderIF* writer_ = nullptr;
   NAS::NasReader* reader_ = nullptr;
   NAS::NasDbAdapt* adapter_ = nullptr;
@@ -550,6 +611,7 @@ class TNas {
   std::map<int, int> formatCounts_;
   int importRunDepth_ = 0;
   std::int32_t importRefused_ = 0;
+  TNasResultCaches resultCaches_;
   IniFile* tablesIni_ = nullptr;
   IniFile* lineIni_ = nullptr;
   IniFile* areaIni_ = nullptr;

@@ -93,10 +93,9 @@ void TNas::SetConnectionParams(const qorString& target, const qorString& server,
     const std::wstring suffix = kSqliteSuffix;
     if (wide.size() >= suffix.size() && wide.compare(wide.size() - suffix.size(), suffix.size(), suffix) == 0)
       wide.resize(wide.size() - suffix.size());
-    // Only a Windows folder is cut off: a path with "/" stays whole and is
-    // read back as the full path it names.
-    const std::size_t slash = wide.find_last_of(L'\\');
-    if (slash != std::wstring::npos) wide = wide.substr(slash + 1);
+    // The file lies beside the drawing: a copy of both in another folder
+    // reads its own database. Either separator ends a folder here.
+    wide = wide.substr(folderOf(wide).size());
     name = wide.c_str();
   }
   lines.SetOrAddValue(L"Database", name);
@@ -192,10 +191,18 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   const bool report = status_.Has(StatusParamsChanged);
   const bool mayAsk = resetFailure && report;
   bool created = false;
+  // A refusal the operator saw: a question answered No, or an attempt that
+  // reported its failure.
+  bool asked = false, attempted = false;
+  const auto askCreate = [&](const qorString& shownName) {
+    asked = true;
+    return askYes(missingQuestion(shownName), L"Information");
+  };
   NAS::ConnectionIF* connection = nullptr;
   const auto port16 = static_cast<std::uint16_t>(port);
   if (parsed && isPostgres(target)) {
     const qorString name = NAS::transliterateUmlauts(database);
+    attempted = true;
     NAS::ConnectionIF* maintenance = NAS::connectServer(this, report, target, server, port16, user, password);
     if (!maintenance) {
       if (report)
@@ -204,7 +211,7 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
     } else if (maintenance->databaseExists(name)) {
       NAS::releaseConnection(maintenance);
       connection = NAS::connectDatabase(this, report, false, target, server, port16, name, user, password);
-    } else if (mayAsk && askYes(missingQuestion(name), L"Information")) {
+    } else if (mayAsk && askCreate(name)) {
       // The name reaches the server only quoted, through createDatabase.
       created = NAS::createDatabase(maintenance, name);
       NAS::releaseConnection(maintenance);
@@ -215,6 +222,20 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   } else if (parsed && isSqlite(target)) {
     std::wstring path = GetSqliteFilePath(target, database).GetWideText();
     const std::wstring drawing = document_ ? document_->fileName() : std::wstring();
+    const std::wstring stored = database.GetWideText();
+    if (!fileExists(path) && fileExists(drawing) && !folderOf(stored).empty()) {
+      // A whole path stored by an earlier version whose file is gone (the
+      // drawing was copied or moved with its database): the file of that
+      // name beside the drawing, and the name kept without its folder.
+      const std::wstring beside =
+          GetSqliteFilePath(target, qorString(stored.substr(folderOf(stored).size()).c_str())).GetWideText();
+      if (fileExists(beside)) {
+        _PrintTrace(qorString(L"ALKIS: Datenbank ") + path.c_str() + L" nicht gefunden, verwendet wird " +
+                    beside.c_str());
+        SetConnectionParams(target, server, port, qorString(beside.c_str()), user, password);
+        path = beside;
+      }
+    }
     if (!fileExists(path) && fileExists(drawing)) {
       std::wstring stem = drawing.substr(folderOf(drawing).size());
       if (const std::size_t dot = stem.find(L'.'); dot != std::wstring::npos) stem.resize(dot);
@@ -225,12 +246,13 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
     }
     if (!fileExists(path)) {
       // A new file only after the operator agreed to the path it names.
-      if (mayAsk && askYes(missingQuestion(qorString(path.c_str())), L"Information")) {
+      if (mayAsk && askCreate(qorString(path.c_str()))) {
         connection = NAS::connectDatabase(this, report, false, target, server, port16, qorString(path.c_str()), user,
                                           password);
         created = true;
       }
     } else {
+      attempted = true;
       connection =
           NAS::connectDatabase(this, report, false, target, server, port16, qorString(path.c_str()), user, password);
     }
@@ -240,11 +262,17 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   if (connection) {
     connection_ = connection;
     writer->setConnection(connection);
+    DropResultCaches();
   } else if (created) {
     _PrintMessage(L"ALKIS: Keine Datenbankverbindung möglich.");
   }
   status_.Change(StatusParamsChanged, false);
   if (!connection_) status_.Set(StatusConnectFailed);
+  // A silent retry after the refusal leaves it standing.
+  if (connection_)
+    connectRefused_ = false;
+  else if (asked || (report && attempted))
+    connectRefused_ = true;
   return connection_;
 }
 
@@ -262,6 +290,7 @@ void TNas::CheckDatabaseVersion() {
 
 void TNas::ReleaseDatabase() {
   status_.Change(StatusConnectFailed, false);
+  DropResultCaches();
   // The set reads through the adapter.
   ReleasePropSet();
   delete adapter_;

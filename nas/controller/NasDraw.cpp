@@ -102,6 +102,7 @@ void TNas::RecordDrawn(const acad::AcDbObjectId& viewport, gmtry::Element* eleme
   else
     element->AddCadObject(entity, order);
   GetElementList(viewport)->Add(element);
+  DropResultCaches();
 }
 
 bool TNas::DrawElement(std::uint8_t modulKind, const acad::AcDbObjectId& viewport, const qorString&,

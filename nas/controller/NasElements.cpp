@@ -97,6 +97,7 @@ void TNas::InitCurrentElements(const acad::AcDbObjectId& viewport) {
   ElementList*& slot = viewElements_[viewport];
   delete slot;
   slot = list;
+  DropResultCaches();
   status_.Change(StatusInitElements, false);
 }
 
@@ -117,6 +118,7 @@ void TNas::RemoveStaleElements(const acad::AcDbObjectId& viewport) {
         }
       list->Remove(element, mark);
     }
+    if (!stale.empty()) DropResultCaches();
   }
   status_.Change(StatusElementMark | StatusElementReset, false);
 }
@@ -302,4 +304,5 @@ void TNas::DeleteElementLists() {
   for (auto& [viewport, list] : viewElements_) delete list;
   viewElements_.clear();
   viewExtents_.clear();
+  DropResultCaches();
 }

@@ -172,21 +172,27 @@ int TNas::AskDeleteExistingData(int formatCode) {
                        win::MB_YESNOCANCEL | win::MB_ICONQUESTION | win::MB_TASKMODAL | win::MB_SETFOREGROUND);
   if (answer == win::IDCANCEL) return -1;
   if (answer != win::IDYES) return 0;
+  NAS::NasReaderIF* writer = GetWriter();
+  if (!writer || !Connect(false)) return 0;
   if (NAS::NasDbAdapt* adapter = GetDbAdapt(); adapter && adapter->getCrsMan()) adapter->getCrsMan()->clear();
-  return NAS::dropAllTables(Connect(false)) ? 1 : 0;
+  // The old stock goes in the new file's transaction: a file that fails or is
+  // broken off leaves it as it was.
+  writer->dropStockWithNextFile();
+  return 1;
 }
 
-int TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder, const qorString& file, double x1,
-                         double x2, double y1, double y2, ImportCallback callback, std::int64_t userData) {
+TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtFolder,
+                                      const qorString& file, double x1, double x2, double y1, double y2,
+                                      ImportCallback callback, std::int64_t userData) {
   if (activeState_ == -1 && document_ && qorDataManager::HasDocData(document_))
     activeState_ = qorDataManager::GetDocData(document_)->GetNasActive() ? 1 : 0;
-  if (activeState_ != 1 && !SetActive(true)) return 0;
+  if (activeState_ != 1 && !SetActive(true)) return NasImportFailed;
 
   NAS::NasReaderIF* writer = GetWriter();
   if (!reader_ && writer) reader_ = new NAS::NasReader(writer);
   if (!reader_) {
     _PrintMessage(L"Kein Reader erzeugbar!");
-    return 0;
+    return NasImportFailed;
   }
   if (writer) writer->clearCounters();
 
@@ -197,10 +203,10 @@ int TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtF
     message(L"%s: NDTs wurden nicht gelesen!", qorString());
     delete reader_;
     reader_ = nullptr;
-    return 0;
+    return NasImportFailed;
   }
 
-  int result = 0;
+  TNasImportResult result = NasImportFailed;
   bool waiting = false;
   int formatCode = 0;
   // Every way out below frees the tree and takes the cursor back.
@@ -208,7 +214,7 @@ int TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtF
     if (count) CountFormat(formatCode);
     trimHeap();
     if (waiting) _EndWaitCursor();
-    if (result != 1) {
+    if (result != NasImportRead) {
       qorString text;
       text.Format(L"Fehler bei Datei <%s>!", static_cast<const wchar_t*>(file));
       _PrintMessage(text);
@@ -269,7 +275,7 @@ int TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtF
     if (asked == -1) {
       _EndWaitCursor();
       NAS::NasReader::releaseTriggerTree(&tree);
-      return -1;
+      return NasImportKept;
     }
   }
 
@@ -294,7 +300,16 @@ int TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qorString& ndtF
   else
     read = reader_->doReadNas(file, formatCode, tree, &positionCounter_, std::min(x1, x2), std::min(y1, y2),
                               std::max(x1, x2), std::max(y1, y2));
-  if (read) result = 1;
+  writer->cancelStockDrop();
+  // What a committed file changed: the answers read before do not hold.
+  DropResultCaches();
+  if (read) {
+    result = NasImportRead;
+  } else {
+    // The file's transaction took the deletion of the old stock with it.
+    if (NAS::NasDbAdapt* adapter = adapter_; adapter && adapter->getCrsMan()) adapter->getCrsMan()->discard();
+    message(L"%s: Der Datenbestand wurde nicht verändert.", qorString());
+  }
   if (convert) ResetCrsTransformation();
   return finish(true);
 }
@@ -320,12 +335,25 @@ void TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t
   CloseDatabase();
 }
 
-int TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2, double y1,
-                     double y2, ImportCallback callback, std::int64_t userData) {
+// The connection at the start of an import, which may ask to create the
+// database. A refusal is said: the operator learns that nothing was imported
+// and why, also after a question answered No.
+bool TNas::ConnectImportTarget() {
   status_.Set(StatusParamsChanged);
-  if (!Connect(true)) return 0;
+  if (!GetWriter()) {
+    message(L"%s: Keine Datenbank eingestellt! Es wurde nichts importiert.", qorString());
+    return false;
+  }
+  if (Connect(true)) return true;
+  message(L"%s: Keine Datenbankverbindung! Es wurde nichts importiert.", qorString());
+  return false;
+}
+
+TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, double x1, double x2,
+                                  double y1, double y2, ImportCallback callback, std::int64_t userData) {
+  if (!ConnectImportTarget()) return NasImportFailed;
   const qorString ndtFolder = _GetNdtDir(kModulNas);
-  if (!_DirectoryExists(ndtFolder)) return 0;
+  if (!_DirectoryExists(ndtFolder)) return NasImportFailed;
   _BeginWaitCursor();
   positionCounter_.total = positionCounter_.lastPosition = positionCounter_.lastStep = 0;
   positionCounter_.line = positionCounter_.column = 0;
@@ -336,29 +364,28 @@ int TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorString& file, do
                   static_cast<const wchar_t*>(GetFileSizeText(positionCounter_.size)));
   if (!askStart(question)) {
     _EndWaitCursor();
-    return 0;
+    return NasImportFailed;
   }
   ModelHandle model = _ModelFind(document_, modulKind, true);
   positionCounter_.model = model;
   if (callback) callback(model, 0, 0, userData);
-  const int result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
+  const TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
   importStatistics_.clear();
   importRefused_ = 0;
   AddWriterStatistics();
   if (callback) callback(model, 2, 100, userData);
-  if (result > 0) FinishImport(model, callback, userData);
+  if (result == NasImportRead) FinishImport(model, callback, userData);
   _EndWaitCursor();
   return result;
 }
 
-int TNas::ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1, double y2,
-                          ImportCallback callback, std::int64_t userData) {
+TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& folder, double x1, double x2, double y1,
+                                       double y2, ImportCallback callback, std::int64_t userData) {
   importStatistics_.clear();
   importRefused_ = 0;
-  status_.Set(StatusParamsChanged);
-  if (!Connect(true)) return 0;
+  if (!ConnectImportTarget()) return NasImportFailed;
   const qorString ndtFolder = _GetNdtDir(kModulNas);
-  if (!_DirectoryExists(ndtFolder) || !_DirectoryExists(folder)) return 0;
+  if (!_DirectoryExists(ndtFolder) || !_DirectoryExists(folder)) return NasImportFailed;
   const qorString base = _AddBackslash(folder);
   positionCounter_.total = positionCounter_.lastPosition = positionCounter_.lastStep = 0;
   positionCounter_.line = positionCounter_.column = 0;
@@ -372,23 +399,23 @@ int TNas::ImportDirectory(std::uint8_t modulKind, const qorString& folder, doubl
   qorString question;
   question.Format(L"Es werden %d Dateien mit einer Größe von %s gelesen.\nSoll der Import gestartet werden?", count,
                   static_cast<const wchar_t*>(GetFileSizeText(size)));
-  if (!askStart(question)) return 0;
+  if (!askStart(question)) return NasImportFailed;
   ModelHandle model = _ModelFind(document_, modulKind, true);
   positionCounter_.model = model;
   if (callback) callback(model, 0, 0, userData);
-  if (count == 0) return 0;
+  if (count == 0) return NasImportFailed;
   _BeginWaitCursor();
   _PrintTrace(L"ALKIS: Importiere Verzeichnis ..");
-  int result = 0;
+  TNasImportResult result = NasImportFailed;
   bool first = true;
   forEachXmlFile(base, [&](const qorString& path) {
     result = _NasImportFile(modulKind, first, ndtFolder, path, x1, x2, y1, y2, callback, userData);
     first = false;
     AddWriterStatistics();
-    return result >= 1;
+    return result == NasImportRead;
   });
   if (callback) callback(model, 2, 100, userData);
-  if (result > 0) FinishImport(model, callback, userData);
+  if (result == NasImportRead) FinishImport(model, callback, userData);
   _EndWaitCursor();
   return result;
 }

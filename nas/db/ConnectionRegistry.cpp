@@ -108,6 +108,7 @@ bool dropAllTables(ConnectionIF* connection) {
     if (!connection->execute(drop->toSql(), false)) all = false;
     connection->freeStatement();
   }
+  connection->getMetaData()->forgetArrayColumns();
   return all;
 }
 

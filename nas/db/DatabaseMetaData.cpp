@@ -24,22 +24,8 @@ constexpr SqlTypeCode sqlTypeCodes[] = {
     {L"BLOB", SQL_BINARY},
 };
 
-// Array columns known to exist, per database: the same table and column
-// names in another database say nothing about it.
-std::map<qorString, bool>& arrayColumnCache() {
-  static std::map<qorString, bool> cache;
-  return cache;
-}
-
-qorString cacheKey(ConnectionIF* connection, const qorString& table, const qorString& column) {
+qorString cacheKey(const qorString& table, const qorString& column) {
   qorString key;
-  if (connection) {
-    key += connection->server;
-    key += L":";
-    key += std::to_wstring(connection->port).c_str();
-    key += L"/";
-    key += connection->database;
-  }
   key += L"\\";
   key += table;
   key += L"\\";
@@ -123,8 +109,8 @@ bool DatabaseMetaData::isArrayColumn(ConnectionIF* connection, const qorString& 
     qorString suffix = arrayTypeSuffix().ToLowerCopy();
     return !suffix.IsEmpty() && typeName.ToLowerCopy().Find(suffix, 0) >= 0;
   }
-  qorString key = cacheKey(connection, table, column);
-  if (arrayColumnCache().count(key)) return true;
+  qorString key = cacheKey(table, column);
+  if (arrayColumns_.count(key)) return true;
   SqlStmntBuilder builder(connection);
   std::unique_ptr<SqlSelect> select(builder.createSelect());
   if (!select) return false;
@@ -140,13 +126,13 @@ bool DatabaseMetaData::isArrayColumn(ConnectionIF* connection, const qorString& 
     found = connection->fetch();
   }
   connection->freeStatement();
-  if (found) arrayColumnCache()[key] = true;
+  if (found) arrayColumns_[key] = true;
   return found;
 }
 
 void DatabaseMetaData::registerArrayColumn(ConnectionIF* connection, const qorString& table, const qorString& column) {
   if (hasNativeArrays()) return;
-  if (arrayColumnCache().count(cacheKey(connection, table, column))) return;
+  if (arrayColumns_.count(cacheKey(table, column))) return;
   SqlStmntBuilder builder(connection);
   std::unique_ptr<SqlCreateTable> create(builder.createCreateTable());
   if (!create) return;
@@ -163,12 +149,8 @@ void DatabaseMetaData::registerArrayColumn(ConnectionIF* connection, const qorSt
   insert->setValue(L"table", new DatabaseLongVarCharField(connection, table));
   insert->setValue(L"column", new DatabaseLongVarCharField(connection, column));
   connection->executeDirect(insert->toSql(), true);
-  arrayColumnCache()[cacheKey(connection, table, column)] = true;
+  arrayColumns_[cacheKey(table, column)] = true;
 }
-
-std::map<qorString, bool> DatabaseMetaData::arrayColumnCacheState() { return arrayColumnCache(); }
-
-void DatabaseMetaData::restoreArrayColumnCache(std::map<qorString, bool> state) { arrayColumnCache() = std::move(state); }
 
 DatabaseMetaDataPostgreSQL::DatabaseMetaDataPostgreSQL(ConnectionIF* connection) : DatabaseMetaData(connection) {
   booleanTypeName = L"BOOLEAN";

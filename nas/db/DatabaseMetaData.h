@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <utility>
 // The description of the database behind one connection: the dialect's type
 // names, column kinds, result fields that fit a column, and the bookkeeping of
 // array columns where the database has no arrays of its own (SQLite).
@@ -49,8 +50,10 @@ class DatabaseMetaData {
   void registerArrayColumn(ConnectionIF* connection, const qorString& table, const qorString& column);
   // The array columns known so far, and putting them back: a rolled-back
   // transaction takes its "_ArrayFieldList_" rows with it.
-  static std::map<qorString, bool> arrayColumnCacheState();
-  static void restoreArrayColumnCache(std::map<qorString, bool> state);
+  std::map<qorString, bool> arrayColumnCacheState() const { return arrayColumns_; }
+  void restoreArrayColumnCache(std::map<qorString, bool> state) { arrayColumns_ = std::move(state); }
+  // Dropping the tables drops "_ArrayFieldList_": what it said is known no more.
+  void forgetArrayColumns() { arrayColumns_.clear(); }
   qorString baseTypeName(ConnectionIF* connection, const qorString& table, const qorString& column,
                          const qorString& typeName);
   bool isBooleanColumn(ConnectionIF* connection, const qorString& table, const qorString& column,
@@ -74,6 +77,9 @@ class DatabaseMetaData {
   explicit DatabaseMetaData(ConnectionIF* connection) : connection(connection) {}
 
  private:
+  // Array columns known to exist in this connection's database; the same
+  // table and column names in another database say nothing about it.
+  std::map<qorString, bool> arrayColumns_;
   bool isKind(const qorString& kindTypeName, ConnectionIF* connection, const qorString& table, const qorString& column,
               const qorString& typeName);
 };

@@ -468,6 +468,8 @@ bool NasReader::readFile(const qorString& path, int formCode, TriggerTree* tree,
   }
   bool committed = false;
   if (writer->inFileTransaction()) committed = writer->endFileTransaction(failure.IsEmpty());
+  // A stock drop that no transaction took goes with this file too.
+  writer->cancelStockDrop();
   if (failure.IsEmpty() && !committed) failure = path + L": " + L"COMMIT fehlgeschlagen";
   if (!failure.IsEmpty()) {
     writer->clearQueue();

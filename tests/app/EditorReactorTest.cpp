@@ -61,8 +61,17 @@ class EditorReactor : public qortest::ModulHostShell {
                                   "CREATE TABLE flurstueck(gml_id TEXT); INSERT INTO flurstueck VALUES('A'),('B');")
                   .exitCode,
               0);
-    nas()->SetConnectionParams(L"SQLite", L"", 0, win::WideFromUtf8(file).c_str(), L"", L"");
+    // Stored with its whole path, as an earlier version left it: the name the
+    // controller writes has no folder and names a file beside the drawing.
+    nas()->SetParams((L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(file)).c_str());
     return file;
+  }
+  // The database name the parameters hold.
+  std::wstring storedDatabase() {
+    qorString target, database, server, user, password;
+    int port = 0;
+    EXPECT_TRUE(nas()->GetConnectionParams(target, server, port, database, user, password));
+    return database.GetWideText();
   }
   std::wstring connectedPath() {
     qorString target, database, server, user, password;
@@ -145,7 +154,7 @@ TEST_F(EditorReactor, NewDrawingSavedUnderANameTakesItsDatabaseAlong) {
   std::ofstream(copy) << "an older database that is replaced";
   reactor.beginSave(document->database(), win::WideFromUtf8(plan).c_str());
   EXPECT_EQ(rows(copy), "A,B\n");
-  EXPECT_EQ(connectedPath(), win::WideFromUtf8(copy));
+  EXPECT_EQ(storedDatabase(), L"Plan") << "the copy lies beside the drawing it is saved with";
   EXPECT_FALSE(std::filesystem::exists(old)) << "a new drawing's database moves";
   EXPECT_FALSE(std::filesystem::exists(copy + ".part"));
 }

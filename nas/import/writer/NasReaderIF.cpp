@@ -426,8 +426,26 @@ bool NasReaderIF::beginFileTransaction() {
   connection->holdPeriodicCommit();
   fileTransaction = true;
   fileFailure.Empty();
-  fileStart = FileStart{createdTables.GetCount(), counters, refusedCounters, DatabaseMetaData::arrayColumnCacheState()};
+  fileStart = FileStart{createdTables,
+                        counters,
+                        refusedCounters,
+                        metaData ? metaData->arrayColumnCacheState() : std::map<qorString, bool>(),
+                        {}};
+  if (dropStockPending && !dropStockInFileTransaction()) noteFileFailure();
+  dropStockPending = false;
   return true;
+}
+
+bool NasReaderIF::dropStockInFileTransaction() {
+  const bool dropped = dropAllTables(connection);
+  // The tables, their keys and what the writer knew of them are gone with
+  // the stock; a rollback brings back what it knew (endFileTransaction).
+  fileStart.keys = std::move(keyRegister);
+  keyRegister.clear();
+  createdTables.RemoveAll();
+  existingTables.clear();
+  tableName.Empty();
+  return dropped;
 }
 
 bool NasReaderIF::endFileTransaction(bool commit) {
@@ -441,10 +459,11 @@ bool NasReaderIF::endFileTransaction(bool commit) {
   } else {
     connection->rollback();
     // What the file added is gone from the database: the writer forgets it too.
-    while (createdTables.GetCount() > fileStart.createdTables) createdTables.RemoveAt(createdTables.GetCount() - 1);
+    createdTables = fileStart.createdTables;
     counters = std::move(fileStart.counters);
     refusedCounters = std::move(fileStart.refusedCounters);
-    DatabaseMetaData::restoreArrayColumnCache(std::move(fileStart.arrayColumns));
+    if (metaData) metaData->restoreArrayColumnCache(std::move(fileStart.arrayColumns));
+    if (!fileStart.keys.empty()) keyRegister = std::move(fileStart.keys);
     tableName.Empty();
     resetRecord();
     existingTables.clear();

@@ -125,6 +125,12 @@ class NasReaderIF {
   // keys, counts, known array columns). True when the file was committed.
   bool beginFileTransaction();
   bool endFileTransaction(bool commit);
+  // The stock of the database goes with the next file: its tables are dropped
+  // inside that file's transaction, so that a file that fails or is broken
+  // off leaves the stock as it was. A file whose transaction never begins
+  // drops nothing (cancelStockDrop).
+  void dropStockWithNextFile() { dropStockPending = true; }
+  void cancelStockDrop() { dropStockPending = false; }
   bool inFileTransaction() const { return fileTransaction; }
   // The report of the first statement of the file transaction that failed.
   const qorString& fileTransactionFailure() const { return fileFailure; }
@@ -217,11 +223,15 @@ class NasReaderIF {
   void storeValue(const qorString& column, ValueBuffer buffer);
 
   struct FileStart {
-    int createdTables = 0;
+    qorArray<qorString> createdTables{0, 8};
     CounterMap counters;
     std::map<qorString, int32_t> refusedCounters;
     std::map<qorString, bool> arrayColumns;
+    KeyRegister keys;  // those before a stock drop, which a rollback brings back
   };
+  // Drops the stock at the start of the file's transaction (dropStockWithNextFile).
+  bool dropStockInFileTransaction();
+  bool dropStockPending = false;
   qorArray<qorString> releasedQueue{0, 8};
   // The bound values of each statement of sqlQueue and of releasedQueue, place by place.
   std::vector<BoundValues> queuedValues;

@@ -9,10 +9,12 @@
 #include <string>
 
 #include "NasFixture.h"
+#include "api/NasInterface.h"
 #include "foundation/qorPaths.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseFixture.h"
 #include "platform/win/CodePage.h"
+#include "shell/Models.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -95,8 +97,47 @@ TEST_F(NasConnect, ASavedDrawingFindsItsFileAndOneNamedAfterIt) {
   apply(L"DataTarget=SQLite\r\nDatabase=vorher");
   EXPECT_NE(nas()->Connect(true), nullptr);
   EXPECT_TRUE(boxes().empty());
-  // A path with "/" is kept whole: the file stays found wherever the drawing goes next.
-  EXPECT_EQ(nas()->GetParams(), (L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(folder.file("muni"))).c_str());
+  // The name is kept without its folder: the file beside the drawing wherever it goes next.
+  EXPECT_EQ(nas()->GetParams(), L"DataTarget=SQLite\r\nDatabase=muni");
+}
+
+// Drawings of earlier versions keep the whole path of their database: it
+// opens while the file is there; once it is gone (the drawing went to another
+// folder with its database), the file of that name beside the drawing is
+// taken, with a notice, and the name is kept without its folder from then on.
+TEST_F(NasConnect, AStoredWholePathOpensAndFallsBackToTheFileBesideTheDrawing) {
+  qortest::TempFolder folder, elsewhere;
+  ASSERT_TRUE(save(folder.file("plan.dwg")));
+  for (qortest::TempFolder* place : {&folder, &elsewhere})
+    ASSERT_EQ(qortest::runProgram(qortest::sqlite3Command(place->file("muni_qorALKIS.sqlite")) + " 'CREATE TABLE t(a)'")
+                  .exitCode,
+              0);
+  const std::wstring beside = win::WideFromUtf8(folder.file("muni_qorALKIS.sqlite"));
+  struct Case {
+    const char* why;
+    std::wstring stored;
+    std::wstring connected;  // the database the connection reads
+    std::wstring kept;       // the name the parameters hold afterwards
+    bool notice;
+  };
+  const std::wstring there = win::WideFromUtf8(elsewhere.file("muni"));
+  const Case cases[] = {
+      {"a whole path whose file is there", there, there + L"_qorALKIS.sqlite", there, false},
+      {"a whole path whose file is gone", win::WideFromUtf8(folder.file("fort/muni")), beside, L"muni", true},
+      {"a Windows path whose file is gone", L"C:\\daten\\muni", beside, L"muni", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    apply(L"DataTarget=SQLite\r\nDatabase=x");
+    clearMessages();
+    apply(L"DataTarget=SQLite\r\nDatabase=" + c.stored);
+    ASSERT_NE(nas()->Connect(true), nullptr);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(nas()->GetDatabaseName(), c.connected.c_str());
+    EXPECT_EQ(nas()->GetParams(), (L"DataTarget=SQLite\r\nDatabase=" + c.kept).c_str());
+    EXPECT_EQ(messaged(L"ALKIS: Datenbank "), c.notice) << win::Utf8FromWide(printed());
+    nas()->CloseDatabase();
+  }
 }
 
 class NasConnectPostgres : public NasConnect {
@@ -163,9 +204,29 @@ TEST_F(NasConnectPostgres, AMissingDatabaseIsCreatedOnYesUnderItsServerName) {
   drop(created);
 }
 
+// Settings whose login the operator saw fail are not taken as set; settings
+// that connect are.
+TEST_F(NasConnectPostgres, NasSetParamsAnswersFalseAfterARefusedLogin) {
+  ModelHandle model = _ModelFind(document, 23, true);
+  ASSERT_NE(model, nullptr);
+  const std::string unreachable = qorString(text(L"qortest_unreachable", "127.0.0.1", 1).c_str()).GetNarrowText();
+  EXPECT_FALSE(NasSetParams(model, unreachable.c_str(), true, false));
+  const std::vector<std::wstring> shown = boxes();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1], L"[Fehler] Anmeldung am Datenbankserver nicht möglich!");
+  qortest::PostgresDatabase reachable;
+  reachable.create();
+  const std::string good =
+      qorString(text(win::WideFromUtf8(reachable.name), server.host, server.port).c_str()).GetNarrowText();
+  EXPECT_TRUE(NasSetParams(model, good.c_str(), true, false));
+  EXPECT_TRUE(boxes().empty());
+  nas()->ReleaseDatabase();
+}
+
 TEST_F(NasConnectPostgres, AnUnreachableServerIsReportedOnceAndNotRetried) {
   // The redraw that follows the parameters makes the reporting attempt.
   ASSERT_TRUE(nas()->ApplyParams(text(L"qortest_unreachable", "127.0.0.1", 1).c_str(), true, false));
+  EXPECT_TRUE(nas()->ConnectionRefused());
   EXPECT_EQ(nas()->GetConnection(), nullptr);
   const std::vector<std::wstring> shown = boxes();
   ASSERT_EQ(shown.size(), 2u);

@@ -4,8 +4,12 @@
 #pragma once
 
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <iterator>
+#include <ostream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,67 @@ class NasImport : public NasShell {
     for (int a : answers) win::Recorder::answerMessageBox(a);
   }
 
+  // The rows of every table and the parcels' area sum, as the peer reads them.
+  // SQLite's bookkeeping of array columns (PostgreSQL has arrays of its own).
+  virtual std::string arrayColumns() { return sql("SELECT count(*) FROM _ArrayFieldList_"); }
+  // The rows of every table, the parcels' area sum and the array columns
+  // known, as the peer reads them.
+  struct Stock {
+    int rows = 0;
+    std::string area, arrayColumns;
+    bool operator==(const Stock&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Stock& s) {
+      return out << s.rows << " rows, area " << s.area << ", array columns " << s.arrayColumns;
+    }
+  };
+  Stock readStock() { return {stock(), sql("SELECT sum(afl_amtliche_fl) FROM ax11001_flurstueck"), arrayColumns()}; }
+  // The municipality broken off at the line after its middle, as a
+  // transfer that ended early leaves it.
+  std::string truncatedFile() {
+    std::ifstream in(NAS_TEST_FILE, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string path = folder.file("abgebrochen.xml");
+    std::ofstream(path, std::ios::binary) << text.substr(0, text.find('\n', text.size() / 2) + 1);
+    return path;
+  }
+  // A module's progress callback that breaks the read off at a fifth.
+  static void breakOff(ModelHandle, int step, int value, int64_t) {
+    if (step == 1 && value >= 20) throw std::runtime_error("Import abgebrochen");
+  }
+
+  // A full database, the delete question answered Yes, then a read that
+  // fails or is broken off: the stock stays as it was, and the operator is
+  // told so.
+  void expectFailedReadsKeepTheStock(std::initializer_list<int> firstAnswers) {
+    answer(firstAnswers);
+    ASSERT_EQ(import(NAS_TEST_FILE), NasImportRead) << win::Utf8FromWide(printed());
+    const Stock before = readStock();
+    ASSERT_GT(before.rows, 140);
+    ASSERT_FALSE(before.area.empty());
+    struct Case {
+      const char* name;
+      std::string file;
+      TNasImportCallback callback;
+    };
+    const Case cases[] = {{"truncated", truncatedFile(), nullptr}, {"broken off", NAS_TEST_FILE, breakOff}};
+    for (const Case& c : cases) {
+      clearMessages();
+      boxes();
+      answer({win::IDYES, win::IDYES});
+      EXPECT_EQ(NasImportFile(model, c.file.c_str(), false, c.callback, 0), NasImportFailed) << c.name;
+      EXPECT_EQ(captions(boxes()), (std::vector<std::wstring>{L"[Import]", L"[Hinweis]"})) << c.name;
+      EXPECT_EQ(readStock(), before) << c.name;
+      EXPECT_TRUE(messaged(L"TNas::_NasImportFile: Der Datenbestand wurde nicht verändert.")) << c.name;
+      EXPECT_EQ(data()->GetLockCount(), 0) << c.name;
+    }
+    // The database stays the one it was: a whole file replaces the stock, and
+    // the array columns are known again after their list went with it.
+    clearMessages();
+    answer({win::IDYES, win::IDYES});
+    EXPECT_EQ(import(NAS_TEST_FILE), NasImportRead) << win::Utf8FromWide(printed());
+    EXPECT_EQ(readStock(), before);
+  }
+
   qortest::TempFolder folder;
   std::string base, sqlite;
   ModelHandle model = nullptr;
@@ -115,6 +180,7 @@ class NasImportPostgres : public NasImport {
   std::string sql(const std::string& query) override {
     return qortest::runProgram(database.psqlCommand() + " -c \"" + query + "\"").output;
   }
+  std::string arrayColumns() override { return std::string(); }
   std::string tablesQuery() override {
     return "SELECT table_name FROM information_schema.tables WHERE table_schema = 'public' AND table_name NOT IN "
            "('spatial_ref_sys', 'geometry_columns', 'geography_columns', 'raster_columns', 'raster_overviews')";

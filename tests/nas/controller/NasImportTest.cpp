@@ -35,6 +35,62 @@ TEST_F(NasImportPostgres, TheMunicipalityIsReadAndReportedWithThePsqlCounts) {
   EXPECT_EQ(shown[1], report(L"1x BDA-Format\r\n", {L"Eingefügt: " + std::to_wstring(inserted())}, stock()));
 }
 
+TEST_F(NasImport, AFailedReadAfterTheDeleteQuestionKeepsTheStock) {
+  expectFailedReadsKeepTheStock({win::IDYES, win::IDYES});
+}
+
+TEST_F(NasImportPostgres, AFailedReadAfterTheDeleteQuestionKeepsTheStock) {
+  expectFailedReadsKeepTheStock({win::IDYES});
+}
+
+// A drawing and its database copied to another folder: the copy opened there
+// reads and imports into the database beside it, the original stays as it was.
+TEST_F(NasImport, ADrawingCopiedWithItsDatabaseUsesTheCopy) {
+  const std::string first = folder.file("erst/"), second = folder.file("zweit/");
+  std::filesystem::create_directories(first);
+  std::filesystem::create_directories(second);
+  ASSERT_TRUE(save(first + "plan.dwg"));
+  // Named by its file, as the save under a new name names the copy it makes.
+  nas()->ReleaseDatabase();
+  nas()->SetConnectionParams(L"SQLite", L"", 0, win::WideFromUtf8(first + "plan_qorALKIS.sqlite").c_str(), L"", L"");
+  EXPECT_EQ(nas()->GetParams(), L"DataTarget=SQLite\r\nDatabase=plan");
+  answer({win::IDYES, win::IDYES});
+  ASSERT_EQ(import(NAS_TEST_FILE), NasImportRead) << win::Utf8FromWide(printed());
+  ASSERT_TRUE(save(first + "plan.dwg"));
+  for (const char* name : {"plan.dwg", "plan_qorALKIS.sqlite"}) std::filesystem::copy_file(first + name, second + name);
+  // The original loses half its parcels; the copy keeps them all.
+  const auto parcels = [](const std::string& file) {
+    return qortest::runProgram(qortest::sqlite3Command(file) + " 'SELECT count(*) FROM ax11001_flurstueck'").output;
+  };
+  std::string gone = qortest::runProgram(qortest::sqlite3Command(first + "plan_qorALKIS.sqlite") +
+                                         " 'SELECT gmlid FROM ax11001_flurstueck WHERE rowid = 2'")
+                         .output;
+  ASSERT_FALSE(gone.empty());
+  gone.pop_back();
+  ASSERT_EQ(qortest::runProgram(qortest::sqlite3Command(first + "plan_qorALKIS.sqlite") +
+                                " 'DELETE FROM ax11001_flurstueck WHERE rowid % 2 = 0'")
+                .exitCode,
+            0);
+  const std::string originalParcels = parcels(first + "plan_qorALKIS.sqlite");
+  ASSERT_EQ(originalParcels, "70\n");
+
+  acad::AcApDocument* copy = acad::acDocManagerPtr()->openDocument(win::WideFromUtf8(second + "plan.dwg").c_str());
+  ASSERT_NE(copy, nullptr);
+  TNas* copyNas = qorDataManager::GetDocData(copy)->GetNas();
+  ModelHandle copyModel = _ModelFind(copy, 23, true);
+  ASSERT_NE(copyNas->GetDbAdapt(), nullptr);
+  EXPECT_EQ(copyNas->GetDatabaseName(), win::WideFromUtf8(second + "plan_qorALKIS.sqlite").c_str());
+  shortstring id{};
+  qorString::ToShortString(id, qorString(gone.c_str()));
+  EXPECT_GT(NasGetParcelInfo(copyModel, id, nullptr), 1) << gone << ": the copy still holds it";
+  boxes();
+  answer({win::IDYES, win::IDYES});
+  EXPECT_EQ(NasImportFile(copyModel, NAS_TEST_FILE, false, nullptr, 0), NasImportRead);
+  EXPECT_EQ(parcels(second + "plan_qorALKIS.sqlite"), "140\n");
+  EXPECT_EQ(parcels(first + "plan_qorALKIS.sqlite"), originalParcels) << "the original is not touched";
+  copyNas->ReleaseDatabase();
+}
+
 TEST(NasImportSizes, TheSizeTextTakesTheLargestUnitBelowTheCount) {
   const std::map<std::int64_t, std::wstring> cases = {
       {0, L"0 B"},          {1024, L"1024 B"},          {1025, L"1 KB"},   {1048576, L"1024 KB"},
@@ -141,6 +197,44 @@ TEST_F(NasImport, FailedReadsAreReportedAndAnswerNothing) {
   EXPECT_TRUE(steps.empty());
   EXPECT_EQ(boxes(), std::vector<std::wstring>{sizeQuestion(L"1 MB")});
   EXPECT_FALSE(messaged(L"Fehler bei Datei"));
+}
+
+// An import that cannot reach a database says so and why, for a file as for a
+// folder, and reads nothing.
+TEST_F(NasImport, RefusalsSayThatNothingWasImported) {
+  const std::wstring noTarget = L"TNas::_NasImportFile: Keine Datenbank eingestellt! Es wurde nichts importiert.";
+  const std::wstring refused = L"TNas::_NasImportFile: Keine Datenbankverbindung! Es wurde nichts importiert.";
+  const std::wstring own = L"DataTarget=SQLite\r\nDatabase=" + win::WideFromUtf8(base);
+  struct Case {
+    const char* why;
+    std::wstring params;
+    std::vector<int> answers;
+    std::vector<std::wstring> boxes;
+    std::wstring message;
+  };
+  const std::vector<Case> cases = {
+      {"no database set", L"DataTarget=SQLite", {}, {}, noTarget},
+      {"a target that is none", L"DataTarget=Oracle\r\nDatabase=muni", {}, {}, noTarget},
+      {"the database not to be made", own, {win::IDNO}, {createQuestion()}, refused},
+  };
+  const std::string input = folder.file("eingang/");
+  std::filesystem::create_directories(input);
+  std::filesystem::copy_file(NAS_TEST_FILE, input + "a.xml");
+  for (const Case& c : cases) {
+    for (bool directory : {false, true}) {
+      SCOPED_TRACE(std::string(c.why) + (directory ? ", folder" : ", file"));
+      ASSERT_TRUE(nas()->ApplyParams(c.params.c_str(), true, false));
+      clearMessages();
+      boxes();
+      for (int a : c.answers) win::Recorder::answerMessageBox(a);
+      const int result = directory ? NasImportDirectory(model, input.c_str(), false, nullptr, 0)
+                                   : NasImportFile(model, NAS_TEST_FILE, false, nullptr, 0);
+      EXPECT_EQ(result, NasImportFailed);
+      EXPECT_EQ(boxes(), c.boxes);
+      EXPECT_TRUE(messaged(c.message)) << win::Utf8FromWide(printed());
+      EXPECT_FALSE(std::filesystem::exists(sqlite));
+    }
+  }
 }
 
 TEST_F(NasImport, AFolderIsReadFileByFileWithOneDeleteQuestion) {

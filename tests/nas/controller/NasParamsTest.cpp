@@ -108,11 +108,13 @@ TEST_F(NasParams, ConnectionParametersAreWrittenIntoTheText) {
       << "the missing DataTarget line came first on reading and is kept";
   EXPECT_EQ(password, L"geheim");
 
-  // SQLite: the suffix is cut, the logins stay.
-  nas()->SetConnectionParams(L"SQLite", L"", 0, L"C:\\daten\\muni_qorALKIS.sqlite", L"", L"");
-  ASSERT_TRUE(nas()->GetConnectionParams(target, server, port, database, user, password));
-  EXPECT_EQ(target, L"SQLite");
-  EXPECT_EQ(database, L"muni");
+  // SQLite: the suffix and the folder are cut, for either separator; the logins stay.
+  for (const wchar_t* path : {L"C:\\daten\\muni_qorALKIS.sqlite", L"/daten/muni_qorALKIS.sqlite", L"/daten\\muni"}) {
+    nas()->SetConnectionParams(L"SQLite", L"", 0, path, L"", L"");
+    ASSERT_TRUE(nas()->GetConnectionParams(target, server, port, database, user, password));
+    EXPECT_EQ(target, L"SQLite");
+    EXPECT_EQ(database, L"muni") << qorString(path).GetNarrowText();
+  }
   EXPECT_NE(nas()->GetParams().Find(L"Server=host"), -1);
 
   const std::wstring temp = qorString(_GetTempDir()).GetWideText();
