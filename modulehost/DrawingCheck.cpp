@@ -1,6 +1,7 @@
 #include "modulehost/DrawingCheck.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "interaction/ObjectIdHandles.h"
@@ -269,8 +270,49 @@ void checkDisplayWithoutParent(AcApDocument* document, TqorModul kind) {
     noticeFormat(document, L" %s - keine Fehler aufgetreten.", code.GetWide());
 }
 
+TDrawingCheckLinkedDataFactory linkedDataFactory = nullptr;
+
+// The answerer of one check, made when the first element without parent has
+// a NAS link: a drawing without cadastral elements never reaches the database.
+class TLinkedDataScope {
+ public:
+  explicit TLinkedDataScope(AcApDocument* document) : document_(document), outer_(current) { current = this; }
+  ~TLinkedDataScope() { current = outer_; }
+  TLinkedDataScope(const TLinkedDataScope&) = delete;
+  TLinkedDataScope& operator=(const TLinkedDataScope&) = delete;
+
+  // The scope of the running check, null outside one.
+  static TLinkedDataScope* Current() { return current; }
+  AcApDocument* Document() const { return document_; }
+  bool HoldsObject(const qorString& className, const qorString& key) {
+    if (!asked_) {
+      asked_ = true;
+      if (linkedDataFactory) answerer_ = linkedDataFactory(document_);
+    }
+    return answerer_ && answerer_->HoldsObject(className, key);
+  }
+
+ private:
+  static inline TLinkedDataScope* current = nullptr;
+  AcApDocument* document_;
+  TLinkedDataScope* outer_;
+  bool asked_ = false;
+  std::unique_ptr<TDrawingCheckLinkedData> answerer_;
+};
+
+// Whether the element's NAS link names an object its document's database holds.
+bool hasLinkedData(AcApDocument* document, const acad::AcDbObject* element) {
+  qorString className, key;
+  if (!GetXDataNasData(element, className, key)) return false;
+  TLinkedDataScope* scope = TLinkedDataScope::Current();
+  if (scope && scope->Document() == document) return scope->HoldsObject(className, key);
+  TLinkedDataScope single(document);
+  return single.HoldsObject(className, key);
+}
+
 void checkLostElements(AcApDocument* document) {
   int count = 0;
+  TLinkedDataScope scope(document);
   _ModelIterate(document, CheckLostElements, &count);
   if (count > 0)
     noticeFormat(document, L" bei %d Grafikelementen den qorSchutz entfernt.", count);
@@ -309,6 +351,7 @@ AcDbObjectIdArray referencesOfObject(AcDbDatabase* database, AcDbObjectId self,
 }  // namespace
 
 void _SetDrawingCheckClassWalk(TDrawingCheckClassWalk walk) { classWalk = walk; }
+void _SetDrawingCheckLinkedData(TDrawingCheckLinkedDataFactory factory) { linkedDataFactory = factory; }
 
 bool IsIndexCorrect(AcApDocument* document, AcDbObjectId classId) {
   AcDbDatabase* database = document ? document->database() : nullptr;
@@ -475,7 +518,7 @@ bool CheckLostElements(AcApDocument* document, AcDbObjectId id, TCADObjectKind k
   if (acad::AcDbEntity::cast(object) && HasqorXDataEnt(object) && GetXDataOwner(object) != 0) {
     AcDbObjectIdArray parents;
     acadGetEntityParent(parents, database, id);
-    if (parents.isEmpty()) {
+    if (parents.isEmpty() && !hasLinkedData(document, object)) {
       const TAcadWriteSwitch write(object, label, label);
       changed = write.Ok() && SetXDataOwner(object, 0);
     }

@@ -5,6 +5,8 @@
 // document's notice log; and the diagnostic report of open objects.
 #pragma once
 
+#include <memory>
+
 #include "records/UserDataInterface.h"
 #include "datamodel/ObjectKind.h"
 #include "foundation/qorString.h"
@@ -42,6 +44,21 @@ void _SetDrawingCheckClassWalk(TDrawingCheckClassWalk walk);
 // back links of its references and of its first graphic element. Always true.
 bool DBCheckBackRefs(ModelHandle model, TUsrClassHandle usrClass, TObjectHandle object, void* counter);
 bool DBCheckTBGraficParent(ModelHandle model, TUsrClassHandle usrClass, TObjectHandle object, void* counter);
+// Data of elements held outside the drawing: the cadastral map's elements
+// have theirs in the document's cadastral database, named by their NAS link.
+// The NAS controller registers the factory at kernel start-up; one answerer
+// serves a whole check, so that it connects once and may read a table's keys
+// once. Without a factory, or when it gives none, only a parent counts.
+class TDrawingCheckLinkedData {
+ public:
+  virtual ~TDrawingCheckLinkedData() = default;
+  // Whether the database holds the object of the link's class and key.
+  virtual bool HoldsObject(const qorString& className, const qorString& key) = 0;
+};
+using TDrawingCheckLinkedDataFactory = std::unique_ptr<TDrawingCheckLinkedData> (*)(acad::AcApDocument* document);
+// Null takes the factory away again.
+void _SetDrawingCheckLinkedData(TDrawingCheckLinkedDataFactory factory);
+
 // Per element (through _ModelIterate): a module-owned element without parent
-// loses its owner. Always true.
+// and without data held outside the drawing loses its owner. Always true.
 bool CheckLostElements(acad::AcApDocument* document, acad::AcDbObjectId id, TCADObjectKind kind, void* counter);

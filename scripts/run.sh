@@ -5,15 +5,42 @@
 # (install/scripts/start.scr, from the tree) and leaves its results in an
 # output folder.
 #
-#   scripts/run.sh [<folder>]     the output folder, out/ in the tree by default
+#   scripts/run.sh [<folder>]     the output folder (a relative one from where
+#                                 run.sh is called), out/ in the checkout by default
+#   scripts/run.sh --help         this usage
 #
 # The folder is emptied first when run.sh made it (it holds ".qor-run"); a
 # folder with other contents is refused rather than emptied, so that a typing
 # error never deletes someone's files.
 set -euo pipefail
-cd "$(dirname "$0")/.."
 
-out=${1:-out}
+usage() {
+  cat <<'USAGE'
+usage: scripts/run.sh [<folder>]
+  Builds the deliverables, cadhost and the installation tree, walks the
+  operator's road in cadhost and leaves its results in the output folder:
+  <folder> (relative to the current folder), or out/ in the checkout.
+USAGE
+}
+case ${1-} in
+  -h | --help) usage; exit 0 ;;
+  -*) echo "run.sh: unknown option $1" >&2; usage >&2; exit 2 ;;
+esac
+if (($# > 1)); then
+  usage >&2
+  exit 2
+fi
+# A folder named on the command line is taken from where run.sh was called,
+# before it moves to the checkout.
+if (($# == 1)); then
+  [[ -n $1 ]] || { echo "run.sh: the folder's name is empty" >&2; exit 2; }
+  case $1 in
+    /*) out=$1 ;;
+    *) out=$PWD/$1 ;;
+  esac
+fi
+cd "$(dirname "$0")/.."
+out=${out:-$PWD/out}
 if [[ -e "$out" && ! -d "$out" ]]; then
   echo "run.sh: $out is not a folder" >&2
   exit 2

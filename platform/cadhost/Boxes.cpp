@@ -25,27 +25,42 @@ struct Button {
   std::vector<std::wstring> typed;  // what the operator may type for it, in lower case
 };
 
+// Every button a box may have, in the order a box shows them.
+const Button kOk{win::IDOK, L"OK", {L"ok", L"o"}};
+const Button kYes{win::IDYES, L"Ja", {L"ja", L"j", L"yes", L"y"}};
+const Button kNo{win::IDNO, L"Nein", {L"nein", L"n", L"no"}};
+const Button kCancel{win::IDCANCEL, L"Abbrechen", {L"abbrechen", L"a", L"cancel", L"c"}};
+
 std::vector<Button> buttons(win::UINT type) {
-  const Button ok{win::IDOK, L"OK", {L"ok", L"o"}};
-  const Button cancel{win::IDCANCEL, L"Abbrechen", {L"abbrechen", L"a", L"cancel", L"c"}};
-  const Button yes{win::IDYES, L"Ja", {L"ja", L"j", L"yes", L"y"}};
-  const Button no{win::IDNO, L"Nein", {L"nein", L"n", L"no"}};
   switch (type & 0xF) {
     case win::MB_OKCANCEL:
-      return {ok, cancel};
+      return {kOk, kCancel};
     case win::MB_YESNOCANCEL:
-      return {yes, no, cancel};
+      return {kYes, kNo, kCancel};
     case win::MB_YESNO:
-      return {yes, no};
+      return {kYes, kNo};
     default:
-      return {ok};
+      return {kOk};
   }
 }
 
-std::wstring nameOf(const std::vector<Button>& shown, int id) {
-  for (const Button& button : shown)
-    if (button.id == id) return button.name;
+// The answer's button by name, also for an answer the box has no button for
+// (a cancel queued for a box with Yes and No): the module receives it.
+std::wstring nameOf(int id) {
+  for (const Button* button : {&kOk, &kYes, &kNo, &kCancel})
+    if (button->id == id) return button->name;
   return std::to_wstring(id);
+}
+
+// The box's text on one line, its line breaks as "\n" (CR LF as one).
+std::wstring oneLine(const std::wstring& text) {
+  std::wstring line;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const wchar_t c = text[at];
+    if (c == L'\r' && at + 1 < text.size() && text[at + 1] == L'\n') continue;
+    line += c == L'\n' || c == L'\r' ? std::wstring(L"\\n") : std::wstring(1, c);
+  }
+  return line;
 }
 
 std::wstring lower(std::wstring text) {
@@ -54,7 +69,9 @@ std::wstring lower(std::wstring text) {
 }
 
 // "[caption] text (buttons) " and the answer: the queued one, the one the
-// operator types at a terminal, or the box's own when it is closed.
+// operator types at a terminal, or the box's own when it is closed. A queued
+// answer meant for another question stops the script: the box keeps its own
+// answer.
 int show(ScriptRunner& runner, const win::MessageBoxView& box) {
   acad::CommandLine& commandLine = acad::CommandLine::instance();
   const std::vector<Button> shown = buttons(box.type);
@@ -62,8 +79,14 @@ int show(ScriptRunner& runner, const win::MessageBoxView& box) {
   for (const Button& button : shown) names += (names.empty() ? L"" : L"/") + std::wstring(button.name);
   commandLine.print(L"\n[" + box.caption + L"] " + box.text + L" (" + names + L") ");
   int answer = box.answer;
+  bool answered = box.queued;
   if (box.queued) {
-    commandLine.print(nameOf(shown, answer));
+    commandLine.print(nameOf(answer));
+  } else if (!box.unansweredQuestion.empty()) {
+    commandLine.print(nameOf(answer) + L" (die vorgegebene Antwort ist f\u00fcr \"" + box.unansweredQuestion + L"\")");
+    commandLine.endLine();
+    runner.stop("the answer for \"" + acad::toUtf8(box.unansweredQuestion) + "\" came to the box \"[" +
+                acad::toUtf8(box.caption) + "] " + acad::toUtf8(oneLine(box.text)) + "\"; the script stops");
   } else if (runner.terminal()) {
     for (std::string line; std::getline(std::cin, line);) {
       runner.typed();
@@ -74,15 +97,17 @@ int show(ScriptRunner& runner, const win::MessageBoxView& box) {
           if (typed == word) chosen = &button;
       if (typed.empty() || chosen) {
         if (chosen) answer = chosen->id;
+        answered = true;
         break;
       }
       commandLine.print(L"(" + names + L") ");
     }
     // The typed answer and its Enter are on the terminal already.
   } else {
-    commandLine.print(nameOf(shown, answer) + L" (keine Antwort vorgegeben)");
+    commandLine.print(nameOf(answer) + L" (keine Antwort vorgegeben)");
   }
   commandLine.endLine();
+  runner.setBoxAnswered(answered);
   return answer;
 }
 
@@ -164,13 +189,7 @@ void addBoxes(ScriptRunner& runner) {
     if (seen > events.size()) seen = 0;  // the record was cleared since
     for (; seen < events.size(); ++seen) {
       if (events[seen].kind != win::Recorded::kMessageBox) continue;
-      std::wstring text;
-      for (size_t at = 0; at < events[seen].text.size(); ++at) {
-        const wchar_t c = events[seen].text[at];
-        if (c == L'\r' && at + 1 < events[seen].text.size() && events[seen].text[at + 1] == L'\n') continue;
-        text += c == L'\n' || c == L'\r' ? std::wstring(L"\\n") : std::wstring(1, c);
-      }
-      acad::CommandLine::instance().print(L"\nbox " + events[seen].detail + L": " + text);
+      acad::CommandLine::instance().print(L"\nbox " + events[seen].detail + L": " + oneLine(events[seen].text));
     }
     return true;
   });

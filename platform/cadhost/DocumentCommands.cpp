@@ -1,12 +1,16 @@
 #include "platform/cadhost/DocumentCommands.h"
 
 #include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
 
 #include <cairo.h>
 
 #include "platform/acad/Alert.h"
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
+#include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/InputPoints.h"
@@ -43,7 +47,51 @@ AcApDocument* findDocument(const std::string& which) {
   return nullptr;
 }
 
+// The host's question before it closes a changed drawing.
+enum class SaveAnswer { kUnchanged, kSave, kDiscard, kCancel, kUnanswered };
+
+SaveAnswer askToSave(ScriptRunner& runner, AcApDocument* document) {
+  if (document->database()->dbmod() == 0) return SaveAnswer::kUnchanged;
+  const std::wstring question = L"\u00c4nderungen in " + document->fileName() + L" speichern?";
+  const int answer = win::MessageBoxW(nullptr, question.c_str(), L"cadhost", win::MB_YESNOCANCEL | win::MB_ICONWARNING);
+  if (!runner.boxAnswered()) return SaveAnswer::kUnanswered;
+  return answer == win::IDYES ? SaveAnswer::kSave : answer == win::IDNO ? SaveAnswer::kDiscard : SaveAnswer::kCancel;
+}
+
+bool saveUnderItsName(ScriptRunner& runner, AcApDocument* document) {
+  auto& manager = AcApDocManager::instance();
+  const acad::ErrorStatus status = manager.saveDocument(document);
+  return status == acad::eOk || failed(runner, acad::toUtf8(manager.lastError()), status);
+}
+
+bool unanswered(ScriptRunner& runner, AcApDocument* document, const char* when) {
+  runner.error(std::string(when) + ": the question whether to save " + acad::toUtf8(document->fileName()) +
+               " was not answered (answer \"speichern\" yes|no)");
+  return false;
+}
+
 }  // namespace
+
+bool closeDocuments(ScriptRunner& runner, bool runSucceeded) {
+  auto& manager = AcApDocManager::instance();
+  bool succeeded = true;
+  const std::vector<AcApDocument*> documents = manager.documents();
+  // The run ends whatever the answer: a cancel keeps nothing open.
+  for (auto it = documents.rbegin(); it != documents.rend(); ++it) {
+    switch (askToSave(runner, *it)) {
+      case SaveAnswer::kSave:
+        succeeded = saveUnderItsName(runner, *it) && succeeded;
+        break;
+      case SaveAnswer::kUnanswered:
+        if (runner.strict() && runSucceeded) succeeded = unanswered(runner, *it, "at the end");
+        break;
+      default:
+        break;
+    }
+  }
+  manager.closeAll();
+  return succeeded;
+}
 
 void addDocumentCommands(ScriptRunner& runner) {
   runner.addDirective("new", "new", [](ScriptRunner&, const ScriptRunner::Arguments&) {
@@ -69,9 +117,32 @@ void addDocumentCommands(ScriptRunner& runner) {
     const acad::ErrorStatus status = manager.saveDocument(document, path.empty() ? nullptr : path.c_str());
     return status == acad::eOk || failed(runner, acad::toUtf8(manager.lastError()), status);
   });
+  // close: as the host's command, which the editor hears start (a drawing
+  // may take back its changes then), and which asks whether to save a
+  // changed drawing; a cancel keeps it open.
   runner.addDirective("close", "close", [](ScriptRunner& runner, const ScriptRunner::Arguments&) {
     AcApDocument* document = current(runner, "close");
     if (!document) return false;
+    acad::acedEditor()->commandWillStart(L"CLOSE");
+    bool closing = true, succeeded = true;
+    switch (askToSave(runner, document)) {
+      case SaveAnswer::kSave:
+        closing = succeeded = saveUnderItsName(runner, document);
+        break;
+      case SaveAnswer::kCancel:
+        closing = false;
+        break;
+      case SaveAnswer::kUnanswered:
+        closing = false;
+        if (runner.strict()) succeeded = unanswered(runner, document, "close");
+        break;
+      default:
+        break;
+    }
+    if (!closing) {
+      acad::acedEditor()->commandCancelled(L"CLOSE");
+      return succeeded;
+    }
     const acad::ErrorStatus status = AcApDocManager::instance().closeDocument(document);
     return status == acad::eOk || failed(runner, "close", status);
   });
@@ -92,17 +163,25 @@ void addDocumentCommands(ScriptRunner& runner) {
     return true;
   });
   // answer <text> | answer none | answer cancel: the next prompt's answer;
-  // answer yes | answer no | answer boxcancel: the next message box's.
-  runner.addDirective("answer", "answer <text> | none | cancel | yes | no | boxcancel",
+  // answer yes | answer no | answer boxcancel: the next message box's;
+  // answer <question> yes|no|boxcancel: the answer of the box that asks it
+  // (a text of its message), a box with only OK passed by.
+  runner.addDirective("answer", "answer <text> | none | cancel | yes | no | boxcancel | <question> yes|no|boxcancel",
                       [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        const std::map<std::string, int> boxAnswers = {
+                            {"yes", win::IDYES}, {"no", win::IDNO}, {"boxcancel", win::IDCANCEL}};
+                        if (args.size() == 3) {
+                          const auto box = boxAnswers.find(args[2]);
+                          if (args[1].empty() || box == boxAnswers.end()) return runner.usage("answer");
+                          win::Recorder::answerMessageBox(box->second, acad::fromUtf8(args[1]));
+                          return true;
+                        }
                         if (args.size() != 2) {
                           return runner.usage("answer");
                         }
                         auto& input = ScriptedInput::instance();
-                        if (args[1] == "yes" || args[1] == "no")
-                          win::Recorder::answerMessageBox(args[1] == "yes" ? win::IDYES : win::IDNO);
-                        else if (args[1] == "boxcancel")
-                          win::Recorder::answerMessageBox(win::IDCANCEL);
+                        if (const auto box = boxAnswers.find(args[1]); box != boxAnswers.end())
+                          win::Recorder::answerMessageBox(box->second);
                         else if (args[1] == "none")
                           input.push(ScriptedInput::Kind::kNone);
                         else if (args[1] == "cancel")

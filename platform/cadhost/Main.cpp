@@ -1,10 +1,12 @@
 // cadhost: the stand-in host as a headless program.
 //
 //   cadhost [script]     runs the script, or standard input without one
+//   cadhost --help       prints the usage
 //
 // What the command line receives goes to standard output. The exit code is not
 // zero when a script line fails or the script cannot be read. At the end the
-// open documents are closed and the modules still loaded are unloaded, the last
+// open documents are closed, each changed one after the question whether to
+// save it, and the modules still loaded are unloaded, the last
 // loaded first, as the host does when it quits. The host's registry value "AcadLocation" names QOR_TREE when the
 // store lacks it, and the installation's "qorInstallPath" its folder C3D, as
 // the setups of the host and of the installation leave them; without
@@ -18,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include <unistd.h>
 
@@ -127,11 +130,26 @@ void setLocalRoot() {
   acad::acadSetHostVariable(L"LOCALROOTPREFIX", &value);
 }
 
+// What --help prints, and a wrong call on standard error.
+constexpr char kUsage[] =
+    "usage: cadhost [script]\n"
+    "  Runs the script, or standard input without one (typed at a terminal, line\n"
+    "  by line); the directive help lists the directives and the host's commands.\n"
+    "  QOR_TREE names the installation tree (the build's tree by default),\n"
+    "  QOR_REGISTRY_FILE the registry store (<tree>.host/registry.txt by default).\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 2) {
-    std::cerr << "usage: cadhost [script]" << std::endl;
+  const std::string option = argc == 2 ? argv[1] : "";
+  if (option == "--help" || option == "-h") {
+    std::cout << kUsage;
+    return 0;
+  }
+  // A word with a leading "-" is an option cadhost does not know, not a script.
+  if (argc > 2 || option.starts_with('-')) {
+    if (argc == 2) std::cerr << "cadhost: unknown option " << option << "\n";
+    std::cerr << kUsage;
     return 2;
   }
   setDefaultTree(argv[0]);
@@ -171,7 +189,7 @@ int main(int argc, char** argv) {
     }
   }
   // The host quits: documents close first, then the modules unload.
-  acad::AcApDocManager::instance().closeAll();
+  if (!cadhost::closeDocuments(runner, result == 0)) result = 1;
   acad::DynamicLinker::instance().unloadAll();
   std::cout << std::endl;
   // What prints after main (static destructors) finds no runner any more.

@@ -224,6 +224,11 @@ void ScriptRunner::error(const std::string& message) {
   std::cerr << "cadhost: " << sourceName_ << ':' << lineNumber_ << ": " << shortened(message) << std::endl;
 }
 
+void ScriptRunner::stop(const std::string& message) {
+  error(message);
+  stopped_ = true;
+}
+
 void ScriptRunner::unknownCommand(const std::string& name) {
   acad::CommandLine::instance().print(L"\nUnbekannter Befehl \"" + acad::fromUtf8(shortened(name)) +
                                       L"\". Dr\u00fccken Sie F1 f\u00fcr Hilfe.");
@@ -256,9 +261,9 @@ int ScriptRunner::run(std::istream& input, const std::string& sourceName) {
       error("line longer than " + std::to_string(kMaxLineBytes) + " bytes");
       return 1;
     }
-    if (!runLine(line)) {
+    if (!runLine(line) || stopped_) {
       failed = true;
-      if (strict_) return 1;
+      if (strict_ || stopped_) return 1;
     }
   }
 }

@@ -44,6 +44,15 @@ class ScriptRunner {
   void write(std::wstring_view text);
   // A line the operator typed at the terminal, its Enter echoed.
   void typed() { atLineStart_ = true; }
+  bool strict() const { return strict_; }
+
+  // Whether the last message box was answered, by the script or the
+  // operator, rather than closed with its own answer (Boxes.cpp sets it).
+  void setBoxAnswered(bool answered) { boxAnswered_ = answered; }
+  bool boxAnswered() const { return boxAnswered_; }
+  // Reports the failure and ends the run after the current line, strict or
+  // not: what the script goes on to say was meant for another course.
+  void stop(const std::string& message);
 
   // Runs the script to its end, or with "strict on" to its first failing
   // line; answers the exit code, 1 when any line failed. A line longer than
@@ -82,6 +91,8 @@ class ScriptRunner {
   std::string sourceName_;
   int lineNumber_ = 0;
   bool strict_ = false;
+  bool stopped_ = false;  // set by stop(), ends the run after the line
+  bool boxAnswered_ = false;
   bool terminal_ = false;
   bool atLineStart_ = true;  // on the terminal
   size_t expectFrom_ = 0;  // transcript position already matched by "expect" (CommandLine::transcriptStart)

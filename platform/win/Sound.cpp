@@ -16,7 +16,11 @@ namespace {
 
 struct State {
   std::vector<Recorded> events;
-  std::deque<int> answers;
+  struct Answer {
+    int answer;
+    std::wstring question;  // empty: for whatever box comes
+  };
+  std::deque<Answer> answers;
   Recorder::MessageBoxDisplay display;
   std::map<std::wstring, std::wstring> associations;  // keys in lower case
 };
@@ -65,11 +69,19 @@ BOOL MessageBeep(UINT type) {
 }
 
 int MessageBoxW(HWND /*owner*/, const wchar_t* text, const wchar_t* caption, UINT type) {
-  MessageBoxView view{orEmpty(text), orEmpty(caption), type, dismissed(type), false};
-  if (!state().answers.empty()) {
-    view.answer = state().answers.front();
-    view.queued = true;
-    state().answers.pop_front();
+  MessageBoxView view{orEmpty(text), orEmpty(caption), type, dismissed(type), false, {}};
+  std::deque<State::Answer>& answers = state().answers;
+  if (!answers.empty()) {
+    const State::Answer& next = answers.front();
+    const bool asked = next.question.empty() || view.text.find(next.question) != std::wstring::npos;
+    if (asked) {
+      view.answer = next.answer;
+      view.queued = true;
+      answers.pop_front();
+    } else if ((type & 0xF) != MB_OK) {
+      view.unansweredQuestion = next.question;
+      answers.clear();
+    }
   }
   state().events.push_back(Recorded{Recorded::kMessageBox, view.text, view.caption, type, true});
   return state().display ? state().display(view) : view.answer;
@@ -123,6 +135,8 @@ void Recorder::clear() {
 }
 
 void Recorder::note(Recorded event) { state().events.push_back(std::move(event)); }
-void Recorder::answerMessageBox(int answer) { state().answers.push_back(answer); }
+void Recorder::answerMessageBox(int answer, std::wstring question) {
+  state().answers.push_back(State::Answer{answer, std::move(question)});
+}
 
 }  // namespace win

@@ -73,6 +73,9 @@ struct MessageBoxView {
   UINT type = MB_OK;
   int answer = IDOK;    // the queued answer, or the box's own when it is closed without one
   bool queued = false;  // whether the answer was queued
+  // The question the next queued answer was meant for, when this box does
+  // not ask it: the box is closed with its own answer instead.
+  std::wstring unansweredQuestion;
 };
 
 class Recorder {
@@ -83,7 +86,11 @@ class Recorder {
   static void setMessageBoxDisplay(MessageBoxDisplay display);
   static const std::vector<Recorded>& events();
   static void clear();
-  static void answerMessageBox(int answer);  // queued, used in order
+  // Queued, used in order. An answer that names its question (a text of the
+  // box's message) is for a box that asks it: a box with only OK passes it
+  // by, and any other box closes with its own answer and drops every queued
+  // answer, since the answers no longer line up with the boxes.
+  static void answerMessageBox(int answer, std::wstring question = {});
   // For the stand-in's other recorded calls (started processes).
   static void note(Recorded event);
   // The program the shell answers for the association (empty: none).

@@ -1,18 +1,20 @@
 // The view-following cadastral map in-process: elements made from stored
 // geometry, a pass over the municipality with arcs beside sqlite3's rows of
 // the window, pans outside and inside the stored window, the failing ends,
-// the timers, the progress of an immediate redraw, undo cleanup and the
-// lists of a second viewport.
+// the timers, the progress of an immediate redraw, undo cleanup, the drawing
+// check on the drawn map and the lists of a second viewport.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "NasDrawFixture.h"
 #include "api/NasInterface.h"
+#include "datamodel/ObjectOwner.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
 #include "elements/LineStyles.h"
 #include "elements/Symbols.h"
+#include "modulehost/DrawingCheck.h"
 #include "foundation/qorTimers.h"
 #include "nas/controller/NasEvents.h"
 #include "elements/ModelFunctions.h"
@@ -28,6 +30,7 @@
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/StatusBar.h"
 #include "shell/Models.h"
+#include "shell/Notices.h"
 
 namespace {
 
@@ -405,6 +408,50 @@ TEST_F(NasDraw, UndoCleanupErasesWhatTheListDoesNotKnow) {
   std::size_t objects = 0;
   for (const auto& [key, element] : list->GetMap()) objects += element->GetCadObjectCount();
   EXPECT_EQ(objects, before);
+}
+
+// The drawing check takes a cadastral element's object in the document's
+// database for its data: the drawn map keeps its protection, and an element
+// of the module without parent keeps it only through a link to an object the
+// database holds.
+TEST_F(NasDraw, TheDrawingCheckLeavesTheDrawnMapProtected) {
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  const std::vector<Drawn> map = drawn();
+  ASSERT_FALSE(map.empty());
+  auto ownerOf = [this](acad::AcDbObjectId id) {
+    TAcadOpenObj* open = _OpenAcDbObject(database(), id, acad::kForRead, L"test");
+    const TqorModul owner = open ? GetXDataOwner(open->Object) : -1;
+    _CloseAcDbObject(&open, false, L"test");
+    return owner;
+  };
+  struct Case {
+    const char* what;
+    std::wstring table, key;
+    bool keepsOwner;
+  };
+  const Case cases[] = {
+      {"linked to a drawn object", map.front().table, map.front().key, true},
+      {"linked to an object the table lacks", map.front().table, L"0/0;DENWNOTINTHEDATABASE", false},
+      {"linked into a table the database lacks", L"ax99999_unbekannt", map.front().key, false},
+      {"without link", L"", L"", false},
+  };
+  std::vector<acad::AcDbObjectId> lines;
+  TObjectParams params{};
+  params.Visible = true;
+  for (const Case& c : cases) {
+    lines.push_back(_ObjectStoLine(23, document, {0, 0, 0}, {1, 1, 0}, &params));
+    if (!c.table.empty()) ASSERT_TRUE(_ObjectSetNasData(database(), lines.back(), c.table.c_str(), c.key.c_str()));
+  }
+  qorDBCheck(document);
+  int lifted = 0;
+  for (const Drawn& entity : map) lifted += ownerOf(entity.id) != 23;
+  EXPECT_EQ(lifted, 0) << "of " << map.size() << " drawn elements";
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(ownerOf(lines[i]) == 23, cases[i].keepsOwner) << cases[i].what;
+  EXPECT_NE(_NoticeListGet(document).GetWideText().find(L" bei 3 Grafikelementen den qorSchutz entfernt."),
+            std::wstring::npos)
+      << win::Utf8FromWide(_NoticeListGet(document).GetWideText());
 }
 
 TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {

@@ -150,6 +150,8 @@ TEST(Cadhost, WhatIsNoScriptLineFails) {
       {cadhost(), "new\ncursor 1 -inf\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
       {cadhost(), "new\ncursor 1 2 NaN\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
       {cadhost(), "new\ncursor 1e999 2\n", "cadhost: <stdin>:2: usage: cursor <x> <y> [<z>]\n"},
+      {cadhost(), "answer gespeichert vielleicht\n", "cadhost: <stdin>:1: usage: answer <text> | none | cancel"},
+      {cadhost(), "answer \"\" yes\n", "cadhost: <stdin>:1: usage: answer <text> | none | cancel"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command.substr(c.command.rfind(CADHOST_PATH) + std::strlen(CADHOST_PATH)) + " " +
@@ -160,6 +162,33 @@ TEST(Cadhost, WhatIsNoScriptLineFails) {
   }
   const auto numbers = runProgram(cadhost(), "new\ncursor +1.5 -2e3 0\necho done\n");
   EXPECT_EQ(numbers.exitCode, 0) << numbers.errors;
+}
+
+// --help prints the usage; an option cadhost does not know, or a second
+// script, is refused with it.
+TEST(Cadhost, CommandLine) {
+  struct Case {
+    const char* arguments;
+    int exitCode;
+    const char* output;  // how standard output begins
+    const char* errors;  // how standard error begins
+  };
+  const Case cases[] = {
+      {"--help", 0, "usage: cadhost [script]\n", ""},
+      {"-h", 0, "usage: cadhost [script]\n", ""},
+      {"--nosuch", 2, "", "cadhost: unknown option --nosuch\nusage: cadhost [script]\n"},
+      {"one.scr two.scr", 2, "", "usage: cadhost [script]\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const auto result = runProgram(cadhost() + " " + c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.output.substr(0, std::strlen(c.output)), c.output) << result.output;
+    EXPECT_EQ(result.errors.substr(0, std::strlen(c.errors)), c.errors) << result.errors;
+    if (!*c.errors) {
+      EXPECT_EQ(result.errors, "");
+    }
+  }
 }
 
 TEST(Cadhost, RunsScriptFile) {

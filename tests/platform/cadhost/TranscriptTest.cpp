@@ -73,6 +73,73 @@ TEST(CadhostTranscript, ScriptsReadAsTheCommandLineShowsThem) {
   }
 }
 
+// An answer may name its question and then answers only the box that asks
+// it; a box prints its answer's button; a changed drawing asks before it
+// closes, at close and at the script's end.
+TEST(CadhostTranscript, AnswersFindTheirQuestionAndChangedDrawingsAsk) {
+  const qortest::TempFolder folder;
+  const std::string plan = folder.file("plan.dwg");
+  const std::string start = std::string("new\nload ") + HOST_CALLS_MODULE_PATH + "\n";
+  const std::string opening = "\nh: init\nh: load drawing Drawing1.dwg";
+  const std::string closing = "\nh: unload drawing Drawing1.dwg\nh: unload\n";
+  const std::string notice = "\n[cadhost] Build: 1 (OK) OK (keine Antwort vorgegeben)";
+  const std::string question = "\n[Daten im Local CRS] Soll wirklich gespeichert werden? (Ja/Nein) ";
+  const std::string toSave = "\n[cadhost] \xC3\x84nderungen in Drawing1.dwg speichern? (Ja/Nein/Abbrechen) ";
+  struct Case {
+    const char* name;
+    std::string script;
+    int exitCode;
+    std::string output;
+    std::string errors;  // a text standard error holds
+  };
+  const Case cases[] = {
+      {"an answer for its question", start + "answer \"gespeichert\" yes\nHBOXES\n", 0,
+       opening + question + "Ja" + notice + "\nh: box yes afx ok" + closing, ""},
+      {"an answer for another question stops the script",
+       start + "answer \"gel\xC3\xB6scht\" yes\nHBOXES\necho nicht erreicht\n", 1,
+       opening + question + "Nein (die vorgegebene Antwort ist f\xC3\xBCr \"gel\xC3\xB6scht\")" + notice +
+           "\nh: box no afx ok" + closing,
+       "cadhost: <stdin>:4: the answer for \"gel\xC3\xB6scht\" came to the box \"[Daten im Local CRS] Soll wirklich "
+       "gespeichert werden?\"; the script stops\n"},
+      {"a cancel prints the button's name", start + "answer boxcancel\nHBOXES\n", 0,
+       opening + question + "Abbrechen" + notice + "\nh: box no afx ok" + closing, ""},
+      {"close of a changed drawing asks", start + "HLINE\nanswer \"speichern\" no\nclose\ndocuments\n", 0,
+       opening + "\nh: line" + toSave + "Nein\nh: unload drawing Drawing1.dwg\nh: unload\n", ""},
+      {"a cancelled close keeps the drawing, the end asks again",
+       start + "HLINE\nanswer boxcancel\nclose\ndocuments\n", 0,
+       opening + "\nh: line" + toSave + "Abbrechen\nDrawing1.dwg (active)" + toSave +
+           "Abbrechen (keine Antwort vorgegeben)" + closing,
+       ""},
+      {"an unchanged drawing closes without a question", start + "close\n", 0,
+       opening + "\nh: unload drawing Drawing1.dwg\nh: unload\n", ""},
+      {"strict: the end's question unanswered", "strict on\n" + start + "HLINE\n", 1,
+       opening + "\nh: line" + toSave + "Abbrechen (keine Antwort vorgegeben)" + closing,
+       "the question whether to save Drawing1.dwg was not answered"},
+      {"strict: the close's question unanswered", "strict on\n" + start + "HLINE\nclose\necho nicht erreicht\n", 1,
+       opening + "\nh: line" + toSave + "Abbrechen (keine Antwort vorgegeben)" + toSave +
+           "Abbrechen (keine Antwort vorgegeben)" + closing,
+       "cadhost: <stdin>:5: close: the question whether to save Drawing1.dwg was not answered"},
+      {"yes saves before the close", start + "save " + plan + "\nHLINE\nanswer yes\nclose\nopen " + plan +
+           "\nHERASE\nanswer no\n", 0,
+       opening + "\nh: line\n[cadhost] \xC3\x84nderungen in " + plan + " speichern? (Ja/Nein/Abbrechen) Ja\nh: unload drawing " +
+           plan + "\nh: load drawing " + plan + "\nh: erased 1 kept 0\n[cadhost] \xC3\x84nderungen in " + plan +
+           " speichern? (Ja/Nein/Abbrechen) Nein\nh: unload drawing " + plan + "\nh: unload\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto result = qortest::runProgram("QOR_TREE='" + folder.path() + "' QOR_REGISTRY_FILE='" +
+                                                folder.file("registry.txt") + "' '" + CADHOST_PATH + "'",
+                                            c.script);
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.errors;
+    EXPECT_EQ(result.output, c.output);
+    EXPECT_NE(result.errors.find(c.errors), std::string::npos) << result.errors;
+    if (c.errors.empty()) {
+      EXPECT_EQ(result.errors, "");
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -127,8 +194,9 @@ TEST(CadhostRegistry, EachTreeStartsTheKernelWithItsOwnStore) {
   const qortest::TempFolder folder;
   const std::string home = folder.file("home");
   std::filesystem::create_directory(home);
+  // The kernel's start changes the new drawing, which is not kept.
   const std::string start = std::string("new\nload ${QOR_TREE}/C3D/qorApp/qor_64.arx\nqorStart\n") +
-                            "expect Brennik f\xC3\xBCr Civil 3D gestartet\n";
+                            "expect Brennik f\xC3\xBCr Civil 3D gestartet\nanswer \"speichern\" no\n";
   const auto run = [&](const std::string& program) {
     return qortest::runProgram("env -u QOR_REGISTRY_FILE -u QOR_TREE HOME='" + home + "' '" + program + "'",
                                "strict on\n" + start);

@@ -118,6 +118,32 @@ TEST(Shell, UnscriptedBoxesAreDismissed) {
   Recorder::clear();
 }
 
+// An answer that names its question is taken only by a box that asks it.
+TEST(Shell, AnAnswerForAnotherQuestionIsNotGiven) {
+  Recorder::clear();
+  std::wstring unanswered;
+  Recorder::setMessageBoxDisplay([&unanswered](const MessageBoxView& box) {
+    unanswered = box.unansweredQuestion;
+    return box.answer;
+  });
+  Recorder::answerMessageBox(IDYES, L"gestartet");
+  Recorder::answerMessageBox(IDYES, L"gelöscht");
+  EXPECT_EQ(MessageBoxW(nullptr, L"Import beendet.", L"Import", MB_OK), IDOK) << "a notice passes the answer by";
+  EXPECT_EQ(MessageBoxW(nullptr, L"Soll der Import gestartet werden?", L"Import", MB_YESNO), IDYES);
+  EXPECT_EQ(unanswered, L"");
+  EXPECT_EQ(MessageBoxW(nullptr, L"Soll die Datenbank angelegt werden?", L"Import", MB_YESNO), IDNO)
+      << "the box's own answer, not the one for another question";
+  EXPECT_EQ(unanswered, L"gelöscht");
+  EXPECT_EQ(MessageBoxW(nullptr, L"Sollen die Daten gelöscht werden?", L"Import", MB_YESNO), IDNO)
+      << "the answers queued behind it are dropped";
+  EXPECT_EQ(unanswered, L"");
+  Recorder::answerMessageBox(IDNO);
+  EXPECT_EQ(MessageBoxW(nullptr, L"Sollen die Daten gelöscht werden?", L"Import", MB_YESNOCANCEL), IDNO)
+      << "an answer without a question answers the next box";
+  Recorder::setMessageBoxDisplay(nullptr);
+  Recorder::clear();
+}
+
 TEST(Modules, NamesWithoutExtensionGetDll) {
   Dl_info self{};
   ASSERT_TRUE(dladdr(reinterpret_cast<void*>(&SetFocus), &self));
