@@ -226,11 +226,13 @@ class Painter {
   // The dash lengths of a line-type record, scaled; none for a continuous one.
   std::vector<double> dashesOf(AcDbObjectId linetype, double scale) {
     const auto [it, added] = linetypes_.try_emplace(linetype);
+    // Through a reference: clang 14 cannot capture a structured binding in a lambda.
+    std::vector<double>& pattern = it->second;
     if (added)
       readResident<AcDbLinetypeTableRecord>(linetype, [&](const AcDbLinetypeTableRecord& record) {
-        for (int i = 0; i < record.numDashes(); ++i) it->second.push_back(record.dashLengthAt(i));
+        for (int i = 0; i < record.numDashes(); ++i) pattern.push_back(record.dashLengthAt(i));
       });
-    std::vector<double> dashes = it->second;
+    std::vector<double> dashes = pattern;
     double period = 0;
     for (double& dash : dashes) period += std::fabs(dash *= scale);
     if (!(period / view_.unitsPerPixel >= kMinDashPeriodPixels)) dashes.clear();
