@@ -50,6 +50,12 @@ constexpr size_t kMaxPatternLines = 200000;
 // the default weight (LWDEFAULT) is 0.25 mm.
 constexpr double kPixelsPerMillimetre = 96 / 25.4;
 constexpr int kDefaultLineWeight = 25;
+// Stacked parts of multiline texts at the host's default stack size, of the
+// text's height, with a gap above and below the bar; the lines under and
+// over a text that far from its capitals.
+constexpr double kStackedPart = 0.7;
+constexpr double kStackGap = 0.1;
+constexpr double kUnderline = 0.2;
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
@@ -631,8 +637,64 @@ class Painter {
     drawGlyphs(font, utf8, toWorld * origin, toWorld * along, toWorld * up, height, widthFactor, text.oblique());
   }
 
+  // The width of a run of characters of one format, in drawing units: its
+  // glyphs' advance, or a stack's (the wider part; side by side with "#").
+  double runAdvance(const Font& font, const MTextLayout::Format& format, const std::wstring& text) {
+    if (!format.stack) return advanceOf(font, win::Utf8FromWide(text), format.height, format.widthFactor);
+    const double size = format.height * kStackedPart;
+    const double upper = advanceOf(font, win::Utf8FromWide(format.upper), size, format.widthFactor);
+    const double lower = advanceOf(font, win::Utf8FromWide(format.lower), size, format.widthFactor);
+    if (format.stack == L'#') return upper + advanceOf(font, "/", format.height, format.widthFactor) + lower;
+    return std::max(upper, lower);
+  }
+
+  // One run on its base line from the origin, with its lines (under, over,
+  // through) as wide as the run.
+  void drawRun(const Font& font, const MTextLayout::Format& format, const std::wstring& text,
+               const AcGePoint3d& origin, const AcGeVector3d& along, const AcGeVector3d& up, double advance,
+               const AcGeMatrix3d& toWorld) {
+    const double h = format.height, w = format.widthFactor;
+    auto glyphs = [&](const std::wstring& part, const AcGePoint3d& at, double height) {
+      const std::string utf8 = win::Utf8FromWide(part);
+      if (!utf8.empty())
+        drawGlyphs(font, utf8, toWorld * at, toWorld * along, toWorld * up, height, w, format.oblique);
+    };
+    auto rule = [&](double offset, double from, double to) {
+      drawChain({origin + along * from + up * offset, origin + along * to + up * offset}, toWorld);
+    };
+    const double size = h * kStackedPart;
+    const double upper = advanceOf(font, win::Utf8FromWide(format.upper), size, w);
+    const double lower = advanceOf(font, win::Utf8FromWide(format.lower), size, w);
+    // Horizontal stacks: the parts over and under the capitals' middle.
+    const double above = h / 2 + h * kStackGap, below = h / 2 - h * kStackGap - size;
+    switch (format.stack) {
+      case 0:
+        glyphs(text, origin, h);
+        break;
+      case L'/':
+        glyphs(format.upper, origin + along * ((advance - upper) / 2) + up * above, size);
+        glyphs(format.lower, origin + along * ((advance - lower) / 2) + up * below, size);
+        rule(h / 2, 0, advance);
+        break;
+      case L'#': {
+        const double slash = advanceOf(font, "/", h, w);
+        glyphs(format.upper, origin + up * (h - size), size);
+        glyphs(L"/", origin + along * upper, h);
+        glyphs(format.lower, origin + along * (upper + slash), size);
+        break;
+      }
+      default:  // '^', a tolerance: left aligned, no bar
+        glyphs(format.upper, origin + up * above, size);
+        glyphs(format.lower, origin + up * below, size);
+        break;
+    }
+    if (format.underline) rule(-h * kUnderline, 0, advance);
+    if (format.overline) rule(h * (1 + kUnderline), 0, advance);
+    if (format.strikethrough) rule(h / 2, 0, advance);
+  }
+
   // Each line of the layout on its base line, placed in the box as the
-  // attachment says.
+  // attachment says; its runs side by side, each in its format.
   void drawMText(const AcDbMText& text, const AcGeMatrix3d& toWorld) {
     const MTextLayout layout =
         MTextLayout::of(text.contents(), text.textHeight(), text.width(), text.lineSpacingFactor());
@@ -645,14 +707,26 @@ class Painter {
     const double ascent = std::max(height, layout.lines.front().height);
     const size_t count = layout.lines.size();
     const double pitch = count > 1 ? (layout.height - ascent - height / 3) / static_cast<double>(count - 1) : 0;
+    struct Run {
+      size_t format;
+      std::wstring text;
+      double advance;
+    };
     for (size_t i = 0; i < count; ++i) {
-      const std::string utf8 = win::Utf8FromWide(layout.lines[i].text);
-      if (utf8.empty()) continue;
-      const double advance = advanceOf(font, utf8, height, 1);
+      const MTextLayout::Line& line = layout.lines[i];
+      std::vector<Run> runs;
+      double advance = 0;
+      for (size_t c = 0; c < line.text.size(); ++c) {
+        if (runs.empty() || runs.back().format != line.formats[c]) runs.push_back({line.formats[c], {}, 0});
+        runs.back().text += line.text[c];
+      }
+      for (Run& run : runs) advance += run.advance = runAdvance(font, layout.formats[run.format], run.text);
       const double left = column == 0 ? 0 : column == 1 ? -advance / 2 : -advance;
-      const AcGePoint3d origin =
-          text.location() + along * left + up * (top - ascent - pitch * static_cast<double>(i));
-      drawGlyphs(font, utf8, toWorld * origin, toWorld * along, toWorld * up, height, 1, 0);
+      AcGePoint3d origin = text.location() + along * left + up * (top - ascent - pitch * static_cast<double>(i));
+      for (const Run& run : runs) {
+        drawRun(font, layout.formats[run.format], run.text, origin, along, up, run.advance, toWorld);
+        origin += along * run.advance;
+      }
     }
   }
 
