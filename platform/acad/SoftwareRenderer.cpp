@@ -170,10 +170,11 @@ std::wstring withSpecialCharacters(const std::wstring& text) {
 
 class Painter {
  public:
-  Painter(cairo_t* cairo, const AcDbDatabase* database, Rgb foreground)
+  Painter(cairo_t* cairo, const AcDbDatabase* database, Rgb foreground, Rgb background)
       : cairo_(cairo),
         database_(database),
         foreground_(foreground),
+        background_(background),
         fill_(acdbFillmode(database)),
         layerZero_(findRecord(database->layerTableId(), L"0")) {}
 
@@ -323,15 +324,38 @@ class Painter {
     const Layer& onLayer = layer(onLayerZero ? inherited.layer : entity.layerId());
     if (!onLayer.shown) return;
     const Rgb color = colorOf(entity.color(), inherited, onLayer.color);
-    cairo_set_source_rgb(cairo_, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
+    setSource(color);
     AcDbObjectId linetype;
     int weight = kDefaultLineWeight;
     stroke_ = strokeOf(entity, inherited, onLayer, linetype, weight);
     cairo_set_line_width(cairo_, stroke_.width);
+    const Inherited passed{color, onLayerZero ? inherited.layer : entity.layerId(), linetype, weight};
 
+    // A transparent entity is drawn whole, then laid over what lies below
+    // it, so that where its parts meet it is not darker. Its parts "by
+    // block" are drawn with it and take its transparency so; the stand-in's
+    // layers carry none, so "by layer" is opaque.
+    const AcCmTransparency transparency = entity.transparency();
+    const int alpha = transparency.method() == AcCmTransparency::kByAlpha ? transparency.alpha() : 255;
+    if (alpha == 0) return;
+    if (alpha < 255) cairo_push_group(cairo_);
+    drawShape(entity, toWorld, passed, onLayer, depth);
+    if (alpha < 255) {
+      cairo_pop_group_to_source(cairo_);
+      cairo_paint_with_alpha(cairo_, alpha / 255.0);
+    }
+  }
+
+  void setSource(const Rgb& color) {
+    cairo_set_source_rgb(cairo_, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
+  }
+
+  // What the entity shows, in the colour, line type and weight set for it;
+  // `passed` is what its parts take from it.
+  void drawShape(const AcDbEntity& entity, const AcGeMatrix3d& toWorld, const Inherited& passed, const Layer& onLayer,
+                 int depth) {
     if (const auto* reference = AcRxObject::cast<AcDbBlockReference>(&entity)) {
-      drawReference(*reference, toWorld,
-                    Inherited{color, onLayerZero ? inherited.layer : entity.layerId(), linetype, weight}, depth);
+      drawReference(*reference, toWorld, passed, depth);
       return;
     }
     if (const auto* viewport = AcRxObject::cast<AcDbViewport>(&entity)) {
@@ -343,10 +367,18 @@ class Painter {
       return;
     }
     if (const auto* hatch = AcRxObject::cast<AcDbHatch>(&entity)) {
-      if (hatch->isSolidFill())
+      if (hatch->isSolidFill()) {
         drawSolidHatch(*hatch, toWorld);
-      else
-        drawPatternHatch(*hatch, toWorld);
+        return;
+      }
+      // A pattern's background colour fills the area below its lines.
+      const AcCmColor background = hatch->backgroundColor();
+      if (!background.isNone()) {
+        setSource(colorOf(background, passed, onLayer.color));
+        fillLoops(openLoops(*hatch), toWorld);
+        setSource(passed.color);
+      }
+      drawPatternHatch(*hatch, toWorld);
       return;
     }
     if (const auto* trace = AcRxObject::cast<AcDbTrace>(&entity)) {
@@ -362,6 +394,7 @@ class Painter {
       return;
     }
     if (const auto* text = AcRxObject::cast<AcDbMText>(&entity)) {
+      drawMTextBackground(*text, toWorld, passed, onLayer);
       drawMText(*text, toWorld);
       return;
     }
@@ -371,6 +404,28 @@ class Painter {
       sampleCurvePath(path, points);
       drawStroke(points, toWorld);
     }
+  }
+
+  // A multiline text's background mask: its box, grown by the margin
+  // (the scale factor less one, of the height, half on each side), filled
+  // with its fill colour or the display's background.
+  void drawMTextBackground(const AcDbMText& text, const AcGeMatrix3d& toWorld, const Inherited& passed,
+                           const Layer& onLayer) {
+    if (!text.backgroundFillOn()) return;
+    AcCmColor fillColor;
+    double factor = 1.5;
+    text.getBackgroundFillColor(fillColor);
+    text.getBackgroundScaleFactor(factor);
+    AcGePoint3dArray corners;
+    if (text.getBoundingPoints(corners) != eOk || corners.length() != 4) return;
+    const double margin = (factor - 1) * text.textHeight() / 2;
+    const AcGeVector3d along = text.direction() * margin, up = text.normal().crossProduct(text.direction()) * margin;
+    // Top-left, top-right, bottom-left, bottom-right, each pushed outwards.
+    const std::vector<AcGePoint3d> box{corners[0] - along + up, corners[1] + along + up, corners[3] + along - up,
+                                       corners[2] - along - up};
+    setSource(text.useBackgroundColorOn() ? background_ : colorOf(fillColor, passed, onLayer.color));
+    fillLoops({box}, toWorld);
+    setSource(passed.color);
   }
 
   void drawReference(const AcDbBlockReference& reference, const AcGeMatrix3d& toWorld, const Inherited& inherited,
@@ -455,6 +510,16 @@ class Painter {
   // Loops filled by the even-odd rule (islands stay open) with their
   // boundary pixels; only the boundary while FILLMODE is 0.
   void drawArea(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
+    fillLoops(loops, toWorld);
+    for (auto loop : loops) {
+      if (loop.empty()) continue;
+      loop.push_back(loop.front());
+      drawChain(loop, toWorld);
+    }
+  }
+
+  // The loops (not closed) filled by the even-odd rule while FILLMODE is 1.
+  void fillLoops(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
     if (fill_) {
       for (const auto& loop : loops) {
         std::vector<AcGePoint2d> polygon;
@@ -470,11 +535,6 @@ class Painter {
       }
       cairo_set_fill_rule(cairo_, CAIRO_FILL_RULE_EVEN_ODD);
       cairo_fill(cairo_);
-    }
-    for (auto loop : loops) {
-      if (loop.empty()) continue;
-      loop.push_back(loop.front());
-      drawChain(loop, toWorld);
     }
   }
 
@@ -496,12 +556,16 @@ class Painter {
     return loops;
   }
 
-  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+  // The loops without their closing points (the fill and the outline close
+  // them themselves).
+  static std::vector<std::vector<AcGePoint3d>> openLoops(const AcDbHatch& hatch) {
     std::vector<std::vector<AcGePoint3d>> loops = loopsOf(hatch);
     for (auto& loop : loops)
-      if (!loop.empty()) loop.pop_back();  // drawArea closes them itself
-    drawArea(loops, toWorld);
+      if (!loop.empty()) loop.pop_back();
+    return loops;
   }
+
+  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) { drawArea(openLoops(hatch), toWorld); }
 
   // The curve in the entity's line type: the dashes from the curve's start
   // along its drawing length, each a chain of its own, dots as one pixel.
@@ -732,7 +796,7 @@ class Painter {
 
   cairo_t* cairo_;
   const AcDbDatabase* database_;
-  Rgb foreground_;
+  Rgb foreground_, background_;
   bool fill_;
   AcDbObjectId layerZero_, sheetViewport_;
   ViewProjection view_;
@@ -795,7 +859,7 @@ bool renderViewport(const AcDbDatabase* database, int number, Picture& picture) 
   cairo_set_source_rgb(cairo, background.red / 255.0, background.green / 255.0, background.blue / 255.0);
   cairo_paint(cairo);
 
-  Painter painter(cairo, database, foregroundOn(background));
+  Painter painter(cairo, database, foregroundOn(background), background);
   if (viewport.sheet) painter.setSheetViewport(firstViewportOf(viewport.block));
   painter.drawSpace(viewport.block, viewport.view,
                     {0, 0, static_cast<double>(viewport.width), static_cast<double>(viewport.height)}, viewport.sheet);

@@ -484,4 +484,60 @@ TEST_F(Renderer, EntitiesDrawInTheDrawOrderOfTheirBlock) {
   (void)newest;
 }
 
+// What lies below a map's contents: a pattern's background colour fills the
+// area between its lines, a multiline text's mask (its box grown by the
+// margin, in its fill colour or the display's background) hides what lies
+// below it, and a transparent area lets the colours below show through,
+// evenly up to its edge.
+TEST_F(Renderer, BackgroundsMasksAndTransparentAreas) {
+  auto coloured = [&](AcDbEntity* entity, uint8_t r, uint8_t g, uint8_t b) {
+    AcCmColor colour;
+    colour.setRGB(r, g, b);
+    entity->setColor(colour);
+    return appendTo(modelSpace, entity);
+  };
+  coloured(square(0, 0, 100), 0, 200, 0);  // the green ground below all
+
+  AcDbHatch* lines = square(10, 10, 20);
+  lines->setPattern(AcDbHatch::kUserDefined, L"_USER");
+  lines->setPatternSpace(2.5);
+  AcCmColor blue;
+  blue.setRGB(0, 0, 200);
+  lines->setBackgroundColor(blue);
+  coloured(lines, 200, 200, 200);
+
+  auto* text = new AcDbMText;
+  text->setLocation({40, 40, 0});
+  text->setTextHeight(4);
+  text->setContents(L"HH");
+  text->setBackgroundFill(true);
+  text->setUseBackgroundColor(true);
+  text->setBackgroundScaleFactor(1.5);
+  coloured(text, 255, 255, 255);
+
+  AcDbHatch* glass = square(60, 10, 20);
+  glass->setTransparency(AcCmTransparency(128));
+  coloured(glass, 200, 0, 0);
+
+  const detail::Picture picture = render();
+  const struct {
+    const char* place;
+    double x, y;
+    Rgb expected;
+  } cases[] = {
+      {"the ground", 5, 45, {0, 200, 0}},
+      {"between the pattern's lines", 20.1, 20.6, {0, 0, 200}},
+      {"on a pattern line", 20.1, 19.9, {200, 200, 200}},
+      {"in the text's mask, left of its glyphs", 39.6, 38, {0, 0, 0}},
+      {"in the mask, above the capitals", 41, 40.6, {0, 0, 0}},
+      {"beyond the mask", 38.5, 38, {0, 200, 0}},
+      {"through the transparent area", 70, 20, {100, 100, 0}},
+      {"at the transparent area's edge", 60.1, 20, {100, 100, 0}},
+  };
+  for (const auto& c : cases) {
+    const Rgb got = colourAt(picture, column(c.x), row(c.y));
+    EXPECT_LT(distance(got, c.expected), 3) << c.place << ": " << got.red << "," << got.green << "," << got.blue;
+  }
+}
+
 }  // namespace
