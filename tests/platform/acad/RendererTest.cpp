@@ -71,6 +71,13 @@ class Renderer : public ::testing::Test {
     entity->setColorIndex(1);
     return appendTo(modelSpace, entity);
   }
+  // The entity in that true colour.
+  AcDbObjectId coloured(AcDbEntity* entity, uint8_t red, uint8_t green, uint8_t blue) {
+    AcCmColor colour;
+    colour.setRGB(red, green, blue);
+    entity->setColor(colour);
+    return appendTo(modelSpace, entity);
+  }
   detail::Picture render() {
     detail::Picture picture;
     EXPECT_TRUE(detail::renderViewport(db, 2, picture));
@@ -451,12 +458,6 @@ TEST_F(Renderer, NestedBlocksScaledAndTurned) {
 // a new entity on top); the same drawing gives the same picture after a
 // regeneration and a zoom to the extents, whatever came before.
 TEST_F(Renderer, EntitiesDrawInTheDrawOrderOfTheirBlock) {
-  auto coloured = [&](AcDbHatch* hatch, uint8_t r, uint8_t g, uint8_t b) {
-    AcCmColor colour;
-    colour.setRGB(r, g, b);
-    hatch->setColor(colour);
-    return appendTo(modelSpace, hatch);
-  };
   const AcDbObjectId below = coloured(square(10, 10, 20), 200, 0, 0);
   const AcDbObjectId above = coloured(square(20, 20, 20), 0, 200, 0);
   auto overlap = [&] { return colourAt(render(), column(25), row(25)); };
@@ -473,7 +474,7 @@ TEST_F(Renderer, EntitiesDrawInTheDrawOrderOfTheirBlock) {
   table->close();
   EXPECT_LT(distance(overlap(), {200, 0, 0}), 1) << "moved above by the table";
 
-  const AcDbObjectId newest = coloured(square(22, 22, 6), 0, 0, 200);
+  coloured(square(22, 22, 6), 0, 0, 200);
   EXPECT_LT(distance(overlap(), {0, 0, 200}), 1) << "a new entity without a rank on top";
 
   ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
@@ -481,7 +482,6 @@ TEST_F(Renderer, EntitiesDrawInTheDrawOrderOfTheirBlock) {
   ads_regen();
   ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
   EXPECT_EQ(render().pixels, first.pixels);
-  (void)newest;
 }
 
 // What lies below a map's contents: a pattern's background colour fills the
@@ -490,12 +490,6 @@ TEST_F(Renderer, EntitiesDrawInTheDrawOrderOfTheirBlock) {
 // below it, and a transparent area lets the colours below show through,
 // evenly up to its edge.
 TEST_F(Renderer, BackgroundsMasksAndTransparentAreas) {
-  auto coloured = [&](AcDbEntity* entity, uint8_t r, uint8_t g, uint8_t b) {
-    AcCmColor colour;
-    colour.setRGB(r, g, b);
-    entity->setColor(colour);
-    return appendTo(modelSpace, entity);
-  };
   coloured(square(0, 0, 100), 0, 200, 0);  // the green ground below all
 
   AcDbHatch* lines = square(10, 10, 20);
