@@ -394,8 +394,7 @@ class Painter {
       return;
     }
     if (const auto* text = AcRxObject::cast<AcDbMText>(&entity)) {
-      drawMTextBackground(*text, toWorld, passed, onLayer);
-      drawMText(*text, toWorld);
+      drawMText(*text, toWorld, passed, onLayer);
       return;
     }
     CurvePath path;
@@ -404,28 +403,6 @@ class Painter {
       sampleCurvePath(path, points);
       drawStroke(points, toWorld);
     }
-  }
-
-  // A multiline text's background mask: its box, grown by the margin
-  // (the scale factor less one, of the height, half on each side), filled
-  // with its fill colour or the display's background.
-  void drawMTextBackground(const AcDbMText& text, const AcGeMatrix3d& toWorld, const Inherited& passed,
-                           const Layer& onLayer) {
-    if (!text.backgroundFillOn()) return;
-    AcCmColor fillColor;
-    double factor = 1.5;
-    text.getBackgroundFillColor(fillColor);
-    text.getBackgroundScaleFactor(factor);
-    AcGePoint3dArray corners;
-    if (text.getBoundingPoints(corners) != eOk || corners.length() != 4) return;
-    const double margin = (factor - 1) * text.textHeight() / 2;
-    const AcGeVector3d along = text.direction() * margin, up = text.normal().crossProduct(text.direction()) * margin;
-    // Top-left, top-right, bottom-left, bottom-right, each pushed outwards.
-    const std::vector<AcGePoint3d> box{corners[0] - along + up, corners[1] + along + up, corners[3] + along - up,
-                                       corners[2] - along - up};
-    setSource(text.useBackgroundColorOn() ? background_ : colorOf(fillColor, passed, onLayer.color));
-    fillLoops({box}, toWorld);
-    setSource(passed.color);
   }
 
   void drawReference(const AcDbBlockReference& reference, const AcGeMatrix3d& toWorld, const Inherited& inherited,
@@ -758,8 +735,9 @@ class Painter {
   }
 
   // Each line of the layout on its base line, placed in the box as the
-  // attachment says; its runs side by side, each in its format.
-  void drawMText(const AcDbMText& text, const AcGeMatrix3d& toWorld) {
+  // attachment says; its runs side by side, each in its format. Below them
+  // the background mask when the text has one.
+  void drawMText(const AcDbMText& text, const AcGeMatrix3d& toWorld, const Inherited& passed, const Layer& onLayer) {
     const MTextLayout layout =
         MTextLayout::of(text.contents(), text.textHeight(), text.width(), text.lineSpacingFactor());
     if (layout.lines.empty()) return;
@@ -776,22 +754,50 @@ class Painter {
       std::wstring text;
       double advance;
     };
+    std::vector<std::vector<Run>> lines(count);
+    std::vector<double> advances(count, 0);
     for (size_t i = 0; i < count; ++i) {
       const MTextLayout::Line& line = layout.lines[i];
-      std::vector<Run> runs;
-      double advance = 0;
       for (size_t c = 0; c < line.text.size(); ++c) {
-        if (runs.empty() || runs.back().format != line.formats[c]) runs.push_back({line.formats[c], {}, 0});
-        runs.back().text += line.text[c];
+        if (lines[i].empty() || lines[i].back().format != line.formats[c]) lines[i].push_back({line.formats[c], {}, 0});
+        lines[i].back().text += line.text[c];
       }
-      for (Run& run : runs) advance += run.advance = runAdvance(font, layout.formats[run.format], run.text);
-      const double left = column == 0 ? 0 : column == 1 ? -advance / 2 : -advance;
-      AcGePoint3d origin = text.location() + along * left + up * (top - ascent - pitch * static_cast<double>(i));
-      for (const Run& run : runs) {
+      for (Run& run : lines[i]) advances[i] += run.advance = runAdvance(font, layout.formats[run.format], run.text);
+    }
+    auto leftOf = [&](double advance) { return column == 0 ? 0 : column == 1 ? -advance / 2 : -advance; };
+    if (text.backgroundFillOn()) {
+      const double width = *std::max_element(advances.begin(), advances.end());
+      drawMask(text, leftOf(width), leftOf(width) + width, top, top - layout.height, toWorld, passed, onLayer);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      AcGePoint3d origin =
+          text.location() + along * leftOf(advances[i]) + up * (top - ascent - pitch * static_cast<double>(i));
+      for (const Run& run : lines[i]) {
         drawRun(font, layout.formats[run.format], run.text, origin, along, up, run.advance, toWorld);
         origin += along * run.advance;
       }
     }
+  }
+
+  // A multiline text's background mask: the box of its glyphs (left to
+  // right along its direction, top to bottom across it, from its location)
+  // grown by the margin (the scale factor less one, of the height, half on
+  // each side), in its fill colour or the display's background.
+  void drawMask(const AcDbMText& text, double left, double right, double top, double bottom,
+                const AcGeMatrix3d& toWorld, const Inherited& passed, const Layer& onLayer) {
+    AcCmColor fillColor;
+    double factor = 1.5;
+    text.getBackgroundFillColor(fillColor);
+    text.getBackgroundScaleFactor(factor);
+    const double margin = (factor - 1) * text.textHeight() / 2;
+    const AcGeVector3d along = text.direction(), up = text.normal().crossProduct(along);
+    const AcGePoint3d at = text.location();
+    auto corner = [&](double u, double v) { return at + along * u + up * v; };
+    const std::vector<AcGePoint3d> box{corner(left - margin, top + margin), corner(right + margin, top + margin),
+                                       corner(right + margin, bottom - margin), corner(left - margin, bottom - margin)};
+    setSource(text.useBackgroundColorOn() ? background_ : colorOf(fillColor, passed, onLayer.color));
+    fillLoops({box}, toWorld);
+    setSource(passed.color);
   }
 
   cairo_t* cairo_;

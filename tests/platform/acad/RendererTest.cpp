@@ -532,6 +532,15 @@ TEST_F(Renderer, BackgroundsMasksAndTransparentAreas) {
     const Rgb got = colourAt(picture, column(c.x), row(c.y));
     EXPECT_LT(distance(got, c.expected), 3) << c.place << ": " << got.red << "," << got.green << "," << got.blue;
   }
+  // The mask reaches the margin (a unit, 4 pixels) beyond the glyphs' right
+  // end, wherever the font ends them.
+  long glyphsEnd = column(40);
+  for (long x = column(40); x < column(60); ++x)
+    if (distance(colourAt(picture, x, row(38)), {255, 255, 255}) < 3) glyphsEnd = x;
+  ASSERT_GT(glyphsEnd, column(42));
+  for (long x = glyphsEnd + 1; x <= glyphsEnd + 3; ++x)
+    EXPECT_LT(distance(colourAt(picture, x, row(38)), {0, 0, 0}), 3) << "masked " << x - glyphsEnd << " right of the glyphs";
+  EXPECT_LT(distance(colourAt(picture, glyphsEnd + 8, row(38)), {0, 200, 0}), 3) << "the ground beyond the mask";
 }
 
 }  // namespace
