@@ -6,7 +6,10 @@
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbFiler.h"
+#include "platform/acad/DbEntity.h"
 #include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbObjectIterator.h"
+#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/HostViewWindow.h"
 
@@ -200,5 +203,22 @@ ErrorStatus AcDbDatabase::readDisplaySettings(MemoryFiler& filer) {
   table()[this] = read;
   return eOk;
 }
+
+namespace detail {
+
+AcDbExtents modelSpaceExtents(const AcDbDatabase* database) {
+  AcDbExtents box;
+  readResident<AcDbBlockTableRecord>(findRecord(database->blockTableId(), ACDB_MODEL_SPACE),
+                                     [&](const AcDbBlockTableRecord& model) {
+                                       for (auto it = model.newIterator(); !it->done(); it->step())
+                                         readResident<AcDbEntity>(it->getEntityId(), [&](const AcDbEntity& entity) {
+                                           AcDbExtents extents;
+                                           if (entity.getGeomExtents(extents) == eOk) box.addExt(extents);
+                                         });
+                                     });
+  return box;
+}
+
+}  // namespace detail
 
 }  // namespace acad

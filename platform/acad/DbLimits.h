@@ -59,6 +59,9 @@ namespace detail {
 void forgetLimits(const AcDbDatabase* database);
 // The layout manager's switch of the model tab.
 void storeTilemode(AcDbDatabase* database, bool tilemode);
+// The extents of model space's entities (what ZOOM E shows and a saved
+// drawing's EXTMIN and EXTMAX hold); empty when none has extents.
+AcDbExtents modelSpaceExtents(const AcDbDatabase* database);
 }  // namespace detail
 
 }  // namespace acad

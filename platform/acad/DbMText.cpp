@@ -48,11 +48,13 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
                             double spacingFactor) {
   MTextLayout layout;
   if (contents.empty()) return layout;
-  struct State {
-    double height, widthFactor;
-  };
+  using State = Format;
   std::vector<State> groups;
-  State state{textHeight, 1};
+  State state;
+  state.height = textHeight;
+  // The format of the characters put next: the last one, unless a code
+  // changed the state since.
+  bool formatChanged = true;
   Line line;
   // The last space of the line, for wrapping: where the line may break.
   size_t breakAt = std::wstring::npos;
@@ -64,14 +66,20 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
     breakAt = std::wstring::npos;
   };
   auto put = [&](wchar_t c, double height) {
+    if (formatChanged) {
+      layout.formats.push_back(state);
+      formatChanged = false;
+    }
     const double w = kCharacterWidth * height * state.widthFactor;
     if (definedWidth > 0 && line.width + w > definedWidth && breakAt != std::wstring::npos && c != L' ') {
       // The word moves to a line of its own.
       Line rest;
       rest.text = line.text.substr(breakAt + 1);
+      rest.formats.assign(line.formats.begin() + static_cast<std::ptrdiff_t>(breakAt) + 1, line.formats.end());
       rest.width = line.width - widthAtBreak - spaceWidth;
       rest.height = line.height;
       line.text.resize(breakAt);
+      line.formats.resize(breakAt);
       line.width = widthAtBreak;
       layout.lines.push_back(line);
       line = rest;
@@ -83,6 +91,7 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
       spaceWidth = w;
     }
     line.text += c;
+    line.formats.push_back(layout.formats.size() - 1);
     line.width += w;
     line.height = std::max(line.height, height);
   };
@@ -96,6 +105,7 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
       if (!groups.empty()) {
         state = groups.back();
         groups.pop_back();
+        formatChanged = true;
       }
       ++i;
     } else if (c == L'%' && i + 2 < contents.size() && contents[i + 1] == L'%') {
@@ -116,6 +126,7 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
           const std::wstring value = codeValue(contents, i);
           const double v = number(value, 1);
           if (v > 0) state.height = !value.empty() && (value.back() == L'x' || value.back() == L'X') ? state.height * v : v;
+          formatChanged = true;
           break;
         }
         case L'W': {
@@ -123,10 +134,14 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
           const double v = number(value, 1);
           if (v > 0)
             state.widthFactor = !value.empty() && (value.back() == L'x' || value.back() == L'X') ? state.widthFactor * v : v;
+          formatChanged = true;
           break;
         }
-        case L'A':
         case L'Q':
+          state.oblique = number(codeValue(contents, i), 0) * M_PI / 180;
+          formatChanged = true;
+          break;
+        case L'A':
         case L'T':
         case L'C':
         case L'c':
@@ -142,15 +157,32 @@ MTextLayout MTextLayout::of(const std::wstring& contents, double textHeight, dou
           const std::wstring upper = value.substr(0, split);
           const std::wstring lower = split == std::wstring::npos ? std::wstring() : value.substr(split + 1);
           const std::wstring& wider = upper.size() >= lower.size() ? upper : lower;
+          // The stack's characters get a format of their own, so that two
+          // stacks side by side stay two.
+          const State outside = state;
+          state.stack = split == std::wstring::npos ? L'^' : value[split];
+          state.upper = upper;
+          state.lower = lower;
+          formatChanged = true;
           for (wchar_t part : wider) put(part, state.height / 2);
+          state = outside;
+          formatChanged = true;
           break;
         }
         case L'L':
         case L'l':
+          state.underline = code == L'L';
+          formatChanged = true;
+          break;
         case L'O':
         case L'o':
+          state.overline = code == L'O';
+          formatChanged = true;
+          break;
         case L'K':
         case L'k':
+          state.strikethrough = code == L'K';
+          formatChanged = true;
           break;
         case L'~':
           put(L' ', state.height);

@@ -22,12 +22,28 @@ namespace acad {
 // character each. Lines lie 1.667 times their highest character (at least the
 // text height) times the line-spacing factor apart; the ascent is the text
 // height and the descent a third of it.
+//
+// For drawing, each character keeps the format its codes give it: height,
+// width factor, obliquing ("\Q", degrees), the lines "\L", "\O", "\K" (on
+// until "\l", "\o", "\k" or the group's end) and, for the characters a
+// stack stands in for, the stack's two parts and its kind.
 struct MTextLayout {
+  struct Format {
+    double height = 0, widthFactor = 1;
+    double oblique = 0;  // radians
+    bool underline = false, overline = false, strikethrough = false;
+    // '/' over a bar, '#' side by side across a slash, '^' over each other
+    // without a bar; 0 for plain characters.
+    wchar_t stack = 0;
+    std::wstring upper, lower;
+  };
   struct Line {
     std::wstring text;  // the characters without codes
+    std::vector<size_t> formats;  // per character, into the layout's formats
     double width = 0;
     double height = 0;  // the highest character of the line
   };
+  std::vector<Format> formats;
   std::vector<Line> lines;
   double width = 0;   // the widest line
   double height = 0;  // ascent of the first line to descent of the last

@@ -10,10 +10,13 @@ namespace acad::detail {
 
 void writeDisplayVariablesDxf(const AcDbDatabase& database, DxfTextWriter& header) {
   auto variable = [&](const wchar_t* name) { header.writeString(9, name); };
+  // The extents as they are now, as the host brings them up to date when it
+  // saves; an empty model space keeps what the drawing holds.
+  const AcDbExtents model = modelSpaceExtents(&database);
   variable(L"$EXTMIN");
-  header.writePoint3d(10, acdbExtmin(&database));
+  header.writePoint3d(10, model.isEmpty() ? acdbExtmin(&database) : model.minPoint());
   variable(L"$EXTMAX");
-  header.writePoint3d(10, acdbExtmax(&database));
+  header.writePoint3d(10, model.isEmpty() ? acdbExtmax(&database) : model.maxPoint());
   variable(L"$LIMMIN");
   header.writePoint2d(10, acdbLimmin(&database));
   variable(L"$LIMMAX");

@@ -76,27 +76,8 @@ AcDbDatabase* working() { return acdbHostApplicationServicesWorkingDatabase(); }
 
 // The extents of model space; the limits when it shows nothing.
 AcDbExtents modelExtents(AcDbDatabase* database) {
-  AcDbExtents box;
-  bool any = false;
-  AcDbBlockTableRecord* model = nullptr;
-  if (acdbOpenObject(model, detail::findRecord(database->blockTableId(), ACDB_MODEL_SPACE), kForRead) == eOk) {
-    for (auto it = model->newIterator(); !it->done(); it->step()) {
-      AcDbEntity* entity = nullptr;
-      if (it->getEntity(entity, kForRead) != eOk) continue;
-      AcDbExtents extents;
-      if (entity->getGeomExtents(extents) == eOk) {
-        if (any) {
-          box.addExt(extents);
-        } else {
-          box = extents;
-          any = true;
-        }
-      }
-      entity->close();
-    }
-    model->close();
-  }
-  if (!any) {
+  AcDbExtents box = detail::modelSpaceExtents(database);
+  if (box.isEmpty()) {
     const AcGePoint2d low = acdbLimmin(database), high = acdbLimmax(database);
     box = AcDbExtents({low.x, low.y, 0}, {high.x, high.y, 0});
   }

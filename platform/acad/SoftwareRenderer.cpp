@@ -50,6 +50,12 @@ constexpr size_t kMaxPatternLines = 200000;
 // the default weight (LWDEFAULT) is 0.25 mm.
 constexpr double kPixelsPerMillimetre = 96 / 25.4;
 constexpr int kDefaultLineWeight = 25;
+// Stacked parts of multiline texts at the host's default stack size, of the
+// text's height, with a gap above and below the bar; the lines under and
+// over a text that far from its capitals.
+constexpr double kStackedPart = 0.7;
+constexpr double kStackGap = 0.1;
+constexpr double kUnderline = 0.2;
 
 struct Rgb {
   uint8_t red = 0, green = 0, blue = 0;
@@ -164,10 +170,11 @@ std::wstring withSpecialCharacters(const std::wstring& text) {
 
 class Painter {
  public:
-  Painter(cairo_t* cairo, const AcDbDatabase* database, Rgb foreground)
+  Painter(cairo_t* cairo, const AcDbDatabase* database, Rgb foreground, Rgb background)
       : cairo_(cairo),
         database_(database),
         foreground_(foreground),
+        background_(background),
         fill_(acdbFillmode(database)),
         layerZero_(findRecord(database->layerTableId(), L"0")) {}
 
@@ -226,11 +233,13 @@ class Painter {
   // The dash lengths of a line-type record, scaled; none for a continuous one.
   std::vector<double> dashesOf(AcDbObjectId linetype, double scale) {
     const auto [it, added] = linetypes_.try_emplace(linetype);
+    // Through a reference: clang 14 cannot capture a structured binding in a lambda.
+    std::vector<double>& pattern = it->second;
     if (added)
       readResident<AcDbLinetypeTableRecord>(linetype, [&](const AcDbLinetypeTableRecord& record) {
-        for (int i = 0; i < record.numDashes(); ++i) it->second.push_back(record.dashLengthAt(i));
+        for (int i = 0; i < record.numDashes(); ++i) pattern.push_back(record.dashLengthAt(i));
       });
-    std::vector<double> dashes = it->second;
+    std::vector<double> dashes = pattern;
     double period = 0;
     for (double& dash : dashes) period += std::fabs(dash *= scale);
     if (!(period / view_.unitsPerPixel >= kMinDashPeriodPixels)) dashes.clear();
@@ -315,15 +324,38 @@ class Painter {
     const Layer& onLayer = layer(onLayerZero ? inherited.layer : entity.layerId());
     if (!onLayer.shown) return;
     const Rgb color = colorOf(entity.color(), inherited, onLayer.color);
-    cairo_set_source_rgb(cairo_, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
+    setSource(color);
     AcDbObjectId linetype;
     int weight = kDefaultLineWeight;
     stroke_ = strokeOf(entity, inherited, onLayer, linetype, weight);
     cairo_set_line_width(cairo_, stroke_.width);
+    const Inherited passed{color, onLayerZero ? inherited.layer : entity.layerId(), linetype, weight};
 
+    // A transparent entity is drawn whole, then laid over what lies below
+    // it, so that where its parts meet it is not darker. Its parts "by
+    // block" are drawn with it and take its transparency so; the stand-in's
+    // layers carry none, so "by layer" is opaque.
+    const AcCmTransparency transparency = entity.transparency();
+    const int alpha = transparency.method() == AcCmTransparency::kByAlpha ? transparency.alpha() : 255;
+    if (alpha == 0) return;
+    if (alpha < 255) cairo_push_group(cairo_);
+    drawShape(entity, toWorld, passed, onLayer, depth);
+    if (alpha < 255) {
+      cairo_pop_group_to_source(cairo_);
+      cairo_paint_with_alpha(cairo_, alpha / 255.0);
+    }
+  }
+
+  void setSource(const Rgb& color) {
+    cairo_set_source_rgb(cairo_, color.red / 255.0, color.green / 255.0, color.blue / 255.0);
+  }
+
+  // What the entity shows, in the colour, line type and weight set for it;
+  // `passed` is what its parts take from it.
+  void drawShape(const AcDbEntity& entity, const AcGeMatrix3d& toWorld, const Inherited& passed, const Layer& onLayer,
+                 int depth) {
     if (const auto* reference = AcRxObject::cast<AcDbBlockReference>(&entity)) {
-      drawReference(*reference, toWorld,
-                    Inherited{color, onLayerZero ? inherited.layer : entity.layerId(), linetype, weight}, depth);
+      drawReference(*reference, toWorld, passed, depth);
       return;
     }
     if (const auto* viewport = AcRxObject::cast<AcDbViewport>(&entity)) {
@@ -335,10 +367,18 @@ class Painter {
       return;
     }
     if (const auto* hatch = AcRxObject::cast<AcDbHatch>(&entity)) {
-      if (hatch->isSolidFill())
+      if (hatch->isSolidFill()) {
         drawSolidHatch(*hatch, toWorld);
-      else
-        drawPatternHatch(*hatch, toWorld);
+        return;
+      }
+      // A pattern's background colour fills the area below its lines.
+      const AcCmColor background = hatch->backgroundColor();
+      if (!background.isNone()) {
+        setSource(colorOf(background, passed, onLayer.color));
+        fillLoops(openLoops(*hatch), toWorld);
+        setSource(passed.color);
+      }
+      drawPatternHatch(*hatch, toWorld);
       return;
     }
     if (const auto* trace = AcRxObject::cast<AcDbTrace>(&entity)) {
@@ -354,7 +394,7 @@ class Painter {
       return;
     }
     if (const auto* text = AcRxObject::cast<AcDbMText>(&entity)) {
-      drawMText(*text, toWorld);
+      drawMText(*text, toWorld, passed, onLayer);
       return;
     }
     CurvePath path;
@@ -447,6 +487,16 @@ class Painter {
   // Loops filled by the even-odd rule (islands stay open) with their
   // boundary pixels; only the boundary while FILLMODE is 0.
   void drawArea(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
+    fillLoops(loops, toWorld);
+    for (auto loop : loops) {
+      if (loop.empty()) continue;
+      loop.push_back(loop.front());
+      drawChain(loop, toWorld);
+    }
+  }
+
+  // The loops (not closed) filled by the even-odd rule while FILLMODE is 1.
+  void fillLoops(const std::vector<std::vector<AcGePoint3d>>& loops, const AcGeMatrix3d& toWorld) {
     if (fill_) {
       for (const auto& loop : loops) {
         std::vector<AcGePoint2d> polygon;
@@ -462,11 +512,6 @@ class Painter {
       }
       cairo_set_fill_rule(cairo_, CAIRO_FILL_RULE_EVEN_ODD);
       cairo_fill(cairo_);
-    }
-    for (auto loop : loops) {
-      if (loop.empty()) continue;
-      loop.push_back(loop.front());
-      drawChain(loop, toWorld);
     }
   }
 
@@ -488,12 +533,16 @@ class Painter {
     return loops;
   }
 
-  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) {
+  // The loops without their closing points (the fill and the outline close
+  // them themselves).
+  static std::vector<std::vector<AcGePoint3d>> openLoops(const AcDbHatch& hatch) {
     std::vector<std::vector<AcGePoint3d>> loops = loopsOf(hatch);
     for (auto& loop : loops)
-      if (!loop.empty()) loop.pop_back();  // drawArea closes them itself
-    drawArea(loops, toWorld);
+      if (!loop.empty()) loop.pop_back();
+    return loops;
   }
+
+  void drawSolidHatch(const AcDbHatch& hatch, const AcGeMatrix3d& toWorld) { drawArea(openLoops(hatch), toWorld); }
 
   // The curve in the entity's line type: the dashes from the curve's start
   // along its drawing length, each a chain of its own, dots as one pixel.
@@ -629,9 +678,66 @@ class Painter {
     drawGlyphs(font, utf8, toWorld * origin, toWorld * along, toWorld * up, height, widthFactor, text.oblique());
   }
 
+  // The width of a run of characters of one format, in drawing units: its
+  // glyphs' advance, or a stack's (the wider part; side by side with "#").
+  double runAdvance(const Font& font, const MTextLayout::Format& format, const std::wstring& text) {
+    if (!format.stack) return advanceOf(font, win::Utf8FromWide(text), format.height, format.widthFactor);
+    const double size = format.height * kStackedPart;
+    const double upper = advanceOf(font, win::Utf8FromWide(format.upper), size, format.widthFactor);
+    const double lower = advanceOf(font, win::Utf8FromWide(format.lower), size, format.widthFactor);
+    if (format.stack == L'#') return upper + advanceOf(font, "/", format.height, format.widthFactor) + lower;
+    return std::max(upper, lower);
+  }
+
+  // One run on its base line from the origin, with its lines (under, over,
+  // through) as wide as the run.
+  void drawRun(const Font& font, const MTextLayout::Format& format, const std::wstring& text,
+               const AcGePoint3d& origin, const AcGeVector3d& along, const AcGeVector3d& up, double advance,
+               const AcGeMatrix3d& toWorld) {
+    const double h = format.height, w = format.widthFactor;
+    auto glyphs = [&](const std::wstring& part, const AcGePoint3d& at, double height) {
+      const std::string utf8 = win::Utf8FromWide(part);
+      if (!utf8.empty())
+        drawGlyphs(font, utf8, toWorld * at, toWorld * along, toWorld * up, height, w, format.oblique);
+    };
+    auto rule = [&](double offset, double from, double to) {
+      drawChain({origin + along * from + up * offset, origin + along * to + up * offset}, toWorld);
+    };
+    const double size = h * kStackedPart;
+    const double upper = advanceOf(font, win::Utf8FromWide(format.upper), size, w);
+    const double lower = advanceOf(font, win::Utf8FromWide(format.lower), size, w);
+    // Horizontal stacks: the parts over and under the capitals' middle.
+    const double above = h / 2 + h * kStackGap, below = h / 2 - h * kStackGap - size;
+    switch (format.stack) {
+      case 0:
+        glyphs(text, origin, h);
+        break;
+      case L'/':
+        glyphs(format.upper, origin + along * ((advance - upper) / 2) + up * above, size);
+        glyphs(format.lower, origin + along * ((advance - lower) / 2) + up * below, size);
+        rule(h / 2, 0, advance);
+        break;
+      case L'#': {
+        const double slash = advanceOf(font, "/", h, w);
+        glyphs(format.upper, origin + up * (h - size), size);
+        glyphs(L"/", origin + along * upper, h);
+        glyphs(format.lower, origin + along * (upper + slash), size);
+        break;
+      }
+      default:  // '^', a tolerance: left aligned, no bar
+        glyphs(format.upper, origin + up * above, size);
+        glyphs(format.lower, origin + up * below, size);
+        break;
+    }
+    if (format.underline) rule(-h * kUnderline, 0, advance);
+    if (format.overline) rule(h * (1 + kUnderline), 0, advance);
+    if (format.strikethrough) rule(h / 2, 0, advance);
+  }
+
   // Each line of the layout on its base line, placed in the box as the
-  // attachment says.
-  void drawMText(const AcDbMText& text, const AcGeMatrix3d& toWorld) {
+  // attachment says; its runs side by side, each in its format. Below them
+  // the background mask when the text has one.
+  void drawMText(const AcDbMText& text, const AcGeMatrix3d& toWorld, const Inherited& passed, const Layer& onLayer) {
     const MTextLayout layout =
         MTextLayout::of(text.contents(), text.textHeight(), text.width(), text.lineSpacingFactor());
     if (layout.lines.empty()) return;
@@ -643,20 +749,60 @@ class Painter {
     const double ascent = std::max(height, layout.lines.front().height);
     const size_t count = layout.lines.size();
     const double pitch = count > 1 ? (layout.height - ascent - height / 3) / static_cast<double>(count - 1) : 0;
+    struct Run {
+      size_t format;
+      std::wstring text;
+      double advance;
+    };
+    std::vector<std::vector<Run>> lines(count);
+    std::vector<double> advances(count, 0);
     for (size_t i = 0; i < count; ++i) {
-      const std::string utf8 = win::Utf8FromWide(layout.lines[i].text);
-      if (utf8.empty()) continue;
-      const double advance = advanceOf(font, utf8, height, 1);
-      const double left = column == 0 ? 0 : column == 1 ? -advance / 2 : -advance;
-      const AcGePoint3d origin =
-          text.location() + along * left + up * (top - ascent - pitch * static_cast<double>(i));
-      drawGlyphs(font, utf8, toWorld * origin, toWorld * along, toWorld * up, height, 1, 0);
+      const MTextLayout::Line& line = layout.lines[i];
+      for (size_t c = 0; c < line.text.size(); ++c) {
+        if (lines[i].empty() || lines[i].back().format != line.formats[c]) lines[i].push_back({line.formats[c], {}, 0});
+        lines[i].back().text += line.text[c];
+      }
+      for (Run& run : lines[i]) advances[i] += run.advance = runAdvance(font, layout.formats[run.format], run.text);
     }
+    auto leftOf = [&](double advance) { return column == 0 ? 0 : column == 1 ? -advance / 2 : -advance; };
+    if (text.backgroundFillOn()) {
+      const double width = *std::max_element(advances.begin(), advances.end());
+      drawMask(text, leftOf(width), leftOf(width) + width, top, top - layout.height, toWorld, passed, onLayer);
+    }
+    for (size_t i = 0; i < count; ++i) {
+      AcGePoint3d origin =
+          text.location() + along * leftOf(advances[i]) + up * (top - ascent - pitch * static_cast<double>(i));
+      for (const Run& run : lines[i]) {
+        drawRun(font, layout.formats[run.format], run.text, origin, along, up, run.advance, toWorld);
+        origin += along * run.advance;
+      }
+    }
+  }
+
+  // A multiline text's background mask: the box of its glyphs (left to
+  // right along its direction, top to bottom across it, from its location)
+  // grown by the margin (the scale factor less one, of the height, half on
+  // each side), in its fill colour or the display's background.
+  void drawMask(const AcDbMText& text, double left, double right, double top, double bottom,
+                const AcGeMatrix3d& toWorld, const Inherited& passed, const Layer& onLayer) {
+    AcCmColor fillColor;
+    double factor = 1.5;
+    text.getBackgroundFillColor(fillColor);
+    text.getBackgroundScaleFactor(factor);
+    const double margin = (factor - 1) * text.textHeight() / 2;
+    const AcGeVector3d along = text.direction(), up = text.normal().crossProduct(along);
+    const AcGePoint3d at = text.location();
+    auto corner = [&](double u, double v) { return at + along * u + up * v; };
+    const std::vector<AcGePoint3d> box{corner(left - margin, top + margin), corner(right + margin, top + margin),
+                                       corner(right + margin, bottom - margin), corner(left - margin, bottom - margin)};
+    setSource(text.useBackgroundColorOn() ? background_ : colorOf(fillColor, passed, onLayer.color));
+    fillLoops({box}, toWorld);
+    setSource(passed.color);
   }
 
   cairo_t* cairo_;
   const AcDbDatabase* database_;
-  Rgb foreground_;
+  Rgb foreground_, background_;
   bool fill_;
   AcDbObjectId layerZero_, sheetViewport_;
   ViewProjection view_;
@@ -719,7 +865,7 @@ bool renderViewport(const AcDbDatabase* database, int number, Picture& picture) 
   cairo_set_source_rgb(cairo, background.red / 255.0, background.green / 255.0, background.blue / 255.0);
   cairo_paint(cairo);
 
-  Painter painter(cairo, database, foregroundOn(background));
+  Painter painter(cairo, database, foregroundOn(background), background);
   if (viewport.sheet) painter.setSheetViewport(firstViewportOf(viewport.block));
   painter.drawSpace(viewport.block, viewport.view,
                     {0, 0, static_cast<double>(viewport.width), static_cast<double>(viewport.height)}, viewport.sheet);

@@ -1,7 +1,9 @@
 // What the software renderer draws for a map to be read: texts as glyphs of
-// their style's font at their height and alignment, curves in their line
-// type's dashes and, with LWDISPLAY on, their line weight, patterned hatches
-// as their line families. Drawn into an image buffer, read pixel by pixel.
+// their style's font at their height and alignment (stacked fractions in
+// multiline texts), curves in their line type's dashes and, with LWDISPLAY
+// on, their line weight, patterned hatches as their line families, colours
+// as the entities carry them, blocks nested, in the block's draw order.
+// Drawn into an image buffer, read pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,18 +13,21 @@
 #include <vector>
 
 #include "platform/acad/BlockSupport.h"
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbLimits.h"
 #include "platform/acad/DbMText.h"
+#include "platform/acad/DbSortents.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbViewTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostApplicationServices.h"
 #include "platform/acad/HostServices.h"
+#include "platform/acad/HostViewCommands.h"
 #include "platform/acad/HostViewWindow.h"
 #include "platform/acad/RendererFonts.h"
 #include "platform/acad/SoftwareRenderer.h"
@@ -66,10 +71,38 @@ class Renderer : public ::testing::Test {
     entity->setColorIndex(1);
     return appendTo(modelSpace, entity);
   }
+  // The entity in that true colour.
+  AcDbObjectId coloured(AcDbEntity* entity, uint8_t red, uint8_t green, uint8_t blue) {
+    AcCmColor colour;
+    colour.setRGB(red, green, blue);
+    entity->setColor(colour);
+    return appendTo(modelSpace, entity);
+  }
   detail::Picture render() {
     detail::Picture picture;
     EXPECT_TRUE(detail::renderViewport(db, 2, picture));
     return picture;
+  }
+  struct Rgb {
+    int red = 0, green = 0, blue = 0;
+  };
+  static Rgb colourAt(const detail::Picture& p, long x, long y) {
+    const uint8_t* pixel = &p.pixels[(static_cast<size_t>(y) * p.width + x) * 4];
+    return {pixel[2], pixel[1], pixel[0]};
+  }
+  static double distance(const Rgb& a, const Rgb& b) {
+    return std::hypot(a.red - b.red, a.green - b.green, a.blue - b.blue);
+  }
+  // A square solid hatch of that size with its lower-left corner there.
+  static AcDbHatch* square(double x, double y, double size) {
+    auto* hatch = new AcDbHatch;
+    hatch->setPattern(AcDbHatch::kPreDefined, L"SOLID");
+    AcGePoint2dArray corners;
+    for (const AcGePoint2d& p : {AcGePoint2d{x, y}, AcGePoint2d{x + size, y}, AcGePoint2d{x + size, y + size},
+                                 AcGePoint2d{x, y + size}})
+      corners.append(p);
+    hatch->appendLoop(AcDbHatch::kExternal, corners, {});
+    return hatch;
   }
   static bool lit(const detail::Picture& p, long x, long y) {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height) return false;
@@ -306,6 +339,208 @@ TEST_F(Renderer, PatternedHatchesShowTheirLineFamilies) {
   EXPECT_TRUE(lit(dense, column(10), row(25)));
   EXPECT_TRUE(lit(dense, column(25), row(40)));
   EXPECT_FALSE(lit(dense, column(25), row(25)));
+}
+
+// A stacked fraction of a multiline text: its parts at 0.7 of the height
+// over and under a bar at the capitals' middle; the width and height codes
+// widen and heighten their characters, underlining runs below the base line.
+TEST_F(Renderer, MultilineTextsDrawTheirFormatCodes) {
+  // Top-left at (10, 40), 4 units high: the base line at 36 (row 56), the
+  // capitals' middle at 38 (row 48).
+  auto draw = [&](const wchar_t* contents) {
+    auto* text = new AcDbMText;
+    text->setLocation({10, 40, 0});
+    text->setTextHeight(4);
+    text->setContents(contents);
+    const AcDbObjectId id = add(text);
+    const detail::Picture picture = render();
+    AcDbEntity* entity = nullptr;
+    EXPECT_EQ(acdbOpenObject(entity, id, kForWrite), eOk);
+    entity->erase();
+    entity->close();
+    return picture;
+  };
+  const Lit plain = litIn(draw(L"HH"));
+  EXPECT_NEAR(plain.top, row(40), 1);
+  EXPECT_NEAR(plain.bottom, row(36) - 1, 1);
+
+  const detail::Picture fraction = draw(L"\\S7/9;");
+  const Lit stack = litIn(fraction);
+  EXPECT_NEAR(stack.top, row(36 + 2 + 0.4 + 2.8), 2) << "the numerator's top";
+  EXPECT_NEAR(stack.bottom, row(36 + 2 - 0.4 - 2.8), 2) << "the denominator's foot";
+  EXPECT_EQ(litIn(fraction, 0, row(38), 399, row(38)).count, stack.width()) << "the bar, as wide as the stack";
+  EXPECT_GT(litIn(fraction, 0, 0, 399, row(38) - 2).count, 20) << "7 above the bar";
+  EXPECT_GT(litIn(fraction, 0, row(38) + 2, 399, 199).count, 20) << "9 below it";
+  EXPECT_LT(stack.width(), plain.width()) << "two small digits over each other, not 7/9 in a row";
+
+  const struct {
+    const wchar_t* contents;
+    double width, height;  // times the plain text's
+  } cases[] = {
+      {L"\\W2;HH", 2, 1},
+      {L"{\\H2x;HH}", 2, 2},
+      {L"\\Q20;HH", 1.18, 1},  // slanted by tan 20 degrees of the height
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(toUtf8(c.contents));
+    const Lit box = litIn(draw(c.contents));
+    EXPECT_NEAR(box.width(), c.width * plain.width(), 3);
+    EXPECT_NEAR(box.height(), c.height * plain.height(), 2);
+  }
+  const Lit underlined = litIn(draw(L"\\LHH"));
+  EXPECT_NEAR(underlined.bottom, row(36 - 0.8), 1) << "a fifth of the height below the base line";
+}
+
+// True colours as the entities carry them (red, green, blue, as the host's
+// packed RGB holds them), index colours through the host's palette, "by
+// layer" from the layer's true colour.
+TEST_F(Renderer, ColoursAsTheEntitiesCarryThem) {
+  auto* layer = new AcDbLayerTableRecord;
+  AcCmColor olive;
+  olive.setRGB(128, 128, 0);
+  layer->setColor(olive);
+  const AcDbObjectId oliveLayer = addRecord(db->layerTableId(), layer, L"Oliv");
+  const struct {
+    const char* kind;
+    std::function<void(AcDbEntity&)> set;
+    Rgb expected;
+  } cases[] = {
+      {"true colour", [](AcDbEntity& e) { AcCmColor c; c.setRGB(30, 144, 255); e.setColor(c); }, {30, 144, 255}},
+      {"index 3", [](AcDbEntity& e) { e.setColorIndex(3); }, {0, 255, 0}},
+      {"index 5", [](AcDbEntity& e) { e.setColorIndex(5); }, {0, 0, 255}},
+      {"by layer", [&](AcDbEntity& e) { e.setColorIndex(256); e.setLayer(oliveLayer); }, {128, 128, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    AcDbHatch* hatch = square(10, 10, 20);
+    const AcDbObjectId id = add(hatch);
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, id, kForWrite), eOk);
+    c.set(*entity);
+    entity->close();
+    const Rgb got = colourAt(render(), column(20), row(20));
+    EXPECT_LT(distance(got, c.expected), 1) << got.red << "," << got.green << "," << got.blue;
+    ASSERT_EQ(acdbOpenObject(entity, id, kForWrite), eOk);
+    entity->erase();
+    entity->close();
+  }
+}
+
+// A reference to a block that holds a reference, each scaled and turned:
+// the inner block's line lands where both transforms put it, in the colour
+// of the reference that shows it ("by block").
+TEST_F(Renderer, NestedBlocksScaledAndTurned) {
+  const AcDbObjectId inner = addRecord(db->blockTableId(), new AcDbBlockTableRecord, L"Innen");
+  auto* line = new AcDbLine({0, 0, 0}, {1, 0, 0});
+  line->setColorIndex(0);
+  appendTo(inner, line);
+  const AcDbObjectId outer = addRecord(db->blockTableId(), new AcDbBlockTableRecord, L"Aussen");
+  auto* nested = new AcDbBlockReference({1, 1, 0}, inner);
+  nested->setScaleFactors(AcGeScale3d(2, 2, 2));
+  nested->setRotation(M_PI / 2);
+  nested->setColorIndex(0);
+  appendTo(outer, nested);
+  auto* reference = new AcDbBlockReference({50.1, 25.1, 0}, outer);
+  reference->setScaleFactors(AcGeScale3d(3, 3, 3));
+  add(reference);
+  // (0,0)-(1,0) turned and doubled: (1,1)-(1,3); tripled and moved: (53,28)-(53,34).
+  const detail::Picture picture = render();
+  const Lit all = litIn(picture);
+  EXPECT_EQ(all.left, column(53.1));
+  EXPECT_EQ(all.right, column(53.1));
+  EXPECT_EQ(all.top, row(34.1));
+  EXPECT_EQ(all.bottom, row(28.1));
+  EXPECT_LT(distance(colourAt(picture, column(53.1), row(30)), {255, 0, 0}), 1) << "the outer reference's red";
+}
+
+// Entities draw in their block's draw order: the draw-order table's where
+// it ranks them, by their own handles where it does not (so database order,
+// a new entity on top); the same drawing gives the same picture after a
+// regeneration and a zoom to the extents, whatever came before.
+TEST_F(Renderer, EntitiesDrawInTheDrawOrderOfTheirBlock) {
+  const AcDbObjectId below = coloured(square(10, 10, 20), 200, 0, 0);
+  const AcDbObjectId above = coloured(square(20, 20, 20), 0, 200, 0);
+  auto overlap = [&] { return colourAt(render(), column(25), row(25)); };
+  EXPECT_LT(distance(overlap(), {0, 200, 0}), 1) << "without a table: the later one on top";
+
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, modelSpace, kForWrite), eOk);
+  AcDbSortentsTable* table = nullptr;
+  ASSERT_EQ(model->getSortentsTable(table, kForWrite, true), eOk);
+  model->close();
+  AcDbObjectIdArray moving;
+  moving.append(below);
+  ASSERT_EQ(table->moveAbove(moving, above), eOk);
+  table->close();
+  EXPECT_LT(distance(overlap(), {200, 0, 0}), 1) << "moved above by the table";
+
+  coloured(square(22, 22, 6), 0, 0, 200);
+  EXPECT_LT(distance(overlap(), {0, 0, 200}), 1) << "a new entity without a rank on top";
+
+  ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
+  const detail::Picture first = render();
+  ads_regen();
+  ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
+  EXPECT_EQ(render().pixels, first.pixels);
+}
+
+// What lies below a map's contents: a pattern's background colour fills the
+// area between its lines, a multiline text's mask (its box grown by the
+// margin, in its fill colour or the display's background) hides what lies
+// below it, and a transparent area lets the colours below show through,
+// evenly up to its edge.
+TEST_F(Renderer, BackgroundsMasksAndTransparentAreas) {
+  coloured(square(0, 0, 100), 0, 200, 0);  // the green ground below all
+
+  AcDbHatch* lines = square(10, 10, 20);
+  lines->setPattern(AcDbHatch::kUserDefined, L"_USER");
+  lines->setPatternSpace(2.5);
+  AcCmColor blue;
+  blue.setRGB(0, 0, 200);
+  lines->setBackgroundColor(blue);
+  coloured(lines, 200, 200, 200);
+
+  auto* text = new AcDbMText;
+  text->setLocation({40, 40, 0});
+  text->setTextHeight(4);
+  text->setContents(L"HH");
+  text->setBackgroundFill(true);
+  text->setUseBackgroundColor(true);
+  text->setBackgroundScaleFactor(1.5);
+  coloured(text, 255, 255, 255);
+
+  AcDbHatch* glass = square(60, 10, 20);
+  glass->setTransparency(AcCmTransparency(128));
+  coloured(glass, 200, 0, 0);
+
+  const detail::Picture picture = render();
+  const struct {
+    const char* place;
+    double x, y;
+    Rgb expected;
+  } cases[] = {
+      {"the ground", 5, 45, {0, 200, 0}},
+      {"between the pattern's lines", 20.1, 20.6, {0, 0, 200}},
+      {"on a pattern line", 20.1, 19.9, {200, 200, 200}},
+      {"in the text's mask, left of its glyphs", 39.6, 38, {0, 0, 0}},
+      {"in the mask, above the capitals", 41, 40.6, {0, 0, 0}},
+      {"beyond the mask", 38.5, 38, {0, 200, 0}},
+      {"through the transparent area", 70, 20, {100, 100, 0}},
+      {"at the transparent area's edge", 60.1, 20, {100, 100, 0}},
+  };
+  for (const auto& c : cases) {
+    const Rgb got = colourAt(picture, column(c.x), row(c.y));
+    EXPECT_LT(distance(got, c.expected), 3) << c.place << ": " << got.red << "," << got.green << "," << got.blue;
+  }
+  // The mask reaches the margin (a unit, 4 pixels) beyond the glyphs' right
+  // end, wherever the font ends them.
+  long glyphsEnd = column(40);
+  for (long x = column(40); x < column(60); ++x)
+    if (distance(colourAt(picture, x, row(38)), {255, 255, 255}) < 3) glyphsEnd = x;
+  ASSERT_GT(glyphsEnd, column(42));
+  for (long x = glyphsEnd + 1; x <= glyphsEnd + 3; ++x)
+    EXPECT_LT(distance(colourAt(picture, x, row(38)), {0, 0, 0}), 3) << "masked " << x - glyphsEnd << " right of the glyphs";
+  EXPECT_LT(distance(colourAt(picture, glyphsEnd + 8, row(38)), {0, 200, 0}), 3) << "the ground beyond the mask";
 }
 
 }  // namespace

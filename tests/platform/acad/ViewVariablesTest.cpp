@@ -284,4 +284,36 @@ TEST_F(ViewVariables, DisplayVariablesInTheDxfHeader) {
   EXPECT_EQ(acdbAngdir(&read), 1);
 }
 
+// A saved DXF carries the extents of what model space holds, not what
+// EXTMIN and EXTMAX said when last brought up to date (nor the empty ±1e20 of
+// a drawing never zoomed): ezdxf audits it clean and reads them as ZOOM E
+// finds them.
+TEST_F(ViewVariables, DxfHeaderCarriesTheExtentsOfModelSpace) {
+  AcDbBlockTableRecord* model = nullptr;
+  ASSERT_EQ(acdbOpenObject(model, detail::findRecord(db->blockTableId(), ACDB_MODEL_SPACE), kForWrite), eOk);
+  for (AcDbEntity* entity : std::initializer_list<AcDbEntity*>{new AcDbLine({-20, 5, 0}, {100, 50, 3}),
+                                                               new AcDbCircle({300, -40, 0}, AcGeVector3d::kZAxis, 10)}) {
+    AcDbObjectId id;
+    ASSERT_EQ(model->appendAcDbEntity(id, entity), eOk);
+    entity->close();
+  }
+  model->close();
+  ASSERT_EQ(acdbSetExtmin(db, {1, 2, 0}), eOk) << "stale extents, not written";
+
+  qortest::TempFolder folder;
+  const std::string path = folder.file("extents.dxf");
+  ASSERT_EQ(db->dxfOut(fromUtf8(path).c_str()), eOk) << toUtf8(db->lastError());
+  const auto result = qortest::runProgram(
+      "/usr/bin/python3 -c \"import sys, ezdxf\n"
+      "d = ezdxf.readfile(sys.argv[1]); a = d.audit(); print(len(a.errors), len(a.fixes))\n"
+      "print(*[tuple(d.header[n]) for n in ('\\$EXTMIN', '\\$EXTMAX')])\" '" +
+      path + "'");
+  ASSERT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "0 0\n(-20.0, -50.0, 0.0) (310.0, 50.0, 3.0)\n");
+
+  ASSERT_EQ(acedCommandS(RTSTR, L"_zoom", RTSTR, L"_e", RTNONE), RTNORM);
+  EXPECT_EQ(get(L"EXTMIN"), "-20,-50,0");
+  EXPECT_EQ(get(L"EXTMAX"), "310,50,3");
+}
+
 }  // namespace
