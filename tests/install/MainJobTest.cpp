@@ -252,6 +252,8 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   EXPECT_NE(layers.find("flurstueck"), std::string::npos) << layers;
   // Every table the sample holds has its layer group in the shipped style.
   EXPECT_EQ(("\n" + layers).find("\n[ALKIS]-"), std::string::npos) << layers;
+  // The sample's 15 street names, line texts along their streets, are drawn.
+  EXPECT_NE(("\n" + layers).find("\n[[ALKIS]-Signaturen]-strassenverkehr 15\n"), std::string::npos) << layers;
   EXPECT_EQ(dxf.parcels.size(), std::size(kParcels));
   for (const std::string& failure : dxf.failures) ADD_FAILURE() << failure;
 

@@ -1,5 +1,9 @@
 #include "nas/import/ndt/Trigger.h"
 
+#include <cwchar>
+#include <numbers>
+#include <string>
+
 #include "elements/GeometryMath.h"
 #include "foundation/qorHeap.h"
 #include "foundation/qorMessage.h"
@@ -18,6 +22,25 @@ constexpr int keyLength = 16;
 qorString afterLastColon(const qorString& text) {
   const int colon = text.ReverseFind(L":");
   return colon < 0 ? text : text.Mid(colon + 1);
+}
+
+// The angle properties of the AAA model. NAS gives them in degrees (the
+// model's unit, "grad") unless their uom attribute names another; the
+// database's fields hold radians, as the drawing reads them.
+const wchar_t* const kAngleProperties[] = {L"drehwinkel"};
+
+struct AngleUnit {
+  const wchar_t* name;
+  double toRadians;
+};
+const AngleUnit kAngleUnits[] = {{L"grad", std::numbers::pi / 180.0}, {L"deg", std::numbers::pi / 180.0}, {L"rad", 1.0}};
+
+bool isAngleProperty(const qorArray<qorString>& path) {
+  if (path.IsEmpty()) return false;
+  const qorString name = afterLastColon(path[path.GetCount() - 1]);
+  for (const wchar_t* angle : kAngleProperties)
+    if (name.IsEqual(angle, false)) return true;
+  return false;
 }
 
 bool sameEntries(const qorArray<qorString>& a, const qorArray<qorString>& b, bool wildcards) {
@@ -144,6 +167,7 @@ bool Trigger::doExec(bool envelopeOn, double x1, double y1, double x2, double y2
         const qorString attribute = write->attributeName.Trim();
         auto found = attribute.IsEmpty() ? attributes.end() : attributes.find(attribute);
         value = found != attributes.end() ? found->second : cleanedText();
+        if (attribute.IsEmpty() && isAngleProperty(path)) value = angleInRadians(value);
       }
       writer->addValue(column, value);
     }
@@ -155,6 +179,30 @@ bool Trigger::execWithEnvelope(double x1, double y1, double x2, double y2) {
   if (_ValIsZero(x1) && _ValIsZero(y1) && _ValIsZero(x2) && _ValIsZero(y2)) return doExec(false, 0, 0, 0, 0);
   if (_ValIsLessOrEqual(x1, x2) && _ValIsLessOrEqual(y1, y2)) return doExec(true, x1, y1, x2, y2);
   return false;
+}
+
+qorString Trigger::angleInRadians(const qorString& value) const {
+  const auto uom = attributes.find(qorString(L"uom"));
+  const qorString unit = uom == attributes.end() ? qorString(L"grad") : uom->second.Trim();
+  const AngleUnit* known = nullptr;
+  for (const AngleUnit& candidate : kAngleUnits)
+    if (unit.IsEqual(candidate.name, false)) known = &candidate;
+  if (!known) {
+    // An angle of a unit we cannot convert is none: the column stays empty.
+    qorString message;
+    message.Format(L"%s: Winkeleinheit %s unbekannt!", L"NAS::Trigger::doExec", static_cast<const wchar_t*>(unit));
+    writer->runReleasedStatements();
+    _PrintMessage(message);
+    return qorString();
+  }
+  const std::wstring text = value.Trim().GetWideText();
+  wchar_t* end = nullptr;
+  const double angle = std::wcstod(text.c_str(), &end);
+  // What is no number is left as it came, for the writer to refuse.
+  if (text.empty() || end != text.c_str() + text.size()) return value;
+  qorString radians;
+  radians.Format(L"%.17g", angle * known->toRadians);
+  return radians;
 }
 
 qorString Trigger::cleanedText() const {

@@ -53,6 +53,9 @@ class Trigger {
 
   // The element text, trimmed, line breaks and tabs as blanks, no double blanks.
   qorString cleanedText() const;
+  // An angle of the element in the unit its "uom" attribute names (degrees
+  // without one) as radians; empty for a unit not known.
+  qorString angleInRadians(const qorString& value) const;
   qorString describe() const;
 
   std::map<qorString, qorString> attributes;

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cwchar>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "NasDrawFixture.h"
 #include "api/NasInterface.h"
@@ -24,6 +29,7 @@
 #include "nas/import/sfa/SfaUtil.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/DbMText.h"
 #include "foundation/IniFile.h"
 #include "records/TextParamsRecord.h"
@@ -110,8 +116,10 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
     for (const auto& [key, types] : found->second) {
       if (presentation.count(key)) continue;
       keys.insert(key);
-      // The boundary and its fill, once each.
-      EXPECT_EQ(types, (std::multiset<std::wstring>{L"AcDbHatch", L"AcDbPolyline"})) << table << " " << win::Utf8FromWide(key);
+      // The boundary and its fill, once each; parcels have no fill.
+      const std::multiset<std::wstring> outlined = {L"AcDbPolyline"}, filled = {L"AcDbHatch", L"AcDbPolyline"};
+      EXPECT_EQ(types, std::string(table) == "ax11001_flurstueck" ? outlined : filled)
+          << table << " " << win::Utf8FromWide(key);
       ASSERT_NE(list->Find(key.c_str()), nullptr);
       EXPECT_EQ(list->Find(key.c_str())->GetClassName().GetWideText(), win::WideFromUtf8(table));
     }
@@ -119,12 +127,12 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
   }
   // Boundary on the table layer, fill on its area layer.
   for (const Drawn& entity : drawn()) {
-    if (entity.table != L"ax11001_flurstueck" || presentation.count(entity.key)) continue;
+    if (entity.table != L"ax31001_gebaeude" || presentation.count(entity.key)) continue;
     const std::wstring layer = layerOf(document, entity.id);
     if (entity.type == L"AcDbPolyline")
-      EXPECT_EQ(layer, L"[[ALKIS]-Flurstücke]-flurstueck");
+      EXPECT_EQ(layer, L"[[ALKIS]-Gebäude]-gebaeude");
     else
-      EXPECT_EQ(layer, L"[[[ALKIS]-Flurstücke]-flurstueck]-flurstueck_Fläche");
+      EXPECT_EQ(layer, L"[[[ALKIS]-Gebäude]-gebaeude]-gebaeude_Fläche");
   }
   // The same view again: nothing new, nothing removed.
   const std::size_t before = drawn().size();
@@ -178,11 +186,50 @@ TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
     }
 }
 
+// A block's figure as text: its circles (radius) and lines (end points), in order.
+std::string figureOf(const acad::AcDbObjectId& id) {
+  acad::AcDbBlockTableRecord* block = nullptr;
+  if (acad::acdbOpenObject(block, id, acad::kForRead) != acad::eOk) return {};
+  std::ostringstream figure;
+  for (auto it = block->newIterator(); !it->done(); it->step()) {
+    acad::AcDbEntity* entity = nullptr;
+    if (it->getEntity(entity, acad::kForRead) != acad::eOk) continue;
+    if (auto* circle = acad::AcDbCircle::cast(entity)) figure << "C" << circle->radius() << ";";
+    else if (auto* line = acad::AcDbLine::cast(entity))
+      figure << "L" << line->startPoint().x << "," << line->startPoint().y << "," << line->endPoint().x << ","
+             << line->endPoint().y << ";";
+    else
+      figure << "?;";
+    entity->close();
+  }
+  block->close();
+  return figure.str();
+}
+
 TEST_F(NasDraw, TheLibraryGivesTheSignaturesTheirSymbolsAndLineTypes) {
   acad::AcDbObjectId symbol;
   _SybGetSymbolByName(symbol, document, qorString(), L"3300");
   EXPECT_FALSE(symbol.isNull()) << "imported when the parameters were set";
   EXPECT_FALSE(_LineStyleGetByName(database(), qorString(), L"2028").isNull());
+  // Every point signature of the shipped INI file has a figure of its own.
+  nas()->LoadIniFiles();
+  IniFile* symbols = nas()->GetSymbolsIni();
+  ASSERT_NE(symbols, nullptr);
+  std::vector<wchar_t> names(IniFile::kBufferSize);
+  symbols->ReadSectionNames(names.data());
+  std::vector<qorString> sections;
+  for (const wchar_t* name = names.data(); *name; name += std::wcslen(name) + 1) sections.emplace_back(name);
+  std::map<std::string, std::wstring> figures;
+  for (const qorString& section : sections) {
+    acad::AcDbObjectId block;
+    _SybGetSymbolByName(block, document, qorString(), section);
+    ASSERT_FALSE(block.isNull()) << win::Utf8FromWide(section.GetWideText());
+    const std::string figure = figureOf(block);
+    EXPECT_FALSE(figure.empty()) << win::Utf8FromWide(section.GetWideText());
+    const auto [other, added] = figures.emplace(figure, section.GetWideText());
+    EXPECT_TRUE(added) << win::Utf8FromWide(section.GetWideText()) << " looks like " << win::Utf8FromWide(other->second);
+  }
+  EXPECT_GE(figures.size(), 5u);
   setView(360000, 5620000, 360200, 5620200);
   ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   EXPECT_FALSE(messaged(L"not found"));

@@ -27,17 +27,17 @@ TEST_F(NasLayers, TablesGoBelowTheirGroupWithTheSignaturesProperties) {
   EXPECT_EQ(fullName(parcels), L"[[ALKIS]-Flurstücke]-flurstueck");
   EXPECT_EQ(fullName(parcelAreas), L"[[[ALKIS]-Flurstücke]-flurstueck]-flurstueck_Fläche");
   EXPECT_DOUBLE_EQ(width(parcels), 0.25);
-  EXPECT_EQ(order(parcels), 0);
-  EXPECT_EQ(color(parcelAreas), _CMYKToColor(L"0-0-0-0"));
+  EXPECT_EQ(order(parcels), 450);
+  EXPECT_EQ(color(parcelAreas), 0xFFFFFFu) << "no area signature: colour 0, the foreground colour";
   EXPECT_DOUBLE_EQ(width(parcelAreas), 0.25) << "the table's line width, not 0";
-  EXPECT_EQ(order(parcelAreas), -1);
+  EXPECT_EQ(order(parcelAreas), 449);
 
   TAcadOpenLayer* buildings = nullptr;
   TAcadOpenLayer* buildingAreas = nullptr;
   ASSERT_TRUE(nas()->AppendTableLayers(L"ax31001_gebaeude", buildings, buildingAreas));
   EXPECT_EQ(fullName(buildings), L"[[ALKIS]-Gebäude]-gebaeude");
-  EXPECT_EQ(order(buildings), 1);
-  EXPECT_EQ(color(buildingAreas), _CMYKToColor(L"0-10-25-10"));
+  EXPECT_EQ(order(buildings), 290);
+  EXPECT_EQ(color(buildingAreas), _CMYKToColor(L"0-0-0-40"));
 
   TAcadOpenLayer* boundaries = nullptr;
   TAcadOpenLayer* boundaryAreas = nullptr;
@@ -49,16 +49,16 @@ TEST_F(NasLayers, TablesGoBelowTheirGroupWithTheSignaturesProperties) {
   TAcadOpenLayer* housingAreas = nullptr;
   ASSERT_TRUE(nas()->AppendTableLayers(L"ax41001_wohnbaufl", housing, housingAreas));
   EXPECT_EQ(fullName(housing), L"[[ALKIS]-Tatsächliche Nutzung]-wohnbaufl");
-  EXPECT_EQ(color(housing), _CMYKToColor(L"0-0-0-40"));
+  EXPECT_EQ(color(housing), _CMYKToColor(L"0-0-0-60"));
   EXPECT_DOUBLE_EQ(width(housing), 0.13);
-  EXPECT_EQ(color(housingAreas), _CMYKToColor(L"0-0-11-1"));
+  EXPECT_EQ(color(housingAreas), _CMYKToColor(L"0-8-4-0"));
 
   TAcadOpenLayer* texts = nullptr;
   TAcadOpenLayer* textAreas = nullptr;
   ASSERT_TRUE(nas()->AppendSignatureLayers(L"ap02341_appto", texts, textAreas));
   EXPECT_EQ(fullName(texts), L"[[ALKIS]-Signaturen]-appto");
   EXPECT_DOUBLE_EQ(width(texts), 0.18) << "no line signature";
-  EXPECT_EQ(order(texts), 4);
+  EXPECT_EQ(order(texts), 600);
   EXPECT_FALSE(messaged(L"zugeordnet"));
 }
 

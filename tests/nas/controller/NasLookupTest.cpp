@@ -189,14 +189,15 @@ TEST_P(NasLookup, TheObjectsOfADrawnGmlIdAreThoseOfItsElement) {
   ASSERT_NE(element, nullptr);
   std::set<acad::AcDbObjectId> drawn;
   for (int i = 0; i < element->GetCadObjectCount(); ++i) drawn.insert(element->GetCadObjectId(i));
-  ASSERT_EQ(drawn.size(), 2u) << "boundary and fill";
+  ASSERT_EQ(drawn.size(), 1u) << "the boundary: parcels have no fill";
 
   // The process keeps the last answer: another id first.
   EXPECT_EQ(NasGetCadObjectsFromGmlId(model, shortOf(L"DENW11NOSUCHID"), nullptr), 0);
-  ASSERT_EQ(NasGetCadObjectsFromGmlId(model, shortOf(kParcel0), nullptr), 2);
+  ASSERT_EQ(NasGetCadObjectsFromGmlId(model, shortOf(kParcel0), nullptr), 1);
   TObjectHandle found[2] = {nullptr, nullptr};
   NasGetCadObjectsFromGmlId(model, shortOf(kParcel0), found);
-  EXPECT_EQ((std::set<acad::AcDbObjectId>{_HandleObjectId(found[0]), _HandleObjectId(found[1])}), drawn);
+  EXPECT_EQ((std::set<acad::AcDbObjectId>{_HandleObjectId(found[0])}), drawn);
+  EXPECT_EQ(found[1], nullptr);
   qorArray<acad::AcDbObjectId> none;
   EXPECT_FALSE(nas()->GetCadObjects(L"DENW11NOSUCHID", none));
   EXPECT_EQ(none.GetCount(), 0);

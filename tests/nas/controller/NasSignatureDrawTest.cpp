@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "NasDrawFixture.h"
+#include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaPresMan.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
 
@@ -24,7 +26,35 @@ class NasSignatureDraw : public NasDraw {
     EXPECT_EQ(count, 1) << win::Utf8FromWide(key);
     return found;
   }
+  std::wstring contentsOf(const std::wstring& key) {
+    std::wstring contents;
+    TAcadOpenObj* entity = _OpenAcDbObject(database(), entityOf(key), acad::kForRead, L"test");
+    if (auto* mtext = entity ? acad::AcDbMText::cast(entity->Object) : nullptr) contents = mtext->contents();
+    else
+      ADD_FAILURE() << win::Utf8FromWide(key) << " is no text";
+    _CloseAcDbObject(&entity, false, L"test");
+    return contents;
+  }
 };
+
+// Parcel numbers come without text, as real data sends them: the text is the
+// parcel's number, a fraction stacked as its text signature asks.
+TEST_F(NasSignatureDraw, AParcelNumberWithoutTextShowsTheParcelsNumber) {
+  sql("UPDATE ax11001_flurstueck SET zae_zaehler = 7, nen_nenner = '9' WHERE gmlid = 'DENW110000000001';"
+      "UPDATE ap02341_appto SET sit_schriftinh = NULL WHERE gmlid IN ('DENW260000000001', 'DENW260000000002');");
+  ASSERT_EQ(sql("SELECT count(*) FROM ap02341_appto WHERE art_art = 'ZAE_NEN' AND snr_signr = '4111'"), "140\n");
+  NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
+  ASSERT_NE(adapter, nullptr);
+  ASSERT_TRUE(adapter->getPresMan()->prepDbApPto());
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  EXPECT_NE(contentsOf(L"0/0;DENW260000000001").find(L"\\S7/9;"), std::wstring::npos)
+      << win::Utf8FromWide(contentsOf(L"0/0;DENW260000000001"));
+  // Without a denominator the numerator alone, unstacked.
+  const std::wstring numerator = contentsOf(L"0/0;DENW260000000002");
+  EXPECT_NE(numerator.find(L";3}"), std::wstring::npos) << win::Utf8FromWide(numerator);
+  EXPECT_EQ(numerator.find(L"\\S"), std::wstring::npos) << win::Utf8FromWide(numerator);
+}
 
 TEST_F(NasSignatureDraw, SymbolsAndTextsCarryTheirRecordsRotationScaleAndText) {
   sql("UPDATE ap02310_apppo SET dwi_drehw = 0.5, ska_skal = 2 WHERE gmlid = 'DENW270000000000';"

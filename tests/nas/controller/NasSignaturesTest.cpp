@@ -67,7 +67,8 @@ class NasSignatures : public NasLookup {
 TEST_P(NasSignatures, TheStyleChoosesTheKindsAndForeignSystemsAreDropped) {
   bindCopy();
   // A line text of the parcels; the first two symbols in another system, a
-  // text naming the database's in other letter case, a line text in another.
+  // text naming the database's in other letter case, a line text in another,
+  // a text turned by one radian.
   change(
       "UPDATE ap02342_aplto SET _dzdv_tblname = '{ax11001_flurstueck}' WHERE gmlid IN ('DENW290000000000', "
       "'DENW290000000010');"
@@ -75,6 +76,7 @@ TEST_P(NasSignatures, TheStyleChoosesTheKindsAndForeignSystemsAreDropped) {
       "UPDATE ap02310_apppo SET crs = 'DE_DHDN_3GK2_NW177' WHERE gmlid IN ('DENW270000000000', "
       "'DENW270000000005');"
       "UPDATE ap02341_appto SET crs = 'etrs89_utm32' WHERE gmlid = 'DENW260000000003';"
+      "UPDATE ap02341_appto SET dwi_drehw = 1.0 WHERE gmlid = 'DENW260000000001';"
       "UPDATE ap02320_aplpo SET crs = '' WHERE gmlid = 'DENW280000000000';");
   ASSERT_EQ(sql("SELECT count(*) FROM ap02310_apppo"), "28\n");
   ASSERT_EQ(sql("SELECT count(*) FROM ap02341_appto"), "140\n");
@@ -180,13 +182,14 @@ TEST_P(NasSignatures, RecordsBecomeElementsWithTheirRotationScaleAndText) {
   const std::wstring lineText = textOf("SELECT sit_schriftinh FROM ap02342_aplto WHERE gmlid = 'DENW290000000000'");
   const std::wstring text = textOf("SELECT sit_schriftinh FROM ap02341_appto WHERE gmlid = 'DENW260000000001'");
   const int symbol = std::stoi(sql("SELECT snr_signr FROM ap02310_apppo WHERE gmlid = 'DENW270000000005'"));
+  const int textSignature = std::stoi(sql("SELECT snr_signr FROM ap02341_appto WHERE gmlid = 'DENW260000000001'"));
   const int line = std::stoi(sql("SELECT snr_signr FROM ap02320_aplpo WHERE gmlid = 'DENW280000000000'"));
 
   // The signatures of the records.
   auto byKey = made();
   EXPECT_EQ(byKey.size(), 28u + 1 + 140 + 14);
   check(byKey, L"0/0;DENW270000000005", {8, -1, -1, symbol, 0.5, 2.0, L""});
-  check(byKey, L"0/0;DENW260000000001", {7, -1, -1, -1, 0.25, 1.5, text});
+  check(byKey, L"0/0;DENW260000000001", {7, -1, -1, textSignature, 0.25, 1.5, text});
   check(byKey, L"0/0;DENW290000000000", {7, -1, -1, -1, 0.0, 3.0, lineText});
   check(byKey, L"0/0;DENW280000000000", {2, -1, line, -1, 0.0, 1.0, L""});
 

@@ -49,7 +49,7 @@ TEST_F(NasStyles, TheInstalledStyleIsTheDefaultWithItsFilterLevels) {
   nas()->LoadIniFiles();
   EXPECT_EQ(levels(), (std::vector<std::wstring>{L"0 all", L"5000 ax11001 ax11002 ax31001 ax11003"}));
   ASSERT_NE(nas()->GetStyleIni(), nullptr);
-  EXPECT_EQ(nas()->GetStyleIni()->GetInt(L"ax11001", L"area", -1), 2001);
+  EXPECT_EQ(nas()->GetStyleIni()->GetInt(L"ax11001", L"area", -1), -1) << "parcels have no fill";
   EXPECT_EQ(nas()->GetLineIni()->GetString(L"2028", L"color", qorString()), L"0-0-0-100");
   ModelHandle model = _ModelFind(document, 23, true);
   const int size = NasGetStyles(model, true, nullptr);

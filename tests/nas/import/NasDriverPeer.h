@@ -113,7 +113,9 @@ inline const Attribute attributes[] = {
     {"ax21001_person", "nof_name_oder_firma", "ax_person", "nachnameoderfirma"},
     {"ax21001_person", "vna_vorname", "ax_person", "vorname"},
     {"ax12002_lag_bez_mit_hsnr", "hnr_hausnummer", "ax_lagebezeichnungmithausnummer", "hausnummer"},
-    {"ap02341_appto", "sit_schriftinh", "ap_pto", "schriftinhalt"},
+    // Parcel numbers come without text (the adapter fills it from the parcel),
+    // with their text signature.
+    {"ap02341_appto", "snr_signr", "ap_pto", "signaturnummer"},
 };
 
 struct Measure {

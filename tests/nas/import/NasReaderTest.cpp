@@ -4,6 +4,7 @@
 // was. What was stored is read back by sqlite3 and psql.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -464,6 +465,50 @@ TEST_P(NasReaderTest, ImportLogListsWhatNoMappingCovers) {
   EXPECT_NE(log.find("folgende Attribute fehlen:\r\n  - flurstuecksnummer\r\n  - AX_Flurstuecksnummer\r\n  - lage\r\n"),
             std::string::npos) << log;
   EXPECT_NE(log.find("folgende Klassen fehlen:\r\n  - AX_Unbekannt\r\n"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// Angles come in degrees, or in the unit their uom names, and are stored in
+// radians; an angle of a unit not known is stored as none, with a message.
+TEST_P(NasReaderTest, AnglesAreStoredInRadians) {
+  writeFile(folder.file("ndt3/ap_pto.xml"), R"(<NDT><nas:AP_PTO><CREATETABLE name="ap_pto">
+<COL name="gmlid" type="varchar" key="true"/><COL name="dwi_drehw" type="double"/></CREATETABLE>
+<WRITE col="gmlid" attr="id"/><nas:drehwinkel><WRITE col="dwi_drehw"/></nas:drehwinkel></nas:AP_PTO></NDT>)");
+  NAS::NasReader::releaseTriggerTree(&tree);
+  tree = reader->ndtReader->readNdts(wide(folder.file("ndt3")).c_str());
+  ASSERT_NE(tree, nullptr);
+  struct Case {
+    const char* id;
+    const char* angle;
+    const char* attributes;
+    double radians;  // NaN: none stored
+  };
+  const double pi = std::acos(-1.0), none = std::nan("");
+  const Case cases[] = {
+      {"DENW000000000A01", "90", "", pi / 2},
+      {"DENW000000000A02", "45.000", " uom=\"urn:adv:uom:grad\"", pi / 4},
+      {"DENW000000000A03", "-30", " uom=\"deg\"", -pi / 6},
+      {"DENW000000000A04", "1.25", " uom=\"rad\"", 1.25},
+      {"DENW000000000A05", "0", "", 0},
+      {"DENW000000000A06", "100", " uom=\"urn:adv:uom:gon\"", none},
+  };
+  std::string members;
+  for (const Case& c : cases)
+    members += std::string("<gml:featureMember><AP_PTO gml:id=\"") + c.id + "\"><drehwinkel" + c.attributes + ">" +
+               c.angle + "</drehwinkel></AP_PTO></gml:featureMember>";
+  ASSERT_TRUE(read(bda(members))) << win::Utf8FromWide(lastTranscript);
+  EXPECT_TRUE(contains(takeTranscript(), L"Winkeleinheit gon unbekannt"));
+  for (const Case& c : cases) {
+    const std::string stored =
+        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + c.id + "';");
+    if (std::isnan(c.radians))
+      EXPECT_EQ(stored, "none\n") << c.id;
+    else
+      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), c.radians, 1e-12) << c.id << ": " << stored;
+  }
 }
 
 }  // namespace

@@ -76,6 +76,11 @@ def oid(kind, number):
     return "DENW%02d%010d" % (kind, number)
 
 
+def street_id(number):
+    """The location designation without house number of street number."""
+    return oid(12, 900000 + number)
+
+
 def href(target):
     return "urn:adv:oid:" + target
 
@@ -158,10 +163,14 @@ def render(name, gid, values, geometry=None):
 class Municipality:
     """The objects of parcel i and of the catalogues, as (class, gml id, xml)."""
 
-    def __init__(self, seed, parcels):
+    def __init__(self, seed, parcels, real=False):
         self.seed = seed
         self.parcels = parcels
         self.columns = max(1, int(parcels ** 0.5))
+        # As real data is (the sample): the Flur key as the catalogue has it,
+        # the streets as location designations their names present, parcels
+        # of the full grid width and depth.
+        self.real = real
 
     def rng(self, *key):
         return random.Random(":".join(str(k) for k in (self.seed,) + key))
@@ -179,7 +188,9 @@ class Municipality:
         yield "AX_Gemeindeteil", oid(1, 5), {"bez_bezeichnung": "Oberdorf", "sch_schluessel_ges": "0538207201"}
         yield "AX_Gemarkung", oid(1, 6), {"bez_bezeichnung": "Musterstadt", "sch_schluessel_ges": "055123",
                                            "lnd_gmdland": "05", "gmn_gemarkungsnr": "5123"}
-        yield "AX_GemarkungsteilFlur", oid(1, 7), {"bez_bezeichnung": "Flur 1", "sch_schluessel_ges": "0551230001",
+        # The key of a Flur: land, Gemarkung and its three-digit number.
+        flur_key = "055123001" if self.real else "0551230001"
+        yield "AX_GemarkungsteilFlur", oid(1, 7), {"bez_bezeichnung": "Flur 1", "sch_schluessel_ges": flur_key,
                                                     "lnd_gmdland": "05", "gmn_gemarkungsnr": "5123", "fln_flurnummer": "1"}
         yield "AX_BuchungsblattBezirk", oid(1, 8), {"bez_bezeichnung": "Musterstadt", "sch_schluessel_ges": "051234",
                                                      "lan_land": "05", "bbb_bezirk": "1234"}
@@ -189,6 +200,11 @@ class Municipality:
             yield "AX_LagebezeichnungKatalogeintrag", oid(1, 100 + i), {
                 "bez_bezeichnung": street, "sch_schluessel_ges": "05382072%05d" % (i + 1), "lan_land": "05",
                 "lag_lage": "%05d" % (i + 1)}
+            if self.real:
+                # The street itself, which its name's line texts present.
+                yield "AX_LagebezeichnungOhneHausnummer", street_id(i), {
+                    "lan_land": "05", "rbz_regierungsbezirk": "3", "krs_kreis": "82", "gem_gemeinde": "072",
+                    "lag_lage": "%05d" % (i + 1)}
         for i in range(3):
             yield "AX_Aufnahmepunkt", oid(2, i), {"pkn_punktkennung": "32360%04d" % i}
             yield "AX_Sicherungspunkt", oid(3, i), {"pkn_punktkennung": "32361%04d" % i}
@@ -205,6 +221,8 @@ class Municipality:
         x = X0 + (i % self.columns) * GRID
         y = Y0 + (i // self.columns) * GRID
         depth = GRID * (0.5 + r.random() * 0.5)
+        if self.real:
+            depth = GRID
         parcel_id, building_id = oid(11, i), oid(31, i)
         lage_id = oid(12, i)
         stelle_id, blatt_id = oid(21, i), oid(22, i // 4)
@@ -219,7 +237,7 @@ class Municipality:
         if has_building:
             values["weistauf"] = [lage_id]
         else:
-            values["zeigtauf"] = [lage_id, oid(12, 900000 + i % 10)]
+            values["zeigtauf"] = [lage_id, street_id(i % 10)]
         yield "AX_Flurstueck", parcel_id, values, parcel_polygon(i, x, y, GRID, depth, "G11_%d" % i)
 
         use = schema.LAND_USE[i % len(schema.LAND_USE)][0]
@@ -275,22 +293,31 @@ class Municipality:
                                           "kds_kartendarstellung": "false" if number % 5 == 4 else "true",
                                           "istteilvon": oid(14, number)}, point(px, py, "G15_%d" % number)
 
-        yield "AP_PTO", oid(26, i), {"art_art": "ZAE_NEN", "dpr_darstprior": 200, "dientzurdarstellungvon": [parcel_id],
-                                     "sit_schriftinh": str(numerator), "fsp_fontsperr": "0", "ska_skal": "1",
-                                     "fha_hor": "zentrisch", "fva_vert": "Basis", "dwi_drehw": "%.1f" % (i % 90)}, \
+        # The parcel number as real data sends it: without text (the number
+        # comes from the parcel), its angle in degrees along the parcel.
+        yield "AP_PTO", oid(26, i), {"art_art": "ZAE_NEN", "dpr_darstprior": 200, "snr_signr": "4111",
+                                     "dientzurdarstellungvon": [parcel_id], "fsp_fontsperr": "0", "ska_skal": "1",
+                                     "fha_hor": "zentrisch", "fva_vert": "Basis", "dwi_drehw": "0"}, \
             point(x + GRID / 2, y + depth / 2, "G26_%d" % i)
         if i % 5 == 0:
             yield "AX_BesondereFlurstuecksgrenze", oid(16, i), {"arf_art_flst_gr": [7003]}, \
                 line(corners[:2], "G16_%d" % i)
             yield "AP_PPO", oid(27, i), {"art_art": "Baum", "dpr_darstprior": 100, "snr_signr": "3593",
                                          "dientzurdarstellungvon": [parcel_id], "ska_skal": "1"}, \
-                point(x + 3, y + 3, "G27_%d" % i)
+                point(*((x + GRID - 6, y + GRID - 6) if self.real else (x + 3, y + 3)), "G27_%d" % i)
         if i % 10 == 0:
             yield "AP_LPO", oid(28, i), {"art_art": "Pfeil", "snr_signr": "2004",
                                          "dientzurdarstellungvon": [parcel_id]}, line(corners[1:3], "G28_%d" % i)
-            yield "AP_LTO", oid(29, i), {"art_art": "Strasse", "sit_schriftinh": STREETS[street],
-                                         "dientzurdarstellungvon": [lage_id], "fha_hor": "linksbündig"}, \
-                line(corners[2:4], "G29_%d" % i)
+            if self.real:
+                # The street's name along the parcel's street side, left to right.
+                named = (i // 10) % len(STREETS)
+                yield "AP_LTO", oid(29, i), {"art_art": "Strasse", "snr_signr": "4200", "sit_schriftinh": STREETS[named],
+                                             "dientzurdarstellungvon": [street_id(named)], "fha_hor": "linksbündig"}, \
+                    line([(x + 4, y + 3), (x + GRID - 4, y + 3)], "G29_%d" % i)
+            else:
+                yield "AP_LTO", oid(29, i), {"art_art": "Strasse", "sit_schriftinh": STREETS[street],
+                                             "dientzurdarstellungvon": [lage_id], "fha_hor": "linksbündig"}, \
+                    line(corners[2:4], "G29_%d" % i)
             yield "AP_FPO", oid(30, i), {"art_art": "Fläche", "dientzurdarstellungvon": [parcel_id]}, \
                 polygon(x + 1, y + 1, 5, 5, "G30_%d" % i)
 
@@ -597,11 +624,11 @@ def write_props_acl(folder):
 
 
 # nasgen.py sample OUTDIR: the sample municipality the installation ships
-# (install/samples), the town
-# of the other kinds, 144 parcels, every fourth with an arc on its street
-# side (parcel and land use alike), and an update series of two files: three
-# parcels inserted and one replaced with a new area, then a building, a
-# parcel and its land use deleted.
+# (install/samples), the town of the other kinds as real data is, 144
+# parcels tiling their grid, every fourth with its far side bent by an arc
+# that the parcel beyond follows (parcel and land use alike), and an update
+# series of two files: three parcels inserted and one replaced with a new
+# official area, then a building, a parcel and its land use deleted.
 SAMPLE_PARCELS, SAMPLE_SAG = 144, 3.0
 SAMPLE_REPLACED, SAMPLE_REPLACED_AREA = 6, 1234.5
 SAMPLE_DELETED_BUILDING, SAMPLE_DELETED_PARCEL = 10, 13
@@ -611,15 +638,33 @@ def sample_has_arc(i):
     return i % 4 == 1
 
 
-def arc_surface(x, y, w, h, gid):
-    """The rectangle with its far side bent inwards by SAMPLE_SAG as one arc."""
-    lines = pos_list([(x + w, y + h), (x + w, y), (x, y), (x, y + h)])
-    arc = pos_list([(x, y + h), (x + w / 2, y + h - SAMPLE_SAG), (x + w, y + h)])
+def tile_surface(x, y, w, h, gid, bottom_arc, top_arc):
+    """The grid cell as one ring, clockwise from its upper right corner. A
+    parcel with an arc has its far (upper) side bent inwards by SAMPLE_SAG;
+    the parcel above it follows that arc with its near side, so the two
+    share their boundary and the parcels tile the grid."""
+    bottom = [(x + w, y), (x + w / 2, y - SAMPLE_SAG), (x, y)]
+    top = [(x, y + h), (x + w / 2, y + h - SAMPLE_SAG), (x + w, y + h)]
+    # (kind, points): straight runs and arcs, each from where the last ended.
+    runs, straight = [], [(x + w, y + h), (x + w, y)]
+    if bottom_arc:
+        runs += [("LineStringSegment", straight), ("Arc", bottom)]
+        straight = [(x, y)]
+    else:
+        straight.append((x, y))
+    straight.append((x, y + h))
+    if top_arc:
+        runs += [("LineStringSegment", straight), ("Arc", top)]
+    else:
+        runs.append(("LineStringSegment", straight + [(x + w, y + h)]))
+    if not bottom_arc and not top_arc:
+        return polygon(x, y, w, h, gid)
+    segments = "".join("<gml:%s><gml:posList>%s</gml:posList></gml:%s>" % (kind, pos_list(points), kind)
+                       for kind, points in runs)
     return ('<gml:Surface gml:id="%s" srsName="%s"><gml:patches><gml:PolygonPatch><gml:exterior><gml:Ring>'
-            '<gml:curveMember><gml:Curve gml:id="%s_C"><gml:segments><gml:LineStringSegment><gml:posList>%s'
-            '</gml:posList></gml:LineStringSegment><gml:Arc><gml:posList>%s</gml:posList></gml:Arc></gml:segments>'
+            '<gml:curveMember><gml:Curve gml:id="%s_C"><gml:segments>%s</gml:segments>'
             '</gml:Curve></gml:curveMember></gml:Ring></gml:exterior></gml:PolygonPatch></gml:patches></gml:Surface>'
-            % (gid, SRS, gid, lines, arc))
+            % (gid, SRS, gid, segments))
 
 
 def arc_cut_area(chord, sag):
@@ -630,22 +675,25 @@ def arc_cut_area(chord, sag):
 
 
 def sample_parcel_objects(town, i):
+    """Parcel i and what belongs to it; the parcel and its land use cover
+    their grid cell, bent where an arc parcel lies below or is the parcel."""
+    top_arc, bottom_arc = sample_has_arc(i), i >= town.columns and sample_has_arc(i - town.columns)
     for item in town.parcel_objects(i):
-        if sample_has_arc(i) and item[1] in (oid(11, i), oid(41, i)):
-            r = town.rng("parcel", i)
-            depth = GRID * (0.5 + r.random() * 0.5)
+        if (top_arc or bottom_arc) and item[1] in (oid(11, i), oid(41, i)):
             values = dict(item[2])
             if item[0] == "AX_Flurstueck":
-                values["afl_amtliche_fl"] = "%.1f" % (GRID * depth - arc_cut_area(GRID, SAMPLE_SAG))
+                cut = arc_cut_area(GRID, SAMPLE_SAG)
+                values["afl_amtliche_fl"] = "%.1f" % (GRID * GRID - (cut if top_arc else 0) + (cut if bottom_arc else 0))
             x = X0 + (i % town.columns) * GRID
             y = Y0 + (i // town.columns) * GRID
-            item = (item[0], item[1], values, arc_surface(x, y, GRID, depth, "G%s_A%d" % (item[1][4:6], i)))
+            item = (item[0], item[1], values,
+                    tile_surface(x, y, GRID, GRID, "G%s_A%d" % (item[1][4:6], i), bottom_arc, top_arc))
         yield item
 
 
 def write_sample(folder):
     os.makedirs(folder, exist_ok=True)
-    town = Municipality(108, SAMPLE_PARCELS)
+    town = Municipality(108, SAMPLE_PARCELS, real=True)
     with open(os.path.join(folder, "Musterstadt_BDA.xml"), "w", encoding="utf-8") as out:
         out.write(bda_head())
         for item in town.catalogues():
@@ -662,7 +710,8 @@ def write_sample(folder):
             values = dict(item[2], afl_amtliche_fl="%.1f" % SAMPLE_REPLACED_AREA)
             x = X0 + (SAMPLE_REPLACED % town.columns) * GRID
             y = Y0 + (SAMPLE_REPLACED // town.columns) * GRID
-            shape = polygon(x, y, GRID, SAMPLE_REPLACED_AREA / GRID, "GR11_%d" % SAMPLE_REPLACED)
+            # A new official area; the parcel keeps its place in the grid.
+            shape = polygon(x, y, GRID, GRID, "GR11_%d" % SAMPLE_REPLACED)
             replaced.append('<wfsext:Replace vendorId="AdV" safeToIgnore="false">%s%s</wfsext:Replace>'
                             % (render(item[0], item[1], values, shape), feature_id(item[1])))
     with open(os.path.join(folder, "Musterstadt_NBA_1.xml"), "w", encoding="utf-8") as f:

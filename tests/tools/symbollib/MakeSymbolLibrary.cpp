@@ -13,11 +13,16 @@
 //
 // ALKIS: the cadastral library: a block per point signature (each section
 // number of the symbol INI file, and "3020", by which the kernel knows the
-// library is there) of a circle and a cross, and a dashed line type per line
-// signature (each section number of the line INI file).
+// library is there), each the small, simple figure the map draws for it, in
+// metres around the insertion point; and a continuous line type per line
+// signature (each section number of the line INI file). A signature without
+// a figure of its own is refused, so that no two signatures look alike.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,7 +37,7 @@ using namespace acad;
 
 namespace {
 
-AcDbObjectId addBlock(AcDbDatabase& database, const wchar_t* name, std::initializer_list<AcDbEntity*> entities) {
+AcDbObjectId addBlock(AcDbDatabase& database, const wchar_t* name, const std::vector<AcDbEntity*>& entities) {
   AcDbBlockTable* table = nullptr;
   acdbOpenObject(table, database.blockTableId(), kForWrite);
   auto* block = new AcDbBlockTableRecord;
@@ -106,27 +111,56 @@ std::vector<std::wstring> numberedSections(const char* file) {
   return numbers;
 }
 
-void makeAlkis(AcDbDatabase& database, const char* symbolsIni, const char* lineIni) {
+AcDbLine* segment(double x1, double y1, double x2, double y2) { return new AcDbLine({x1, y1, 0}, {x2, y2, 0}); }
+
+std::vector<AcDbEntity*> outline(std::initializer_list<AcGePoint2d> corners) {
+  std::vector<AcDbEntity*> lines;
+  const std::vector<AcGePoint2d> points(corners);
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const AcGePoint2d& a = points[i];
+    const AcGePoint2d& b = points[(i + 1) % points.size()];
+    lines.push_back(segment(a.x, a.y, b.x, b.y));
+  }
+  return lines;
+}
+
+// The figure of each point signature, centred on the insertion point.
+const std::map<std::wstring, std::function<std::vector<AcDbEntity*>()>> kAlkisSymbols = {
+    // Boundary point, marked: a small circle.
+    {L"3020", [] { return std::vector<AcDbEntity*>{new AcDbCircle({0, 0, 0}, 0.6)}; }},
+    // Boundary point, marking suspended: the circle struck through.
+    {L"3022", [] { return std::vector<AcDbEntity*>{new AcDbCircle({0, 0, 0}, 0.6), segment(-0.6, 0, 0.6, 0)}; }},
+    // Boundary point, not marked: a smaller circle.
+    {L"3024", [] { return std::vector<AcDbEntity*>{new AcDbCircle({0, 0, 0}, 0.3)}; }},
+    {L"3300", [] { return outline({{-0.6, -0.4}, {0.6, -0.4}, {0, 0.6}}); }},
+    {L"3301", [] { return outline({{-0.5, -0.5}, {0.5, -0.5}, {0.5, 0.5}, {-0.5, 0.5}}); }},
+    {L"3470", [] { return std::vector<AcDbEntity*>{segment(-0.6, -0.6, 0.6, 0.6), segment(-0.6, 0.6, 0.6, -0.6)}; }},
+    // Tree: the crown and its stem.
+    {L"3593", [] { return std::vector<AcDbEntity*>{new AcDbCircle({0, 0, 0}, 1.5), new AcDbCircle({0, 0, 0}, 0.2)}; }},
+};
+
+bool makeAlkis(AcDbDatabase& database, const char* symbolsIni, const char* lineIni) {
   std::vector<std::wstring> symbols = numberedSections(symbolsIni);
-  symbols.insert(symbols.begin(), L"3020");
-  for (const std::wstring& name : symbols)
-    addBlock(database, name.c_str(),
-             {new AcDbCircle({0, 0, 0}, 0.5), new AcDbLine({-0.5, 0, 0}, {0.5, 0, 0}),
-              new AcDbLine({0, -0.5, 0}, {0, 0.5, 0})});
+  if (std::find(symbols.begin(), symbols.end(), L"3020") == symbols.end()) symbols.insert(symbols.begin(), L"3020");
+  for (const std::wstring& name : symbols) {
+    const auto figure = kAlkisSymbols.find(name);
+    if (figure == kAlkisSymbols.end()) {
+      std::fprintf(stderr, "point signature %ls has no figure\n", name.c_str());
+      return false;
+    }
+    addBlock(database, name.c_str(), figure->second());
+  }
   AcDbLinetypeTable* table = nullptr;
   acdbOpenObject(table, database.linetypeTableId(), kForWrite);
   for (const std::wstring& name : numberedSections(lineIni)) {
     auto* type = new AcDbLinetypeTableRecord;
     type->setName(name.c_str());
     type->setComments((L"ALKIS " + name).c_str());
-    type->setNumDashes(2);
-    type->setDashLengthAt(0, 1.0);
-    type->setDashLengthAt(1, -0.5);
-    type->setPatternLength(1.5);
     table->add(type);
     type->close();
   }
   table->close();
+  return true;
 }
 
 }  // namespace
@@ -139,12 +173,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   AcDbDatabase database;
-  if (alkis)
-    makeAlkis(database, argv[3], argv[4]);
-  else if (argv[1][0] == 'A')
+  if (alkis) {
+    if (!makeAlkis(database, argv[3], argv[4])) return 1;
+  } else if (argv[1][0] == 'A') {
     makeA(database);
-  else
+  } else {
     makeB(database);
+  }
   if (database.saveAs(fromUtf8(argv[2]).c_str()) != eOk) {
     std::fprintf(stderr, "%s: cannot be written\n", argv[2]);
     return 1;
