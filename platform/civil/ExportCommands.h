@@ -1,6 +1,6 @@
 // The host's building-model export commands as Civil 3D brings them: each
-// writes the 3D solids and block references it exports, with a box around
-// each as its body and the property sets the object carries (PropertySets.h).
+// writes the 3D solids and block references it exports, each with its own
+// body, and the property sets the object carries (PropertySets.h).
 #pragma once
 
 #include <string>
@@ -16,15 +16,20 @@ inline constexpr const wchar_t* kCpiXmlExportCommand = L"CPIXMLEXPORT";
 
 // The commands Civil 3D adds to the host's stack while it runs: the IFC
 // export always ("ACAD_MAIN"), the other two as asked ("AECC_EXPORTS"; off
-// takes them away). Civil 3D switched off takes all three away.
+// takes them away); Civil 3D starts with the export of the selected objects
+// and without the XML export. Civil 3D switched off takes all three away.
 void setExportCommands(bool infraExport, bool cpiXmlExport);
 
 // The files' texts, for the commands and for tests: an ISO 10303-21 file of
-// the schema ("IFC2X3", "IFC4", "IFC4X3") and the XML form of README.md.
+// the schema ("IFC2X3", "IFC4", "IFC4X3", IfcFile.cpp) and the XML form of
+// README.md. The IFC file gives the objects' drawing an id of its own for
+// its GlobalIds at the first export.
 std::string ifcFile(const std::vector<acad::AcDbObjectId>& objects, const std::wstring& schema,
                     const std::wstring& fileName);
 std::string cpiXmlFile(const std::vector<acad::AcDbObjectId>& objects);
 
+// A real as ISO 10303-21 writes it: digits with a point, the exponent as "E".
+std::string stepReal(double value);
 // A text as ISO 10303-21 writes it between apostrophes: ' and \ doubled,
 // every character beyond ASCII as \X2\ with four hexadecimal digits \X0\.
 std::string stepText(const std::wstring& text);
