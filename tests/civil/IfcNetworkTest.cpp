@@ -17,8 +17,10 @@
 #include <numbers>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "BimExportFixture.h"
+#include "elements/Geolocation.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
@@ -251,19 +253,34 @@ AcDbObjectId addSymbol(acad::AcDbDatabase* db) {
 TEST_F(IfcWholeDrawing, EveryEntityWithItsOwnGeometryInBothSchemas) {
   const AcDbObjectId symbol = addSymbol(db);
   const acad::AcGePoint3d places[] = {{360010, 5620020, 0}, {360030, 5620005, 0}};
+  bool located = false;
   std::vector<AcDbObjectId> objects = {drawing.solids[0], drawing.solids[1]};
   for (const acad::AcGePoint3d& at : places) {
     auto* reference = new acad::AcDbBlockReference(at, symbol);
     reference->setScaleFactors(acad::AcGeScale3d(2, 2, 2));
     objects.push_back(addEntity(db, reference));
   }
-  for (const wchar_t* schema : {L"IFC2X3", L"IFC4"}) {
-    SCOPED_TRACE(acad::toUtf8(schema));
+  // The drawing without, then with its geographic location: only IFC4 names
+  // the system; IFC2X3's site carries the offset. The places stay.
+  const struct {
+    const wchar_t* schema;
+    bool located;
+    Lines crs;
+  } cases[] = {{L"IFC2X3", false, {}},
+               {L"IFC4", false, {}},
+               {L"IFC2X3", true, {}},
+               {L"IFC4", true, {"crs|EPSG:25832"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(acad::toUtf8(c.schema) + (c.located ? " located" : ""));
+    if (c.located && !std::exchange(located, true))
+      ASSERT_FALSE(_acedSetCoordinateSystem(db, L"ETRS89.UTM-32N").isNull());
     const std::string ifc = files.file("ganz.ifc");
-    std::ofstream(ifc, std::ios::binary | std::ios::trunc) << civil::ifcFile(objects, schema, L"");
+    std::ofstream(ifc, std::ios::binary | std::ios::trunc) << civil::ifcFile(objects, c.schema, L"");
     const Model model = readModel(ifc, files.file("ganz-gelesen.ifc"));
     ASSERT_EQ(model.exitCode, 0) << model.errors;
     EXPECT_EQ(model.errors, "");
+    EXPECT_EQ(model.crs, c.crs);
+    EXPECT_EQ(model.maps.size(), c.crs.size());
     ASSERT_EQ(model.elements.size(), 4u);
     // The boxes of 2 x 1 x 1 at x 0 and 10.
     for (int i = 0; i < 2; ++i) {
