@@ -34,34 +34,26 @@ using acad::AcDbObjectId;
 constexpr const wchar_t* kMainGroup = L"ACAD_MAIN";
 constexpr const wchar_t* kExportGroup = L"AECC_EXPORTS";
 
-// One exported object: its handle, class, box and property sets.
+// One exported object of the XML file: its box besides.
 struct Exported {
-  std::wstring handle, kind;
+  detail::ExportedObject object;
   acad::AcGePoint3d min, max;
-  std::vector<AttachedPropertySet> sets;
 };
 
-// The solids and block references among the ids that are visible, in order.
 std::vector<Exported> collect(const std::vector<AcDbObjectId>& objects) {
   std::vector<Exported> out;
-  // The ids of what was taken: objects left out must not shift the sets.
-  std::vector<AcDbObjectId> taken;
-  for (AcDbObjectId id : objects)
-    withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
-      const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
-      if ((!solid && !acad::AcDbBlockReference::cast(&entity)) || entity.visibility() != acad::kVisible) return;
-      Exported e{id.handle().getIntoAsciiBuffer(), solid ? L"AcDb3dSolid" : L"AcDbBlockReference", {}, {}, {}};
-      acad::AcDbExtents extents;
-      if (entity.getGeomExtents(extents) == acad::eOk && !extents.isEmpty()) {
-        e.min = extents.minPoint();
-        e.max = extents.maxPoint();
-      } else if (auto* reference = acad::AcDbBlockReference::cast(&entity)) {
-        e.min = e.max = reference->position();
-      }
-      out.push_back(std::move(e));
-      taken.push_back(id);
-    });
-  for (std::size_t i = 0; i < out.size(); ++i) out[i].sets = propertySetsOf(taken[i]);
+  const std::vector<detail::ExportedObject> taken = detail::exportedObjects(objects, [&](acad::AcDbEntity& entity) {
+    Exported e;
+    acad::AcDbExtents extents;
+    if (entity.getGeomExtents(extents) == acad::eOk && !extents.isEmpty()) {
+      e.min = extents.minPoint();
+      e.max = extents.maxPoint();
+    } else if (auto* reference = acad::AcDbBlockReference::cast(&entity)) {
+      e.min = e.max = reference->position();
+    }
+    out.push_back(e);
+  });
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].object = taken[i];
   return out;
 }
 
@@ -236,10 +228,10 @@ std::string xmlText(const std::wstring& text) {
 std::string cpiXmlFile(const std::vector<AcDbObjectId>& objects) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cpixml version=\"1.0\">\n";
   for (const Exported& e : collect(objects)) {
-    out += " <object id=\"" + xmlText(e.handle) + "\" type=\"" + xmlText(e.kind) + "\">\n";
+    out += " <object id=\"" + xmlText(e.object.handle) + "\" type=\"" + xmlText(e.object.kind) + "\">\n";
     out += "  <box min=\"" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," + stepReal(e.min.z) + "\" max=\"" +
            stepReal(e.max.x) + "," + stepReal(e.max.y) + "," + stepReal(e.max.z) + "\"/>\n";
-    for (const AttachedPropertySet& set : e.sets) {
+    for (const AttachedPropertySet& set : e.object.sets) {
       out += "  <propertyset name=\"" + xmlText(set.definition) + "\">\n";
       for (const PropertyValue& v : set.values)
         out += "   <property name=\"" + xmlText(v.name) + "\" type=\"" + xmlType(v) + "\" value=\"" + xmlValue(v) +
@@ -250,6 +242,27 @@ std::string cpiXmlFile(const std::vector<AcDbObjectId>& objects) {
   }
   return out + "</cpixml>\n";
 }
+
+namespace detail {
+
+std::vector<ExportedObject> exportedObjects(const std::vector<AcDbObjectId>& ids,
+                                            const std::function<void(acad::AcDbEntity&)>& read) {
+  std::vector<ExportedObject> out;
+  // The ids of what was taken: objects left out must not shift the sets.
+  std::vector<AcDbObjectId> taken;
+  for (AcDbObjectId id : ids)
+    withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
+      const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
+      if ((!solid && !acad::AcDbBlockReference::cast(&entity)) || entity.visibility() != acad::kVisible) return;
+      out.push_back({id.handle().getIntoAsciiBuffer(), solid ? L"AcDb3dSolid" : L"AcDbBlockReference", {}});
+      taken.push_back(id);
+      read(entity);
+    });
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].sets = propertySetsOf(taken[i]);
+  return out;
+}
+
+}  // namespace detail
 
 void setExportCommands(bool infraExport, bool cpiXmlExport) {
   acad::AcEdCommandStack* stack = acad::acedRegCmds();

@@ -3,10 +3,12 @@
 // body, and the property sets the object carries (PropertySets.h).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/acad/DbObjectId.h"
+#include "platform/civil/PropertySets.h"
 
 namespace civil {
 
@@ -35,5 +37,20 @@ std::string stepReal(double value);
 std::string stepText(const std::wstring& text);
 // A text as XML writes it in an attribute (UTF-8, & < > " ' escaped).
 std::string xmlText(const std::wstring& text);
+
+namespace detail {
+
+// An object the export commands write: its handle, class and property sets.
+struct ExportedObject {
+  std::wstring handle, kind;
+  std::vector<AttachedPropertySet> sets;
+};
+// The visible 3D solids and block references among the ids, in order; each
+// is handed to the reader while it is open for read, its sets are read
+// once it is closed again.
+std::vector<ExportedObject> exportedObjects(const std::vector<acad::AcDbObjectId>& ids,
+                                            const std::function<void(acad::AcDbEntity&)>& read);
+
+}  // namespace detail
 
 }  // namespace civil

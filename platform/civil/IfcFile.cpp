@@ -69,9 +69,8 @@ struct Body {
 };
 
 struct Exported {
-  std::wstring handle, kind;
+  detail::ExportedObject object;
   Body body;
-  std::vector<AttachedPropertySet> sets;
 };
 
 // The solid's body triangulated by the modeller's own mesher, in world
@@ -169,21 +168,14 @@ void addGeometry(acad::AcDbEntity& entity, const AcGeMatrix3d& toWorld, Body& bo
   }
 }
 
-// The visible solids and block references among the ids, in order.
 std::vector<Exported> collect(const std::vector<AcDbObjectId>& objects) {
   std::vector<Exported> out;
-  // The ids of what was taken: objects left out must not shift the sets.
-  std::vector<AcDbObjectId> taken;
-  for (AcDbObjectId id : objects)
-    withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
-      const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
-      if ((!solid && !acad::AcDbBlockReference::cast(&entity)) || entity.visibility() != acad::kVisible) return;
-      Exported e{id.handle().getIntoAsciiBuffer(), solid ? L"AcDb3dSolid" : L"AcDbBlockReference", {}, {}};
-      addGeometry(entity, AcGeMatrix3d::kIdentity, e.body, 0);
-      out.push_back(std::move(e));
-      taken.push_back(id);
-    });
-  for (std::size_t i = 0; i < out.size(); ++i) out[i].sets = propertySetsOf(taken[i]);
+  const std::vector<detail::ExportedObject> taken = detail::exportedObjects(objects, [&](acad::AcDbEntity& entity) {
+    Exported e;
+    addGeometry(entity, AcGeMatrix3d::kIdentity, e.body, 0);
+    out.push_back(std::move(e));
+  });
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].object = taken[i];
   return out;
 }
 
@@ -476,18 +468,18 @@ std::string ifcFile(const std::vector<AcDbObjectId>& objects, const std::wstring
     const std::string shape =
         representations.empty() ? "$" : data.add("IFCPRODUCTDEFINITIONSHAPE($,$,(" + joined(representations) + "))");
     const std::string placement = data.add("IFCLOCALPLACEMENT(" + sitePlacement + "," + world + ")");
-    const std::string handle = stepText(e.handle);
-    const std::string proxy = data.add("IFCBUILDINGELEMENTPROXY('" + ids.of(e.handle, L"element") + "'," + owner + ",'" +
-                                       handle + "',$,'" + stepText(e.kind) + "'," + placement + "," + shape + ",'" +
+    const std::string handle = stepText(e.object.handle);
+    const std::string proxy = data.add("IFCBUILDINGELEMENTPROXY('" + ids.of(e.object.handle, L"element") + "'," + owner + ",'" +
+                                       handle + "',$,'" + stepText(e.object.kind) + "'," + placement + "," + shape + ",'" +
                                        handle + "',$)");
     contained.push_back(proxy);
-    for (const AttachedPropertySet& set : e.sets) {
+    for (const AttachedPropertySet& set : e.object.sets) {
       std::vector<std::string> properties;
       for (const PropertyValue& v : set.values)
         properties.push_back(data.add("IFCPROPERTYSINGLEVALUE('" + stepText(v.name) + "',$," + ifcValue(v) + ",$)"));
-      const std::string pset = data.add("IFCPROPERTYSET('" + ids.of(e.handle, L"pset " + set.definition) + "'," + owner +
+      const std::string pset = data.add("IFCPROPERTYSET('" + ids.of(e.object.handle, L"pset " + set.definition) + "'," + owner +
                                         ",'" + stepText(set.definition) + "',$,(" + joined(properties) + "))");
-      data.add("IFCRELDEFINESBYPROPERTIES('" + ids.of(e.handle, L"defines " + set.definition) + "'," + owner + ",$,$,(" +
+      data.add("IFCRELDEFINESBYPROPERTIES('" + ids.of(e.object.handle, L"defines " + set.definition) + "'," + owner + ",$,$,(" +
                proxy + ")," + pset + ")");
     }
   }

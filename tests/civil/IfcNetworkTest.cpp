@@ -232,22 +232,10 @@ TEST_F(IfcNetwork, GlobalIdsAreUniqueAndStablePerDrawing) {
 // reference apart.
 class IfcWholeDrawing : public BimExport {};
 
+// A boundary point's symbol: a circle of 0.5 m and a line of 2 m across it.
 AcDbObjectId addSymbol(acad::AcDbDatabase* db) {
-  acad::AcDbBlockTable* blocks = nullptr;
-  EXPECT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForWrite), acad::eOk);
-  auto* record = new acad::AcDbBlockTableRecord;
-  record->setName(L"Grenzpunkt");
-  AcDbObjectId block;
-  EXPECT_EQ(blocks->add(block, record), acad::eOk);
-  for (acad::AcDbEntity* part :
-       std::initializer_list<acad::AcDbEntity*>{new acad::AcDbCircle({0, 0, 0}, {0, 0, 1}, 0.5),
-                                                new acad::AcDbLine({-1, 0, 0}, {1, 0, 0})}) {
-    EXPECT_EQ(record->appendAcDbEntity(part), acad::eOk);
-    part->close();
-  }
-  record->close();
-  blocks->close();
-  return block;
+  return addBlock(db, L"Grenzpunkt",
+                  {new acad::AcDbCircle({0, 0, 0}, {0, 0, 1}, 0.5), new acad::AcDbLine({-1, 0, 0}, {1, 0, 0})});
 }
 
 TEST_F(IfcWholeDrawing, EveryEntityWithItsOwnGeometryInBothSchemas) {
