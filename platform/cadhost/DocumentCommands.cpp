@@ -131,7 +131,7 @@ void addDocumentCommands(ScriptRunner& runner) {
   // geolocation <system>: the current drawing's geographic location in the
   // catalogue's coordinate system (its id or EPSG code), as the operator
   // gives it in the host; a drawing that has one keeps it.
-  runner.addDirective("geolocation", "geolocation <system id or EPSG code>",
+  runner.addDirective("geolocation", "geolocation <system>",
                       [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
                         if (args.size() != 2) return runner.usage("geolocation");
                         AcApDocument* document = current(runner, "geolocation");
