@@ -52,10 +52,11 @@ bool isBimIfcCommand(const wchar_t* command) {
   return false;
 }
 
-// The export's clean-up after one of the host's IFC export commands.
+// The export's clean-up after one of the host's IFC export commands that
+// was cancelled or failed: no file was written.
 void cleanupAfterBimIfcCommand(const wchar_t* command) {
   if (!isBimIfcCommand(command)) return;
-  if (AcApDocument* document = currentWithData()) _BimCleanupExport(document);
+  if (AcApDocument* document = currentWithData()) _BimCleanupExport(document, false);
 }
 
 }  // namespace

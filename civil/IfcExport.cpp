@@ -213,13 +213,13 @@ void _BimCleanPropSet(AcApDocument* document, const qorString& name, const TProp
   }
 }
 
-void _BimCleanupExport(AcApDocument* document) {
+void _BimCleanupExport(AcApDocument* document, bool exported) {
   TBimExportState& s = state();
   if (!s.pending || !document) return;
   s.pending = false;
   AcDbDatabase* database = document->database();
   _SelectionClearAll(database);
-  _PrintTrace(L"BIM-Export abgeschlossen.");
+  if (exported) _PrintTrace(L"BIM-Export abgeschlossen.");
   _PrintTrace(L"  BIM-Daten für Export bereinigen ..");
   _ProgressStart(document, s.elements.GetCount());
   OV_PropData bridge;
@@ -250,7 +250,7 @@ bool _BimIfcExport(AcApDocument* document, int, const AcDbObjectIdArray& element
   TBimExportState& s = state();
   // The sets of a run whose command never ended would otherwise stay on the
   // objects for good.
-  _BimCleanupExport(document);
+  _BimCleanupExport(document, false);
   _ElementInfoSettingsReset(database);
   s.elements.RemoveAll();
   s.names.RemoveAll();
@@ -292,7 +292,7 @@ bool _BimIfcExport(AcApDocument* document, int, const AcDbObjectIdArray& element
     method = askMethod(infra, cpiXml, answer);
     if (method < 0) {
       // 99 keeps the prepared sets on the objects until one of the commands ends.
-      if (answer != 99) _BimCleanupExport(document);
+      if (answer != 99) _BimCleanupExport(document, false);
       return false;
     }
   }

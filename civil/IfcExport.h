@@ -74,8 +74,10 @@ void _BimCleanPropSet(acad::AcApDocument* document, const qorString& name,
 
 // Takes the temporary property sets and attributes of a pending run away and
 // clears the selection; nothing when no run is pending. The editor reactor
-// calls it when one of kBimIfcCommands is over.
-void _BimCleanupExport(acad::AcApDocument* document);
+// calls it when one of kBimIfcCommands is over. Only an export that wrote its
+// file is reported done: after a cancelled or failed command the host's
+// notice is the last word.
+void _BimCleanupExport(acad::AcApDocument* document, bool exported = true);
 
 // True from the moment a run attached its sets until its clean-up (tests).
 bool _BimExportPending();

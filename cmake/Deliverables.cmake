@@ -62,5 +62,11 @@ add_custom_target(qor_tree
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install/Mod23 ${QOR_TREE}/C3D/qorMod23
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install/samples ${QOR_TREE}/C3D/samples
   COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/install/scripts ${QOR_TREE}/C3D/scripts
+  # The kernel opens the element properties' definition file under its
+  # lower-cased name, which the Windows file system finds under any case; the
+  # tree's file system tells them apart.
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${QOR_TREE}/C3D/gemeinsame Dateien"
+  COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/install/gemeinsame Dateien/Basis-Eigenschaften.bim"
+    "${QOR_TREE}/C3D/gemeinsame Dateien/basis-eigenschaften.bim"
   COMMENT "Shipped files of the installation tree")
 add_dependencies(qor_tree qorLoader qorApp qorObj qorplat_projset cadhost ntv2_catalogue)

@@ -11,6 +11,9 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbGeoData.h"
+#include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/GeoCoordinateSystems.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/InputPoints.h"
@@ -203,6 +206,41 @@ void addDocumentCommands(ScriptRunner& runner) {
     }
     return true;
   });
+  // geolocation <system>: the current drawing's geographic location in the
+  // catalogue's coordinate system (its id or EPSG code), as the operator
+  // gives it in the host; a drawing that has one keeps it.
+  runner.addDirective("geolocation", "geolocation <system>",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() != 2) return runner.usage("geolocation");
+                        AcApDocument* document = current(runner, "geolocation");
+                        if (!document) return false;
+                        acad::AcDbGeoCoordinateSystem* system = nullptr;
+                        acad::ErrorStatus status =
+                            acad::AcDbGeoCoordinateSystem::create(acad::fromUtf8(args[1]).c_str(), system);
+                        if (status != acad::eOk || !system) return failed(runner, "geolocation: " + args[1], status);
+                        acad::AcString xml;
+                        system->getXmlRepresentation(xml);
+                        delete system;
+                        acad::AcDbObjectId space;
+                        acad::AcDbBlockTable* blocks = nullptr;
+                        if (acad::acdbOpenObject(blocks, document->database()->blockTableId(), acad::kForRead) ==
+                            acad::eOk) {
+                          blocks->getAt(acad::ACDB_MODEL_SPACE, space);
+                          blocks->close();
+                        }
+                        auto* location = new acad::AcDbGeoData;
+                        location->setCoordinateType(acad::AcDbGeoData::kCoordTypGrid);
+                        acad::AcDbObjectId id;
+                        status = location->setBlockTableRecordId(space);
+                        if (status == acad::eOk) status = location->postToDb(id);
+                        if (status != acad::eOk) {
+                          delete location;
+                          return failed(runner, "geolocation", status);
+                        }
+                        status = location->setCoordinateSystem(xml.kwszPtr());
+                        location->close();
+                        return status == acad::eOk || failed(runner, "geolocation", status);
+                      });
   // screenshot <file.png>: the current model viewport as the renderer draws it.
   runner.addDirective("screenshot", "screenshot <file.png>",
                       [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {

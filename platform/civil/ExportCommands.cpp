@@ -1,8 +1,14 @@
 #include "platform/civil/ExportCommands.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <utility>
 
@@ -28,34 +34,26 @@ using acad::AcDbObjectId;
 constexpr const wchar_t* kMainGroup = L"ACAD_MAIN";
 constexpr const wchar_t* kExportGroup = L"AECC_EXPORTS";
 
-// One exported object: its handle, class, box and property sets.
+// One exported object of the XML file: its box besides.
 struct Exported {
-  std::wstring handle, kind;
+  detail::ExportedObject object;
   acad::AcGePoint3d min, max;
-  std::vector<AttachedPropertySet> sets;
 };
 
-// The solids and block references among the ids that are visible, in order.
 std::vector<Exported> collect(const std::vector<AcDbObjectId>& objects) {
   std::vector<Exported> out;
-  // The ids of what was taken: objects left out must not shift the sets.
-  std::vector<AcDbObjectId> taken;
-  for (AcDbObjectId id : objects)
-    withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
-      const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
-      if ((!solid && !acad::AcDbBlockReference::cast(&entity)) || entity.visibility() != acad::kVisible) return;
-      Exported e{id.handle().getIntoAsciiBuffer(), solid ? L"AcDb3dSolid" : L"AcDbBlockReference", {}, {}, {}};
-      acad::AcDbExtents extents;
-      if (entity.getGeomExtents(extents) == acad::eOk && !extents.isEmpty()) {
-        e.min = extents.minPoint();
-        e.max = extents.maxPoint();
-      } else if (auto* reference = acad::AcDbBlockReference::cast(&entity)) {
-        e.min = e.max = reference->position();
-      }
-      out.push_back(std::move(e));
-      taken.push_back(id);
-    });
-  for (std::size_t i = 0; i < out.size(); ++i) out[i].sets = propertySetsOf(taken[i]);
+  const std::vector<detail::ExportedObject> taken = detail::exportedObjects(objects, [&](acad::AcDbEntity& entity) {
+    Exported e;
+    acad::AcDbExtents extents;
+    if (entity.getGeomExtents(extents) == acad::eOk && !extents.isEmpty()) {
+      e.min = extents.minPoint();
+      e.max = extents.maxPoint();
+    } else if (auto* reference = acad::AcDbBlockReference::cast(&entity)) {
+      e.min = e.max = reference->position();
+    }
+    out.push_back(e);
+  });
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].object = taken[i];
   return out;
 }
 
@@ -68,40 +66,6 @@ std::vector<AcDbObjectId> modelSpaceEntities(acad::AcDbDatabase* database) {
     for (auto it = r.newIterator(); !it->done(); it->step()) ids.push_back(it->getEntityId());
   });
   return ids;
-}
-
-// A STEP real: digits with a point, the exponent as "E".
-std::string stepReal(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.15G", value);
-  std::string text = buffer;
-  const std::size_t exponent = text.find('E');
-  const std::string mantissa = text.substr(0, exponent);
-  if (mantissa.find('.') == std::string::npos) text.insert(exponent == std::string::npos ? text.size() : exponent, ".");
-  return text;
-}
-
-// Globally unique ids of the file's roots: 22 characters of IFC's base 64,
-// numbered through the file (the first character stays below 4).
-std::string globalId(int serial) {
-  static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
-  std::string id(22, '0');
-  id[1] = 'q';
-  for (int i = 21; i > 1 && serial > 0; --i, serial /= 64) id[i] = digits[serial % 64];
-  return id;
-}
-
-std::string ifcValue(const PropertyValue& v) {
-  switch (v.kind) {
-    case kValueInteger:
-      return "IFCINTEGER(" + std::to_string(v.integer) + ")";
-    case kValueReal:
-      return "IFCREAL(" + stepReal(v.real) + ")";
-    case kValueBool:
-      return v.integer ? "IFCBOOLEAN(.T.)" : "IFCBOOLEAN(.F.)";
-    default:
-      return "IFCLABEL('" + stepText(v.text) + "')";
-  }
 }
 
 const char* xmlType(const PropertyValue& v) {
@@ -130,6 +94,46 @@ std::string xmlValue(const PropertyValue& v) {
   }
 }
 
+// The text into a new file beside the target, renamed over the target only
+// once all of it is written, so that a full disk or a size limit leaves the
+// old file as it was and no half file behind. False with the reason.
+bool writeReplacing(const std::string& target, const std::string& text, std::string& reason) {
+  std::string temporary = target + ".XXXXXX";
+  // A size limit would end the process with its signal: it is to fail the
+  // write instead, as the system's file functions report it.
+  struct sigaction ignore {}, before {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, &before);
+  const int fd = mkstemp(temporary.data());
+  bool written = fd >= 0;
+  if (written) {
+    // mkstemp's file is the owner's only; the export's is as any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    for (std::size_t done = 0; written && done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) done += static_cast<std::size_t>(n);
+    }
+    written = written && fsync(fd) == 0;
+  }
+  if (!written) reason = std::strerror(errno);
+  if (fd >= 0 && close(fd) != 0 && written) {
+    written = false;
+    reason = std::strerror(errno);
+  }
+  if (written && std::rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    reason = std::strerror(errno);
+  }
+  if (!written && fd >= 0) unlink(temporary.c_str());
+  sigaction(SIGXFSZ, &before, nullptr);
+  return written;
+}
+
 // The file name asked for, written with the text; the command ends cancelled
 // without a name and failed when the file cannot be written.
 void writeAsked(const std::string& text) {
@@ -138,11 +142,10 @@ void writeAsked(const std::string& text) {
     acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kCancelled);
     return;
   }
-  std::ofstream file(acad::toUtf8(name), std::ios::binary | std::ios::trunc);
-  file << text;
-  file.close();
-  if (!file) {
-    acad::CommandLine::instance().print(std::wstring(L"\nDatei kann nicht geschrieben werden: ") + name);
+  std::string reason;
+  if (!writeReplacing(acad::toUtf8(name), text, reason)) {
+    acad::CommandLine::instance().print(std::wstring(L"\nDatei kann nicht geschrieben werden: ") + name + L" (" +
+                                        acad::fromUtf8(reason) + L")");
     acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kFailed);
   }
 }
@@ -180,6 +183,16 @@ void runCpiXmlExport() {
 
 }  // namespace
 
+std::string stepReal(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.15G", value);
+  std::string text = buffer;
+  const std::size_t exponent = text.find('E');
+  const std::string mantissa = text.substr(0, exponent);
+  if (mantissa.find('.') == std::string::npos) text.insert(exponent == std::string::npos ? text.size() : exponent, ".");
+  return text;
+}
+
 std::string stepText(const std::wstring& text) {
   std::string out;
   for (wchar_t c : text) {
@@ -212,62 +225,13 @@ std::string xmlText(const std::wstring& text) {
   return acad::toUtf8(out);
 }
 
-std::string ifcFile(const std::vector<AcDbObjectId>& objects, const std::wstring& schema,
-                    const std::wstring& fileName) {
-  std::string data;
-  int next = 1, serial = 0;
-  auto add = [&](const std::string& entity) {
-    const int id = next++;
-    data += "#" + std::to_string(id) + "=" + entity + ";\n";
-    return "#" + std::to_string(id);
-  };
-  const std::string origin = add("IFCCARTESIANPOINT((0.,0.,0.))");
-  const std::string world = add("IFCAXIS2PLACEMENT3D(" + origin + ",$,$)");
-  const std::string context = add("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05," + world + ",$)");
-  const std::string metre = add("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");
-  const std::string units = add("IFCUNITASSIGNMENT((" + metre + "))");
-  add("IFCPROJECT('" + globalId(++serial) + "',$,'Projekt',$,$,$,$,(" + context + ")," + units + ")");
-  const std::string up = add("IFCDIRECTION((0.,0.,1.))");
-  for (const Exported& e : collect(objects)) {
-    // A box around the object, no thinner than a millimetre.
-    const double dx = std::max(e.max.x - e.min.x, 0.001), dy = std::max(e.max.y - e.min.y, 0.001),
-                 dz = std::max(e.max.z - e.min.z, 0.001);
-    const std::string corner =
-        add("IFCCARTESIANPOINT((" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," + stepReal(e.min.z) + "))");
-    const std::string placement = add("IFCLOCALPLACEMENT($," + add("IFCAXIS2PLACEMENT3D(" + corner + ",$,$)") + ")");
-    const std::string centre = add("IFCCARTESIANPOINT((" + stepReal(dx / 2) + "," + stepReal(dy / 2) + "))");
-    const std::string profile = add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + add("IFCAXIS2PLACEMENT2D(" + centre + ",$)") +
-                                    "," + stepReal(dx) + "," + stepReal(dy) + ")");
-    const std::string body = add("IFCEXTRUDEDAREASOLID(" + profile + "," + world + "," + up + "," + stepReal(dz) + ")");
-    const std::string shape =
-        add("IFCPRODUCTDEFINITIONSHAPE($,$,(" +
-            add("IFCSHAPEREPRESENTATION(" + context + ",'Body','SweptSolid',(" + body + "))") + "))");
-    const std::string handle = stepText(e.handle);
-    const std::string proxy = add("IFCBUILDINGELEMENTPROXY('" + globalId(++serial) + "',$,'" + handle + "',$,'" +
-                                  stepText(e.kind) + "'," + placement + "," + shape + ",'" + handle + "',$)");
-    for (const AttachedPropertySet& set : e.sets) {
-      std::string properties;
-      for (const PropertyValue& v : set.values)
-        properties += (properties.empty() ? "" : ",") +
-                      add("IFCPROPERTYSINGLEVALUE('" + stepText(v.name) + "',$," + ifcValue(v) + ",$)");
-      const std::string pset = add("IFCPROPERTYSET('" + globalId(++serial) + "',$,'" + stepText(set.definition) +
-                                   "',$,(" + properties + "))");
-      add("IFCRELDEFINESBYPROPERTIES('" + globalId(++serial) + "',$,$,$,(" + proxy + ")," + pset + ")");
-    }
-  }
-  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
-         "FILE_NAME('" +
-         stepText(fileName) + "','',(''),(''),'','','');\nFILE_SCHEMA(('" + stepText(schema) +
-         "'));\nENDSEC;\nDATA;\n" + data + "ENDSEC;\nEND-ISO-10303-21;\n";
-}
-
 std::string cpiXmlFile(const std::vector<AcDbObjectId>& objects) {
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<cpixml version=\"1.0\">\n";
   for (const Exported& e : collect(objects)) {
-    out += " <object id=\"" + xmlText(e.handle) + "\" type=\"" + xmlText(e.kind) + "\">\n";
+    out += " <object id=\"" + xmlText(e.object.handle) + "\" type=\"" + xmlText(e.object.kind) + "\">\n";
     out += "  <box min=\"" + stepReal(e.min.x) + "," + stepReal(e.min.y) + "," + stepReal(e.min.z) + "\" max=\"" +
            stepReal(e.max.x) + "," + stepReal(e.max.y) + "," + stepReal(e.max.z) + "\"/>\n";
-    for (const AttachedPropertySet& set : e.sets) {
+    for (const AttachedPropertySet& set : e.object.sets) {
       out += "  <propertyset name=\"" + xmlText(set.definition) + "\">\n";
       for (const PropertyValue& v : set.values)
         out += "   <property name=\"" + xmlText(v.name) + "\" type=\"" + xmlType(v) + "\" value=\"" + xmlValue(v) +
@@ -278,6 +242,27 @@ std::string cpiXmlFile(const std::vector<AcDbObjectId>& objects) {
   }
   return out + "</cpixml>\n";
 }
+
+namespace detail {
+
+std::vector<ExportedObject> exportedObjects(const std::vector<AcDbObjectId>& ids,
+                                            const std::function<void(acad::AcDbEntity&)>& read) {
+  std::vector<ExportedObject> out;
+  // The ids of what was taken: objects left out must not shift the sets.
+  std::vector<AcDbObjectId> taken;
+  for (AcDbObjectId id : ids)
+    withObject<acad::AcDbEntity>(id, acad::kForRead, [&](acad::AcDbEntity& entity) {
+      const bool solid = acad::AcDb3dSolid::cast(&entity) != nullptr;
+      if ((!solid && !acad::AcDbBlockReference::cast(&entity)) || entity.visibility() != acad::kVisible) return;
+      out.push_back({id.handle().getIntoAsciiBuffer(), solid ? L"AcDb3dSolid" : L"AcDbBlockReference", {}});
+      taken.push_back(id);
+      read(entity);
+    });
+  for (std::size_t i = 0; i < out.size(); ++i) out[i].sets = propertySetsOf(taken[i]);
+  return out;
+}
+
+}  // namespace detail
 
 void setExportCommands(bool infraExport, bool cpiXmlExport) {
   acad::AcEdCommandStack* stack = acad::acedRegCmds();
@@ -296,6 +281,8 @@ void registerIfcExport(bool on) {
   acad::AcEdCommandStack* stack = acad::acedRegCmds();
   if (on) {
     stack->addCommand(kMainGroup, kIfcExportCommand, kIfcExportCommand, acad::ACRX_CMD_MODAL, &runIfcExport);
+    // The export of the selected objects comes with Civil 3D.
+    setExportCommands(true, false);
   } else {
     stack->removeCmd(kMainGroup, kIfcExportCommand);
     setExportCommands(false, false);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "interaction/ElementDrawing.h"
 #include "platform/acad/DbSolid.h"
@@ -54,16 +55,26 @@ inline AcDbObjectId addBox(acad::AcDbDatabase* db, double x, const wchar_t* kind
   return id;
 }
 
-inline AcDbObjectId addReference(acad::AcDbDatabase* db) {
+// A block of the name holding the entities, which it takes over.
+inline AcDbObjectId addBlock(acad::AcDbDatabase* db, const wchar_t* name,
+                             std::initializer_list<acad::AcDbEntity*> entities) {
   acad::AcDbBlockTable* blocks = nullptr;
   EXPECT_EQ(acad::acdbOpenObject(blocks, db->blockTableId(), acad::kForWrite), acad::eOk);
   auto* record = new acad::AcDbBlockTableRecord;
-  record->setName(L"Schacht");
+  record->setName(name);
   AcDbObjectId block;
   EXPECT_EQ(blocks->add(block, record), acad::eOk);
-  record->appendAcDbEntity(new acad::AcDbLine({0, 0, 0}, {1, 1, 1}));
+  for (acad::AcDbEntity* entity : entities) {
+    EXPECT_EQ(record->appendAcDbEntity(entity), acad::eOk);
+    entity->close();
+  }
   record->close();
   blocks->close();
+  return block;
+}
+
+inline AcDbObjectId addReference(acad::AcDbDatabase* db) {
+  const AcDbObjectId block = addBlock(db, L"Schacht", {new acad::AcDbLine({0, 0, 0}, {1, 1, 1})});
   return addEntity(db, new acad::AcDbBlockReference({20, 0, 0}, block));
 }
 

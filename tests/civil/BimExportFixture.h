@@ -47,6 +47,45 @@ inline std::string binProgram(const char* name) {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
+// The text's lines without their ends.
+inline std::vector<std::string> textLines(const std::string& text) {
+  std::vector<std::string> out;
+  std::string line;
+  for (char c : text)
+    if (c == '\n') {
+      out.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  if (!line.empty()) out.push_back(line);
+  return out;
+}
+
+// An IFC4X3 file as IFC++ of 2019, which reads IFC4 only, takes it: the
+// header's schema and the attributes IFC4X3 added or moved given back in
+// IFC4's form (a point list's tags, the face set's closed flag before its
+// normals, the map conversion's two scales). Entities are one a line.
+inline std::string readableAsIfc4(const std::string& text) {
+  std::string out;
+  for (std::string line : textLines(text)) {
+    auto ends = [&](const std::string& tail) {
+      return line.size() >= tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    if (line == "FILE_SCHEMA(('IFC4X3'));") line = "FILE_SCHEMA(('IFC4'));";
+    if (line.find("=IFCCARTESIANPOINTLIST3D(") != std::string::npos && ends(",$);"))
+      line.replace(line.size() - 4, 4, ");");
+    if (line.find("=IFCMAPCONVERSION(") != std::string::npos && ends(",$,$);")) line.replace(line.size() - 6, 6, ");");
+    const std::size_t set = line.find("=IFCTRIANGULATEDFACESET(");
+    if (set != std::string::npos) {
+      const std::size_t flags = line.find(",.T.,$,", set);
+      if (flags != std::string::npos) line.replace(flags, 7, ",$,.T.,");
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+
 // The shell as far as the export uses it: a registry of the test's own, the
 // shared-open list, the data manager and one current document.
 class BimExport : public ::testing::Test {
@@ -65,6 +104,9 @@ class BimExport : public ::testing::Test {
     machine.SetString(L"qorInstallPath", win::WideFromUtf8(tree.file("install")).c_str());
     qorDataManager::GetDocData(document);
     civil::setRunning(true);
+    // The whole drawing's export only, unless a test offers the others: the
+    // run then asks for no method.
+    civil::setExportCommands(false, false);
     drawing = buildBimDrawing(db, withReference());
     _ElementInfoSettingsReset(db);
     clearPrinted();
@@ -141,19 +183,7 @@ class BimExport : public ::testing::Test {
   static qortest::ProgramResult ifcdump(const std::string& file) {
     return qortest::runProgram("'" + binProgram("ifcdump") + "' '" + file + "'");
   }
-  static std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::string line;
-    for (char c : text)
-      if (c == '\n') {
-        out.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    if (!line.empty()) out.push_back(line);
-    return out;
-  }
+  static std::vector<std::string> lines(const std::string& text) { return textLines(text); }
 
   qortest::TempRegistry registry;
   std::unique_ptr<qorDataManager> manager;

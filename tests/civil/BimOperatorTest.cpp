@@ -30,7 +30,9 @@ class BimOperator : public BimExport {
     return (std::filesystem::path(binProgram("cadhost")).parent_path().parent_path() / "tree").string();
   }
   static std::string start(const std::string& drawing) {
-    return "civil on\nnew\nload " + tree() + "/C3D/qorApp/qor_64.arx\nqorStart\nopen " + drawing + "\n";
+    // Only the whole drawing's export is offered unless a case asks for more.
+    return "civil on\ncivil exports\nnew\nload " + tree() + "/C3D/qorApp/qor_64.arx\nqorStart\nopen " + drawing +
+           "\n";
   }
   // The property sets and definition attributes left in a saved drawing.
   static int leftOver(const std::string& file) {
@@ -83,7 +85,8 @@ TEST_F(BimOperator, OperatorScriptRuns) {
   EXPECT_EQ(psets(ifcdump(files.file("bim.ifc")).output), 2);
 }
 
-// However the host command ends, the sets are gone after it.
+// However the host command ends, the sets are gone after it; only a written
+// file is reported done, a failed write ends with the host's notice.
 TEST_F(BimOperator, EveryEndOfTheHostCommandCleansUp) {
   const std::string drawing = std::string(QOR_SOURCE_DIR) + "/tests/data/civil/bim.dwg";
   const std::string ifc = files.file("ende.ifc"), xml = files.file("ende.xml");
@@ -92,16 +95,19 @@ TEST_F(BimOperator, EveryEndOfTheHostCommandCleansUp) {
     std::string commands;  // before qorIFCExport
     const char* file;      // written, or null
     const char* schema;    // in the IFC file's header
+    const char* last;      // the end's last notice
   } cases[] = {
-      {"ended", "answer IFC2X3\nanswer " + ifc + "\n", "ende.ifc", "IFC2X3"},
-      {"cancelled at the file name", "answer IFC4\n", nullptr, nullptr},
-      {"failed to write", "answer IFC4\nanswer " + files.file("fehlt/ende.ifc") + "\n", nullptr, nullptr},
+      {"ended", "answer IFC2X3\nanswer " + ifc + "\n", "ende.ifc", "IFC2X3", "BIM-Export abgeschlossen."},
+      {"cancelled at the file name", "answer IFC4\n", nullptr, nullptr, "BIM-Daten für Export bereinigen"},
+      {"failed to write", "answer IFC4\nanswer " + files.file("fehlt/ende.ifc") + "\n", nullptr, nullptr,
+       "Datei kann nicht geschrieben werden"},
       {"both commands, ifc-method 1 and Enter",
        "civil exports IFCINFRAEXPORTSELECTED CPIXMLEXPORT\n"
        "answer 1\nanswer " +
            ifc + "\nqorIFCExport\nanswer none\nanswer " + ifc + "\n",
-       "ende.ifc", "IFC4X3"},
-      {"the XML export", "civil exports CPIXMLEXPORT\nanswer 2\nanswer " + xml + "\n", "ende.xml", nullptr},
+       "ende.ifc", "IFC4X3", "BIM-Export abgeschlossen."},
+      {"the XML export", "civil exports CPIXMLEXPORT\nanswer 2\nanswer " + xml + "\n", "ende.xml", nullptr,
+       "BIM-Export abgeschlossen."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,9 +115,11 @@ TEST_F(BimOperator, EveryEndOfTheHostCommandCleansUp) {
     std::filesystem::remove(xml);
     const std::string saved = files.file("saved.dwg");
     const qortest::ProgramResult run =
-        cadhost("", start("\"" + drawing + "\"") + c.commands +
-                        "qorIFCExport\nexpect \"BIM-Export abgeschlossen.\"\nsave \"" + saved + "\"\n");
+        cadhost("", start("\"" + drawing + "\"") + c.commands + "qorIFCExport\nexpect \"" + c.last +
+                        "\"\nsave \"" + saved + "\"\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors << run.output;
+    if (std::string(c.last) != "BIM-Export abgeschlossen.")
+      EXPECT_EQ(run.output.find("BIM-Export abgeschlossen."), std::string::npos) << run.output;
     EXPECT_EQ(leftOver(saved), 0);
     if (!c.file) continue;
     const std::string written = files.file(c.file);
@@ -124,10 +132,8 @@ TEST_F(BimOperator, EveryEndOfTheHostCommandCleansUp) {
     }
     const std::string header = std::string("FILE_SCHEMA(('") + c.schema + "'));";
     ASSERT_NE(text.find(header), std::string::npos) << text;
-    std::string copy = text;
-    copy.replace(copy.find(header), header.size(), "FILE_SCHEMA(('IFC4'));");
     const std::string readable = files.file("lesbar.ifc");
-    std::ofstream(readable, std::ios::trunc) << copy;
+    std::ofstream(readable, std::ios::trunc) << readableAsIfc4(text);
     const qortest::ProgramResult read = ifcdump(readable);
     EXPECT_EQ(read.exitCode, 0) << read.errors;
     EXPECT_EQ(psets(read.output), 2) << read.output;

@@ -240,13 +240,11 @@ TEST_F(BimExport, FilesCarryTheValuesUnchanged) {
   const std::string awkwardUtf8 = acad::toUtf8(awkward);
   for (const wchar_t* schema : {L"IFC2X3", L"IFC4", L"IFC4X3"}) {
     SCOPED_TRACE(acad::toUtf8(schema));
-    std::string text = civil::ifcFile(objects, schema, L"");
+    const std::string text = civil::ifcFile(objects, schema, L"");
     const std::string header = "FILE_SCHEMA(('" + acad::toUtf8(schema) + "'));";
     ASSERT_NE(text.find(header), std::string::npos);
-    // IFC++ refuses IFC4X3: its copy says IFC4.
-    if (std::wstring(schema) == L"IFC4X3") text.replace(text.find(header), header.size(), "FILE_SCHEMA(('IFC4'));");
     const std::string file = files.file("werte.ifc");
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << readableAsIfc4(text);
     const qortest::ProgramResult read = ifcdump(file);
     ASSERT_EQ(read.exitCode, 0) << read.errors;
     Lines dumped = lines(read.output);

@@ -7,6 +7,19 @@
 // the reader that are warnings or errors go to standard error; an error makes
 // the exit code 2.
 //
+// ifcdump --model <file>: the model's structure instead of its sets, one
+// line each, in file order:
+//   root|<GlobalId>|<IfcType>                     every rooted object
+//   crs|<name>                                    projected systems
+//   map|<target system>|<eastings>|<northings>|<height>
+//   aggregate|<relating GlobalId>|<related GlobalId>
+//   element|<GlobalId>|<IfcType>|<name>|<container GlobalId or ->|<volume>|
+//     <min x,y,z>|<max x,y,z>|<z at min x>|<z at max x>|<curve points>
+// An element's points are placed by its placements' locations (no rotation)
+// and a map conversion's offset; the volume is that of its closed face sets
+// and faceted B-reps; the heights at the ends are the mean of the points
+// within 5 mm of the smallest and largest x. Reals print with %.6f.
+//
 // ifcdump --write <count> <file>: IFC++ builds <count> building element
 // proxies as the host's export writes them (a box body, one property set of
 // five values each) and writes them with WriterSTEP; prints the seconds the
@@ -26,6 +39,26 @@
 #include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
 #include <ifcpp/IFC4/include/IfcBoolean.h>
 #include <ifcpp/IFC4/include/IfcBuildingElementProxy.h>
+#include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcCoordinateReferenceSystem.h>
+#include <ifcpp/IFC4/include/IfcElement.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcFacetedBrep.h>
+#include <ifcpp/IFC4/include/IfcGeometricCurveSet.h>
+#include <ifcpp/IFC4/include/IfcMapConversion.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPolyline.h>
+#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
+#include <ifcpp/IFC4/include/IfcProductRepresentation.h>
+#include <ifcpp/IFC4/include/IfcProjectedCRS.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcRoot.h>
+#include <ifcpp/IFC4/include/IfcSpatialElement.h>
+#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
 #include <ifcpp/IFC4/include/IfcCartesianPoint.h>
 #include <ifcpp/IFC4/include/IfcDirection.h>
 #include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
@@ -51,7 +84,10 @@
 #include <ifcpp/reader/ReaderSTEP.h>
 #include <ifcpp/writer/WriterSTEP.h>
 
+#include <array>
 #include <chrono>
+#include <map>
+#include <vector>
 #include <fstream>
 #include <sstream>
 
@@ -221,12 +257,174 @@ int writeProxies(int count, const char* file) {
   return 0;
 }
 
+using Point = std::array<double, 3>;
+
+std::string guidOf(const shared_ptr<IfcRoot>& root) {
+  return root && root->m_GlobalId ? utf8(root->m_GlobalId->m_value) : "";
+}
+
+Point coordinates(const shared_ptr<IfcCartesianPoint>& point) {
+  Point p{0, 0, 0};
+  if (!point) return p;
+  for (std::size_t i = 0; i < point->m_Coordinates.size() && i < 3; ++i)
+    if (point->m_Coordinates[i]) p[i] = point->m_Coordinates[i]->m_value;
+  return p;
+}
+
+// The sum of the placements' locations up the chain.
+Point placed(shared_ptr<IfcObjectPlacement> placement) {
+  Point sum{0, 0, 0};
+  for (int depth = 0; placement && depth < 64; ++depth) {
+    auto local = dynamic_pointer_cast<IfcLocalPlacement>(placement);
+    if (!local) break;
+    if (auto axes = dynamic_pointer_cast<IfcAxis2Placement3D>(local->m_RelativePlacement)) {
+      const Point p = coordinates(axes->m_Location);
+      for (int i = 0; i < 3; ++i) sum[i] += p[i];
+    }
+    placement = local->m_PlacementRelTo;
+  }
+  return sum;
+}
+
+// Signed volume of the triangles (fans of larger faces) about the origin.
+double volumeOf(const std::vector<std::vector<Point>>& faces) {
+  double volume = 0;
+  for (const auto& face : faces)
+    for (std::size_t i = 1; i + 1 < face.size(); ++i) {
+      const Point &a = face[0], &b = face[i], &c = face[i + 1];
+      volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+                 a[2] * (b[0] * c[1] - b[1] * c[0])) /
+                6.0;
+    }
+  return volume;
+}
+
+struct Shape {
+  std::vector<Point> points;
+  double volume = 0;
+  int curvePoints = 0;
+};
+
+void addItem(const shared_ptr<IfcRepresentationItem>& item, const Point& offset, Shape& shape) {
+  // The volume is taken in the item's own coordinates: about a far origin
+  // the products of map coordinates would cancel each other's digits.
+  auto moved = [&](const Point& p) {
+    Point at = p;
+    for (int i = 0; i < 3; ++i) at[i] += offset[i];
+    shape.points.push_back(at);
+    return p;
+  };
+  std::vector<std::vector<Point>> faces;
+  if (auto set = dynamic_pointer_cast<IfcTriangulatedFaceSet>(item)) {
+    std::vector<Point> list;
+    if (set->m_Coordinates)
+      for (const auto& c : set->m_Coordinates->m_CoordList) {
+        Point p{0, 0, 0};
+        for (std::size_t i = 0; i < c.size() && i < 3; ++i)
+          if (c[i]) p[i] = c[i]->m_value;
+        list.push_back(moved(p));
+      }
+    for (const auto& triangle : set->m_CoordIndex) {
+      std::vector<Point> face;
+      for (const auto& index : triangle)
+        if (index && index->m_value >= 1 && static_cast<std::size_t>(index->m_value) <= list.size())
+          face.push_back(list[static_cast<std::size_t>(index->m_value) - 1]);
+      faces.push_back(face);
+    }
+  } else if (auto brep = dynamic_pointer_cast<IfcFacetedBrep>(item)) {
+    if (brep->m_Outer)
+      for (const auto& f : brep->m_Outer->m_CfsFaces) {
+        if (!f) continue;
+        for (const auto& bound : f->m_Bounds) {
+          auto loop = bound ? dynamic_pointer_cast<IfcPolyLoop>(bound->m_Bound) : nullptr;
+          if (!loop) continue;
+          std::vector<Point> face;
+          for (const auto& point : loop->m_Polygon) face.push_back(moved(coordinates(point)));
+          faces.push_back(face);
+        }
+      }
+  } else if (auto curves = dynamic_pointer_cast<IfcGeometricCurveSet>(item)) {
+    for (const auto& element : curves->m_Elements)
+      if (auto polyline = dynamic_pointer_cast<IfcPolyline>(element))
+        for (const auto& point : polyline->m_Points) {
+          moved(coordinates(point));
+          ++shape.curvePoints;
+        }
+  }
+  shape.volume += volumeOf(faces);
+}
+
+std::string real(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.6f", value);
+  return buffer;
+}
+
+void dumpModel(const shared_ptr<BuildingModel>& model) {
+  Point offset{0, 0, 0};
+  std::map<IfcProduct*, std::string> containers;
+  for (const auto& [id, entity] : model->getMapIfcEntities()) {
+    if (auto map = dynamic_pointer_cast<IfcMapConversion>(entity)) {
+      offset = {map->m_Eastings ? map->m_Eastings->m_value : 0, map->m_Northings ? map->m_Northings->m_value : 0,
+                map->m_OrthogonalHeight ? map->m_OrthogonalHeight->m_value : 0};
+    } else if (auto contained = dynamic_pointer_cast<IfcRelContainedInSpatialStructure>(entity)) {
+      for (const auto& element : contained->m_RelatedElements)
+        containers[element.get()] = guidOf(contained->m_RelatingStructure);
+    }
+  }
+  for (const auto& [id, entity] : model->getMapIfcEntities()) {
+    if (auto root = dynamic_pointer_cast<IfcRoot>(entity))
+      std::cout << "root|" << guidOf(root) << "|" << root->className() << "\n";
+    if (auto crs = dynamic_pointer_cast<IfcProjectedCRS>(entity))
+      std::cout << "crs|" << (crs->m_Name ? utf8(crs->m_Name->m_value) : "") << "\n";
+    if (auto map = dynamic_pointer_cast<IfcMapConversion>(entity))
+      std::cout << "map|" << (map->m_TargetCRS && map->m_TargetCRS->m_Name ? utf8(map->m_TargetCRS->m_Name->m_value) : "")
+                << "|" << real(offset[0]) << "|" << real(offset[1]) << "|" << real(offset[2]) << "\n";
+    if (auto aggregate = dynamic_pointer_cast<IfcRelAggregates>(entity))
+      for (const auto& part : aggregate->m_RelatedObjects)
+        std::cout << "aggregate|" << guidOf(aggregate->m_RelatingObject) << "|" << guidOf(part) << "\n";
+    auto element = dynamic_pointer_cast<IfcElement>(entity);
+    if (!element) continue;
+    Point at = placed(element->m_ObjectPlacement);
+    for (int i = 0; i < 3; ++i) at[i] += offset[i];
+    Shape shape;
+    if (element->m_Representation)
+      for (const auto& representation : element->m_Representation->m_Representations)
+        if (representation)
+          for (const auto& item : representation->m_Items) addItem(item, at, shape);
+    Point low{0, 0, 0}, high{0, 0, 0};
+    for (std::size_t n = 0; n < shape.points.size(); ++n)
+      for (int i = 0; i < 3; ++i) {
+        low[i] = n ? std::min(low[i], shape.points[n][i]) : shape.points[n][i];
+        high[i] = n ? std::max(high[i], shape.points[n][i]) : shape.points[n][i];
+      }
+    auto heightAt = [&](double x) {
+      double sum = 0;
+      int count = 0;
+      for (const Point& p : shape.points)
+        if (std::abs(p[0] - x) <= 0.005) {
+          sum += p[2];
+          ++count;
+        }
+      return count ? sum / count : 0.0;
+    };
+    const auto container = containers.find(element.get());
+    std::cout << "element|" << guidOf(element) << "|" << element->className() << "|"
+              << (element->m_Name ? utf8(element->m_Name->m_value) : "") << "|"
+              << (container == containers.end() ? "-" : container->second) << "|" << real(shape.volume) << "|"
+              << real(low[0]) << "," << real(low[1]) << "," << real(low[2]) << "|" << real(high[0]) << ","
+              << real(high[1]) << "," << real(high[2]) << "|" << real(heightAt(low[0])) << "|"
+              << real(heightAt(high[0])) << "|" << shape.curvePoints << "\n";
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--write") return writeProxies(std::atoi(argv[2]), argv[3]);
-  if (argc != 2) {
-    std::cerr << "usage: ifcdump <file> | ifcdump --write <count> <file>\n";
+  const bool structure = argc == 3 && std::string(argv[1]) == "--model";
+  if (argc != 2 && !structure) {
+    std::cerr << "usage: ifcdump [--model] <file> | ifcdump --write <count> <file>\n";
     return 1;
   }
   auto model = std::make_shared<BuildingModel>();
@@ -234,7 +432,7 @@ int main(int argc, char** argv) {
   static int owner = 0;  // the reader calls back only with an object given
   reader->setMessageCallBack(&owner, &onMessage);
   model->setMessageCallBack(&owner, &onMessage);
-  reader->loadModelFromFile(wide(argv[1]), model);
+  reader->loadModelFromFile(wide(argv[structure ? 2 : 1]), model);
   // The schema as the file's header names it: the model itself holds the
   // schema it converted the entities to.
   const std::wstring& header = model->getFileHeader();
@@ -245,6 +443,10 @@ int main(int argc, char** argv) {
     if (from != std::wstring::npos && to != std::wstring::npos) schema = header.substr(from + 1, to - from - 1);
   }
   std::cout << "schema " << utf8(schema) << "\n";
+  if (structure) {
+    dumpModel(model);
+    return failed ? 2 : 0;
+  }
   for (const auto& [id, entity] : model->getMapIfcEntities()) {
     auto set = dynamic_pointer_cast<IfcPropertySet>(entity);
     if (!set) continue;
