@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -202,6 +203,10 @@ class MainJob : public ::testing::Test {
         {"qor: application unloaded.", 1},
     };
     for (const auto& [line, count] : expected) EXPECT_EQ(occurrences(transcript, line), count) << line << "\n" << all;
+    // The results the operator reads name no address of the process.
+    const std::regex address("0x[0-9a-f]{6,}");
+    for (const std::string& line : transcript)
+      if (line.rfind("Ergebnis: ", 0) == 0) EXPECT_FALSE(std::regex_search(line, address)) << line;
     // Each level's line: its parts drawn and its height.
     std::vector<double> heights;
     std::vector<int> parts;
