@@ -49,8 +49,10 @@ add_custom_target(qor_interface_headers
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/records/InterfaceRecords.h
     ${PROJECT_SOURCE_DIR}/records/TextParamsRecord.h ${PROJECT_SOURCE_DIR}/records/GeoTransInterface.h
     ${PROJECT_SOURCE_DIR}/records/UserDataInterface.h ${PROJECT_SOURCE_DIR}/records/LineStyleDefList.h
+    ${PROJECT_SOURCE_DIR}/records/qorModule.h
     ${QOR_MODULE_DIR}/include/records/
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_SOURCE_DIR}/foundation/qorShortString.h
+    ${PROJECT_SOURCE_DIR}/foundation/qorLayoutCheck.h
     ${QOR_MODULE_DIR}/include/foundation/
   VERBATIM)
 add_dependencies(qorApp qor_interface_headers)

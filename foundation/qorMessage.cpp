@@ -91,11 +91,15 @@ qorString _GetObjectHandleString(const acad::AcDbObject* object) {
   return _GetHandleString(handle);
 }
 
-void _PrintSystemError(qorString text, win::DWORD code, bool box) {
+namespace {
+
+void printSystemError(const qorString& text, win::DWORD code, bool box, const qorString& reason) {
   const qorString system = systemText(code);
   if (system.IsEmpty()) return;
   qorString message;
   message.Format(L"%s\n error %d: %s", text.GetWide(), static_cast<int>(code), system.GetWide());
+  // The system's text ends its line.
+  if (!reason.IsEmpty()) message += qorString(L" ") + reason;
   if (box) {
     mfc::AfxMessageBox(message, win::MB_OK);
   } else {
@@ -103,7 +107,15 @@ void _PrintSystemError(qorString text, win::DWORD code, bool box) {
   }
 }
 
+}  // namespace
+
+void _PrintSystemError(qorString text, win::DWORD code, bool box) { printSystemError(text, code, box, qorString()); }
+
 void _PrintLastError(qorString text, bool box) { _PrintSystemError(std::move(text), win::GetLastError(), box); }
+
+void _PrintLastError(qorString text, bool box, const qorString& reason) {
+  printSystemError(text, win::GetLastError(), box, reason);
+}
 
 void _PrintCallError(int result, qorString callName) {
   const win::DWORD error = win::GetLastError();

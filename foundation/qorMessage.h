@@ -45,6 +45,9 @@ qorString _GetHandleString(const acad::AcDbHandle& handle);
 // a message; nothing when the system has no text for the code.
 void _PrintSystemError(qorString text, win::DWORD code, bool box);
 void _PrintLastError(qorString text, bool box);
+// The same with a reason of the caller's on its own line below the system's
+// text (the dynamic linker's reason for a library that does not load).
+void _PrintLastError(qorString text, bool box, const qorString& reason);
 // A failed host call: its name with the thread's last error and its text, or with
 // the host's result code when the last error is 0.
 void _PrintCallError(int result, qorString callName);

@@ -7,13 +7,13 @@
 
 #include <stddef.h>
 
+#include "foundation/qorLayoutCheck.h"
+
 typedef struct shortstring {
   unsigned char length;
   char text[255];
 } shortstring;
 
-#ifdef __cplusplus
-inline constexpr size_t kShortStringSize = 256;
-static_assert(sizeof(shortstring) == kShortStringSize);
-static_assert(offsetof(shortstring, length) == 0 && offsetof(shortstring, text) == 1);
-#endif
+QOR_LAYOUT_SIZE(kShortStringSize, 256);
+QOR_LAYOUT_CHECK(sizeof(shortstring) == kShortStringSize);
+QOR_LAYOUT_CHECK(offsetof(shortstring, length) == 0 && offsetof(shortstring, text) == 1);

@@ -1,6 +1,7 @@
 #include "modulehost/ModulHost.h"
 
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "shell/DataManager.h"
@@ -18,66 +19,90 @@
 #include "platform/acad/AcArray.h"
 #include "platform/win/Environment.h"
 #include "platform/win/Modules.h"
+#include "records/LineStyleDefList.h"
+#include "records/UserDataInterface.h"
 
 using acad::AcApDocument;
 
 static_assert(sizeof(acad::AcDbObjectId) == 8, "modules read the ids of event 1007 as 8-byte values");
 
-const TInterfaceType kInterfaceTypes[kInterfaceTypeCount] = {
-    {1, "shortstring", kShortStringSize, false},
-    {2, "Cardinal", 4, false},
-    {3, "TColor", kColorSize, false},
-    {4, "HWND", 8, false},
-    {5, "bool", 1, false},
-    {6, "TGUID", kGUIDSize, false},
-    {10, "ModelHandle", 8, false},
-    {11, "TObjectHandle", 8, false},
-    {12, "TUsrClassHandle", 8, false},
-    {13, "TUsrObjectHandle", 8, false},
-    {14, "TViewHandle", 8, false},
-    {15, "TListHandle", 8, false},
-    {16, "TIndexFltHandle", 8, false},
-    {17, "TEventProcHandle", 8, false},
-    {18, "TMenuHandle", 8, false},
-    {19, "TCommandHandle", 8, false},
-    {20, "TLineStyleHandle", 8, false},
-    {21, "TLayerHandle", 8, false},
-    {22, "TTransMatHandle", 8, false},
-    {23, "TLineStyleDefList", 8, false},
-    {50, "TDGMPoints", sizeof(TDGMPoints), true},
-    {100, "TCADEventResult", 1, false},
-    {101, "TApplBuildStyle", 1, false},
-    {102, "TDPLTagMode", 1, false},
-    {103, "TEmptyMode", 1, false},
-    {104, "TBannerSnapMode", 1, false},
-    {105, "TCADSelectEventOptions", 1, false},
-    {106, "TCADPickType", 1, false},
-    {107, "TCADUsrAttrType", 1, false},
-    {108, "TCADObjectKind", sizeof(TCADObjectKind), false},
-    {109, "TStyleIgnoreMask", sizeof(TStyleIgnoreMask), false},
-    {110, "TTextParams", kTextParamsSize, false},
-    {111, "TTextStyleIgnore", 1, false},
-    {112, "TLayerData", kLayerDataSize, false},
-    {113, "TCADAreaFillMode", 1, false},
-    {114, "TRect", sizeof(TRect), false},
-    {115, "TApplProduct", 1, false},
-    {116, "TApplStage", 1, false},
-    {117, "TCADObjectPickType", 1, false},
-    {118, "TCADObjectPickMode", 1, false},
-    {119, "TCADObjKindSet", sizeof(TCADObjKindSet), false},
-    {120, "TLSElementType", 1, false},
-    {121, "TLSClipMode", 1, false},
-    {122, "TLineEnd", 1, false},
-    {123, "TLineJoin", 1, false},
-    {124, "TPolygonizingStatus", 1, false},
-    {1000, "TObjectParams", kObjectParamsSize, false},
-    {1001, "TCADUsrAttrDesc", sizeof(TCADUsrAttrDesc), false},
-    {1002, "TCADVec2", kCADVec2Size, false},
-    {1003, "TCADVec3", kCADVec3Size, false},
-    {1004, "TCADMessage", sizeof(TCADMessage), false},
-    {1005, "TMsg", sizeof(TMsg), false},
-    {1500, "TDGMPoint", kDGMPointSize, true},
+namespace {
+
+// The kernel's own size of each interface type, from its records.
+struct TKernelTypeSize {
+  std::int32_t Index;
+  std::size_t Size;
 };
+constexpr TKernelTypeSize kKernelTypeSizes[] = {
+    {1, kShortStringSize},
+    {2, sizeof(std::uint32_t)},
+    {3, kColorSize},
+    {4, sizeof(win::HWND)},
+    {5, sizeof(bool)},
+    {6, kGUIDSize},
+    {10, sizeof(ModelHandle)},
+    {11, sizeof(TObjectHandle)},
+    {12, sizeof(TUsrClassHandle)},
+    {13, sizeof(TUsrObjectHandle)},
+    {14, sizeof(void*)},  // a view: a kernel pointer
+    {15, sizeof(TListHandle)},
+    {16, sizeof(TIndexFltHandle)},
+    {17, sizeof(TEventProcHandle)},
+    {18, sizeof(TMenuHandle)},
+    {19, sizeof(TCommandHandle)},
+    {20, sizeof(TLineStyleHandle)},
+    {21, sizeof(TLayerHandle)},
+    {22, sizeof(TTransMatHandle)},
+    {23, sizeof(TLineStyleDefList)},
+    {50, sizeof(TDGMPoints)},
+    {100, 1},
+    {101, 1},
+    {102, 1},
+    {103, 1},
+    {104, 1},
+    {105, 1},
+    {106, 1},
+    {107, 1},
+    {108, sizeof(TCADObjectKind)},
+    {109, sizeof(TStyleIgnoreMask)},
+    {110, kTextParamsSize},
+    {111, 1},
+    {112, kLayerDataSize},
+    {113, 1},
+    {114, sizeof(TRect)},
+    {115, 1},
+    {116, 1},
+    {117, 1},
+    {118, 1},
+    {119, sizeof(TCADObjKindSet)},
+    {120, 1},
+    {121, 1},
+    {122, 1},
+    {123, 1},
+    {124, 1},
+    {1000, kObjectParamsSize},
+    {1001, sizeof(TCADUsrAttrDesc)},
+    {1002, kCADVec2Size},
+    {1003, kCADVec3Size},
+    {1004, sizeof(TCADMessage)},
+    {1005, sizeof(TMsg)},
+    {1500, kDGMPointSize},
+};
+
+// The header's table (what the check compares and the modules answer) states
+// the sizes of the kernel's records: a record that changes without the table,
+// or the table without the record, stops the kernel's build.
+constexpr bool tableHoldsKernelSizes() {
+  if (std::size(kKernelTypeSizes) != std::size(kInterfaceTypes)) return false;
+  for (std::size_t i = 0; i < std::size(kInterfaceTypes); ++i) {
+    if (kInterfaceTypes[i].Index != kKernelTypeSizes[i].Index) return false;
+    if (static_cast<std::size_t>(kInterfaceTypes[i].Size) != kKernelTypeSizes[i].Size) return false;
+  }
+  return true;
+}
+static_assert(tableHoldsKernelSizes(), "the interface-type table of records/qorModule.h and the kernel's records differ");
+
+}  // namespace
 
 namespace {
 
@@ -179,7 +204,9 @@ bool init(ModelHandle model) {
     record->Library = win::LoadLibraryW((folder + fileName).GetWide());
   }
   if (!record->Library) {
-    _PrintLastError(L"CADApplInit", false);
+    // With the dynamic linker's reason: the file is often there, and the
+    // system's "module not found" hides the symbol the module lacks.
+    _PrintLastError(L"CADApplInit", false, win::LoadLibraryFailure().c_str());
     return false;
   }
   if (record->RefCount == 0) _LoadModulMenuGroup(kind);
@@ -228,7 +255,13 @@ bool interfaceCheck(ModelHandle model) {
   const TModulLoaded* record = libraryRecord(model, libraryModel);
   if (!record) return false;
   const auto sizeOf = entryPoint<CADInterfaceCheckFunction>(record, "CADInterfaceCheck");
-  if (!sizeOf) return false;
+  if (!sizeOf) {
+    // The caller gets its plain false; the operator learns why the module
+    // that just started is exited again.
+    _NoticeOut(_ModelGetDocument(model),
+               L"Fehler im Interface festgestellt: das Modul exportiert CADInterfaceCheck nicht.", true);
+    return false;
+  }
   qorString lines;
   for (const TInterfaceType& type : kInterfaceTypes) {
     const std::int32_t answer = sizeOf(type.Index);

@@ -1,9 +1,6 @@
-// The contract between the kernel and an application-module library: the
-// entry points it looks up, the event record it hands to ModulEvent and the
-// byte sizes of the interface types that the interface check compares.
-//
-// The records bind both sides byte for byte; each carries a static_assert on
-// its size and, where modules read fields, on their offsets.
+// The contract between the kernel and an application-module library, as the
+// module host uses it: the entry points it looks up, the event record it
+// hands to ModulEvent and the interface-type table that the check compares.
 #pragma once
 
 #include <cstddef>
@@ -14,68 +11,26 @@
 #include "datamodel/ObjectKind.h"
 #include "platform/win/Types.h"
 
-using ModelHandle = void*;
-class TGeoTrans;
+// The records, the event codes, the entry points' types and the interface-type
+// table are the module developer's header (records/qorModule.h), so that the
+// kernel and the modules built against the tree cannot drift apart. The
+// kernel leaves out the modules' declarations: its own CADInterfaceCheck takes
+// a model.
+#define QOR_KERNEL 1
+#include "records/qorModule.h"
 
-// The event record (packed: the 1.0 at 45 and the payload at 56 are not on
-// their natural boundaries).
-#pragma pack(push, 1)
-struct TCADMessage {
-  std::int32_t Code;
-  std::uint8_t Reserved4[12];
-  void* Data;
-  std::int32_t Reserved24;
-  std::uint8_t Option;
-  std::uint8_t Reserved29[16];
-  double One;
-  std::uint8_t Reserved53[3];
-  std::uint8_t Payload[40];
-};
-#pragma pack(pop)
-static_assert(sizeof(TCADMessage) == 96);
-static_assert(offsetof(TCADMessage, Data) == 16 && offsetof(TCADMessage, Option) == 28);
-static_assert(offsetof(TCADMessage, One) == 45 && offsetof(TCADMessage, Payload) == 56);
-
-// The payload offsets inside the record.
-inline constexpr std::size_t kMessagePointOffset = 56;
-inline constexpr std::size_t kMessageIdsOffset = 80;
-inline constexpr std::size_t kMessageIdCountOffset = 88;
-inline constexpr std::size_t kMessageFieldIdOffset = 56;
-inline constexpr std::size_t kMessageFieldValueOffset = 64;
-inline constexpr std::size_t kMessageFieldLockedOffset = 72;
-
-// The window message of 64-bit Windows; the kernel only passes zeros.
-struct TMsg {
-  win::HWND Window;
-  std::uint32_t Message;
-  std::uint64_t WParam;
-  std::int64_t LParam;
-  std::uint32_t Time;
-  std::int32_t PointX;
-  std::int32_t PointY;
-  std::uint32_t Private;
-};
-static_assert(sizeof(TMsg) == 48);
-
-struct TRect {
-  std::int32_t Left, Top, Right, Bottom;
-};
-static_assert(sizeof(TRect) == 16);
-
-// The 16 ignore flags of a style (the kind set is the interface's).
-using TStyleIgnoreMask = std::uint16_t;
-static_assert(sizeof(TStyleIgnoreMask) == 2);
+static_assert(sizeof(win::HWND) == sizeof(TCADWindowHandle));
 static_assert(sizeof(TCADObjectKind) == 1 && sizeof(TCADUsrAttrDesc) == 258);
 
-// The entry points of a module library, looked up by these names.
-using ModulInitFunction = bool (*)(win::HWND frame, win::HWND mainWindow, ModelHandle model);
-using ModulRunFunction = void (*)(ModelHandle model);
-using ModulExitFunction = bool (*)(ModelHandle model);
-using ModulEventFunction = void (*)(ModelHandle model, TCADMessage* message);
-using ModulTranslateMsgFunction = bool (*)(ModelHandle model, TMsg* message);
-using ModulCanTransformFunction = bool (*)();
-using ModulTransformFunction = void (*)(ModelHandle model, TGeoTrans* run, std::uint8_t* stop);
-using CADInterfaceCheckFunction = std::int32_t (*)(std::int32_t typeIndex);
+// The kernel calls the entry points through pointers of the header's types.
+using ModulInitFunction = TModulInit*;
+using ModulRunFunction = TModulRun*;
+using ModulExitFunction = TModulExit*;
+using ModulEventFunction = TModulEvent*;
+using ModulTranslateMsgFunction = TModulTranslateMsg*;
+using ModulCanTransformFunction = TModulCanTransform*;
+using ModulTransformFunction = TModulTransform*;
+using CADInterfaceCheckFunction = TCADInterfaceCheck*;
 
 // One line of the interface-type table: the index a module is asked for, the
 // type's name in the alert, the kernel's size, and whether -1 also passes (the
@@ -87,5 +42,12 @@ struct TInterfaceType {
   bool UnknownAccepted;
 };
 
-inline constexpr int kInterfaceTypeCount = 53;
-extern const TInterfaceType kInterfaceTypes[kInterfaceTypeCount];
+// The header's table as the check walks it. ModulHost.cpp holds it against
+// the kernel's own records at compile time.
+inline constexpr TInterfaceType kInterfaceTypes[] = {
+#define QOR_KERNEL_INTERFACE_TYPE(index, name, size, unknownAccepted) {index, name, size, (unknownAccepted) != 0},
+    QOR_INTERFACE_TYPES(QOR_KERNEL_INTERFACE_TYPE)
+#undef QOR_KERNEL_INTERFACE_TYPE
+};
+inline constexpr int kInterfaceTypeCount = sizeof kInterfaceTypes / sizeof kInterfaceTypes[0];
+static_assert(kInterfaceTypeCount == 53);

@@ -7,6 +7,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "foundation/qorLayoutCheck.h"
 #include "records/TextParamsRecord.h"
 #include "foundation/qorShortString.h"
 #ifndef __cplusplus
@@ -57,21 +58,19 @@ typedef struct TMenu* TMenuHandle;
 /* A set of object kinds: bit n stands for kind n. */
 typedef uint32_t TCADObjKindSet;
 
-#ifdef __cplusplus
-inline constexpr size_t kObjKindSetSize = 4;
-static_assert(sizeof(TCADObjKindSet) == kObjKindSetSize);
-inline constexpr size_t kColorSize = 4;
-inline constexpr size_t kCADVec2Size = 16;
-inline constexpr size_t kCADVec3Size = 24;
-inline constexpr size_t kGUIDSize = 16;
-static_assert(sizeof(TColor) == kColorSize);
-static_assert(sizeof(TCADVec2) == kCADVec2Size);
-static_assert(offsetof(TCADVec2, x) == 0 && offsetof(TCADVec2, y) == 8);
-static_assert(sizeof(TCADVec3) == kCADVec3Size);
-static_assert(offsetof(TCADVec3, x) == 0 && offsetof(TCADVec3, y) == 8 && offsetof(TCADVec3, z) == 16);
-static_assert(sizeof(TGUID) == kGUIDSize);
-static_assert(offsetof(TGUID, Data2) == 4 && offsetof(TGUID, Data3) == 6 && offsetof(TGUID, Data4) == 8);
-#endif
+QOR_LAYOUT_SIZE(kObjKindSetSize, 4);
+QOR_LAYOUT_CHECK(sizeof(TCADObjKindSet) == kObjKindSetSize);
+QOR_LAYOUT_SIZE(kColorSize, 4);
+QOR_LAYOUT_SIZE(kCADVec2Size, 16);
+QOR_LAYOUT_SIZE(kCADVec3Size, 24);
+QOR_LAYOUT_SIZE(kGUIDSize, 16);
+QOR_LAYOUT_CHECK(sizeof(TColor) == kColorSize);
+QOR_LAYOUT_CHECK(sizeof(TCADVec2) == kCADVec2Size);
+QOR_LAYOUT_CHECK(offsetof(TCADVec2, x) == 0 && offsetof(TCADVec2, y) == 8);
+QOR_LAYOUT_CHECK(sizeof(TCADVec3) == kCADVec3Size);
+QOR_LAYOUT_CHECK(offsetof(TCADVec3, x) == 0 && offsetof(TCADVec3, y) == 8 && offsetof(TCADVec3, z) == 16);
+QOR_LAYOUT_CHECK(sizeof(TGUID) == kGUIDSize);
+QOR_LAYOUT_CHECK(offsetof(TGUID, Data2) == 4 && offsetof(TGUID, Data3) == 6 && offsetof(TGUID, Data4) == 8);
 
 /* Handles a module holds and hands back. They are addresses of kernel records
  * that the kernel finds in its own lists before it uses them; a module never
@@ -115,38 +114,36 @@ typedef struct TLayerData {
   TLayerHandle Parent;
 } TLayerData;
 
-#ifdef __cplusplus
-inline constexpr size_t kObjectParamsSize = 56;
-static_assert(sizeof(TObjectParams) == kObjectParamsSize);
-static_assert(offsetof(TObjectParams, Order) == 0);
-static_assert(offsetof(TObjectParams, Visible) == 4);
-static_assert(offsetof(TObjectParams, Color) == 8);
-static_assert(offsetof(TObjectParams, LineStyle) == 16);
-static_assert(offsetof(TObjectParams, Layer) == 24);
-static_assert(offsetof(TObjectParams, OrderByLayer) == 32);
-static_assert(offsetof(TObjectParams, Reserved1) == 33);
-static_assert(offsetof(TObjectParams, ColorByLayer) == 34);
-static_assert(offsetof(TObjectParams, LineWidthByLayer) == 35);
-static_assert(offsetof(TObjectParams, LineStyleByLayer) == 36);
-static_assert(offsetof(TObjectParams, Scaleable) == 37);
-static_assert(offsetof(TObjectParams, Reserved2) == 38);
-static_assert(offsetof(TObjectParams, LineWidth) == 40);
-static_assert(offsetof(TObjectParams, Reserved3) == 48);
+QOR_LAYOUT_SIZE(kObjectParamsSize, 56);
+QOR_LAYOUT_CHECK(sizeof(TObjectParams) == kObjectParamsSize);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Order) == 0);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Visible) == 4);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Color) == 8);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, LineStyle) == 16);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Layer) == 24);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, OrderByLayer) == 32);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Reserved1) == 33);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, ColorByLayer) == 34);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, LineWidthByLayer) == 35);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, LineStyleByLayer) == 36);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Scaleable) == 37);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Reserved2) == 38);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, LineWidth) == 40);
+QOR_LAYOUT_CHECK(offsetof(TObjectParams, Reserved3) == 48);
 
-inline constexpr size_t kLayerDataSize = 40;
-static_assert(sizeof(TLayerData) == kLayerDataSize);
-static_assert(offsetof(TLayerData, Visible) == 0);
-static_assert(offsetof(TLayerData, Pickable) == 1);
-static_assert(offsetof(TLayerData, Grayed) == 2);
-static_assert(offsetof(TLayerData, ReadOnly) == 3);
-static_assert(offsetof(TLayerData, Scaleable) == 4);
-static_assert(offsetof(TLayerData, Reserved) == 5);
-static_assert(offsetof(TLayerData, Color) == 8);
-static_assert(offsetof(TLayerData, Order) == 12);
-static_assert(offsetof(TLayerData, LineWidth) == 16);
-static_assert(offsetof(TLayerData, LineStyle) == 24);
-static_assert(offsetof(TLayerData, Parent) == 32);
-#endif
+QOR_LAYOUT_SIZE(kLayerDataSize, 40);
+QOR_LAYOUT_CHECK(sizeof(TLayerData) == kLayerDataSize);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Visible) == 0);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Pickable) == 1);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Grayed) == 2);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, ReadOnly) == 3);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Scaleable) == 4);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Reserved) == 5);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Color) == 8);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Order) == 12);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, LineWidth) == 16);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, LineStyle) == 24);
+QOR_LAYOUT_CHECK(offsetof(TLayerData, Parent) == 32);
 
 
 /* A terrain point along a polyline: its position, the distance along the
@@ -164,12 +161,10 @@ typedef struct TDGMPoint {
 /* A kernel list of TDGMPoint records. */
 typedef struct TItemList* TDGMPoints;
 
-#ifdef __cplusplus
-inline constexpr size_t kDGMPointSize = 40;
-static_assert(sizeof(TDGMPoint) == kDGMPointSize);
-static_assert(offsetof(TDGMPoint, Position) == 24 && offsetof(TDGMPoint, Flag1) == 32);
-static_assert(sizeof(TDGMPoints) == 8);
-#endif
+QOR_LAYOUT_SIZE(kDGMPointSize, 40);
+QOR_LAYOUT_CHECK(sizeof(TDGMPoint) == kDGMPointSize);
+QOR_LAYOUT_CHECK(offsetof(TDGMPoint, Position) == 24 && offsetof(TDGMPoint, Flag1) == 32);
+QOR_LAYOUT_CHECK(sizeof(TDGMPoints) == 8);
 
 /* A survey point (a COGO point of Civil 3D). Its two texts are kernel strings
  * that modules only hand back to the kernel (SvStrgGet reads one); they belong
@@ -188,8 +183,6 @@ typedef struct TSVObjPointData {
   int32_t reserved;           /* always 0 */
 } TSVObjPointData;
 
-#ifdef __cplusplus
-inline constexpr size_t kSVObjPointDataSize = 48;
-static_assert(sizeof(TSVObjPointData) == kSVObjPointDataSize);
-static_assert(offsetof(TSVObjPointData, nameText) == 24 && offsetof(TSVObjPointData, reserved) == 40);
-#endif
+QOR_LAYOUT_SIZE(kSVObjPointDataSize, 48);
+QOR_LAYOUT_CHECK(sizeof(TSVObjPointData) == kSVObjPointDataSize);
+QOR_LAYOUT_CHECK(offsetof(TSVObjPointData, nameText) == 24 && offsetof(TSVObjPointData, reserved) == 40);

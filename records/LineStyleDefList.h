@@ -9,6 +9,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "foundation/qorLayoutCheck.h"
+
 /* The kind byte of an element; a new list has every slot empty. */
 typedef enum TLineStyleDefKind {
   kLineStyleDefLine = 0,
@@ -73,19 +75,19 @@ typedef struct TLineStyleDefListRecord {
 
 typedef TLineStyleDefListRecord* TLineStyleDefList;
 
+QOR_LAYOUT_CHECK(sizeof(TLineStyleDefElem) == 78);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, X) == 1 && offsetof(TLineStyleDefElem, Y) == 9);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, Line.EndX) == 17 && offsetof(TLineStyleDefElem, Line.EndY) == 25);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, Numbers.Values) == 17 && sizeof(TLineStyleDefValues) == 40);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, Text.Text) == 17 && offsetof(TLineStyleDefElem, Text.Terminator) == 37);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, Text.Style) == 38 && offsetof(TLineStyleDefElem, Text.Scale) == 46);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, Text.OffsetX) == 54 && offsetof(TLineStyleDefElem, Text.OffsetY) == 62);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefElem, Text.Rotation) == 70);
+QOR_LAYOUT_CHECK(offsetof(TLineStyleDefListRecord, Elements) == 4);
+QOR_LAYOUT_CHECK(sizeof(TLineStyleDefListRecord) == 940);
+
 #ifdef __cplusplus
 #include <cstring>
-
-static_assert(sizeof(TLineStyleDefElem) == 78);
-static_assert(offsetof(TLineStyleDefElem, X) == 1 && offsetof(TLineStyleDefElem, Y) == 9);
-static_assert(offsetof(TLineStyleDefElem, Line.EndX) == 17 && offsetof(TLineStyleDefElem, Line.EndY) == 25);
-static_assert(offsetof(TLineStyleDefElem, Numbers.Values) == 17 && sizeof(TLineStyleDefValues) == 40);
-static_assert(offsetof(TLineStyleDefElem, Text.Text) == 17 && offsetof(TLineStyleDefElem, Text.Terminator) == 37);
-static_assert(offsetof(TLineStyleDefElem, Text.Style) == 38 && offsetof(TLineStyleDefElem, Text.Scale) == 46);
-static_assert(offsetof(TLineStyleDefElem, Text.OffsetX) == 54 && offsetof(TLineStyleDefElem, Text.OffsetY) == 62);
-static_assert(offsetof(TLineStyleDefElem, Text.Rotation) == 70);
-static_assert(offsetof(TLineStyleDefListRecord, Elements) == 4);
-static_assert(sizeof(TLineStyleDefListRecord) == 940);
 
 /* A new list: count 0, every slot empty with all other bytes zero. */
 inline void _LineStyleDefListInit(TLineStyleDefListRecord* list) {

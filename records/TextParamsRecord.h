@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "foundation/qorLayoutCheck.h"
+
 /* The parameters of a text. Little-endian with natural alignment; every
  * field keeps its place even where it is not used. */
 typedef struct TTextParams {
@@ -31,10 +33,9 @@ typedef struct TTextParams {
   uint16_t reserved4;
 } TTextParams;
 
-#ifdef __cplusplus
-inline constexpr size_t kTextParamsSize = 72;
-static_assert(sizeof(TTextParams) == kTextParamsSize, "TTextParams is one of the interface's checked type sizes");
-static_assert(offsetof(TTextParams, style) == 0 && offsetof(TTextParams, height) == 8 &&
+QOR_LAYOUT_SIZE(kTextParamsSize, 72);
+QOR_LAYOUT_CHECK(sizeof(TTextParams) == kTextParamsSize);
+QOR_LAYOUT_CHECK(offsetof(TTextParams, style) == 0 && offsetof(TTextParams, height) == 8 &&
               offsetof(TTextParams, charWidth) == 16 && offsetof(TTextParams, reserved1) == 24 &&
               offsetof(TTextParams, lineSpacing) == 32 && offsetof(TTextParams, reserved2) == 40 &&
               offsetof(TTextParams, italic) == 41 && offsetof(TTextParams, slant) == 48 &&
@@ -42,4 +43,3 @@ static_assert(offsetof(TTextParams, style) == 0 && offsetof(TTextParams, height)
               offsetof(TTextParams, vertAlign) == 58 && offsetof(TTextParams, fillMode) == 59 &&
               offsetof(TTextParams, fillColor) == 60 && offsetof(TTextParams, reserved3) == 64 &&
               offsetof(TTextParams, reserved4) == 66);
-#endif

@@ -5,6 +5,7 @@
  * the kernel. Plain C, part of the exported interface. */
 #pragma once
 
+#include "foundation/qorLayoutCheck.h"
 #include "records/InterfaceRecords.h"
 
 /* A drawing object: the host's 64-bit object id carried in the pointer. */
@@ -40,13 +41,11 @@ typedef struct TCADUsrAttrDesc {
   uint8_t Indexed;
 } TCADUsrAttrDesc;
 
-#ifdef __cplusplus
-inline constexpr size_t kCADUsrAttrDescSize = 258;
-static_assert(sizeof(TCADUsrAttrDesc) == kCADUsrAttrDescSize);
-static_assert(offsetof(TCADUsrAttrDesc, Name) == 0);
-static_assert(offsetof(TCADUsrAttrDesc, AttrType) == 256);
-static_assert(offsetof(TCADUsrAttrDesc, Indexed) == 257);
-#endif
+QOR_LAYOUT_SIZE(kCADUsrAttrDescSize, 258);
+QOR_LAYOUT_CHECK(sizeof(TCADUsrAttrDesc) == kCADUsrAttrDescSize);
+QOR_LAYOUT_CHECK(offsetof(TCADUsrAttrDesc, Name) == 0);
+QOR_LAYOUT_CHECK(offsetof(TCADUsrAttrDesc, AttrType) == 256);
+QOR_LAYOUT_CHECK(offsetof(TCADUsrAttrDesc, Indexed) == 257);
 
 /* Called for every object of a class; false stops the walk. */
 typedef bool (*TUsrClassIterateProc)(ModelHandle model, TUsrClassHandle usrClass, TObjectHandle object, void* user);

@@ -68,12 +68,15 @@ shopt -s lastpipe
 exec 3>"${QOR_OUT}transcript.txt"
 started=$EPOCHREALTIME
 import_start='' import_end=''
+counts=()
 build/bin/cadhost "$QOR_TREE/C3D/scripts/start.scr" 2>&1 | while IFS= read -r line || [[ -n $line ]]; do
   printf '%s\n' "$line"
   printf '%s\n' "$line" >&3
   case $line in
     'Aufruf: NasImportFile '*) [[ -n $import_start ]] || import_start=$EPOCHREALTIME ;;
-    'probe: NasImportFile -> '*) import_end=$EPOCHREALTIME ;;
+    'Ergebnis: NasImportFile -> '*) import_end=$EPOCHREALTIME ;;
+    # The property tables' counts of parcels and buildings, in this order.
+    'Ergebnis: NasTableRecCount -> '*) counts+=("${line#'Ergebnis: NasTableRecCount -> '}") ;;
   esac
 done
 ended=$EPOCHREALTIME
@@ -84,10 +87,8 @@ seconds() {
   local ms=$(((${2//[.,]/} - ${1//[.,]/}) / 1000))
   printf '%d,%03d s' $((ms / 1000)) $((ms % 1000))
 }
-database="${QOR_OUT}Musterstadt_qorALKIS.sqlite"
-if [[ -f $database ]]; then
-  printf 'Flurstücke: %s, Gebäude: %s\n' "$(sqlite3 "$database" 'SELECT count(*) FROM ax11001_flurstueck')" \
-    "$(sqlite3 "$database" 'SELECT count(*) FROM ax31001_gebaeude')"
+if ((${#counts[@]} == 2)); then
+  printf 'Flurstücke: %s, Gebäude: %s\n' "${counts[0]}" "${counts[1]}"
 fi
 if [[ -n $import_start && -n $import_end ]]; then
   printf 'Import: %s\n' "$(seconds "$import_start" "$import_end")"

@@ -5,6 +5,7 @@
 
 #include "platform/acad/AdsResult.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/DbObjectId.h"
 #include "platform/acad/Editor.h"
 #include "platform/win/CodePage.h"
 
@@ -23,4 +24,13 @@ extern "C" int acadGetStringAnsi(const char* prompt, char* result, size_t length
   if (text.size() >= length) return acad::RTERROR;
   std::memcpy(result, text.c_str(), text.size() + 1);
   return status;
+}
+
+extern "C" int acadObjectHandleText(int64_t id, char* text, size_t length) {
+  const acad::AcDbObjectId object = acad::AcDbObjectId::fromOldId(id);
+  if (!text || length == 0 || !object.isValid()) return 0;
+  const std::string handle = win::AnsiFromWide(object.handle().getIntoAsciiBuffer());
+  if (handle.size() >= length) return 0;
+  std::memcpy(text, handle.c_str(), handle.size() + 1);
+  return 1;
 }

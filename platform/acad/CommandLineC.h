@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <stdint.h>
 
 #ifdef __cplusplus
 extern "C" {
@@ -14,6 +15,11 @@ void acadPrintAnsi(const char* text);
  * with its terminator. The prompt's status (RTNORM, RTCAN, RTNONE ...); an
  * answer longer than the buffer is refused (RTERROR) rather than cut. */
 int acadGetStringAnsi(const char* prompt, char* result, size_t length);
+
+/* The drawing handle (the host's hexadecimal text) of the object the id
+ * value names, with its terminator; 0 when the value names no object of an
+ * open database or the buffer is too small, 1 otherwise. */
+int acadObjectHandleText(int64_t id, char* text, size_t length);
 
 #ifdef __cplusplus
 }

@@ -27,17 +27,27 @@ std::wstring libraryFileName(std::wstring path) {
   return path;
 }
 
+thread_local std::wstring loadFailure;
+
 }  // namespace
 
 HMODULE LoadLibraryW(const wchar_t* path) {
   if (!path || !*path) {
+    loadFailure.clear();
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
+  loadFailure.clear();
   void* handle = ::dlopen(linuxPath(libraryFileName(path)).c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) SetLastError(ERROR_MOD_NOT_FOUND);
+  if (!handle) {
+    const char* reason = ::dlerror();
+    loadFailure = reason ? WideFromUtf8(reason) : std::wstring();
+    SetLastError(ERROR_MOD_NOT_FOUND);
+  }
   return static_cast<HMODULE>(handle);
 }
+
+std::wstring LoadLibraryFailure() { return loadFailure; }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {
   if (!module || !name) {

@@ -1,6 +1,8 @@
 // Module loading by path and entry-point lookup.
 #pragma once
 
+#include <string>
+
 #include "platform/win/Types.h"
 
 namespace win {
@@ -11,6 +13,10 @@ using FARPROC = void (*)();
 // counted once more. A file name without extension gets ".dll", as on the
 // system; a trailing "." loads the name as it is, without it. Null with ERROR_MOD_NOT_FOUND when it cannot be loaded.
 HMODULE LoadLibraryW(const wchar_t* path);
+// The dynamic linker's reason why this thread's last LoadLibraryW failed (the
+// file it did not find, the symbol it could not resolve), which the error code
+// alone does not name; empty after a load that succeeded.
+std::wstring LoadLibraryFailure();
 // Null with ERROR_PROC_NOT_FOUND when the module does not export the name.
 FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);

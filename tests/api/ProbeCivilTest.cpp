@@ -27,19 +27,19 @@ TEST_F(ProbeCivil, PartsMadeThroughTheirClassesKeepTheirValues) {
       "5 = CivilGetNetObject model 0; CivilGetNetName model $5; CivilGetNetAct model; "
       "CivilSetNetAct model $5 null; CivilSetElemColor model $4 3; CivilSetElemDontDraw model $4 0; "
       "CivilGetPartNextSize model $1 0.25\"\n"
-      "expect probe: CivilManholeWrite -> 1\n"
-      "expect probe: CivilPipeStartWrite -> 1\n"
-      "expect probe: CivilManholeRead -> 1 | 100.500000 | 103.000000\n"
-      "expect probe: CivilPipeStartRead -> 1 | 0x\n"
-      "expect probe: CivilIsCivilClass -> 1\n"
-      "expect probe: CivilIsCivilClass -> 1\n"
-      "expect probe: CivilGetNetCount -> 1\n"
-      "expect \"probe: CivilGetNetName -> 10 | 'Kanalnetz'\"\n"
-      "expect probe: CivilGetNetAct -> 1 | 0x\n"
-      "expect probe: CivilSetNetAct -> 1\n"
-      "expect probe: CivilSetElemColor -> 1\n"
-      "expect probe: CivilSetElemDontDraw -> 1\n"
-      "expect probe: CivilGetPartNextSize -> 0.250000\n");
+      "expect Ergebnis: CivilManholeWrite -> 1\n"
+      "expect Ergebnis: CivilPipeStartWrite -> 1\n"
+      "expect Ergebnis: CivilManholeRead -> 1 | 100.500000 | 103.000000\n"
+      "expect Ergebnis: CivilPipeStartRead -> 1 | 0x\n"
+      "expect Ergebnis: CivilIsCivilClass -> 1\n"
+      "expect Ergebnis: CivilIsCivilClass -> 1\n"
+      "expect Ergebnis: CivilGetNetCount -> 1\n"
+      "expect \"Ergebnis: CivilGetNetName -> 10 | 'Kanalnetz'\"\n"
+      "expect Ergebnis: CivilGetNetAct -> 1 | 0x\n"
+      "expect Ergebnis: CivilSetNetAct -> 1\n"
+      "expect Ergebnis: CivilSetElemColor -> 1\n"
+      "expect Ergebnis: CivilSetElemDontDraw -> 1\n"
+      "expect Ergebnis: CivilGetPartNextSize -> 0.250000\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 

@@ -51,16 +51,16 @@ TEST_F(ProbeInputEvent, CursorMovesPicksAndPointsReachTheProbeInBothModes) {
        "answer \"move 5,5\"\n"
        "answer \"10,0\"\n"
        "qorMod16Cmd0 \"EventAnswer 1008 0; CommandRegEventHandler model 7; EventEnableSelectionEvents model\"\n"
-       "expect \"event 1010 user 7\"\n"
-       "expect \"event 1006 (5,5,0) user 7\"\n"
-       "expect \"event 1007 count 1\"\n"
-       "expect \"event 1008 user 7\"\n"},
+       "expect \"Ereignis: 1010 user 7\"\n"
+       "expect \"Ereignis: 1006 (5,5,0) user 7\"\n"
+       "expect \"Ereignis: 1007 count 1\"\n"
+       "expect \"Ereignis: 1008 user 7\"\n"},
       {"a point",
        "answer \"3,4\"\n"
        "qorMod16Cmd0 \"EventAnswer 1008 0; CommandRegEventHandler model 9\"\n"
-       "expect \"event 1010 user 9\"\n"
-       "expect \"event 1005 (3,4,0) user 9\"\n"
-       "expect \"event 1008 user 9\"\n"},
+       "expect \"Ereignis: 1010 user 9\"\n"
+       "expect \"Ereignis: 1005 (3,4,0) user 9\"\n"
+       "expect \"Ereignis: 1008 user 9\"\n"},
   };
   for (const Case& c : cases)
     for (int mode : {0, 1}) {

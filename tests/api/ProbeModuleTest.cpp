@@ -21,30 +21,30 @@ TEST_F(ProbeModule, ScriptedCallsReachEveryFamily) {
       "ModelGetScaleFactor model; ModelGetCurrencySymbol model; ModulSetVersion model 4; ModulGetVersion model; "
       "ModulGetName model; ModulGetDllVersion model; ModelRunModul model null; ModelRunModul model Kernel; "
       "NoSuchExport 1\"\n"
-      "expect probe: event 1003 data 0x\n"
-      "expect probe: CommandAdd -> 0x\n"
-      "expect \"probe: CommandGetCaption -> 6 | 'Probe'\"\n"
-      "expect \"probe: CommandGetActionName -> 'Probe'\"\n"
-      "expect probe: CommandGetModel -> 0x\n"
-      "expect \"probe: ColorToCMYK -> '0-0-0-0'\"\n"
-      "expect \"probe: ColorToCMYK -> '0-0-0-100'\"\n"
-      "expect probe: CMYKToColor -> 16777215\n"
-      "expect probe: ColorConvertColor -> 255\n"
-      "expect probe: ModelGetCount -> 1\n"
-      "expect probe: ModelValid -> 1\n"
-      "expect probe: ModelGetScale -> 1000.000000\n"
-      "expect probe: ModelGetScaleFactor -> 1.000000\n"
-      "expect \"probe: ModelGetCurrencySymbol -> '\xE2\x82\xAC' | 128\"\n"
-      "expect probe: ModulSetVersion -> 1\n"
-      "expect probe: ModulGetVersion -> 4\n"
-      "expect \"probe: ModulGetName -> 9 | 'qorMod16'\"\n"
-      "expect probe: ModulGetDllVersion -> - | 2 | 5 | 7 | 11\n"
-      "expect probe: ModelRunModul -> 0\n"
-      "expect probe: ModelRunModul -> 0\n"
-      "expect probe: NoSuchExport -> unknown export\n"
+      "expect Ereignis: 1003 data 0x\n"
+      "expect Ergebnis: CommandAdd -> 0x\n"
+      "expect \"Ergebnis: CommandGetCaption -> 6 | 'Probe'\"\n"
+      "expect \"Ergebnis: CommandGetActionName -> 'Probe'\"\n"
+      "expect Ergebnis: CommandGetModel -> 0x\n"
+      "expect \"Ergebnis: ColorToCMYK -> '0-0-0-0'\"\n"
+      "expect \"Ergebnis: ColorToCMYK -> '0-0-0-100'\"\n"
+      "expect Ergebnis: CMYKToColor -> 16777215\n"
+      "expect Ergebnis: ColorConvertColor -> 255\n"
+      "expect Ergebnis: ModelGetCount -> 1\n"
+      "expect Ergebnis: ModelValid -> 1\n"
+      "expect Ergebnis: ModelGetScale -> 1000.000000\n"
+      "expect Ergebnis: ModelGetScaleFactor -> 1.000000\n"
+      "expect \"Ergebnis: ModelGetCurrencySymbol -> '\xE2\x82\xAC' | 128\"\n"
+      "expect Ergebnis: ModulSetVersion -> 1\n"
+      "expect Ergebnis: ModulGetVersion -> 4\n"
+      "expect \"Ergebnis: ModulGetName -> 9 | 'qorMod16'\"\n"
+      "expect Ergebnis: ModulGetDllVersion -> - | 2 | 5 | 7 | 11\n"
+      "expect Ergebnis: ModelRunModul -> 0\n"
+      "expect Ergebnis: ModelRunModul -> 0\n"
+      "expect Ergebnis: NoSuchExport -> unknown export\n"
       // The record's local name runs it as its slot command does.
       "Mod16ProbeDB\n"
-      "expect probe: event 1003 data 0x3eb\n");
+      "expect Ereignis: 1003 data 0x3eb\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -57,17 +57,17 @@ TEST_F(ProbeModule, SettingsCommandSetsTheCodeAndReadsTheClientRecord) {
       "qorMod16Cmd0 \"ModelSetCoordSystem model 25832; ModelGetCoordSystem model; "
       "ModelGetCoordSystemADVDesc model 25832; ModelGetInitiator model; ModelSetCoordSystem model 25832; "
       "ModelGetInfoValue model AG-Projektleiter\"\n"
-      "expect probe: event 1050 data 0x0\n"
-      "expect probe: ModelSetCoordSystem -> 1\n"
-      "expect probe: ModelGetCoordSystem -> 25832\n"
-      "expect \"probe: ModelGetCoordSystemADVDesc -> 13 | 'ETRS89_UTM32'\"\n"
-      "expect probe: ModelGetInitiator -> 39\n"
-      "expect probe: ModelGetInfoValue -> 1\n");
+      "expect Ereignis: 1050 data 0x0\n"
+      "expect Ergebnis: ModelSetCoordSystem -> 1\n"
+      "expect Ergebnis: ModelGetCoordSystem -> 25832\n"
+      "expect \"Ergebnis: ModelGetCoordSystemADVDesc -> 13 | 'ETRS89_UTM32'\"\n"
+      "expect Ergebnis: ModelGetInitiator -> 39\n"
+      "expect Ergebnis: ModelGetInfoValue -> 1\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
   const std::string& out = result.output;
-  const auto first = out.find("event 1050");
+  const auto first = out.find("Ereignis: 1050");
   ASSERT_NE(first, std::string::npos) << out;
-  EXPECT_EQ(out.find("event 1050", first + 1), std::string::npos) << "the same code again tells no module\n" << out;
+  EXPECT_EQ(out.find("Ereignis: 1050", first + 1), std::string::npos) << "the same code again tells no module\n" << out;
 }
 
 // Fill numbers its records by slot; the handle of the last call, the names of
@@ -77,16 +77,16 @@ TEST_F(ProbeModule, FillNamesAndEventAnswers) {
       "qorMod03Start\n"
       "qorMod03Cmd0 \"Fill 4; 2 = CommandAdd model Extra Extra 0 0 0x10; Fill 6; CommandGetCaption $2; "
       "CommandDelete @; CommandGetCaption $2; EventAnswer 1003 1\"\n"
-      "expect probe: Fill -> 4\n"
-      "expect probe: Fill -> 6\n"
-      "expect \"probe: CommandGetCaption -> 6 | 'Extra'\"\n"
-      "expect probe: CommandDelete -> - | null\n"
-      "expect probe: CommandGetCaption -> 0\n"
-      "expect probe: EventAnswer -> 1\n"
+      "expect Ergebnis: Fill -> 4\n"
+      "expect Ergebnis: Fill -> 6\n"
+      "expect \"Ergebnis: CommandGetCaption -> 6 | 'Extra'\"\n"
+      "expect Ergebnis: CommandDelete -> - | null\n"
+      "expect Ergebnis: CommandGetCaption -> 0\n"
+      "expect Ergebnis: EventAnswer -> 1\n"
       "qorMod03Cmd3\n"
-      "expect probe: event 1003 slot 3\n"
+      "expect Ereignis: 1003 slot 3\n"
       "qorMod03Cmd5\n"
-      "expect probe: event 1003 slot 5\n");
+      "expect Ereignis: 1003 slot 5\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -102,19 +102,19 @@ TEST_F(ProbeModule, NoticesHelpAndASingularMatrix) {
       "1 = TransMatCreate; TransMatScale $1 0 0 0; TransMatInvert $1; TransMatMultVec $1 1 2 3 1; "
       "TransMatFree $1; TransMatInvert $1; RotateVec3 1 0 0 0 0 1 90; ApplGetMainMenu_s 'qorMod16.Probe'; "
       "StatusBlockAddField model Tiefe 0 10 1 1 0; MenuItemAdd model Probe qorProbe\"\n"
-      "expect \"probe: StatusGetMessage -> 14 | 'Probe rechnet'\"\n"
-      "expect \"probe: NoticeListGet -> 5 | '\\nA\\nB'\"\n"
-      "expect probe: ApplGetHelpURL -> \n"
+      "expect \"Ergebnis: StatusGetMessage -> 14 | 'Probe rechnet'\"\n"
+      "expect \"Ergebnis: NoticeListGet -> 5 | '\\nA\\nB'\"\n"
+      "expect Ergebnis: ApplGetHelpURL -> \n"
       "expect index.html?module=KANAL&tab=index#?keyword=Haltung'\n"
-      "expect probe: TransMatCreate -> 0x\n"
-      "expect \"probe: TransMatInvert -> 'false'\"\n"
-      "expect probe: TransMatMultVec -> - | 0.000000 | 0.000000 | 0.000000\n"
-      "expect probe: TransMatFree -> - | null\n"
-      "expect \"probe: TransMatInvert -> 'false'\"\n"
+      "expect Ergebnis: TransMatCreate -> 0x\n"
+      "expect \"Ergebnis: TransMatInvert -> 'false'\"\n"
+      "expect Ergebnis: TransMatMultVec -> - | 0.000000 | 0.000000 | 0.000000\n"
+      "expect Ergebnis: TransMatFree -> - | null\n"
+      "expect \"Ergebnis: TransMatInvert -> 'false'\"\n"
       "expect \"0.000000 | -1.000000 | 0.000000\"\n"
-      "expect probe: ApplGetMainMenu_s -> 1 | 0x\n"
-      "expect probe: StatusBlockAddField -> 0\n"
-      "expect probe: MenuItemAdd -> null\n");
+      "expect Ergebnis: ApplGetMainMenu_s -> 1 | 0x\n"
+      "expect Ergebnis: StatusBlockAddField -> 0\n"
+      "expect Ergebnis: MenuItemAdd -> null\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -124,11 +124,11 @@ TEST_F(ProbeModule, ALineDrawnThroughTheInterfaceHasItsBoxAndKindsTheirNames) {
   const auto result = run(
       "qorMod16Start\n"
       "qorMod16Cmd0 \"ObjectStoLine model 0 0 0 3 4 0 null; ObjectGetBox model @; ObjectGetKind model @\"\n"
-      "expect probe: ObjectStoLine -> 0x\n"
-      "expect \"probe: ObjectGetBox -> 1 | (0,0,0) | (3,4,0)\"\n"
-      "expect \"probe: ObjectGetKind -> 6\"\n"
+      "expect Ergebnis: ObjectStoLine -> 0x\n"
+      "expect \"Ergebnis: ObjectGetBox -> 1 | (0,0,0) | (3,4,0)\"\n"
+      "expect \"Ergebnis: ObjectGetKind -> 6\"\n"
       "qorMod16Cmd0 \"ObjectGetKindDesc 9\"\n"
-      "expect \"probe: ObjectGetKindDesc -> 7 | 'Fläche'\"\n");
+      "expect \"Ergebnis: ObjectGetKindDesc -> 7 | 'Fläche'\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -139,22 +139,22 @@ TEST_F(ProbeModule, FontsHatchesScalesAndLayoutsThroughTheInterface) {
       "qorMod16Start\n"
       "qorMod16Cmd0 \"1 = HatchCreateWithSyb model null 0 0 0 0 0 0 0 0 '50%/a,b' Kat; HatchGetName model $1; "
       "HatchGetKategorie model $1; HatchGetHatchByName model Kat '50%/a,b'\"\n"
-      "expect \"probe: HatchGetName -> 11 | '50Proz-a_b'\"\n"
-      "expect \"probe: HatchGetKategorie -> 4 | 'Kat'\"\n"
+      "expect \"Ergebnis: HatchGetName -> 11 | '50Proz-a_b'\"\n"
+      "expect \"Ergebnis: HatchGetKategorie -> 4 | 'Kat'\"\n"
       "qorMod16Cmd0 \"ScaleGetCustomScale 100 1; ScaleGetCustomScale 0 7; HatchGetDefinitionWithSyb model 1; "
       "HatchGetName model 0\"\n"
-      "expect probe: ScaleGetCustomScale -> 0.010000\n"
-      "expect probe: ScaleGetCustomScale -> 1.000000\n"
-      "expect \"probe: HatchGetDefinitionWithSyb -> 0 | null | (1,1,1) | (0,0,0) | 0.000000 | 0.000000\"\n"
-      "expect \"probe: HatchGetName -> 6 | 'SOLID'\"\n"
+      "expect Ergebnis: ScaleGetCustomScale -> 0.010000\n"
+      "expect Ergebnis: ScaleGetCustomScale -> 1.000000\n"
+      "expect \"Ergebnis: HatchGetDefinitionWithSyb -> 0 | null | (1,1,1) | (0,0,0) | 0.000000 | 0.000000\"\n"
+      "expect \"Ergebnis: HatchGetName -> 6 | 'SOLID'\"\n"
       "qorMod16Cmd0 \"TextStyleCreate model Arial Kat 2.5 2 15; TextStyleGetPara model @; FontGetName model @; "
       "FontGetKategorie model @; FontSelectFont model; LayoutGetLayoutCount model\"\n"
-      "expect probe: TextStyleCreate -> 0x\n"
-      "expect \"probe: TextStyleGetPara -> 1 | 2.500000 | 2.000000 | 1 | 15.000000\"\n"
-      "expect \"probe: FontGetName -> 6 | 'Arial'\"\n"
-      "expect \"probe: FontGetKategorie -> 4 | 'Kat'\"\n"
-      "expect probe: FontSelectFont -> null\n"
-      "expect probe: LayoutGetLayoutCount -> 0\n");
+      "expect Ergebnis: TextStyleCreate -> 0x\n"
+      "expect \"Ergebnis: TextStyleGetPara -> 1 | 2.500000 | 2.000000 | 1 | 15.000000\"\n"
+      "expect \"Ergebnis: FontGetName -> 6 | 'Arial'\"\n"
+      "expect \"Ergebnis: FontGetKategorie -> 4 | 'Kat'\"\n"
+      "expect Ergebnis: FontSelectFont -> null\n"
+      "expect Ergebnis: LayoutGetLayoutCount -> 0\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -168,14 +168,14 @@ TEST_F(ProbeModule, AMaterialASolidCarryingItAndAPointCloud) {
       "ObjectSto3dBox model 0,0,0 0,0,1 1,0,0 4,3,2 0.1,0.2,0,1,0 $1; ObjectGetKind model @; "
       "ObjectSto3dSweep model 0,0,0 1 0 null; ObjectStoPointCloud model Scan /fehlt/scan.rcp 0,0,0 1; "
       "ObjectGetPointCloudFileName model @; ObjectGetPointCloud model @\"\n"
-      "expect \"probe: MaterialGetName -> 11 | 'Beton_grau'\"\n"
-      "expect probe: ObjectGetKind -> 22\n"
-      "expect \"probe: ObjectGetBox -> 1 | (-2,-2,-2) | (2,2,2)\"\n"
-      "expect probe: ObjectGetKind -> 22\n"
-      "expect probe: ObjectSto3dSweep -> null\n"
+      "expect \"Ergebnis: MaterialGetName -> 11 | 'Beton_grau'\"\n"
+      "expect Ergebnis: ObjectGetKind -> 22\n"
+      "expect \"Ergebnis: ObjectGetBox -> 1 | (-2,-2,-2) | (2,2,2)\"\n"
+      "expect Ergebnis: ObjectGetKind -> 22\n"
+      "expect Ergebnis: ObjectSto3dSweep -> null\n"
       "expect \"_ObjectStoPointCloud: could not load\"\n"
-      "expect \"probe: ObjectGetPointCloudFileName -> 16 | '/fehlt/scan.rcp'\"\n"
-      "expect \"probe: ObjectGetPointCloud -> 0 | (0,0,0) | 1.000000\"\n");
+      "expect \"Ergebnis: ObjectGetPointCloudFileName -> 16 | '/fehlt/scan.rcp'\"\n"
+      "expect \"Ergebnis: ObjectGetPointCloud -> 0 | (0,0,0) | 1.000000\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -188,27 +188,27 @@ TEST_F(ProbeModule, LayersStatesAndLineStylesThroughTheInterface) {
       "qorMod16Cmd0 \"1 = LayerCreate model A 255 1 1 0 0 0 0.25 null null; "
       "2 = LayerCreate model B 65280 1 1 0 0 0 0 null $1; LayerGetName $2; LayerGetParent $2; LayerGetName @; "
       "LayerGetVisible $2; LayerSetVisible $2 0; LayerGetVisible $2; LayerGetData $1\"\n"
-      "expect probe: LayerCreate -> 0x\n"
-      "expect \"probe: LayerGetName -> 2 | 'B'\"\n"
-      "expect probe: LayerGetParent -> 0x\n"
-      "expect \"probe: LayerGetName -> 2 | 'A'\"\n"
-      "expect probe: LayerGetVisible -> 1\n"
-      "expect probe: LayerGetVisible -> 0\n"
-      "expect probe: LayerGetData -> - | 1 | 1 | 0 | 255 | 0 | 0.250000 | 0x\n"
+      "expect Ergebnis: LayerCreate -> 0x\n"
+      "expect \"Ergebnis: LayerGetName -> 2 | 'B'\"\n"
+      "expect Ergebnis: LayerGetParent -> 0x\n"
+      "expect \"Ergebnis: LayerGetName -> 2 | 'A'\"\n"
+      "expect Ergebnis: LayerGetVisible -> 1\n"
+      "expect Ergebnis: LayerGetVisible -> 0\n"
+      "expect Ergebnis: LayerGetData -> - | 1 | 1 | 0 | 255 | 0 | 0.250000 | 0x\n"
       "qorMod16Cmd0 \"LayerStatusSave model a/b:c; LayerStatusGetList model; LayerStatusExist model a/b:c; "
       "LayerTableGetScale model 0; LayerTableGetColor model 0\"\n"
-      "expect probe: LayerStatusSave -> 1\n"
-      "expect \"probe: LayerStatusGetList -> 6 | 'a-b.c'\"\n"
-      "expect probe: LayerStatusExist -> 1\n"
-      "expect probe: LayerTableGetScale -> 1.000000\n"
-      "expect probe: LayerTableGetColor -> 0 | 0\n"
+      "expect Ergebnis: LayerStatusSave -> 1\n"
+      "expect \"Ergebnis: LayerStatusGetList -> 6 | 'a-b.c'\"\n"
+      "expect Ergebnis: LayerStatusExist -> 1\n"
+      "expect Ergebnis: LayerTableGetScale -> 1.000000\n"
+      "expect Ergebnis: LayerTableGetColor -> 0 | 0\n"
       "qorMod16Cmd0 \"1 = LineStyleDefListCreate; LineStyleDefListAddLine $1 0 0 5 0; 2 = LineStyleCreate model A b; "
       "LineStyleSetDefList $2 $1 10; LineStyleGetName $2; LineStyleGetKategorie $2; LineStyleDefListFree $1\"\n"
-      "expect probe: LineStyleDefListAddLine -> 1\n"
-      "expect probe: LineStyleSetDefList -> 1\n"
-      "expect \"probe: LineStyleGetName -> 2 | 'b'\"\n"
-      "expect \"probe: LineStyleGetKategorie -> 2 | 'A'\"\n"
-      "expect probe: LineStyleDefListFree -> - | null\n");
+      "expect Ergebnis: LineStyleDefListAddLine -> 1\n"
+      "expect Ergebnis: LineStyleSetDefList -> 1\n"
+      "expect \"Ergebnis: LineStyleGetName -> 2 | 'b'\"\n"
+      "expect \"Ergebnis: LineStyleGetKategorie -> 2 | 'A'\"\n"
+      "expect Ergebnis: LineStyleDefListFree -> - | null\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
@@ -233,10 +233,10 @@ doc.saveas(sys.argv[1])
   const auto result = run("open " + fixture + "\n"
       "qorMod16Start\n"
       "qorMod16Cmd0 \"ModelIterate model; FlashObject model 2 1; ModelObjCount model\"\n"
-      "expect probe: ModelIterate -> 1 | 4\n"
-      "expect probe: ModelObjCount -> 4\n"
+      "expect Ergebnis: ModelIterate -> 1 | 4\n"
+      "expect Ergebnis: ModelObjCount -> 4\n"
       "timers\n"
-      "expect probe: event 1039 data 0x0\n");
+      "expect Ereignis: 1039 data 0x0\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -247,13 +247,13 @@ TEST_F(ProbeModule, APostedCloseClosesTheDrawingOnceTheModuleHasReturned) {
   const auto result = run(
       "qorMod16Start\n"
       "qorMod16Cmd0 \"ModelSetSaveLocked model 1; ModelPostClose model; ModelGetName model\"\n"
-      "expect probe: ModelPostClose -> -\n"
-      "expect probe: ModelGetName -> \n"
+      "expect Ergebnis: ModelPostClose -> -\n"
+      "expect Ergebnis: ModelGetName -> \n"
       "documents\n"
       "echo after\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
   const std::string& out = result.output;
-  const auto after = out.find("probe: ModelGetName");
+  const auto after = out.find("Ergebnis: ModelGetName");
   ASSERT_NE(after, std::string::npos) << out;
   EXPECT_EQ(out.find(".dwg", out.find('\n', after)), std::string::npos) << "no drawing is left open\n" << out;
 }
@@ -282,12 +282,12 @@ print(handles[0], handles[7])
   const auto result = run("open " + fixture + "\n"
       "qorMod16Start\n"
       "qorMod16Cmd0 \"SelectionPickSection model 1 0,0 100,0 100,100 0,100\"\n"
-      "expect \"probe: SelectionPickSection -> 25\"\n"
+      "expect \"Ergebnis: SelectionPickSection -> 25\"\n"
       "qorMod16Cmd0 \"SelectionPickSection model 13 0,0 100,0 100,100 0,100\"\n"
-      "expect \"probe: SelectionPickSection -> 26\"\n"
+      "expect \"Ergebnis: SelectionPickSection -> 26\"\n"
       "select " + handles + "\n"
       "qorMod16Cmd0 \"SelectionListGet model\"\n"
-      "expect \"probe: SelectionListGet -> 2\"\n");
+      "expect \"Ergebnis: SelectionListGet -> 2\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -304,31 +304,31 @@ TEST_F(ProbeModule, DynamicLineKeptOnlyByExitModeOne) {
       "ObjectExitDynamicObj model @ 0; ObjectGetLength model @; "
       "ObjectInitDynamic model @; ObjectSetLine model @ 0,0,0 6,8,0; ObjectExitDynamicObj model @ 1; "
       "ObjectGetLength model @; ObjectIsDynamic model @; ObjectGetAreaValue model @\"\n"
-      "expect probe: ObjectStoLine -> 0x\n"
-      "expect \"probe: ObjectGetLength -> 1 | '5'\"\n"
-      "expect probe: ObjectSetLine -> 1\n"
-      "expect \"probe: ObjectGetLine -> 1 | (0,0,0) | (6,8,0)\"\n"
-      "expect \"probe: ObjectGetLength -> 1 | '5'\"\n"
-      "expect \"probe: ObjectGetLength -> 1 | '5'\"\n"
-      "expect probe: ObjectSetLine -> 1\n"
-      "expect \"probe: ObjectGetLength -> 1 | '10'\"\n"
-      "expect probe: ObjectIsDynamic -> 0\n"
-      "expect \"probe: ObjectGetAreaValue -> 0 | '0'\"\n");
+      "expect Ergebnis: ObjectStoLine -> 0x\n"
+      "expect \"Ergebnis: ObjectGetLength -> 1 | '5'\"\n"
+      "expect Ergebnis: ObjectSetLine -> 1\n"
+      "expect \"Ergebnis: ObjectGetLine -> 1 | (0,0,0) | (6,8,0)\"\n"
+      "expect \"Ergebnis: ObjectGetLength -> 1 | '5'\"\n"
+      "expect \"Ergebnis: ObjectGetLength -> 1 | '5'\"\n"
+      "expect Ergebnis: ObjectSetLine -> 1\n"
+      "expect \"Ergebnis: ObjectGetLength -> 1 | '10'\"\n"
+      "expect Ergebnis: ObjectIsDynamic -> 0\n"
+      "expect \"Ergebnis: ObjectGetAreaValue -> 0 | '0'\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
-// Symbols through the probe: the bare name under "System", the int cleared.
+// Symbols through the Ergebnis: the bare name under "System", the int cleared.
 TEST_F(ProbeModule, SymbolsByNameAndScale) {
   const auto result = run(
       "qorMod16Start\n"
       "qorMod16Cmd0 \"1 = ObjectStoLine model 0 0 0 1 0 0 null; 2 = SybCreateSymbolDirectly model '' Deckel 0,0,0 $1; "
       "SybGetSymbolByName model System Deckel; SybGetSymbolByName model system Deckel; "
       "ObjectStoSymbol model $2 1,2,3 0,2,0 0,0,30; ObjectGetSymbol model @\"\n"
-      "expect probe: SybCreateSymbolDirectly -> 0x\n"
-      "expect probe: SybGetSymbolByName -> 0x\n"
-      "expect \"probe: SybGetSymbolByName -> null | 0\"\n"
-      "expect probe: ObjectStoSymbol -> 0x\n"
-      "expect \"probe: ObjectGetSymbol -> 1 | (1,2,3) | (1,2,1) | (0,0,30) | 0x\"\n");
+      "expect Ergebnis: SybCreateSymbolDirectly -> 0x\n"
+      "expect Ergebnis: SybGetSymbolByName -> 0x\n"
+      "expect \"Ergebnis: SybGetSymbolByName -> null | 0\"\n"
+      "expect Ergebnis: ObjectStoSymbol -> 0x\n"
+      "expect \"Ergebnis: ObjectGetSymbol -> 1 | (1,2,3) | (1,2,1) | (0,0,30) | 0x\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -345,16 +345,16 @@ TEST_F(ProbeModule, SurveyPointsAndAnAlignmentThroughTheInterface) {
       "SVObjPointGet model 0; SVObjPointGetData model @; SVObjPointGetAttributs model @; SvStrgGet; SvStrgFree; "
       "SVobjPointDoneData; StrAchseClass model; StrAchseFirst model; StrAchseGetName model @; "
       "StrAchseGetBezug model @ 10 -5; StrAchseNext model @\"\n"
-      "expect probe: SVObjGetClass -> 153\n"
-      "expect probe: SVObjPointCount -> 2\n"
-      "expect \"probe: SVObjPointGetData -> 1 | 30.000000 | 40.000000 | 5.000000 | 'A1'\"\n"
-      "expect \"probe: SVObjPointGetData -> 1 | 10.000000 | 20.000000 | 0.000000 | '17'\"\n"
-      "expect \"probe: SvStrgGet -> 'Punktnummer: 17\"\n"
-      "expect \"probe: SvStrgFree -> - | null\"\n"
-      "expect \"probe: SVobjPointDoneData -> - | null\"\n"
-      "expect probe: StrAchseClass -> 150\n"
-      "expect \"probe: StrAchseGetName -> 6 | 'Achse'\"\n"
-      "expect \"probe: StrAchseGetBezug -> 1 | 110.000000 | 5.000000\"\n"
-      "expect \"probe: StrAchseNext -> null\"\n");
+      "expect Ergebnis: SVObjGetClass -> 153\n"
+      "expect Ergebnis: SVObjPointCount -> 2\n"
+      "expect \"Ergebnis: SVObjPointGetData -> 1 | 30.000000 | 40.000000 | 5.000000 | 'A1'\"\n"
+      "expect \"Ergebnis: SVObjPointGetData -> 1 | 10.000000 | 20.000000 | 0.000000 | '17'\"\n"
+      "expect \"Ergebnis: SvStrgGet -> 'Punktnummer: 17\"\n"
+      "expect \"Ergebnis: SvStrgFree -> - | null\"\n"
+      "expect \"Ergebnis: SVobjPointDoneData -> - | null\"\n"
+      "expect Ergebnis: StrAchseClass -> 150\n"
+      "expect \"Ergebnis: StrAchseGetName -> 6 | 'Achse'\"\n"
+      "expect \"Ergebnis: StrAchseGetBezug -> 1 | 110.000000 | 5.000000\"\n"
+      "expect \"Ergebnis: StrAchseNext -> null\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }

@@ -27,13 +27,13 @@ TEST(ProbeUserClasses, AStructureChangeKeepsTheValuesAcrossSaveAndOpen) {
   const std::string script =
       std::string("new\nload ") + LOADER_PATH + "\nqorStart\nqorMod16Start\n" +
       "qorMod16Cmd0 \"UsrClassFill model Haus 1000; UsrClassSwap model Haus; UsrClassShow model Haus\"\n"
-      "expect probe: UsrClassFill -> 1000\n"
-      "expect probe: event 1049 data 0x\n"
-      "expect probe: UsrClassSwap -> 1\n"
-      "expect \"probe: UsrClassShow -> 1000" + values + "\"\n"
+      "expect Ergebnis: UsrClassFill -> 1000\n"
+      "expect Ereignis: 1049 data 0x\n"
+      "expect Ergebnis: UsrClassSwap -> 1\n"
+      "expect \"Ergebnis: UsrClassShow -> 1000" + values + "\"\n"
       "save " + drawing + "\nopen " + drawing + "\nqorMod16Start\n" +
       "qorMod16Cmd0 \"UsrClassShow model Haus\"\n"
-      "expect \"probe: UsrClassShow -> 1000" + values + "\"\n";
+      "expect \"Ergebnis: UsrClassShow -> 1000" + values + "\"\n";
   const auto result = qortest::runProgram("QOR_REGISTRY_FILE='" + registry + "' '" + CADHOST_PATH + "'", script);
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }

@@ -72,7 +72,7 @@ TEST_F(OperatorContextMenu, FixtureDrawingHoldsTheManholeTheScriptSelects) {
                         "select 3C\n"
                         "rightclick\n"
                         "menupick \"qor-Kanalkataster\" \"Schacht löschen\"\n"
-                        "expect \"event 1003 Schacht loeschen\"\n"
+                        "expect \"Ereignis: 1003 Schacht loeschen\"\n"
                         "qorMod04Stop\n"
                         "rightclick\n");
     EXPECT_EQ(result.exitCode, 0) << file << result.errors << result.output;

@@ -39,11 +39,11 @@ TEST(OperatorScript, SlotQuickAccessStopAndRestart) {
                              "expect \"Fill -> 192\"\n"
                              // The quick access and the slot command run one record.
                              "Mod16Cmd191\n"
-                             "expect \"event 1003 slot 191\"\n"
+                             "expect \"Ereignis: 1003 slot 191\"\n"
                              "MOD16Schnellzugriff-Suchen\n"
-                             "expect \"event 1003 slot 191\"\n"
+                             "expect \"Ereignis: 1003 slot 191\"\n"
                              "qorMod16Cmd191\n"
-                             "expect \"event 1003 slot 191\"\n"
+                             "expect \"Ereignis: 1003 slot 191\"\n"
                              // With module 4 running, module 16 stops alone.
                              "qorMod04Start\n"
                              "qorMod05Start\n"
@@ -61,7 +61,7 @@ TEST(OperatorScript, SlotQuickAccessStopAndRestart) {
                              "qorMod16Cmd0 \"Fill 2\"\n"
                              "expect \"Fill -> 2\"\n"
                              "qorMod16Cmd1\n"
-                             "expect \"event 1003 slot 1\"\n";
+                             "expect \"Ereignis: 1003 slot 1\"\n";
   const auto result = qortest::runProgram(host, script);
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
@@ -97,9 +97,9 @@ TEST(OperatorScript, MenuGroupsMainMenusAndRibbonTabs) {
                              "menubar\n"
                              "expect \"menubar 3 qorMod03.Kanalplanung\"\n"
                              "qorMod03Cmd0 \"ApplGetMainMenu 3 0; ApplGetMainMenu 3 0; ApplGetMainMenu_s 'QORMOD03.kanalplanung'\"\n"
-                             "expect \"probe: ApplGetMainMenu -> 1 | 0x1\"\n"
-                             "expect \"probe: ApplGetMainMenu -> 1 | 0x1\"\n"
-                             "expect \"probe: ApplGetMainMenu_s -> 1 | 0x1\"\n"
+                             "expect \"Ergebnis: ApplGetMainMenu -> 1 | 0x1\"\n"
+                             "expect \"Ergebnis: ApplGetMainMenu -> 1 | 0x1\"\n"
+                             "expect \"Ergebnis: ApplGetMainMenu_s -> 1 | 0x1\"\n"
                              "qorMod03Cmd0 \"ApplSetMainMenuVisible 1 0\"\n"
                              "menubar\n"
                              "expect \"menubar 2 qorLCrs.&LCRS\"\n"
@@ -108,10 +108,10 @@ TEST(OperatorScript, MenuGroupsMainMenusAndRibbonTabs) {
                              "expect \"menubar 3 qorMod03.Kanalplanung\"\n"
                              "ribbon add \"Kanalplanung-LS entwerfen\"\n"
                              "qorMod03Cmd0 \"ApplGetRibbon 3 1; ApplGetRibbon 3 0; ApplGetRibbon 3 2; ApplGetRibbon_s ''\"\n"
-                             "expect \"probe: ApplGetRibbon -> 1 | 0x\"\n"
-                             "expect \"probe: ApplGetRibbon -> 1 | 0x\"\n"
-                             "expect \"probe: ApplGetRibbon -> 0 | null\"\n"
-                             "expect \"probe: ApplGetRibbon_s -> 0 | null\"\n"
+                             "expect \"Ergebnis: ApplGetRibbon -> 1 | 0x\"\n"
+                             "expect \"Ergebnis: ApplGetRibbon -> 1 | 0x\"\n"
+                             "expect \"Ergebnis: ApplGetRibbon -> 0 | null\"\n"
+                             "expect \"Ergebnis: ApplGetRibbon_s -> 0 | null\"\n"
                              "qorMod03Stop\n"
                              "menubar\n";
   const auto result = qortest::runProgram(host, script);

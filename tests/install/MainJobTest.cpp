@@ -18,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -110,7 +111,7 @@ std::vector<double> outputsOf(const std::vector<std::string>& lines, const std::
 
 // The sum of the integer results of a call in the transcript.
 int resultSum(const std::vector<std::string>& lines, const std::string& call) {
-  const std::string prefix = "probe: " + call + " -> ";
+  const std::string prefix = "Ergebnis: " + call + " -> ";
   int sum = 0;
   for (const std::string& line : lines)
     if (line.rfind(prefix, 0) == 0) sum += std::atoi(line.c_str() + prefix.size());
@@ -182,35 +183,43 @@ class MainJob : public ::testing::Test {
   static void expectRoad(const std::vector<std::string>& transcript, const std::string& all) {
     const std::map<std::string, int> expected = {
         {" - qor: Brennik für Civil 3D gestartet", 1},
-        {"probe: ModelGetCoordSystem -> 25832", 1},
-        {"probe: NasSetParams -> 1", 1},
+        {"Ergebnis: ModelGetCoordSystem -> 25832", 1},
+        {"Ergebnis: NasSetParams -> 1", 1},
         {"Soll der Import gestartet werden? (Ja/Nein) Ja", 3},
         {"Sollen die Daten gelöscht werden? (richtig bei Vorliegen einer NEUEN Erstabgabe) (Ja/Nein/Abbrechen) "
          "Nein",
          2},
         {"qor: Datenbestand importieren...", 3},
-        {"probe: NasImportFile -> 1", 3},
+        {"Ergebnis: NasImportFile -> 1", 3},
         {"[Meldung] qor: Horizont aus 11865 Punkten erzeugt. (OK)", 1},
-        {"probe: FlowPathValid -> 1", 1},
-        {"probe: NasTableGetRecData -> '1234,50'", 1},
+        {"Ergebnis: FlowPathValid -> 1", 1},
+        {"Ergebnis: NasTableGetRecData -> '1234,50'", 1},
+        // The parcels and buildings as the property tables count them.
+        {"Ergebnis: NasTableRecCount -> 146", 1},
+        {"Ergebnis: NasTableRecCount -> 73", 1},
         {"attrValue8=1234.5", 1},
         {"qor: 3 Elemente zum Export selektiert.", 1},
         {"qor: BIM-Export abgeschlossen.", 1},
         {"qor: application unloaded.", 1},
     };
     for (const auto& [line, count] : expected) EXPECT_EQ(occurrences(transcript, line), count) << line << "\n" << all;
+    // The results the operator reads name no address of the process.
+    const std::regex address("0x[0-9a-f]{6,}");
+    for (const std::string& line : transcript)
+      if (line.rfind("Ergebnis: ", 0) == 0) EXPECT_FALSE(std::regex_search(line, address)) << line;
+    // Each level's line: its parts drawn and its height.
     std::vector<double> heights;
     std::vector<int> parts;
     double length = 0;
     for (const std::string& line : transcript) {
-      const std::string points = "probe: DgmHorizonContourPartPoints -> ",
-                        count = "probe: DgmHorizonContourPartsCount -> ", flow = "probe: FlowPathGetLength -> ";
-      if (line.rfind(points, 0) == 0) heights.push_back(std::stod(line.substr(line.rfind('|') + 1)));
-      if (line.rfind(count, 0) == 0) parts.push_back(std::stoi(line.substr(count.size())));
+      const std::string draw = "Ergebnis: DgmHorizonContourDraw -> ", flow = "Ergebnis: FlowPathGetLength -> ";
+      if (line.rfind(draw, 0) == 0) {
+        parts.push_back(std::stoi(line.substr(draw.size())));
+        heights.push_back(std::stod(line.substr(line.rfind('|') + 1)));
+      }
       if (line.rfind(flow, 0) == 0) length = std::stod(line.substr(flow.size()));
     }
     ASSERT_EQ(heights.size(), 15u) << all;
-    ASSERT_EQ(parts.size(), 15u) << all;
     for (size_t i = 0; i < heights.size(); ++i) {
       EXPECT_EQ(heights[i], 100.0 + static_cast<double>(i)) << "on its whole metre";
       EXPECT_GE(parts[i], 1) << heights[i];
@@ -258,10 +267,19 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   for (const std::string& failure : dxf.failures) ADD_FAILURE() << failure;
 
   // Every part of every level drawn, each polyline on its whole metre of the
-  // drawn terrain, every level from 100 m to 114 m among them.
+  // drawn terrain, every level from 100 m to 114 m among them; the flow path
+  // one polyline on its own layer.
   const int drawn = resultSum(transcript, "DgmHorizonContourDraw");
-  EXPECT_EQ(drawn, resultSum(transcript, "DgmHorizonContourPartsCount"));
   EXPECT_EQ(dxf.contours.size(), static_cast<size_t>(drawn));
+  EXPECT_NE(layers.find("DGM-Fliessweg 1\n"), std::string::npos) << layers;
+  // The terrain's layers in the true colours the script gives (packed RGB):
+  // grey, brown and blue.
+  const qortest::ProgramResult colours = qortest::runProgram(
+      "/usr/bin/python3 -c \"import ezdxf, sys\n"
+      "layers = ezdxf.readfile(sys.argv[1]).layers\n"
+      "for name in ('DGM-Musterstadt', 'DGM-Hoehenlinien', 'DGM-Fliessweg'): print(layers.get(name).rgb)\" '" +
+      out + "Musterstadt.dxf'");
+  EXPECT_EQ(colours.output, "(128, 128, 128)\n(160, 82, 45)\n(0, 0, 255)\n") << colours.errors;
   std::set<double> levels;
   for (const auto& [lowest, highest] : dxf.contours) {
     const double level = std::round(lowest);
@@ -289,7 +307,7 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   // The view's window the script printed with the picture (lower-left corner
   // and size) is the picture's: the five parcels' boxes each hold drawn
   // pixels, more than a minimal share of their own.
-  const std::vector<double> window = outputsOf(transcript, "probe: ViewWind -> ");
+  const std::vector<double> window = outputsOf(transcript, "Ergebnis: ViewWind -> ");
   ASSERT_EQ(window.size(), 9u) << result.output;
   const double perPixel = window[4] / height;
   EXPECT_NEAR(window[3] / perPixel, width, 1.0) << "the window's width";
@@ -326,6 +344,19 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
   };
   for (const auto& [line, count] : expectedSets)
     EXPECT_EQ(std::count(sets.begin(), sets.end(), line), count) << line << "\n" << ifc.output;
+}
+
+// Without its output folder the script stops before it writes anything,
+// rather than filling the folder it was started in.
+TEST_F(MainJob, TheShippedRoadRefusesToRunWithoutItsOutputFolder) {
+  const std::string here = folder.file("here");
+  std::filesystem::create_directories(here);
+  const qortest::ProgramResult result =
+      qortest::runProgram("cd '" + here + "' && QOR_OUT= QOR_TREE='" + QOR_TREE_DIR + "' QOR_REGISTRY_FILE='" +
+                          folder.file("host/registry.txt") + "' '" + CADHOST_PATH + "' '" + kScript + "'");
+  EXPECT_NE(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.errors.find("Ausgabeordner: /"), std::string::npos) << result.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(here)) << "nothing written into the current folder";
 }
 
 // The same road with the test cluster as the database target: the script's

@@ -219,8 +219,18 @@ TEST_F(ModulHost, MissingEntryPoints) {
   // No library: the system's word on it, and the record stays without one.
   ASSERT_FALSE(_StartApp(document, 9, L""));
   EXPECT_NE(printed().find(L"CADApplInit\n error 126"), std::wstring::npos) << win::Utf8FromWide(printed());
+  EXPECT_NE(printed().find(L"qorMod09_64.dll: cannot open shared object file"), std::wstring::npos)
+      << "the dynamic linker's reason follows the system's text";
   EXPECT_NE(printed().find(L"unable to load application: qorMod09"), std::wstring::npos);
   EXPECT_EQ(_ModulLoadedFind(9, 0, false)->Library, nullptr);
+  clearPrinted();
+
+  // A library that is there but lacks a kernel symbol: the linker's reason
+  // names the symbol.
+  ASSERT_FALSE(_StartApp(document, 6, L""));
+  EXPECT_NE(printed().find(L"CADApplInit\n error 126"), std::wstring::npos);
+  EXPECT_NE(printed().find(L"undefined symbol: ObjectStoNothing"), std::wstring::npos) << win::Utf8FromWide(printed());
+  EXPECT_EQ(_ModulLoadedFind(6, 0, false)->Library, nullptr);
   clearPrinted();
 
   // Without ModulInit the reference is taken back and the library freed.
@@ -231,10 +241,13 @@ TEST_F(ModulHost, MissingEntryPoints) {
   EXPECT_EQ(withoutInit->Library, nullptr);
   EXPECT_FALSE(instanceOf(document, 5)->IsActive(L""));
 
-  // Without CADInterfaceCheck the check fails without an alert, and the
-  // module is exited again.
+  // Without CADInterfaceCheck the check fails without an alert, with one
+  // notice on the command line, and the module is exited again.
   ASSERT_FALSE(_StartApp(document, 7, L""));
   EXPECT_TRUE(acad::AlertBox::shown().empty());
+  EXPECT_NE(printed().find(L"Fehler im Interface festgestellt: das Modul exportiert CADInterfaceCheck nicht."),
+            std::wstring::npos)
+      << win::Utf8FromWide(printed());
   EXPECT_EQ(modjournal::count("qorMod07", "ModulExit"), 1);
   EXPECT_FALSE(instanceOf(document, 7)->IsActive(L""));
   EXPECT_EQ(loaded(7)->Library, nullptr);

@@ -6,13 +6,20 @@
 //   QOR_NO_CHECK       without CADInterfaceCheck
 //   QOR_NO_EXIT        without ModulExit
 //   QOR_WRONG_SIZES    4 for TStyleIgnoreMask (109) and 88 for TCADMessage (1004)
+//   QOR_MISSING_SYMBOL calls a kernel function the kernel does not export, so
+//                      that the dynamic linker refuses the library
+// The entry points are declared by the module developer's header, as the
+// tree's modules declare theirs.
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "modules/ModuleJournal.h"
+#include "records/qorModule.h"
 
-#define QOR_MODULE_ENTRY extern "C" __attribute__((visibility("default")))
+#ifdef QOR_MISSING_SYMBOL
+extern "C" void ObjectStoNothing(void* model);
+#endif
 
 namespace {
 
@@ -25,33 +32,25 @@ modjournal::Call& note(const char* entry, void* model) {
   return modjournal::calls().back();
 }
 
-// The kernel's sizes of the interface types; -1 for the terrain types, which
+// The header's sizes of the interface types; -1 for the terrain types, which
 // this module does not know.
 std::int32_t sizeOf(std::int32_t index) {
-  struct Size {
-    std::int32_t index, size;
-  };
-  static const Size sizes[] = {
-      {1, 256},   {2, 4},     {3, 4},     {4, 8},     {5, 1},     {6, 16},    {50, -1},
-      {109, 2},   {110, 72},  {112, 40},  {114, 16},  {119, 4},   {1000, 56}, {1001, 258},
-      {1002, 16}, {1003, 24}, {1004, 96}, {1005, 48}, {1500, -1},
-  };
 #ifdef QOR_WRONG_SIZES
   if (index == 109) return 4;
   if (index == 1004) return 88;
 #endif
-  for (const Size& size : sizes)
-    if (size.index == index) return size.size;
-  if (index >= 10 && index <= 23) return 8;
-  if (index >= 100 && index <= 124) return 1;
-  return -2;
+  if (index == 50 || index == 1500) return -1;
+  return CADInterfaceTypeSize(index);
 }
 
 }  // namespace
 
 #ifndef QOR_NO_INIT
-QOR_MODULE_ENTRY bool ModulInit(void* /*frame*/, void* /*mainWindow*/, void* model) {
+QOR_MODULE_ENTRY bool ModulInit(TCADWindowHandle /*frame*/, TCADWindowHandle /*mainWindow*/, ModelHandle model) {
   note("ModulInit", model);
+#ifdef QOR_MISSING_SYMBOL
+  ObjectStoNothing(model);
+#endif
   return modjournal::behaviour().initResult;
 }
 #endif
@@ -65,7 +64,8 @@ QOR_MODULE_ENTRY bool ModulExit(void* model) {
 }
 #endif
 
-QOR_MODULE_ENTRY void ModulEvent(void* model, std::uint8_t* message) {
+QOR_MODULE_ENTRY void ModulEvent(ModelHandle model, TCADMessage* record) {
+  auto* message = reinterpret_cast<std::uint8_t*>(record);
   modjournal::Call& call = note("ModulEvent", model);
   call.message.assign(message, message + 96);
   std::int32_t code = 0;
@@ -82,12 +82,12 @@ QOR_MODULE_ENTRY void ModulEvent(void* model, std::uint8_t* message) {
   if (modjournal::behaviour().onEvent) modjournal::behaviour().onEvent(code, message);
 }
 
-QOR_MODULE_ENTRY bool ModulTranslateMsg(void* model, void* /*message*/) {
+QOR_MODULE_ENTRY bool ModulTranslateMsg(ModelHandle model, TMsg* /*message*/) {
   note("ModulTranslateMsg", model);
   return modjournal::behaviour().translateResult;
 }
 
-QOR_MODULE_ENTRY bool ModulCanTransform() {
+QOR_MODULE_ENTRY bool ModulCanTransform(void) {
   note("ModulCanTransform", nullptr);
   const modjournal::Behaviour& answers = modjournal::behaviour();
   for (const std::string& name : answers.refuseTransform)
@@ -97,7 +97,7 @@ QOR_MODULE_ENTRY bool ModulCanTransform() {
 
 // Moves the module's own coordinates, as a module keeping data of its own
 // does, then answers the stop flag.
-QOR_MODULE_ENTRY void ModulTransform(void* model, void* run, std::uint8_t* stop) {
+QOR_MODULE_ENTRY void ModulTransform(ModelHandle model, TGeoTransHandle run, std::uint8_t* stop) {
   note("ModulTransform", model).run = run;
   modjournal::Behaviour& answers = modjournal::behaviour();
   auto own = answers.coordinates.find(QOR_TEST_MODULE);

@@ -22,15 +22,15 @@ TEST_F(NasCadhost, TheProbeSetsAndReadsTheParameters) {
                           "qorMod23Cmd0 \"NasGetParams null; NasSetParams model 'DataTarget=SQLite\\nDatabase=muni' 1 "
                           "0; NasGetParams model; NasGetDatabaseName model; NasGetDatabaseName null; "
                           "NasGetTablesCount model; NasGetParcelInfo model ''; NasFindLocations model null null null\"\n"
-                          "expect probe: NasGetParams -> -1 | 0 | 0\n"
-                          "expect probe: NasSetParams -> 1\n"
-                          "expect \"probe: NasGetParams -> 33 | 'DataTarget=SQLite\"\n"
+                          "expect Ergebnis: NasGetParams -> -1 | 0 | 0\n"
+                          "expect Ergebnis: NasSetParams -> 1\n"
+                          "expect \"Ergebnis: NasGetParams -> 33 | 'DataTarget=SQLite\"\n"
                           "expect \"Database=muni' | 1 | 0\"\n"
-                          "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
-                          "expect \"probe: NasGetDatabaseName -> 1 | ''\"\n"
-                          "expect probe: NasGetTablesCount -> 0\n"
-                          "expect probe: NasGetParcelInfo -> 0\n"
-                          "expect \"probe: NasFindLocations -> 1 | ''\"\n");
+                          "expect \"Ergebnis: NasGetDatabaseName -> 1 | ''\"\n"
+                          "expect \"Ergebnis: NasGetDatabaseName -> 1 | ''\"\n"
+                          "expect Ergebnis: NasGetTablesCount -> 0\n"
+                          "expect Ergebnis: NasGetParcelInfo -> 0\n"
+                          "expect \"Ergebnis: NasFindLocations -> 1 | ''\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
@@ -40,7 +40,7 @@ TEST_F(NasCadhost, TheOperatorRebuildsTheIndexesOfTheDrawingsDatabase) {
                   "qorMod23Start\n"
                   "qorMod23Cmd0 \"ModelSetCoordSystem model 25832; NasSetParams model "
                   "'DataTarget=SQLite\\nDatabase=muni' 1 0\"\n"
-                  "expect probe: NasSetParams -> 1\n"
+                  "expect Ergebnis: NasSetParams -> 1\n"
                   "save " +
                       drawing + "\n");
   ASSERT_EQ(made.exitCode, 0) << made.errors << made.output;
@@ -73,9 +73,9 @@ TEST_F(NasCadhost, TheProbeImportsTheMunicipalityIntoANewDatabase) {
               "answer yes\nanswer yes\n"
               "qorMod23Cmd0 \"NasImportFile model " + NAS_TEST_FILE + " 0\"\n"
               "expect ALKIS: Importiere Datei " + NAS_TEST_FILE + "\n"
-              "expect probe: import 0 0\n"
-              "expect \"probe: import 2 100 after\"\n"
-              "expect probe: NasImportFile -> 1\n"
+              "expect Ergebnis: import 0 0\n"
+              "expect \"Ergebnis: import 2 100 after\"\n"
+              "expect Ergebnis: NasImportFile -> 1\n"
               "boxes\n"
               "expect \"box Import: Es wird eine Datei mit einer Gr\xC3\xB6\xC3\x9F" "e von 1 MB gelesen.\\nSoll der "
               "Import gestartet werden?\"\n"

@@ -16,7 +16,7 @@ class NasCataloguesCadhost : public NasCadhost {
     const auto made = run("",
                           "qorMod23Start\n"
                           "qorMod23Cmd0 \"NasSetParams model 'DataTarget=SQLite\\nDatabase=muni' 1 0\"\n"
-                          "expect probe: NasSetParams -> 1\n"
+                          "expect Ergebnis: NasSetParams -> 1\n"
                           "save " +
                               drawing + "\n");
     EXPECT_EQ(made.exitCode, 0) << made.errors << made.output;
@@ -37,9 +37,9 @@ TEST_F(NasCataloguesCadhost, TheOperatorListsTheOwnersOfAllParcels) {
                                        "qorMod23Cmd0 \"NasFindLocations model '' Lindenallee 1; NasStreetnameByParcel "
                                        "model DENW110000000001; NasGetDictionaryEntry model ax31001_gebaeude "
                                        "gfk_gebfunktion 1010\"\n"
-                                       "expect \"probe: NasFindLocations -> 88 | 'Musterstadt; Lindenallee; 1\"\n"
-                                       "expect \"probe: NasStreetnameByParcel -> 22 | 'Gewann 1, Musterstadt'\"\n"
-                                       "expect \"probe: NasGetDictionaryEntry -> 15 | 'Wohnhaus (Whs)'\"\n");
+                                       "expect \"Ergebnis: NasFindLocations -> 88 | 'Musterstadt; Lindenallee; 1\"\n"
+                                       "expect \"Ergebnis: NasStreetnameByParcel -> 22 | 'Gewann 1, Musterstadt'\"\n"
+                                       "expect \"Ergebnis: NasGetDictionaryEntry -> 15 | 'Wohnhaus (Whs)'\"\n");
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 
   // Header plus one line per location entry and owner address: one each here.

@@ -31,7 +31,7 @@ TEST_F(NasCadhost, TheOperatorsMapFollowsTheViewAndSavesAsTheDatabaseHoldsIt) {
                   "qorMod23Start\n"
                   "qorMod23Cmd0 \"ModelSetCoordSystem model 25832; NasSetParams model "
                   "'DataTarget=SQLite\\nDatabase=muni' 1 0\"\n"
-                  "expect probe: NasSetParams -> 1\n"
+                  "expect Ergebnis: NasSetParams -> 1\n"
                   "save " +
                       drawing + "\n");
   ASSERT_EQ(made.exitCode, 0) << made.errors << made.output;

@@ -143,6 +143,11 @@ TEST(Modules, LoadByPathLookUpAndNameTheFile) {
   EXPECT_TRUE(FreeLibrary(module));
   EXPECT_EQ(LoadLibraryW(L"/no/such/library.dll"), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+  EXPECT_NE(LoadLibraryFailure().find(L"/no/such/library.dll: cannot open shared object file"), std::wstring::npos)
+      << "the linker's reason is kept";
+  ASSERT_NE(module = LoadLibraryW(path.c_str()), nullptr);
+  EXPECT_EQ(LoadLibraryFailure(), L"") << "a load that succeeds clears it";
+  EXPECT_TRUE(FreeLibrary(module));
 }
 
 TEST(Files, AttributesTimesFoldersAndVersions) {

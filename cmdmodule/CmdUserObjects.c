@@ -1,4 +1,4 @@
-/* The probe's bindings of the exports a module uses to keep its elements as
+/* The command-line module's bindings of the exports a module uses to keep its elements as
  * user objects: a class made from a structure word, objects created loaded,
  * their values written and the objects saved. A structure is one word of
  * attributes "<name>:<type>[:<indexed>]", "," between them
@@ -9,12 +9,12 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "modules/ProbeBindings.h"
+#include "cmdmodule/CmdBindings.h"
 
-#define ARG_MODEL(i) ((ModelHandle)probeHandle(call, i))
-#define ARG_OBJECT(i) ((TUsrObjectHandle)probeHandle(call, i))
+#define ARG_MODEL(i) ((ModelHandle)cmdHandle(call, i))
+#define ARG_OBJECT(i) ((TUsrObjectHandle)cmdHandle(call, i))
 
-enum { PROBE_MAX_ATTRIBUTES = 16 };
+enum { CMD_MAX_ATTRIBUTES = 16 };
 
 /* The descriptors of the structure word; their count, -1 for a word that is
  * not one (a name too long, a type beyond 14, too many attributes). */
@@ -22,7 +22,7 @@ static int structureOf(const char* word, TCADUsrAttrDesc* structure) {
   int count = 0;
   if (!word) return 0;
   while (*word) {
-    if (count == PROBE_MAX_ATTRIBUTES) return -1;
+    if (count == CMD_MAX_ATTRIBUTES) return -1;
     TCADUsrAttrDesc* descriptor = &structure[count++];
     memset(descriptor, 0, sizeof *descriptor);
     const char* colon = strchr(word, ':');
@@ -44,39 +44,39 @@ static int structureOf(const char* word, TCADUsrAttrDesc* structure) {
 }
 
 /* model, class name, structure word */
-static void usrClassCreate(ProbeCall* call) {
-  TCADUsrAttrDesc structure[PROBE_MAX_ATTRIBUTES];
-  const int count = structureOf(probeText(call, 2), structure);
+static void usrClassCreate(CmdCall* call) {
+  TCADUsrAttrDesc structure[CMD_MAX_ATTRIBUTES];
+  const int count = structureOf(cmdText(call, 2), structure);
   if (count < 0) {
-    probeResultHandle(call, NULL);
-    probeOutputText(call, "no structure");
+    cmdResultHandle(call, NULL);
+    cmdOutputText(call, "no structure");
     return;
   }
-  probeResultHandle(call, UsrClassCreate(ARG_MODEL(0), probeText(call, 1), structure, count));
+  cmdResultHandle(call, UsrClassCreate(ARG_MODEL(0), cmdText(call, 1), structure, count));
 }
 
 /* model, class */
-static void usrObjectCreateLoaded(ProbeCall* call) {
-  probeResultHandle(call, UsrObjectCreateLoaded(ARG_MODEL(0), probeHandle(call, 1)));
+static void usrObjectCreateLoaded(CmdCall* call) {
+  cmdResultHandle(call, UsrObjectCreateLoaded(ARG_MODEL(0), cmdHandle(call, 1)));
 }
 
 /* model, loaded object */
-static void usrObjectGetID(ProbeCall* call) {
-  probeResultHandle(call, UsrObjectGetID(ARG_MODEL(0), ARG_OBJECT(1)));
+static void usrObjectGetID(CmdCall* call) {
+  cmdResultHandle(call, UsrObjectGetID(ARG_MODEL(0), ARG_OBJECT(1)));
 }
 
 /* model, loaded object, attribute, value: the value converted to the
- * attribute's type; false, with the type as output, for one the probe does
+ * attribute's type; false, with the type as output, for one the command-line module does
  * not write (13, a list of bytes) or an attribute the class lacks. */
-static void usrObjectSetData(ProbeCall* call) {
+static void usrObjectSetData(CmdCall* call) {
   const ModelHandle model = ARG_MODEL(0);
   const TUsrObjectHandle object = ARG_OBJECT(1);
-  const char* attribute = probeText(call, 2);
+  const char* attribute = cmdText(call, 2);
   TCADUsrAttrType type = 11;
   const TUsrClassHandle usrClass = UsrObjectGetClass(model, UsrObjectGetID(model, object));
   if (!UsrClassGetAttrType(model, usrClass, attribute, &type)) {
-    probeResultInteger(call, 0);
-    probeOutputText(call, "no attribute");
+    cmdResultInteger(call, 0);
+    cmdOutputText(call, "no attribute");
     return;
   }
   /* Wide enough for every single value (type 9 takes ten bytes). */
@@ -88,54 +88,54 @@ static void usrObjectSetData(ProbeCall* call) {
     case 0:
     case 2:
     case 3:
-    case 10: bytes[0] = (unsigned char)probeInteger(call, 3); break;
+    case 10: bytes[0] = (unsigned char)cmdInteger(call, 3); break;
     case 1:
     case 4: {
-      const int16_t number = (int16_t)probeInteger(call, 3);
+      const int16_t number = (int16_t)cmdInteger(call, 3);
       memcpy(bytes, &number, sizeof number);
       break;
     }
     case 5:
     case 6:
     case 7: {
-      const float number = (float)probeReal(call, 3);
+      const float number = (float)cmdReal(call, 3);
       memcpy(bytes, &number, sizeof number);
       break;
     }
     case 8:
     case 9: {
-      const double number = probeReal(call, 3);
+      const double number = cmdReal(call, 3);
       memcpy(bytes, &number, sizeof number);
       break;
     }
     case 11: {
-      const char* text = probeText(call, 3);
+      const char* text = cmdText(call, 3);
       value = text ? text : "";
       count = (int)strlen((const char*)value) + 1;
       break;
     }
     case 12:
     case 14: {
-      const void* reference = probeHandle(call, 3);
+      const void* reference = cmdHandle(call, 3);
       memcpy(bytes, &reference, sizeof reference);
       count = reference || type == 12 ? 1 : 0;
       break;
     }
     default:
-      probeResultInteger(call, 0);
-      probeOutputInteger(call, type);
+      cmdResultInteger(call, 0);
+      cmdOutputInteger(call, type);
       return;
   }
-  probeResultInteger(call, UsrObjectSetData(model, object, attribute, value, count));
+  cmdResultInteger(call, UsrObjectSetData(model, object, attribute, value, count));
 }
 
 /* model, loaded object */
-static void usrObjectSave(ProbeCall* call) {
+static void usrObjectSave(CmdCall* call) {
   TUsrObjectHandle object = ARG_OBJECT(1);
-  probeResultInteger(call, UsrObjectSave(ARG_MODEL(0), &object));
+  cmdResultInteger(call, UsrObjectSave(ARG_MODEL(0), &object));
 }
 
-const ProbeBinding probeUserObjectBindings[] = {
+const CmdBinding cmdUserObjectBindings[] = {
     {"UsrClassCreate", usrClassCreate},
     {"UsrObjectCreateLoaded", usrObjectCreateLoaded},
     {"UsrObjectGetID", usrObjectGetID},
