@@ -23,11 +23,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       // With repetitions the mean, reported after the single runs, is what counts.
       if (run.error_occurred) continue;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
       const std::string& name = run.run_name.function_name;
       const auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       Result& result = results_[name.substr(0, slash)][name.substr(slash + 1)];
+      if (run.run_type == Run::RT_Iteration && run.repetitions > 1) {
+        result.repetitions.resize(static_cast<size_t>(run.repetitions));
+        result.repetitions[static_cast<size_t>(run.repetition_index)] = run.GetAdjustedRealTime();
+      }
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "mean") continue;
       result.time = run.GetAdjustedRealTime();
       auto items = run.counters.find("items_per_second");
       if (items != run.counters.end()) result.perSecond = items->second;
@@ -50,6 +54,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  %-32s %6.2fx", label.c_str(), peer.time / ours->second.time);
         if (ours->second.perSecond > 0 && peer.perSecond > 0)
           std::printf("   %s %.0f/s, %s %.0f/s", ours_.c_str(), ours->second.perSecond, kind.c_str(), peer.perSecond);
+        // Repetition k of ours beside repetition k of the peer (interleaved
+        // runs put the machine's slow phases on both): the lowest of the pairs.
+        const std::vector<double>& a = ours->second.repetitions;
+        const std::vector<double>& b = peer.repetitions;
+        if (a.size() > 1 && a.size() == b.size()) {
+          double lowest = 0;
+          for (size_t k = 0; k < a.size(); ++k)
+            if (a[k] > 0 && (k == 0 || b[k] / a[k] < lowest)) lowest = b[k] / a[k];
+          std::printf("   lowest of %zu pairs %.2fx", a.size(), lowest);
+        }
         std::printf("\n");
       }
     }
@@ -59,6 +73,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   struct Result {
     double time = 0;
     double perSecond = 0;
+    std::vector<double> repetitions;
   };
   std::string title_, ours_;
   std::map<std::string, std::map<std::string, Result>> results_;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
 #include "platform/acad/Editor.h"
@@ -212,16 +214,16 @@ bool _MakeDirectoryPath(const qorString& path) {
   return CreateDirectoryW(folder, nullptr);
 }
 
+// Asked of the file system, not by opening: opening a FIFO waits for its writer.
 std::uint64_t _GetFileSize(const qorString& path) {
-  std::FILE* file = std::fopen(linuxPath(WideFromAnsi(path.GetNarrowText())).c_str(), "rb");
-  if (!file) return 0;
-  std::uint64_t size = 0;
-  if (fseeko(file, 0, SEEK_END) == 0) {
-    const off_t end = ftello(file);
-    if (end > 0) size = static_cast<std::uint64_t>(end);
-  }
-  std::fclose(file);
-  return size;
+  struct stat info {};
+  if (::stat(linuxPath(WideFromAnsi(path.GetNarrowText())).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
+bool _IsRegularFile(const qorString& path) {
+  struct stat info {};
+  return ::stat(linuxPath(WideFromAnsi(path.GetNarrowText())).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 double _GetFileDate(const qorString& path, int which, bool localTime) {

@@ -54,7 +54,11 @@ qorString _RemoveTrailingBackslash(const qorString& path);
 bool _PathIsDirectory(const qorString& path);
 bool _DirectoryExists(const qorString& path);
 bool _MakeDirectoryPath(const qorString& path);
+// 0 for a path that is no regular file.
 std::uint64_t _GetFileSize(const qorString& path);
+// False for a folder, FIFO, device or a missing path: what no reader of files
+// should open (a FIFO without writer would hold the reader for ever).
+bool _IsRegularFile(const qorString& path);
 // which: 1 last access, 2 last write, any other value creation. The number is
 // year * 365 * 12 * 31 + month * 12 * 31 + day * 31 - 693594 + seconds of the day
 // / 86400: no calendar day count, but equal for equal stamps. 0 on failure.

@@ -123,14 +123,17 @@ class TDgm {
   // A horizon of the points on the layer: their Delaunay triangles in plan
   // (sites closer than 0.05 are one) drawn as 3D faces in model space. An area
   // of three points or more drops the triangles with an edge across its
-  // outline. True also when no triangle came out.
+  // outline. True also when no triangle came out; drawn, when given, takes
+  // the number of faces drawn.
   static bool HorizonCreate(acad::AcApDocument* document, acad::AcDbObjectId layer, bool checkFaces,
                             const acad::AcGePoint3dArray& points, const acad::AcGePoint2dArray& area,
-                            bool skipZeroHeights);
+                            bool skipZeroHeights, int* drawn = nullptr);
 
   // A horizon of the points of XYZ files (paths separated by ";"): read,
   // kept inside the area, sorted, flat grid points thinned by the level, then
-  // triangulated as HorizonCreate does.
+  // triangulated as HorizonCreate does. False, with the reason, also when
+  // the points give no triangle (all on one line, within the sites'
+  // tolerance, or too far out for the triangulation).
   static bool HorizonFromXYZ(acad::AcApDocument* document, acad::AcDbObjectId layer, const char* fileNames,
                              acad::AcGePoint2dArray area, bool zeroHeightsInvalid, int level);
 

@@ -51,7 +51,8 @@ GEOSGeometry* _DgmTriangulate(GEOSContextHandle_t handle, const double* xyz, uns
 
 bool TDgm::HorizonCreate(acad::AcApDocument* document, acad::AcDbObjectId layer, bool checkFaces,
                          const acad::AcGePoint3dArray& points, const acad::AcGePoint2dArray& area,
-                         bool skipZeroHeights) {
+                         bool skipZeroHeights, int* drawn) {
+  if (drawn) *drawn = 0;
   if (!layerUsable(layer, document, checkFaces, L"TDgm::HorizonCreate")) return false;
 
   std::vector<double> xyz;
@@ -90,11 +91,14 @@ bool TDgm::HorizonCreate(acad::AcApDocument* document, acad::AcDbObjectId layer,
       corners.append(acad::AcGePoint3d(x, y, z));
     }
     bool draw = corners.length() == 3;
+    // Far-out sites can give corners the arithmetic lost: no face of them.
+    for (int k = 0; draw && k < 3; ++k)
+      draw = std::isfinite(corners[k].x) && std::isfinite(corners[k].y) && std::isfinite(corners[k].z);
     for (int k = 0; draw && clipped && k < 3; ++k) {
       const acad::AcGePoint3d& to = corners[(k + 1) % 3];
       draw = _SegmentInPolygon2d(corners[k], acad::AcGePoint2d(to.x, to.y), area);
     }
-    if (draw) _ObjectStoFace(kModulHost, document, corners, &params, true);
+    if (draw && !_ObjectStoFace(kModulHost, document, corners, &params, true).isNull() && drawn) ++*drawn;
     const int counted = i + 1;
     if (step == 0 || counted % step == 0) _ProgressSetPos(document, counted);
   }

@@ -23,7 +23,12 @@ bool TDgm::HorizonFromXYZ(acad::AcApDocument* document, acad::AcDbObjectId layer
   _BeginWaitCursor();
 
   std::vector<acad::AcGePoint3d> read;
-  _XyzReadFiles(document, qorString(fileNames ? fileNames : ""), area, read);
+  if (!_XyzReadFiles(document, qorString(fileNames ? fileNames : ""), area, read)) {
+    // The reason is printed; the operator also gets the box.
+    _Alert(L"Zu viele Punkte für den Speicher dieses Rechners.\r\nEinlesen wird abgebrochen!");
+    _EndWaitCursor();
+    return false;
+  }
   if (read.empty()) {
     _Alert(L"Keine Punkte im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!");
     _EndWaitCursor();
@@ -50,7 +55,15 @@ bool TDgm::HorizonFromXYZ(acad::AcApDocument* document, acad::AcDbObjectId layer
     _EndWaitCursor();
     return false;
   }
-  const bool created = HorizonCreate(document, layer, false, points, area, false);
+  int drawn = 0;
+  const bool created = HorizonCreate(document, layer, false, points, area, false, &drawn);
+  if (created && drawn == 0) {
+    _Alert(L"Aus den " + qorString::FromInt(points.length()) +
+           L" Punkten entsteht kein Dreieck (alle auf einer Linie, zu dicht beieinander oder zu weit außerhalb)."
+           L"\r\nEinlesen wird abgebrochen!");
+    _EndWaitCursor();
+    return false;
+  }
   if (created) _Alert(L"Horizont aus " + qorString::FromInt(points.length()) + L" Punkten erzeugt.");
   _EndWaitCursor();
   return created;

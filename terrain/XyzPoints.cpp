@@ -5,7 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "elements/GeometryMath.h"
 #include "elements/ObjectTransform.h"
@@ -22,6 +28,10 @@ namespace {
 constexpr double kRowTolerance = 1e-8;
 // The lines after which the size of a file's lines is taken as known.
 constexpr std::uint64_t kSampleLines = 4000;
+// Longer lines hold no point of three numbers; they are skipped unread.
+constexpr size_t kMaxLine = 4096;
+// What a point costs at the peak, from reading to the triangulation.
+constexpr std::uint64_t kBytesPerPoint = 256;
 const wchar_t* const kCaller = L"TDgm::HorizonFromXYZ";
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
@@ -34,6 +44,8 @@ bool scanThree(const char* at, const char* end, double values[3]) {
     if (at < end && *at == '+') ++at;  // from_chars takes no plus sign
     const auto [next, error] = std::from_chars(at, end, values[i]);
     if (error != std::errc() && error != std::errc::result_out_of_range) return false;
+    // "100,25" is no number that ends at "100": the split path reads the comma.
+    if (next < end && *next == ',') return false;
     at = next;
   }
   return true;
@@ -53,6 +65,105 @@ qorString sizeText(std::uint64_t size) {
   return qorString::FromUInt64(size < 1001 ? 1 : size / 1000) + L" KB";
 }
 
+// The duplicate test on cells: kept points lie farther apart than the
+// tolerance, so a cell of four tolerances holds only a few of them, and the
+// points within the tolerance of a point lie in at most two cells per axis:
+// each point looks at no more than eight cells' kept points, whatever the
+// data. Slower than the windows of TDuplicatePass on ordinary data.
+class TCrowdedDuplicates {
+ public:
+  TCrowdedDuplicates(const std::vector<acad::AcGePoint3d>& points, double tolerance)
+      : points_(points),
+        tolerance_(tolerance),
+        cellSize_(4 * std::max(tolerance, std::numeric_limits<double>::min())) {}
+
+  // Which points from first on are dropped, in reading order after the
+  // earlier (kept) points.
+  std::vector<std::uint8_t> dropped(const std::vector<size_t>& earlier, size_t first) const {
+    const size_t count = points_.size() - first, all = earlier.size() + count;
+    // Entry e < earlier.size() is an earlier point, the others this file's.
+    auto pointOf = [&](size_t e) -> const acad::AcGePoint3d& {
+      return e < earlier.size() ? points_[earlier[e]] : points_[first + (e - earlier.size())];
+    };
+    std::vector<TCellKey> keys(all);
+    for (size_t e = 0; e < all; ++e) keys[e] = {cellOf(pointOf(e)), static_cast<std::uint32_t>(e)};
+    std::sort(keys.begin(), keys.end());
+    std::vector<TCell> cells;
+    std::vector<std::uint32_t> cellIndex(all);
+    for (const TCellKey& key : keys) {
+      if (cells.empty() || !(cells.back().cell == key.cell)) cells.push_back({key.cell, kNone});
+      cellIndex[key.index] = static_cast<std::uint32_t>(cells.size() - 1);
+    }
+    std::vector<TCellKey>().swap(keys);
+    std::vector<std::uint32_t> nextKept(all, kNone);
+    std::vector<std::uint8_t> dropped(count, 0);
+    for (size_t e = 0; e < all; ++e) {
+      const acad::AcGePoint3d& p = pointOf(e);
+      bool equal = false;
+      if (e >= earlier.size())
+        forCellsNear(p, [&](const TCellCoord& cell) {
+          const auto found = std::lower_bound(cells.begin(), cells.end(), cell,
+                                              [](const TCell& c, const TCellCoord& key) { return c.cell < key; });
+          if (found == cells.end() || !(found->cell == cell)) return;
+          for (std::uint32_t k = found->firstKept; !equal && k != kNone; k = nextKept[k])
+            equal = pointOf(k).isEqualTo(p, tolerance_);
+        });
+      if (equal) {
+        dropped[e - earlier.size()] = 1;
+        continue;
+      }
+      TCell& own = cells[cellIndex[e]];
+      nextKept[e] = own.firstKept;
+      own.firstKept = static_cast<std::uint32_t>(e);
+    }
+    return dropped;
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  struct TCellCoord {
+    std::int64_t x, y, z;
+    bool operator==(const TCellCoord& o) const { return x == o.x && y == o.y && z == o.z; }
+    bool operator<(const TCellCoord& o) const {
+      return x != o.x ? x < o.x : y != o.y ? y < o.y : z < o.z;
+    }
+  };
+  struct TCellKey {
+    TCellCoord cell;
+    std::uint32_t index;
+    bool operator<(const TCellKey& o) const { return cell < o.cell || (cell == o.cell && index < o.index); }
+  };
+  struct TCell {
+    TCellCoord cell;
+    std::uint32_t firstKept;
+  };
+
+  // The cell of a coordinate; coordinates beyond the cells' range share the
+  // outermost cell, where the equality test still decides.
+  std::int64_t cellOf(double v) const {
+    const double c = std::floor(v / cellSize_);
+    constexpr double kLimit = 4.0e18;
+    return static_cast<std::int64_t>(c < -kLimit ? -kLimit : c > kLimit ? kLimit : c);
+  }
+  TCellCoord cellOf(const acad::AcGePoint3d& p) const { return {cellOf(p.x), cellOf(p.y), cellOf(p.z)}; }
+
+  // The (at most eight) cells that can hold points within the tolerance of p.
+  template <class F>
+  void forCellsNear(const acad::AcGePoint3d& p, F&& visit) const {
+    // Each axis spans one or two cells; the loops step over the second.
+    const double reach = tolerance_ * 1.01;
+    const std::int64_t lx = cellOf(p.x - reach), hx = cellOf(p.x + reach);
+    const std::int64_t ly = cellOf(p.y - reach), hy = cellOf(p.y + reach);
+    const std::int64_t lz = cellOf(p.z - reach), hz = cellOf(p.z + reach);
+    for (std::int64_t x = lx; x <= hx; x += std::max<std::int64_t>(hx - lx, 1))
+      for (std::int64_t y = ly; y <= hy; y += std::max<std::int64_t>(hy - ly, 1))
+        for (std::int64_t z = lz; z <= hz; z += std::max<std::int64_t>(hz - lz, 1)) visit(TCellCoord{x, y, z});
+  }
+
+  const std::vector<acad::AcGePoint3d>& points_;
+  double tolerance_, cellSize_;
+};
+
 // The duplicate test by sorting: the points of a file are gathered as they
 // come and, at the file's end, sorted by y, then x; a point within the host's
 // tolerance of another (each coordinate, as the host's entities compare) lies
@@ -60,7 +171,10 @@ qorString sizeText(std::uint64_t size) {
 // Of such points the first that is kept, in reading order, drops the later
 // ones; a point equal to one kept from an earlier file goes too. Sorted runs
 // are read from memory in order, where a table of cells would cost about one
-// cache miss per point.
+// cache miss per point. Crowded data (one line repeated, points closer than
+// the tolerance, many heights at one place) would make the windows quadratic:
+// past a budget of visits the file is decided again by TCrowdedDuplicates,
+// linear in the points whatever the data.
 class TDuplicatePass {
  public:
   explicit TDuplicatePass(std::vector<acad::AcGePoint3d>& points)
@@ -72,9 +186,12 @@ class TDuplicatePass {
     const size_t count = points_.size() - first;
     std::vector<TKey> keys = keysOf(first, points_.size(), first);
     std::vector<std::uint8_t> dropped(count, 0);
+    visits_ = 0;
+    budget_ = 16 * count + 4096;
     // Equal to a point of an earlier file: dropped.
     if (!kept_.empty())
       for (const TKey& key : keys) {
+        if (visits_ > budget_) break;
         const acad::AcGePoint3d& p = points_[first + key.index];
         forNear(kept_, lowerY(kept_, key.y), key, [&](const TKey& other) {
           if (points_[other.index].isEqualTo(p, tolerance_)) dropped[key.index] = 1;
@@ -82,7 +199,7 @@ class TDuplicatePass {
       }
     // The pairs of equal points of this file, (earlier, later) in reading order.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
-    for (size_t i = 0; i < keys.size(); ++i) {
+    for (size_t i = 0; i < keys.size() && visits_ <= budget_; ++i) {
       const TKey& key = keys[i];
       const acad::AcGePoint3d& p = points_[first + key.index];
       forNear(keys, i + 1, key, [&](const TKey& other) {
@@ -90,12 +207,20 @@ class TDuplicatePass {
           pairs.emplace_back(std::min(key.index, other.index), std::max(key.index, other.index));
       });
     }
-    std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
-      return a.second < b.second || (a.second == b.second && a.first < b.first);
-    });
-    // In reading order: the earlier point is decided before the later one.
-    for (const auto& [earlier, later] : pairs)
-      if (!dropped[earlier]) dropped[later] = 1;
+    if (visits_ > budget_) {
+      std::vector<std::pair<std::uint32_t, std::uint32_t>>().swap(pairs);
+      std::vector<size_t> earlier;
+      earlier.reserve(kept_.size());
+      for (const TKey& key : kept_) earlier.push_back(key.index);
+      dropped = TCrowdedDuplicates(points_, tolerance_).dropped(earlier, first);
+    } else {
+      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second || (a.second == b.second && a.first < b.first);
+      });
+      // In reading order: the earlier point is decided before the later one.
+      for (const auto& [earlier, later] : pairs)
+        if (!dropped[earlier]) dropped[later] = 1;
+    }
     size_t at = first;
     for (size_t i = 0; i < count; ++i)
       if (!dropped[i]) points_[at++] = points_[first + i];
@@ -142,13 +267,16 @@ class TDuplicatePass {
   // The keys from "from" on within the window around the key; the windows'
   // edges with the differences the equality test takes.
   template <class F>
-  void forNear(const std::vector<TKey>& keys, size_t from, const TKey& key, F&& visit) const {
+  void forNear(const std::vector<TKey>& keys, size_t from, const TKey& key, F&& visit) {
     for (size_t j = from; j < keys.size() && keys[j].y - key.y <= tolerance_;) {
       const size_t end = keys[j].runEnd;
       auto it = std::partition_point(keys.begin() + static_cast<std::ptrdiff_t>(j),
                                      keys.begin() + static_cast<std::ptrdiff_t>(end),
                                      [&](const TKey& k) { return key.x - k.x > tolerance_; });
-      for (; it != keys.begin() + static_cast<std::ptrdiff_t>(end) && it->x - key.x <= tolerance_; ++it) visit(*it);
+      for (; it != keys.begin() + static_cast<std::ptrdiff_t>(end) && it->x - key.x <= tolerance_; ++it) {
+        if (++visits_ > budget_) return;
+        visit(*it);
+      }
       j = end;
     }
   }
@@ -157,12 +285,61 @@ class TDuplicatePass {
   double tolerance_;
   // The points kept from earlier files, sorted (indices into the list).
   std::vector<TKey> kept_;
+  // The windows' visits in this file, and how many the file may take.
+  size_t visits_ = 0, budget_ = 0;
 };
 
 }  // namespace
 
-void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, const acad::AcGePoint2dArray& area,
-                   std::vector<acad::AcGePoint3d>& points) {
+std::uint64_t _XyzPointLimit() {
+  std::uint64_t memory = static_cast<std::uint64_t>(sysconf(_SC_PHYS_PAGES)) * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) memory = std::min<std::uint64_t>(memory, limit.rlim_cur);
+  return std::max<std::uint64_t>(memory / kBytesPerPoint, 3);
+}
+
+namespace {
+
+// Opens a regular file for reading; a FIFO, device or folder is refused at
+// once (opened without waiting, so that a FIFO without writer does not hang).
+std::FILE* openRegular(const qorString& path) {
+  const std::string name = win::linuxPath(win::WideFromAnsi(path.GetNarrowText()));
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    _PrintMessage(qorString(kCaller) + L": error opening file <" + path + L">");
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    _PrintMessage(qorString(kCaller) + L": <" + path + L"> is not a regular file");
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "r");
+  if (!file) ::close(fd);
+  return file;
+}
+
+// The next line into buffer (at most kMaxLine bytes); a longer line is read
+// to its end and given back empty, so that no line grows memory. False at
+// the end of the file.
+bool readLine(std::FILE* file, char* buffer, size_t& length) {
+  if (!std::fgets(buffer, static_cast<int>(kMaxLine), file)) return false;
+  length = std::strlen(buffer);
+  if (length + 1 == kMaxLine && buffer[length - 1] != '\n') {
+    int c;
+    while ((c = std::fgetc(file)) != EOF && c != '\n') {
+    }
+    length = 0;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, const acad::AcGePoint2dArray& area,
+                   std::vector<acad::AcGePoint3d>& points, std::uint64_t pointLimit) {
   const bool filtered = area.length() > 2;
   double low[2] = {0, 0}, high[2] = {0, 0};
   for (int i = 0; i < area.length(); ++i) {
@@ -172,8 +349,8 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
     if (i == 0 || area[i].y > high[1]) high[1] = area[i].y;
   }
   TDuplicatePass duplicates(points);
-  char* buffer = nullptr;
-  size_t capacity = 0;
+  std::vector<char> line(kMaxLine);
+  char* buffer = line.data();
   const qorArray<qorString> paths = qorArray<qorString>::Split(fileNames, ";");
   int lastPath = -1;
   for (int i = 0; i < paths.GetCount(); ++i)
@@ -181,27 +358,27 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
   for (int pathIndex = 0; pathIndex < paths.GetCount(); ++pathIndex) {
     const qorString& path = paths[pathIndex];
     if (path.IsEmpty()) continue;
-    const std::uint64_t size = _GetFileSize(path);
-    std::FILE* file = std::fopen(win::linuxPath(win::WideFromAnsi(path.GetNarrowText())).c_str(), "r");
-    if (!file) {
-      _PrintMessage(qorString(kCaller) + L": error opening file <" + path + L">");
-      continue;
-    }
+    std::FILE* file = openRegular(path);
+    if (!file) continue;
+    struct stat info {};
+    const std::uint64_t size = ::fstat(::fileno(file), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     _NoticeOut(document, L"Datei <" + path + L">: " + sizeText(size) + L" werden gelesen ..", false);
     _ProgressStart(document, 100);
     _ProgressSetPos(document, 0);
     int threshold = 1, total = 0;
     const size_t first = points.size();
     std::uint64_t lines = 0;
-    ssize_t length = 0;
-    while ((length = getline(&buffer, &capacity, file)) >= 0) {
+    size_t length = 0;
+    bool overLimit = false;
+    while (readLine(file, buffer, length)) {
       if (++lines % 100 == 0 && size > 0) {
         const long position = std::ftell(file);
         // The first lines tell how many the rest of the file holds.
         if (lines == kSampleLines && !filtered && position > 0 && static_cast<std::uint64_t>(position) < size) {
           const double perLine = static_cast<double>(position) / static_cast<double>(lines);
           const double rest = static_cast<double>(size - static_cast<std::uint64_t>(position)) / perLine;
-          const size_t wanted = points.size() + static_cast<size_t>(std::min(rest * 1.02 + 64, 268435456.0));
+          const double bound = static_cast<double>(std::min<std::uint64_t>(pointLimit, 268435456));
+          const size_t wanted = points.size() + static_cast<size_t>(std::min(rest * 1.02 + 64, bound));
           if (points.capacity() < wanted) points.reserve(wanted);
         }
         const int percent = static_cast<int>(static_cast<std::uint64_t>(std::max(position, 0L)) * 100 / size);
@@ -211,7 +388,7 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
         }
       }
       double v[3];
-      if (!scanThree(buffer, buffer + length, v) && !splitThree(buffer, static_cast<size_t>(length), v)) continue;
+      if (!scanThree(buffer, buffer + length, v) && !splitThree(buffer, length, v)) continue;
       ++total;
       // A field that is no number gives no point (nor does an infinite one).
       if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) continue;
@@ -220,7 +397,21 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
         const acad::AcGePoint2d plan(v[0], v[1]);
         if (!_PointInPolygon2d(plan, area) && !_PointOnPolygon2d(plan, area, true)) continue;
       }
+      // The bound is checked before the list grows past it.
+      if (points.size() >= pointLimit) {
+        overLimit = true;
+        break;
+      }
       points.emplace_back(v[0], v[1], v[2]);
+    }
+    if (overLimit) {
+      _ProgressEnd(document);
+      std::fclose(file);
+      _PrintMessage(qorString(kCaller) + L": file <" + path + L"> holds more than " + qorString::FromUInt64(pointLimit) +
+                    L" points, more than the memory of this machine (" +
+                    qorString::FromUInt64(pointLimit * kBytesPerPoint / 1000000) + L" MB) can triangulate");
+      std::vector<acad::AcGePoint3d>().swap(points);
+      return false;
     }
     const int taken = static_cast<int>(duplicates.finish(first, pathIndex != lastPath));
     if (filtered) {
@@ -235,7 +426,7 @@ void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
     _ProgressEnd(document);
     std::fclose(file);
   }
-  std::free(buffer);
+  return true;
 }
 
 // --- Order and grid ------------------------------------------------------------

@@ -25,14 +25,21 @@ struct TXyzPoint {
 #pragma pack(pop)
 static_assert(sizeof(TXyzPoint) == 25);
 
+// The most points a reading takes: the machine's memory (or the process's
+// address-space limit) over what a point costs up to its triangulation.
+std::uint64_t _XyzPointLimit();
+
 // Reads the files (paths separated by ";") in order into one list of points:
 // a line holds x, y and z separated by white space; points outside the area
 // (more than two points) and points equal in 3D within the host's global
 // tolerance to one accepted before are dropped; lines whose fields are no
 // numbers count for the file's total but give no point. Reports on the status
-// bar and in the document's notices.
-void _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, const acad::AcGePoint2dArray& area,
-                   std::vector<acad::AcGePoint3d>& points);
+// bar and in the document's notices. Only regular files are read (a FIFO,
+// device or folder is refused with its name, as a file that cannot be
+// opened is). False, the list emptied, when the points would pass
+// pointLimit (by default what this machine's memory can triangulate).
+bool _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, const acad::AcGePoint2dArray& area,
+                   std::vector<acad::AcGePoint3d>& points, std::uint64_t pointLimit = _XyzPointLimit());
 
 // Sorted by y, then x; each run of y within 1e-8 sorted by x; plan duplicates
 // dropped (of several at one place an invalid one and the first valid one

@@ -69,8 +69,17 @@ inline void timeProj(benchmark::State& state, const std::string& definition, con
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(x0.size()));
 }
 
+// Both sides' repetitions interleaved at random, so that the machine's slow
+// and fast phases fall on both (flags given on the command line come after
+// and win).
 inline int runWithRatios(int argc, char** argv) {
-  return benchsupport::runWithRatios(argc, argv, "Throughput against PROJ (proj_trans_generic), goal >= 2.5:", "qor");
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  static char repetitions[] = "--benchmark_repetitions=3";
+  args.insert(args.begin() + 1, {interleave, repetitions});
+  int count = static_cast<int>(args.size());
+  return benchsupport::runWithRatios(count, args.data(), "Throughput against PROJ (proj_trans_generic), goal >= 2.5:",
+                                     "qor");
 }
 
 }  // namespace crsbench

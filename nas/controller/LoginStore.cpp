@@ -9,6 +9,9 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
+
+#include "foundation/qorMessage.h"
 
 #include "platform/win/CodePage.h"
 #include "platform/win/ShellFolders.h"
@@ -32,17 +35,28 @@ std::string encode(const qorString& text) {
   return out;
 }
 
-std::string decode(const std::string& text) {
-  std::string out;
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// False for a text encode() cannot have written (a "%" without two hex digits).
+bool decode(const std::string& text, std::string& out) {
+  out.clear();
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-      i += 2;
-    } else {
+    if (text[i] != '%') {
       out += text[i];
+      continue;
     }
+    if (i + 2 >= text.size()) return false;
+    const int high = hexDigit(text[i + 1]), low = hexDigit(text[i + 2]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high * 16 + low);
+    i += 2;
   }
-  return out;
+  return true;
 }
 
 std::string keyOf(const qorString& server, const qorString& port, const qorString& database, const qorString& user) {
@@ -51,15 +65,38 @@ std::string keyOf(const qorString& server, const qorString& port, const qorStrin
 
 std::string fileName() { return win::Utf8FromWide(_LoginStoreFile().GetWideText()); }
 
-std::map<std::string, std::string> readAll() {
+// The store's entries; a line that cannot be decoded is kept apart as it
+// stands (so that a rewrite does not lose it) and named once in a message,
+// and the other entries stay usable.
+struct TStore {
   std::map<std::string, std::string> entries;
+  std::vector<std::string> unreadable;
+};
+
+TStore readAll() {
+  TStore store;
   std::ifstream file(fileName(), std::ios::binary);
+  int number = 0;
   for (std::string line; std::getline(file, line);) {
+    ++number;
     const std::size_t last = line.rfind('\t');
-    if (last == std::string::npos) continue;
-    entries[line.substr(0, last)] = line.substr(last + 1);
+    std::string decoded;
+    bool readable = last != std::string::npos;
+    for (std::size_t from = 0; readable && from <= line.size();) {
+      const std::size_t tab = std::min(line.find('\t', from), line.size());
+      readable = decode(line.substr(from, tab - from), decoded);
+      from = tab + 1;
+    }
+    if (!readable) {
+      if (!line.empty())
+        _PrintMessage(L"_LoginStoreGet: Zeile " + qorString::FromInt(number) + L" von <" + _LoginStoreFile() +
+                      L"> kann nicht gelesen werden und wird übergangen");
+      if (!line.empty()) store.unreadable.push_back(line);
+      continue;
+    }
+    store.entries[line.substr(0, last)] = line.substr(last + 1);
   }
-  return entries;
+  return store;
 }
 
 }  // namespace
@@ -73,17 +110,19 @@ qorString _LoginStoreFile() {
 
 qorString _LoginStoreGet(const qorString& server, const qorString& port, const qorString& database,
                          const qorString& user) {
-  const std::map<std::string, std::string> entries = readAll();
-  const auto found = entries.find(keyOf(server, port, database, user));
-  if (found == entries.end()) return qorString();
-  return qorString(win::WideFromUtf8(decode(found->second)).c_str());
+  const TStore store = readAll();
+  const auto found = store.entries.find(keyOf(server, port, database, user));
+  std::string password;
+  if (found == store.entries.end() || !decode(found->second, password)) return qorString();
+  return qorString(win::WideFromUtf8(password).c_str());
 }
 
 bool _LoginStorePut(const qorString& server, const qorString& port, const qorString& database, const qorString& user,
                     const qorString& password) {
   const std::string name = fileName();
   if (name.empty()) return false;
-  std::map<std::string, std::string> entries = readAll();
+  TStore store = readAll();
+  std::map<std::string, std::string>& entries = store.entries;
   const std::string key = keyOf(server, port, database, user);
   if (password.IsEmpty())
     entries.erase(key);
@@ -97,6 +136,10 @@ bool _LoginStorePut(const qorString& server, const qorString& port, const qorStr
   bool written = ::fchmod(descriptor, 0600) == 0;
   for (const auto& [entry, value] : entries) {
     const std::string line = entry + "\t" + value + "\n";
+    written = written && ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+  }
+  for (const std::string& kept : store.unreadable) {
+    const std::string line = kept + "\n";
     written = written && ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
   }
   written = ::close(descriptor) == 0 && written;

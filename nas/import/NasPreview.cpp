@@ -1,6 +1,7 @@
 #include "nas/import/NasPreview.h"
 
 #include "foundation/qorMessage.h"
+#include "foundation/qorPaths.h"
 
 namespace NAS {
 
@@ -227,6 +228,10 @@ bool NasPreview::checkFile(const qorString& path, PAX_XML::PaxParserCB* progress
   antragsnummer.Empty();
   auftragsnummer.Empty();
   elementPath.RemoveAll();
+  if (!_IsRegularFile(path)) {
+    _PrintMessage(L"NAS::NasPreview::checkFile: <" + path + L"> ist keine reguläre Datei");
+    return false;
+  }
   UserHandler handler(this);
   try {
     handler.parseFile(path, progress);

@@ -11,6 +11,7 @@
 #include "nas/import/ndt/NdtMappings.h"
 #include "nas/import/writer/NasImportLog.h"
 #include "nas/import/writer/NasReaderIF.h"
+#include "foundation/qorPaths.h"
 #include "platform/win/Files.h"
 
 namespace NAS {
@@ -443,6 +444,10 @@ bool NasReader::readFile(const qorString& path, int formCode, TriggerTree* tree,
   }
   if (!win::PathFileExistsW(path)) {
     printTrace(path + L": Datei nicht gefunden");
+    return false;
+  }
+  if (!_IsRegularFile(path)) {
+    printTrace(path + L": keine reguläre Datei");
     return false;
   }
   auto handler = std::make_unique<NasBdaHandler>(this, formCode, tree, useEnvelope, box);

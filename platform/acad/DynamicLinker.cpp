@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbObject.h"
@@ -34,10 +35,16 @@ const void* imageOf(const void* code) {
 // copy of classes another module registered) would point into nothing once
 // the image is gone: the host gives them to the class's registered code, or
 // keeps them as proxies with their data, first.
+// Objects of one class share their vtable, so the image is asked once per
+// vtable, not once per object.
 void releaseObjectsOf(const void* image) {
   if (!image) return;
-  detail::replaceObjectsOfCode([image](const AcDbObject* object) {
-    return imageOf(*reinterpret_cast<void* const*>(object)) == image;
+  std::unordered_map<const void*, bool> inImage;
+  detail::replaceObjectsOfCode([image, &inImage](const AcDbObject* object) {
+    const void* vtable = *reinterpret_cast<void* const*>(object);
+    const auto [found, added] = inImage.try_emplace(vtable, false);
+    if (added) found->second = imageOf(vtable) == image;
+    return found->second;
   });
 }
 

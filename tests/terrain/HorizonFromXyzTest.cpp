@@ -11,6 +11,8 @@
 #include <string>
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include "platform/acad/Alert.h"
 #include "shell/Notices.h"
 #include "support/TempFolder.h"
@@ -171,6 +173,49 @@ TEST_F(XyzTest, AreaFilterAndDuplicatesAcrossFiles) {
   EXPECT_EQ(records[2].valid, 1);
 }
 
+// Only regular files are read, none grows memory without bound, and the
+// duplicate test stays linear on repeated and crowded points.
+TEST_F(XyzTest, ReadingIsBoundedAndRefusesWhatIsNoFile) {
+  const std::string fifo = folder.file("pipe.xyz");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string sub = folder.file("sub.xyz");
+  ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
+  for (const std::string& path : {fifo, sub, std::string("/dev/zero")}) {
+    EXPECT_TRUE(read(path).empty()) << path;
+    EXPECT_NE(printed().find(L"TDgm::HorizonFromXYZ: <" + wide(path) + L"> is not a regular file"), std::wstring::npos)
+        << path;
+  }
+
+  // A line far longer than any point line is skipped, the next one read.
+  EXPECT_EQ(read(write("long.xyz", std::string(100000, '7') + "\n1 2 3\n")), (std::vector<AcGePoint3d>{{1, 2, 3}}));
+
+  // The bound is checked before the list grows past it.
+  std::vector<AcGePoint3d> points;
+  EXPECT_FALSE(_XyzReadFiles(document, qorString(grid("bound.xyz", 0, 1, 5).c_str()), {}, points, 9));
+  EXPECT_TRUE(points.empty());
+  EXPECT_NE(printed().find(L"holds more than 9 points"), std::wstring::npos) << printed();
+  EXPECT_TRUE(_XyzReadFiles(document, qorString(folder.file("bound.xyz").c_str()), {}, points, 10));
+  EXPECT_EQ(points.size(), 10u);
+
+  // 20,000 equal lines give one point; points 3e-11 apart are dropped while
+  // within the tolerance (1e-10) of the last point kept, in reading order.
+  std::string same, crowded;
+  for (int i = 0; i < 20000; ++i) {
+    same += "360000.5 5620000.25 100.5\n";
+    crowded += "0 0 " + std::to_string(3 * i) + "e-11\n";
+  }
+  EXPECT_EQ(read(write("same.xyz", same)), (std::vector<AcGePoint3d>{{360000.5, 5620000.25, 100.5}}));
+  const std::vector<AcGePoint3d> kept = read(write("crowded.xyz", crowded));
+  ASSERT_EQ(kept.size(), 5000u);
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_NEAR(kept[i].z, 12e-11 * static_cast<double>(i), 1e-20) << i;
+}
+
+// A decimal comma is read as one whatever the other fields look like.
+TEST_F(XyzTest, DecimalCommaBesideWholeCoordinates) {
+  EXPECT_EQ(read(write("comma.xyz", "360000 5620000 100,25\n1 2 3,5\n")),
+            (std::vector<AcGePoint3d>{{360000, 5620000, 100.25}, {1, 2, 3.5}}));
+}
+
 // Coordinates less than 0.5 apart are ordered too: the rows are the runs of
 // equal y, each sorted by x.
 TEST_F(XyzTest, SortingOrdersCloseCoordinates) {
@@ -289,6 +334,20 @@ TEST_F(XyzTest, WholeImportAndItsFailures) {
   EXPECT_EQ(acad::AlertBox::shown(),
             (std::vector<std::wstring>{
                 L"qor: Zu wenig Punkte (2) im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
+  // Points that give no triangle are refused with the reason.
+  const struct {
+    const char* name;
+    const char* text;
+  } flat[] = {{"line.xyz", "0 0 1\n1 1 2\n2 2 3\n3 3 4\n"},
+              {"close.xyz", "0 0 1\n0.0000001 0 1\n0 0.0000001 1\n"},
+              {"far.xyz", "1e308 1e308 1\n-1e308 1e308 2\n1e308 -1e308 3\n-1e308 -1e308 4\n"}};
+  for (const auto& c : flat) {
+    acad::AlertBox::clear();
+    EXPECT_FALSE(TDgm::HorizonFromXYZ(document, empty, write(c.name, c.text).c_str(), {}, false, 1)) << c.name;
+    ASSERT_EQ(acad::AlertBox::shown().size(), 1u) << c.name;
+    EXPECT_NE(acad::AlertBox::shown()[0].find(L"entsteht kein Dreieck"), std::wstring::npos)
+        << c.name << ": " << acad::AlertBox::shown()[0];
+  }
   TMesh nothing(document, L"LEER", L"*Model_Space");
   nothing.init();
   EXPECT_EQ(nothing.getTriangles().GetCount(), 0);

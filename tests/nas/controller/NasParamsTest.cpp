@@ -241,4 +241,28 @@ TEST_F(NasParams, ThePasswordLiesInTheUsersStoreOnly) {
   EXPECT_EQ(_LoginStoreGet(L"host", L"5432", L"muni", L"ich"), L"ge heim=1") << "the first login is kept";
 }
 
+// A line of the store that cannot be decoded is named and passed over; the
+// other logins keep working and a later write keeps the line as it stood.
+TEST_F(NasParams, AnUnreadableStoreLineIsSkippedWithItsNumber) {
+  ASSERT_TRUE(_LoginStorePut(L"host", L"5432", L"muni", L"ich", L"geheim"));
+  const std::string file = win::Utf8FromWide(_LoginStoreFile().GetWideText());
+  const char* broken[] = {"host\t5432\tmuni\tdu\t%zz", "ho%st\t5432\tmuni\tsie\tx", "host\t5432\tmuni\ter\tab%4"};
+  {
+    std::ofstream out(file, std::ios::app | std::ios::binary);
+    for (const char* line : broken) out << line << "\n";
+  }
+  EXPECT_EQ(_LoginStoreGet(L"host", L"5432", L"muni", L"ich"), L"geheim");
+  EXPECT_EQ(_LoginStoreGet(L"host", L"5432", L"muni", L"du"), L"");
+  for (int line = 2; line <= 4; ++line)
+    EXPECT_NE(printed().find(L"Zeile " + std::to_wstring(line) + L" von <" + _LoginStoreFile().GetWideText() +
+                             L"> kann nicht gelesen werden"),
+              std::wstring::npos)
+        << line << ": " << printed();
+  ASSERT_TRUE(_LoginStorePut(L"host", L"5432", L"muni", L"wir", L"auch"));
+  std::stringstream content;
+  content << std::ifstream(file, std::ios::binary).rdbuf();
+  for (const char* line : broken) EXPECT_NE(content.str().find(line), std::string::npos) << line;
+  EXPECT_EQ(_LoginStoreGet(L"host", L"5432", L"muni", L"wir"), L"auch");
+}
+
 }  // namespace
