@@ -537,7 +537,13 @@ void ModulEvent(ModelHandle model, TCADMessage* record) {
   memcpy(&code, message, sizeof code);
   memcpy(&data, message + 16, sizeof data);
   char line[128];
-  snprintf(line, sizeof line, "%d data 0x%" PRIxPTR, (int)code, (uintptr_t)data);
+  if (reportMode == CMD_REPORT_VALUES) {
+    snprintf(line, sizeof line, "%d data 0x%" PRIxPTR, (int)code, (uintptr_t)data);
+  } else {
+    char dataText[32];
+    handleText(dataText, sizeof dataText, data);
+    snprintf(line, sizeof line, "%d data %s", (int)code, dataText);
+  }
   eventSay(line);
   cmdSayInputEvent(code, message);
   for (int i = 0; i < answerCount; ++i)
