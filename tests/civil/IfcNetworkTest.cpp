@@ -102,13 +102,20 @@ std::string treeDir() {
   return (std::filesystem::path(binProgram("cadhost")).parent_path().parent_path() / "tree").string();
 }
 
-// The main job's network: its line of start.scr, as the operator's script
-// builds the two manholes and the pipe.
+// The main job's network: the module calls of its part of start.scr, as the
+// operator's script builds the two manholes and the pipe (up to the export's
+// first answer).
 std::string networkLine() {
   std::ifstream in(std::string(QOR_SOURCE_DIR) + "/install/scripts/start.scr");
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("qorMod23Cmd0 ", 0) == 0 && line.find("ObjectSto3dFrustum") != std::string::npos) return line;
-  return {};
+  std::string lines;
+  bool inNetwork = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("A small pipe network") != std::string::npos) inNetwork = true;
+    if (!inNetwork) continue;
+    if (line.rfind("answer", 0) == 0) break;
+    if (line.rfind("qorMod23Cmd0 ", 0) == 0) lines += (lines.empty() ? "" : "\n") + line;
+  }
+  return lines.find("ObjectSto3dFrustum") == std::string::npos ? std::string() : lines;
 }
 
 // Three exports in one cadhost run: the network's drawing twice, then a

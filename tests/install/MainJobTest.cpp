@@ -29,6 +29,7 @@
 #include "platform/acad/DbObjectAccess.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/win/CodePage.h"
+#include "support/IfcText.h"
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -328,7 +329,13 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
 
   // IFC++ reads the pipe network: the two manholes and the pipe, each with its
   // property set.
-  const qortest::ProgramResult ifc = qortest::runProgram("'" IFCDUMP_PATH "' '" + out + "Kanal.ifc'");
+  // The export of the selected elements writes IFC4X3, which IFC++ reads in
+  // IFC4's form.
+  std::stringstream written;
+  written << std::ifstream(out + "Kanal.ifc", std::ios::binary).rdbuf();
+  EXPECT_NE(written.str().find("FILE_SCHEMA(('IFC4X3'));"), std::string::npos);
+  std::ofstream(out + "Kanal-ifc4.ifc", std::ios::binary) << qortest::readableAsIfc4(written.str());
+  const qortest::ProgramResult ifc = qortest::runProgram("'" IFCDUMP_PATH "' '" + out + "Kanal-ifc4.ifc'");
   ASSERT_EQ(ifc.exitCode, 0) << ifc.errors;
   const std::vector<std::string> sets = linesOf(ifc.output);
   const std::map<std::string, int> expectedSets = {
