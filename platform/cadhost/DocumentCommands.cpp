@@ -86,14 +86,15 @@ bool closeDocuments(ScriptRunner& runner, bool runSucceeded) {
         succeeded = saveUnderItsName(runner, *it) && succeeded;
         break;
       case SaveAnswer::kUnanswered:
-        if (runner.strict() && runSucceeded) succeeded = unanswered(runner, *it, "at the end");
+        // An answer meant for another question has been reported already.
+        if (runner.strict() && runSucceeded && !runner.stopped()) succeeded = unanswered(runner, *it, "at the end");
         break;
       default:
         break;
     }
   }
   manager.closeAll();
-  return succeeded;
+  return succeeded && !runner.stopped();
 }
 
 void addDocumentCommands(ScriptRunner& runner) {

@@ -53,6 +53,7 @@ class ScriptRunner {
   // Reports the failure and ends the run after the current line, strict or
   // not: what the script goes on to say was meant for another course.
   void stop(const std::string& message);
+  bool stopped() const { return stopped_; }
 
   // Runs the script to its end, or with "strict on" to its first failing
   // line; answers the exit code, 1 when any line failed. A line longer than
