@@ -378,7 +378,7 @@ TEST_F(MainJob, TheShippedRoadIntoPostgreSQLGivesTheSameCounts) {
   std::string script((std::istreambuf_iterator<char>(shipped)), std::istreambuf_iterator<char>());
   // Through the cluster's socket, which trusts local logins: the password
   // has characters the module's call line keeps for itself.
-  const std::string sqlite = "'DataTarget=SQLite\\nDatabase=${QOR_OUT}Musterstadt'";
+  const std::string sqlite = "'DataTarget=SQLite\\nDatabase=Musterstadt'";
   const size_t target = script.find(sqlite);
   ASSERT_NE(target, std::string::npos) << "the script's database target";
   script.replace(target, sqlite.size(),
