@@ -385,6 +385,11 @@ TEST_F(MainJob, TheShippedRoadIntoPostgreSQLGivesTheSameCounts) {
                  "'DataTarget=PostgreSQL\\nDatabase=" + database.name + "\\nServer=" +
                      std::string(std::getenv("QOR_PG_SOCKET_DIR")) + "\\nPort=" + std::to_string(server.port) +
                      "\\nUser_Name=" + server.user + "\\nPassword=trust'");
+  // The test's database exists already: no box asks to make it.
+  const std::string made = "answer \"angelegt\" yes\n";
+  const size_t madeAt = script.find(made);
+  ASSERT_NE(madeAt, std::string::npos) << "the script's answer to the database question";
+  script.erase(madeAt, made.size());
   const std::string file = folder.file("start-postgres.scr");
   std::ofstream(file) << script;
   const qortest::ProgramResult result = run(file);
