@@ -463,7 +463,7 @@ TEST_F(NasDraw, UndoCleanupErasesWhatTheListDoesNotKnow) {
 // database holds.
 TEST_F(NasDraw, TheDrawingCheckLeavesTheDrawnMapProtected) {
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
   const std::vector<Drawn> map = drawn();
   ASSERT_FALSE(map.empty());
   auto ownerOf = [this](acad::AcDbObjectId id) {

@@ -55,7 +55,7 @@ class NasResultCaches : public NasLookup {
     _ViewCurrent(viewport, drawing->database());
     _ViewSetWind(drawing->database(), viewport, {xMin - 5, yMin - 5, 0}, {xMax + 5, yMax + 5, 0}, 0, 0, 0);
     controller->BeginDrawUpdate();
-    EXPECT_EQ(controller->DrawView(viewport, false, true), 3) << win::Utf8FromWide(printed());
+    EXPECT_EQ(controller->DrawView(viewport, false), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
     controller->EndDrawUpdate();
     std::set<acad::AcDbObjectId> drawn;
     if (const gmtry::Element* element = controller->GetElementList(viewport)->Find(qorString(L"0/0;") + kParcel0))

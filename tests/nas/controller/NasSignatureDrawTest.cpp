@@ -47,7 +47,7 @@ TEST_F(NasSignatureDraw, AParcelNumberWithoutTextShowsTheParcelsNumber) {
   ASSERT_NE(adapter, nullptr);
   ASSERT_TRUE(adapter->getPresMan()->prepDbApPto());
   setView(360000, 5620000, 360200, 5620200);
-  ASSERT_EQ(pass(), 3) << win::Utf8FromWide(printed());
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
   EXPECT_NE(contentsOf(L"0/0;DENW260000000001").find(L"\\S7/9;"), std::wstring::npos)
       << win::Utf8FromWide(contentsOf(L"0/0;DENW260000000001"));
   // Without a denominator the numerator alone, unstacked.
