@@ -16,6 +16,7 @@
 #include "platform/acad/GeoCoordinateSystems.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
+#include "platform/acad/HostServices.h"
 #include "platform/acad/InputPoints.h"
 #include "platform/acad/SoftwareRenderer.h"
 #include "platform/cadhost/ScriptRunner.h"
@@ -241,6 +242,27 @@ void addDocumentCommands(ScriptRunner& runner) {
                         status = location->setCoordinateSystem(xml.kwszPtr());
                         location->close();
                         return status == acad::eOk || failed(runner, "geolocation", status);
+                      });
+  // background <colour>: the model space's background as the host's display
+  // options set it (black by default, as the host starts); index colour 7 is
+  // drawn against it in white or black.
+  runner.addDirective("background", "background black|white|<RRGGBB>",
+                      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+                        if (args.size() != 2) return runner.usage("background");
+                        std::uint32_t rgb = 0;
+                        if (args[1] == "white") {
+                          rgb = 0xFFFFFF;
+                        } else if (args[1] != "black") {
+                          char* end = nullptr;
+                          rgb = static_cast<std::uint32_t>(std::strtoul(args[1].c_str(), &end, 16));
+                          if (args[1].size() != 6 || *end != 0) return runner.usage("background");
+                        }
+                        acad::AcColorSettings colors;
+                        acad::acedGetCurrentColors(&colors);
+                        // COLORREF: red in the low byte.
+                        colors.dwGfxModelBkColor = (rgb >> 16 & 0xFF) | (rgb & 0xFF00) | (rgb & 0xFF) << 16;
+                        acad::acadSetCurrentColors(colors);
+                        return true;
                       });
   // screenshot <file.png>: the current model viewport as the renderer draws it.
   runner.addDirective("screenshot", "screenshot <file.png>",

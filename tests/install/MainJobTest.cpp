@@ -325,6 +325,80 @@ TEST_F(MainJob, TheShippedRoadLeavesDatabaseDrawingAndDxfInTheOutputFolder) {
     EXPECT_GT(own * 50, static_cast<long>(right - left + 1) * (bottom - top + 1))
         << parcel << ": " << own << " pixels drawn";
   }
+
+  // The map as a reader sees it, at the places ezdxf finds in the DXF
+  // (map_places.py): land use in its class's colour, boundaries between
+  // parcels drawn over the fills, the parcel numbers (one a fraction) and the
+  // boundary points' and trees' symbols.
+  const auto pixelAt = [&](double x, double y) {
+    const int px = static_cast<int>(std::lround((x - window[0]) / perPixel));
+    const int py = height - static_cast<int>(std::lround((y - window[1]) / perPixel));
+    if (px < 0 || py < 0 || px >= width || py >= height) return std::array<int, 3>{-1000, -1000, -1000};
+    const uint32_t argb = *reinterpret_cast<const uint32_t*>(data + py * stride + 4 * px);
+    return std::array<int, 3>{static_cast<int>(argb >> 16 & 255), static_cast<int>(argb >> 8 & 255),
+                              static_cast<int>(argb & 255)};
+  };
+  const auto colourDistance = [](const std::array<int, 3>& a, const std::array<int, 3>& b) {
+    return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+  };
+  // The share of the pixels of a box (model coordinates) unlike a colour.
+  const auto unlike = [&](double x0, double y0, double x1, double y1, const std::array<int, 3>& colour) {
+    int all = 0, other = 0;
+    for (double y = y0; y <= y1; y += perPixel)
+      for (double x = x0; x <= x1; x += perPixel) {
+        ++all;
+        other += colourDistance(pixelAt(x, y), colour) > 24;
+      }
+    return all ? static_cast<double>(other) / all : 0.0;
+  };
+  const qortest::ProgramResult places =
+      qortest::runProgram("/usr/bin/python3 '" MAP_PLACES "' '" + out + "Musterstadt.dxf'");
+  ASSERT_EQ(places.exitCode, 0) << places.errors;
+  std::map<std::string, int> seen;
+  for (const std::string& line : linesOf(places.output)) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    ++seen[kind];
+    if (kind == "fill") {
+      std::string name;
+      double x, y;
+      std::array<int, 3> rgb{};
+      in >> name >> x >> y >> rgb[0] >> rgb[1] >> rgb[2];
+      EXPECT_LE(colourDistance(pixelAt(x, y), rgb), 8) << line;
+      // What the class looks like on an ALKIS map.
+      if (name == "wald") EXPECT_TRUE(rgb[1] > rgb[0] + 20 && rgb[1] > rgb[2] + 20) << "green: " << line;
+      if (name.find("gewaesser") != std::string::npos) EXPECT_TRUE(rgb[2] > rgb[0] + 20) << "blue: " << line;
+      if (name == "wohnbaufl") EXPECT_TRUE(rgb[0] > rgb[1] + 10) << "reddish: " << line;
+    } else if (kind == "line") {
+      double x, y, ax, ay, bx, by;
+      in >> x >> y >> ax >> ay >> bx >> by;
+      // Across the boundary, a pixel unlike the fills on both sides.
+      const std::array<int, 3> left = pixelAt(ax, ay), right = pixelAt(bx, by);
+      bool drawn = false;
+      for (int step = -2; step <= 2 && !drawn; ++step) {
+        const double t = step * perPixel / std::hypot(bx - ax, by - ay);
+        const std::array<int, 3> at = pixelAt(x + t * (bx - ax), y + t * (by - ay));
+        drawn = colourDistance(at, left) > 48 && colourDistance(at, right) > 48;
+      }
+      EXPECT_TRUE(drawn) << "no boundary drawn: " << line;
+    } else if (kind == "text") {
+      double x0, y0, x1, y1;
+      in >> x0 >> y0 >> x1 >> y1;
+      const std::array<int, 3> around = pixelAt(x0 - 2, y0 - 2);
+      EXPECT_GT(unlike(x0, y0, x1, y1, around), 0.01) << "no text drawn: " << line;
+    } else if (kind == "symbol") {
+      std::string block;
+      double x, y;
+      in >> block >> x >> y;
+      const std::array<int, 3> around = pixelAt(x + 3, y + 3);
+      EXPECT_GT(unlike(x - 2, y - 2, x + 2, y + 2, around), 0.1) << "no symbol drawn: " << line;
+    }
+  }
+  EXPECT_EQ(seen["fill"], 5) << places.output;
+  EXPECT_EQ(seen["line"], 3) << places.output;
+  EXPECT_EQ(seen["text"], 3) << places.output;
+  EXPECT_EQ(seen["symbol"], 7) << places.output;
   cairo_surface_destroy(picture);
 
   // IFC++ reads the pipe network: the two manholes and the pipe, each with its
