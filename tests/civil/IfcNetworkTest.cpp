@@ -136,7 +136,9 @@ class IfcNetwork : public ::testing::Test {
       return script + "qorMod23Stop\n";
     };
     const std::string script = "strict on\ncivil on\nnew\nload " + treeDir() + "/C3D/qorApp/qor_64.arx\nqorStart\n" +
-                               drawing({"a1.ifc", "a2.ifc"}) + drawing({"b.ifc"}) + "qorStop\n";
+                               drawing({"a1.ifc", "a2.ifc"}) + drawing({"b.ifc"}) + "qorStop\n" +
+                               // None of the three drawings is kept.
+                               "answer \"speichern\" no\nanswer \"speichern\" no\nanswer \"speichern\" no\n";
     run = new qortest::ProgramResult(qortest::runProgram(
         "cd '" + treeDir() + "' && QOR_REGISTRY_FILE='" + folder->file("registry.txt") + "' '" +
             binProgram("cadhost") + "'",

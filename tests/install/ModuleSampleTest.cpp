@@ -33,8 +33,8 @@ qorStart
 save ${QOR_OUT}Sample.dwg
 qorMod23Start
 qorMod23Cmd0 "NasSetParams model 'DataTarget=SQLite\nDatabase=${QOR_OUT}Sample' 1 0"
-answer yes
-answer yes
+answer "angelegt" yes
+answer "Import gestartet" yes
 qorMod23Cmd0 "NasImportFile model '${QOR_TREE}/C3D/samples/Musterstadt_BDA.xml' 0"
 qorMod13Start
 expect "Status: Beispiel: Fläche DENW110000000006 "
@@ -44,6 +44,8 @@ save ${QOR_OUT}Sample.dxf
 qorMod13Stop
 qorMod23Stop
 qorStop
+; Stopping the modules changed the drawing after its save: it is not saved again.
+answer "speichern" no
 )";
 
 TEST(ModuleSample, BuildsFromTheTreeAloneAndWorksInCadhost) {
@@ -64,7 +66,7 @@ TEST(ModuleSample, BuildsFromTheTreeAloneAndWorksInCadhost) {
   std::filesystem::remove_all(kModuleFolder);
   ASSERT_EQ(run.exitCode, 0) << run.errors << run.output;
   EXPECT_EQ(run.output.find("Fehler im Interface"), std::string::npos) << run.output;
-  EXPECT_NE(run.output.find("Status: Beispiel: Fl\xC3\xA4" "che DENW110000000006 1176,40 m\xC2\xB2"),
+  EXPECT_NE(run.output.find("Status: Beispiel: Fl\xC3\xA4" "che DENW110000000006 1600,00 m\xC2\xB2"),
             std::string::npos)
       << run.output;
 

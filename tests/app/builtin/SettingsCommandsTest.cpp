@@ -65,8 +65,8 @@ TEST(SettingsCommands, PromptsRangesAndTraces) {
                                           "expect \"Brennik Objektschutz (1=an, 0=aus) <1>\"\n",
        {}},
       {"colour theme 9 stored and sent to the running module",
-       "qorMod16Start\n" + ask("qorColorTheme", "9") + "expect \"event 1051\"\n" + ask("qorColorTheme", "none") +
-           "expect \"2=Helles Farbthema) <9>\"\n" + "expect \"event 1051\"\n" + ask("qorColorTheme", "cancel") +
+       "qorMod16Start\n" + ask("qorColorTheme", "9") + "expect \"Ereignis: 1051\"\n" + ask("qorColorTheme", "none") +
+           "expect \"2=Helles Farbthema) <9>\"\n" + "expect \"Ereignis: 1051\"\n" + ask("qorColorTheme", "cancel") +
            ask("qorColorTheme", "none") + "expect \"2=Helles Farbthema) <9>\"\n",
        {}},
   };

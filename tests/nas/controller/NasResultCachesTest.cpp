@@ -85,8 +85,8 @@ TEST_P(NasResultCaches, TwoDrawingsOnTwoDatabasesGetTheirOwnAnswers) {
   // A new drawing has drawn nothing, whatever the first one has.
   EXPECT_TRUE(objects(otherModel, kParcel0).empty());
   const std::set<acad::AcDbObjectId> drawnThere = drawParcel(other, otherNas);
-  ASSERT_EQ(drawnHere.size(), 2u);
-  ASSERT_EQ(drawnThere.size(), 2u);
+  ASSERT_EQ(drawnHere.size(), 1u) << "the boundary: parcels draw no fill";
+  ASSERT_EQ(drawnThere.size(), 1u);
 
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(area(info(model, kParcel0)), "4321.5") << round;
@@ -131,7 +131,7 @@ TEST_P(NasResultCaches, AnUpdateFileChangesTheParcelInformation) {
 TEST_P(NasResultCaches, TheObjectLookupFollowsTheDrawnMap) {
   EXPECT_TRUE(objects(model, kParcel0).empty());
   const std::set<acad::AcDbObjectId> drawn = drawParcel(document, nas());
-  ASSERT_EQ(drawn.size(), 2u) << "boundary and fill";
+  ASSERT_EQ(drawn.size(), 1u) << "the boundary: parcels draw no fill";
   EXPECT_EQ(objects(model, kParcel0), drawn);
 }
 
