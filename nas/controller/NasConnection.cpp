@@ -222,8 +222,11 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   } else if (parsed && isSqlite(target)) {
     std::wstring path = GetSqliteFilePath(target, database).GetWideText();
     const std::wstring drawing = document_ ? document_->fileName() : std::wstring();
+    // A drawing named without a folder has not been saved: a file of its name
+    // in the current folder is not its own.
+    const bool saved = !folderOf(drawing).empty() && fileExists(drawing);
     const std::wstring stored = database.GetWideText();
-    if (!fileExists(path) && fileExists(drawing) && !folderOf(stored).empty()) {
+    if (!fileExists(path) && saved && !folderOf(stored).empty()) {
       // A whole path stored by an earlier version whose file is gone (the
       // drawing was copied or moved with its database): the file of that
       // name beside the drawing, and the name kept without its folder.
@@ -236,7 +239,7 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
         path = beside;
       }
     }
-    if (!fileExists(path) && fileExists(drawing)) {
+    if (!fileExists(path) && saved) {
       std::wstring stem = drawing.substr(folderOf(drawing).size());
       if (const std::size_t dot = stem.find(L'.'); dot != std::wstring::npos) stem.resize(dot);
       const std::wstring alternative = folderOf(drawing) + stem + kSqliteSuffix;
