@@ -22,7 +22,10 @@ acad::AcApDocument* documentOf(acad::AcDbDatabase* database) {
   return database ? acad::acDocManagerPtr()->document(database) : nullptr;
 }
 
+// The host's in-use flag holds what its last usage count found: counted
+// afresh, so that a layer emptied since goes and one filled since stays.
 bool deleteLayer(acad::AcDbDatabase* database, acad::AcDbObjectId layer) {
+  _LayerSetEntriesData(database);
   return _LayerDelete(documentOf(database), layer);
 }
 

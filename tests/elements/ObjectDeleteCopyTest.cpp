@@ -70,16 +70,18 @@ TEST_F(ObjectDeleteCopy, LayerInUseIsRefusedAndAnEmptyOneDeleted) {
   const AcDbObjectId walls = addRecord(db, db->layerTableId(), new AcDbLayerTableRecord, L"Mauern");
   const AcDbObjectId empty = addRecord(db, db->layerTableId(), new AcDbLayerTableRecord, L"Leer");
   const AcDbObjectId line = add(new AcDbLine({0, 0, 0}, {1, 0, 0}), walls);
+  AcDbObjectId gone = add(new AcDbLine({0, 0, 0}, {1, 0, 0}), empty);
   _LayerSetEntriesData(db);
+  ASSERT_TRUE(_LayerHasEntries(db, empty));
+  ASSERT_TRUE(_ObjectDelete(db, gone, false));
   ASSERT_TRUE(_LayerHasEntries(db, walls));
-  ASSERT_FALSE(_LayerHasEntries(db, empty));
   AcDbObjectId id = walls;
   EXPECT_FALSE(_ObjectDelete(db, id, false)) << "the line would stand on a layer without a record";
   EXPECT_EQ(id, walls);
   EXPECT_FALSE(walls.isErased());
   EXPECT_FALSE(line.isErased());
   id = empty;
-  EXPECT_TRUE(_ObjectDelete(db, id, false));
+  EXPECT_TRUE(_ObjectDelete(db, id, false)) << "empty since the last usage count";
   EXPECT_TRUE(id.isNull());
   EXPECT_TRUE(empty.isErased());
 }
