@@ -12,6 +12,7 @@
 #include "elements/Text.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"
+#include "platform/acad/BlockSupport.h"
 #include "platform/acad/DbCurves.h"
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/Documents.h"
@@ -22,17 +23,6 @@ using namespace acad;
 
 class ObjectDeleteCopy : public qortest::AreaTest {
  protected:
-  AcDbObjectId addRecord(AcDbDatabase* /*database*/, AcDbObjectId tableId, AcDbSymbolTableRecord* record,
-                         const wchar_t* name) {
-    AcDbSymbolTable* table = nullptr;
-    EXPECT_EQ(acdbOpenObject(table, tableId, kForWrite), eOk);
-    EXPECT_EQ(record->setName(name), eOk);
-    AcDbObjectId id;
-    EXPECT_EQ(table->add(id, record), eOk);
-    record->close();
-    table->close();
-    return id;
-  }
   AcDbObjectId text(const AcGePoint3d& p) {
     TTextParams params{};
     params.height = 2.5;
@@ -67,8 +57,8 @@ class ObjectDeleteCopy : public qortest::AreaTest {
 };
 
 TEST_F(ObjectDeleteCopy, LayerInUseIsRefusedAndAnEmptyOneDeleted) {
-  const AcDbObjectId walls = addRecord(db, db->layerTableId(), new AcDbLayerTableRecord, L"Mauern");
-  const AcDbObjectId empty = addRecord(db, db->layerTableId(), new AcDbLayerTableRecord, L"Leer");
+  const AcDbObjectId walls = acadtest::addRecord(db->layerTableId(), new AcDbLayerTableRecord, L"Mauern");
+  const AcDbObjectId empty = acadtest::addRecord(db->layerTableId(), new AcDbLayerTableRecord, L"Leer");
   const AcDbObjectId line = add(new AcDbLine({0, 0, 0}, {1, 0, 0}), walls);
   AcDbObjectId gone = add(new AcDbLine({0, 0, 0}, {1, 0, 0}), empty);
   _LayerSetEntriesData(db);
@@ -138,17 +128,17 @@ TEST_F(ObjectDeleteCopy, AreaFromAnotherDrawingBringsItsBoundary) {
 }
 
 TEST_F(ObjectDeleteCopy, CopyShowsTheHiddenLayerOfItsName) {
-  const AcDbObjectId walls = addRecord(db, db->layerTableId(), new AcDbLayerTableRecord, L"Mauern");
+  const AcDbObjectId walls = acadtest::addRecord(db->layerTableId(), new AcDbLayerTableRecord, L"Mauern");
   const AcDbObjectId line = add(new AcDbLine({0, 0, 0}, {1, 0, 0}), walls);
   AcDbDatabase* target = otherDrawing();
-  const AcDbObjectId hidden = addRecord(target, target->layerTableId(), new AcDbLayerTableRecord, L"*Mauern");
+  const AcDbObjectId hidden = acadtest::addRecord(target->layerTableId(), new AcDbLayerTableRecord, L"*Mauern");
   ASSERT_TRUE(_LayerSetHidden(target, hidden, true));
   EXPECT_FALSE(_ObjectCopyObject(target, line, db, 1).isNull());
   EXPECT_FALSE(_LayerGetHidden(target, hidden));
 }
 
 TEST_F(ObjectDeleteCopy, TextStyleGoesIntoTheTextStyleTable) {
-  const AcDbObjectId style = addRecord(db, db->textStyleTableId(), new AcDbTextStyleTableRecord, L"Schrift");
+  const AcDbObjectId style = acadtest::addRecord(db->textStyleTableId(), new AcDbTextStyleTableRecord, L"Schrift");
   AcDbDatabase* target = otherDrawing();
   clearPrinted();
   const AcDbObjectId copy = _ObjectCopyObject(target, style, db, 1);
