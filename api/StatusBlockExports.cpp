@@ -8,6 +8,7 @@
 #include "shell/DocData.h"
 #include "shell/Models.h"
 #include "foundation/qorModulCodes.h"
+#include "modulehost/ItemList.h"
 #include "modulehost/ModulInstance.h"
 
 namespace {
@@ -103,9 +104,13 @@ QOR_STATUS_BLOCK_QUERY(StatusBlockShowField, StatusBlockShowField)
 
 // --- Menus ------------------------------------------------------------------
 
-TMenuHandle MenuItemAdd(ModelHandle model, TMenuHandle, const char*, const char*, int, int, void*) {
-  // The module instance takes no menu item: nothing is stored.
-  return _ExportRun("MenuItemAdd", TMenuHandle{}, [&](TMenuHandle&) { TDocumentLock lock(_ModelGetDocument(model)); });
+TMenuHandle MenuItemAdd(ModelHandle model, TMenuHandle parent, const char* caption, const char* command, int flags,
+                        int position, void* data) {
+  return _ExportRun("MenuItemAdd", TMenuHandle{}, [&](TMenuHandle& result) {
+    TDocumentLock lock(_ModelGetDocument(model));
+    result = _MenuItemAdd(model, qorString(caption ? caption : ""), qorString(command ? command : ""), flags,
+                          static_cast<std::int16_t>(position), static_cast<TCommandHandle>(data), parent);
+  });
 }
 
 void MenuItemDelete(TMenuHandle*) {

@@ -10,6 +10,7 @@
 #include "dbopen/Dictionaries.h"
 #include "datamodel/IndexFilter.h"
 #include "datamodel/ObjectKind.h"
+#include "datamodel/ObjectElementHooks.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/ObjectOwner.h"
 #include "datamodel/PipeNetworkBridge.h"
@@ -22,6 +23,7 @@
 #include "objects/qorAttrDef.h"
 #include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/DbMText.h"
 #include "platform/acad/ErrorStatus.h"
 
 using namespace acad;
@@ -196,6 +198,14 @@ bool _ObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildr
   const TCADObjectKind kind = _ObjectGetKind(database, object);
   if (kind == 15) return _UsrObjectDelete(database, object, withChildren);
   if (kind == 14) return _UsrClassDelete(database, object);
+  const TObjectElementHooks& elements = _GetObjectElementHooks();
+  // The layer list refuses a layer that still holds objects; erased past it,
+  // they would stand on a layer without a record.
+  if (kind == 3 && elements.LayerDelete) {
+    const bool deleted = elements.LayerDelete(database, object);
+    if (deleted) object = AcDbObjectId::kNull;
+    return deleted;
+  }
   const TDeletionMark mark(object);
   _EndDbDynamicState(database, object);
   AcDbObjectIdArray parents;
@@ -207,6 +217,11 @@ bool _ObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildr
   bool erased = false;
   if (record->Object->isWriteEnabled()) {
     SetXDataOwner(record->Object, 0);
+    if (elements.TextLeader && AcDbMText::cast(record->Object)) {
+      AcDbObjectId leader = elements.TextLeader(record->Object);
+      if (!leader.isNull()) _ObjectDelete(database, leader, false);
+    }
+    if (withChildren && kind == 9 && elements.AreaBoundary) elements.AreaBoundary(database, object, children);
     if (auto* group = AcDbGroup::cast(record->Object)) {
       for (const AcDbObjectId& member : group->allEntityIds()) {
         children.append(member);

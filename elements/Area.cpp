@@ -26,6 +26,7 @@
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbRegion.h"
+#include "platform/acad/DbSurface.h"
 #include "platform/acad/DbSpline.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/ge/GeCurve2d.h"
@@ -568,6 +569,12 @@ bool _ObjectGetAreaProperties(AcApDocument* document, AcDbObjectId id, double& a
     }
   } else if (AcRxObject::cast<AcDbFace>(object)) {
     result = false;
+  } else if (const auto* surface = AcRxObject::cast<AcDbSurface>(object)) {
+    ErrorStatus status = surface->getArea(area);
+    result = status == eOk;
+    if (!result) ReportWithHandle(L"%s: Surface unable to getArea %s (%s)", kProperties, surface, status);
+    status = surface->getPerimeter(perimeter);
+    if (status != eOk) ReportWithHandle(L"%s: Surface unable to getPerimeter %s (%s)", kProperties, surface, status);
   } else if (curve && curve->isClosed()) {
     const ErrorStatus status = curve->getArea(area);
     result = status == eOk;

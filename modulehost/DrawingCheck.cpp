@@ -547,10 +547,10 @@ void _ReportOpenObjects(AcApDocument* document) {
   if (transactions && transactions->numActiveTransactions() > 0) {
     acad::acutPrintf(L"\n%ls", rule);
     acad::acutPrintf(L"Offene Transaktionen: %d\n", transactions->numActiveTransactions());
-    // The host lets the top transaction be reached; its objects are listed.
-    if (acad::AcTransaction* top = transactions->topTransaction()) {
-      const std::vector<acad::AcDbObject*> objects = top->getAllObjects();
-      acad::acutPrintf(L"Anzahl offener Objekte in Transaktion (%d): %d!\n", transactions->numActiveTransactions(),
+    int index = 0;
+    for (const acad::AcTransaction* transaction : transactions->allTransactions()) {
+      const std::vector<acad::AcDbObject*> objects = transaction->getAllObjects();
+      acad::acutPrintf(L"Anzahl offener Objekte in Transaktion (%d): %d!\n", ++index,
                        static_cast<int>(objects.size()));
       int number = 0;
       for (const acad::AcDbObject* object : objects) objectLine(++number, object);

@@ -3,7 +3,6 @@
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
 #include "shell/Models.h"
-#include "commands/Command.h"
 #include "modulehost/ModulInstance.h"
 
 TMenuHandle _MenuItemAdd(ModelHandle owner, const qorString& caption, const qorString& text, std::int32_t value,
@@ -13,8 +12,9 @@ TMenuHandle _MenuItemAdd(ModelHandle owner, const qorString& caption, const qorS
   if (acad::AcApDocument* document = _ModelGetDocument(owner)) {
     CDocData* data = qorDataManager::GetDocData(document);
     const TModulInstance* instance = data ? data->GetModulInstance(_ModelGetKind(owner)) : nullptr;
-    const auto* record = static_cast<const TCommand*>(command);
-    if (instance) taken = instance->AcceptsMenuItem(record ? record->name : qorString());
+    // The command handle is the module's own value: the command is asked for
+    // by the name the item carries.
+    if (instance) taken = instance->AcceptsMenuItem(item->Text);
   }
   if (taken) return item;
   delete item;

@@ -7,14 +7,11 @@
 
 #include "elements/ItemListRecord.h"
 #include "foundation/qorString.h"
-
-using ModelHandle = void*;
-using TCommandHandle = void*;
-using TMenuHandle = void*;
+#include "records/InterfaceRecords.h"
 
 // The record MenuItemAdd builds from its arguments and offers to the model's
-// module instance.
-struct TMenuItem {
+// module instance; a menu handle points at one.
+struct TMenu {
   ModelHandle Owner = nullptr;
   qorString Caption;
   qorString Text;
@@ -24,6 +21,7 @@ struct TMenuItem {
   TMenuHandle Parent = nullptr;
   qorString Extra;
 };
+using TMenuItem = TMenu;
 
 // The instance of the owner's kind never takes the item: it is freed again
 // and the result is null.

@@ -115,7 +115,7 @@ void _ModelLwScale(AcDbDatabase* database, double factor) {
       // An entity on a locked layer refuses the upgrade and is not counted.
       const TAcadWriteSwitch write(entity, label, label);
       if (write.Ok()) {
-        const acad::ErrorStatus status = entity->setLineWeight(scaled(entity->lineWeight(), defaultWeight, factor));
+        const acad::ErrorStatus status = entity->setLineWeight(scaled(entity->lineWeight(), defaultWeight, factor), true);
         if (status != acad::eOk) {
           qorString message;
           message.Format(L"%s: unable to set LineWeight (%s)", label.GetWide(), acad::acadErrorStatusText(status));

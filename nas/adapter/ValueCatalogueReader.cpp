@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "foundation/NasFileNames.h"
 #include "foundation/IniFile.h"
 #include "foundation/NasDbNames.h"
 #include "foundation/qorArray.h"
@@ -19,12 +20,12 @@ namespace {
 // The cadastral module's kind.
 constexpr TqorModul kModulNas = 23;
 
-const qorString kSectionDefinition(L"DEFINITION");
-const qorString kSectionValues(L"WERTE");
-const qorString kKeyObject(L"OBJEKT");
-const qorString kKeyAttribute(L"ATTRIBUT");
-const qorString kKeyColumn(L"key");
-const qorString kValueColumn(L"val");
+const qorString& kSectionDefinition = cDictSectionDefinition;
+const qorString& kSectionValues = cDictSectionValues;
+const qorString& kKeyObject = cDictLabelObject;
+const qorString& kKeyAttribute = cDictLabelAttribute;
+const qorString& kKeyColumn = cDictKey;
+const qorString& kValueColumn = cDictVal;
 const qorString kExtension(L".acl");
 
 }  // namespace

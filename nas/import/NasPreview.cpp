@@ -1,5 +1,6 @@
 #include "nas/import/NasPreview.h"
 
+#include "foundation/NasFileNames.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 
@@ -7,9 +8,9 @@ namespace NAS {
 
 namespace {
 
-qorArray<qorString> pattern(std::initializer_list<const wchar_t*> levels) {
+qorArray<qorString> pattern(std::initializer_list<qorString> levels) {
   qorArray<qorString> result;
-  for (const wchar_t* level : levels) result.Add(level);
+  for (const qorString& level : levels) result.Add(level);
   return result;
 }
 
@@ -46,49 +47,41 @@ void readCorner(const qorString& text, qorArray<double>& corner) {
 
 }  // namespace
 
-const std::map<int, qorString>& nasFormatNames() {
-  static const std::map<int, qorString> names = {
-      {0, L"Unbekanntes Format"},
-      {1, L"BDA-Format"},
-      {2, L"NBA-Format"},
-      {3, L"einfaches Format NRW"},
-  };
-  return names;
-}
+const std::map<int, qorString>& nasFormatNames() { return cNasFormatNames; }
 
 struct NasPreview::Patterns {
   Patterns() {
-    const qorString memberLevel = qorString(L"featureMember") + L"|" + L"member";
-    bdaStop = pattern({L"AX_Bestandsdatenauszug", L"enthaelt", L"FeatureCollection"});
+    const qorString memberLevel = cNasFeatureMember + L"|" + cNasMember;
+    bdaStop = pattern({cNasBestandsdatenauszug, cNasEnthaelt, cNasFeatureCollection});
     bdaStop.Add(memberLevel);
     const qorArray<qorString> crsEntry = pattern({L"*", L"koordinatenangaben", L"AA_Koordinatenreferenzsystemangaben"});
     crs = crsEntry;
     crsCode = extended(crsEntry, L"crs");
     decimals = extended(crsEntry, L"anzahlDerNachkommastellen");
     standard = extended(crsEntry, L"standard");
-    const qorArray<qorString> box = pattern({L"FeatureCollection", L"boundedBy", L"Envelope"});
+    const qorArray<qorString> box = pattern({cNasFeatureCollection, L"boundedBy", L"Envelope"});
     envelope = box;
     lowerCorner = extended(box, L"lowerCorner");
     upperCorner = extended(box, L"upperCorner");
     pos = extended(box, L"pos");
     const qorArray<qorString> portion =
-        pattern({L"AX_NutzerbezogeneBestandsdatenaktualisierung_NBA", L"portionskennung", L"AX_Portionskennung"});
+        pattern({cNasNBA, L"portionskennung", L"AX_Portionskennung"});
     profile = extended(portion, L"profilkennung");
     date = extended(portion, L"datum");
     running = extended(portion, L"laufendeNummerVonGesamtzahl");
     total = extended(portion, L"gesamtzahl");
     southWest = extended(portion, L"suedwestEcke");
   }
-  qorArray<qorString> form1 = pattern({L"AX_Bestandsdatenauszug"});
-  qorArray<qorString> form2 = pattern({L"AX_NutzerbezogeneBestandsdatenaktualisierung_NBA"});
-  qorArray<qorString> form3 = pattern({L"FeatureCollection", L"member", L"FeatureCollection"});
+  qorArray<qorString> form1 = pattern({cNasBestandsdatenauszug});
+  qorArray<qorString> form2 = pattern({cNasNBA});
+  qorArray<qorString> form3 = pattern({cNasFeatureCollection, cNasMember, cNasFeatureCollection});
   qorArray<qorString> bdaStop;
-  qorArray<qorString> simpleStop = pattern({L"FeatureCollection", L"member", L"FeatureCollection", L"member"});
+  qorArray<qorString> simpleStop = pattern({cNasFeatureCollection, cNasMember, cNasFeatureCollection, cNasMember});
   qorArray<qorString> explanation = pattern({L"*", L"erlaeuterung"});
   qorArray<qorString> application = pattern({L"*", L"antragsnummer"});
   qorArray<qorString> crs, crsCode, decimals, standard;
   qorArray<qorString> envelope, lowerCorner, upperCorner, pos;
-  qorArray<qorString> order = pattern({L"AX_NutzerbezogeneBestandsdatenaktualisierung_NBA", L"auftragsnummer"});
+  qorArray<qorString> order = pattern({cNasNBA, L"auftragsnummer"});
   qorArray<qorString> profile, date, running, total, southWest;
 };
 

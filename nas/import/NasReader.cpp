@@ -3,6 +3,7 @@
 #include <cwctype>
 #include <exception>
 
+#include "foundation/NasFileNames.h"
 #include "foundation/qorMessage.h"
 #include "nas/import/ImportLog.h"
 #include "nas/import/ndt/CmdCreatetable.h"
@@ -381,11 +382,12 @@ void NasReader::NasBdaHandler::carryOutDelete() {
 }
 
 NasReader::NasReader(NasReaderIF* writer) : writer(writer), ndtReader(new ReadNdt(writer)) {
-  const qorString bda(L"AX_Bestandsdatenauszug"), nba(L"AX_NutzerbezogeneBestandsdatenaktualisierung_NBA");
-  const qorString collection(L"FeatureCollection"), member(L"featureMember|member"), any(L"*");
-  const qorString contains(L"enthaelt"), changed(L"geaenderteObjekte"), transaction(L"Transaction");
-  const qorString insert(L"Insert"), replace(L"Replace"), update(L"Update"), remove(L"Delete");
-  const qorString property(L"Property"), name(L"Name"), value(L"Value"), filter(L"Filter"), id(L"FeatureId");
+  const qorString &bda = cNasBestandsdatenauszug, &nba = cNasNBA, &collection = cNasFeatureCollection;
+  const qorString member = cNasFeatureMember + L"|" + cNasMember, any(L"*");
+  const qorString &contains = cNasEnthaelt, &changed = cNasGeaenderteObjekte, &transaction = cNasTransaction;
+  const qorString &insert = cNasInsert, &replace = cNasReplace, &update = cNasUpdate, &remove = cNasDelete;
+  const qorString &property = cNasProperty, &name = cNasName, &value = cNasValue, &filter = cNasFilter,
+                  &id = cNasFeatureId;
   _AddStrings(bdaRootPath, 1, &bda);
   _AddStrings(nbaRootPath, 1, &nba);
   _AddStrings(simpleRootPath, 3, &collection, &member, &collection);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/acad/CurvePath.h"
 #include "platform/acad/DbAttributes.h"
@@ -546,9 +548,51 @@ struct MeasuringBlock {
   MeasuringBlock& operator=(const MeasuringBlock&) = delete;
 };
 
+// Within one outermost measure the parts of each block (the extents of its
+// entities in the block's own coordinates) are gathered once: a tree of blocks
+// that reference each other many times over would otherwise be walked once
+// per path, exponentially in its depth. A block whose walk met a guard above
+// depends on where it was reached and is not kept.
+thread_local std::unordered_map<AcDbObjectId, std::vector<AcDbExtents>> measuredBlocks;
+thread_local bool guardMet = false;
+
 bool isMeasuring(AcDbObjectId block) {
-  return blocksBeingMeasured.size() >= kMaxExtentsNesting ||
-         std::find(blocksBeingMeasured.begin(), blocksBeingMeasured.end(), block) != blocksBeingMeasured.end();
+  const bool guarded =
+      blocksBeingMeasured.size() >= kMaxExtentsNesting ||
+      std::find(blocksBeingMeasured.begin(), blocksBeingMeasured.end(), block) != blocksBeingMeasured.end();
+  if (guarded) guardMet = true;
+  return guarded;
+}
+
+// The extents of the block's entities, but for the reference that measures it.
+std::vector<AcDbExtents> blockParts(AcDbObjectId block, AcDbObjectId measuring) {
+  if (const auto known = measuredBlocks.find(block); known != measuredBlocks.end()) return known->second;
+  const bool outerGuard = guardMet;
+  guardMet = false;
+  std::vector<AcDbExtents> parts;
+  {
+    const MeasuringBlock measuringBlock(block);
+    readObject<AcDbBlockTableRecord>(block, [&](AcDbBlockTableRecord* record) {
+      for (auto it = record->newIterator(); !it->done(); it->step()) {
+        if (it->getEntityId() == measuring) {
+          guardMet = true;
+          continue;
+        }
+        readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
+          AcDbExtents part;
+          if (entity->getGeomExtents(part) == eOk) parts.push_back(part);
+        });
+      }
+    });
+  }
+  if (!guardMet) measuredBlocks.emplace(block, parts);
+  guardMet = guardMet || outerGuard;
+  // Objects may change between two measures: the memory is for one.
+  if (blocksBeingMeasured.empty()) {
+    measuredBlocks.clear();
+    guardMet = false;
+  }
+  return parts;
 }
 
 }  // namespace
@@ -557,20 +601,11 @@ ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   const AcGeMatrix3d transform = blockTransform();
-  if (!isMeasuring(block_)) {
-    const MeasuringBlock measuring(block_);
-    readObject<AcDbBlockTableRecord>(block_, [&](AcDbBlockTableRecord* block) {
-      for (auto it = block->newIterator(); !it->done(); it->step()) {
-        if (it->getEntityId() == objectId()) continue;
-        readObject<AcDbEntity>(it->getEntityId(), [&](AcDbEntity* entity) {
-          AcDbExtents part;
-          if (entity->getGeomExtents(part) != eOk) return;
-          part.transformBy(transform);
-          extents.addExt(part);
-        });
-      }
-    });
-  }
+  if (!isMeasuring(block_))
+    for (AcDbExtents part : blockParts(block_, objectId())) {
+      part.transformBy(transform);
+      extents.addExt(part);
+    }
   // A resident attribute is read through an open of its own, as any entity.
   auto addAttribute = [&](AcDbEntity* attribute) {
     AcDbExtents part;

@@ -7,6 +7,7 @@
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbObjectAccess.h"
+#include "platform/acad/DbObjectIterator.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/HostText.h"
 
@@ -159,11 +160,23 @@ LineWeight AcDbEntity::lineWeight() const {
   return lineWeight_;
 }
 
-ErrorStatus AcDbEntity::setLineWeight(LineWeight weight) {
+ErrorStatus AcDbEntity::setLineWeight(LineWeight weight, bool doSubents) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (weight < kLnWtByLwDefault || weight > kLnWt211) return eInvalidInput;
   assertWriteEnabled();
   lineWeight_ = weight;
+  if (const detail::OwnedEntities* owned = doSubents ? ownedEntities() : nullptr)
+    for (const AcDbObjectIterator::Entry& entry : owned->entries()) {
+      if (!entry.entity) continue;
+      if (entry.id.isNull() || entry.entity->isWriteEnabled()) {
+        entry.entity->setLineWeight(weight, true);
+        continue;
+      }
+      AcDbObject* opened = nullptr;
+      if (acdbOpenAcDbObject(opened, entry.id, kForWrite) != eOk) continue;
+      entry.entity->setLineWeight(weight, true);
+      opened->close();
+    }
   return eOk;
 }
 

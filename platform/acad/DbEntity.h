@@ -134,7 +134,8 @@ class AcDbEntity : public AcDbObject {
   ErrorStatus setLinetypeScale(double scale, bool doSubents = true);
 
   LineWeight lineWeight() const;
-  ErrorStatus setLineWeight(LineWeight weight);
+  // With doSubents the entities it owns (vertices) take the weight too.
+  ErrorStatus setLineWeight(LineWeight weight, bool doSubents = true);
   Visibility visibility() const;
   // Whether the graphics changed since the open; a write recorded as a
   // modification marks them, recordGraphicsModified marks or clears them.

@@ -85,31 +85,12 @@ ErrorStatus AcDbRegion::booleanOper(BoolOperType operation, AcDbRegion* otherReg
 
 ErrorStatus AcDbRegion::getArea(double& area) const {
   assertReadEnabled();
-  area = 0;
-  if (body_->isNull()) return eOk;
-  return detail::modelerCall([&] {
-    GProp_GProps properties;
-    BRepGProp::SurfaceProperties(body_->shape, properties);
-    area = properties.Mass();
-    return eOk;
-  });
+  return body_->area(area);
 }
 
 ErrorStatus AcDbRegion::getPerimeter(double& perimeter) const {
   assertReadEnabled();
-  perimeter = 0;
-  if (body_->isNull()) return eOk;
-  return detail::modelerCall([&] {
-    // Each edge once: faces of a region may share none after a union, but a
-    // loop's edges are walked once per face that uses them.
-    TopTools_IndexedMapOfShape edges;
-    TopExp::MapShapes(body_->shape, TopAbs_EDGE, edges);
-    for (int i = 1; i <= edges.Extent(); ++i) {
-      const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
-      if (!BRep_Tool::Degenerated(edge)) perimeter += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge), 1e-12);
-    }
-    return eOk;
-  });
+  return body_->perimeter(perimeter);
 }
 
 ErrorStatus AcDbRegion::getNormal(AcGeVector3d& normal) const {

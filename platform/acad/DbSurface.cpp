@@ -9,6 +9,16 @@
 
 namespace acad {
 
+ErrorStatus AcDbSurface::getArea(double& area) const {
+  assertReadEnabled();
+  return body_->area(area);
+}
+
+ErrorStatus AcDbSurface::getPerimeter(double& perimeter) const {
+  assertReadEnabled();
+  return body_->perimeter(perimeter);
+}
+
 ACAD_DEFINE_MEMBERS(AcDbSurface, L"AcDbSurface")
 ACAD_DEFINE_MEMBERS(AcDbPlaneSurface, L"AcDbPlaneSurface")
 

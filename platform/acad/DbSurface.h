@@ -12,6 +12,9 @@ class AcDbRegion;
 class AcDbSurface : public detail::ModelerEntity {
  public:
   ACAD_DECLARE_MEMBERS(AcDbSurface)
+  // The faces' area and the length of their edges, as a region's.
+  ErrorStatus getArea(double& area) const;
+  ErrorStatus getPerimeter(double& perimeter) const;
   // SURFACE: the modeller's text, then the isoline counts (71, 72).
   ErrorStatus dxfOutFields(AcDbDxfFiler* filer) const override;
 

@@ -1,5 +1,6 @@
 #include "platform/acad/ModelerBody.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -8,17 +9,21 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepLib.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomAPI_Interpolate.hxx>
 #include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
@@ -222,6 +227,33 @@ ErrorStatus ModelerBody::setText(const std::string& text, bool fromOutside) {
   if (!readShape(text, read)) return eInvalidInput;
   shape = read;
   return eOk;
+}
+
+ErrorStatus ModelerBody::area(double& area) const {
+  area = 0;
+  if (isNull()) return eOk;
+  return modelerCall([&] {
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(shape, properties);
+    area = properties.Mass();
+    return eOk;
+  });
+}
+
+ErrorStatus ModelerBody::perimeter(double& perimeter) const {
+  perimeter = 0;
+  if (isNull()) return eOk;
+  return modelerCall([&] {
+    // Each edge once: faces of a region may share none after a union, but a
+    // loop's edges are walked once per face that uses them.
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int i = 1; i <= edges.Extent(); ++i) {
+      const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+      if (!BRep_Tool::Degenerated(edge)) perimeter += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(edge), 1e-12);
+    }
+    return eOk;
+  });
 }
 
 ErrorStatus ModelerBody::extents(AcDbExtents& extents) const {

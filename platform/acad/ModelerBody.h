@@ -31,6 +31,10 @@ class ModelerBody {
 
   // A tight box around the exact geometry; eNullExtents for no shape.
   ErrorStatus extents(AcDbExtents& extents) const;
+  // The faces' area and the length of the edges, each edge once; 0 for no
+  // shape.
+  ErrorStatus area(double& area) const;
+  ErrorStatus perimeter(double& perimeter) const;
   // Uniform scalings, rotations, mirrors and moves; a non-uniform scaling gives
   // eCannotScaleNonUniformly, as the host's modeller answers.
   ErrorStatus transform(const AcGeMatrix3d& transform);

@@ -46,6 +46,12 @@ class AcTransactionManager {
   ErrorStatus abortTransaction();
   AcTransaction* topTransaction() const { return stack_.empty() ? nullptr : stack_.back().get(); }
   int numActiveTransactions() const { return static_cast<int>(stack_.size()); }
+  // The open transactions, outermost first.
+  std::vector<AcTransaction*> allTransactions() const {
+    std::vector<AcTransaction*> open;
+    for (const auto& transaction : stack_) open.push_back(transaction.get());
+    return open;
+  }
   ErrorStatus getObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased = false);
   // Hands a new resident object, still open, to the top transaction, which
   // closes it at its end. eNoActiveTransactions without one, eNotInDatabase for

@@ -13,6 +13,7 @@
 #include "platform/acad/DbHatch.h"
 #include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbRegion.h"
+#include "platform/acad/DbSurface.h"
 
 namespace {
 
@@ -115,6 +116,17 @@ TEST_F(AreaOutlines, BulgedHatchLoopsAreSampled) {
 
 TEST_F(AreaOutlines, MeasuresByKind) {
   const double semicircle = M_PI * 5;
+  // A plane surface of a circle of radius 2: measured by the modeller, exactly.
+  const auto surface = [&] {
+    auto* made = new AcDbPlaneSurface;
+    AcDbCircle circle({3, 3, 0}, AcGeVector3d::kZAxis, 2);
+    AcDbVoidPtrArray curves, regions;
+    curves.append(&circle);
+    EXPECT_EQ(AcDbRegion::createFromCurves(curves, regions), eOk);
+    std::unique_ptr<AcDbRegion> region(static_cast<AcDbRegion*>(regions.at(0)));
+    EXPECT_EQ(made->createFromRegion(region.get()), eOk);
+    return add(made);
+  };
   const struct {
     const char* what;
     AcDbObjectId id;
@@ -127,6 +139,7 @@ TEST_F(AreaOutlines, MeasuresByKind) {
       {"closed polyline with a bulge", polyline(kSquare, {0, 0, 1, 0}, true), true, 100 + M_PI * 12.5,
        30 + semicircle, 0.01},
       {"circle", add(new AcDbCircle({3, 3, 0}, AcGeVector3d::kZAxis, 2)), true, M_PI * 4, M_PI * 4, 0.01},
+      {"plane surface", surface(), true, M_PI * 4, M_PI * 4, 1e-9},
       {"open polyline", polyline(kSquare, {}, false), false, 0, 0, 0},
       {"line", add(new AcDbLine({0, 0, 0}, {1, 0, 0})), false, 0, 0, 0},
   };

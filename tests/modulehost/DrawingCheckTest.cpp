@@ -6,6 +6,7 @@
 
 #include "datamodel/CustomObjectOpen.h"
 #include "datamodel/AcadOpenClassList.h"
+#include "dbopen/AcadTypedOpen.h"
 #include "dbopen/Dictionaries.h"
 #include "dbopen/ShellServices.h"
 #include "datamodel/DocDataServices.h"
@@ -14,6 +15,7 @@
 #include "modulehost/MaintenanceFixture.h"
 #include "objects/qorObject.h"
 #include "foundation/qorMessage.h"
+#include "platform/acad/Transactions.h"
 #include "platform/win/Sound.h"
 
 namespace {
@@ -180,6 +182,30 @@ TEST_F(DrawingCheck, TheReportListsTheKernelsOpenObjectsOfTheDrawing) {
             0u)
       << acad::toUtf8(report);
   _CloseAcDbObject(&open, false, L"test");
+}
+
+TEST_F(DrawingCheck, TheReportListsEveryOpenTransactionFromTheOutermost) {
+  const AcDbObjectId first = lineOn(programLayer(L"Schacht"));
+  const AcDbObjectId second = lineOn(programLayer(L"Haltung"));
+  acad::AcTransactionManager* transactions = _GetDocTransactionManager(db);
+  ASSERT_NE(transactions, nullptr);
+  AcDbObject* object = nullptr;
+  transactions->startTransaction();
+  ASSERT_EQ(transactions->getObject(object, first, kForRead), acad::eOk);
+  transactions->startTransaction();
+  transactions->startTransaction();
+  ASSERT_EQ(transactions->getObject(object, second, kForRead), acad::eOk);
+  clearPrinted();
+  _ReportOpenObjects(document);
+  const std::wstring report = printed();
+  for (int i = 0; i < 3; ++i) transactions->endTransaction();
+  const auto at = [&](const std::wstring& text) { return report.find(text); };
+  EXPECT_EQ(at(L"\n--------------------------------------------\nOffene Transaktionen: 3\n"), 0u) << acad::toUtf8(report);
+  const std::wstring line = L"!\n1 AcDbLine <";
+  ASSERT_NE(at(L"Anzahl offener Objekte in Transaktion (1): 1" + line), std::wstring::npos) << acad::toUtf8(report);
+  EXPECT_LT(at(L"Anzahl offener Objekte in Transaktion (1): 1"), at(L"Anzahl offener Objekte in Transaktion (2): 0!\n"));
+  EXPECT_LT(at(L"Anzahl offener Objekte in Transaktion (2): 0!\n"),
+            at(L"Anzahl offener Objekte in Transaktion (3): 1" + line));
 }
 
 }  // namespace

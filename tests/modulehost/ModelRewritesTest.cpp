@@ -6,6 +6,7 @@
 #include "elements/LayerProperties.h"
 #include "elements/XData.h"
 #include "modulehost/MaintenanceFixture.h"
+#include "platform/acad/DbVertexPolylines.h"
 #include "platform/acad/HostServices.h"
 #include "support/BlockEntities.h"
 
@@ -72,6 +73,21 @@ TEST_F(ModelRewrites, LineWeightsTwiceAsHeavyWhereTheyAreTheirOwn) {
   // Every layer has a weight of its own: a layer cannot be by layer or by block.
   const std::wstring expected = L"\n" + std::to_wstring(layers) + L" Layer angepasst\n2 Elemente im Model angepasst";
   EXPECT_EQ(printed(), expected);
+}
+
+TEST_F(ModelRewrites, APolylinesVerticesTakeItsNewWeight) {
+  auto* polyline = new AcDb2dPolyline(k2dSimplePoly, AcGePoint3dArray{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  polyline->setLineWeight(kLnWt025);
+  const AcDbObjectId id = add(polyline);
+  _ModelLwScale(db, 2.0);
+  EXPECT_EQ(weightOf(id), kLnWt050);
+  AcDb2dPolyline* read = nullptr;
+  ASSERT_EQ(acdbOpenObject(read, id, kForRead), eOk);
+  std::vector<AcDbObjectId> vertices;
+  for (auto it = read->vertexIterator(); !it->done(); it->step()) vertices.push_back(it->objectId());
+  read->close();
+  ASSERT_EQ(vertices.size(), 3u);
+  for (const AcDbObjectId& vertex : vertices) EXPECT_EQ(weightOf(vertex), kLnWt050);
 }
 
 TEST_F(ModelRewrites, ModelSpaceFollowsTheRanksAndAnOrderedOneStaysAsItIs) {

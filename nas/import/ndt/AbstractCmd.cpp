@@ -1,5 +1,6 @@
 #include "nas/import/ndt/AbstractCmd.h"
 
+#include "foundation/NasFileNames.h"
 #include "nas/import/ndt/CmdCol.h"
 #include "nas/import/ndt/CmdCreatetable.h"
 #include "nas/import/ndt/CmdInclude.h"
@@ -13,8 +14,7 @@ AbstractCmd::AbstractCmd(const AbstractCmd& other) : label(other.label), childre
 AbstractCmd::~AbstractCmd() { deleteCmds(children); }
 
 const qorString& AbstractCmd::getName() const {
-  static const qorString nil(L"nil");
-  return nil;
+  return cNasCmdNoName;
 }
 
 qorString AbstractCmd::toString() const { return qorString(L" [ AbstractCmd: ") + label + L" ] "; }

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "foundation/NasFileNames.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
 #include "nas/import/geometry/GMLParser.h"
@@ -22,9 +23,9 @@ constexpr win::DWORD readableFileBits =
 // The text counts as the name's extension when its first occurrence is where a
 // suffix of its length begins: "axml" is one, "xml_table.xml" is not.
 bool hasMappingExtension(const qorString& lowerName) {
-  for (const wchar_t* extension : {L"xml", L"ndt", L"trg"}) {
-    const int at = lowerName.Find(extension);
-    if (at >= 0 && at == lowerName.GetLength() - static_cast<int>(std::wcslen(extension))) return true;
+  for (const qorString* extension : {&cExtXml, &cExtNdt, &cExtTrg}) {
+    const int at = lowerName.Find(extension->GetWide());
+    if (at >= 0 && at == lowerName.GetLength() - extension->GetLength()) return true;
   }
   return false;
 }

@@ -391,6 +391,36 @@ TEST_F(Blocks, ExtentsOfBlocksNestedBeyondAnyDrawingEnd) {
   reference->close();
 }
 
+// A tree of blocks that each hold two references to the next, forty deep:
+// a walk along every path would never end; each block is measured once.
+TEST_F(Blocks, ExtentsOfAWideTreeOfBlocksAreMeasuredOncePerBlock) {
+  AcDbObjectId inner;
+  constexpr int kDepth = 40;
+  for (int depth = 0; depth <= kDepth; ++depth) {
+    auto* block = new AcDbBlockTableRecord;
+    AcDbObjectId id;
+    ASSERT_EQ(db.addAcDbObject(id, block), eOk);
+    std::vector<AcDbEntity*> entities;
+    if (inner.isNull())
+      entities.push_back(new AcDbLine({0, 0, 0}, {1, 1, 0}));
+    else
+      entities = {new AcDbBlockReference({0, 0, 0}, inner), new AcDbBlockReference({1, 0, 0}, inner)};
+    for (AcDbEntity* entity : entities) {
+      ASSERT_EQ(block->appendAcDbEntity(entity), eOk);
+      entity->close();
+    }
+    block->close();
+    inner = id;
+  }
+  AcDbBlockReference* reference = nullptr;
+  ASSERT_EQ(acdbOpenObject(reference, append(new AcDbBlockReference({0, 0, 0}, inner)), kForRead), eOk);
+  AcDbExtents extents;
+  ASSERT_EQ(reference->getGeomExtents(extents), eOk);
+  EXPECT_TRUE(extents.minPoint().isEqualTo({0, 0, 0}));
+  EXPECT_TRUE(extents.maxPoint().isEqualTo({kDepth + 1.0, 1, 0}));
+  reference->close();
+}
+
 // ezdxf audits the file and reads the block's base point, units, explodable
 // and scaling flags and the insertion's scales, rotation and attribute; our
 // reader gives them back too.
