@@ -6,13 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "foundation/IniFile.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
-#include "tests/support/TempFolder.h"
+#include "tests/fuzz/InputFile.h"
 
 namespace {
 
@@ -58,10 +57,7 @@ void readEverything(const IniFile& ini) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qortest::TempFolder folder;
-  if (folder.path().empty()) std::abort();
-  static const std::string path = folder.file("fuzz.ini");
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+  const std::string path = fuzztest::writeInput("fuzz.ini", data, size);
   const qorString name(path.c_str());
   {
     IniFile ini(name, false);

@@ -5,18 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
-#include "tests/support/TempFolder.h"
+#include "tests/fuzz/InputFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qortest::TempFolder folder;
-  if (folder.path().empty()) std::abort();
-  static const std::string path = folder.file("fuzz.txt"), again = folder.file("again.txt");
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+  const std::string path = fuzztest::writeInput("fuzz.txt", data, size);
+  const std::string again = path + ".again";
   qorArray<qorString> lines;
   if (!qorStringList<qorString>::ReadLines(qorString(path.c_str()), lines)) return 0;
   qorStringList<qorString> list;

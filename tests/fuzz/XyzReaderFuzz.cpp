@@ -6,20 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/acad/CommandLine.h"
 #include "shell/Notices.h"
 #include "terrain/XyzPoints.h"
-#include "tests/support/TempFolder.h"
+#include "tests/fuzz/InputFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const qortest::TempFolder folder;
-  if (folder.path().empty()) std::abort();
-  static const std::string path = folder.file("fuzz.xyz");
-  std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), size);
+  const std::string path = fuzztest::writeInput("fuzz.xyz", data, size);
   const qorString name(path.c_str());
   acad::AcGePoint2dArray area;
   for (const acad::AcGePoint2d corner : {acad::AcGePoint2d(0, 0), acad::AcGePoint2d(10, 0), acad::AcGePoint2d(0, 10)})
