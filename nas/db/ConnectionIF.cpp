@@ -8,6 +8,7 @@
 #include "nas/db/SqlText.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cwctype>
 #include <vector>
@@ -20,6 +21,10 @@
 namespace NAS {
 
 namespace {
+
+// Statements allocated minus freed by callers, over every connection.
+std::atomic<long> processOpenStatements{0};
+
 bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
 
 qorString withContext(const qorString& context, const qorString& text) {
@@ -114,7 +119,14 @@ void ConnectionIF::initEnvironment() {
 }
 
 ConnectionIF::~ConnectionIF() {
-  while (!statementStack.empty()) freeStatement();
+  // Not through freeStatement(): what callers left open stays counted.
+  while (!statementStack.empty()) {
+    const SQLHSTMT statement = statementStack.back();
+    statementStack.pop_back();
+    if (statement == seriesStatement) continue;
+    freeStatementHandle(statement);
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  }
   releaseSeriesStatement();
   releasePrepared();
   for (auto& bound : boundFields) bound.field->connectionReleased();
@@ -254,8 +266,12 @@ bool ConnectionIF::allocStatement() {
   SQLHSTMT statement = nullptr;
   if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return false;
   statementStack.push_back(statement);
+  ++openStatementCount;
+  ++processOpenStatements;
   return true;
 }
+
+long ConnectionIF::openStatementsOfProcess() { return processOpenStatements; }
 
 void ConnectionIF::freeStatementHandle(SQLHSTMT statement) {
   releaseBoundFields(statement);
@@ -268,6 +284,10 @@ bool ConnectionIF::freeStatement() {
   SQLHSTMT statement = statementStack.back();
   statementStack.pop_back();
   if (statement == settledStatement) settledStatement = nullptr;
+  if (statement != seriesStatement && openStatementCount > 0) {
+    --openStatementCount;
+    --processOpenStatements;
+  }
   freeStatementHandle(statement);
   return succeeded(SQLFreeHandle(SQL_HANDLE_STMT, statement));
 }

@@ -53,6 +53,12 @@ class ConnectionIF {
 
   bool allocStatement();
   bool freeStatement();
+  // Statements callers allocated on this connection and have not freed.
+  int openStatements() const { return openStatementCount; }
+  // The same over every connection of the process, closed ones included: a
+  // connection frees what its callers left open when it closes, but they stay
+  // counted, so that a test can tell that a caller forgot one.
+  static long openStatementsOfProcess();
   SQLHSTMT currentStatement() const { return statementStack.empty() ? nullptr : statementStack.back(); }
 
   bool execute(const qorString& sql, bool report);
@@ -109,6 +115,7 @@ class ConnectionIF {
   SQLHENV environmentHandle = nullptr;
   SQLHDBC connectionHandle = nullptr;
   std::vector<SQLHSTMT> statementStack;
+  int openStatementCount = 0;
   uint8_t state = Closed;
   bool newDatabaseFile = false;
   qorString server;

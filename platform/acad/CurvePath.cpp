@@ -30,8 +30,11 @@ double conicAngle(const CurvePiece& c, const AcGePoint3d& p) {
 bool conicParam(const CurvePiece& c, double theta, double& t) {
   const double period = AcGe::k2Pi / std::fabs(c.rate);
   t = c.t0 + (theta - c.angle0) / c.rate;
-  while (t < c.t0 - parameterSlack(c.t0)) t += period;
-  while (t > c.t0 + period - parameterSlack(c.t0)) t -= period;
+  if (!std::isfinite(t) || !std::isfinite(period)) return false;
+  // Whole turns at once: far from zero a step of one turn may not move t at
+  // all, and a loop of steps would never end.
+  const double low = c.t0 - parameterSlack(c.t0);
+  if (t < low || t > low + period) t -= std::floor((t - low) / period) * period;
   return contains(c, t);
 }
 

@@ -23,6 +23,9 @@
 #endif
 #endif
 
+// Weak, so that a build without sanitizers needs none of their runtime.
+extern "C" __attribute__((weak)) void __sanitizer_set_death_callback(void (*callback)());
+
 namespace acad::detail {
 
 namespace {
@@ -87,6 +90,10 @@ bool receiveAll(int socket, void* data, size_t size, int timeoutMs) {
   // or to report on the parent's streams.
   const rlimit noCore{0, 0};
   ::setrlimit(RLIMIT_CORE, &noCore);
+  // The handlers of fatal signals and the sanitizers' death callback are the
+  // parent's: a fuzzer's would record its current input as a crash of its own.
+  for (int fatal : {SIGSEGV, SIGBUS, SIGABRT, SIGILL, SIGFPE, SIGTRAP}) ::signal(fatal, SIG_DFL);
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback([] { ::_exit(1); });
   const int nowhere = ::open("/dev/null", O_WRONLY);
   if (nowhere >= 0) {
     ::dup2(nowhere, STDOUT_FILENO);

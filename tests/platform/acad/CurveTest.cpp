@@ -274,12 +274,16 @@ TEST(Curve, EllipseParametersOfManyTurns) {
       {"a start of 1e20", 1e20, 0, false},
       {"an end of -1e20", 0, -1e20, false},
       {"an infinite end", 0, INFINITY, true},
+      {"a damaged file's start of 0.94e20", 0.9387880816e+20, 2 * kPi, false},
   };
   for (const Case& c : cases) {
     AcDbEllipse ellipse({0, 0, 0}, {0, 0, 1}, {2, 0, 0}, 0.5);
     ASSERT_EQ(ellipse.setStartParam(c.start), eOk);
     ASSERT_EQ(ellipse.setEndParam(c.end), eOk);
     EXPECT_EQ(ellipse.isClosed(), c.closed) << c.what;
+    AcDbExtents extents;
+    ASSERT_EQ(ellipse.getGeomExtents(extents), eOk) << c.what;
+    EXPECT_LE(extents.maxPoint().x, 2 + 1e-9) << c.what;
   }
 }
 

@@ -1,6 +1,9 @@
 // The bodies of solids and regions as filed: round trips through the drawing
 // file and the shape text, and damaged shape texts that must give a status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -157,6 +160,35 @@ TEST(ModelerBody, DamagedShapeTextsGiveAStatus) {
   AcDb3dSolid again;
   ASSERT_EQ(again.setShapeText(text), eOk);
   EXPECT_NEAR(volumeOf(again) / volumeOf(*solid), 1, 1e-9);
+}
+
+// Set in the test's handler of fatal signals, as a fuzzer sets its own to
+// record the input that crashed it.
+char crashMarker[512];
+
+void recordCrash(int) {
+  const int file = ::open(crashMarker, O_WRONLY | O_CREAT, 0600);
+  if (file >= 0) ::close(file);
+  ::_exit(1);
+}
+
+TEST(ModelerBody, AHelperThatCrashesLeavesNoCrashRecord) {
+  const char* crashing = "CASCADE Topology V3, (c) Open Cascade\ns 0\n3 0 s\nSurfaces 1\n11 3 0";
+  AcDb3dSolid target;
+  // Ends a helper made before the handlers, so that the next is forked with them.
+  ASSERT_EQ(target.setShapeText(crashing), eInvalidInput);
+  const qortest::TempFolder folder;
+  const std::string marker = folder.file("crashed");
+  ASSERT_LT(marker.size(), sizeof crashMarker);
+  std::strcpy(crashMarker, marker.c_str());
+  struct sigaction record {}, oldSegv{}, oldAbort{};
+  record.sa_handler = recordCrash;
+  ::sigaction(SIGSEGV, &record, &oldSegv);
+  ::sigaction(SIGABRT, &record, &oldAbort);
+  EXPECT_EQ(target.setShapeText(crashing), eInvalidInput);
+  ::sigaction(SIGSEGV, &oldSegv, nullptr);
+  ::sigaction(SIGABRT, &oldAbort, nullptr);
+  EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "the helper ran the handler of this process";
 }
 
 TEST(ModelerBody, ShapeTextsOfAFileAreReadInTheHelper) {
