@@ -16,6 +16,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <map>
 #include <sstream>
 #include <tuple>
@@ -403,6 +404,16 @@ BodyItems writeBody(StepData& data, const Body& body, const Schema& schema, cons
   return items;
 }
 
+// ISO 8601 in UTC, as readers of the header expect it.
+std::string timeStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return text;
+}
+
 }  // namespace
 
 std::string ifcFile(const std::vector<AcDbObjectId>& objects, const std::wstring& schemaName,
@@ -488,7 +499,8 @@ std::string ifcFile(const std::vector<AcDbObjectId>& objects, const std::wstring
              joined(contained) + ")," + site + ")");
 
   return std::string("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [") + schema.view +
-         "]'),'2;1');\nFILE_NAME('" + stepText(fileName) + "','',(''),(''),'','','');\nFILE_SCHEMA(('" +
+         "]'),'2;1');\nFILE_NAME('" + stepText(fileName) + "','" + timeStamp() +
+         "',(''),(''),'IFC-Export 1.0','IFC-Export','');\nFILE_SCHEMA(('" +
          stepText(schemaName) + "'));\nENDSEC;\nDATA;\n" + data.text() + "ENDSEC;\nEND-ISO-10303-21;\n";
 }
 

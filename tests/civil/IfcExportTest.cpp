@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "BimExportFixture.h"
@@ -243,6 +244,10 @@ TEST_F(BimExport, FilesCarryTheValuesUnchanged) {
     const std::string text = civil::ifcFile(objects, schema, L"");
     const std::string header = "FILE_SCHEMA(('" + acad::toUtf8(schema) + "'));";
     ASSERT_NE(text.find(header), std::string::npos);
+    // Viewers show the header's time and originating system in their file info.
+    EXPECT_TRUE(std::regex_search(
+        text, std::regex(R"(FILE_NAME\('[^']*','\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d',\(''\),\(''\),'[^']+','[^']+',''\);)")))
+        << text.substr(0, 300);
     const std::string file = files.file("werte.ifc");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << readableAsIfc4(text);
     const qortest::ProgramResult read = ifcdump(file);
