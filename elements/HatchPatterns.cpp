@@ -34,16 +34,16 @@ TPatternList& patternList() {
   return list;
 }
 
-void loadPatterns();
+void _HatchLoadPatterns();
 
 // Every list function loads the list first.
 TPatternList& loadedList() {
   TPatternList& list = patternList();
-  if (!list.loaded) loadPatterns();
+  if (!list.loaded) _HatchLoadPatterns();
   return list;
 }
 
-void loadPatterns() {
+void _HatchLoadPatterns() {
   TPatternList& list = patternList();
   // Set first: reading a folder registers its entries through the list
   // functions.

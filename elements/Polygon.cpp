@@ -82,6 +82,9 @@ struct TVertexWords {
   const wchar_t* layerFailed;
   const wchar_t* colorFailed;
   const wchar_t* outsideColorFailed;
+  // Refusals of moving a kept vertex, reported where the function names them.
+  const wchar_t* positionFailed = nullptr;
+  const wchar_t* bulgeFailed = nullptr;
 };
 
 AcGePoint3d vertexPosition(const AcDb3dPolylineVertex& vertex) { return vertex.position(); }
@@ -138,8 +141,12 @@ void rewriteVertices(Poly& polyline, const AcGePoint3dArray& points, const AcGeD
   int next = 0;
   visitVertices<Vertex>(polyline, true, words.caller, [&](Vertex& vertex, AcDbObjectId) {
     if (keep && next < points.length()) {
-      if (!_Vec3Equal(vertexPosition(vertex).asVector(), points[next].asVector())) vertex.setPosition(points[next]);
-      if (bulges && next < bulges->length()) setVertexBulge(vertex, (*bulges)[next]);
+      if (!_Vec3Equal(vertexPosition(vertex).asVector(), points[next].asVector()))
+        if (const ErrorStatus status = vertex.setPosition(points[next]); status != eOk && words.positionFailed)
+          report(words.positionFailed, words.caller, status);
+      if (bulges && next < bulges->length())
+        if (const ErrorStatus status = setVertexBulge(vertex, (*bulges)[next]); status != eOk && words.bulgeFailed)
+          report(words.bulgeFailed, words.caller, status);
       ++next;
       return;
     }
@@ -431,7 +438,8 @@ bool _ObjectSetPolygonPointsEnt(AcDbEntity* entity, AcGePoint3dArray& points, Ac
     rewriteVertices<AcDb2dVertex>(
         *poly2d, points, &bulges, true,
         {kSetPolygonPoints, L"%s: unable erase p2poly-vertex (%s)", L"%s: unable set layer to p2poly-vertex (%s)",
-         L"%s: unable set color to p2poly-vertex (%s)", L"%s: unable set color to p2poly-vertex (%s)"});
+         L"%s: unable set color to p2poly-vertex (%s)", L"%s: unable set color to p2poly-vertex (%s)",
+         L"%s: unable setPosition p2poly-vertex (%s)", L"%s: unable setBulge p2poly-vertex (%s)"});
   } else if (auto* polyline = AcDbPolyline::cast(entity)) {
     const unsigned int count = static_cast<unsigned int>(points.length());
     for (unsigned int i = 0; i < count; ++i) {

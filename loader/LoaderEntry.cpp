@@ -26,7 +26,7 @@ acad::AcDbHostApplicationServices* hostServices() {
 
 // The host's installation folder, "AcadLocation" of its machine key; empty
 // when the key or a string value cannot be read.
-qorString hostLocation() {
+qorString hostInstallDirectory() {
   win::HKEY key = nullptr;
   if (win::RegOpenKeyExW(win::HKEY_LOCAL_MACHINE, hostServices()->getMachineRegistryProductRootKey(), 0,
                          win::KEY_READ, &key) != win::ERROR_SUCCESS)
@@ -46,7 +46,7 @@ qorString hostLocation() {
 // The kernel below the host's folder; relative to the working folder when the
 // host names none.
 std::string kernelModulePath() {
-  qorString path = hostLocation();
+  qorString path = hostInstallDirectory();
   if (!path.IsEmpty() && !path.EndsWith(L"\\", true) && !path.EndsWith(L"/", true)) path += L"/";
   path += L"C3D";
   path += L"/qorApp/qorApp_64.";

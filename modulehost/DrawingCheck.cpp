@@ -154,7 +154,7 @@ bool renameKey(acad::AcDbDictionary* dictionary, const qorString& from, const qo
   return write.Ok() && _setNameDictionary(dictionary, from, to);
 }
 
-void checkIndices(AcApDocument* document) {
+void _DBCheckIndices(AcApDocument* document) {
   int renamed = 0;
   walkClasses(document, L"Überprüfung der DB-Indizes:", [&](AcDbObjectId classId, TAcadOpenClass& item) {
     if (item.IsCivilClass() || item.GetName() == L"WL_qorMod03_DIN-EN - Zuordnung Schadenssymbole") return;
@@ -175,7 +175,7 @@ qorString shortCodeOf(const qorString& className) {
   return qorString();
 }
 
-void checkObjectNames(AcApDocument* document) {
+void _DBCheckObjectNames(AcApDocument* document) {
   int total = 0;
   walkClasses(document, L"Überprüfung der DB-Objektnamen:", [&](AcDbObjectId, TAcadOpenClass& item) {
     if (!item.FindAttr(L"Name")) return;
@@ -222,7 +222,7 @@ int iterateClass(ModelHandle model, AcApDocument* document, AcDbObjectId classId
   return count;
 }
 
-void checkDisplayBackRefs(AcApDocument* document, TqorModul kind) {
+void _DBCheckDisplayBackRefs(AcApDocument* document, TqorModul kind) {
   const AcDbObjectId classId = _UsrClassGet(document->database(), displayClassName(kind));
   if (classId.isNull()) return;
   const int count = iterateClass(_ModelFind(document, kind, true), document, classId, DBCheckBackRefs);
@@ -247,7 +247,19 @@ void checkLinks(AcApDocument* document, const wchar_t* heading, const wchar_t* f
   if (total == 0) notice(document, kNoErrors);
 }
 
-void checkDisplayWithoutParent(AcApDocument* document, TqorModul kind) {
+void _DBCheckGraphicLinks(AcApDocument* document) {
+  checkLinks(
+      document, L"Überprüfung der Grafikbezüge:", L" %s - %d nicht vorhandene Einträge gesetzt.",
+      [](TAcadOpenClass& item) { return item.FindAttr(L"Grafikelemente") != nullptr; }, DBCheckTBGraficParent);
+}
+
+void _DBCheckObjectBackRefs(AcApDocument* document) {
+  checkLinks(
+      document, L"Überprüfung der Objekt-Rückreferenzen:", L" %s - %d nicht vorhandene Rückreferenzen gesetzt.",
+      [](TAcadOpenClass& item) { return !item.GetName().EndsWith(L"_Darstellung", true); }, DBCheckBackRefs);
+}
+
+void _DBCheckDisplayWithoutParent(AcApDocument* document, TqorModul kind) {
   AcDbDatabase* database = document->database();
   const AcDbObjectId classId = _UsrClassGet(database, displayClassName(kind));
   if (classId.isNull()) return;
@@ -310,7 +322,7 @@ bool hasLinkedData(AcApDocument* document, const acad::AcDbObject* element) {
   return single.HoldsObject(className, key);
 }
 
-void checkLostElements(AcApDocument* document) {
+void _DBCheckLostElements(AcApDocument* document) {
   int count = 0;
   TLinkedDataScope scope(document);
   _ModelIterate(document, CheckLostElements, &count);
@@ -585,18 +597,14 @@ void qorDBCheck(AcApDocument* document) {
     notice(document, L"Überprüfung der qor-Civil-Objekte:");
     noticeFormat(document, L"qorDBCheck: %d Objekte korrigiert", kanal->DBcheck(document));
   }
-  checkIndices(document);
-  checkObjectNames(document);
+  _DBCheckIndices(document);
+  _DBCheckObjectNames(document);
   notice(document, L"Überprüfung der Darstellungselemente:");
-  for (const TqorModul kind : kDisplayModules) checkDisplayBackRefs(document, kind);
-  checkLinks(
-      document, L"Überprüfung der Grafikbezüge:", L" %s - %d nicht vorhandene Einträge gesetzt.",
-      [](TAcadOpenClass& item) { return item.FindAttr(L"Grafikelemente") != nullptr; }, DBCheckTBGraficParent);
-  checkLinks(
-      document, L"Überprüfung der Objekt-Rückreferenzen:", L" %s - %d nicht vorhandene Rückreferenzen gesetzt.",
-      [](TAcadOpenClass& item) { return !item.GetName().EndsWith(L"_Darstellung", true); }, DBCheckBackRefs);
+  for (const TqorModul kind : kDisplayModules) _DBCheckDisplayBackRefs(document, kind);
+  _DBCheckGraphicLinks(document);
+  _DBCheckObjectBackRefs(document);
   notice(document, L"Überprüfung auf Darstellungselemente ohne Bezug:");
-  for (const TqorModul kind : kDisplayModules) checkDisplayWithoutParent(document, kind);
-  checkLostElements(document);
+  for (const TqorModul kind : kDisplayModules) _DBCheckDisplayWithoutParent(document, kind);
+  _DBCheckLostElements(document);
   _ModelCheckLayerHiddenState(document, true);
 }

@@ -12,32 +12,44 @@
 #include "objects/qorDbData.h"
 #include "platform/acad/Documents.h"
 #include "platform/acad/TransientGraphics.h"
+#include "platform/win/DebugOutput.h"
 
 using acad::AcApDocument;
 
 // The parts of the levels above come from their registrations (shell/DocParts.h),
 // in this order; a part whose level did not register stays null.
 CDocData::CDocData(AcApDocument* document) : document_(document), drawOrderRequests_(0, 8) {
+  // A debugger shows how far the construction came when a part fails to come up.
+  using win::OutputDebugStringW;
   jigList_ = TDocPart<qorDynDbEntityList>::Make(document);
   modulServices_ = _ShellServices<TDocModulServices>();
   for (int kind = 1; kind < kModulCount; ++kind)
     modulInstances_.append(modulServices_.create ? modulServices_.create(document, static_cast<TqorModul>(kind))
                                                  : nullptr);
+  OutputDebugStringW(L"DocData:Module ready\n");
   kanal_ = TDocPart<TKanal>::Make(document);
+  OutputDebugStringW(L"DocData:TKanal ready\n");
   land_ = TDocPart<TLandBridge>::Make(document);
+  OutputDebugStringW(L"DocData:TLand ready\n");
   nas_ = TDocPart<TNas>::Make(document);
   dgm_ = TDocPart<TDgm>::Make(document);
+  OutputDebugStringW(L"DocData:TDgm ready\n");
   statusPane_ = new qorAcPane;
   if (document) AcApStatusBar_Add(document, statusPane_);
+  OutputDebugStringW(L"DocData:AcPane ready\n");
   openClasses_ = new TAcadOpenClassList;
+  OutputDebugStringW(L"DocData:TAcadOpenClassList ready\n");
   openLayers_ = TDocPart<TAcadOpenLayerList>::Make(document);
+  OutputDebugStringW(L"DocData:TAcadOpenLayerList ready\n");
   projSettings_ = new qorProjSetIfc;
+  OutputDebugStringW(L"DocData:ProjSet ready\n");
   try {
     transientManager_ = acad::acgiGetTransientManager();
   } catch (...) {
     transientManager_ = nullptr;
   }
   if (GetDrawOrderCache()) drawOrderRequests_.RemoveAll();
+  OutputDebugStringW(L"DocData:ALL ready\n");
 }
 
 CDocData::~CDocData() {

@@ -20,6 +20,7 @@
 #include "platform/acad/RxObject.h"
 #include "platform/civil/Civil.h"
 #include "platform/civil/EventList.h"
+#include "platform/win/DebugOutput.h"
 #include "support/KernelShell.h"
 
 namespace {
@@ -74,6 +75,24 @@ TEST_F(DocData, MadeOnFirstRequestWithEveryModuleInstanceInactive) {
 
   acad::acDocManagerPtr()->closeDocument(background);
   EXPECT_FALSE(qorDataManager::HasDocData(background)) << "deleted before the document goes";
+}
+
+// The debugger sees each part of the data come up, in the order they are made
+// (the cadastral controller has no line of its own).
+TEST_F(DocData, ConstructionTellsTheDebuggerOfEachPartInOrder) {
+  AcApDocument* background = acad::acDocManagerPtr()->newDocument();
+  acad::acDocManagerPtr()->activateDocument(document);
+  win::DebugOutput::clear();
+  ASSERT_NE(qorDataManager::GetDocData(background), nullptr);
+  const std::deque<std::wstring> expected = {
+      L"DocData:Module ready\n", L"DocData:TKanal ready\n", L"DocData:TLand ready\n",
+      L"DocData:TDgm ready\n", L"DocData:AcPane ready\n", L"DocData:TAcadOpenClassList ready\n",
+      L"DocData:TAcadOpenLayerList ready\n", L"DocData:ProjSet ready\n", L"DocData:ALL ready\n"};
+  EXPECT_EQ(win::DebugOutput::texts(), expected);
+  win::DebugOutput::clear();
+  qorDataManager::GetDocData(background);
+  EXPECT_TRUE(win::DebugOutput::texts().empty()) << "made once";
+  acad::acDocManagerPtr()->closeDocument(background);
 }
 
 TEST_F(DocData, DataAskedForAfterItWasDeletedIsMadeAnew) {
