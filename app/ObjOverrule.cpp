@@ -7,6 +7,7 @@
 #include "dbopen/AcadOpenObj.h"
 #include "dbopen/AcadTypedOpen.h"
 #include "datamodel/ObjectOwner.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -30,7 +31,8 @@ const wchar_t* const kHostClassNames[] = {
     L"AcDbRasterImage"};
 const wchar_t kRasterImageClass[] = L"AcDbRasterImage";
 // Civil 3D structures and pipes, in look-up order.
-const wchar_t* const kCivilClassNames[] = {L"AeccDbStructure", L"AeccDbPipe"};
+const qorString* const kCivilClassNames[] = {&cCivilNetClassNames[cCivilNetStructure],
+                                             &cCivilNetClassNames[cCivilNetPipe]};
 const wchar_t kUserObjectLink[] = L"qorObject";
 
 // A run-time class of the host's class dictionary; null when the name is
@@ -104,9 +106,9 @@ void qorObjOverrule::AddToHostClasses() {
 }
 
 void qorObjOverrule::AddToCivilClasses() {
-  for (const wchar_t* name : kCivilClassNames) {
-    if (AcRxClass* rxClass = findClass(name)) {
-      civilClassNames_.Add(name);
+  for (const qorString* name : kCivilClassNames) {
+    if (AcRxClass* rxClass = findClass(name->GetWide())) {
+      civilClassNames_.Add(*name);
       civilClasses_.append(rxClass);
     }
   }

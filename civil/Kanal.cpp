@@ -15,6 +15,7 @@
 #include "datamodel/UsrClass.h"
 #include "elements/ItemListRecord.h"
 #include "elements/ObjectParams.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
 #include "objects/qorObject.h"
 #include "foundation/qorModulCodes.h"
@@ -217,8 +218,8 @@ bool TKanal::SetNetAct(acad::AcDbDatabase* database, AcDbObjectId mainId, AcDbOb
 std::uint8_t TKanal::GetCivilClassEnt(const acad::AcDbObject* object) {
   if (!object || !object->isA()) return kNoPipeNetworkPart;
   const std::wstring& name = object->isA()->name();
-  const bool structure = name == L"AeccDbStructure";
-  if (!structure && name != L"AeccDbPipe") return kNoPipeNetworkPart;
+  const bool structure = name == cCivilNetClassNames[cCivilNetStructure].GetWideText();
+  if (!structure && name != cCivilNetClassNames[cCivilNetPipe].GetWideText()) return kNoPipeNetworkPart;
   std::int64_t network = 0;
   const std::int64_t document = reinterpret_cast<std::int64_t>(document_);
   const std::int64_t part = object->objectId().asOldId();

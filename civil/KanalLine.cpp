@@ -11,6 +11,7 @@
 
 #include "datamodel/AcadOpenClass.h"
 #include "elements/GeometryMath.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/Documents.h"
@@ -29,17 +30,19 @@ constexpr double kTolerance = 0.001;
 
 bool equal(double a, double b) { return std::fabs(a - b) < kTolerance; }
 
+// What GetProfile answers for a profile code; messages print the code's
+// profile name.
 struct Profile {
   int code;
-  const wchar_t* name;     // what GetProfile answers
-  const wchar_t* display;  // what messages print
+  const wchar_t* name;
 };
 constexpr Profile kProfiles[] = {
-    {0, L"Unbekannt", L"undefiniert"},    {1, L"Unbekannt", L"benutzerdefiniert"},
-    {2, L"KREIS", L"Kreis"},              {3, L"RECH_B", L"Rechteck"},
-    {4, L"Unbekannt", L"Ellipse (hoch)"}, {5, L"EI_NO", L"Ei"},
-    {6, L"Unbekannt", L"Ellipse (breit)"}, {7, L"MAUL", L"Maul"},
+    {0, L"Unbekannt"}, {1, L"Unbekannt"}, {2, L"KREIS"},     {3, L"RECH_B"},
+    {4, L"Unbekannt"}, {5, L"EI_NO"},     {6, L"Unbekannt"}, {7, L"MAUL"},
 };
+
+// A profile code without a name reads as undefined.
+const wchar_t* profileShapeName(int code) { return cProfileShapeNames[code >= 0 && code < cProfileShapeCount ? code : 0]; }
 
 const Profile* profileOf(int code) {
   for (const Profile& profile : kProfiles)
@@ -147,10 +150,9 @@ bool TKanalLine::SetPartData(bool all) {
           if (!_SameComObject(style.get(), now.get())) pipe_->putref_Style(style.get());
           result = true;
         } else {
-          const Profile* profile = profileOf(code);
           qorString message;
           message.Format(L"%s <%s> Profil (%s) / Material (%s) / Dimension (%.0lf/%.0lf) konnte nicht gesetzt werden.",
-                         kindName_.GetWide(), partName.GetWide(), profile ? profile->display : L"undefiniert",
+                         kindName_.GetWide(), partName.GetWide(), profileShapeName(code),
                          material.GetWide(), dim1 * 1000, dim2 * 1000);
           Report(message);
         }

@@ -6,6 +6,7 @@
 #include "civil/KanalLine.h"
 #include "datamodel/AcadOpenClass.h"
 #include "elements/ItemListRecord.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/Documents.h"
@@ -24,17 +25,8 @@ constexpr com::LONG kNullStructureKind = 101;
 
 bool equal(double a, double b) { return std::fabs(a - b) < kTolerance; }
 
-const wchar_t* formName(int form) {
-  switch (form) {
-    case 1:
-      return L"rund";
-    case 2:
-    case 3:
-      return L"eckig";
-    default:
-      return L"undefiniert";
-  }
-}
+// A shape code without a name reads as undefined.
+const wchar_t* formName(int form) { return cShaftShapeNames[form >= 0 && form < cShaftShapeCount ? form : 0]; }
 
 const wchar_t* textPartData(const qorString& attribute, bool writing) {
   static const struct {
@@ -174,7 +166,7 @@ bool TKanalPoint::SetPartData(bool all) {
         qorString message;
         if (form == 2)
           message.Format(L"%s <%s> Form (%s) / Dimension (%.0lf/%.0lf) konnte nicht gesetzt werden.",
-                         kindName_.GetWide(), partName.GetWide(), L"eckig", length * 1000, width * 1000);
+                         kindName_.GetWide(), partName.GetWide(), formName(form), length * 1000, width * 1000);
         else
           message.Format(L"%s <%s> Form (%s) / Dimension (%.0lf) konnte nicht gesetzt werden.", kindName_.GetWide(),
                          partName.GetWide(), formName(form), length * 1000);

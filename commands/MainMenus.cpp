@@ -1,43 +1,11 @@
 #include "commands/MainMenus.h"
 
-#include <array>
-#include <initializer_list>
-#include <utility>
-
+#include "foundation/ModulMenuNames.h"
 #include "foundation/qorModulCodes.h"
 #include "platform/acad/MenuBar.h"
 #include "platform/bridge/AcadOrvane/OvAcadRibbon.h"
 
 namespace {
-
-using UiNameTable = std::array<const wchar_t*, 256>;
-
-UiNameTable tableOf(std::initializer_list<std::pair<std::uint8_t, const wchar_t*>> rows) {
-  UiNameTable table{};
-  for (const auto& [number, name] : rows) table[number] = name;
-  return table;
-}
-
-// The modules whose interface is named apart from their long name.
-const UiNameTable& ModuleUiNames() {
-  static const UiNameTable names = tableOf({{1, L"Vuvur-Aruvi3V"},
-                                            {2, L"Leitungsplanung"},
-                                            {3, L"Kanalplanung"},
-                                            {20, L"Kanalbestand"},
-                                            {21, L"Leitungsbestand"}});
-  return names;
-}
-
-// Part 0 is the module's main tab or menu itself.
-const UiNameTable& UiPartNames() {
-  static const UiNameTable names = tableOf({{0, L""},
-                                            {1, L"LS entwerfen"},
-                                            {2, L"LS zeichnen"},
-                                            {3, L"QS zeichnen"},
-                                            {4, L"Schachtskizze"},
-                                            {5, L"Knotenpunkt"}});
-  return names;
-}
 
 std::uint8_t lowByte(int number) { return static_cast<std::uint8_t>(number); }
 
@@ -58,12 +26,25 @@ TMainMenuTable& MainMenuTable() {
   return table;
 }
 
-qorString _GetUiName(int, int module, int part) {
-  const wchar_t* own = ModuleUiNames()[lowByte(module)];
-  qorString name = own ? qorString(own) : _GetModulLongName(lowByte(module), false);
+qorString _GetUiName(int kind, int module, int part) {
+  const TqorModul moduleKind = lowByte(module);
+  const std::uint8_t view = lowByte(part);
+  if (kind == kUiPrefix) {
+    const qorString code = _GetModulCode(moduleKind, false);
+    const auto shortCode = cViewCodes.find(view);
+    qorString prefix;
+    if (view != 0 && shortCode != cViewCodes.end() && !shortCode->second.IsEmpty())
+      prefix.Format(L"%s_%s-", code.GetWide(), shortCode->second.GetWide());
+    else
+      prefix.Format(L"%s-", code.GetWide());
+    return prefix;
+  }
+  if (kind != kUiRibbon && kind != kUiMenu) return qorString();
+  const auto own = cModulMenuNames.find(moduleKind);
+  qorString name = own != cModulMenuNames.end() ? own->second : _GetModulLongName(moduleKind, false);
   if (name.IsEmpty()) return name;
-  const wchar_t* partName = UiPartNames()[lowByte(part)];
-  if (partName && *partName) name += qorString(L"-") + partName;
+  const auto viewName = cViewNames.find(view);
+  if (viewName != cViewNames.end() && !viewName->second.IsEmpty()) name += qorString(L"-") + viewName->second;
   return name;
 }
 

@@ -12,11 +12,14 @@
 #include "records/InterfaceRecords.h"
 #include "foundation/qorString.h"
 
-enum TUiElementKind : int { kUiRibbon = 0, kUiMenu = 1 };
+enum TUiElementKind : int { kUiRibbon = 0, kUiMenu = 1, kUiPrefix = 2 };
 
 // The module's UI name ("Kanalplanung"; else its long name without the
-// product's), with "-" and the part's name for a part that has one. Modules
-// and parts are looked up by their low byte; both kinds give the same text.
+// product's), with "-" and the part's name for a part that has one; ribbon
+// and menu give the same text. The prefix kind gives the module's code and
+// "-", with "_" and the part's short code between them for a part that has
+// one ("Mod3_LSE-"); any other kind the empty text. Modules and parts are
+// looked up by their low byte.
 qorString _GetUiName(int kind, int module, int part);
 
 // The ribbon bridge's handle of the module part's element, or of the named

@@ -300,7 +300,9 @@ bool _ObjectValid(AcDbDatabase* database, AcDbObjectId object) {
 }
 
 bool _CivilIsCivilClass(AcApDocument* document, AcDbObjectId classId) {
-  const std::uint64_t handle = classId.handle().value();
+  // The pseudo class handles of Civil 3D surfaces (152) and survey points
+  // (153) are class handles as modules hold them, not drawing handles.
+  const std::int64_t handle = classId.asOldId();
   if (handle == 152 || handle == 153) return true;
   TAcadOpenClassList* classes = _GetDocOpenClassList(document);
   TAcadOpenClass* item = classes ? classes->OpenItem(classId) : nullptr;

@@ -1,6 +1,7 @@
-// What deleting and copying an object need of the element layer above: the
-// layer list's own deletion (with its in-use check), a text's banner leader
-// and position, an area's boundary objects and a hidden layer's visibility.
+// What deleting, copying and flashing an object need of the element layer
+// above: the layer list's own deletion (with its in-use check), a text's
+// banner leader and position, an area's boundary objects, a hidden layer's
+// visibility and whether an object is annotative.
 // The elements install them at kernel start-up; until then no object has such
 // parts and a layer is erased like any other record.
 #pragma once
@@ -28,6 +29,7 @@ struct TObjectElementHooks {
   bool (*AreaBoundary)(acad::AcDbDatabase* database, acad::AcDbObjectId area, acad::AcDbObjectIdArray& ids) = nullptr;
   bool (*SetAreaBoundaryEnt)(acad::AcDbEntity* area, acad::AcDbObjectIdArray& ids) = nullptr;
   bool (*LayerSetHidden)(acad::AcDbDatabase* database, acad::AcDbObjectId layer, bool hidden) = nullptr;
+  bool (*IsAnnotative)(acad::AcDbObject* object) = nullptr;
 };
 
 // Default-constructed hooks restore the default.

@@ -5,6 +5,8 @@
 #include "datamodel/AcadOpenClassList.h"
 #include "dbopen/AcadOpenObj.h"
 #include "datamodel/CustomObjectOpen.h"
+#include "datamodel/ObjectElementHooks.h"
+#include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectLinks.h"
 #include "datamodel/PipeNetworkBridge.h"
 #include "dbopen/ShellServices.h"
@@ -13,9 +15,46 @@
 #include "objects/qorObject.h"
 #include "platform/acad/DbEntity.h"
 #include "platform/acad/DbSymbolTables.h"
+#include "platform/acad/Editor.h"
 #include "platform/acad/ErrorStatus.h"
 
 using namespace acad;
+
+namespace {
+
+constexpr TCADObjectKind kTextKind = 11;
+
+// The host shows the scale representations of a selected annotative object
+// while SELECTIONANNODISPLAY is on; a flashed annotative text is highlighted
+// with it off, and the variable gets its value back afterwards.
+class TAnnoDisplayOff {
+ public:
+  explicit TAnnoDisplayOff(AcDbEntity* entity) {
+    const auto isAnnotative = _GetObjectElementHooks().IsAnnotative;
+    if (!isAnnotative || _GetAcDbObjectKind(entity) != kTextKind || !isAnnotative(entity)) return;
+    resbuf value{};
+    if (acedGetVar(kName, &value) != RTNORM || value.restype != RTSHORT || value.resval.rint == 0) return;
+    saved_ = value.resval.rint;
+    value.resval.rint = 0;
+    switched_ = acedSetVar(kName, &value) == RTNORM;
+  }
+  ~TAnnoDisplayOff() {
+    if (!switched_) return;
+    resbuf value{};
+    value.restype = RTSHORT;
+    value.resval.rint = saved_;
+    acedSetVar(kName, &value);
+  }
+  TAnnoDisplayOff(const TAnnoDisplayOff&) = delete;
+  TAnnoDisplayOff& operator=(const TAnnoDisplayOff&) = delete;
+
+ private:
+  static constexpr const wchar_t* kName = L"SELECTIONANNODISPLAY";
+  short saved_ = 0;
+  bool switched_ = false;
+};
+
+}  // namespace
 
 bool _FlashObject(AcDbDatabase* database, AcDbObjectId object, bool on) {
   const qorString label = L"_FlashObject";
@@ -28,10 +67,11 @@ bool _FlashObject(AcDbDatabase* database, AcDbObjectId object, bool on) {
     TKanalSeam* kanal = item && item->IsCivilClass() ? _GetDbKanal(database) : nullptr;
     flashed = kanal && kanal->FlashObject(database, item->GetCivilKind(nullptr), object, on);
   } else if (auto* entity = AcDbEntity::cast(record->Object)) {
-    // Annotative texts are highlighted as every other entity: the stand-in
-    // host draws no annotation scales, so there is no selection display to
-    // switch off for the span of the highlight.
-    const ErrorStatus status = on ? entity->highlight() : entity->unhighlight();
+    ErrorStatus status = eOk;
+    {
+      const TAnnoDisplayOff annoDisplayOff(entity);
+      status = on ? entity->highlight() : entity->unhighlight();
+    }
     flashed = status == eOk;
     if (!flashed) {
       qorString message;

@@ -9,6 +9,7 @@
 #include "elements/DrawOrder.h"
 #include "elements/DrawingConversions.h"
 #include "elements/LayerProperties.h"
+#include "elements/ObjectAnnotative.h"
 #include "elements/TextLeader.h"
 #include "elements/TextParams.h"
 #include "platform/acad/Documents.h"
@@ -59,5 +60,6 @@ void _RegisterElements() {
   objects.AreaBoundary = areaBoundary;
   objects.SetAreaBoundaryEnt = setAreaBoundaryEnt;
   objects.LayerSetHidden = _LayerSetHidden;
+  objects.IsAnnotative = _ObjectIsAnnotative;
   _SetObjectElementHooks(objects);
 }

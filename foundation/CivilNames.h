@@ -9,10 +9,12 @@
 // them their kernel components; 1 and 5, 3 and 7 share a host class. 9 is a user class.
 constexpr int cCivilNetClassCount = 10;
 extern const qorString cCivilNetClassNames[cCivilNetClassCount];
+constexpr int cCivilNetStructure = 1, cCivilNetPipe = 3, cCivilNetUserClass = 9;
 
 // Land class code. The text of code 5 is spelt "AeccDbAligment" and compared as spelt.
 constexpr int cCivilLandClassCount = 6;
 extern const qorString cCivilLandClassNames[cCivilLandClassCount];
+constexpr int cCivilLandCogoPoint = 1, cCivilLandFace = 2, cCivilLandFeatureLine = 4;
 
 // Structure shape code; 2 and 3 share a name.
 constexpr int cShaftShapeCount = 4;

@@ -18,6 +18,7 @@
 #include "elements/ObjectContent.h"
 #include "elements/Symbols.h"
 #include "elements/Views.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "geotrans/GeoTrans.h"
@@ -287,11 +288,11 @@ bool TGeoTrans::DoTransEntity(acad::AcApDocument* document, acad::AcDbEntity* en
   }
   if (DoTransByExtents(document, entity, inverse)) return true;
   const qorString name = classNameOf(entity);
-  if (name == L"AeccDbCogoPoint") {
+  if (name == cCivilLandClassNames[cCivilLandCogoPoint]) {
     DoTransCogoPoint(document, entity, inverse);
     return false;
   }
-  if (name == L"AeccDbFeatureLine") return DoTransFeatureLine(document, entity, inverse);
+  if (name == cCivilLandClassNames[cCivilLandFeatureLine]) return DoTransFeatureLine(document, entity, inverse);
   ++unhandledClasses[name];
   return false;
 }

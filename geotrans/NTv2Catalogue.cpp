@@ -9,6 +9,7 @@
 #include <string>
 
 #include "datamodel/ProjectSettings.h"
+#include "foundation/GlobalConstants.h"
 #include "foundation/PaxEventParser.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorPaths.h"
@@ -34,7 +35,7 @@ qorArray<qorString> listFolder(const qorString& folder, const wchar_t* pattern, 
   if (find == win::INVALID_HANDLE_VALUE) return names;
   do {
     const qorString name(entry.cFileName);
-    if (foldersOnly && (!(entry.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) || name == L"." || name == L".."))
+    if (foldersOnly && (!(entry.dwFileAttributes & win::FILE_ATTRIBUTE_DIRECTORY) || name == cDirCurrent || name == cDirParent))
       continue;
     names.Add(name);
   } while (win::FindNextFileW(find, &entry));

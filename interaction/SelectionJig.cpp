@@ -13,7 +13,9 @@
 #include "datamodel/ObjectKind.h"
 #include "datamodel/ObjectState.h"
 #include "elements/LayerProperties.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorUtils.h"
 #include "interaction/DynDbEntityList.h"
 #include "interaction/DynamicObjects.h"
@@ -48,7 +50,6 @@ class TDragCount {
   TDragCount& operator=(const TDragCount&) = delete;
 };
 
-const wchar_t kAreaKeywords[] = L" Fenster FPolygon FKreis";
 const wchar_t kSnapMode[] = L"SNAPMODE";
 const wchar_t kOsMode[] = L"OSMODE";
 // Object snaps suspended.
@@ -133,7 +134,7 @@ TJigPrompts::~TJigPrompts() {
 
 qorString TJigPrompts::getKeywords(std::uint8_t mode) const {
   qorString text = keywords;
-  if (mode == 1) text += kAreaKeywords;
+  if (mode == 1) text += cAreaSelectKeywords;
   return text;
 }
 

@@ -24,6 +24,7 @@
 #include "datamodel/UsrObject.h"
 #include "datamodel/UsrObjectEnum.h"
 #include "elements/XData.h"
+#include "foundation/GlobalConstants.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorUtils.h"
@@ -47,7 +48,6 @@ using acad::AcDbObjectIdArray;
 namespace {
 
 const wchar_t kNoErrors[] = L" keine Fehler aufgetreten.";
-const wchar_t kTemporaryKey[] = L"xxxx";
 constexpr int kTemporaryCandidates = 999;
 constexpr int kNameCandidates = 998;
 constexpr std::int32_t kNameFlag = 0x100;
@@ -396,7 +396,7 @@ bool RenameIndices(AcApDocument* document, AcDbObjectId classId) {
     if (!_nameAtDictionary(objects.dictionary, id, key)) continue;
     for (int tried = 0; tried < kTemporaryCandidates; ++tried) {
       qorString candidate;
-      candidate.Format(L"%s-%d", kTemporaryKey, running++);
+      candidate.Format(cTempNameFmt.GetWide(), cTempName.GetWide(), running++);
       if (!objects.dictionary->has(candidate.GetWide()) && renameKey(objects.dictionary, key, candidate)) {
         objects.changed = true;
         break;

@@ -437,7 +437,7 @@ void CDocData::RunDrawOrderCache() {
 
 void CDocData::ProjSettingsOpen(bool flag) {
   if (!projSettings_) return;
-  projSettings_->Load();
+  // The create call loads the library itself.
   projSettings_->CallCreate(_ModelFind(document_, kModulHost, true), _GetMainWindowHandle(), flag ? 1 : 0);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/DocData.h"
 #include "datamodel/AcadOpenClassList.h"
 #include "dbopen/AcadOpenObj.h"
+#include "foundation/CivilNames.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorUtils.h"
 #include "platform/acad/DbObject.h"
@@ -96,15 +97,16 @@ qorString _GetClassDxfName(qorString className) {
 }
 
 qorString _GetCivilClassName(std::uint64_t userClass) {
-  if (userClass == cCivilCogoPointClass) return L"AeccDbCogoPoint";
-  if (userClass == cCivilFaceClass) return L"AeccDbFace";
+  if (userClass == cCivilCogoPointClass) return cCivilLandClassNames[cCivilLandCogoPoint];
+  if (userClass == cCivilFaceClass) return cCivilLandClassNames[cCivilLandFace];
   const acad::AcDbObjectId classId = acad::AcDbObjectId::fromOldId(static_cast<std::int64_t>(userClass));
   qorString name;
   CDocData* data = qorDataManager::GetDocDataByDb(classId.database());
   if (data && data->GetOpenClassList()) name = data->GetOpenClassList()->GetClassName(classId);
-  if (name == _GetClsNameSchacht() || name == _GetClsNameAnschlussSchacht()) return L"AeccDbStructure";
-  if (name == _GetClsNameHaltung() || name == _GetClsNameAnschlussLeitung()) return L"AeccDbPipe";
-  return L"qorClass";
+  if (name == _GetClsNameSchacht() || name == _GetClsNameAnschlussSchacht())
+    return cCivilNetClassNames[cCivilNetStructure];
+  if (name == _GetClsNameHaltung() || name == _GetClsNameAnschlussLeitung()) return cCivilNetClassNames[cCivilNetPipe];
+  return cCivilNetClassNames[cCivilNetUserClass];
 }
 
 qorString _GetObjectDxfName(acad::AcDbObjectId id) {

@@ -1,5 +1,6 @@
 #include "nas/adapter/AdvCrsInfo.h"
 
+#include "crs/catalogue/CrsNameTables.h"
 #include "platform/acad/Editor.h"
 
 namespace NAS {
@@ -20,7 +21,7 @@ int32_t gkConversion(int strip) { return strip >= 2 && strip <= 5 ? 16260 + stri
 // UTM zones 31N to 33N.
 int32_t utmConversion(int zone) { return zone >= 31 && zone <= 33 ? 16000 + zone : 0; }
 
-bool startsWith(const qorString& part, const wchar_t* prefix) { return part.StartsWith(prefix, false); }
+bool startsWith(const qorString& part, const qorString& prefix) { return part.StartsWith(prefix.GetWide(), false); }
 
 }  // namespace
 
@@ -69,11 +70,11 @@ void AdvCrsInfo::addState(int number) {
 
 bool AdvCrsInfo::parseDhdn() {
   const qorArray<qorString> p = parts();
-  if (p.GetCount() != 4 || p[0].CompareNoCase(L"DE") != 0) return false;
+  if (p.GetCount() != 4 || p[0].CompareNoCase(CRS::cCrsWordDE.GetWide()) != 0) return false;
   land = p[0];
-  if (p[1].CompareNoCase(L"DHDN") != 0) return false;
+  if (p[1].CompareNoCase(CRS::cCrsWordDHDN.GetWide()) != 0) return false;
   geodDatum = p[1];
-  if (!startsWith(p[2], L"3GK")) return false;
+  if (!startsWith(p[2], CRS::cCrsWord3GK)) return false;
   is3Gk = true;
   const qorString strip = p[2].Mid(3);
   if (!strip.IsInteger()) return false;
@@ -98,14 +99,14 @@ bool AdvCrsInfo::parseDhdn() {
 
 bool AdvCrsInfo::parseDe83() {
   const qorArray<qorString> p = parts();
-  if (p.GetCount() != 3 || p[0].CompareNoCase(L"DE") != 0) return false;
+  if (p.GetCount() != 3 || p[0].CompareNoCase(CRS::cCrsWordDE.GetWide()) != 0) return false;
   land = p[0];
-  const bool krassowsky = p[1].CompareNoCase(L"42-83") == 0;
-  const bool rd83 = p[1].CompareNoCase(L"RD-83") == 0;
-  const bool pd83 = p[1].CompareNoCase(L"PD-83") == 0;
+  const bool krassowsky = p[1].CompareNoCase(CRS::cCrsWord4283.GetWide()) == 0;
+  const bool rd83 = p[1].CompareNoCase(CRS::cCrsWordRD83.GetWide()) == 0;
+  const bool pd83 = p[1].CompareNoCase(CRS::cCrsWordPD83.GetWide()) == 0;
   if (!krassowsky && !rd83 && !pd83) return false;
   geodDatum = p[1];
-  if (!startsWith(p[2], L"3GK")) return false;
+  if (!startsWith(p[2], CRS::cCrsWord3GK)) return false;
   is3Gk = true;
   const qorString strip = p[2].Mid(3);
   if (!strip.IsInteger()) return false;
@@ -128,9 +129,9 @@ bool AdvCrsInfo::parseDe83() {
 
 bool AdvCrsInfo::parseEtrs89() {
   const qorArray<qorString> p = parts();
-  if (p.GetCount() != 2 || p[0].CompareNoCase(L"ETRS89") != 0) return false;
-  land = L"EUROPA";
-  if (startsWith(p[1], L"3GK")) {
+  if (p.GetCount() != 2 || p[0].CompareNoCase(CRS::cCrsWordETRS89.GetWide()) != 0) return false;
+  land = CRS::cCrsWordEUROPA;
+  if (startsWith(p[1], CRS::cCrsWord3GK)) {
     // ETRS89 lies on GRS 1980 whatever the projection.
     is3Gk = true;
     epsgElli = cGrs1980;
@@ -140,7 +141,7 @@ bool AdvCrsInfo::parseEtrs89() {
     isRecognized = true;
     return true;
   }
-  if (startsWith(p[1], L"UTM")) {
+  if (startsWith(p[1], CRS::cCrsWordUTM)) {
     isUTM = true;
     epsgElli = cGrs1980;
     epsgProj = cTransverseMercator;

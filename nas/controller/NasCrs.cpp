@@ -1,6 +1,7 @@
 // The reference system of the cadastral data against the drawing's project
 // system: the transformations between them and the Gauss-Krueger strip offset.
 #include "crs/catalogue/CrsDef.h"
+#include "crs/catalogue/CrsNameTables.h"
 #include "elements/ModelFunctions.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
@@ -20,14 +21,15 @@ namespace {
 // The EPSG codes of the AdV systems: UTM zones of ETRS89 and the 3-degree
 // Gauss-Krueger strips of the German datums.
 struct StripCode {
-  const wchar_t* datum;
+  const qorString* datum;
   int strip;
   int epsg;
 };
-constexpr StripCode kStripCodes[] = {
-    {L"DHDN", 2, 31466},  {L"DHDN", 3, 31467},  {L"DHDN", 4, 31468},  {L"DHDN", 5, 31469},
-    {L"42-83", 4, 2398},  {L"42-83", 5, 2399},  {L"RD-83", 4, 3398},  {L"RD-83", 5, 3399},
-    {L"PD-83", 4, 3398},  {L"PD-83", 5, 3399},
+const StripCode kStripCodes[] = {
+    {&CRS::cCrsWordDHDN, 2, 31466}, {&CRS::cCrsWordDHDN, 3, 31467}, {&CRS::cCrsWordDHDN, 4, 31468},
+    {&CRS::cCrsWordDHDN, 5, 31469}, {&CRS::cCrsWord4283, 4, 2398},  {&CRS::cCrsWord4283, 5, 2399},
+    {&CRS::cCrsWordRD83, 4, 3398},  {&CRS::cCrsWordRD83, 5, 3399},  {&CRS::cCrsWordPD83, 4, 3398},
+    {&CRS::cCrsWordPD83, 5, 3399},
 };
 
 // Shown once per process: the operator is told once where to complete it.
@@ -49,7 +51,7 @@ void TNas::ParseAlkisCrs(const qorString& alkisName, int projectCode, int& alkis
   if (info.isUTM && info.utmZone >= 31 && info.utmZone <= 33) alkisCode = 25800 + info.utmZone;
   if (info.is3Gk) {
     for (const StripCode& code : kStripCodes)
-      if (info.geodDatum == code.datum && info.gkStreifen == code.strip) {
+      if (info.geodDatum == *code.datum && info.gkStreifen == code.strip) {
         alkisCode = code.epsg;
         break;
       }

@@ -57,6 +57,28 @@ TEST_F(MainMenus, UiNamesOfModulesAndParts) {
   EXPECT_EQ(_GetModulLongName(16, false), qorString(L"Kanal-Viewer"));
 }
 
+TEST_F(MainMenus, UiPrefixesOfModulesAndParts) {
+  const qorString kanal = _GetModulCode(3, false);
+  const qorString viewer = _GetModulCode(8, false);
+  ASSERT_FALSE(kanal.IsEmpty());
+  struct Case {
+    int module, part;
+    qorString prefix;
+  } const cases[] = {
+      {3, 1, kanal + L"_LSE-"},
+      {3, 5, kanal + L"_KnoPkt-"},
+      {3, 0, kanal + L"-"},
+      {3, 6, kanal + L"-"},  // a part without a short code
+      {8, 0, viewer + L"-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.module << "/" << c.part);
+    EXPECT_EQ(_GetUiName(kUiPrefix, c.module, c.part), c.prefix);
+  }
+  EXPECT_EQ(_GetUiName(3, 3, 1), qorString()) << "no such kind of name";
+  EXPECT_EQ(_GetUiName(-1, 3, 1), qorString());
+}
+
 TEST_F(MainMenus, RibbonHandlesComeFromTheBridgeByName) {
   acad::HostRibbon::instance().add(L"Kanalplanung-LS entwerfen");
   std::uint64_t ribbon = 7;

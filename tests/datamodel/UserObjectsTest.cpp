@@ -390,6 +390,9 @@ TEST_F(UserObjects, ClassCache) {
   EXPECT_EQ(list->GetItem(manhole)->GetCivilKind(nullptr), 1);
   EXPECT_TRUE(list->GetItem(manhole)->IsCivilClass());
   EXPECT_TRUE(_CivilIsCivilClass(document, manhole));
+  for (const std::int64_t pseudo : {152, 153})
+    EXPECT_TRUE(_CivilIsCivilClass(document, AcDbObjectId::fromOldId(pseudo))) << "the pseudo class handle " << pseudo;
+  EXPECT_FALSE(_CivilIsCivilClass(document, component));
   EXPECT_EQ(list->GetItem(component)->GetCivilKind(nullptr), kCivilKindNone);
   EXPECT_FALSE(_CivilIsCivilObj(document, line));
   EXPECT_FALSE(_CivilIsLandObj(document, line));

@@ -227,6 +227,21 @@ TEST_F(DrawingSettings, DrawOrderWaitsForTheTransactionsEnd) {
   EXPECT_EQ(printed(), L"");
 }
 
+// Each run of the command tries the library once, and says once that it is missing.
+TEST_F(DrawingSettings, AMissingProjectSettingsLibraryIsReportedOncePerOpen) {
+  auto reports = [] {
+    const std::wstring text = printed();
+    const std::wstring message = L"qorProjSetIfc: Dll not loaded!";
+    int count = 0;
+    for (auto at = text.find(message); at != std::wstring::npos; at = text.find(message, at + 1)) ++count;
+    return count;
+  };
+  data()->ProjSettingsOpen(true);
+  EXPECT_EQ(reports(), 1);
+  data()->ProjSettingsOpen(true);
+  EXPECT_EQ(reports(), 2);
+}
+
 TEST_F(DrawingSettings, ProjectSettingsHearTheirEventsOnceOpened) {
   const qortest::ProjSettingsInstall install;
   ASSERT_TRUE(install.loaded());

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "datamodel/ObjectState.h"
+#include "platform/acad/Editor.h"
 
 #include "platform/acad/AnnotationScale.h"
 #include "platform/acad/AnnotativeObjects.h"
@@ -135,6 +140,46 @@ TEST_F(Annotative, ScalesAddedAndRemovedByName) {
     EXPECT_EQ(carries(text, L"1:100"), c.has100);
     EXPECT_EQ(carries(text, L"M1:500"), c.has500);
   }
+  EXPECT_EQ(printed(), L"");
+}
+
+// Flashing an annotative text switches the host's display of its scale
+// representations off for the highlight and back to what it was; any other
+// text leaves the variable alone.
+TEST_F(Annotative, FlashingAnAnnotativeTextHidesItsScaleDisplay) {
+  struct Log : AcEditorReactor {
+    std::vector<std::wstring> changed;
+    void sysVarChanged(const wchar_t* name, bool) override { changed.push_back(name); }
+  } log;
+  auto annoDisplay = [] {
+    resbuf value{};
+    return acedGetVar(L"SELECTIONANNODISPLAY", &value) == RTNORM ? value.resval.rint : short{-1};
+  };
+  ASSERT_EQ(annoDisplay(), 1);
+  const AcDbObjectId plain = addText();
+  const AcDbObjectId annotative = addText();
+  ASSERT_TRUE(_ObjectSetScaleableById(document, annotative, true));
+
+  acedEditor()->addReactor(&log);
+  EXPECT_TRUE(_FlashObject(db, plain, true));
+  EXPECT_TRUE(_FlashObject(db, plain, false));
+  EXPECT_TRUE(log.changed.empty());
+  EXPECT_TRUE(_FlashObject(db, annotative, true));
+  EXPECT_TRUE(_FlashObject(db, annotative, false));
+  const std::vector<std::wstring> twice(4, L"SELECTIONANNODISPLAY");
+  EXPECT_EQ(log.changed, twice) << "off and back, for the highlight and for taking it away";
+  EXPECT_EQ(annoDisplay(), 1);
+
+  resbuf off{};
+  off.restype = RTSHORT;
+  off.resval.rint = 0;
+  ASSERT_EQ(acedSetVar(L"SELECTIONANNODISPLAY", &off), RTNORM);
+  log.changed.clear();
+  EXPECT_TRUE(_FlashObject(db, annotative, true));
+  EXPECT_TRUE(log.changed.empty()) << "already off";
+  acedEditor()->removeReactor(&log);
+  off.resval.rint = 1;
+  acedSetVar(L"SELECTIONANNODISPLAY", &off);
   EXPECT_EQ(printed(), L"");
 }
 
