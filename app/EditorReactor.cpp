@@ -89,11 +89,14 @@ void qorEditorReactor::beginDeepCloneXlation(AcDbIdMapping& idMap, ErrorStatus*)
   const DeepCloneType context = idMap.deepCloneContext();
   if (context != kDcCopy && context != kDcInsert && context != kDcInsertCopy) return;
   // Copies are the operator's own elements: no module owns them, so the
-  // element protection does not hold them.
+  // element protection does not hold them. Each copy is released by its own
+  // pair, its children's copies by theirs: until the translation that follows,
+  // a copy still points at the originals' children (an area's boundary, a
+  // group's members), which keep their owner.
   for (const AcDbIdPair& pair : idMap.pairs()) {
     const AcDbObjectId source = pair.key(), clone = pair.value();
     if (source == clone || !source.database() || !clone.database()) continue;
-    if (HasqorXData(source.database(), source)) _ObjectReleaseOwner(clone.database(), clone, true);
+    if (HasqorXData(source.database(), source)) _ObjectReleaseOwner(clone.database(), clone, false);
   }
 }
 

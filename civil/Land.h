@@ -48,6 +48,9 @@ class TLand final : public TLandBridge {
   static int GetObjectLandClass(const acad::AcDbObject* object);
   // The same for the object of the id, opened for read; 0 when it cannot be.
   std::uint8_t GetLandClass(acad::AcDbDatabase* database, acad::AcDbObjectId id) override;
+  std::uint8_t GetOpenedLandClass(const acad::AcDbObject* object) override {
+    return static_cast<std::uint8_t>(GetObjectLandClass(object));
+  }
   // 153 COGO points, 152 faces, 151 feature lines, 150 alignments while the
   // drawing holds one of the class; 0 otherwise.
   std::int64_t GetClassHandle(int landClass);

@@ -15,6 +15,7 @@
 
 namespace acad {
 class AcDbDatabase;
+class AcDbObject;
 }
 
 // A survey point record's start: zero position, two new empty strings, which
@@ -29,6 +30,9 @@ class TLandBridge {
   virtual ~TLandBridge() = default;
   // The object's land class; kOther for any other object.
   virtual std::uint8_t GetLandClass(acad::AcDbDatabase* database, acad::AcDbObjectId object) = 0;
+  // The same for an object the caller holds open, which may be open for
+  // write: the kind of an object is asked while it is being changed.
+  virtual std::uint8_t GetOpenedLandClass(const acad::AcDbObject* /*object*/) { return kOther; }
   // 153 COGO points, 152 surfaces, 151 feature lines, 150 alignments, while
   // the drawing holds such objects; 0 otherwise.
   virtual std::int64_t GetLandKindCode(std::uint8_t landClass) = 0;

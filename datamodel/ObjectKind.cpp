@@ -4,8 +4,12 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "datamodel/DocDataServices.h"
+#include "datamodel/LandBridge.h"
 #include "dbopen/AcadOpenObj.h"
+#include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbObject.h"
+#include "platform/acad/Documents.h"
 #include "platform/acad/RxObject.h"
 
 using namespace acad;
@@ -14,8 +18,8 @@ namespace {
 
 // The host classes in the order they are tested: the first class the object
 // derives from gives its kind. Classes the host does not register are passed
-// over. Civil 3D surface faces and catchment areas (kind 9) are recognised by
-// the land bridge, which has no seam in the data model yet.
+// over. Civil 3D surface faces and catchment areas (kind 9, tested after the
+// surface) are recognised by the document's land bridge.
 struct KindOfClass {
   const wchar_t* className;
   TCADObjectKind kind;
@@ -89,6 +93,22 @@ const wchar_t* const kKindNames[] = {
     L"OLE-Objekt",
 };
 
+constexpr TCADObjectKind kLandAreaKind = 9;
+
+// A Civil 3D surface face or catchment area of a drawing for which the kernel
+// keeps document data. Asked only of objects that no host class of the table
+// names: the land classes derive from none of them, so asking after the whole
+// table answers as asking right after the surface would, and the objects
+// drawn most are spared the document look-up.
+bool isLandArea(const AcDbObject* object) {
+  AcDbDatabase* database = object->database();
+  AcApDocument* document = database ? acDocManagerPtr()->document(database) : nullptr;
+  TLandBridge* land = _GetDocLand(document);
+  if (!land) return false;
+  const std::uint8_t landClass = land->GetOpenedLandClass(object);
+  return landClass == TLandBridge::kSurface || landClass == TLandBridge::kCatchment;
+}
+
 }  // namespace
 
 TCADObjectKind _GetAcDbObjectKind(const AcDbObject* object) {
@@ -110,7 +130,8 @@ TCADObjectKind _GetAcDbObjectKind(const AcDbObject* object) {
     if (found != order.end() && found->second < first && classes->at(kKindsOfClasses[found->second].className) == own)
       first = found->second;
   }
-  return first < std::size(kKindsOfClasses) ? kKindsOfClasses[first].kind : 0;
+  if (first < std::size(kKindsOfClasses)) return kKindsOfClasses[first].kind;
+  return isLandArea(object) ? kLandAreaKind : 0;
 }
 
 TCADObjectKind _ObjectGetKind(AcDbDatabase* database, AcDbObjectId object) {

@@ -2,6 +2,7 @@
 
 #include "datamodel/AcadOpenClass.h"
 #include "datamodel/DocDataServices.h"
+#include "datamodel/ObjectElementHooks.h"
 #include "datamodel/PipeNetworkBridge.h"
 #include "dbopen/AcadOpenObj.h"
 #include "dbopen/AcadTypedOpen.h"
@@ -10,6 +11,7 @@
 #include "objects/qorObject.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbEntity.h"
+#include "platform/acad/DbHatch.h"
 
 using namespace acad;
 
@@ -83,10 +85,18 @@ int _ObjectGetChildList(AcDbDatabase* database, AcDbObjectId object, AcDbObjectI
     }
   } else if (const auto* group = AcDbGroup::cast(record->Object)) {
     // Members already listed are not counted again; without a list all are.
-    // Hatches, the other kind with children, are not drawn by this host.
     count = 0;
     for (const AcDbObjectId& member : group->allEntityIds())
       if (!list || appendOnce(list, member)) ++count;
+  } else if (AcDbHatch::cast(record->Object)) {
+    // An area's children are the boundary objects of all its loops, which the
+    // element layer reads; until it is installed an area has none.
+    count = 0;
+    AcDbObjectIdArray boundary;
+    const TObjectElementHooks& elements = _GetObjectElementHooks();
+    if (elements.AreaBoundary) elements.AreaBoundary(database, object, boundary);
+    for (const AcDbObjectId& part : boundary)
+      if (!list || appendOnce(list, part)) ++count;
   }
   _CloseAcDbObject(&record, false, label);
   return count;

@@ -1,5 +1,6 @@
 // Links between drawing objects: the children of an object are the objects it
-// points to (a user object's reference attributes, a group's members), its parents the objects
+// points to (a user object's reference attributes, a group's members, an
+// area's boundary objects), its parents the objects
 // that point to it (a user object's parent list, an entity's persistent
 // reactors). Lists are appended to; they may be null to count only.
 #pragma once

@@ -14,6 +14,7 @@
 
 #include "app/EditorReactor.h"
 #include "datamodel/ObjectOwner.h"
+#include "elements/Area.h"
 #include "objects/ObjectModuleFixture.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
@@ -221,6 +222,42 @@ TEST_F(ObjOverrule, CopiesOfModuleElementsAreNotProtectedButAWblockKeepsTheOwner
   }
   EXPECT_EQ(_ObjectGetOwnerModulKind(database, element), 5) << "the original keeps its owner";
   EXPECT_EQ(erase(element), eNotApplicable);
+  acedEditor()->removeReactor(&reactor);
+}
+
+// An area's children are its boundary objects; while the copy is translated
+// the copied area still points at the originals, which keep their owner.
+TEST_F(ObjOverrule, ACopiedAreaLeavesTheOwnerOfTheOriginalBoundary) {
+  qorEditorReactor reactor;
+  acedEditor()->addReactor(&reactor);
+  AcDbObjectIdArray boundary;
+  boundary.append(append(new AcDbLine({0, 0, 0}, {10, 0, 0})));
+  boundary.append(append(new AcDbLine({10, 0, 0}, {0, 10, 0})));
+  boundary.append(append(new AcDbLine({0, 10, 0}, {0, 0, 0})));
+  AcDbObjectIdArray loop = boundary;
+  AcDbObjectId area;
+  _ObjectStoFilledArea(area, 5, document, loop, 1, 1, L"ObjectStoArea", nullptr);
+  ASSERT_FALSE(area.isNull());
+  ASSERT_TRUE(_ObjectOccupyOwner(database, 5, area, true));
+  for (const AcDbObjectId& part : boundary) ASSERT_EQ(_ObjectGetOwnerModulKind(database, part), 5);
+  std::vector<AcDbObjectId> copied{area};
+  for (const AcDbObjectId& part : boundary) copied.push_back(part);
+  const struct {
+    const char* what;
+    std::vector<AcDbObjectId> ids;
+  } cases[] = {{"the area alone", {area}}, {"the area with its boundary", copied}};
+  for (const auto& c : cases) {
+    AcDbIdMapping map(kDcCopy);
+    ASSERT_EQ(database->deepCloneObjects(c.ids, modelSpace(), map), eOk) << c.what;
+    for (const AcDbObjectId& id : c.ids) {
+      AcDbIdPair pair(id, AcDbObjectId(), false);
+      ASSERT_TRUE(map.compute(pair)) << c.what;
+      EXPECT_EQ(_ObjectGetOwnerModulKind(database, pair.value()), 0) << c.what << ": a copy is the operator's";
+    }
+    EXPECT_EQ(_ObjectGetOwnerModulKind(database, area), 5) << c.what;
+    for (const AcDbObjectId& part : boundary)
+      EXPECT_EQ(_ObjectGetOwnerModulKind(database, part), 5) << c.what << ": an original keeps its owner";
+  }
   acedEditor()->removeReactor(&reactor);
 }
 

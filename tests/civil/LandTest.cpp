@@ -6,8 +6,10 @@
 #include "civil/FeatureLine.h"
 #include "civil/LandAlignment.h"
 #include "civil/Registration.h"
+#include "datamodel/ObjectKind.h"
 #include "dbopen/AcadOpenObj.h"
 #include "elements/Area.h"
+#include "elements/ObjectMeasures.h"
 #include "shell/DataManager.h"
 
 #include <gtest/gtest.h>
@@ -254,6 +256,31 @@ TEST_F(LandObjects, AFacesAreaAndPerimeterComeFromItsStatistics) {
   EXPECT_EQ(land.FaceGetPerimeter(), 0) << "unreadable statistics";
   const acad::AcDbObjectId cogo = point(1, 5.0, L"", L"X");
   EXPECT_FALSE(land.GetAreaProperties(cogo, area, perimeter)) << "a survey point is no face";
+}
+
+TEST_F(LandObjects, FacesAndCatchmentAreasAreAreasWhileTheKernelKeepsTheDocumentsData) {
+  _RegisterCivil();
+  const acad::AcDbObjectId site = civil::addSite(document->database(), L"Gelände");
+  const acad::AcDbObjectId face = civil::addFace(site, L"Fläche", {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0}});
+  const acad::AcDbObjectId catchment =
+      civil::addCatchmentArea(document->database(), {{0, 0, 0}, {5, 0, 0}, {5, 5, 0}, {0, 5, 0}});
+  const acad::AcDbObjectId feature = civil::addFeatureLine(site, L"Kante", {{0, 0, 1}, {10, 0, 2}});
+  const struct {
+    const char* what;
+    acad::AcDbObjectId id;
+    TCADObjectKind kind;
+  } cases[] = {{"surface face", face, 9}, {"catchment area", catchment, 9}, {"feature line", feature, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(_ObjectGetKind(document->database(), c.id), 0) << c.what << ", before the document has its data";
+  const qorDataManager manager;
+  for (const auto& c : cases)
+    EXPECT_EQ(_ObjectGetKind(document->database(), c.id), 0) << c.what << ", while the document has no data yet";
+  ASSERT_NE(qorDataManager::GetDocData(document), nullptr) << "made as when the drawing is loaded";
+  for (const auto& c : cases) EXPECT_EQ(_ObjectGetKind(document->database(), c.id), c.kind) << c.what;
+  // Measured by its kind: the face's area comes from its statistics.
+  double area = 0;
+  EXPECT_TRUE(_ObjectGetAreaValue(document, face, area));
+  EXPECT_DOUBLE_EQ(area, 200);
 }
 
 TEST_F(LandObjects, ClassHandlesWhileTheDrawingHoldsObjectsOfTheClass) {
