@@ -14,3 +14,7 @@ mkdir -p tests/data/nas/nba
 /usr/bin/python3 $gen nba tests/data/nas/nba
 /usr/bin/python3 $gen nrw tests/data/nas/simple_nrw.xml
 /usr/bin/python3 $gen props tests/data/nas/props.xml
+# GDAL's NAS driver takes its schema from the .gfs beside the file when there
+# is one; a stale one hides the new elements from the peer tests.
+rm -f tests/data/nas/municipality.gfs
+NAS_INDICATOR='NAS-Operationen;AAA-Fachschema;aaa.xsd;aaa-suite' ogrinfo -ro -so tests/data/nas/municipality.xml >/dev/null
