@@ -327,12 +327,14 @@ void TNas::AddWriterStatistics() {
   for (const auto& [table, refused] : writer->refusedCounters) importRefused_ += refused;
 }
 
-void TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
+bool TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
   const qorString crsName = GetReader() ? GetReader()->defaultCrs : qorString();
   PrepareRelay relay{callback, userData, model};
-  PrepareAfterImport(model, crsName, relayPrepareProgress, reinterpret_cast<std::intptr_t>(&relay), true, true);
+  const bool prepared =
+      PrepareAfterImport(model, crsName, relayPrepareProgress, reinterpret_cast<std::intptr_t>(&relay), true, true);
   if (IsStatic()) status_.Set(StatusStaticChanged | StatusRedrawContent);
   CloseDatabase();
+  return prepared;
 }
 
 // The connection at the start of an import, which may ask to create the
@@ -369,12 +371,14 @@ TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorStr
   ModelHandle model = _ModelFind(document_, modulKind, true);
   positionCounter_.model = model;
   if (callback) callback(model, 0, 0, userData);
-  const TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
+  TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
   importStatistics_.clear();
   importRefused_ = 0;
   AddWriterStatistics();
   if (callback) callback(model, 2, 100, userData);
-  if (result == NasImportRead) FinishImport(model, callback, userData);
+  // The data are read, but a database whose preparation failed cannot be
+  // drawn or searched: the import has not succeeded.
+  if (result == NasImportRead && !FinishImport(model, callback, userData)) result = NasImportFailed;
   _EndWaitCursor();
   return result;
 }
@@ -415,7 +419,9 @@ TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& 
     return result == NasImportRead;
   });
   if (callback) callback(model, 2, 100, userData);
-  if (result == NasImportRead) FinishImport(model, callback, userData);
+  // The data are read, but a database whose preparation failed cannot be
+  // drawn or searched: the import has not succeeded.
+  if (result == NasImportRead && !FinishImport(model, callback, userData)) result = NasImportFailed;
   _EndWaitCursor();
   return result;
 }
@@ -423,11 +429,22 @@ TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& 
 bool TNas::PrepareAfterImport(ModelHandle model, const qorString& crsName, PrepareProgress callback,
                               std::intptr_t userData, bool rebuildLookup, bool buildExtents) {
   NAS::NasDbAdapt* adapter = GetDbAdapt();
-  if (!adapter) return false;
+  const auto sayFailed = [](const qorString& step) {
+    qorString text;
+    text.Format(L"%s: Vorbereitung der Datenbank fehlgeschlagen (%s). Die Datenbank muss neu vorbereitet werden "
+                L"(qorNasPrepareDB).",
+                L"TNas::PrepareAfterImport", static_cast<const wchar_t*>(step));
+    _PrintMessage(text);
+  };
+  if (!adapter) {
+    sayFailed(NAS::NasDbAdapt::preparationStepName(NAS::NasDbAdapt::kNoConnection));
+    return false;
+  }
   _BeginWaitCursor();
   if (adapter->getCrsMan()) adapter->getCrsMan()->resetCounts();
   const bool prepared = adapter->prepare(model, callback, userData, rebuildLookup, buildExtents);
   _EndWaitCursor();
+  if (!prepared) sayFailed(NAS::NasDbAdapt::preparationStepName(adapter->failedStep));
   if (!crsName.IsEmpty() && adapter->getCrsMan() && adapter->getCrsMan()->setDatabaseCrs(crsName))
     status_.Set(StatusRedrawContent);
   return prepared;
