@@ -195,6 +195,20 @@ class NasImport : public NasShell {
     EXPECT_EQ(data()->GetLockCount(), 0);
   }
 
+  // A row of the import information table for every file read, with the
+  // header of that file; written by the preparation after the import.
+  void expectTheImportInformationOfEveryFile(std::initializer_list<int> firstAnswers) {
+    answer(firstAnswers);
+    ASSERT_EQ(import(NAS_TEST_FILE), NasImportRead) << win::Utf8FromWide(printed());
+    const std::string update = NAS_DATA_DIR "/nba/1_insert.xml";
+    answer({win::IDYES, win::IDNO});
+    ASSERT_EQ(import(update), NasImportRead) << win::Utf8FromWide(printed());
+    EXPECT_EQ(sql("SELECT pf_name, antr_nr, auftr_nr, pk_datum, ges_zahl, lfd_nr, pk_profil_kn, pk_sw_ecke FROM "
+                  "_nas_info ORDER BY auftr_nr"),
+              std::string(NAS_TEST_FILE) + "|NW-72|||0|0||\n" + update + "||NBA-72|2024-06-30|1|1|P72|\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM _nas_info WHERE imp_datum LIKE '20__-__-__ __:__:__'"), "2\n");
+  }
+
   qortest::TempFolder folder;
   std::string base, sqlite;
   ModelHandle model = nullptr;

@@ -51,6 +51,14 @@ TEST_F(NasImportPostgres, AFailedPreparationAnswersNothingAndSaysWhatToDo) {
   expectAFailedPreparationAnswersNothing({win::IDYES});
 }
 
+TEST_F(NasImport, EveryFileReadLeavesItsImportInformation) {
+  expectTheImportInformationOfEveryFile({win::IDYES, win::IDYES});
+}
+
+TEST_F(NasImportPostgres, EveryFileReadLeavesItsImportInformation) {
+  expectTheImportInformationOfEveryFile({win::IDYES});
+}
+
 // A drawing and its database copied to another folder: the copy opened there
 // reads and imports into the database beside it, the original stays as it was.
 TEST_F(NasImport, ADrawingCopiedWithItsDatabaseUsesTheCopy) {
