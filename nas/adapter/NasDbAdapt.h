@@ -117,6 +117,11 @@ class NasDbAdapt {
   // x 1024 (PostgreSQL); -1 when the column holds no value; cached. Also for
   // the managers' own columns beginning with "_".
   int32_t getColumnSize(const qorString& table, const qorString& column);
+  // A field of the class the column's values are read into, without value and
+  // bound to no statement, so that a column is typed also while its table has
+  // no rows; null for a column the adapter does not read (a PostGIS geometry)
+  // and for one not in the map.
+  std::unique_ptr<DatabaseFieldBase> valueFieldOf(const qorString& table, const qorString& column);
   void addNasInfo(const DtNdaNasInfo& info);
   void writeNasInfo();
   qorString getVersionText() const;
