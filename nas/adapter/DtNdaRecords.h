@@ -251,6 +251,9 @@ class DtNdaVermPkt : public DtNdaObject {
   double x = 0, y = 0, z = 0;
   bool kds = false;
   int32_t kst = 0, gwt = 0, gst = 0, vwl = 0, lzk = 0;
+  // The accuracy as the data hold it; gwt is it rounded to the whole number
+  // of the data model, which data in metres (0.03) do not keep.
+  double gwtValue = 0.0;
 };
 
 }  // namespace NAS

@@ -273,7 +273,8 @@ const std::vector<NasDbAdapt::ColumnKind>& NasDbAdapt::columnKinds(const qorStri
       kind = ColumnKind::Boolean;
     else if (meta->isDoubleColumn(connection, table, name, type))
       kind = ColumnKind::Double;
-    else if (meta->isIntegerColumn(connection, table, name, type))
+    // PostgreSQL names the element of an INTEGER[] by its own name, int4.
+    else if (meta->isIntegerColumn(connection, table, name, type) || (isArray && base.CompareNoCase(L"int4") == 0))
       kind = isArray ? ColumnKind::IntegerArray : ColumnKind::Integer;
     // Text as the writer stores it: the text type or the varchar type
     // (PostgreSQL's CHARACTER VARYING, named VARCHAR as an array's element), arrays of either too.
@@ -285,6 +286,37 @@ const std::vector<NasDbAdapt::ColumnKind>& NasDbAdapt::columnKinds(const qorStri
     kinds.push_back(kind);
   }
   return kindCache.emplace(table, std::move(kinds)).first->second;
+}
+
+std::unique_ptr<DatabaseFieldBase> NasDbAdapt::valueFieldOf(const qorString& table, const qorString& column) {
+  auto found = tableMap.find(table);
+  if (!connection || found == tableMap.end() || !connection->getMetaData()) return nullptr;
+  const std::vector<ColumnKind>& kinds = columnKinds(table, found->second);
+  std::size_t k = 0;
+  for (const auto& [key, item] : found->second) {
+    const ColumnKind kind = kinds[k++];
+    if (item.name.CompareNoCase(column) != 0) continue;
+    switch (kind) {
+      case ColumnKind::Boolean:
+        return std::make_unique<DatabaseBooleanField>(connection, false);
+      case ColumnKind::Double:
+        return std::make_unique<DatabaseDoubleField>(connection, 0.0);
+      case ColumnKind::Integer:
+        return std::make_unique<DatabaseIntegerField>(connection, 0);
+      case ColumnKind::IntegerArray:
+        return std::make_unique<DatabaseIntegerArrayField>(connection, qorArray<int>());
+      case ColumnKind::Text:
+        return std::make_unique<DatabaseLongVarCharField>(connection, qorString());
+      case ColumnKind::TextArray:
+        return std::make_unique<DatabaseLongVarCharArrayField>(connection, qorArray<qorString>());
+      case ColumnKind::Binary:
+        return std::make_unique<DatabaseBinaryField>(connection, nullptr, 0);
+      case ColumnKind::Unread:
+        break;
+    }
+    return nullptr;
+  }
+  return nullptr;
 }
 
 DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qorString& table,

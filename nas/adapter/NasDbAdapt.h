@@ -87,6 +87,13 @@ class NasDbAdapt {
   // The managers' preparation chain with its progress; the lookup manager's
   // flags rebuild its index and the extent columns.
   bool prepare(void* context, ProgressCallback callback, intptr_t userData, bool rebuildLookup, bool buildExtents);
+  // The step (1 to 11) at which the last prepare stopped, 0 when it ran
+  // through, kNoConnection when it had no connection; the caller says it.
+  static constexpr int kNoConnection = -1;
+  int failedStep = 0;
+  // The manager of a step as the traces name it ("Lookup-Manager"), the
+  // connection for kNoConnection, empty for 0.
+  static qorString preparationStepName(int step);
   // The table's category (1 parcels ... 12 other geometry, 0 none); with check
   // a table not in the map is 0.
   int getTableType(const qorString& table, bool check);
@@ -110,6 +117,11 @@ class NasDbAdapt {
   // x 1024 (PostgreSQL); -1 when the column holds no value; cached. Also for
   // the managers' own columns beginning with "_".
   int32_t getColumnSize(const qorString& table, const qorString& column);
+  // A field of the class the column's values are read into, without value and
+  // bound to no statement, so that a column is typed also while its table has
+  // no rows; null for a column the adapter does not read (a PostGIS geometry)
+  // and for one not in the map.
+  std::unique_ptr<DatabaseFieldBase> valueFieldOf(const qorString& table, const qorString& column);
   void addNasInfo(const DtNdaNasInfo& info);
   void writeNasInfo();
   qorString getVersionText() const;

@@ -1,6 +1,7 @@
 // The adapter's manager chains: init on first use, the preparation with its
 // progress, and what rests on the managers.
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "foundation/qorMessage.h"
@@ -53,6 +54,13 @@ class Progress {
   acad::AcApDocument* document;
 };
 
+// The managers of the preparation's steps, as their traces name them.
+const wchar_t* const kStepManagers[] = {
+    L"Konfigurations-Manager", L"Report-Manager",           L"Lookup-Manager",          L"Geodaten-Manager",
+    L"Katalog-Manager",        L"Lagebezeichnung-Manager",  L"Pr\u00e4sentations-Manager",
+    L"Vermessungspunkt-Manager", L"Liegenschafts-Manager", L"Bibliotheks-Manager",     L"Versions-Manager",
+};
+
 // The managers not prepared when a step fails, from the step after it on.
 struct LaterManager {
   int firstStep;
@@ -82,7 +90,9 @@ bool NasDbAdapt::init() {
 
 bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t userData, bool rebuildLookup,
                          bool buildExtents) {
+  failedStep = kNoConnection;
   if (!connection) return false;
+  failedStep = 0;
   readTableMap();
   Progress progress(11);
   if (callback) callback(context, 0, 0, userData);
@@ -119,10 +129,16 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   if (callback) callback(context, 1, 99, userData);
   progress.done();
   if (callback) callback(context, 2, 100, userData);
+  failedStep = failed;
   if (failed) return false;
   writeNasInfo();
   readTableMap();
   return true;
+}
+
+qorString NasDbAdapt::preparationStepName(int step) {
+  if (step >= 1 && step <= static_cast<int>(std::size(kStepManagers))) return qorString(kStepManagers[step - 1]);
+  return step == kNoConnection ? qorString(L"Datenbankverbindung") : qorString();
 }
 
 int NasDbAdapt::getTableType(const qorString& table, bool check) {

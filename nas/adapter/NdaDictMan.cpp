@@ -18,11 +18,19 @@ qorString NdaDictMan::lookupValue(const qorString& table, const qorString& attri
   const qorString fileName = table + L"_" + prefix + L".acl";
   std::unique_ptr<IniFile>& catalogue = catalogues[fileName];
   if (!catalogue) catalogue = std::make_unique<IniFile>(_GetModulBinDir(kModul) + fileName, true);
-  return catalogue->GetString(L"WERTE", code, code);
+  const qorString text = catalogue->GetString(L"WERTE", code, qorString());
+  if (!text.IsEmpty()) return text;
+  // The catalogues are profile files, whose keys are compared without case.
+  qorArray<qorString> keys;
+  catalogue->GetKeys(L"WERTE", keys);
+  for (int i = 0; i < keys.GetCount(); ++i)
+    if (keys[i].CompareNoCase(code) == 0) return catalogue->GetString(L"WERTE", keys[i], qorString());
+  return qorString();
 }
 
 qorString NdaDictMan::lookupAbbreviation(const qorString& table, const qorString& attribute, const qorString& code) {
-  std::wstring text = lookupValue(table, attribute, code).GetWideText();
+  const qorString found = lookupValue(table, attribute, code);
+  std::wstring text = (found.IsEmpty() ? code : found).GetWideText();
   const std::size_t open = text.find(L'(');
   if (open != std::wstring::npos && open > 0) {
     text = text.substr(open + 1);

@@ -18,9 +18,11 @@ class NdaDictMan : public NdaManager {
 
   bool prepare();
   // The text of the code in section "WERTE" of table_<first three characters of
-  // the attribute>.acl; the code itself when the catalogue has no text for it.
+  // the attribute>.acl, the code's letters compared without case; empty when
+  // the catalogue has no text for it (a caller that shows it shows the code).
   qorString lookupValue(const qorString& table, const qorString& attribute, const qorString& code);
-  // The short form in parentheses after the text, as in "Wohnhaus (Whs)".
+  // The short form in parentheses after the text, as in "Wohnhaus (Whs)"; the
+  // code itself when the catalogue has no text for it.
   qorString lookupAbbreviation(const qorString& table, const qorString& attribute, const qorString& code);
 
   // The module number whose program folder holds the catalogues.

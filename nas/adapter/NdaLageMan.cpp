@@ -174,14 +174,14 @@ bool NdaLageMan::prepareTable(const qorString& table) {
     const qorString gem = katMan ? katMan->getText(kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
     update.reset(dialect, SqlRecordText::Kind::Update, table);
     update.column(cAuxLage.GetWideText());
-    update.text(lage.GetNarrow());
+    update.text(lage.GetWideText());
     update.column(cAuxLageEnc.GetWideText());
-    update.text(phonetic.getKey(lage).GetNarrow());
+    update.text(phonetic.getKey(lage).GetWideText());
     update.column(cAuxGem.GetWideText());
-    update.text(gem.GetNarrow());
+    update.text(gem.GetWideText());
     update.column(cAuxGemEnc.GetWideText());
-    update.text(phonetic.getKey(gem).GetNarrow());
-    update.whereEquals(cColGmlid.GetWideText(), gmlIds[i].GetNarrow());
+    update.text(phonetic.getKey(gem).GetWideText());
+    update.whereEquals(cColGmlid.GetWideText(), gmlIds[i].GetWideText());
     updates.Add(update.toSql());
   }
   return connection->executeInTransaction(table, updates);

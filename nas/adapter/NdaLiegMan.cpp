@@ -59,7 +59,7 @@ qorString trimmed(const std::wstring& text) { return qorString(text.c_str()).Tri
 
 void appendTextArray(SqlRecordText& update, const std::vector<std::wstring>& values) {
   update.beginArray();
-  for (const std::wstring& value : values) update.text(qorString(value.c_str()).GetNarrow());
+  for (const std::wstring& value : values) update.text(value);
   update.endArray();
 }
 
@@ -193,7 +193,7 @@ bool NdaLiegMan::assignPersons() {
     update.reset(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
     update.column(cAuxPerson.GetWideText());
     appendTextArray(update, persons);
-    update.whereEquals(cColGmlid.GetWideText(), qorString(parcel.c_str()).GetNarrow());
+    update.whereEquals(cColGmlid.GetWideText(), parcel);
     updates.Add(update.toSql());
     for (const std::wstring& person : persons) parcelsOf[person].push_back(parcel);
   }
@@ -204,7 +204,7 @@ bool NdaLiegMan::assignPersons() {
     update.reset(dialect, SqlRecordText::Kind::Update, cTblPerson);
     update.column(cAuxFlst.GetWideText());
     appendTextArray(update, parcels);
-    update.whereEquals(cColGmlid.GetWideText(), qorString(person.c_str()).GetNarrow());
+    update.whereEquals(cColGmlid.GetWideText(), person);
     updates.Add(update.toSql());
   }
   return connection->executeInTransaction(cTblPerson, updates);
@@ -222,10 +222,10 @@ bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1,
     if (trimmed(row[0]).IsEmpty()) continue;
     update.reset(dialect, SqlRecordText::Kind::Update, table);
     update.column(key1.GetWideText());
-    update.text(phonetic.getKey(trimmed(row[1])).GetNarrow());
+    update.text(phonetic.getKey(trimmed(row[1])).GetWideText());
     update.column(key2.GetWideText());
-    update.text(phonetic.getKey(trimmed(row[2])).GetNarrow());
-    update.whereEquals(cColGmlid.GetWideText(), qorString(row[0].c_str()).GetNarrow());
+    update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
+    update.whereEquals(cColGmlid.GetWideText(), row[0]);
     updates.Add(update.toSql());
   }
   return connection->executeInTransaction(table, updates);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "foundation/NasDbNames.h"
 #include "foundation/qorMemBuf.h"
@@ -108,14 +109,16 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
     if (connection->execute(select->toSql(), true)) {
       DatabaseLongVarCharField gmlId(connection, 0, 1024);
       SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
+      // An object of several rows (several geometries) is one entry.
+      std::set<std::wstring> entered;
       while (connection->fetch()) {
         const qorString id = gmlId.asString();
-        if (id.IsEmpty()) continue;
+        if (id.IsEmpty() || !entered.insert(id.GetWideText()).second) continue;
         insert.reset(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
         insert.column(cColGmlid.GetWideText());
-        insert.text(id.GetNarrow());
+        insert.text(id.GetWideText());
         insert.column(cSysColTblName.GetWideText());
-        insert.text(table.GetNarrow());
+        insert.text(table.GetWideText());
         inserts.Add(insert.toSql());
       }
     }
@@ -219,7 +222,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           update.integer(static_cast<int>(std::floor(envelope.minY)));
           update.column(kExtentColumns[3]);
           update.integer(static_cast<int>(std::ceil(envelope.maxY)));
-          update.whereEquals(cColGmlid.GetWideText(), gmlId.GetNarrow());
+          update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
           updates.Add(update.toSql());
           CrsTally& tally = tallies[crs];
           ++tally.count;

@@ -152,7 +152,7 @@ bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::
   for (const auto& [id, sig] : rows) {
     update.reset(dialect, SqlRecordText::Kind::Update, table);
     appendSignatures(update, cfgMan->signatureColumns, sig);
-    update.whereEquals(cColGmlid.GetWideText(), id.GetNarrow());
+    update.whereEquals(cColGmlid.GetWideText(), id.GetWideText());
     updates.Add(update.toSql());
   }
   return connection->executeInTransaction(table, updates);
@@ -193,9 +193,9 @@ bool NdaPresMan::prepDbApPo() {
       update.reset(dialect, SqlRecordText::Kind::Update, table);
       update.column(cAuxDzdvTblname.GetWideText());
       update.beginArray();
-      for (const qorString& name : names) update.text(name.GetNarrow());
+      for (const qorString& name : names) update.text(name.GetWideText());
       update.endArray();
-      update.whereEquals(cColGmlid.GetWideText(), narrowSafe(row[0]).GetNarrow());
+      update.whereEquals(cColGmlid.GetWideText(), row[0]);
       updates.Add(update.toSql());
     }
     if (!connection->executeInTransaction(table, updates)) return false;
@@ -355,7 +355,7 @@ bool NdaPresMan::prepGrenzPkt() {
       update.column(cColGeom.GetWideText());
       update.binary(location.wkb.GetData(), location.wkb.GetSize());
       update.column(cColCrs.GetWideText());
-      update.text(location.crs.GetNarrow());
+      update.text(location.crs.GetWideText());
       // Truncated toward zero.
       const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
                                location.envelope.maxY};
@@ -363,7 +363,7 @@ bool NdaPresMan::prepGrenzPkt() {
         update.column(cfgMan->extentColumns[c].GetWideText());
         update.integer(static_cast<int>(bounds[c]));
       }
-      update.whereEquals(cColGmlid.GetWideText(), location.owner.GetNarrow());
+      update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
       updates.Add(update.toSql());
     }
   }
@@ -468,8 +468,8 @@ bool NdaPresMan::prepDbApPto() {
     for (const auto& [object, text] : group) {
       update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
       update.column(cColSitSchriftinh.GetWideText());
-      update.text(text.GetNarrow());
-      update.whereEquals(cColGmlid.GetWideText(), narrowSafe(object).GetNarrow());
+      update.text(text.GetWideText());
+      update.whereEquals(cColGmlid.GetWideText(), object);
       updates.Add(update.toSql());
     }
     result = connection->executeInTransaction(cTblAppto, updates);

@@ -68,8 +68,11 @@ struct PointFields {
     if (crs) point.crs = crs->asString();
     point.kds = texts[0]->asString().ToBool(false);
     point.kst = texts[1]->asString().ToInt(0);
-    // The accuracy is stored as a floating-point number; the record holds it whole.
-    point.gwt = static_cast<int32_t>(std::lround(texts[2]->asString().ToDouble(0.0)));
+    // The accuracy is stored as a floating-point number; the record holds it
+    // whole and as it is.
+    point.gwtValue = texts[2]->asString().ToDouble(0.0);
+    if (!std::isfinite(point.gwtValue)) point.gwtValue = 0.0;
+    point.gwt = static_cast<int32_t>(std::lround(point.gwtValue));
     point.gst = texts[3]->asString().ToInt(0);
     point.vwl = texts[4]->asString().ToInt(0);
     const qorString lzk = texts[5]->asString();
@@ -204,10 +207,10 @@ bool NdaVermPktMan::prepPunktorte() {
         if (number.IsEmpty()) continue;
         update.reset(dialect, SqlRecordText::Kind::Update, table);
         update.column(cAuxPkn.GetWideText());
-        update.text(number.GetNarrow());
+        update.text(number.GetWideText());
         update.column(cAuxPknItv.GetWideText());
-        update.text(ownerTable.GetNarrow());
-        update.whereEquals(cColGmlid.GetWideText(), locationId.GetNarrow());
+        update.text(ownerTable.GetWideText());
+        update.whereEquals(cColGmlid.GetWideText(), locationId.GetWideText());
         updates.Add(update.toSql());
       }
     }

@@ -332,7 +332,8 @@ class TNas {
   // name); empty without one. Does not retry a failed connection.
   qorString GetDatabaseName();
   // The adapter's preparation after an import (or on the operator's request);
-  // false without adapter.
+  // false without adapter. A failure is said with the step that failed: the
+  // database then needs a new preparation.
   using PrepareProgress = void (*)(void* context, std::uint8_t phase, std::int32_t percent, std::intptr_t userData);
   bool PrepareAfterImport(ModelHandle model, const qorString& crsName, PrepareProgress callback,
                           std::intptr_t userData, bool rebuildLookup, bool buildExtents);
@@ -629,7 +630,9 @@ class TNas {
 
   // The writer's counts of the last read added to the statistics.
   void AddWriterStatistics();
-  void FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData);
+  // The preparation after a read and the release of the database objects;
+  // false when the preparation failed.
+  bool FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData);
 
   // --- Location search, object lookups, parcel information, catalogues, map
   // sheets and signature objects --------------------------------------------------

@@ -346,6 +346,7 @@ bool TNas::DrawBoundaryFrame(const acad::AcDbObjectId& viewport) {
   const qorString name = GetDatabaseCrsName();
   if (name.IsEmpty()) return false;
   const NAS::DtNdaCrsDef definition = adapter->getCrsMan()->getCrsDef(name);
+  if (!definition.envelope.holdsData()) return false;
   const double xMin = definition.envelope.minX, xMax = definition.envelope.maxX;
   const double yMin = definition.envelope.minY, yMax = definition.envelope.maxY;
   TObjectParams params{};

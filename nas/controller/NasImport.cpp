@@ -3,6 +3,8 @@
 // read with its progress and the adapter's preparation afterwards; and the
 // extents of NAS files in drawing coordinates.
 #include <algorithm>
+#include <ctime>
+#include <cwchar>
 #include <limits>
 
 #include "crs/catalogue/CrsDef.h"
@@ -109,6 +111,27 @@ int forEachXmlFile(const qorString& folder, Visit&& visit) {
   } while (win::FindNextFileW(find, &data));
   win::FindClose(find);
   return more ? count : -count;
+}
+
+// The row of the import information table for a file read: its header as the
+// preview found it, the file and the local time of the import.
+NAS::DtNdaNasInfo importInformationOf(const NAS::NasPreview& preview, const qorString& file) {
+  NAS::DtNdaNasInfo info;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  wchar_t stamp[32] = {};
+  std::wcsftime(stamp, 32, L"%Y-%m-%d %H:%M:%S", &local);
+  info.imp_datum = stamp;
+  info.pf_name = file;
+  info.antr_nr = preview.antragsnummer;
+  info.auftr_nr = preview.auftragsnummer;
+  info.pk_datum = preview.portion.datum;
+  info.ges_zahl = preview.portion.gesamtzahl;
+  info.lfd_nr = preview.portion.laufendeNummerVonGesamtzahl;
+  info.pk_profil_kn = preview.portion.profilkennung;
+  info.pk_sw_ecke = preview.portion.suedwestEcke;
+  return info;
 }
 
 // The adapter's preparation reports through the import's callback.
@@ -239,6 +262,7 @@ TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qo
   const bool useEnvelope = !_ValIsZero(x1) && !_ValIsZero(x2) && !_ValIsZero(y1) && !_ValIsZero(y2);
   qorString envelopeCrs;
   FileBox box;
+  NAS::DtNdaNasInfo information;
   {
     NAS::NasPreview preview;
     TNasPositionCounter counter;
@@ -257,6 +281,7 @@ TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qo
         for (int i = 0; i < preview.crsList.GetCount(); ++i)
           adapter->getCrsMan()->addCrsDef(preview.crsList[i].crs, crsDefinitionOf(preview.crsList[i], catalogue));
       }
+      information = importInformationOf(preview, file);
       reader_->defaultCrs = preview.getDefaultCrs();
       if (useEnvelope) {
         envelopeCrs = preview.envelope.srsName.IsEmpty() ? reader_->defaultCrs : preview.envelope.srsName;
@@ -305,6 +330,9 @@ TNasImportResult TNas::_NasImportFile(std::uint8_t modulKind, bool ask, const qo
   DropResultCaches();
   if (read) {
     result = NasImportRead;
+    // Written with the preparation that follows the import (the adapter of
+    // the preview, asked for nothing anew).
+    if (NAS::NasDbAdapt* adapter = adapter_) adapter->addNasInfo(information);
   } else {
     // The file's transaction took the deletion of the old stock with it.
     if (NAS::NasDbAdapt* adapter = adapter_; adapter && adapter->getCrsMan()) adapter->getCrsMan()->discard();
@@ -327,12 +355,14 @@ void TNas::AddWriterStatistics() {
   for (const auto& [table, refused] : writer->refusedCounters) importRefused_ += refused;
 }
 
-void TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
+bool TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
   const qorString crsName = GetReader() ? GetReader()->defaultCrs : qorString();
   PrepareRelay relay{callback, userData, model};
-  PrepareAfterImport(model, crsName, relayPrepareProgress, reinterpret_cast<std::intptr_t>(&relay), true, true);
+  const bool prepared =
+      PrepareAfterImport(model, crsName, relayPrepareProgress, reinterpret_cast<std::intptr_t>(&relay), true, true);
   if (IsStatic()) status_.Set(StatusStaticChanged | StatusRedrawContent);
   CloseDatabase();
+  return prepared;
 }
 
 // The connection at the start of an import, which may ask to create the
@@ -369,12 +399,14 @@ TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorStr
   ModelHandle model = _ModelFind(document_, modulKind, true);
   positionCounter_.model = model;
   if (callback) callback(model, 0, 0, userData);
-  const TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
+  TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
   importStatistics_.clear();
   importRefused_ = 0;
   AddWriterStatistics();
   if (callback) callback(model, 2, 100, userData);
-  if (result == NasImportRead) FinishImport(model, callback, userData);
+  // The data are read, but a database whose preparation failed cannot be
+  // drawn or searched: the import has not succeeded.
+  if (result == NasImportRead && !FinishImport(model, callback, userData)) result = NasImportFailed;
   _EndWaitCursor();
   return result;
 }
@@ -415,7 +447,9 @@ TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& 
     return result == NasImportRead;
   });
   if (callback) callback(model, 2, 100, userData);
-  if (result == NasImportRead) FinishImport(model, callback, userData);
+  // The data are read, but a database whose preparation failed cannot be
+  // drawn or searched: the import has not succeeded.
+  if (result == NasImportRead && !FinishImport(model, callback, userData)) result = NasImportFailed;
   _EndWaitCursor();
   return result;
 }
@@ -423,11 +457,22 @@ TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& 
 bool TNas::PrepareAfterImport(ModelHandle model, const qorString& crsName, PrepareProgress callback,
                               std::intptr_t userData, bool rebuildLookup, bool buildExtents) {
   NAS::NasDbAdapt* adapter = GetDbAdapt();
-  if (!adapter) return false;
+  const auto sayFailed = [](const qorString& step) {
+    qorString text;
+    text.Format(L"%s: Vorbereitung der Datenbank fehlgeschlagen (%s). Die Datenbank muss neu vorbereitet werden "
+                L"(qorNasPrepareDB).",
+                L"TNas::PrepareAfterImport", static_cast<const wchar_t*>(step));
+    _PrintMessage(text);
+  };
+  if (!adapter) {
+    sayFailed(NAS::NasDbAdapt::preparationStepName(NAS::NasDbAdapt::kNoConnection));
+    return false;
+  }
   _BeginWaitCursor();
   if (adapter->getCrsMan()) adapter->getCrsMan()->resetCounts();
   const bool prepared = adapter->prepare(model, callback, userData, rebuildLookup, buildExtents);
   _EndWaitCursor();
+  if (!prepared) sayFailed(NAS::NasDbAdapt::preparationStepName(adapter->failedStep));
   if (!crsName.IsEmpty() && adapter->getCrsMan() && adapter->getCrsMan()->setDatabaseCrs(crsName))
     status_.Set(StatusRedrawContent);
   return prepared;

@@ -239,6 +239,9 @@ bool TNas::GetDataExtents(const qorString& crsName, acad::AcGePoint3d& min, acad
   NAS::NasDbAdapt* adapter = crsName.IsEmpty() ? nullptr : GetDbAdapt();
   if (!adapter || !adapter->getCrsMan()) return false;
   const NAS::DtNdaCrsDef definition = adapter->getCrsMan()->getCrsDef(crsName);
+  // A system that counted no object (a preparation that failed, data without
+  // geometry) has no extent to show.
+  if (!definition.envelope.holdsData()) return false;
   min.x = definition.envelope.minX;
   min.y = definition.envelope.minY;
   max.x = definition.envelope.maxX;

@@ -58,18 +58,16 @@ bool TNasPropOther::registerAttributes() {
   const auto& map = adapter->getTableMap();
   auto entry = map.find(dbTable);
   if (entry == map.end()) return result;
-  // The column items carry the classes of their values once a row was read.
-  const bool typed = !entry->second.empty() && entry->second.begin()->second.field;
-  if (!typed) {
-    const qorArray<qorString> ids = adapter->getAllGmlIds(dbTable);
-    if (ids.GetCount() > 0) adapter->readDS(dbTable, ids[0]);
-  }
   int taken = 0;
   for (const auto& [name, column] : entry->second) {
     // PostgreSQL's binary columns are SQLite's "blob": both dialects show the same columns.
     const bool binary = column.typeName.CompareNoCase(L"blob") == 0 ||
                         (metaData && metaData->isBinaryColumn(connection, dbTable, name, column.typeName));
     if (binary || name.CompareNoCase(L"crs") == 0 || name.CompareNoCase(L"gmlid") == 0) continue;
+    // Typed by the class its values are read into, rows or none; a column the
+    // adapter does not read (PostGIS's twin of the geometry) shows nothing.
+    const std::unique_ptr<NAS::DatabaseFieldBase> field = adapter->valueFieldOf(dbTable, name);
+    if (!field) continue;
     if (taken == kMaxColumns) {
       qorString text;
       text.Format(L"%s: Tabelle: <%s> PropCount: %d from %d not all props used.",
@@ -78,7 +76,7 @@ bool TNasPropOther::registerAttributes() {
       _PrintMessage(text);
       break;
     }
-    result = addAttribute(name, typeOf(column.field), 0, kGenericGetters[taken]) && result;
+    result = addAttribute(name, typeOf(field.get()), 0, kGenericGetters[taken]) && result;
     ++taken;
   }
   if (taken < kMaxColumns) result = addAttribute(L"GIS-Fläche", kNasPropDouble, 0, areaGetter) && result;
@@ -92,7 +90,8 @@ qorString TNasPropOther::genericValue(int k, const qorString& key) const {
   if (!field) return qorString();
   const qorString value = field->isNull() ? qorString() : field->asString();
   NAS::NdaDictMan* dictMan = adapter->getDictMan();
-  return dictMan ? dictMan->lookupValue(dbTable, column, value) : value;
+  const qorString text = dictMan ? dictMan->lookupValue(dbTable, column, value) : qorString();
+  return text.IsEmpty() ? value : text;
 }
 
 qorString TNasPropOther::area(const qorString& key) const {

@@ -1,5 +1,7 @@
 #include "nas/props/NasPropPoints.h"
 
+#include <cmath>
+
 #include "foundation/qorFormat.h"
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
@@ -76,9 +78,14 @@ constexpr wchar_t kStatus[] = L"kst_koordinatenstatus";
 constexpr wchar_t kLevel[] = L"gst_genauigkeitsstufe";
 constexpr wchar_t kTrust[] = L"vwl_vertrauenswuerdigkeit";
 
+// As the data hold it: a whole value without decimals, a part of one as in
+// the coordinates.
 qorString accuracyGetter(const TNasPropTemplate& table, const qorString& key) {
   const Location at(table, key);
-  return at.record ? number(at.record->gwt) : qorString();
+  if (!at.record) return qorString();
+  const double value = at.record->gwtValue;
+  return value == std::floor(value) && std::fabs(value) < 2e9 ? number(static_cast<int>(value))
+                                                              : _FormatDouble(value, -1, -1, true, false);
 }
 
 qorString reliabilityGetter(const TNasPropTemplate& table, const qorString& key) {
@@ -174,7 +181,7 @@ constexpr TNasPropColumn kSharedColumns[] = {
     {L"Kartendarstellung", kNasPropBool, mapGetter},
     {L"Koordinatenstatus", kNasPropInteger, qualityGetter<&NAS::DtNdaVermPkt::kst>},
     {L"Koordinatenstatus (Langtext)", kNasPropText, qualityTextGetter<&NAS::DtNdaVermPkt::kst, kStatus>},
-    {L"Genauigkeitswert", kNasPropInteger, accuracyGetter},
+    {L"Genauigkeitswert", kNasPropDouble, accuracyGetter},
     {L"Genauigkeitsstufe", kNasPropInteger, qualityGetter<&NAS::DtNdaVermPkt::gst>},
     {L"Genauigkeitsstufe (Langtext)", kNasPropText, qualityTextGetter<&NAS::DtNdaVermPkt::gst, kLevel>},
     {L"Vertrauenswürdigkeit", kNasPropInteger, qualityGetter<&NAS::DtNdaVermPkt::vwl>},

@@ -25,6 +25,9 @@ class ItemEnv {
   virtual ~ItemEnv() = default;
 
   virtual void assign(const ItemEnv& other);
+  // False for the empty envelope (a minimum above its maximum) and for one
+  // with a bound that is not a number.
+  bool holdsData() const { return minX <= maxX && minY <= maxY; }
   // " [NdsItemEnv: <valid> / minX / maxX / minY / maxY ] ", the bounds with 12
   // decimals and grouped thousands.
   virtual qorString toString() const;

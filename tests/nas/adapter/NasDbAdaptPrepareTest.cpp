@@ -100,11 +100,12 @@ TEST_P(NasDbAdaptPrepareTest, PrepareRunsTheChainTwiceAlike) {
   EXPECT_EQ(bookkeeping(), second);
 }
 
-// The lookup manager fails on an object of two rows: the seven managers after
-// it are named, the progress ends all the same.
+// The lookup manager fails on a gml id that two tables hold: the seven
+// managers after it are named, the progress ends all the same, and the
+// adapter keeps the step for its caller to say.
 TEST_P(NasDbAdaptPrepareTest, AFailingStepEndsTheChain) {
   openAdapter(true);
-  query("CREATE TABLE twice_keyed (gmlid TEXT, crs TEXT); INSERT INTO twice_keyed VALUES ('dup', ''), ('dup', '');");
+  query("CREATE TABLE shared_key (gmlid TEXT, crs TEXT); INSERT INTO shared_key VALUES ('DENW110000000000', '');");
   NAS::NasDbAdapt& db = *adapter;
   db.init();
   EXPECT_FALSE(prepareRecorded());
@@ -120,11 +121,14 @@ TEST_P(NasDbAdaptPrepareTest, AFailingStepEndsTheChain) {
                       "Vorbereitung Bibliotheks-Manager fehlgeschlagen ..",
                       "Vorbereitung Versions-Manager fehlgeschlagen .."}));
   EXPECT_EQ(db.getPpVersion(), 0);
+  EXPECT_EQ(db.failedStep, 3);
+  EXPECT_EQ(utf8(NAS::NasDbAdapt::preparationStepName(db.failedStep)), "Lookup-Manager");
 
   NAS::NasDbAdapt unconnected;
   calls.clear();
   EXPECT_FALSE(unconnected.prepare(&calls, record, 42, true, true));
   EXPECT_TRUE(calls.empty());
+  EXPECT_EQ(unconnected.failedStep, NAS::NasDbAdapt::kNoConnection);
   EXPECT_FALSE(unconnected.init());
 }
 

@@ -36,7 +36,7 @@ class NdaDictManTest : public testing::Test {
 TEST_F(NdaDictManTest, LooksUpValuesAndAbbreviations) {
   write("ax31001_gebaeude_gfk.acl",
         "[DEFINITION]\nOBJEKT=ax31001_gebaeude\nATTRIBUT=gfk_gebfunktion\n[WERTE]\n1000=Wohnhaus (Whs)\n"
-        "1010=(Whs)\n1020=Wohnhaus (Whs\n1030=\n2000=Geb\xE4ude\n[ANDERE]\n3000=anders\n");
+        "1010=(Whs)\n1020=Wohnhaus (Whs\n1030=\n2000=Geb\xE4ude\nAbc=Buchstaben\n[ANDERE]\n3000=anders\n");
   write("ax99999_test_ab.acl", "[WERTE]\n7=sieben\n");
   struct Case {
     const char* table;
@@ -49,12 +49,15 @@ TEST_F(NdaDictManTest, LooksUpValuesAndAbbreviations) {
       {"ax31001_gebaeude", "gfk_gebfunktion", "1000", "Wohnhaus (Whs)", "Whs"},
       {"ax31001_gebaeude", "gfk_gebfunktion", "1010", "(Whs)", "(Whs)"},
       {"ax31001_gebaeude", "gfk_gebfunktion", "1020", "Wohnhaus (Whs", "Whs"},
-      {"ax31001_gebaeude", "gfk_gebfunktion", "1030", "1030", "1030"},   // listed with an empty value
-      {"ax31001_gebaeude", "gfk_gebfunktion", "3000", "3000", "3000"},   // only in another section
-      {"ax31001_gebaeude", "gfk_gebfunktion", "9999", "9999", "9999"},   // not listed
+      // Nothing found is no text; the short form, which is shown, is the code.
+      {"ax31001_gebaeude", "gfk_gebfunktion", "1030", "", "1030"},       // listed with an empty value
+      {"ax31001_gebaeude", "gfk_gebfunktion", "3000", "", "3000"},       // only in another section
+      {"ax31001_gebaeude", "gfk_gebfunktion", "9999", "", "9999"},       // not listed
       {"ax31001_gebaeude", "gfkxyz", "1000", "Wohnhaus (Whs)", "Whs"},   // the prefix alone counts
       {"ax99999_test", "ab", "7", "sieben", "sieben"},                   // a two-character attribute
-      {"ax00000_missing", "abc_x", "12", "12", "12"},                    // no such file
+      {"ax00000_missing", "abc_x", "12", "", "12"},                      // no such file
+      {"ax31001_gebaeude", "gfk_gebfunktion", "ABC", "Buchstaben", "Buchstaben"},  // keys without case
+      {"ax31001_gebaeude", "gfk_gebfunktion", "abc", "Buchstaben", "Buchstaben"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -70,10 +73,10 @@ TEST_F(NdaDictManTest, ReadsEachCatalogueOnce) {
   write("ax31001_gebaeude_gfk.acl", "[WERTE]\n1000=anders\n");
   std::filesystem::remove(binDir / "ax31001_gebaeude_gfk.acl");
   EXPECT_STREQ(manager.lookupValue("ax31001_gebaeude", "gfk_gebfunktion", "1000").GetNarrow(), "Wohnhaus");
-  // A missing file is remembered as empty: it answers with the code even once written.
-  EXPECT_STREQ(manager.lookupValue("ax31001_gebaeude", "lag_x", "5").GetNarrow(), "5");
+  // A missing file is remembered as empty: it answers nothing even once written.
+  EXPECT_STREQ(manager.lookupValue("ax31001_gebaeude", "lag_x", "5").GetNarrow(), "");
   write("ax31001_gebaeude_lag.acl", "[WERTE]\n5=fuenf\n");
-  EXPECT_STREQ(manager.lookupValue("ax31001_gebaeude", "lag_x", "5").GetNarrow(), "5");
+  EXPECT_STREQ(manager.lookupValue("ax31001_gebaeude", "lag_x", "5").GetNarrow(), "");
   EXPECT_EQ(manager.catalogues.size(), 2u);
 }
 

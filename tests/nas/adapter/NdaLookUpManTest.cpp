@@ -231,4 +231,49 @@ TEST_P(NdaLookUpManTest, MadeRowsAndAwkwardGmlIds) {
   EXPECT_EQ(adapter->getCrsMan()->getCrsDef(L"C2").cnt, 5);
 }
 
+// An object of two rows in one table (two geometries) is one entry of the
+// index, and gets its extents all the same.
+TEST_P(NdaLookUpManTest, AnObjectOfTwoRowsIsOneEntry) {
+  NAS::NdaLookUpMan& lookups = manager();
+  query(std::string("CREATE TABLE two_rows (gmlid TEXT, geom ") + (postgres() ? "BYTEA" : "BLOB") + ", crs TEXT);");
+  query("INSERT INTO two_rows VALUES ('twice', " + literalBytes(pointWkb(1, 2)) + ", 'C1'), ('twice', " +
+        literalBytes(pointWkb(3, 4)) + ", 'C1'), ('once', " + literalBytes(pointWkb(5, 6)) + ", 'C1');");
+  adapter->readTableMap();
+  ASSERT_TRUE(lookups.prepare(true, true));
+  EXPECT_EQ(utf8(lookups.lookup(L"twice")), "two_rows");
+  EXPECT_EQ(query("SELECT gmlid FROM _nda_lookup WHERE tbl_name = 'two_rows' ORDER BY 1;"), "once\ntwice\n");
+  EXPECT_EQ(query("SELECT _east_min, _east_max, _north_min, _north_max FROM two_rows WHERE gmlid = 'once';"),
+            "5|5|6|6\n");
+  EXPECT_EQ(query("SELECT count(*) FROM two_rows WHERE gmlid = 'twice' AND _east_min IS NOT NULL;"), "2\n");
+  EXPECT_EQ(adapter->getCrsMan()->getCrsDef(L"C1").cnt, 3);
+}
+
+// A column change that the database refuses ends the pass: the table keeps
+// its columns and values, and the tables after it are not changed. PostgreSQL
+// refuses to drop the old extent column a view rests on, SQLite to alter a
+// virtual table.
+TEST_P(NdaLookUpManTest, AFailedColumnChangeEndsTheExtentPass) {
+  NAS::NdaLookUpMan& lookups = manager();
+  if (postgres())
+    query("CREATE TABLE aa_locked (gmlid TEXT, geom BYTEA, crs TEXT, _east_min INTEGER); INSERT INTO aa_locked "
+          "VALUES ('locked', " + literalBytes(pointWkb(5, 6)) + ", 'C1', 77); CREATE VIEW aa_locked_view AS SELECT "
+          "gmlid, _east_min FROM aa_locked;");
+  else
+    query("CREATE VIRTUAL TABLE aa_locked USING fts5(gmlid, geom, crs); INSERT INTO aa_locked VALUES ('locked', " +
+          literalBytes(pointWkb(5, 6)) + ", 'C1');");
+  adapter->readTableMap();
+  ASSERT_TRUE(adapter->getTableMap().at(L"aa_locked").hasGeom);
+  EXPECT_FALSE(lookups.buildMinMax(true));
+  if (postgres()) EXPECT_EQ(query("SELECT _east_min FROM aa_locked;"), "77\n");
+  auto extentColumns = [&](const std::string& table) {
+    return query(postgres() ? "SELECT column_name FROM information_schema.columns WHERE table_name = '" + table +
+                                  "' AND column_name LIKE '\\_%' ORDER BY 1;"
+                            : "SELECT name FROM pragma_table_info('" + table +
+                                  "') WHERE name LIKE '\\_%' ESCAPE '\\' ORDER BY 1;");
+  };
+  EXPECT_EQ(extentColumns("aa_locked"), postgres() ? "_east_min\n" : "");
+  EXPECT_EQ(extentColumns("ax11001_flurstueck").find("_east_min"), std::string::npos) << "the pass ended";
+  EXPECT_EQ(adapter->getCrsMan()->getCrsDef(L"C1").cnt, 0);
+}
+
 }  // namespace

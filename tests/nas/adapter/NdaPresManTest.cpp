@@ -15,7 +15,14 @@
 #include <type_traits>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/qorPaths.h"
+#include "foundation/qorRegSettings.h"
 #include "nas/adapter/AdapterFixture.h"
+#include "support/TempFolder.h"
+#include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaKatMan.h"
 #include "nas/adapter/NdaLageMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
@@ -249,6 +256,24 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(elements(table, "_dzdv_tblname"), wanted) << table;
   }
+}
+
+// A label made of catalogue texts keeps every character of them: the short
+// forms of the soil estimation come from an ".acl" file, whose text may reach
+// beyond the ANSI code page.
+TEST_P(NdaPresManTest, ALabelKeepsTheCatalogueTextWhole) {
+  qortest::TempRegistry registry;
+  qortest::TempFolder config;
+  qorRegSettings user;
+  user.OpenPath(_GetRegistryAppKey(), true);
+  user.SetString(L"sConfigPath", win::WideFromUtf8(config.path()).c_str());
+  const std::filesystem::path binDir(win::Utf8FromWide(_GetModulBinDir(NAS::NdaDictMan::kModul).GetWide()));
+  std::filesystem::create_directories(binDir);
+  std::ofstream(binDir / "ax72001_bodenschaetzung_boa.acl") << "\xEF\xBB\xBF[WERTE]\nL=Lehm (\xC5\x81)\n";
+  NAS::NdaPresMan& pres = manager();
+  ASSERT_TRUE(pres.prepare());
+  EXPECT_EQ(query("SELECT sit_schriftinh FROM ap02341_appto WHERE gmlid = 'DENWPTOBSA00002';"),
+            "\xC5\x81" "3Al\r\n70/68\n");
 }
 
 TEST_P(NdaPresManTest, WindowQueriesEqualTheClientsSelect) {

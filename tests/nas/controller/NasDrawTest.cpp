@@ -362,6 +362,27 @@ TEST_F(NasDraw, TheBoundaryFrameMarksTheDataUntilAPassDrawsRows) {
   for (const Drawn& entity : drawn()) EXPECT_NE(entity.table, L"_TEMP_") << "removed as not seen";
 }
 
+// A system that counted no object, as a failed preparation leaves it: no
+// frame, no zoom to its empty envelope, no view of it in a static drawing.
+TEST_F(NasDraw, AnEnvelopeWithoutDataDrawsNoFrameAndSetsNoView) {
+  setView(360000, 5620000, 360200, 5620200);
+  nas()->ReleaseDatabase();
+  sql("UPDATE _crs SET east_min = NULL, east_max = NULL, north_min = NULL, north_max = NULL, cnt = 0");
+  ASSERT_NE(nas()->GetDbAdapt(), nullptr);
+  acad::AcGePoint3d min, max;
+  EXPECT_FALSE(nas()->GetDatabaseExtents(min, max));
+  EXPECT_FALSE(nas()->DrawBoundaryFrame(viewport));
+  EXPECT_TRUE(drawn().empty());
+  acad::AcDbExtents2d before, after;
+  _ViewGetExtents(database(), viewport, before);
+  NasShowAll(_ModelFind(document, 23, true));
+  _ViewGetExtents(database(), viewport, after);
+  EXPECT_EQ(after.minPoint().x, before.minPoint().x);
+  EXPECT_EQ(after.maxPoint().y, before.maxPoint().y);
+  EXPECT_TRUE(drawn().empty());
+  EXPECT_FALSE(messaged(L"Texth")) << win::Utf8FromWide(printed());
+}
+
 TEST_F(NasDraw, AbortsAndFailures) {
   setView(360000, 5620000, 360200, 5620200);
   nas()->RequestDrawAbort();

@@ -156,6 +156,59 @@ class NasImport : public NasShell {
     EXPECT_EQ(readStock(), before);
   }
 
+  // The municipality with its first building under the first parcel's gml
+  // id: the read takes both, the lookup index cannot.
+  std::string sharedIdFile() {
+    std::ifstream in(NAS_TEST_FILE, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string building = "<AX_Gebaeude gml:id=\"DENW310000000000\"";
+    const std::size_t at = text.find(building);
+    if (at == std::string::npos) return std::string();
+    text.replace(at, building.size(), "<AX_Gebaeude gml:id=\"DENW110000000000\"");
+    const std::string path = folder.file("doppelt.xml");
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+  // A file that is read but whose preparation fails: the import answers 0,
+  // names the step and the command that prepares the database anew, and
+  // shows no report; the database is not marked prepared.
+  void expectAFailedPreparationAnswersNothing(std::initializer_list<int> answers) {
+    const std::string file = sharedIdFile();
+    ASSERT_FALSE(file.empty());
+    answer(answers);
+    std::vector<Step> steps;
+    EXPECT_EQ(import(file, &steps), NasImportFailed);
+    EXPECT_TRUE(messaged(L"TNas::PrepareAfterImport: Vorbereitung der Datenbank fehlgeschlagen (Lookup-Manager). "
+                         L"Die Datenbank muss neu vorbereitet werden (qorNasPrepareDB)."))
+        << win::Utf8FromWide(printed());
+    EXPECT_FALSE(messaged(L"Fehler bei Datei")) << "the file itself was read";
+    EXPECT_EQ(count("ax11001_flurstueck"), 140);
+    const std::vector<std::wstring> shown = boxes();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(captions(shown).back(), L"[Import]") << "no report";
+    EXPECT_EQ(sql(tablesQuery() + (tablesQuery().find("WHERE") == std::string::npos ? " WHERE " : " AND ") +
+                  (tablesQuery().find("sqlite_master") != std::string::npos ? "name" : "table_name") +
+                  " = '_version'"),
+              "");
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.back(), (Step{2, 100}));
+    EXPECT_EQ(data()->GetLockCount(), 0);
+  }
+
+  // A row of the import information table for every file read, with the
+  // header of that file; written by the preparation after the import.
+  void expectTheImportInformationOfEveryFile(std::initializer_list<int> firstAnswers) {
+    answer(firstAnswers);
+    ASSERT_EQ(import(NAS_TEST_FILE), NasImportRead) << win::Utf8FromWide(printed());
+    const std::string update = NAS_DATA_DIR "/nba/1_insert.xml";
+    answer({win::IDYES, win::IDNO});
+    ASSERT_EQ(import(update), NasImportRead) << win::Utf8FromWide(printed());
+    EXPECT_EQ(sql("SELECT pf_name, antr_nr, auftr_nr, pk_datum, ges_zahl, lfd_nr, pk_profil_kn, pk_sw_ecke FROM "
+                  "_nas_info ORDER BY auftr_nr"),
+              std::string(NAS_TEST_FILE) + "|NW-72|||0|0||\n" + update + "||NBA-72|2024-06-30|1|1|P72|\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM _nas_info WHERE imp_datum LIKE '20__-__-__ __:__:__'"), "2\n");
+  }
+
   qortest::TempFolder folder;
   std::string base, sqlite;
   ModelHandle model = nullptr;

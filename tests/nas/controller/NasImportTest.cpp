@@ -43,6 +43,22 @@ TEST_F(NasImportPostgres, AFailedReadAfterTheDeleteQuestionKeepsTheStock) {
   expectFailedReadsKeepTheStock({win::IDYES});
 }
 
+TEST_F(NasImport, AFailedPreparationAnswersNothingAndSaysWhatToDo) {
+  expectAFailedPreparationAnswersNothing({win::IDYES, win::IDYES});
+}
+
+TEST_F(NasImportPostgres, AFailedPreparationAnswersNothingAndSaysWhatToDo) {
+  expectAFailedPreparationAnswersNothing({win::IDYES});
+}
+
+TEST_F(NasImport, EveryFileReadLeavesItsImportInformation) {
+  expectTheImportInformationOfEveryFile({win::IDYES, win::IDYES});
+}
+
+TEST_F(NasImportPostgres, EveryFileReadLeavesItsImportInformation) {
+  expectTheImportInformationOfEveryFile({win::IDYES});
+}
+
 // A drawing and its database copied to another folder: the copy opened there
 // reads and imports into the database beside it, the original stays as it was.
 TEST_F(NasImport, ADrawingCopiedWithItsDatabaseUsesTheCopy) {

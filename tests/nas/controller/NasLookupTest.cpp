@@ -126,6 +126,8 @@ TEST_P(NasLookup, DictionaryEntriesOnlyForCodedAttributes) {
       {"ax31001_gebaeude", "gfkx_gebfunktion", "1000", ""},
       {"ax31001_gebaeude", "gfk_gebfunktion", "", ""},
       {"bx31001_gebaeude", "gfk_gebfunktion", "1000", ""},
+      // A code the catalogue does not list has no entry: the code is no answer.
+      {"ax31001_gebaeude", "gfk_gebfunktion", "9999", ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(fetched([&](char* dst) { return NasGetDictionaryEntry(model, c.table, c.column, c.value, dst); }), c.text)

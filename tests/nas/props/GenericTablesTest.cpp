@@ -18,12 +18,13 @@ namespace {
 
 class GenericTablesTest : public PropsTest {
  protected:
-  // The columns of the database table, without gmlid, crs and blob columns, in name order.
+  // The columns of the database table, without gmlid, crs, blob and geometry
+  // columns (PostGIS's twin "geomgis"), in name order.
   std::vector<std::string> usableColumns(const std::string& table) {
     const std::string sql =
         postgres() ? "SELECT column_name FROM information_schema.columns WHERE table_name = '" + table +
-                         "' AND column_name NOT IN ('gmlid', 'crs') AND column_name NOT LIKE '\\_%' AND data_type <> "
-                         "'bytea' ORDER BY column_name COLLATE \"C\";"
+                         "' AND column_name NOT IN ('gmlid', 'crs') AND column_name NOT LIKE '\\_%' AND data_type NOT IN "
+                         "('bytea', 'USER-DEFINED') ORDER BY column_name COLLATE \"C\";"
                    : "SELECT name FROM pragma_table_info('" + table +
                          "') WHERE lower(name) NOT IN ('gmlid', 'crs') AND substr(name, 1, 1) <> '_' AND "
                          "lower(type) <> 'blob' ORDER BY name;";
@@ -192,6 +193,35 @@ TEST_P(GenericTablesTest, KeepsEveryGenericTableUnderAName) {
   EXPECT_NE(printed.find(message), std::wstring::npos) << win::Utf8FromWide(printed);
   EXPECT_EQ(printed.find(message), printed.rfind(message));
   EXPECT_EQ(printed.find(L"initProperties mit Fehler beendet"), std::wstring::npos);
+}
+
+// Columns are typed by their database types, also in a table without rows;
+// PostgreSQL's INTEGER[] is an integer column, and PostGIS's twin "geomgis"
+// of the geometry is no column.
+TEST_P(GenericTablesTest, TypesTheColumnsOfATableWithoutRows) {
+  openSet(true);
+  query(std::string("CREATE TABLE ax99006_leer (gmlid VARCHAR(16), art INTEGER, wert ") +
+        (postgres() ? "DOUBLE PRECISION, ja BOOLEAN, ints INTEGER[], geomgis GEOMETRY, " : "REAL, ") +
+        "name VARCHAR(5), geom " + (postgres() ? "BYTEA" : "BLOB") + ");");
+  TNasProp& props = openSet();
+  TNasPropTemplate* table = props.table(L"leer");
+  ASSERT_NE(table, nullptr);
+  std::vector<std::string> names;
+  for (int i = 0; i < props.getTableAttrCount(L"leer"); ++i) names.push_back(utf8(table->attrNameString(i)));
+  struct Case {
+    const char* column;
+    TCADUsrAttrType type;
+  };
+  std::vector<Case> cases = {{"GmlId", kNasPropKey}, {"art", kNasPropInteger}, {"name", kNasPropText},
+                             {"wert", kNasPropDouble}, {"GIS-Fläche", kNasPropDouble}};
+  if (postgres()) {
+    cases.push_back({"ja", kNasPropBool});
+    cases.push_back({"ints", kNasPropInteger});
+  }
+  EXPECT_EQ(names.size(), cases.size());
+  EXPECT_EQ(std::find(names.begin(), names.end(), "geomgis"), names.end());
+  for (const Case& c : cases)
+    EXPECT_EQ(table->getAttrType(qorString(win::WideFromUtf8(c.column).c_str())), c.type) << c.column;
 }
 
 TEST(NasPropOtherTest, MakesTheDisplayName) {

@@ -3,6 +3,8 @@
 // module folder holds no value catalogues, so cells carry database values).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -209,9 +211,13 @@ void comparePointLocations(NasDriverPeerTest& test, TNasProp& props) {
                                                         : row[4] == "true" ? "identisch mit dem Katasterzahlenwerk"
                                                                            : "Koordinate besitzt vorläufigen Character");
       EXPECT_EQ(cellOf(t, id, L"Kartendarstellung"), row[5] == "true" ? "ja" : "nein");
-      // The record holds the accuracy as a whole number.
-      if (!row[6].empty() && std::stod(row[6]) == std::floor(std::stod(row[6])))
-        EXPECT_EQ(cellOf(t, id, L"Genauigkeitswert"), std::to_string(static_cast<int>(std::stod(row[6]))));
+      // The accuracy as the data hold it, with the decimal comma of the coordinates.
+      if (!row[6].empty()) {
+        std::string shown = cellOf(t, id, L"Genauigkeitswert");
+        EXPECT_EQ(shown.find('.'), std::string::npos) << shown;
+        std::replace(shown.begin(), shown.end(), ',', '.');
+        EXPECT_DOUBLE_EQ(std::stod(shown), std::stod(row[6]));
+      }
     }
   }
   EXPECT_EQ(props.getTableRecCount(L"Vermessungspunkt"), static_cast<int>(seen.size()));

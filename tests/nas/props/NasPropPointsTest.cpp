@@ -117,6 +117,14 @@ TEST_P(NasPropPointsTest, ShowsBoundaryPointsThroughTheirLocation) {
   EXPECT_EQ(utf8(props.getTableByGmlId(kGp1)), "Grenzpunkt");
 }
 
+// The accuracy as the data hold it, also where it is not whole.
+TEST_P(NasPropPointsTest, TheAccuracyIsShownAsTheDataHoldIt) {
+  openSet(true);
+  query("UPDATE ax14003_punktortau SET gwt_genauigkeitswert = 0.03 WHERE gmlid = '" + utf8(kPo1) + "';");
+  EXPECT_EQ(cell(L"Grenzpunkt", kGp1, L"Genauigkeitswert"), "0,03");
+  EXPECT_EQ(set->table(L"Grenzpunkt")->getAttrType(L"Genauigkeitswert"), kNasPropDouble);
+}
+
 TEST_P(NasPropPointsTest, ShowsEveryLocationAsASurveyPoint) {
   useCatalogues();
   TNasProp& props = openSet();
