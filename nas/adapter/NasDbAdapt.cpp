@@ -1,6 +1,10 @@
 #include "nas/adapter/NasDbAdapt.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/NasDbNames.h"
@@ -47,6 +51,28 @@ DatabaseFieldBase* fetchedValue(ConnectionIF* connection, DatabaseFieldBase* fie
     return new DatabaseBinaryField(connection, buffer ? buffer->GetData() : nullptr, count);
   }
   return nullptr;
+}
+
+// Whether a column's type as the metadata names it is the type a column is
+// made with: the catalogue may spell it in its own way (PostgreSQL's "int4
+// []" for "INTEGER []"), and a trailing space of an empty array suffix counts
+// for nothing.
+bool sameColumnType(const qorString& stored, const qorString& wanted) {
+  auto canonical = [](const qorString& type) {
+    std::wstring text;
+    for (wchar_t c : type.GetWideText())
+      if (c != L' ') text += static_cast<wchar_t>(std::towlower(c));
+    const std::wstring_view brackets = L"[]";
+    const bool array = text.ends_with(brackets);
+    if (array) text.resize(text.size() - brackets.size());
+    static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
+        {L"int4", L"integer"}, {L"int", L"integer"}, {L"bool", L"boolean"},
+        {L"float8", L"doubleprecision"}, {L"varchar", L"charactervarying"}};
+    for (const auto& [alias, name] : aliases)
+      if (text == alias) text = name;
+    return array ? text + L"[]" : text;
+  };
+  return canonical(stored) == canonical(wanted);
 }
 
 }  // namespace
@@ -101,28 +127,59 @@ bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, co
 bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
-  // One drop for all of them: on SQLite each drop rebuilds the whole table.
+  // A column that is there once with the type is emptied in place: dropping
+  // and adding it made SQLite copy the table and re-read its schema each time,
+  // once per file of an update series. Any other is dropped and added again;
+  // one drop for all of them.
   std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
   drop->setTable(table);
   std::vector<qorString> listed;
+  std::vector<qorString> added;
+  std::vector<qorString> cleared;
   for (const qorString& column : columns) {
     const auto found = meta->getColumns(qorString(), qorString(), table, column);
-    for (int i = 0; i < found.GetCount(); ++i) {
-      if (std::find(listed.begin(), listed.end(), found[i].columnName) != listed.end()) continue;
-      listed.push_back(found[i].columnName);
-      drop->dropColumn(found[i].columnName);
+    const bool kept = found.GetCount() == 1 && found[0].columnName.CompareNoCase(column) == 0 &&
+                      sameColumnType(found[0].typeName, type) &&
+                      std::find(cleared.begin(), cleared.end(), found[0].columnName) == cleared.end();
+    if (kept) {
+      cleared.push_back(found[0].columnName);
+    } else {
+      for (int i = 0; i < found.GetCount(); ++i) {
+        if (std::find(listed.begin(), listed.end(), found[i].columnName) != listed.end()) continue;
+        listed.push_back(found[i].columnName);
+        drop->dropColumn(found[i].columnName);
+      }
+      added.push_back(column);
     }
     // The new column's values are sized afresh.
     auto sizes = sizeCache.find(table);
     if (sizes != sizeCache.end()) sizes->second.erase(column);
   }
   connection->startTransaction();
-  bool done = listed.empty() || connection->executeDirect(drop->toSql(), true);
-  for (std::size_t c = 0; c < columns.size() && done; ++c) {
+  bool done = true;
+  if (!listed.empty()) {
+    const qorString text = drop->toSql();
+    const auto* lite = dynamic_cast<const SQLiteAlterTable*>(drop.get());
+    done = lite ? !lite->dropFailed : connection->executeDirect(text, true);
+  }
+  for (std::size_t c = 0; c < added.size() && done; ++c) {
     std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
     add->setTable(table);
-    add->addColumn(columns[c], type);
+    add->addColumn(added[c], type);
     done = connection->executeDirect(add->toSql(), true);
+  }
+  if (done && !cleared.empty()) {
+    qorString update = qorString(L"UPDATE ") + quoteIdentifier(table) + L" SET ";
+    qorString filled;
+    for (std::size_t c = 0; c < cleared.size(); ++c) {
+      if (c > 0) {
+        update += L", ";
+        filled += L" OR ";
+      }
+      update += quoteIdentifier(cleared[c]) + L" = NULL";
+      filled += quoteIdentifier(cleared[c]) + L" IS NOT NULL";
+    }
+    done = connection->executeDirect(update + L" WHERE " + filled, true);
   }
   connection->rollback(done);
   return done;
