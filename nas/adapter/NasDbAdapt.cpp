@@ -136,18 +136,21 @@ bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorStrin
   std::vector<qorString> listed;
   std::vector<qorString> added;
   std::vector<qorString> cleared;
+  // The table's columns in one query, not one a column.
+  const TColumnList present = meta->getColumns(qorString(), qorString(), table, qorString(L"%"));
   for (const qorString& column : columns) {
-    const auto found = meta->getColumns(qorString(), qorString(), table, column);
-    const bool kept = found.GetCount() == 1 && found[0].columnName.CompareNoCase(column) == 0 &&
-                      sameColumnType(found[0].typeName, type) &&
-                      std::find(cleared.begin(), cleared.end(), found[0].columnName) == cleared.end();
+    std::vector<const DatabaseMetaData::TColumnData*> found;
+    for (int i = 0; i < present.GetCount(); ++i)
+      if (present[i].columnName.CompareNoCase(column) == 0) found.push_back(&present[i]);
+    const bool kept = found.size() == 1 && sameColumnType(found[0]->typeName, type) &&
+                      std::find(cleared.begin(), cleared.end(), found[0]->columnName) == cleared.end();
     if (kept) {
-      cleared.push_back(found[0].columnName);
+      cleared.push_back(found[0]->columnName);
     } else {
-      for (int i = 0; i < found.GetCount(); ++i) {
-        if (std::find(listed.begin(), listed.end(), found[i].columnName) != listed.end()) continue;
-        listed.push_back(found[i].columnName);
-        drop->dropColumn(found[i].columnName);
+      for (const auto* other : found) {
+        if (std::find(listed.begin(), listed.end(), other->columnName) != listed.end()) continue;
+        listed.push_back(other->columnName);
+        drop->dropColumn(other->columnName);
       }
       added.push_back(column);
     }

@@ -166,7 +166,8 @@ bool NdaLageMan::prepareTable(const qorString& table) {
 
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-  qorArray<qorString> updates(0, gmlIds.GetCount() + 1);
+  update.bindAlways();
+  SqlRecordBatch updates(gmlIds.GetCount());
   for (int i = 0; i < gmlIds.GetCount(); ++i) {
     const qorString lage = !freeTexts[i].IsEmpty() ? freeTexts[i]
                            : katMan                ? katMan->getText(kStreetCatalogue, locationKeys[i])
@@ -182,9 +183,9 @@ bool NdaLageMan::prepareTable(const qorString& table) {
     update.column(cAuxGemEnc.GetWideText());
     update.text(phonetic.getKey(gem).GetNarrow());
     update.whereEquals(cColGmlid.GetWideText(), gmlIds[i].GetNarrow());
-    updates.Add(update.toSql());
+    updates.add(update);
   }
-  return connection->executeInTransaction(table, updates);
+  return updates.run(connection, table);
 }
 
 DtNdaLageAdr NdaLageMan::getLage(const qorString& table, const qorString& numberColumn, int kind,

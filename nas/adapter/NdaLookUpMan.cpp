@@ -99,7 +99,7 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
     std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
     select->setFrom(table);
     select->addColumn(cColGmlid);
-    qorArray<qorString> inserts(0, 1024);
+    SqlRecordBatch inserts(1024);
     connection->startTransaction();
     if (!connection->allocStatement()) {
       connection->rollback();
@@ -108,6 +108,7 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
     if (connection->execute(select->toSql(), true)) {
       DatabaseLongVarCharField gmlId(connection, 0, 1024);
       SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
+      insert.bindAlways();
       while (connection->fetch()) {
         const qorString id = gmlId.asString();
         if (id.IsEmpty()) continue;
@@ -116,12 +117,12 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
         insert.text(id.GetNarrow());
         insert.column(cSysColTblName.GetWideText());
         insert.text(table.GetNarrow());
-        inserts.Add(insert.toSql());
+        inserts.add(insert);
       }
     }
     connection->freeStatement();
     connection->commit();
-    if (!connection->executeInTransaction(table, inserts)) return false;
+    if (!inserts.run(connection, table)) return false;
   }
   return true;
 }
@@ -189,7 +190,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     select->addColumn(cColGmlid);
     select->addColumn(kGeomColumn);
     select->addColumn(kCrsColumn);
-    qorArray<qorString> updates(0, 1024);
+    SqlRecordBatch updates(1024);
     std::map<qorString, CrsTally> tallies;
     connection->startTransaction();
     if (!connection->allocStatement()) {
@@ -201,6 +202,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
       DatabaseBinaryField geomField(connection, 1, geomSize);
       DatabaseLongVarCharField crsField(connection, 2, 1024);
       SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+      update.bindAlways();
       while (connection->fetch()) {
         const qorString gmlId = gmlIdField.asString().Trim();
         const qorString crs = crsField.asString().Trim();
@@ -220,7 +222,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           update.column(kExtentColumns[3]);
           update.integer(static_cast<int>(std::ceil(envelope.maxY)));
           update.whereEquals(cColGmlid.GetWideText(), gmlId.GetNarrow());
-          updates.Add(update.toSql());
+          updates.add(update);
           CrsTally& tally = tallies[crs];
           ++tally.count;
           tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
@@ -242,7 +244,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
       def.cnt += tally.count;
       crsMan->addCrsDef(crs, def);
     }
-    if (!connection->executeInTransaction(table, updates)) return false;
+    if (!updates.run(connection, table)) return false;
   }
   return true;
 }
