@@ -23,7 +23,9 @@
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 
@@ -91,6 +93,7 @@ NasDbAdapt::NasDbAdapt()
       dictMan(std::make_unique<NdaDictMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
+  releaseKeptReads();
   // The managers may still write through the statement builder, which is
   // declared after them: they go first, in reverse member order.
   dictMan.reset();
@@ -112,6 +115,7 @@ std::array<NdaManager*, 11> NasDbAdapt::managers() const {
 }
 
 bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
+  releaseKeptReads();
   connection = newConnection;
   dialect = newDialect;
   if (!connection || dialect == NoDialect) return false;
@@ -189,6 +193,7 @@ bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorStrin
 }
 
 void NasDbAdapt::readTableMap() {
+  releaseKeptReads();
   tableMap.clear();
   sizeCache.clear();
   kindCache.clear();
@@ -376,15 +381,17 @@ DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qor
   return nullptr;
 }
 
-bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
-  auto found = tableMap.find(table);
-  if (!connection || !stmtBuilder || found == tableMap.end() || !connection->getMetaData()) return false;
-  DtNdaDbTbl& description = found->second;
+// One statement per table, prepared on the first record and run for every
+// other with the gml id bound: the text is neither built nor parsed again,
+// and the result columns stay bound to it. The table map's rebuild lets them
+// go, since the columns or their sizes may have changed.
+NasDbAdapt::KeptRead* NasDbAdapt::keptRead(const qorString& table, const DtNdaDbTbl& description) {
+  auto found = keptReads.find(table);
+  if (found != keptReads.end()) return found->second.statement ? &found->second : nullptr;
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
   select->setFrom(table);
   for (const auto& [key, item] : description) select->addColumn(item.name);
-  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
-  // The kinds and byte sizes come from the caches; their queries run before the statement.
+  // The kinds and byte sizes come from the caches; their queries run before the statement is current.
   const std::vector<ColumnKind>& kinds = columnKinds(table, description);
   std::size_t k = 0;
   for (const auto& [key, item] : description) {
@@ -392,19 +399,51 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
     if (kind == ColumnKind::Binary) byteSize(table, item.name);
     if (kind == ColumnKind::TextArray) getColumnSize(table, item.name);
   }
-  if (!connection->allocStatement()) return true;
+  KeptRead& read = keptReads[table];
+  // The condition's value is the statement's parameter.
+  std::wstring text(select->toSql().Trim().GetWideText());
+  while (!text.empty() && text.back() == L';') text.pop_back();
+  text += L" WHERE ";
+  text += quoteIdentifier(cColGmlid).GetWideText();
+  text += L" = ?";
+  read.statement = connection->prepareKept(qorString(text.c_str()), true);
+  return read.statement ? &read : nullptr;
+}
+
+void NasDbAdapt::releaseKeptReads() {
+  for (auto& [table, read] : keptReads) {
+    read.fields.clear();
+    if (connection && read.statement) connection->freeKept(read.statement);
+  }
+  keptReads.clear();
+}
+
+bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
+  auto found = tableMap.find(table);
+  if (!connection || !stmtBuilder || found == tableMap.end() || !connection->getMetaData()) return false;
+  DtNdaDbTbl& description = found->second;
+  KeptRead* read = keptRead(table, description);
+  if (!read) return true;
+  BoundValues key;
+  std::string utf8;
+  appendUtf8(utf8, gmlId.GetWideText());
+  key.text(utf8);
   bool consistent = true;
-  if (connection->execute(select->toSql(), true)) {
-    // A column of a kind the adapter does not read keeps its place unbound.
-    std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
-    int index = 0;
-    for (const auto& [key, item] : description) {
-      fields.emplace_back(resultField(index, kinds[index], table, item.name));
-      ++index;
+  if (connection->runKept(read->statement, key, true)) {
+    // Bound once, while the statement is current; a column of a kind the
+    // adapter does not read keeps its place unbound.
+    if (read->fields.empty()) {
+      const std::vector<ColumnKind>& kinds = columnKinds(table, description);
+      int index = 0;
+      for (const auto& [name, item] : description) {
+        read->fields.emplace_back(resultField(index, kinds[index], table, item.name));
+        ++index;
+      }
     }
+    std::vector<std::unique_ptr<DatabaseFieldBase>>& fields = read->fields;
     while (connection->fetch()) {
       int j = 0;
-      for (auto& [key, item] : description) {
+      for (auto& [name, item] : description) {
         if (j >= static_cast<int>(fields.size())) {
           _PrintMessage(qorString(L"NAS::NasDbAdapt::readDS: Spalten im Datensatz inkonsistent!"));
           consistent = false;
@@ -419,7 +458,7 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
         if (field) field->reset();
     }
   }
-  connection->freeStatement();
+  connection->closeKept(read->statement);
   return consistent;
 }
 

@@ -15,6 +15,8 @@
 #include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/Odbc.h"
 
 namespace NAS {
 
@@ -190,6 +192,15 @@ class NasDbAdapt {
   std::map<qorString, std::map<qorString, int32_t>> sizeCache;
   std::map<qorString, DtNdaDbTbl> tableMap;
   std::map<qorString, std::vector<ColumnKind>> kindCache;
+  // readDS's statement of a table with its result columns; a table whose
+  // statement could not be prepared keeps a null statement.
+  struct KeptRead {
+    SQLHSTMT statement = nullptr;
+    std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+  };
+  std::map<qorString, KeptRead> keptReads;
+  KeptRead* keptRead(const qorString& table, const DtNdaDbTbl& description);
+  void releaseKeptReads();
 };
 
 }  // namespace NAS
