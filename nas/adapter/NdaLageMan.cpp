@@ -1,6 +1,7 @@
 #include "nas/adapter/NdaLageMan.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -168,11 +169,21 @@ bool NdaLageMan::prepareTable(const qorString& table) {
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
   SqlRecordBatch updates(gmlIds.GetCount());
+  // The catalogues do not change during the pass: each key is asked once, not once a row.
+  std::map<std::wstring, qorString> streets;
+  std::map<std::wstring, qorString> municipalities;
+  auto catalogueText = [this](std::map<std::wstring, qorString>& known, const qorString& catalogue,
+                              const qorString& key) {
+    auto found = known.find(key.GetWideText());
+    if (found == known.end()) found = known.emplace(key.GetWideText(), katMan->getText(catalogue, key)).first;
+    return found->second;
+  };
   for (int i = 0; i < gmlIds.GetCount(); ++i) {
     const qorString lage = !freeTexts[i].IsEmpty() ? freeTexts[i]
-                           : katMan                ? katMan->getText(kStreetCatalogue, locationKeys[i])
+                           : katMan                ? catalogueText(streets, kStreetCatalogue, locationKeys[i])
                                                    : qorString();
-    const qorString gem = katMan ? katMan->getText(kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
+    const qorString gem =
+        katMan ? catalogueText(municipalities, kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
     update.reset(dialect, SqlRecordText::Kind::Update, table);
     update.column(cAuxLage.GetWideText());
     update.text(lage.GetNarrow());
