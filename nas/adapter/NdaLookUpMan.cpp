@@ -5,6 +5,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "foundation/NasDbNames.h"
 #include "foundation/qorMemBuf.h"
@@ -13,11 +14,14 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlRecordText.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/ItemEnv.h"
 
 namespace NAS {
@@ -27,6 +31,8 @@ namespace {
 const qorString kGeomColumn = L"geom";
 const qorString kCrsColumn = L"crs";
 const wchar_t* const kBookkeeping[] = {L"_nda_lookup", L"_version", L"_crs", L"_dict_attr", L"_nas_info"};
+// Up to this many ids are looked up one by one rather than by a walk over the table.
+constexpr std::size_t kKeyedLookups = 2048;
 
 // A bound beyond the 32-bit columns cannot be stored; only an empty or invalid
 // geometry gives one.
@@ -146,6 +152,35 @@ qorString NdaLookUpMan::lookup(const qorString& gmlId) {
 std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std::wstring>& gmlIds) {
   std::map<std::wstring, std::wstring> tables;
   if (!connection || !stmtBuilder || gmlIds.empty()) return tables;
+  // A few ids (an update file's) are looked up by the key, one prepared
+  // statement for all of them; many go by one walk over the table. The key
+  // is the table's primary key: either way an id has its one row.
+  if (gmlIds.size() <= kKeyedLookups) {
+    SQLHSTMT statement = connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(cSysColTblName) + L" FROM " +
+                                                     quoteIdentifier(cSysTblNdaLookup) + L" WHERE " +
+                                                     quoteIdentifier(cColGmlid) + L" = ?",
+                                                 true);
+    if (statement) {
+      std::unique_ptr<DatabaseLongVarCharField> table;
+      BoundValues key;
+      std::string utf8;
+      for (const std::wstring& id : gmlIds) {
+        key.clear();
+        utf8.clear();
+        appendUtf8(utf8, id);
+        key.text(utf8);
+        if (connection->runKept(statement, key, true)) {
+          if (!table) table = std::make_unique<DatabaseLongVarCharField>(connection, 0, 1024);
+          if (connection->fetch()) tables.emplace(id, table->asString().Trim().GetWideText());
+          table->reset();
+        }
+        connection->closeKept(statement);
+      }
+      table.reset();
+      connection->freeKept(statement);
+      return tables;
+    }
+  }
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
   select->setFrom(cSysTblNdaLookup);
   select->addColumn(cColGmlid);
