@@ -1,6 +1,10 @@
 #include "nas/adapter/NasDbAdapt.h"
 
 #include <algorithm>
+#include <cwctype>
+#include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "foundation/NasDbNames.h"
@@ -19,7 +23,9 @@
 #include "nas/adapter/NdaVersMan.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 
@@ -49,6 +55,28 @@ DatabaseFieldBase* fetchedValue(ConnectionIF* connection, DatabaseFieldBase* fie
   return nullptr;
 }
 
+// Whether a column's type as the metadata names it is the type a column is
+// made with: the catalogue may spell it in its own way (PostgreSQL's "int4
+// []" for "INTEGER []"), and a trailing space of an empty array suffix counts
+// for nothing.
+bool sameColumnType(const qorString& stored, const qorString& wanted) {
+  auto canonical = [](const qorString& type) {
+    std::wstring text;
+    for (wchar_t c : type.GetWideText())
+      if (c != L' ') text += static_cast<wchar_t>(std::towlower(c));
+    const std::wstring_view brackets = L"[]";
+    const bool array = text.ends_with(brackets);
+    if (array) text.resize(text.size() - brackets.size());
+    static const std::pair<const wchar_t*, const wchar_t*> aliases[] = {
+        {L"int4", L"integer"}, {L"int", L"integer"}, {L"bool", L"boolean"},
+        {L"float8", L"doubleprecision"}, {L"varchar", L"charactervarying"}};
+    for (const auto& [alias, name] : aliases)
+      if (text == alias) text = name;
+    return array ? text + L"[]" : text;
+  };
+  return canonical(stored) == canonical(wanted);
+}
+
 }  // namespace
 
 NasDbAdapt::NasDbAdapt()
@@ -65,6 +93,7 @@ NasDbAdapt::NasDbAdapt()
       dictMan(std::make_unique<NdaDictMan>(this)) {}
 
 NasDbAdapt::~NasDbAdapt() {
+  releaseKeptReads();
   // The managers may still write through the statement builder, which is
   // declared after them: they go first, in reverse member order.
   dictMan.reset();
@@ -86,6 +115,7 @@ std::array<NdaManager*, 11> NasDbAdapt::managers() const {
 }
 
 bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
+  releaseKeptReads();
   connection = newConnection;
   dialect = newDialect;
   if (!connection || dialect == NoDialect) return false;
@@ -101,34 +131,69 @@ bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, co
 bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
-  // One drop for all of them: on SQLite each drop rebuilds the whole table.
+  // A column that is there once with the type is emptied in place: dropping
+  // and adding it made SQLite copy the table and re-read its schema each time,
+  // once per file of an update series. Any other is dropped and added again;
+  // one drop for all of them.
   std::unique_ptr<SqlAlterTable> drop(stmtBuilder->createAlterTable());
   drop->setTable(table);
   std::vector<qorString> listed;
+  std::vector<qorString> added;
+  std::vector<qorString> cleared;
+  // The table's columns in one query, not one a column.
+  const TColumnList present = meta->getColumns(qorString(), qorString(), table, qorString(L"%"));
   for (const qorString& column : columns) {
-    const auto found = meta->getColumns(qorString(), qorString(), table, column);
-    for (int i = 0; i < found.GetCount(); ++i) {
-      if (std::find(listed.begin(), listed.end(), found[i].columnName) != listed.end()) continue;
-      listed.push_back(found[i].columnName);
-      drop->dropColumn(found[i].columnName);
+    std::vector<const DatabaseMetaData::TColumnData*> found;
+    for (int i = 0; i < present.GetCount(); ++i)
+      if (present[i].columnName.CompareNoCase(column) == 0) found.push_back(&present[i]);
+    const bool kept = found.size() == 1 && sameColumnType(found[0]->typeName, type) &&
+                      std::find(cleared.begin(), cleared.end(), found[0]->columnName) == cleared.end();
+    if (kept) {
+      cleared.push_back(found[0]->columnName);
+    } else {
+      for (const auto* other : found) {
+        if (std::find(listed.begin(), listed.end(), other->columnName) != listed.end()) continue;
+        listed.push_back(other->columnName);
+        drop->dropColumn(other->columnName);
+      }
+      added.push_back(column);
     }
     // The new column's values are sized afresh.
     auto sizes = sizeCache.find(table);
     if (sizes != sizeCache.end()) sizes->second.erase(column);
   }
   connection->startTransaction();
-  bool done = listed.empty() || connection->executeDirect(drop->toSql(), true);
-  for (std::size_t c = 0; c < columns.size() && done; ++c) {
+  bool done = true;
+  if (!listed.empty()) {
+    const qorString text = drop->toSql();
+    const auto* lite = dynamic_cast<const SQLiteAlterTable*>(drop.get());
+    done = lite ? !lite->dropFailed : connection->executeDirect(text, true);
+  }
+  for (std::size_t c = 0; c < added.size() && done; ++c) {
     std::unique_ptr<SqlAlterTable> add(stmtBuilder->createAlterTable());
     add->setTable(table);
-    add->addColumn(columns[c], type);
+    add->addColumn(added[c], type);
     done = connection->executeDirect(add->toSql(), true);
+  }
+  if (done && !cleared.empty()) {
+    qorString update = qorString(L"UPDATE ") + quoteIdentifier(table) + L" SET ";
+    qorString filled;
+    for (std::size_t c = 0; c < cleared.size(); ++c) {
+      if (c > 0) {
+        update += L", ";
+        filled += L" OR ";
+      }
+      update += quoteIdentifier(cleared[c]) + L" = NULL";
+      filled += quoteIdentifier(cleared[c]) + L" IS NOT NULL";
+    }
+    done = connection->executeDirect(update + L" WHERE " + filled, true);
   }
   connection->rollback(done);
   return done;
 }
 
 void NasDbAdapt::readTableMap() {
+  releaseKeptReads();
   tableMap.clear();
   sizeCache.clear();
   kindCache.clear();
@@ -348,15 +413,17 @@ DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qor
   return nullptr;
 }
 
-bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
-  auto found = tableMap.find(table);
-  if (!connection || !stmtBuilder || found == tableMap.end() || !connection->getMetaData()) return false;
-  DtNdaDbTbl& description = found->second;
+// One statement per table, prepared on the first record and run for every
+// other with the gml id bound: the text is neither built nor parsed again,
+// and the result columns stay bound to it. The table map's rebuild lets them
+// go, since the columns or their sizes may have changed.
+NasDbAdapt::KeptRead* NasDbAdapt::keptRead(const qorString& table, const DtNdaDbTbl& description) {
+  auto found = keptReads.find(table);
+  if (found != keptReads.end()) return found->second.statement ? &found->second : nullptr;
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
   select->setFrom(table);
   for (const auto& [key, item] : description) select->addColumn(item.name);
-  select->whereEquals(cColGmlid, new DatabaseLongVarCharField(connection, gmlId));
-  // The kinds and byte sizes come from the caches; their queries run before the statement.
+  // The kinds and byte sizes come from the caches; their queries run before the statement is current.
   const std::vector<ColumnKind>& kinds = columnKinds(table, description);
   std::size_t k = 0;
   for (const auto& [key, item] : description) {
@@ -364,19 +431,51 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
     if (kind == ColumnKind::Binary) byteSize(table, item.name);
     if (kind == ColumnKind::TextArray) getColumnSize(table, item.name);
   }
-  if (!connection->allocStatement()) return true;
+  KeptRead& read = keptReads[table];
+  // The condition's value is the statement's parameter.
+  std::wstring text(select->toSql().Trim().GetWideText());
+  while (!text.empty() && text.back() == L';') text.pop_back();
+  text += L" WHERE ";
+  text += quoteIdentifier(cColGmlid).GetWideText();
+  text += L" = ?";
+  read.statement = connection->prepareKept(qorString(text.c_str()), true);
+  return read.statement ? &read : nullptr;
+}
+
+void NasDbAdapt::releaseKeptReads() {
+  for (auto& [table, read] : keptReads) {
+    read.fields.clear();
+    if (connection && read.statement) connection->freeKept(read.statement);
+  }
+  keptReads.clear();
+}
+
+bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
+  auto found = tableMap.find(table);
+  if (!connection || !stmtBuilder || found == tableMap.end() || !connection->getMetaData()) return false;
+  DtNdaDbTbl& description = found->second;
+  KeptRead* read = keptRead(table, description);
+  if (!read) return true;
+  BoundValues key;
+  std::string utf8;
+  appendUtf8(utf8, gmlId.GetWideText());
+  key.text(utf8);
   bool consistent = true;
-  if (connection->execute(select->toSql(), true)) {
-    // A column of a kind the adapter does not read keeps its place unbound.
-    std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
-    int index = 0;
-    for (const auto& [key, item] : description) {
-      fields.emplace_back(resultField(index, kinds[index], table, item.name));
-      ++index;
+  if (connection->runKept(read->statement, key, true)) {
+    // Bound once, while the statement is current; a column of a kind the
+    // adapter does not read keeps its place unbound.
+    if (read->fields.empty()) {
+      const std::vector<ColumnKind>& kinds = columnKinds(table, description);
+      int index = 0;
+      for (const auto& [name, item] : description) {
+        read->fields.emplace_back(resultField(index, kinds[index], table, item.name));
+        ++index;
+      }
     }
+    std::vector<std::unique_ptr<DatabaseFieldBase>>& fields = read->fields;
     while (connection->fetch()) {
       int j = 0;
-      for (auto& [key, item] : description) {
+      for (auto& [name, item] : description) {
         if (j >= static_cast<int>(fields.size())) {
           _PrintMessage(qorString(L"NAS::NasDbAdapt::readDS: Spalten im Datensatz inkonsistent!"));
           consistent = false;
@@ -391,7 +490,7 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
         if (field) field->reset();
     }
   }
-  connection->freeStatement();
+  connection->closeKept(read->statement);
   return consistent;
 }
 

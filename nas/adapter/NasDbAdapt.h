@@ -15,6 +15,8 @@
 #include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
+#include "nas/db/DatabaseField.h"
+#include "nas/db/Odbc.h"
 
 namespace NAS {
 
@@ -125,12 +127,13 @@ class NasDbAdapt {
   void addNasInfo(const DtNdaNasInfo& info);
   void writeNasInfo();
   qorString getVersionText() const;
-  // Drops the table's columns of that name and adds the column again, empty, in
-  // one transaction; false, and nothing changed, when a statement fails.
+  // Leaves the table with the column of that type, empty, in one transaction:
+  // a column that is there with the type is emptied, other columns of that
+  // name are dropped and the column added again; false, and nothing changed,
+  // when a statement fails.
   bool renewColumn(const qorString& table, const qorString& column, const qorString& type);
-  // The same for several columns of one type, with one drop for all of them;
-  // the columns end up at the table's end in the order given, as one renewal
-  // after the other leaves them.
+  // The same for several columns of one type, with one drop and one emptying
+  // for all of them; columns added end up at the table's end in the order given.
   bool renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type);
 
   // The table's record says it has signature columns.
@@ -201,6 +204,15 @@ class NasDbAdapt {
   std::map<qorString, std::map<qorString, int32_t>> sizeCache;
   std::map<qorString, DtNdaDbTbl> tableMap;
   std::map<qorString, std::vector<ColumnKind>> kindCache;
+  // readDS's statement of a table with its result columns; a table whose
+  // statement could not be prepared keeps a null statement.
+  struct KeptRead {
+    SQLHSTMT statement = nullptr;
+    std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+  };
+  std::map<qorString, KeptRead> keptReads;
+  KeptRead* keptRead(const qorString& table, const DtNdaDbTbl& description);
+  void releaseKeptReads();
 };
 
 }  // namespace NAS

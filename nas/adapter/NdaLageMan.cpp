@@ -1,6 +1,7 @@
 #include "nas/adapter/NdaLageMan.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -166,12 +167,23 @@ bool NdaLageMan::prepareTable(const qorString& table) {
 
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-  qorArray<qorString> updates(0, gmlIds.GetCount() + 1);
+  update.bindAlways();
+  SqlRecordBatch updates(gmlIds.GetCount());
+  // The catalogues do not change during the pass: each key is asked once, not once a row.
+  std::map<std::wstring, qorString> streets;
+  std::map<std::wstring, qorString> municipalities;
+  auto catalogueText = [this](std::map<std::wstring, qorString>& known, const qorString& catalogue,
+                              const qorString& key) {
+    auto found = known.find(key.GetWideText());
+    if (found == known.end()) found = known.emplace(key.GetWideText(), katMan->getText(catalogue, key)).first;
+    return found->second;
+  };
   for (int i = 0; i < gmlIds.GetCount(); ++i) {
     const qorString lage = !freeTexts[i].IsEmpty() ? freeTexts[i]
-                           : katMan                ? katMan->getText(kStreetCatalogue, locationKeys[i])
+                           : katMan                ? catalogueText(streets, kStreetCatalogue, locationKeys[i])
                                                    : qorString();
-    const qorString gem = katMan ? katMan->getText(kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
+    const qorString gem =
+        katMan ? catalogueText(municipalities, kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
     update.reset(dialect, SqlRecordText::Kind::Update, table);
     update.column(cAuxLage.GetWideText());
     update.text(lage.GetWideText());
@@ -182,9 +194,9 @@ bool NdaLageMan::prepareTable(const qorString& table) {
     update.column(cAuxGemEnc.GetWideText());
     update.text(phonetic.getKey(gem).GetWideText());
     update.whereEquals(cColGmlid.GetWideText(), gmlIds[i].GetWideText());
-    updates.Add(update.toSql());
+    updates.add(update);
   }
-  return connection->executeInTransaction(table, updates);
+  return updates.run(connection, table);
 }
 
 DtNdaLageAdr NdaLageMan::getLage(const qorString& table, const qorString& numberColumn, int kind,

@@ -187,27 +187,28 @@ bool NdaLiegMan::assignPersons() {
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   std::map<std::wstring, std::vector<std::wstring>> parcelsOf;
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
-  qorArray<qorString> updates(0, static_cast<int>(personsOf.size()) + 1);
+  update.bindAlways();
+  SqlRecordBatch updates(static_cast<int>(personsOf.size()));
   for (const auto& [parcel, persons] : personsOf) {
     if (persons.empty()) continue;
     update.reset(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
     update.column(cAuxPerson.GetWideText());
     appendTextArray(update, persons);
     update.whereEquals(cColGmlid.GetWideText(), parcel);
-    updates.Add(update.toSql());
+    updates.add(update);
     for (const std::wstring& person : persons) parcelsOf[person].push_back(parcel);
   }
-  if (!connection->executeInTransaction(cTblFlurstueck, updates)) return false;
+  if (!updates.run(connection, cTblFlurstueck)) return false;
 
-  updates.RemoveAll();
+  SqlRecordBatch personUpdates(static_cast<int>(parcelsOf.size()));
   for (const auto& [person, parcels] : parcelsOf) {
     update.reset(dialect, SqlRecordText::Kind::Update, cTblPerson);
     update.column(cAuxFlst.GetWideText());
     appendTextArray(update, parcels);
     update.whereEquals(cColGmlid.GetWideText(), person);
-    updates.Add(update.toSql());
+    personUpdates.add(update);
   }
-  return connection->executeInTransaction(cTblPerson, updates);
+  return personUpdates.run(connection, cTblPerson);
 }
 
 bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1, const qorString& source2,
@@ -217,7 +218,8 @@ bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1,
   connection->commit();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-  qorArray<qorString> updates(0, static_cast<int>(rows.size()) + 1);
+  update.bindAlways();
+  SqlRecordBatch updates(static_cast<int>(rows.size()));
   for (const auto& row : rows) {
     if (trimmed(row[0]).IsEmpty()) continue;
     update.reset(dialect, SqlRecordText::Kind::Update, table);
@@ -226,9 +228,9 @@ bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1,
     update.column(key2.GetWideText());
     update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
     update.whereEquals(cColGmlid.GetWideText(), row[0]);
-    updates.Add(update.toSql());
+    updates.add(update);
   }
-  return connection->executeInTransaction(table, updates);
+  return updates.run(connection, table);
 }
 
 bool NdaLiegMan::preparePersonSearch() {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "foundation/NasDbNames.h"
 #include "foundation/qorMemBuf.h"
@@ -14,11 +15,14 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlRecordText.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/ItemEnv.h"
 
 namespace NAS {
@@ -28,6 +32,8 @@ namespace {
 const qorString kGeomColumn = L"geom";
 const qorString kCrsColumn = L"crs";
 const wchar_t* const kBookkeeping[] = {L"_nda_lookup", L"_version", L"_crs", L"_dict_attr", L"_nas_info"};
+// Up to this many ids are looked up one by one rather than by a walk over the table.
+constexpr std::size_t kKeyedLookups = 2048;
 
 // A bound beyond the 32-bit columns cannot be stored; only an empty or invalid
 // geometry gives one.
@@ -100,7 +106,7 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
     std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
     select->setFrom(table);
     select->addColumn(cColGmlid);
-    qorArray<qorString> inserts(0, 1024);
+    SqlRecordBatch inserts(1024);
     connection->startTransaction();
     if (!connection->allocStatement()) {
       connection->rollback();
@@ -111,6 +117,7 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
       SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
       // An object of several rows (several geometries) is one entry.
       std::set<std::wstring> entered;
+      insert.bindAlways();
       while (connection->fetch()) {
         const qorString id = gmlId.asString();
         if (id.IsEmpty() || !entered.insert(id.GetWideText()).second) continue;
@@ -119,12 +126,12 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
         insert.text(id.GetWideText());
         insert.column(cSysColTblName.GetWideText());
         insert.text(table.GetWideText());
-        inserts.Add(insert.toSql());
+        inserts.add(insert);
       }
     }
     connection->freeStatement();
     connection->commit();
-    if (!connection->executeInTransaction(table, inserts)) return false;
+    if (!inserts.run(connection, table)) return false;
   }
   return true;
 }
@@ -148,6 +155,35 @@ qorString NdaLookUpMan::lookup(const qorString& gmlId) {
 std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std::wstring>& gmlIds) {
   std::map<std::wstring, std::wstring> tables;
   if (!connection || !stmtBuilder || gmlIds.empty()) return tables;
+  // A few ids (an update file's) are looked up by the key, one prepared
+  // statement for all of them; many go by one walk over the table. The key
+  // is the table's primary key: either way an id has its one row.
+  if (gmlIds.size() <= kKeyedLookups) {
+    SQLHSTMT statement = connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(cSysColTblName) + L" FROM " +
+                                                     quoteIdentifier(cSysTblNdaLookup) + L" WHERE " +
+                                                     quoteIdentifier(cColGmlid) + L" = ?",
+                                                 true);
+    if (statement) {
+      std::unique_ptr<DatabaseLongVarCharField> table;
+      BoundValues key;
+      std::string utf8;
+      for (const std::wstring& id : gmlIds) {
+        key.clear();
+        utf8.clear();
+        appendUtf8(utf8, id);
+        key.text(utf8);
+        if (connection->runKept(statement, key, true)) {
+          if (!table) table = std::make_unique<DatabaseLongVarCharField>(connection, 0, 1024);
+          if (connection->fetch()) tables.emplace(id, table->asString().Trim().GetWideText());
+          table->reset();
+        }
+        connection->closeKept(statement);
+      }
+      table.reset();
+      connection->freeKept(statement);
+      return tables;
+    }
+  }
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
   select->setFrom(cSysTblNdaLookup);
   select->addColumn(cColGmlid);
@@ -192,7 +228,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     select->addColumn(cColGmlid);
     select->addColumn(kGeomColumn);
     select->addColumn(kCrsColumn);
-    qorArray<qorString> updates(0, 1024);
+    SqlRecordBatch updates(1024);
     std::map<qorString, CrsTally> tallies;
     connection->startTransaction();
     if (!connection->allocStatement()) {
@@ -204,6 +240,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
       DatabaseBinaryField geomField(connection, 1, geomSize);
       DatabaseLongVarCharField crsField(connection, 2, 1024);
       SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+      update.bindAlways();
       while (connection->fetch()) {
         const qorString gmlId = gmlIdField.asString().Trim();
         const qorString crs = crsField.asString().Trim();
@@ -223,7 +260,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           update.column(kExtentColumns[3]);
           update.integer(static_cast<int>(std::ceil(envelope.maxY)));
           update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-          updates.Add(update.toSql());
+          updates.add(update);
           CrsTally& tally = tallies[crs];
           ++tally.count;
           tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
@@ -245,7 +282,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
       def.cnt += tally.count;
       crsMan->addCrsDef(crs, def);
     }
-    if (!connection->executeInTransaction(table, updates)) return false;
+    if (!updates.run(connection, table)) return false;
   }
   return true;
 }

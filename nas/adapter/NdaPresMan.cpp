@@ -148,14 +148,15 @@ std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std
 bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows) {
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-  qorArray<qorString> updates(0, static_cast<int>(rows.size()) + 1);
+  update.bindAlways();
+  SqlRecordBatch updates(static_cast<int>(rows.size()));
   for (const auto& [id, sig] : rows) {
     update.reset(dialect, SqlRecordText::Kind::Update, table);
     appendSignatures(update, cfgMan->signatureColumns, sig);
     update.whereEquals(cColGmlid.GetWideText(), id.GetWideText());
-    updates.Add(update.toSql());
+    updates.add(update);
   }
-  return connection->executeInTransaction(table, updates);
+  return updates.run(connection, table);
 }
 
 bool NdaPresMan::prepDbApPo() {
@@ -180,7 +181,8 @@ bool NdaPresMan::prepDbApPo() {
       for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
     const auto found = lookupTables(ids);
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-    qorArray<qorString> updates(0, static_cast<int>(rows.size()) + 1);
+    update.bindAlways();
+    SqlRecordBatch updates(static_cast<int>(rows.size()));
     for (const auto& row : rows) {
       std::vector<qorString> names;
       for (const std::wstring& id : elementsOf(row[1])) {
@@ -196,9 +198,9 @@ bool NdaPresMan::prepDbApPo() {
       for (const qorString& name : names) update.text(name.GetWideText());
       update.endArray();
       update.whereEquals(cColGmlid.GetWideText(), row[0]);
-      updates.Add(update.toSql());
+      updates.add(update);
     }
-    if (!connection->executeInTransaction(table, updates)) return false;
+    if (!updates.run(connection, table)) return false;
   }
   return true;
 }
@@ -343,7 +345,8 @@ bool NdaPresMan::prepGrenzPkt() {
 
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
-  qorArray<qorString> updates(0, static_cast<int>(kept.size()) + 1);
+  update.bindAlways();
+  SqlRecordBatch updates(static_cast<int>(kept.size()));
   for (const Location& location : kept) {
     auto found = markers.find(location.owner.GetWideText());
     if (found == markers.end()) continue;
@@ -364,10 +367,10 @@ bool NdaPresMan::prepGrenzPkt() {
         update.integer(static_cast<int>(bounds[c]));
       }
       update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
-      updates.Add(update.toSql());
+      updates.add(update);
     }
   }
-  return connection->executeInTransaction(cTblGrenzpunkt, updates);
+  return updates.run(connection, cTblGrenzpunkt);
 }
 
 bool NdaPresMan::prepDbApPto() {
@@ -462,17 +465,18 @@ bool NdaPresMan::prepDbApPto() {
   }
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblAppto);
+  update.bindAlways();
   bool result = true;
   for (const auto& group : groups) {
-    qorArray<qorString> updates(0, static_cast<int>(group.size()) + 1);
+    SqlRecordBatch updates(static_cast<int>(group.size()));
     for (const auto& [object, text] : group) {
       update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
       update.column(cColSitSchriftinh.GetWideText());
       update.text(text.GetWideText());
       update.whereEquals(cColGmlid.GetWideText(), object);
-      updates.Add(update.toSql());
+      updates.add(update);
     }
-    result = connection->executeInTransaction(cTblAppto, updates);
+    result = updates.run(connection, cTblAppto);
     if (!result) return false;
   }
   return result;

@@ -171,7 +171,8 @@ bool NdaVermPktMan::prepPunktorte() {
     const std::map<std::wstring, std::wstring> ownerTables =
         lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-    qorArray<qorString> updates(0, static_cast<int>(pairs.size()) + 1);
+    update.bindAlways();
+    SqlRecordBatch updates(static_cast<int>(pairs.size()));
     for (const auto& [locationId, ownerId] : pairs) {
       auto found = ownerTables.find(ownerId.GetWideText());
       if (found == ownerTables.end() || found->second.empty()) continue;
@@ -211,10 +212,10 @@ bool NdaVermPktMan::prepPunktorte() {
         update.column(cAuxPknItv.GetWideText());
         update.text(ownerTable.GetWideText());
         update.whereEquals(cColGmlid.GetWideText(), locationId.GetWideText());
-        updates.Add(update.toSql());
+        updates.add(update);
       }
     }
-    if (!connection->executeInTransaction(table, updates)) return false;
+    if (!updates.run(connection, table)) return false;
   }
   return true;
 }

@@ -5,6 +5,7 @@
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/NasMessages.h"
 #include "nas/db/OdbcText.h"
+#include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlText.h"
 
 #include <algorithm>
@@ -230,6 +231,7 @@ void ConnectionIF::close() {
   freeStatement();
   releaseSeriesStatement();
   releasePrepared();
+  releaseKept();
   if (state == Open && SQLDisconnect(connectionHandle) == SQL_ERROR) printMessage(getLastError());
   state = Closed;
 }
@@ -564,6 +566,7 @@ void ConnectionIF::releasePrepared() {
 // Binds the values as parameters first + 1, first + 2, ... of the statement;
 // parameterLengths holds their lengths until it runs.
 bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values, std::size_t first) {
+  if (parameterTexts.size() < first + values.size()) parameterTexts.resize(first + values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     const BoundValues::Value& value = values[i];
     const auto number = static_cast<SQLUSMALLINT>(first + i + 1);
@@ -580,8 +583,21 @@ bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values,
         rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
                               const_cast<int*>(&value.integer), 0, &length);
         break;
-      case BoundValues::Type::Number:
       case BoundValues::Type::Text:
+        // The PostgreSQL driver reads wide texts: a narrow one would be taken in the locale's code page.
+        if (!isFileDatabase()) {
+          std::wstring wide;
+          widenUtf8(wide, std::string_view(data, value.size));
+          std::u16string& odbc = parameterTexts[first + i];
+          odbc.clear();
+          appendOdbcText(odbc, wide);
+          length = static_cast<SQLLEN>(odbc.size() * sizeof(char16_t));
+          rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                std::max<std::size_t>(odbc.size(), 1), 0, odbc.data(), length, &length);
+          break;
+        }
+        [[fallthrough]];
+      case BoundValues::Type::Number:
         length = static_cast<SQLLEN>(value.size);
         rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, value.size, 0, data, length,
                               &length);
@@ -595,6 +611,63 @@ bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values,
     if (!succeeded(rc)) return false;
   }
   return true;
+}
+
+SQLHSTMT ConnectionIF::prepareKept(const qorString& sql, bool report) {
+  SQLHSTMT statement = nullptr;
+  if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
+  const std::wstring_view text = trimmedText(sql);
+  SQLRETURN rc;
+  if (isFileDatabase()) {
+    std::string utf8;
+    appendUtf8(utf8, text);
+    rc = SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
+  } else {
+    std::u16string wide;
+    appendOdbcText(wide, text);
+    rc = SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(wide.data()), static_cast<SQLINTEGER>(wide.size()));
+  }
+  if (!succeeded(rc)) {
+    // The diagnostics are read from the statement's own handle.
+    statementStack.push_back(statement);
+    noteFailure(text);
+    if (report) reportFailedStatement(rc, sql);
+    statementStack.pop_back();
+    SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    return nullptr;
+  }
+  keptStatements.push_back(statement);
+  return statement;
+}
+
+bool ConnectionIF::runKept(SQLHSTMT statement, const BoundValues& values, bool report) {
+  if (std::find(keptStatements.begin(), keptStatements.end(), statement) == keptStatements.end()) return false;
+  statementStack.push_back(statement);
+  parameterLengths.resize(values.size());
+  const SQLRETURN rc = bindParameters(statement, values, 0) ? SQLExecute(statement) : SQL_ERROR;
+  if (succeeded(rc) || rc == SQL_NO_DATA) return true;
+  noteFailure(L"SQLExecute");
+  if (report) reportError(L"SQL-Statement Execute fehlgeschlagen!");
+  return false;
+}
+
+void ConnectionIF::closeKept(SQLHSTMT statement) {
+  if (statementStack.empty() || statementStack.back() != statement) return;
+  SQLFreeStmt(statement, SQL_CLOSE);
+  statementStack.pop_back();
+}
+
+void ConnectionIF::freeKept(SQLHSTMT statement) {
+  const auto found = std::find(keptStatements.begin(), keptStatements.end(), statement);
+  if (found == keptStatements.end()) return;
+  keptStatements.erase(found);
+  std::erase(statementStack, statement);
+  freeStatementHandle(statement);
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+}
+
+void ConnectionIF::releaseKept() {
+  while (!keptStatements.empty()) freeKept(keptStatements.back());
 }
 
 bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, bool report) {

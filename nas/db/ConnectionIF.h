@@ -76,6 +76,17 @@ class ConnectionIF {
   // driver, which takes one a call).
   bool joinsSeries() const { return !isFileDatabase(); }
 
+  // A statement run again and again with new values (one record after the
+  // other): prepared once on a handle of its own, its "?" bound to the values
+  // of each run. runKept makes it current and executes it; result columns
+  // bound while it is current stay bound from run to run; closeKept closes its
+  // cursor and makes the statement before it current again. The connection
+  // frees its kept handles when it closes (their columns lose their binding).
+  SQLHSTMT prepareKept(const qorString& sql, bool report);
+  bool runKept(SQLHSTMT statement, const BoundValues& values, bool report);
+  void closeKept(SQLHSTMT statement);
+  void freeKept(SQLHSTMT statement);
+
   bool startTransaction();
   // While a hold is on, statements neither count towards the periodic commit
   // nor make it: a COMMIT would end every savepoint that is open.
@@ -199,6 +210,9 @@ class ConnectionIF {
   };
   std::unordered_map<std::wstring, SQLHSTMT, TextHash, std::equal_to<>> prepared;
   std::vector<SQLLEN> parameterLengths;
+  std::vector<std::u16string> parameterTexts;  // PostgreSQL: the texts of bound values, as the driver reads them
+  std::vector<SQLHSTMT> keptStatements;
+  void releaseKept();
   bool pushSeriesStatement();
   void popSeriesStatement();
   void releaseSeriesStatement();

@@ -1,7 +1,9 @@
-// SQLite has no statement that removes a column: the table is renamed, made
-// again without the columns, refilled from the old rows and its indexes are
-// made again. The whole rebuild is one savepoint, so that a step that fails
-// leaves the table as it was, with its rows, indexes and constraints.
+// SQLite removes a column with its own ALTER TABLE ... DROP COLUMN (3.35 and
+// later) unless the column is indexed, a key or named by a constraint; then,
+// and on an older SQLite, the table is renamed, made again without the
+// columns, refilled from the old rows and its indexes are made again. Either
+// way the removal is one savepoint, so that a step that fails leaves the table
+// as it was, with its rows, indexes and constraints.
 
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -66,7 +68,29 @@ std::vector<CatalogueRow> columnConstraints(ConnectionIF& connection, const qorS
 }
 }  // namespace
 
+// SQLite's own drop, one column after the other inside the savepoint; false,
+// and the savepoint rolled back, when one of them is refused.
+bool SQLiteAlterTable::dropNatively() {
+  const qorString name = quoteIdentifier(table);
+  for (int i = 0; i < columns.GetCount(); ++i)
+    if (!connection->executeDirect(qorString(L"ALTER TABLE ") + name + L" DROP COLUMN " + quoteIdentifier(columns[i]),
+                                   false)) {
+      connection->executeDirect(qorString(L"ROLLBACK TO ") + savepoint, true);
+      return false;
+    }
+  return true;
+}
+
 bool SQLiteAlterTable::removeColumns() {
+  PeriodicCommitHold hold(*connection);
+  if (!connection->executeDirect(qorString(L"SAVEPOINT ") + savepoint, true)) return false;
+  if (dropNatively()) return connection->executeDirect(qorString(L"RELEASE ") + savepoint, true);
+  const bool rebuilt = rebuildWithout();
+  if (!rebuilt) connection->executeDirect(qorString(L"ROLLBACK TO ") + savepoint, true);
+  return connection->executeDirect(qorString(L"RELEASE ") + savepoint, true) && rebuilt;
+}
+
+bool SQLiteAlterTable::rebuildWithout() {
   DatabaseMetaData* metaData = connection->getMetaData();
   if (!metaData) return false;
   TColumnList tableColumns = metaData->getColumns(qorString(), qorString(), table, L"%");
@@ -107,7 +131,6 @@ bool SQLiteAlterTable::removeColumns() {
   }
 
   std::vector<qorString> steps = {
-      qorString(L"SAVEPOINT ") + savepoint,
       qorString(L"ALTER TABLE ") + name + L" RENAME TO " + copy + L";",
       qorString(L"CREATE TABLE ") + name + L" (" + definitions + L");",
       qorString(L"INSERT INTO ") + name + L" (" + kept + L") SELECT " + kept + L" FROM " + copy + L";",
@@ -116,14 +139,9 @@ bool SQLiteAlterTable::removeColumns() {
   for (const CatalogueRow& index : indexes)
     if (!index.second.Trim().IsEmpty()) steps.push_back(index.second);
 
-  PeriodicCommitHold hold(*connection);
-  for (const qorString& step : steps) {
-    if (connection->executeDirect(step, true)) continue;
-    connection->executeDirect(qorString(L"ROLLBACK TO ") + savepoint, true);
-    connection->executeDirect(qorString(L"RELEASE ") + savepoint, true);
-    return false;
-  }
-  return connection->executeDirect(qorString(L"RELEASE ") + savepoint, true);
+  for (const qorString& step : steps)
+    if (!connection->executeDirect(step, true)) return false;
+  return true;
 }
 
 }  // namespace NAS

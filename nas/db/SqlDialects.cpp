@@ -349,7 +349,7 @@ qorString SQLiteAlterTable::toSql() {
                 quoteIdentifier(columns[i].ToLowerCopy()) + L" " + columnTypes[i] + L";\r\n";
     return result;
   }
-  if (dropColumns && connection) removeColumns();
+  dropFailed = dropColumns && (!connection || !removeColumns());
   return qorString();
 }
 

@@ -146,8 +146,9 @@ SqlRecordText::SqlRecordText(Dialect dialect, Kind kind, const qorString& table)
 void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& name, bool bindValues) {
   dialect = newDialect;
   kind = newKind;
-  bind = bindValues && newDialect == SQLiteDialect && newKind == Kind::Insert;
+  bind = newDialect == SQLiteDialect && ((bindValues && newKind == Kind::Insert) || bindEvery);
   bound.clear();
+  hasConditionValue = false;
   // Lower case as the statement classes keep every table name; an import
   // writes the records of one table after another under the same name.
   const std::wstring_view given(static_cast<const wchar_t*>(name));
@@ -340,6 +341,13 @@ void SqlRecordText::whereEquals(std::wstring_view column, std::wstring_view wide
   condition.clear();
   appendQuotedIdentifier(condition, column);
   condition += L" = ";
+  if (bind) {
+    condition += L'?';
+    conditionValue.clear();
+    appendUtf8(conditionValue, wide);
+    hasConditionValue = true;
+    return;
+  }
   appendTextConstant(condition, dialect, wide);
 }
 
@@ -372,10 +380,16 @@ qorString SqlRecordText::toSql() {
 // The next record of the table is about as large: its values get the room
 // at once instead of growing into it.
 BoundValues SqlRecordText::takeValues() {
+  if (hasConditionValue) bound.text(conditionValue);
+  hasConditionValue = false;
   BoundValues taken = std::move(bound);
   bound = BoundValues();
   bound.reserve(taken.size(), taken.byteCount() + taken.byteCount() / 4);
   return taken;
+}
+
+bool SqlRecordBatch::run(ConnectionIF* connection, const qorString& label) const {
+  return connection->executeInTransaction(label, statements, &values);
 }
 
 }  // namespace NAS

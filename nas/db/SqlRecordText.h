@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace NAS {
 
@@ -45,6 +46,13 @@ class SqlRecordText {
   // and keeps the values apart (takeValues); the text is then the same for
   // every record of a table's columns. Anything else is written as literals.
   void reset(Dialect dialect, Kind kind, const qorString& table, bool bind = false);
+  // From this statement on (before its first value), on SQLite, binds the
+  // values of every statement, an UPDATE's too (its condition's text the
+  // last): for statements that go with their values (SqlRecordBatch).
+  void bindAlways() {
+    bindEvery = true;
+    bind = dialect == SQLiteDialect;
+  }
 
   // Names the column that the next values belong to. A column is written with
   // its first value only: one that receives none is not part of the statement.
@@ -100,9 +108,33 @@ class SqlRecordText {
   std::wstring literal;      // one value's literal, reused
   std::wstring statement;    // the whole text, reused
   bool bind = false;
+  bool bindEvery = false;
   BoundValues bound;
   std::wstring arrayText;  // bound: the brace text of the array being written
   std::string utf8;        // bound: a text value's UTF-8, reused
+  std::string conditionValue;  // bound: the condition's text, the last value
+  bool hasConditionValue = false;
+};
+
+// The statements of one table's pass, with the values of the bound ones: on
+// SQLite one statement text prepared once for the pass instead of a text
+// parsed per row.
+class SqlRecordBatch {
+ public:
+  explicit SqlRecordBatch(int expected = 0) : statements(0, expected + 1) {}
+  // The record's statement with its values: its text's "?" are bound only
+  // when it binds (SqlRecordText::bindAlways).
+  void add(SqlRecordText& record) {
+    statements.Add(record.toSql());
+    values.push_back(record.takeValues());
+  }
+  int count() const { return statements.GetCount(); }
+  // All of them in one transaction (ConnectionIF::executeInTransaction).
+  bool run(ConnectionIF* connection, const qorString& label) const;
+
+ private:
+  qorArray<qorString> statements;
+  std::vector<BoundValues> values;
 };
 
 }  // namespace NAS

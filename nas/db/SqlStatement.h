@@ -314,11 +314,15 @@ class PgSqlUpdate : public SqlUpdate {
 
 class SQLiteAlterTable : public SqlAlterTable {
  public:
-  // In drop mode the table is rebuilt on the connection at once and the text is empty.
+  // In drop mode the columns are removed on the connection at once and the
+  // text is empty; dropFailed then tells whether that failed.
   qorString toSql() override;
+  bool dropFailed = false;
 
  private:
   bool removeColumns();
+  bool dropNatively();
+  bool rebuildWithout();
 };
 class SQLiteCreateTable : public SqlCreateTable {
  public:

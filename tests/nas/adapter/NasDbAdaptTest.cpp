@@ -349,3 +349,40 @@ TEST(NasDbAdapt, TablesWithoutKeyGiveAnEmptyMap) {
 }
 
 }  // namespace
+
+namespace {
+
+// A derived column that is there with its type keeps its place and is
+// emptied; one of another type, or missing, is made again at the table's end;
+// a drop the database refuses makes the renewal fail and changes nothing.
+TEST(NasDbAdapt, RenewedColumnsAreEmptyAndTheRowsKept) {
+  qortest::useOwnOdbcInstIni();
+  qortest::TempFolder folder;
+  const std::string file = folder.file("renew.sqlite");
+  const std::string dump = "SELECT group_concat(name || ' ' || type, ',') FROM pragma_table_info('t');\n"
+                           "SELECT gmlid || '|' || quote(a) || '|' || quote(_x) || '|' || quote(_y) FROM t ORDER BY 1;\n";
+  qortest::runProgram(qortest::sqlite3Command(file),
+                      "CREATE TABLE t (gmlid TEXT, _x INTEGER, _y TEXT, a TEXT, _w TEXT);\n"
+                      "CREATE INDEX t_w ON t (_w);\n"
+                      "INSERT INTO t VALUES ('g1', 1, 'y1', 'a1', 'w'), ('g2', 2, NULL, 'a2', NULL);\n");
+  NAS::ConnectionSQLite connection(true, qorString(win::WideFromUtf8(file).c_str()));
+  NAS::NasDbAdapt adapter;
+  ASSERT_TRUE(adapter.open(&connection, NAS::NasDbAdapt::SQLite));
+  ASSERT_TRUE(adapter.renewColumns(qorString(L"t"), {qorString(L"_x"), qorString(L"_y"), qorString(L"_z")},
+                                   qorString(L"INTEGER")));
+  EXPECT_EQ(qortest::runProgram(qortest::sqlite3Command(file), dump).output,
+            "gmlid TEXT,_x INTEGER,a TEXT,_w TEXT,_y INTEGER,_z INTEGER\n"
+            "g1|'a1'|NULL|NULL\ng2|'a2'|NULL|NULL\n");
+  {
+    qortest::MessageLog log;
+    // The index names _w: SQLite refuses its own drop, and the rebuild cannot make the index again.
+    EXPECT_FALSE(adapter.renewColumn(qorString(L"t"), qorString(L"_w"), qorString(L"INTEGER")));
+  }
+  EXPECT_EQ(qortest::runProgram(qortest::sqlite3Command(file),
+                                "SELECT group_concat(name || ' ' || type, ',') FROM pragma_table_info('t');\n"
+                                "SELECT count(*), count(_w) FROM t;\n")
+                .output,
+            "gmlid TEXT,_x INTEGER,a TEXT,_w TEXT,_y INTEGER,_z INTEGER\n2|1\n");
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -146,6 +147,23 @@ TEST_P(NdaLookUpManTest, IndexHoldsTheGmlIdsOfEveryKeyedTable) {
   }
   EXPECT_TRUE(lookups.lookup(L"DENW_no_such_object").IsEmpty());
   EXPECT_TRUE(lookups.lookup(L"").IsEmpty());
+  // Many ids (beyond the keyed look-ups: ids without object added) and a few
+  // answer alike, ids without object not at all.
+  std::map<std::wstring, std::wstring> table;
+  for (const std::string& row : expected)
+    table.emplace(win::WideFromUtf8(row.substr(0, row.find('|'))), win::WideFromUtf8(row.substr(row.find('|') + 1)));
+  for (const std::size_t step : {std::size_t(1), std::size_t(97)}) {
+    std::set<std::wstring> ids;
+    std::map<std::wstring, std::wstring> answers;
+    for (std::size_t i = 0; i < expected.size(); i += step) {
+      const std::wstring id = win::WideFromUtf8(expected[i].substr(0, expected[i].find('|')));
+      ids.insert(id);
+      answers.emplace(id, table.at(id));
+    }
+    for (int i = 0; step == 1 && i < 3000; ++i) ids.insert(L"DENW_none_" + std::to_wstring(i));
+    ids.insert(L"DENW_no_such_object");
+    EXPECT_EQ(lookups.lookupAll(ids), answers) << step;
+  }
 }
 
 TEST_P(NdaLookUpManTest, NothingToDoLeavesTheDatabaseAlone) {

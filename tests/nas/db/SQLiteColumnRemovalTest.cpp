@@ -40,13 +40,37 @@ class ColumnRemoval : public qortest::SQLiteTest {
     alter->setTable(table);
     alter->dropColumn(column);
     EXPECT_EQ(wide(alter->toSql()), L"");
+    dropFailed = static_cast<SQLiteAlterTable*>(alter.get())->dropFailed;
   }
+  bool dropFailed = false;
   std::unique_ptr<ConnectionSQLite> connection = openSQLite();
 };
 
+// SQLite's own drop: the table's text loses the column and keeps the rest as written.
+TEST_F(ColumnRemoval, DropsWithSQLitesOwnStatement) {
+  for (const wchar_t* sql :
+       {L"CREATE TABLE t (a TEXT NOT NULL PRIMARY KEY, b INTEGER, c REAL, d TEXT)", L"CREATE INDEX t_c ON t (c)",
+        L"INSERT INTO t VALUES ('x', 1, 1.5, 'p')", L"INSERT INTO t VALUES ('y', 2, 2.5, 'q')"})
+    ASSERT_TRUE(connection->executeDirect(sql, true));
+  qortest::MessageLog log;
+  SqlStmntBuilder builder(connection.get());
+  std::unique_ptr<SqlAlterTable> alter(builder.createAlterTable());
+  alter->setTable(L"t");
+  alter->dropColumn(L"B");
+  alter->dropColumn(L"d");
+  EXPECT_EQ(wide(alter->toSql()), L"");
+  EXPECT_FALSE(static_cast<SQLiteAlterTable*>(alter.get())->dropFailed);
+  EXPECT_TRUE(log.messages.empty());
+  EXPECT_EQ(columns(L"t"), (std::vector<std::wstring>{L"a", L"c"}));
+  EXPECT_EQ(schema(L"t"), (std::vector<std::wstring>{L"CREATE TABLE t (a TEXT NOT NULL PRIMARY KEY, c REAL)",
+                                                     L"CREATE INDEX t_c ON t (c)"}));
+  EXPECT_EQ(connection->getMetaData()->rowCount(L"t", L"c", L"2.5"), 1);
+}
+
+// A column SQLite refuses to drop (here a unique one) goes by the rebuild.
 TEST_F(ColumnRemoval, RebuildsTheTableWithRowsKeyAndIndexes) {
   for (const wchar_t* sql :
-       {L"CREATE TABLE t (a TEXT NOT NULL PRIMARY KEY, b INTEGER, c REAL)", L"CREATE INDEX t_c ON t (c)",
+       {L"CREATE TABLE t (a TEXT NOT NULL PRIMARY KEY, b INTEGER UNIQUE, c REAL)", L"CREATE INDEX t_c ON t (c)",
         L"INSERT INTO t VALUES ('x', 1, 1.5)", L"INSERT INTO t VALUES ('y', 2, 2.5)"})
     ASSERT_TRUE(connection->executeDirect(sql, true));
   drop(L"t", L"B");
@@ -63,7 +87,7 @@ TEST_F(ColumnRemoval, RebuildsTheTableWithRowsKeyAndIndexes) {
 
 TEST_F(ColumnRemoval, KeepsACompositeKey) {
   ASSERT_TRUE(connection->executeDirect(
-      L"CREATE TABLE t (a TEXT NOT NULL, b INTEGER, c REAL NOT NULL, PRIMARY KEY (a, c))", true));
+      L"CREATE TABLE t (a TEXT NOT NULL, b INTEGER UNIQUE, c REAL NOT NULL, PRIMARY KEY (a, c))", true));
   drop(L"t", L"b");
   EXPECT_EQ(schema(L"t"), (std::vector<std::wstring>{L"CREATE TABLE \"t\" (\"a\" TEXT NOT NULL, \"c\" REAL NOT NULL, "
                                                      L"CONSTRAINT \"t_pk\" PRIMARY KEY (\"a\",\"c\"))"}));
@@ -78,6 +102,7 @@ TEST_F(ColumnRemoval, AFailedStepLeavesTheTableAsItWas) {
   std::vector<std::wstring> before = schema(L"t");
   qortest::MessageLog log;
   drop(L"t", L"b");  // the index names the dropped column: re-creating it fails
+  EXPECT_TRUE(dropFailed);
   EXPECT_FALSE(log.messages.empty());
   EXPECT_EQ(schema(L"t"), before);
   EXPECT_EQ(columns(L"t"), (std::vector<std::wstring>{L"a", L"b"}));

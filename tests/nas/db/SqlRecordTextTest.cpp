@@ -141,12 +141,14 @@ qorString throughStatementClasses(ConnectionIF* connection, const Record& record
 
 // bound: the values of an SQLite INSERT go there, the text holds a "?" for each.
 // statement: a record text to write it with, as the writers keep one from record to record.
+// always: the statement binds every kind (bindAlways), an UPDATE's condition too.
 qorString throughRecordText(Dialect dialect, const Record& record, BoundValues* bound = nullptr,
-                            SqlRecordText* reused = nullptr) {
+                            SqlRecordText* reused = nullptr, bool always = false) {
   const SqlRecordText::Kind kind = record.isUpdate() ? SqlRecordText::Kind::Update : SqlRecordText::Kind::Insert;
   SqlRecordText fresh(dialect, kind, record.table);
   SqlRecordText& statement = reused ? *reused : fresh;
   statement.reset(dialect, kind, record.table, bound != nullptr);
+  if (always) statement.bindAlways();
   for (const Step& step : record.steps) {
     switch (step.type) {
       case Step::Column:
@@ -234,6 +236,24 @@ TEST(SqlRecordText, BoundValuesReadAsTheLiterals) {
   BoundValues values;
   throughRecordText(PostgreSQLDialect, records().front(), &values);
   EXPECT_TRUE(values.empty()) << "PostgreSQL";
+}
+
+// Binding always, an UPDATE binds too, its condition's text the last value,
+// and still reads as the statement of literals; PostgreSQL's stays literal.
+TEST(SqlRecordText, AlwaysBoundUpdatesReadAsTheLiterals) {
+  for (const Record& record : records()) {
+    BoundValues values;
+    const qorString text = throughRecordText(SQLiteDialect, record, &values, nullptr, true);
+    const qorString literal = throughRecordText(SQLiteDialect, record);
+    EXPECT_EQ(wide(values.literalText(wide(text))), wide(literal)) << record.label;
+    EXPECT_EQ(values.empty(), wide(text) == wide(literal)) << record.label;
+    if (record.key) EXPECT_TRUE(wide(text).ends_with(L"\"gmlid\" = ?")) << record.label;
+    BoundValues none;
+    EXPECT_EQ(wide(throughRecordText(PostgreSQLDialect, record, &none, nullptr, true)),
+              wide(throughRecordText(PostgreSQLDialect, record)))
+        << record.label;
+    EXPECT_TRUE(none.empty()) << record.label;
+  }
 }
 
 class BoundSQLite : public qortest::SQLiteTest {};
