@@ -642,6 +642,8 @@ SQLHSTMT ConnectionIF::prepareKept(const qorString& sql, bool report) {
 
 bool ConnectionIF::runKept(SQLHSTMT statement, const BoundValues& values, bool report) {
   if (std::find(keptStatements.begin(), keptStatements.end(), statement) == keptStatements.end()) return false;
+  // A kept statement counts as any other, as execute() counts it.
+  countTowardsPeriodicCommit();
   statementStack.push_back(statement);
   parameterLengths.resize(values.size());
   const SQLRETURN rc = bindParameters(statement, values, 0) ? SQLExecute(statement) : SQL_ERROR;

@@ -268,13 +268,13 @@ TEST_P(NdaLookUpManTest, AnObjectOfTwoRowsIsOneEntry) {
 
 // A column change that the database refuses ends the pass: the table keeps
 // its columns and values, and the tables after it are not changed. PostgreSQL
-// refuses to drop the old extent column a view rests on, SQLite to alter a
-// virtual table.
+// refuses to drop the old extent column of another type that a view rests on
+// (one of the right type is emptied in place), SQLite to alter a virtual table.
 TEST_P(NdaLookUpManTest, AFailedColumnChangeEndsTheExtentPass) {
   NAS::NdaLookUpMan& lookups = manager();
   if (postgres())
-    query("CREATE TABLE aa_locked (gmlid TEXT, geom BYTEA, crs TEXT, _east_min INTEGER); INSERT INTO aa_locked "
-          "VALUES ('locked', " + literalBytes(pointWkb(5, 6)) + ", 'C1', 77); CREATE VIEW aa_locked_view AS SELECT "
+    query("CREATE TABLE aa_locked (gmlid TEXT, geom BYTEA, crs TEXT, _east_min TEXT); INSERT INTO aa_locked "
+          "VALUES ('locked', " + literalBytes(pointWkb(5, 6)) + ", 'C1', '77'); CREATE VIEW aa_locked_view AS SELECT "
           "gmlid, _east_min FROM aa_locked;");
   else
     query("CREATE VIRTUAL TABLE aa_locked USING fts5(gmlid, geom, crs); INSERT INTO aa_locked VALUES ('locked', " +
