@@ -10,6 +10,7 @@
 #include "nas/import/ndt/CmdWkb.h"
 #include "nas/import/ndt/CmdWrite.h"
 #include "nas/import/ndt/NdtMappings.h"
+#include "nas/import/ndt/Trigger.h"
 #include "nas/import/writer/NasImportLog.h"
 #include "nas/import/writer/NasReaderIF.h"
 #include "foundation/qorPaths.h"
@@ -137,6 +138,8 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   Trigger* currentTrigger = nullptr;
   AbstractCmd* wkbCommand = nullptr;
   qorString transactionType, featureId, propertyName, propertyValue;
+  // The "uom" of the update's value: an angle comes in its unit.
+  qorString propertyUnit;
   bool collectingName = false, collectingValue = false;
   qorString updateTable, updateColumn, updateColumnType;
   CmdCreatetable* updateTableCommand = nullptr;
@@ -225,7 +228,12 @@ void NasReader::NasBdaHandler::startElement(const qorString& localName, const qo
           if (featureId.GetLength() > keyLength) featureId = featureId.Mid(0, keyLength);
         }
     if (r.matchPath(r.updateNamePath, 0)) collectingName = true;
-    if (r.matchPath(r.updateValuePath, 0)) collectingValue = true;
+    if (r.matchPath(r.updateValuePath, 0)) {
+      collectingValue = true;
+      for (std::uint64_t i = 0; i < attributes.getCount(); ++i)
+        if (localNameOf(attributes.getName(i)->name).IsEqual(L"uom", false))
+          propertyUnit = attributes.getName(i)->value;
+    }
   }
 
   if (!r.featurePath.IsEmpty() && r.matchPath(r.featurePath, 0)) startObject(localName, attributes);
@@ -346,6 +354,9 @@ void NasReader::NasBdaHandler::carryOutUpdate() {
           if (auto* write = dynamic_cast<CmdWrite*>(node.firstCommandFor(propertyPath))) {
             updateColumn = write->columnName;
             updateColumnType = updateTableCommand->getColType(updateColumn);
+            // The database holds angles in radians, as the import of the object stores them.
+            if (isAngleProperty(propertyPath))
+              propertyValue = angleInRadians(propertyValue, propertyUnit, r.writer, endElementName);
           }
         }
       }
@@ -361,6 +372,7 @@ void NasReader::NasBdaHandler::carryOutUpdate() {
   featureId.Empty();
   propertyName.Empty();
   propertyValue.Empty();
+  propertyUnit.Empty();
 }
 
 void NasReader::NasBdaHandler::carryOutDelete() {

@@ -509,6 +509,31 @@ TEST_P(NasReaderTest, AnglesAreStoredInRadians) {
     else
       EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), c.radians, 1e-12) << c.id << ": " << stored;
   }
+
+  // An update of the angle comes in degrees, or in the unit of its value, as the object did.
+  auto update = [](const char* id, const char* value, const char* attributes) {
+    return std::string("<wfs:Update typeName=\"AP_PTO\"><wfs:Property><wfs:Name>adv:drehwinkel</wfs:Name><wfs:Value") +
+           attributes + ">" + value + "</wfs:Value></wfs:Property><ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "\"/></ogc:Filter></wfs:Update>";
+  };
+  ASSERT_TRUE(read(nba(update("DENW000000000A01", "60", "") +
+                       update("DENW000000000A02", "0.5", " uom=\"urn:adv:uom:rad\"") +
+                       update("DENW000000000A03", "200", " uom=\"gon\"")),
+                   2, "angles.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_TRUE(contains(takeTranscript(), L"NAS::NasReader::NasBdaHandler::endElement: Winkeleinheit gon unbekannt!"));
+  const struct {
+    const char* id;
+    double radians;
+  } updated[] = {{"DENW000000000A01", pi / 3}, {"DENW000000000A02", 0.5}, {"DENW000000000A03", none}};
+  for (const auto& c : updated) {
+    const std::string stored =
+        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + c.id + "';");
+    if (std::isnan(c.radians))
+      EXPECT_EQ(stored, "none\n") << c.id;
+    else
+      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), c.radians, 1e-12) << c.id << ": " << stored;
+  }
 }
 
 }  // namespace
