@@ -5,6 +5,7 @@
 
 #include "foundation/NasFileNames.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorProfile.h"
 #include "nas/import/ImportLog.h"
 #include "nas/import/ndt/CmdCreatetable.h"
 #include "nas/import/ndt/CmdWkb.h"
@@ -60,6 +61,28 @@ void appendEscaped(std::wstring& target, const std::wstring& text) {
       default: target += c;
     }
   }
+}
+
+// Developer profiling of a named step; off elsewhere, where it costs a test.
+class ProfileScope {
+ public:
+  explicit ProfileScope(const qorString& name) : name(name) { _FunctionProfileEnter(name); }
+  ~ProfileScope() { _FunctionProfileLeave(name); }
+  ProfileScope(const ProfileScope&) = delete;
+  ProfileScope& operator=(const ProfileScope&) = delete;
+
+ private:
+  const qorString& name;
+};
+
+const qorString& readProfileName() {
+  static const qorString name(L"NAS::NasReader::doReadNas");
+  return name;
+}
+
+const qorString& startElementProfileName() {
+  static const qorString name(L"NAS::NasReader::NasBdaHandler::startElement");
+  return name;
 }
 
 void printTrace(const qorString& text) {
@@ -188,6 +211,7 @@ void NasReader::NasBdaHandler::startObject(const qorString& localName, const PAX
 
 void NasReader::NasBdaHandler::startElement(const qorString& localName, const qorString&,
                                             const PAX_XML::Attributes& attributes) {
+  const ProfileScope profile(startElementProfileName());
   if (capturing) {
     captureText += L'<';
     captureText += localName.GetWideText();
@@ -448,6 +472,7 @@ bool NasReader::doReadNas(const qorString& path, int formCode, TriggerTree* tree
 // database as it was.
 bool NasReader::readFile(const qorString& path, int formCode, TriggerTree* tree, PAX_XML::PaxParserCB* progress,
                          bool useEnvelope, const double box[4]) {
+  const ProfileScope profile(readProfileName());
   mode = 1;
   featurePath.RemoveAll();
   elementStack.RemoveAll();

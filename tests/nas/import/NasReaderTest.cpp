@@ -10,12 +10,14 @@
 #include <random>
 #include <string>
 
+#include "foundation/qorProfile.h"
 #include "foundation/qorRegSettings.h"
 #include "nas/import/NasFileSupport.h"
 #include "nas/import/NasReader.h"
 #include "nas/import/writer/NasImportLog.h"
 #include "nas/import/writer/WriterFixture.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/SystemInfo.h"
 
 namespace {
 
@@ -137,6 +139,24 @@ TEST_P(NasReaderTest, BdaFileInsertsEveryObjectAndSkipsWhatIsNotMapped) {
   EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 2);
   EXPECT_EQ(reader->unmappedClasses.GetCount(), 1);
   EXPECT_EQ(takeTranscript(), L"");
+}
+
+// On the developer machine the reading and each element's start are profiled.
+TEST_P(NasReaderTest, TheDeveloperMachineProfilesTheReading) {
+  win::MachineIdentity::setDomainName(L"KOLM");
+  win::MachineIdentity::setUserName(L"BRUNEK");
+  _FunctionProfileReset();
+  const bool done = read(bda(parcel("DENW000000000001", 1, "1", 0)));
+  takeTranscript();
+  _FunctionProfileOut();
+  const std::wstring profile = takeTranscript();
+  win::MachineIdentity::reset();
+  _FunctionProfileReset();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(contains(profile, L"\tNAS::NasReader::doReadNas: ")) << win::Utf8FromWide(profile);
+  // The parcel's file has 15 elements, its geometry's among them.
+  EXPECT_TRUE(contains(profile, L"\tNAS::NasReader::NasBdaHandler::startElement: ")) << win::Utf8FromWide(profile);
+  EXPECT_TRUE(contains(profile, L" ms für 15 Aufrufe")) << win::Utf8FromWide(profile);
 }
 
 TEST_P(NasReaderTest, SimpleFileAndForms) {
