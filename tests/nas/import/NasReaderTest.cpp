@@ -521,14 +521,15 @@ TEST_P(NasReaderTest, AnglesAreStoredInRadians) {
                c.angle + "</drehwinkel></AP_PTO></gml:featureMember>";
   ASSERT_TRUE(read(bda(members))) << win::Utf8FromWide(lastTranscript);
   EXPECT_TRUE(contains(takeTranscript(), L"Winkeleinheit gon unbekannt"));
-  for (const Case& c : cases) {
+  auto expectStored = [&](const char* id, double radians) {
     const std::string stored =
-        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + c.id + "';");
-    if (std::isnan(c.radians))
-      EXPECT_EQ(stored, "none\n") << c.id;
+        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + id + "';");
+    if (std::isnan(radians))
+      EXPECT_EQ(stored, "none\n") << id;
     else
-      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), c.radians, 1e-12) << c.id << ": " << stored;
-  }
+      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), radians, 1e-12) << id << ": " << stored;
+  };
+  for (const Case& c : cases) expectStored(c.id, c.radians);
 
   // An update of the angle comes in degrees, or in the unit of its value, as the object did.
   auto update = [](const char* id, const char* value, const char* attributes) {
@@ -546,14 +547,7 @@ TEST_P(NasReaderTest, AnglesAreStoredInRadians) {
     const char* id;
     double radians;
   } updated[] = {{"DENW000000000A01", pi / 3}, {"DENW000000000A02", 0.5}, {"DENW000000000A03", none}};
-  for (const auto& c : updated) {
-    const std::string stored =
-        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + c.id + "';");
-    if (std::isnan(c.radians))
-      EXPECT_EQ(stored, "none\n") << c.id;
-    else
-      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), c.radians, 1e-12) << c.id << ": " << stored;
-  }
+  for (const auto& c : updated) expectStored(c.id, c.radians);
 }
 
 }  // namespace
