@@ -39,28 +39,6 @@ TCADUsrAttrType typeOf(const NAS::DatabaseFieldBase* field) {
   return kNasPropText;
 }
 
-// PostgreSQL names the element of an array by its internal type name ("int4 []").
-struct ElementTypeName {
-  const wchar_t* name;
-  TCADUsrAttrType type;
-};
-constexpr ElementTypeName kElementTypeNames[] = {
-    {L"bool", kNasPropBool}, {L"float8", kNasPropDouble}, {L"float4", kNasPropDouble},
-    {L"int4", kNasPropInteger}, {L"int8", kNasPropInteger}, {L"int2", kNasPropInteger}};
-
-// A column without a value read (an empty table, or an array the adapter does
-// not read) is typed by its database type, tested in the adapter's order.
-TCADUsrAttrType typeOf(NAS::DatabaseMetaData& metaData, NAS::ConnectionIF* connection, const qorString& table,
-                       const qorString& column, const qorString& type) {
-  if (metaData.isBooleanColumn(connection, table, column, type)) return kNasPropBool;
-  if (metaData.isDoubleColumn(connection, table, column, type)) return kNasPropDouble;
-  if (metaData.isIntegerColumn(connection, table, column, type)) return kNasPropInteger;
-  const qorString element = metaData.baseTypeName(connection, table, column, type).Trim();
-  for (const ElementTypeName& known : kElementTypeNames)
-    if (element.IsEqual(known.name, false)) return known.type;
-  return kNasPropText;
-}
-
 }  // namespace
 
 TNasPropOther::TNasPropOther(TNas* controller, NAS::NasDbAdapt* adapter, const qorString& table)
@@ -91,10 +69,7 @@ bool TNasPropOther::registerAttributes() {
     // PostgreSQL's binary columns are SQLite's "blob": both dialects show the same columns.
     const bool binary = column.typeName.CompareNoCase(L"blob") == 0 ||
                         (metaData && metaData->isBinaryColumn(connection, dbTable, name, column.typeName));
-    // So is the PostGIS twin of the geometry, "geomgis", which SQLite has not.
-    if (binary || name.CompareNoCase(L"crs") == 0 || name.CompareNoCase(L"gmlid") == 0 ||
-        name.CompareNoCase(L"geomgis") == 0)
-      continue;
+    if (binary || name.CompareNoCase(L"crs") == 0 || name.CompareNoCase(L"gmlid") == 0) continue;
     if (taken == kMaxColumns) {
       qorString text;
       text.Format(L"%s: Tabelle: <%s> PropCount: %d from %d not all props used.",
@@ -103,10 +78,7 @@ bool TNasPropOther::registerAttributes() {
       _PrintMessage(text);
       break;
     }
-    const TCADUsrAttrType type = column.field || !metaData
-                                     ? typeOf(column.field)
-                                     : typeOf(*metaData, connection, dbTable, name, column.typeName);
-    result = addAttribute(name, type, 0, kGenericGetters[taken]) && result;
+    result = addAttribute(name, typeOf(column.field), 0, kGenericGetters[taken]) && result;
     ++taken;
   }
   if (taken < kMaxColumns) result = addAttribute(L"GIS-Fläche", kNasPropDouble, 0, areaGetter) && result;

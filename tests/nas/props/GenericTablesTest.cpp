@@ -18,12 +18,12 @@ namespace {
 
 class GenericTablesTest : public PropsTest {
  protected:
-  // The columns of the database table, without gmlid, crs, blob and PostGIS columns, in name order.
+  // The columns of the database table, without gmlid, crs and blob columns, in name order.
   std::vector<std::string> usableColumns(const std::string& table) {
     const std::string sql =
         postgres() ? "SELECT column_name FROM information_schema.columns WHERE table_name = '" + table +
                          "' AND column_name NOT IN ('gmlid', 'crs') AND column_name NOT LIKE '\\_%' AND data_type <> "
-                         "'bytea' AND udt_name <> 'geometry' ORDER BY column_name COLLATE \"C\";"
+                         "'bytea' ORDER BY column_name COLLATE \"C\";"
                    : "SELECT name FROM pragma_table_info('" + table +
                          "') WHERE lower(name) NOT IN ('gmlid', 'crs') AND substr(name, 1, 1) <> '_' AND "
                          "lower(type) <> 'blob' ORDER BY name;";
@@ -192,37 +192,6 @@ TEST_P(GenericTablesTest, KeepsEveryGenericTableUnderAName) {
   EXPECT_NE(printed.find(message), std::wstring::npos) << win::Utf8FromWide(printed);
   EXPECT_EQ(printed.find(message), printed.rfind(message));
   EXPECT_EQ(printed.find(L"initProperties mit Fehler beendet"), std::wstring::npos);
-}
-
-// Columns take their type from the database's type of the column when no row
-// was read (an empty table), arrays of whole numbers are whole numbers, and
-// PostGIS's geometry twin is no column of its own: both dialects show the same.
-TEST_P(GenericTablesTest, TypesTheColumnsOfAnEmptyTableByTheirDatabaseTypes) {
-  openSet(true);
-  const std::string columns =
-      postgres() ? "art INTEGER, wert DOUBLE PRECISION, ja BOOLEAN, name CHARACTER VARYING, ints INTEGER[], "
-                   "geom bytea, geomgis GEOMETRY"
-                 : "art INTEGER, wert REAL, ja BOOLEAN, name TEXT, ints INTEGER, geom BLOB";
-  for (const char* table : {"ax99006_leer", "ax99007_voll"})
-    query(std::string("CREATE TABLE ") + table + " (gmlid VARCHAR(16), crs VARCHAR(20), " + columns + ");");
-  if (!postgres()) query("INSERT INTO _ArrayFieldList_ (\"table\", \"column\") VALUES ('ax99006_leer', 'ints'), ('ax99007_voll', 'ints');");
-  query(std::string("INSERT INTO ax99007_voll (gmlid, art, wert, ja, name, ints) VALUES ('DENW990000000007', 4, 2.5, ") +
-        (postgres() ? "TRUE" : "1") + ", 'x', " + (postgres() ? "'{1,2}'" : "'{1, 2}'") + ");");
-  TNasProp& props = openSet();
-  for (const wchar_t* name : {L"leer", L"voll"}) {
-    SCOPED_TRACE(utf8(name));
-    TNasPropTemplate* table = props.table(name);
-    ASSERT_NE(table, nullptr);
-    std::vector<std::string> names;
-    for (int i = 0; i < table->attrCount(); ++i) names.push_back(utf8(table->attrNameString(i)));
-    EXPECT_EQ(names, (std::vector<std::string>{"GmlId", "art", "ints", "ja", "name", "wert", "GIS-Fläche"}));
-    EXPECT_EQ(table->getAttrType(L"art"), kNasPropInteger);
-    EXPECT_EQ(table->getAttrType(L"ints"), kNasPropInteger);
-    EXPECT_EQ(table->getAttrType(L"wert"), kNasPropDouble);
-    EXPECT_EQ(table->getAttrType(L"name"), kNasPropText);
-  }
-  // SQLite's boolean is its integer type, read as such.
-  EXPECT_EQ(props.table(L"leer")->getAttrType(L"ja"), props.table(L"voll")->getAttrType(L"ja"));
 }
 
 TEST(NasPropOtherTest, MakesTheDisplayName) {
