@@ -250,10 +250,7 @@ class DtNdaVermPkt : public DtNdaObject {
   qorString crs;
   double x = 0, y = 0, z = 0;
   bool kds = false;
-  int32_t kst = 0;
-  // The accuracy in metres, as the data holds it (0.03); not a whole number.
-  double gwt = 0;
-  int32_t gst = 0, vwl = 0, lzk = 0;
+  int32_t kst = 0, gwt = 0, gst = 0, vwl = 0, lzk = 0;
 };
 
 }  // namespace NAS

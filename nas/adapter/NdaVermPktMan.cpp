@@ -68,7 +68,8 @@ struct PointFields {
     if (crs) point.crs = crs->asString();
     point.kds = texts[0]->asString().ToBool(false);
     point.kst = texts[1]->asString().ToInt(0);
-    point.gwt = texts[2]->asString().ToDouble(0.0);
+    // The accuracy is stored as a floating-point number; the record holds it whole.
+    point.gwt = static_cast<int32_t>(std::lround(texts[2]->asString().ToDouble(0.0)));
     point.gst = texts[3]->asString().ToInt(0);
     point.vwl = texts[4]->asString().ToInt(0);
     const qorString lzk = texts[5]->asString();

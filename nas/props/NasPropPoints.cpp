@@ -1,7 +1,5 @@
 #include "nas/props/NasPropPoints.h"
 
-#include <cmath>
-
 #include "foundation/qorFormat.h"
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
@@ -80,11 +78,7 @@ constexpr wchar_t kTrust[] = L"vwl_vertrauenswuerdigkeit";
 
 qorString accuracyGetter(const TNasPropTemplate& table, const qorString& key) {
   const Location at(table, key);
-  if (!at.record) return qorString();
-  // Shown as the data holds it: 3 as 3, and 0.03 with the coordinates' decimal comma, not as 0.
-  const double value = at.record->gwt;
-  if (value == std::floor(value) && std::fabs(value) < 1e9) return number(static_cast<int>(value));
-  return _FormatDouble(value, -1, -1, true, false);
+  return at.record ? number(at.record->gwt) : qorString();
 }
 
 qorString reliabilityGetter(const TNasPropTemplate& table, const qorString& key) {

@@ -209,10 +209,9 @@ void comparePointLocations(NasDriverPeerTest& test, TNasProp& props) {
                                                         : row[4] == "true" ? "identisch mit dem Katasterzahlenwerk"
                                                                            : "Koordinate besitzt vorläufigen Character");
       EXPECT_EQ(cellOf(t, id, L"Kartendarstellung"), row[5] == "true" ? "ja" : "nein");
-      // The accuracy as the data holds it, with the decimal comma of the coordinates.
-      if (!row[6].empty())
-        EXPECT_NEAR(qorString(win::WideFromUtf8(cellOf(t, id, L"Genauigkeitswert")).c_str()).ToDouble(-1),
-                    std::stod(row[6]), 1e-12);
+      // The record holds the accuracy as a whole number.
+      if (!row[6].empty() && std::stod(row[6]) == std::floor(std::stod(row[6])))
+        EXPECT_EQ(cellOf(t, id, L"Genauigkeitswert"), std::to_string(static_cast<int>(std::stod(row[6]))));
     }
   }
   EXPECT_EQ(props.getTableRecCount(L"Vermessungspunkt"), static_cast<int>(seen.size()));

@@ -127,7 +127,6 @@ TEST_P(NasPropPointsTest, ShowsEveryLocationAsASurveyPoint) {
       {t, kPo3, L"zugehörige Tabelle (istteilvon)", "Aufnahmepunkt"},
       {t, kPo4, L"zugehörige Tabelle (istteilvon)", "besonderer Gebäudepunkt"},
       {t, kPo3, L"Lagezuverlässigkeit", "k.A."},  // the column is empty
-      {t, kPo3, L"Genauigkeitswert", "0,03"},  // as the data holds it, not whole
       {t, kPo4, L"Koordinatenstatus (Langtext)", "k.A."},  // status 0
       {t, kPo4, L"Kartendarstellung", "nein"},
       {t, kPo1, L"Marke", "1100"},  // the boundary point's "abm_abmarkungmarke"

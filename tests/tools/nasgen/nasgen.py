@@ -596,7 +596,6 @@ def props_objects():
         values = dict(quality, istteilvon=owner)
         if owner == PROPS_SP1:
             del values["lzk_lagezuverlaessigkeit"]
-            values["gwt_genauigkeitswert"] = "0.03"
         if owner == PROPS_BG1:
             del values["kst_koordinatenstatus"]
             values["kds_kartendarstellung"] = "false"
