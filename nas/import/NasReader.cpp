@@ -5,11 +5,13 @@
 
 #include "foundation/NasFileNames.h"
 #include "foundation/qorMessage.h"
+#include "foundation/qorProfile.h"
 #include "nas/import/ImportLog.h"
 #include "nas/import/ndt/CmdCreatetable.h"
 #include "nas/import/ndt/CmdWkb.h"
 #include "nas/import/ndt/CmdWrite.h"
 #include "nas/import/ndt/NdtMappings.h"
+#include "nas/import/ndt/Trigger.h"
 #include "nas/import/writer/NasImportLog.h"
 #include "nas/import/writer/NasReaderIF.h"
 #include "foundation/qorPaths.h"
@@ -59,6 +61,28 @@ void appendEscaped(std::wstring& target, const std::wstring& text) {
       default: target += c;
     }
   }
+}
+
+// Developer profiling of a named step; off elsewhere, where it costs a test.
+class ProfileScope {
+ public:
+  explicit ProfileScope(const qorString& name) : name(name) { _FunctionProfileEnter(name); }
+  ~ProfileScope() { _FunctionProfileLeave(name); }
+  ProfileScope(const ProfileScope&) = delete;
+  ProfileScope& operator=(const ProfileScope&) = delete;
+
+ private:
+  const qorString& name;
+};
+
+const qorString& readProfileName() {
+  static const qorString name(L"NAS::NasReader::doReadNas");
+  return name;
+}
+
+const qorString& startElementProfileName() {
+  static const qorString name(L"NAS::NasReader::NasBdaHandler::startElement");
+  return name;
 }
 
 void printTrace(const qorString& text) {
@@ -137,6 +161,8 @@ class NasReader::NasBdaHandler : public PAX_XML::PaxEventParser {
   Trigger* currentTrigger = nullptr;
   AbstractCmd* wkbCommand = nullptr;
   qorString transactionType, featureId, propertyName, propertyValue;
+  // The "uom" of the update's value: an angle comes in its unit.
+  qorString propertyUnit;
   bool collectingName = false, collectingValue = false;
   qorString updateTable, updateColumn, updateColumnType;
   CmdCreatetable* updateTableCommand = nullptr;
@@ -185,6 +211,7 @@ void NasReader::NasBdaHandler::startObject(const qorString& localName, const PAX
 
 void NasReader::NasBdaHandler::startElement(const qorString& localName, const qorString&,
                                             const PAX_XML::Attributes& attributes) {
+  const ProfileScope profile(startElementProfileName());
   if (capturing) {
     captureText += L'<';
     captureText += localName.GetWideText();
@@ -225,7 +252,12 @@ void NasReader::NasBdaHandler::startElement(const qorString& localName, const qo
           if (featureId.GetLength() > keyLength) featureId = featureId.Mid(0, keyLength);
         }
     if (r.matchPath(r.updateNamePath, 0)) collectingName = true;
-    if (r.matchPath(r.updateValuePath, 0)) collectingValue = true;
+    if (r.matchPath(r.updateValuePath, 0)) {
+      collectingValue = true;
+      for (std::uint64_t i = 0; i < attributes.getCount(); ++i)
+        if (localNameOf(attributes.getName(i)->name).IsEqual(L"uom", false))
+          propertyUnit = attributes.getName(i)->value;
+    }
   }
 
   if (!r.featurePath.IsEmpty() && r.matchPath(r.featurePath, 0)) startObject(localName, attributes);
@@ -346,6 +378,9 @@ void NasReader::NasBdaHandler::carryOutUpdate() {
           if (auto* write = dynamic_cast<CmdWrite*>(node.firstCommandFor(propertyPath))) {
             updateColumn = write->columnName;
             updateColumnType = updateTableCommand->getColType(updateColumn);
+            // The database holds angles in radians, as the import of the object stores them.
+            if (isAngleProperty(propertyPath))
+              propertyValue = angleInRadians(propertyValue, propertyUnit, r.writer, endElementName);
           }
         }
       }
@@ -361,6 +396,7 @@ void NasReader::NasBdaHandler::carryOutUpdate() {
   featureId.Empty();
   propertyName.Empty();
   propertyValue.Empty();
+  propertyUnit.Empty();
 }
 
 void NasReader::NasBdaHandler::carryOutDelete() {
@@ -436,6 +472,7 @@ bool NasReader::doReadNas(const qorString& path, int formCode, TriggerTree* tree
 // database as it was.
 bool NasReader::readFile(const qorString& path, int formCode, TriggerTree* tree, PAX_XML::PaxParserCB* progress,
                          bool useEnvelope, const double box[4]) {
+  const ProfileScope profile(readProfileName());
   mode = 1;
   featurePath.RemoveAll();
   elementStack.RemoveAll();

@@ -35,14 +35,6 @@ struct AngleUnit {
 };
 const AngleUnit kAngleUnits[] = {{L"grad", std::numbers::pi / 180.0}, {L"deg", std::numbers::pi / 180.0}, {L"rad", 1.0}};
 
-bool isAngleProperty(const qorArray<qorString>& path) {
-  if (path.IsEmpty()) return false;
-  const qorString name = afterLastColon(path[path.GetCount() - 1]);
-  for (const wchar_t* angle : kAngleProperties)
-    if (name.IsEqual(angle, false)) return true;
-  return false;
-}
-
 bool sameEntries(const qorArray<qorString>& a, const qorArray<qorString>& b, bool wildcards) {
   if (a.GetCount() != b.GetCount()) return false;
   for (int i = 0; i < a.GetCount(); ++i)
@@ -183,15 +175,27 @@ bool Trigger::execWithEnvelope(double x1, double y1, double x2, double y2) {
 
 qorString Trigger::angleInRadians(const qorString& value) const {
   const auto uom = attributes.find(qorString(L"uom"));
-  const qorString unit = uom == attributes.end() ? qorString(L"grad") : uom->second.Trim();
+  return NAS::angleInRadians(value, uom == attributes.end() ? qorString() : uom->second, writer, L"NAS::Trigger::doExec");
+}
+
+bool isAngleProperty(const qorArray<qorString>& path) {
+  if (path.IsEmpty()) return false;
+  const qorString name = afterLastColon(path[path.GetCount() - 1]);
+  for (const wchar_t* angle : kAngleProperties)
+    if (name.IsEqual(angle, false)) return true;
+  return false;
+}
+
+qorString angleInRadians(const qorString& value, const qorString& unitName, NasReaderIF* writer, const wchar_t* method) {
+  const qorString unit = unitName.Trim().IsEmpty() ? qorString(L"grad") : afterLastColon(unitName.Trim());
   const AngleUnit* known = nullptr;
   for (const AngleUnit& candidate : kAngleUnits)
     if (unit.IsEqual(candidate.name, false)) known = &candidate;
   if (!known) {
     // An angle of a unit we cannot convert is none: the column stays empty.
     qorString message;
-    message.Format(L"%s: Winkeleinheit %s unbekannt!", L"NAS::Trigger::doExec", static_cast<const wchar_t*>(unit));
-    writer->runReleasedStatements();
+    message.Format(L"%s: Winkeleinheit %s unbekannt!", method, static_cast<const wchar_t*>(unit));
+    if (writer) writer->runReleasedStatements();
     _PrintMessage(message);
     return qorString();
   }

@@ -72,4 +72,10 @@ class Trigger {
   bool runWkb(CmdWkb& command, bool envelopeOn, double x1, double y1, double x2, double y2);
 };
 
+// The last entry of an element path names an angle property of the AAA model.
+bool isAngleProperty(const qorArray<qorString>& path);
+// An angle given in the unit named (degrees when empty) as radians; empty,
+// with a message naming the method, for a unit not known; a text that is no number unchanged.
+qorString angleInRadians(const qorString& value, const qorString& unit, NasReaderIF* writer, const wchar_t* method);
+
 }  // namespace NAS

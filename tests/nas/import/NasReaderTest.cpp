@@ -10,12 +10,14 @@
 #include <random>
 #include <string>
 
+#include "foundation/qorProfile.h"
 #include "foundation/qorRegSettings.h"
 #include "nas/import/NasFileSupport.h"
 #include "nas/import/NasReader.h"
 #include "nas/import/writer/NasImportLog.h"
 #include "nas/import/writer/WriterFixture.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/SystemInfo.h"
 
 namespace {
 
@@ -137,6 +139,24 @@ TEST_P(NasReaderTest, BdaFileInsertsEveryObjectAndSkipsWhatIsNotMapped) {
   EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").inserted, 2);
   EXPECT_EQ(reader->unmappedClasses.GetCount(), 1);
   EXPECT_EQ(takeTranscript(), L"");
+}
+
+// On the developer machine the reading and each element's start are profiled.
+TEST_P(NasReaderTest, TheDeveloperMachineProfilesTheReading) {
+  win::MachineIdentity::setDomainName(L"KOLM");
+  win::MachineIdentity::setUserName(L"BRUNEK");
+  _FunctionProfileReset();
+  const bool done = read(bda(parcel("DENW000000000001", 1, "1", 0)));
+  takeTranscript();
+  _FunctionProfileOut();
+  const std::wstring profile = takeTranscript();
+  win::MachineIdentity::reset();
+  _FunctionProfileReset();
+  ASSERT_TRUE(done);
+  EXPECT_TRUE(contains(profile, L"\tNAS::NasReader::doReadNas: ")) << win::Utf8FromWide(profile);
+  // The parcel's file has 15 elements, its geometry's among them.
+  EXPECT_TRUE(contains(profile, L"\tNAS::NasReader::NasBdaHandler::startElement: ")) << win::Utf8FromWide(profile);
+  EXPECT_TRUE(contains(profile, L" ms für 15 Aufrufe")) << win::Utf8FromWide(profile);
 }
 
 TEST_P(NasReaderTest, SimpleFileAndForms) {
@@ -501,14 +521,33 @@ TEST_P(NasReaderTest, AnglesAreStoredInRadians) {
                c.angle + "</drehwinkel></AP_PTO></gml:featureMember>";
   ASSERT_TRUE(read(bda(members))) << win::Utf8FromWide(lastTranscript);
   EXPECT_TRUE(contains(takeTranscript(), L"Winkeleinheit gon unbekannt"));
-  for (const Case& c : cases) {
+  auto expectStored = [&](const char* id, double radians) {
     const std::string stored =
-        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + c.id + "';");
-    if (std::isnan(c.radians))
-      EXPECT_EQ(stored, "none\n") << c.id;
+        query(std::string("SELECT COALESCE(CAST(dwi_drehw AS TEXT), 'none') FROM ap_pto WHERE gmlid = '") + id + "';");
+    if (std::isnan(radians))
+      EXPECT_EQ(stored, "none\n") << id;
     else
-      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), c.radians, 1e-12) << c.id << ": " << stored;
-  }
+      EXPECT_NEAR(std::strtod(stored.c_str(), nullptr), radians, 1e-12) << id << ": " << stored;
+  };
+  for (const Case& c : cases) expectStored(c.id, c.radians);
+
+  // An update of the angle comes in degrees, or in the unit of its value, as the object did.
+  auto update = [](const char* id, const char* value, const char* attributes) {
+    return std::string("<wfs:Update typeName=\"AP_PTO\"><wfs:Property><wfs:Name>adv:drehwinkel</wfs:Name><wfs:Value") +
+           attributes + ">" + value + "</wfs:Value></wfs:Property><ogc:Filter><ogc:FeatureId fid=\"" + id +
+           "\"/></ogc:Filter></wfs:Update>";
+  };
+  ASSERT_TRUE(read(nba(update("DENW000000000A01", "60", "") +
+                       update("DENW000000000A02", "0.5", " uom=\"urn:adv:uom:rad\"") +
+                       update("DENW000000000A03", "200", " uom=\"gon\"")),
+                   2, "angles.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_TRUE(contains(takeTranscript(), L"NAS::NasReader::NasBdaHandler::endElement: Winkeleinheit gon unbekannt!"));
+  const struct {
+    const char* id;
+    double radians;
+  } updated[] = {{"DENW000000000A01", pi / 3}, {"DENW000000000A02", 0.5}, {"DENW000000000A03", none}};
+  for (const auto& c : updated) expectStored(c.id, c.radians);
 }
 
 }  // namespace
