@@ -379,6 +379,45 @@ std::vector<std::pair<bool, std::vector<uint8_t>>> kernelRecords(AcDbDatabase* d
   return records;
 }
 
+// The kernel stays mapped after its unload, and with it what it cached of
+// the object module's classes. Loaded again beside a new object module, it
+// makes its records of the classes registered now: decoy classes take the
+// places the old descriptors left, so a stale one shows as the wrong class.
+TEST_F(KernelStart, LoadedAgainTheKernelKnowsTheObjectModulesNewClasses) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  AcApDocManager* documents = acDocManagerPtr();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  ASSERT_EQ(documents->closeDocument(documents->newDocument()), eOk);
+  ASSERT_TRUE(linker.unloadModule(kKernel));
+  ASSERT_TRUE(linker.unloadModule(kObjectModule));
+  std::vector<AcRxClass*> decoys;
+  for (int i = 0; i < 8; ++i)
+    decoys.push_back(newAcRxClass((L"Decoy" + std::to_wstring(i)).c_str(), L"AcDbObject", 0, 0, 0, nullptr, nullptr, nullptr));
+
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  AcApDocument* document = documents->newDocument();
+  AcDbDictionary* named = nullptr;
+  ASSERT_EQ(acdbOpenObject(named, document->database()->namedObjectsDictionaryId(), kForRead), eOk);
+  int checked = 0;
+  for (const auto& [key, name] : {std::pair{L"qorModuls", L"qorModul"}, {L"qorDbData", L"qorDbData"}}) {
+    AcDbDictionary* dictionary = nullptr;
+    AcDbObjectId id;
+    if (named->getAt(key, id) != eOk || acdbOpenObject(dictionary, id, kForRead) != eOk) continue;
+    for (auto it = dictionary->newIterator(); !it->done(); it->next()) {
+      AcDbObject* record = nullptr;
+      if (it->getObject(record, kForRead) != eOk) continue;
+      EXPECT_EQ(record->isA(), acrxFindClass(name)) << win::Utf8FromWide(key);
+      ++checked;
+      record->close();
+    }
+    dictionary->close();
+  }
+  named->close();
+  EXPECT_GT(checked, 0);
+  ASSERT_EQ(documents->closeDocument(document), eOk);
+  for (AcRxClass* decoy : decoys) deleteAcRxClass(decoy);
+}
+
 // A drawing opened before the object module was loaded holds the kernel's
 // records as proxies: the start says so once and leaves them as they are,
 // reading none of them as its class. Opened again, the records are there.
