@@ -128,21 +128,26 @@ ErrorStatus AcDbObject::applyPartialUndo(AcDbDwgFiler* /*undoFiler*/, AcRxClass*
 }
 
 // Ends a write open. keep false takes back what the open recorded.
+void AcDbObject::replayUndo(std::vector<UndoRecord>& records) {
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    MemoryFiler reader(database(), record->filer->takeBytes(), kUndoFiler);
+    if (record->image) {
+      dwgInFields(&reader);
+    } else {
+      void* classObj = nullptr;
+      reader.readAddress(&classObj);
+      applyPartialUndo(&reader, static_cast<AcRxClass*>(classObj));
+    }
+  }
+  records.clear();
+}
+
 void AcDbObject::endWrite(bool keep) {
   writer_ = false;
   if (!keep && recordsUndo_) {
     writer_ = true;  // reading the records back is a write
     undoing_ = true;
-    for (auto record = undo_.rbegin(); record != undo_.rend(); ++record) {
-      MemoryFiler reader(database(), record->filer->takeBytes(), kUndoFiler);
-      if (record->image) {
-        dwgInFields(&reader);
-      } else {
-        void* classObj = nullptr;
-        reader.readAddress(&classObj);
-        applyPartialUndo(&reader, static_cast<AcRxClass*>(classObj));
-      }
-    }
+    replayUndo(undo_);
     undoing_ = false;
     if (stub_) stub_->erased = erasedAtOpen_;
     writer_ = false;
@@ -152,10 +157,27 @@ void AcDbObject::endWrite(bool keep) {
     database()->notifyModified(this);
     --readers_;
   }
+  if (keep && heldBy_ && recordsUndo_ && !undo_.empty()) {
+    if (heldUndo_.empty()) erasedWhenHeld_ = erasedAtOpen_;
+    for (UndoRecord& record : undo_) heldUndo_.push_back(std::move(record));
+  }
   undo_.clear();
   recordsUndo_ = hasUndoImage_ = false;
   modified_ = modifiedGraphics_ = false;
 }
+
+void AcDbObject::takeBackHeldChanges() {
+  if (heldUndo_.empty() || !database()) return;
+  const bool wasWriter = writer_;
+  writer_ = true;  // reading the records back is a write
+  undoing_ = true;
+  replayUndo(heldUndo_);
+  undoing_ = false;
+  if (stub_) stub_->erased = erasedWhenHeld_;
+  writer_ = wasWriter;
+}
+
+void AcDbObject::forgetHeldChanges() { heldUndo_.clear(); }
 
 ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
   object = nullptr;
