@@ -127,8 +127,10 @@ ErrorStatus AcDbObject::applyPartialUndo(AcDbDwgFiler* /*undoFiler*/, AcRxClass*
   return eWrongObjectType;
 }
 
-// Ends a write open. keep false takes back what the open recorded.
-void AcDbObject::replayUndo(std::vector<UndoRecord>& records) {
+void AcDbObject::replayUndo(std::vector<UndoRecord>& records, bool erasedBefore) {
+  const bool wasWriter = writer_;
+  writer_ = true;  // reading the records back is a write
+  undoing_ = true;
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     MemoryFiler reader(database(), record->filer->takeBytes(), kUndoFiler);
     if (record->image) {
@@ -140,17 +142,16 @@ void AcDbObject::replayUndo(std::vector<UndoRecord>& records) {
     }
   }
   records.clear();
+  undoing_ = false;
+  if (stub_) stub_->erased = erasedBefore;
+  writer_ = wasWriter;
 }
 
+// Ends a write open. keep false takes back what the open recorded.
 void AcDbObject::endWrite(bool keep) {
   writer_ = false;
   if (!keep && recordsUndo_) {
-    writer_ = true;  // reading the records back is a write
-    undoing_ = true;
-    replayUndo(undo_);
-    undoing_ = false;
-    if (stub_) stub_->erased = erasedAtOpen_;
-    writer_ = false;
+    replayUndo(undo_, erasedAtOpen_);
   } else if (keep && modified_ && database()) {
     // The host tells its reactors with the object readable.
     ++readers_;
@@ -167,14 +168,7 @@ void AcDbObject::endWrite(bool keep) {
 }
 
 void AcDbObject::takeBackHeldChanges() {
-  if (heldUndo_.empty() || !database()) return;
-  const bool wasWriter = writer_;
-  writer_ = true;  // reading the records back is a write
-  undoing_ = true;
-  replayUndo(heldUndo_);
-  undoing_ = false;
-  if (stub_) stub_->erased = erasedWhenHeld_;
-  writer_ = wasWriter;
+  if (!heldUndo_.empty() && database()) replayUndo(heldUndo_, erasedWhenHeld_);
 }
 
 void AcDbObject::forgetHeldChanges() { heldUndo_.clear(); }

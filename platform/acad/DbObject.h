@@ -231,8 +231,9 @@ class AcDbObject : public AcGiDrawable {
     bool image = false;
   };
   std::vector<UndoRecord> undo_;
-  // Reads the records back, newest first.
-  void replayUndo(std::vector<UndoRecord>& records);
+  // Reads the records back, newest first, and gives the object the erase
+  // state it had before them.
+  void replayUndo(std::vector<UndoRecord>& records, bool erasedBefore);
   // The records of the write opens that ended while a transaction held the
   // object (a downgrade keeps the object in the transaction), oldest first,
   // and the erase state before the first of them: an abort takes them back.

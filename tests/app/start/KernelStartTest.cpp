@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -355,27 +356,37 @@ TEST_F(KernelStart, TheFirstStartStampsItsTimeAndEveryUnloadItsChange) {
   EXPECT_FALSE(kernelSetting(L"AppChange").empty());
 }
 
-// The entries of the kernel's named-object dictionaries: whether each is a
-// proxy, and what it files.
-std::vector<std::pair<bool, std::vector<uint8_t>>> kernelRecords(AcDbDatabase* database) {
-  std::vector<std::pair<bool, std::vector<uint8_t>>> records;
+// Each entry of the kernel's named-object dictionaries, open for read, with
+// the class name its dictionary holds.
+void forEachKernelRecord(AcDbDatabase* database, const std::function<void(const wchar_t*, AcDbObject*)>& visit) {
   AcDbDictionary* named = nullptr;
-  if (acdbOpenObject(named, database->namedObjectsDictionaryId(), kForRead) != eOk) return records;
-  for (const wchar_t* key : {L"qorModuls", L"qorClasses", L"qorVars", L"qorDbData", L"qorProjSetVars"}) {
+  if (acdbOpenObject(named, database->namedObjectsDictionaryId(), kForRead) != eOk) return;
+  for (const auto& [key, className] : {std::pair{L"qorModuls", L"qorModul"}, {L"qorClasses", L"qorClass"},
+                                       {L"qorVars", L"qorVar"}, {L"qorDbData", L"qorDbData"},
+                                       {L"qorProjSetVars", L"qorProjSetVars"}}) {
     AcDbDictionary* dictionary = nullptr;
     AcDbObjectId id;
     if (named->getAt(key, id) != eOk || acdbOpenObject(dictionary, id, kForRead) != eOk) continue;
     for (auto it = dictionary->newIterator(); !it->done(); it->next()) {
       AcDbObject* record = nullptr;
       if (it->getObject(record, kForRead) != eOk) continue;
-      MemoryFiler filer(database, kFileFiler);
-      record->dwgOutFields(&filer);
-      records.emplace_back(record->isAProxy(), filer.takeBytes());
+      visit(className, record);
       record->close();
     }
     dictionary->close();
   }
   named->close();
+}
+
+// The entries of the kernel's named-object dictionaries: whether each is a
+// proxy, and what it files.
+std::vector<std::pair<bool, std::vector<uint8_t>>> kernelRecords(AcDbDatabase* database) {
+  std::vector<std::pair<bool, std::vector<uint8_t>>> records;
+  forEachKernelRecord(database, [&](const wchar_t*, AcDbObject* record) {
+    MemoryFiler filer(database, kFileFiler);
+    record->dwgOutFields(&filer);
+    records.emplace_back(record->isAProxy(), filer.takeBytes());
+  });
   return records;
 }
 
@@ -396,23 +407,11 @@ TEST_F(KernelStart, LoadedAgainTheKernelKnowsTheObjectModulesNewClasses) {
 
   ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
   AcApDocument* document = documents->newDocument();
-  AcDbDictionary* named = nullptr;
-  ASSERT_EQ(acdbOpenObject(named, document->database()->namedObjectsDictionaryId(), kForRead), eOk);
   int checked = 0;
-  for (const auto& [key, name] : {std::pair{L"qorModuls", L"qorModul"}, {L"qorDbData", L"qorDbData"}}) {
-    AcDbDictionary* dictionary = nullptr;
-    AcDbObjectId id;
-    if (named->getAt(key, id) != eOk || acdbOpenObject(dictionary, id, kForRead) != eOk) continue;
-    for (auto it = dictionary->newIterator(); !it->done(); it->next()) {
-      AcDbObject* record = nullptr;
-      if (it->getObject(record, kForRead) != eOk) continue;
-      EXPECT_EQ(record->isA(), acrxFindClass(name)) << win::Utf8FromWide(key);
-      ++checked;
-      record->close();
-    }
-    dictionary->close();
-  }
-  named->close();
+  forEachKernelRecord(document->database(), [&](const wchar_t* className, AcDbObject* record) {
+    EXPECT_EQ(record->isA(), acrxFindClass(className)) << win::Utf8FromWide(className);
+    ++checked;
+  });
   EXPECT_GT(checked, 0);
   ASSERT_EQ(documents->closeDocument(document), eOk);
   for (AcRxClass* decoy : decoys) deleteAcRxClass(decoy);

@@ -17,21 +17,16 @@ using namespace acad;
 
 using EntityEdit = acadtest::InputTest;
 
-AcGePoint3d startOf(AcDbObjectId id) {
+// One end of the line of the id.
+AcGePoint3d endPointOf(AcDbObjectId id, AcGePoint3d (AcDbLine::*end)() const) {
   AcDbLine* line = nullptr;
   EXPECT_EQ(acdbOpenObject(line, id, kForRead), eOk);
-  const AcGePoint3d start = line ? line->startPoint() : AcGePoint3d();
+  const AcGePoint3d point = line ? (line->*end)() : AcGePoint3d();
   if (line) line->close();
-  return start;
+  return point;
 }
-
-AcGePoint3d endOf(AcDbObjectId id) {
-  AcDbLine* line = nullptr;
-  EXPECT_EQ(acdbOpenObject(line, id, kForRead), eOk);
-  const AcGePoint3d end = line ? line->endPoint() : AcGePoint3d();
-  if (line) line->close();
-  return end;
-}
+AcGePoint3d startOf(AcDbObjectId id) { return endPointOf(id, &AcDbLine::startPoint); }
+AcGePoint3d endOf(AcDbObjectId id) { return endPointOf(id, &AcDbLine::endPoint); }
 
 // A class without slots of its own answers the host's defaults.
 TEST_F(EntityEdit, SlotsAnswerPerClass) {
