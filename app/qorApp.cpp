@@ -33,6 +33,7 @@
 #include "foundation/qorTimers.h"
 #include "interaction/OPMExtension.h"
 #include "modulehost/DrawingUpgrade.h"
+#include "objects/qorObjApp.h"
 #include "platform/acad/AppMessages.h"
 #include "platform/acad/CommandStack.h"
 #include "platform/acad/DbDatabase.h"
@@ -109,6 +110,7 @@ int CqorApp::On_kInitAppMsg(void* packet) {
     _ModuleSetReleaseAtUnload(true);
     return kRetError;
   }
+  _ForgetObjectClassDescriptors();
   _AddSupportPaths();
   openAtStart.clear();
   for (AcApDocument* open : acDocManagerPtr()->documents())
@@ -187,6 +189,7 @@ int CqorApp::On_kUnloadAppMsg(void*) {
   com::CoUninitialize();
   for (int kind = 0; kind < kModulCount; ++kind) acedRegCmds()->removeGroup(_GetModulCmdGroup(kind));
   _ObjectCacheFree();
+  _ForgetObjectClassDescriptors();
   openAtStart.clear();
   qorDocManReactor::rxUninit();
   _RegSettingsExit();

@@ -25,6 +25,7 @@
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbMText.h"
 #include "platform/acad/ErrorStatus.h"
+#include "platform/acad/Transactions.h"
 
 using namespace acad;
 
@@ -175,16 +176,37 @@ bool _UsrObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChi
   return deleted;
 }
 
-bool _UsrClassDelete(AcDbDatabase* database, AcDbObjectId& classId) {
-  // Checked before the first object goes: a class left with part of its
-  // objects would be neither deleted nor as it was.
-  if (!canDeleteClass(database, classId)) return false;
+namespace {
+
+bool deleteClassObjectsAndClass(AcDbDatabase* database, AcDbObjectId& classId) {
   for (AcDbObjectId object = _UsrObjectNext(database, classId, AcDbObjectId::kNull); !object.isNull();
        object = _UsrObjectNext(database, classId, AcDbObjectId::kNull)) {
     if (!_ObjectDelete(database, object, false) || !object.isNull()) return false;
   }
   TAcadOpenClassList* classes = _GetDbOpenClassList(database);
   return classes && classes->Delete(classId);
+}
+
+}  // namespace
+
+bool _UsrClassDelete(AcDbDatabase* database, AcDbObjectId& classId) {
+  // Checked before the first object goes: a class left with part of its
+  // objects would be neither deleted nor as it was.
+  if (!canDeleteClass(database, classId)) return false;
+  // What the check cannot see (an object or a hook that refuses its erase)
+  // stops the deletion half way: it runs in a transaction of the drawing's
+  // document, and a refusal aborts it, which takes back what went before.
+  AcTransactionManager* transactions = _GetDocTransactionManager(database);
+  if (!transactions) return deleteClassObjectsAndClass(database, classId);
+  const AcDbObjectId kept = classId;
+  transactions->startTransaction();
+  if (!deleteClassObjectsAndClass(database, classId)) {
+    transactions->abortTransaction();
+    classId = kept;
+    return false;
+  }
+  transactions->endTransaction();
+  return true;
 }
 
 bool _ObjectDelete(AcDbDatabase* database, AcDbObjectId& object, bool withChildren) {

@@ -137,9 +137,12 @@ ErrorStatus qorDbEntityList::dwgInFields(AcDbDwgFiler*) { return eOk; }
 ErrorStatus qorDbEntityList::dwgOutFields(AcDbDwgFiler*) const { return eOk; }
 ErrorStatus qorDbEntityList::dxfInFields(AcDbDxfFiler*) { return eOk; }
 ErrorStatus qorDbEntityList::dxfOutFields(AcDbDxfFiler*) const { return eOk; }
-ErrorStatus qorDbEntityList::transformBy(const AcGeMatrix3d&) { return eOk; }
+ErrorStatus qorDbEntityList::subTransformBy(const AcGeMatrix3d&) { return eOk; }
+ErrorStatus qorDbEntityList::subGetTransformedCopy(const AcGeMatrix3d&, AcDbEntity*&) const { return eOk; }
+ErrorStatus qorDbEntityList::subGetGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const { return eOk; }
+ErrorStatus qorDbEntityList::subMoveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) { return eOk; }
 
-ErrorStatus qorDbEntityList::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus qorDbEntityList::subGetGeomExtents(AcDbExtents& extents) const {
   if (!entities_.isEmpty() && entities_[0]) entities_[0]->getGeomExtents(extents);
   return eOk;
 }

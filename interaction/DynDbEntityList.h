@@ -44,17 +44,25 @@ class qorDbEntityList : public acad::AcDbEntity {
   acad::AcDbEntity* GetEntity(int index) const { return entities_[index]; }
   const acad::AcArray<acad::AcDbEntity*>& GetGroup(int index) const { return groups_[index]; }
 
-  // Nothing is filed, transformed or exploded: the list is no drawing object.
+  // Nothing is filed: the list is no drawing object.
   acad::ErrorStatus dwgInFields(acad::AcDbDwgFiler* filer) override;
   acad::ErrorStatus dwgOutFields(acad::AcDbDwgFiler* filer) const override;
   acad::ErrorStatus dxfInFields(acad::AcDbDxfFiler* filer) override;
   acad::ErrorStatus dxfOutFields(acad::AcDbDxfFiler* filer) const override;
-  acad::ErrorStatus transformBy(const acad::AcGeMatrix3d& transform) override;
-  // The extents of the first held entity; eOk whatever it gives.
-  acad::ErrorStatus getGeomExtents(acad::AcDbExtents& extents) const override;
 
  protected:
   bool subWorldDraw(acad::AcGiWorldDraw* mode) override;
+  // The host's edits do not reach the previews: transforming, copying and
+  // grips answer eOk and change nothing (no copy, no grips). The previews
+  // move only through their dynamic objects.
+  acad::ErrorStatus subTransformBy(const acad::AcGeMatrix3d& transform) override;
+  acad::ErrorStatus subGetTransformedCopy(const acad::AcGeMatrix3d& transform,
+                                          acad::AcDbEntity*& copy) const override;
+  acad::ErrorStatus subGetGripPoints(acad::AcGePoint3dArray& gripPoints, acad::AcDbIntArray& osnapModes,
+                                     acad::AcDbIntArray& geomIds) const override;
+  acad::ErrorStatus subMoveGripPointsAt(const acad::AcDbIntArray& indices, const acad::AcGeVector3d& offset) override;
+  // The extents of the first held entity; eOk whatever it gives.
+  acad::ErrorStatus subGetGeomExtents(acad::AcDbExtents& extents) const override;
 
  private:
   void releaseParts(acad::AcArray<acad::AcDbEntity*>& group);

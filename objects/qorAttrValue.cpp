@@ -1,6 +1,9 @@
 #include "objects/qorAttrValue.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "dbopen/AcadOpenObj.h"
 #include "dbopen/AcadTypedOpen.h"
@@ -205,18 +208,31 @@ ErrorStatus qorAttrValue::dwgInFields(AcDbDwgFiler* filer) {
     if ((status = filer->readInt32(&storedSize)) != eOk) return status;
   }
   sizeEntry_ = _GetAttrTypeSize(attrType_);
-  Reallocate(anzEntry_, sizeEntry_);
-  if (version >= 1 && block_ && anzEntry_ > 0) {
+  // The entries are read before the block is made: the count comes from the
+  // file, and a damaged one must not size an allocation the data cannot fill.
+  std::vector<std::uint8_t> entries;
+  const std::int64_t bytes = static_cast<std::int64_t>(anzEntry_) * sizeEntry_;
+  if (version >= 1 && bytes > 0) {
     if (IsReference()) {
       for (int i = 0; i < anzEntry_; ++i) {
         AcDbObjectId id;
         if (filer->readSoftPointerId(&id) != eOk) break;
         const std::int64_t value = id.asOldId();
-        std::memcpy(static_cast<std::uint8_t*>(block_) + 8 * static_cast<size_t>(i), &value, 8);
+        const auto* raw = reinterpret_cast<const std::uint8_t*>(&value);
+        entries.insert(entries.end(), raw, raw + 8);
       }
+    } else if (bytes <= std::numeric_limits<std::uint32_t>::max()) {
+      _QorReadBlock(filer, static_cast<std::uint32_t>(bytes), entries);
     } else {
-      filer->readBytes(block_, static_cast<std::uint32_t>(static_cast<std::int64_t>(anzEntry_) * sizeEntry_));
+      filer->setFilerStatus(eInvalidDwgFile);
     }
   }
+  if (filer->filerStatus() != eOk) {
+    anzEntry_ = 0;
+    Reallocate(0, sizeEntry_);
+    return filer->filerStatus();
+  }
+  Reallocate(anzEntry_, sizeEntry_);
+  if (block_ && !entries.empty()) std::memcpy(block_, entries.data(), std::min<size_t>(entries.size(), bytes));
   return filer->filerStatus();
 }

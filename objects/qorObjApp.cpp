@@ -91,4 +91,9 @@ int CqorObjApp::On_kUnloadAppMsg(void* /*appId*/) {
   return 0;
 }
 
+void _ForgetObjectClassDescriptors() {
+  for (ObjectMapEntry& entry : objectMap)
+    if (!entry.registered) *entry.descriptor = nullptr;
+}
+
 int CqorObjApp::OnOtherMessage(int /*message*/, void* /*appId*/) { return 0; }

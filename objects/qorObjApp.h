@@ -24,6 +24,14 @@ class CqorObjApp {
 // The module's one application object.
 CqorObjApp& _GetObjApp();
 
+// Forgets the descriptors that this copy of the persistent classes cached
+// without registering them. A module that compiles the classes but leaves
+// their registration to the object module (the kernel) calls it at its start
+// and its unload: the host keeps a module mapped after its unload when it
+// holds unique symbols, and the classes it cached may have gone with an
+// earlier object module (deleted descriptors).
+void _ForgetObjectClassDescriptors();
+
 // The services, one per class, in the order of registration.
 extern const wchar_t* const kQorServicesRegistered[8];
 // And in the order of removal.

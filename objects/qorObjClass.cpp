@@ -97,11 +97,20 @@ class TQorDxfFieldFiler : public AcDbDwgFiler {
   }
   ErrorStatus readBytes(void* buffer, uint32_t length) override {
     auto* out = static_cast<uint8_t*>(buffer);
-    uint32_t got = 0;
+    std::vector<uint8_t> block;
+    readBlock(block, length);
+    std::copy(block.begin(), block.end(), out);
+    std::fill(out + block.size(), out + length, 0);
+    return filerStatus();
+  }
+  // The groups of a block of the length appended as they come, so that what
+  // is held grows with the data the file has, not with the length asked for.
+  ErrorStatus readBlock(std::vector<uint8_t>& block, uint32_t length) {
+    block.clear();
     DxfGroup group;
-    while (got < length && next(kBytes, group)) {
+    while (block.size() < length && next(kBytes, group)) {
       const std::wstring& hex = group.text;
-      if (hex.size() % 2 != 0 || hex.size() / 2 > length - got) {
+      if (hex.size() % 2 != 0 || hex.size() / 2 > length - block.size()) {
         setFilerStatus(eInvalidDxfCode);
         break;
       }
@@ -111,10 +120,9 @@ class TQorDxfFieldFiler : public AcDbDwgFiler {
           setFilerStatus(eInvalidDxfCode);
           break;
         }
-        out[got++] = static_cast<uint8_t>(high * 16 + low);
+        block.push_back(static_cast<uint8_t>(high * 16 + low));
       }
     }
-    if (got < length) std::fill(out + got, out + length, 0);
     return filerStatus();
   }
   ErrorStatus readSoftPointerId(AcDbObjectId* id) override { return readId(kSoftPointer, id); }
@@ -177,6 +185,22 @@ class TQorDxfFieldFiler : public AcDbDwgFiler {
 bool filesAsDxf(const AcDbDwgFiler* filer) { return dynamic_cast<const TQorDxfFieldFiler*>(filer) != nullptr; }
 
 }  // namespace
+
+ErrorStatus _QorReadBlock(AcDbDwgFiler* filer, std::uint32_t length, std::vector<std::uint8_t>& block) {
+  block.clear();
+  if (auto* dxf = dynamic_cast<TQorDxfFieldFiler*>(filer)) return dxf->readBlock(block, length);
+  const std::int64_t here = filer->tell();
+  if (here >= 0 && filer->seek(0, AcDbDwgFiler::kSeekFromEnd) == eOk) {
+    const std::int64_t end = filer->tell();
+    filer->seek(here, AcDbDwgFiler::kSeekFromStart);
+    if (end - here < static_cast<std::int64_t>(length)) {
+      filer->setFilerStatus(eInvalidDwgFile);
+      return eInvalidDwgFile;
+    }
+  }
+  block.resize(length);
+  return filer->readBytes(block.data(), length);
+}
 
 ErrorStatus _QorDwgOutBegin(const AcDbObject* object, AcDbDwgFiler* filer, std::uint32_t version) {
   if (!filesAsDxf(filer)) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "foundation/qorString.h"
 #include "platform/acad/DbDxfFiler.h"
@@ -44,6 +45,11 @@ acad::ErrorStatus _QorDwgInBegin(acad::AcDbObject* object, acad::AcDbDwgFiler* f
 // no fields to read: eMakeMeProxy, so that the host keeps it as it is.
 acad::ErrorStatus _QorDxfOutFields(const acad::AcDbObject* object, acad::AcDbDxfFiler* filer, const wchar_t* className);
 acad::ErrorStatus _QorDxfInFields(acad::AcDbObject* object, acad::AcDbDxfFiler* filer, const wchar_t* className);
+// A block of bytes of the length, read as one field. What is held grows with
+// the data the filer has: a length beyond the bytes left in a byte stream is
+// a damaged file (eInvalidDwgFile, nothing allocated), the DXF groups are
+// taken as they come. The filer's status is the answer.
+acad::ErrorStatus _QorReadBlock(acad::AcDbDwgFiler* filer, std::uint32_t length, std::vector<std::uint8_t>& block);
 // qorString fields through the filer's wide strings.
 void _QorWriteString(acad::AcDbDwgFiler* filer, const qorString& text);
 void _QorReadString(acad::AcDbDwgFiler* filer, qorString& text);

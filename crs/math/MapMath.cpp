@@ -11,9 +11,19 @@ namespace {
 // followed by the message.
 [[noreturn]] void fail(const wchar_t* function, const wchar_t* message) { throw qorString(function) + message; }
 
+// An angle beyond this has a spacing of doubles above 1e-10 radians: its turns
+// can no longer be told apart (and subtracting a turn changes nothing), so it
+// counts as infinite. The test is written to refuse not-a-number as well.
+constexpr double kAngleLimit = 4503599627370496.0 * 1e-10;
+
 void checkFinite(double x, const wchar_t* function, const wchar_t* message) {
-  if (!std::isfinite(x)) fail(function, message);
+  if (!(std::fabs(x) <= kAngleLimit)) fail(function, message);
 }
+
+constexpr const wchar_t* kLatitudeFunction = L"MapMath::normalizeLatitude";
+constexpr const wchar_t* kLatitudeMessage = L"ERR201904080655: Infinite latitude";
+constexpr const wchar_t* kLongitudeFunction = L"MapMath::normalizeLongitude";
+constexpr const wchar_t* kLongitudeMessage = L"ERR201904080654: Infinite longitude";
 
 }  // namespace
 
@@ -29,7 +39,7 @@ double dmsToDeg(double d, double m, double s) {
 double dmsToRad(double d, double m, double s) { return dmsToDeg(d, m, s) * M_PI / 180.0; }
 
 double normalizeLatitude(double x) {
-  checkFinite(x, L"MapMath::normalizeLatitude", L"ERR201904080655: Infinite latitude");
+  checkFinite(x, kLatitudeFunction, kLatitudeMessage);
   // A latitude beyond a pole is reflected over it (100 degrees is 80, not -80).
   x = std::remainder(x, TWO_PI);
   if (x > HALF_PI) return M_PI - x;
@@ -38,13 +48,19 @@ double normalizeLatitude(double x) {
 }
 
 double normalizeLongitudeWide(double x) {
-  checkFinite(x, L"MapMath::normalizeLongitude", L"ERR201904080654: Infinite longitude");
+  checkFinite(x, kLongitudeFunction, kLongitudeMessage);
   if (std::fabs(x - M_PI) < 1e-15) return M_PI;
   if (std::fabs(x + M_PI) < 1e-15) return -M_PI;
   while (x > M_PI) x -= TWO_PI;
   while (x < -M_PI) x += TWO_PI;
   return x;
 }
+
+void failLatitude() { fail(kLatitudeFunction, kLatitudeMessage); }
+void failLongitude() { fail(kLongitudeFunction, kLongitudeMessage); }
+
+void checkLatitude(double phi) { checkFinite(phi, kLatitudeFunction, kLatitudeMessage); }
+void checkLongitude(double lam) { checkFinite(lam, kLongitudeFunction, kLongitudeMessage); }
 
 double normalizeAngle(double x) {
   checkFinite(x, L"MapMath::normalizeAngle", L"ERR201904080653: Infinite angle");

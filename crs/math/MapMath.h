@@ -36,13 +36,24 @@ CRS_EXPORT double dmsToRad(double d, double m, double s);
 double radToDeg(double rad);
 double dmsToDeg(double d, double m, double s);
 
-// Infinite or not-a-number input throws a qorString naming the function.
+// Infinite or not-a-number input throws a qorString naming the function; so
+// does an angle too large for its turns to be told apart (beyond about 4.5e5
+// radians), which no subtraction of turns could bring into range.
 double normalizeLatitude(double x);
 double normalizeLongitudeWide(double x);
 // Nearly every longitude a projection sees is already in range and returns at once.
 inline double normalizeLongitude(double x) { return std::fabs(x) <= 3.0 ? x : normalizeLongitudeWide(x); }
 double normalizeAngle(double x);
 double wrapLongitude(double x);
+// A projection's latitude and longitude as the normalisations test them: an
+// angle whose turns cannot be told apart throws their text. The two failures throw the texts of
+// normalizeLatitude and normalizeLongitude. (A latitude beyond a pole but
+// within a few turns keeps the methods' own answer, as zone changes of far
+// northings rely on.)
+void checkLatitude(double phi);
+void checkLongitude(double lam);
+[[noreturn]] void failLatitude();
+[[noreturn]] void failLongitude();
 
 // Latitude from the conformal quantity ts; throws when 15 steps do not settle.
 double phi2(double ts, double e);

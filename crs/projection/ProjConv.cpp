@@ -53,6 +53,7 @@ void ProjConv::initialize() {
 }
 
 DoubleArray ProjConv::transformRadians(double lat, double lon) const {
+  MapMath::checkLatitude(lat);
   const double lam = MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_);
   DoubleArray xy = project(lam, lat);
   if (xy.GetCount() == 2) {
@@ -63,9 +64,12 @@ DoubleArray ProjConv::transformRadians(double lat, double lon) const {
 }
 
 DoubleArray ProjConv::inverseTransformRadians(double easting, double northing) const {
-  DoubleArray lp = projectInverse((easting - totalFalseEasting_) * recipTotalScale_,
-                                  (northing - totalFalseNorthing_) * recipTotalScale_);
+  const double x = (easting - totalFalseEasting_) * recipTotalScale_;
+  const double y = (northing - totalFalseNorthing_) * recipTotalScale_;
+  checkPlane(x, y);
+  DoubleArray lp = projectInverse(x, y);
   if (lp.GetCount() == 2) {
+    checkInverse(lp[0], lp[1]);
     const double lam = std::clamp(lp[1], -M_PI, M_PI);
     lp[1] = MapMath::normalizeLongitude(lonOrigin_ + lam + primeMeridian_);
   }

@@ -54,9 +54,13 @@ class CRS_EXPORT ProjConv {
   }
   // The same with the normalised formulas given: a caller that knows the
   // method passes its formulas and spares the virtual call.
+  // Input outside the method's domain throws the latitude's or the
+  // longitude's text, as does an inverse whose formulas give no number: a
+  // finite answer to it would be a wrong one.
   template <class Project>
   [[gnu::always_inline]] bool transformPoint(double lat, double lon, double& easting, double& northing,
                                              Project project) const {
+    MapMath::checkLatitude(lat);
     if (!project(MapMath::normalizeLongitude(lon - lonOrigin_ - primeMeridian_), lat, easting, northing)) return false;
     easting = easting * totalScale_ + totalFalseEasting_;
     northing = northing * totalScale_ + totalFalseNorthing_;
@@ -66,14 +70,30 @@ class CRS_EXPORT ProjConv {
   [[gnu::always_inline]] bool inverseTransformPoint(double easting, double northing, double& lat, double& lon,
                                                     ProjectInverse projectInverse) const {
     double lam;
-    if (!projectInverse((easting - totalFalseEasting_) * recipTotalScale_,
-                        (northing - totalFalseNorthing_) * recipTotalScale_, lat, lam))
-      return false;
+    const double x = (easting - totalFalseEasting_) * recipTotalScale_;
+    const double y = (northing - totalFalseNorthing_) * recipTotalScale_;
+    checkPlane(x, y);
+    if (!projectInverse(x, y, lat, lam)) return false;
+    checkInverse(lat, lam);
     lon = MapMath::normalizeLongitude(lonOrigin_ + std::clamp(lam, -M_PI, M_PI) + primeMeridian_);
     return true;
   }
 
   void initialize();
+
+  // The plane coordinates an inverse accepts, in semi-major axes of the unit
+  // ellipsoid: no point of the ellipsoid projects a million axes away, and
+  // beyond that the formulas give finite nonsense or overflow.
+  static constexpr double kPlaneLimit = 1e6;
+  static void checkPlane(double x, double y) {
+    if (!(std::fabs(x) <= kPlaneLimit)) MapMath::failLongitude();
+    if (!(std::fabs(y) <= kPlaneLimit)) MapMath::failLatitude();
+  }
+  // An inverse's latitude and longitude, as the normalisations test angles.
+  static void checkInverse(double phi, double lam) {
+    MapMath::checkLatitude(phi);
+    MapMath::checkLongitude(lam);
+  }
 
   int getEpsgId() const { return methodCode_; }
   bool isInitOK() const { return initialised_; }

@@ -6,6 +6,7 @@
 #include "platform/acad/Documents.h"
 #include "platform/acad/Editor.h"
 #include "platform/acad/HostText.h"
+#include "platform/acad/HostEditCommands.h"
 #include "platform/acad/HostViewCommands.h"
 #include "platform/win/Journal.h"
 #include "platform/acad/Prompt.h"
@@ -22,6 +23,7 @@ AcEdCommandStack* acedRegCmds() {
     acrxSysRegistry()->atPut(L"ACAD_REGISTERED_COMMANDS", made);
     made->journal_ = false;
     detail::addHostViewCommands(*made);
+    detail::addHostEditCommands(*made);
     made->journal_ = true;
     return made;
   }();

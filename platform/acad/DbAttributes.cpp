@@ -162,8 +162,8 @@ ErrorStatus AcDbAttributeDefinition::convertIntoMTextAttributeDefinition(bool mu
   return eOk;
 }
 
-ErrorStatus AcDbAttributeDefinition::transformBy(const AcGeMatrix3d& transform) {
-  const ErrorStatus status = AcDbText::transformBy(transform);
+ErrorStatus AcDbAttributeDefinition::subTransformBy(const AcGeMatrix3d& transform) {
+  const ErrorStatus status = AcDbText::subTransformBy(transform);
   if (status == eOk && data_.multiline) data_.multiline->transformBy(transform);
   return status;
 }
@@ -270,8 +270,8 @@ ErrorStatus AcDbAttribute::setAttributeFromBlock(const AcDbAttributeDefinition* 
   return status == eCannotScaleNonUniformly ? eOk : status;
 }
 
-ErrorStatus AcDbAttribute::transformBy(const AcGeMatrix3d& transform) {
-  const ErrorStatus status = AcDbText::transformBy(transform);
+ErrorStatus AcDbAttribute::subTransformBy(const AcGeMatrix3d& transform) {
+  const ErrorStatus status = AcDbText::subTransformBy(transform);
   if (status == eOk && data_.multiline) data_.multiline->transformBy(transform);
   return status;
 }

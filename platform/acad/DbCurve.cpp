@@ -152,7 +152,7 @@ ErrorStatus AcDbCurve::getPlane(AcGePlane& plane, Planarity& type) const {
   return eOk;
 }
 
-ErrorStatus AcDbCurve::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbCurve::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   detail::CurvePath p;

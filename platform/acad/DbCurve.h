@@ -41,7 +41,7 @@ class AcDbCurve : public AcDbEntity {
   virtual ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const;
 
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
 
  protected:
   bool subGetCurvePath(detail::CurvePath& path, bool extended) const override;

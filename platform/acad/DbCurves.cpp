@@ -126,7 +126,7 @@ ErrorStatus AcDbArc::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& 
                               startAngle_ + totalAngle(), false, projected);
 }
 
-ErrorStatus AcDbArc::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbArc::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
@@ -300,7 +300,7 @@ ErrorStatus AcDbEllipse::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurv
                               projected);
 }
 
-ErrorStatus AcDbEllipse::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbEllipse::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
@@ -407,7 +407,7 @@ ErrorStatus InfiniteLineCurve<kBothWays>::getOrthoProjectedCurve(const AcGePlane
 }
 
 template <bool kBothWays>
-ErrorStatus InfiniteLineCurve<kBothWays>::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus InfiniteLineCurve<kBothWays>::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   const AcGeVector3d direction = transform * direction_;
   if (direction.isZeroLength()) return eInvalidInput;

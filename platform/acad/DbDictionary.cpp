@@ -103,10 +103,14 @@ ErrorStatus AcDbDictionary::applyPartialUndo(AcDbDwgFiler* filer, AcRxClass* cla
   filer->readString(&key);
   filer->readHardOwnershipId(&id);
   if (filer->filerStatus() != eOk) return filer->filerStatus();
-  if (added)
+  if (added) {
     entries_.erase(key);
-  else
+  } else {
     entries_.emplace(key, id);
+    // The removal cleared the entry's owner, on an object that need not have
+    // been open for write (so its own undo may not know): it is ours again.
+    if (AcDbObject* object = detail::objectOf(id)) object->owner_ = objectId();
+  }
   return eOk;
 }
 

@@ -85,7 +85,7 @@ ErrorStatus AcDbDimension::setPoint(int slot, const AcGePoint3d& point) { return
 double AcDbDimension::number() const { return readField(this, number_); }
 ErrorStatus AcDbDimension::setNumber(double value) { return setField(this, number_, value); }
 
-ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbDimension::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents(textPosition_, textPosition_);
   for (int i = 0; i < kSlots; ++i)
@@ -94,7 +94,7 @@ ErrorStatus AcDbDimension::getGeomExtents(AcDbExtents& extents) const {
 }
 
 // Every point, the jog symbol's included; the text position and the block's.
-ErrorStatus AcDbDimension::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbDimension::subTransformBy(const AcGeMatrix3d& transform) {
   assertWriteEnabled();
   for (AcGePoint3d& p : points_) p = transform * p;
   textPosition_ = transform * textPosition_;

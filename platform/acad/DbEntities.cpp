@@ -76,12 +76,35 @@ ErrorStatus AcDbLine::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*&
   return eOk;
 }
 
-ErrorStatus AcDbLine::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbLine::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   start_ = transform * start_;
   end_ = transform * end_;
   normal_ = detail::soundNormal(transform * normal_);
+  return eOk;
+}
+
+// The middle grip carries the whole line; the grips of one call move once each.
+ErrorStatus AcDbLine::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&, AcDbIntArray&) const {
+  assertReadEnabled();
+  gripPoints.append(start_);
+  gripPoints.append(start_ + (end_ - start_) * 0.5);
+  gripPoints.append(end_);
+  return eOk;
+}
+
+ErrorStatus AcDbLine::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+  if (!isWriteEnabled()) return eNotOpenForWrite;
+  bool moveStart = false, moveEnd = false;
+  for (int index : indices) {
+    if (index < 0 || index > 2) return eInvalidIndex;
+    moveStart = moveStart || index != 2;
+    moveEnd = moveEnd || index != 0;
+  }
+  assertWriteEnabled();
+  if (moveStart) start_ += offset;
+  if (moveEnd) end_ += offset;
   return eOk;
 }
 
@@ -134,14 +157,26 @@ ErrorStatus AcDbLine::dxfInFields(AcDbDxfFiler* filer) {
 AcGePoint3d AcDbPoint::position() const { return readField(this, position_); }
 ErrorStatus AcDbPoint::setPosition(const AcGePoint3d& point) { return setField(this, position_, point); }
 
-ErrorStatus AcDbPoint::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbPoint::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents(position_, position_);
   return eOk;
 }
 
-ErrorStatus AcDbPoint::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbPoint::subTransformBy(const AcGeMatrix3d& transform) {
   return setField(this, position_, transform * position_);
+}
+
+ErrorStatus AcDbPoint::subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray&, AcDbIntArray&) const {
+  assertReadEnabled();
+  gripPoints.append(position_);
+  return eOk;
+}
+
+ErrorStatus AcDbPoint::subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+  for (int index : indices)
+    if (index != 0) return eInvalidIndex;
+  return indices.isEmpty() ? eOk : setField(this, position_, position_ + offset);
 }
 
 ErrorStatus AcDbPoint::dwgOutFields(AcDbDwgFiler* filer) const {
@@ -205,7 +240,7 @@ ErrorStatus AcDbCircle::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve
                               detail::Ocs(normal_).y * radius_, 0, AcGe::k2Pi, true, projected);
 }
 
-ErrorStatus AcDbCircle::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbCircle::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
@@ -306,7 +341,7 @@ void AcDbText::setVerticalModeRead(int16_t mode) {
   vertical_ = mode >= kTextBase && mode <= kTextTop ? static_cast<TextVertMode>(mode) : kTextBase;
 }
 
-ErrorStatus AcDbText::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbText::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   if (text_.empty()) return eNullExtents;
@@ -326,7 +361,7 @@ ErrorStatus AcDbText::getPlane(AcGePlane& plane, Planarity& type) const {
   return eOk;
 }
 
-ErrorStatus AcDbText::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbText::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();
@@ -597,7 +632,7 @@ std::vector<AcDbExtents> blockParts(AcDbObjectId block, AcDbObjectId measuring) 
 
 }  // namespace
 
-ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbBlockReference::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   const AcGeMatrix3d transform = blockTransform();
@@ -620,7 +655,7 @@ ErrorStatus AcDbBlockReference::getGeomExtents(AcDbExtents& extents) const {
   return extents.isEmpty() ? eNullExtents : eOk;
 }
 
-ErrorStatus AcDbBlockReference::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbBlockReference::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();

@@ -30,7 +30,11 @@ class AcDbLine : public AcDbCurve {
   ErrorStatus setThickness(double thickness);
 
   ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
+  // Grips: start, middle (moves both ends), end.
+  ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                               AcDbIntArray& geomIds) const override;
+  ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -53,8 +57,12 @@ class AcDbPoint : public AcDbEntity {
   AcGePoint3d position() const;
   ErrorStatus setPosition(const AcGePoint3d& point);
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
+  // Grips: the position.
+  ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                               AcDbIntArray& geomIds) const override;
+  ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -87,7 +95,7 @@ class AcDbCircle : public AcDbCurve {
   bool isClosed() const override { return true; }
   bool isPeriodic() const override { return true; }
   ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -145,8 +153,8 @@ class AcDbText : public AcDbEntity {
   ErrorStatus setHorizontalMode(TextHorzMode mode);
   ErrorStatus setVerticalMode(TextVertMode mode);
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -202,8 +210,8 @@ class AcDbBlockReference : public AcDbEntity {
   const detail::OwnedEntities* ownedEntities() const override { return &attributes_; }
   detail::OwnedEntities* ownedEntities() override { return &attributes_; }
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   // Copies of the block's entities in world coordinates, in no database; an
   // entity that the insertion's transform does not suit (a circle under
   // unequal scales) is left out. A block that is not explodable answers

@@ -281,13 +281,46 @@ ErrorStatus AcDbEntity::getPlane(AcGePlane&, Planarity& type) const {
 
 bool AcDbEntity::subGetCurvePath(detail::CurvePath&, bool) const { return false; }
 
-ErrorStatus AcDbEntity::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbEntity::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   return eNullExtents;
 }
 
-ErrorStatus AcDbEntity::transformBy(const AcGeMatrix3d&) { return eNotApplicable; }
+ErrorStatus AcDbEntity::subTransformBy(const AcGeMatrix3d&) { return eNotApplicable; }
+
+ErrorStatus AcDbEntity::getTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const {
+  copy = nullptr;
+  return subGetTransformedCopy(transform, copy);
+}
+
+ErrorStatus AcDbEntity::subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const {
+  assertReadEnabled();
+  copy = AcDbEntity::cast(clone());
+  if (!copy) return eNotApplicable;
+  // The clone is open for write until its holder closes it, as every new object.
+  if (const ErrorStatus status = copy->transformBy(transform); status != eOk) {
+    delete copy;
+    copy = nullptr;
+    return status;
+  }
+  return eOk;
+}
+
+ErrorStatus AcDbEntity::getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                      AcDbIntArray& geomIds) const {
+  return subGetGripPoints(gripPoints, osnapModes, geomIds);
+}
+
+ErrorStatus AcDbEntity::subGetGripPoints(AcGePoint3dArray&, AcDbIntArray&, AcDbIntArray&) const {
+  return eNotImplementedYet;
+}
+
+ErrorStatus AcDbEntity::moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset) {
+  return subMoveGripPointsAt(indices, offset);
+}
+
+ErrorStatus AcDbEntity::subMoveGripPointsAt(const AcDbIntArray&, const AcGeVector3d&) { return eNotImplementedYet; }
 
 ErrorStatus AcDbEntity::highlight() {
   if (!isReadEnabled()) return eNotOpenForRead;

@@ -155,11 +155,21 @@ class AcDbEntity : public AcDbObject {
   // transparency of the other entity.
   ErrorStatus setPropertiesFrom(const AcDbEntity* entity, bool doSubents = true);
 
+  // The host's entry points; each calls the slot of the same name below, which
+  // a class overrides.
   // eNullExtents (312) for an entity without geometry.
-  virtual ErrorStatus getGeomExtents(AcDbExtents& extents) const;
+  ErrorStatus getGeomExtents(AcDbExtents& extents) const { return subGetGeomExtents(extents); }
   // eNotApplicable for an entity that cannot be transformed; a class that cannot
   // scale non-uniformly answers eCannotScaleNonUniformly (136).
-  virtual ErrorStatus transformBy(const AcGeMatrix3d& transform);
+  ErrorStatus transformBy(const AcGeMatrix3d& transform) { return subTransformBy(transform); }
+  // A new entity in no database (the caller owns it), the entity transformed;
+  // null where the slot gives none.
+  ErrorStatus getTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const;
+  // The grips the host shows for the entity, with the object snap mode and the
+  // geometry id of each; eNotImplementedYet for a class without grips.
+  ErrorStatus getGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes, AcDbIntArray& geomIds) const;
+  // The grips at the indices (of getGripPoints) moved by the offset.
+  ErrorStatus moveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
   // The simpler entities the entity breaks into, new and in no database; the
   // caller owns them. eNotApplicable for an entity that does not break up.
   virtual ErrorStatus explode(AcDbVoidPtrArray& entitySet) const;
@@ -197,6 +207,16 @@ class AcDbEntity : public AcDbObject {
   ErrorStatus subOpenForWrite() override;
   // The path of a curve entity for intersections (DbCurve.h); false for others.
   virtual bool subGetCurvePath(detail::CurvePath& path, bool extended) const;
+
+  // The slots behind the entry points above. The host's defaults: no extents
+  // (eNullExtents), no transformation (eNotApplicable), a transformed copy as
+  // a clone transformed, no grips (eNotImplementedYet).
+  virtual ErrorStatus subGetGeomExtents(AcDbExtents& extents) const;
+  virtual ErrorStatus subTransformBy(const AcGeMatrix3d& transform);
+  virtual ErrorStatus subGetTransformedCopy(const AcGeMatrix3d& transform, AcDbEntity*& copy) const;
+  virtual ErrorStatus subGetGripPoints(AcGePoint3dArray& gripPoints, AcDbIntArray& osnapModes,
+                                       AcDbIntArray& geomIds) const;
+  virtual ErrorStatus subMoveGripPointsAt(const AcDbIntArray& indices, const AcGeVector3d& offset);
 
  private:
   friend bool detail::curvePathOf(const AcDbEntity&, detail::CurvePath&);

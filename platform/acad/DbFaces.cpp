@@ -90,14 +90,14 @@ ErrorStatus AcDbFace::getPlane(AcGePlane& plane, Planarity& type) const {
   return eOk;
 }
 
-ErrorStatus AcDbFace::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbFace::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   addCorners(extents, corners_);
   return eOk;
 }
 
-ErrorStatus AcDbFace::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbFace::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   for (AcGePoint3d& p : corners_) p = transform * p;
@@ -167,14 +167,14 @@ ErrorStatus detail::PlaneQuad::getPlane(AcGePlane& plane, Planarity& type) const
   return eOk;
 }
 
-ErrorStatus detail::PlaneQuad::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus detail::PlaneQuad::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   addCorners(extents, corners_);
   return eOk;
 }
 
-ErrorStatus detail::PlaneQuad::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus detail::PlaneQuad::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   for (AcGePoint3d& p : corners_) p = transform * p;

@@ -24,8 +24,8 @@ class AcDbFace : public AcDbEntity {
   ErrorStatus makeEdgeInvisibleAt(uint16_t index);
 
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -50,8 +50,8 @@ class PlaneQuad : public AcDbEntity {
   ErrorStatus setNormal(const AcGeVector3d& normal);
 
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

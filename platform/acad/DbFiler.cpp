@@ -162,6 +162,16 @@ ErrorStatus MemoryFiler::writeId(Tag tag, const AcDbObjectId& id) {
   return writeValue(tag, filed ? id.handle().value() : uint64_t{0});
 }
 
+ErrorStatus MemoryFiler::seek(int64_t offset, int method) {
+  const int64_t base = method == kSeekFromStart     ? 0
+                       : method == kSeekFromCurrent ? static_cast<int64_t>(position_)
+                       : method == kSeekFromEnd     ? static_cast<int64_t>(bytes_.size())
+                                                    : -1;
+  if (base < 0 || offset < -base || offset > static_cast<int64_t>(bytes_.size()) - base) return eInvalidInput;
+  position_ = static_cast<size_t>(base + offset);
+  return eOk;
+}
+
 std::vector<uint8_t> MemoryFiler::readRemaining() {
   std::vector<uint8_t> rest(bytes_.begin() + static_cast<std::ptrdiff_t>(std::min(position_, bytes_.size())),
                             bytes_.end());

@@ -69,6 +69,13 @@ class AcDbDwgFiler {
     return eNotApplicable;
   }
   virtual ErrorStatus writeAddress(const void* /*address*/) { return eNotApplicable; }
+  // The position in the filer's bytes, and a move of it (kSeekFromStart,
+  // kSeekFromCurrent, kSeekFromEnd), by which a reader learns how much data is
+  // left before it sizes a block by a count it read; a filer that is no byte
+  // stream answers -1 and eNotApplicable.
+  enum SeekMethod { kSeekFromStart = 0, kSeekFromCurrent = 1, kSeekFromEnd = 2 };
+  virtual int64_t tell() const { return -1; }
+  virtual ErrorStatus seek(int64_t /*offset*/, int /*method*/) { return eNotApplicable; }
 };
 
 // The stand-in's filer over a byte block. Every item carries a type tag, so a
@@ -131,6 +138,9 @@ class MemoryFiler : public AcDbDwgFiler {
   ErrorStatus writePoint3d(const double xyz[3]) override;
   ErrorStatus readAddress(void** address) override;
   ErrorStatus writeAddress(const void* address) override;
+  int64_t tell() const override { return static_cast<int64_t>(position_); }
+  // Within the bytes only (eInvalidInput beyond them).
+  ErrorStatus seek(int64_t offset, int method) override;
 
  private:
   enum Tag : uint8_t {

@@ -783,7 +783,7 @@ ErrorStatus AcDbHatch::getPlane(AcGePlane& plane, Planarity& type) const {
   return eOk;
 }
 
-ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbHatch::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   if (loops_.empty()) return eNullExtents;
   extents = AcDbExtents();
@@ -793,7 +793,7 @@ ErrorStatus AcDbHatch::getGeomExtents(AcDbExtents& extents) const {
   return eOk;
 }
 
-ErrorStatus AcDbHatch::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbHatch::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   detail::PlanarTransform planar;
   if (!detail::planarTransform(normal_, elevation_, transform, planar)) return eInvalidInput;
@@ -1691,12 +1691,12 @@ ErrorStatus AcDbMPolygon::getPlane(AcGePlane& plane, Planarity& type) const {
   return hatch_.getPlane(plane, type);
 }
 
-ErrorStatus AcDbMPolygon::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbMPolygon::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   return hatch_.getGeomExtents(extents);
 }
 
-ErrorStatus AcDbMPolygon::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbMPolygon::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   detail::PlanarTransform planar;
   if (!detail::planarTransform(hatch_.normal_, hatch_.elevation_, transform, planar)) return eInvalidInput;

@@ -164,10 +164,10 @@ class AcDbHatch : public AcDbEntity {
   AcDbRegion* getRegionArea() const;
 
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
   // Any affine transformation that keeps the plane a plane (non-uniform
   // scaling too): loops, origin and pattern follow.
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -244,8 +244,8 @@ class AcDbMPolygon : public AcDbEntity {
   double patternScale() const;
 
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

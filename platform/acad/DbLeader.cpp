@@ -158,7 +158,7 @@ bool AcDbLeader::getPath(detail::CurvePath& path, bool) const {
   return !path.pieces.empty();
 }
 
-ErrorStatus AcDbLeader::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbLeader::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   for (AcGePoint3d& p : vertices_) p = transform * p;

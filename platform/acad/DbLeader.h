@@ -66,7 +66,7 @@ class AcDbLeader : public AcDbCurve {
 
   bool isClosed() const override { return false; }
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

@@ -102,7 +102,7 @@ ErrorStatus AcDbMLeader::setVertex(int index, int vertex, const AcGePoint3d& poi
   return eOk;
 }
 
-ErrorStatus AcDbMLeader::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbMLeader::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   for (const auto& line : lines_)
@@ -113,7 +113,7 @@ ErrorStatus AcDbMLeader::getGeomExtents(AcDbExtents& extents) const {
   return extents.isEmpty() ? eNullExtents : eOk;
 }
 
-ErrorStatus AcDbMLeader::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbMLeader::subTransformBy(const AcGeMatrix3d& transform) {
   assertWriteEnabled();
   for (auto& line : lines_)
     for (AcGePoint3d& p : line) p = transform * p;

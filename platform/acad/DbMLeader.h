@@ -42,8 +42,8 @@ class AcDbMLeader : public AcDbEntity {
   ErrorStatus getVertex(int index, int vertex, AcGePoint3d& point) const;
   ErrorStatus setVertex(int index, int vertex, const AcGePoint3d& point);
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   // MULTILEADER with its context data: the text or block content and one

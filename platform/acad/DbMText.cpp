@@ -325,7 +325,7 @@ ErrorStatus AcDbMText::getBoundingPoints(AcGePoint3dArray& points) const {
   return eOk;
 }
 
-ErrorStatus AcDbMText::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbMText::subGetGeomExtents(AcDbExtents& extents) const {
   extents = AcDbExtents();
   if (layout().lines.empty()) return eNullExtents;
   AcGePoint3dArray corners;
@@ -341,7 +341,7 @@ ErrorStatus AcDbMText::getPlane(AcGePlane& plane, Planarity& type) const {
   return eOk;
 }
 
-ErrorStatus AcDbMText::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbMText::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();

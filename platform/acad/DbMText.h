@@ -120,10 +120,10 @@ class AcDbMText : public AcDbEntity {
   bool showBorders() const;
   ErrorStatus setShowBorders(bool enable);
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus getPlane(AcGePlane& plane, Planarity& type) const override;
   // Uniform transforms only: eCannotScaleNonUniformly otherwise.
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   // One single-line text per line, on its base line.
   ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

@@ -95,7 +95,7 @@ AcGeVector3d AcDbMline::miter(size_t i) const {
   return std::fabs(cosine) < 1e-6 ? after : bisector / cosine;
 }
 
-ErrorStatus AcDbMline::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbMline::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   const std::vector<double> offsets = elementOffsets();
@@ -104,7 +104,7 @@ ErrorStatus AcDbMline::getGeomExtents(AcDbExtents& extents) const {
   return extents.isEmpty() ? eNullExtents : eOk;
 }
 
-ErrorStatus AcDbMline::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbMline::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   for (AcGePoint3d& v : vertices_) v = transform * v;

@@ -34,8 +34,8 @@ class AcDbMline : public AcDbEntity {
   // The elements' offsets from the vertices, left of the direction of travel.
   std::vector<double> elementOffsets() const;
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   // One line per element and segment.
   ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

@@ -77,12 +77,12 @@ ErrorStatus ModelerEntity::setShapeText(const std::string& text) {
   return eOk;
 }
 
-ErrorStatus ModelerEntity::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus ModelerEntity::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   return body_->extents(extents);
 }
 
-ErrorStatus ModelerEntity::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus ModelerEntity::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();

@@ -31,10 +31,10 @@ class ModelerEntity : public AcDbEntity {
   ErrorStatus setShapeText(const std::string& text);
 
   // A tight box around the exact geometry; eNullExtents for an empty body.
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
   // Moves, rotations, mirrors and uniform scalings; eCannotScaleNonUniformly
   // otherwise, as the host's modeller answers.
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   // The shape text line by line under "AcDbModelerGeometry", each line in

@@ -127,35 +127,51 @@ ErrorStatus AcDbObject::applyPartialUndo(AcDbDwgFiler* /*undoFiler*/, AcRxClass*
   return eWrongObjectType;
 }
 
+void AcDbObject::replayUndo(std::vector<UndoRecord>& records, bool erasedBefore) {
+  const bool wasWriter = writer_;
+  writer_ = true;  // reading the records back is a write
+  undoing_ = true;
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    MemoryFiler reader(database(), record->filer->takeBytes(), kUndoFiler);
+    if (record->image) {
+      dwgInFields(&reader);
+    } else {
+      void* classObj = nullptr;
+      reader.readAddress(&classObj);
+      applyPartialUndo(&reader, static_cast<AcRxClass*>(classObj));
+    }
+  }
+  records.clear();
+  undoing_ = false;
+  if (stub_) stub_->erased = erasedBefore;
+  writer_ = wasWriter;
+}
+
 // Ends a write open. keep false takes back what the open recorded.
 void AcDbObject::endWrite(bool keep) {
   writer_ = false;
   if (!keep && recordsUndo_) {
-    writer_ = true;  // reading the records back is a write
-    undoing_ = true;
-    for (auto record = undo_.rbegin(); record != undo_.rend(); ++record) {
-      MemoryFiler reader(database(), record->filer->takeBytes(), kUndoFiler);
-      if (record->image) {
-        dwgInFields(&reader);
-      } else {
-        void* classObj = nullptr;
-        reader.readAddress(&classObj);
-        applyPartialUndo(&reader, static_cast<AcRxClass*>(classObj));
-      }
-    }
-    undoing_ = false;
-    if (stub_) stub_->erased = erasedAtOpen_;
-    writer_ = false;
+    replayUndo(undo_, erasedAtOpen_);
   } else if (keep && modified_ && database()) {
     // The host tells its reactors with the object readable.
     ++readers_;
     database()->notifyModified(this);
     --readers_;
   }
+  if (keep && heldBy_ && recordsUndo_ && !undo_.empty()) {
+    if (heldUndo_.empty()) erasedWhenHeld_ = erasedAtOpen_;
+    for (UndoRecord& record : undo_) heldUndo_.push_back(std::move(record));
+  }
   undo_.clear();
   recordsUndo_ = hasUndoImage_ = false;
   modified_ = modifiedGraphics_ = false;
 }
+
+void AcDbObject::takeBackHeldChanges() {
+  if (!heldUndo_.empty() && database()) replayUndo(heldUndo_, erasedWhenHeld_);
+}
+
+void AcDbObject::forgetHeldChanges() { heldUndo_.clear(); }
 
 ErrorStatus acdbOpenAcDbObject(AcDbObject*& object, AcDbObjectId id, OpenMode mode, bool openErased) {
   object = nullptr;

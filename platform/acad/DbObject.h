@@ -198,6 +198,10 @@ class AcDbObject : public AcGiDrawable {
   void recordUndo();
   void takeUndoImage();
   void endWrite(bool keep);
+  // The changes that write opens made while a transaction held the object,
+  // taken back (its abort) or forgotten (its end).
+  void takeBackHeldChanges();
+  void forgetHeldChanges();
   // Ends one open of any mode; a write open keeps or discards its changes.
   ErrorStatus endOpen(bool keepChanges);
 
@@ -227,6 +231,14 @@ class AcDbObject : public AcGiDrawable {
     bool image = false;
   };
   std::vector<UndoRecord> undo_;
+  // Reads the records back, newest first, and gives the object the erase
+  // state it had before them.
+  void replayUndo(std::vector<UndoRecord>& records, bool erasedBefore);
+  // The records of the write opens that ended while a transaction held the
+  // object (a downgrade keeps the object in the transaction), oldest first,
+  // and the erase state before the first of them: an abort takes them back.
+  std::vector<UndoRecord> heldUndo_;
+  bool erasedWhenHeld_ = false;
   std::vector<AcDbObjectId> reactors_;
   std::vector<XData> xdata_;
   // The transaction manager that holds the object and how many of its

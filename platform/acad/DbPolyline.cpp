@@ -216,7 +216,7 @@ ErrorStatus AcDbPolyline::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCur
   return eOk;
 }
 
-ErrorStatus AcDbPolyline::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbPolyline::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   detail::PlanarTransform planar;
   if (!detail::planarTransform(normal_, elevation_, transform, planar)) return eInvalidInput;

@@ -62,7 +62,7 @@ class AcDbPolyline : public AcDbCurve {
   bool isClosed() const override;
   ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
   // Non-uniform transforms only without arcs (eCannotScaleNonUniformly).
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   // Lines and arcs, one per segment.
   ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;

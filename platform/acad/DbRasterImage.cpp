@@ -323,14 +323,14 @@ bool AcDbRasterImage::isSetDisplayOpt(ImageDisplayOpt option) const { return (re
 bool AcDbRasterImage::isImageTransparent() const { return isSetDisplayOpt(kTransparent); }
 ErrorStatus AcDbRasterImage::setImageTransparency(bool value) { return setDisplayOpt(kTransparent, value); }
 
-ErrorStatus AcDbRasterImage::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbRasterImage::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents();
   for (const AcGePoint3d& p : {origin_, origin_ + u_, origin_ + v_, origin_ + u_ + v_}) extents.addPoint(p);
   return eOk;
 }
 
-ErrorStatus AcDbRasterImage::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbRasterImage::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   const AcGeVector3d u = transform * u_, v = transform * v_;
   if (u.isZeroLength() || v.isZeroLength() || u.isParallelTo(v)) return eInvalidInput;

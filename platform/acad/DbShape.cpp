@@ -25,7 +25,7 @@ ErrorStatus AcDbShape::setRotation(double rotation) { return setField(this, rota
 std::wstring AcDbShape::name() const { return readField(this, name_); }
 ErrorStatus AcDbShape::setName(const std::wstring& name) { return setField(this, name_, name); }
 
-ErrorStatus AcDbShape::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbShape::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents(position_, position_);
   return eOk;
@@ -33,7 +33,7 @@ ErrorStatus AcDbShape::getGeomExtents(AcDbExtents& extents) const {
 
 // Moves the position and turns the shape with the matrix's image of its x
 // direction; the size scales with it.
-ErrorStatus AcDbShape::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbShape::subTransformBy(const AcGeMatrix3d& transform) {
   assertWriteEnabled();
   const AcGeVector3d direction = transform * AcGeVector3d(std::cos(rotation_), std::sin(rotation_), 0);
   position_ = transform * position_;

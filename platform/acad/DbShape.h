@@ -26,8 +26,8 @@ class AcDbShape : public AcDbEntity {
   ErrorStatus setName(const std::wstring& name);
 
   // The position only: the strokes are unknown.
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

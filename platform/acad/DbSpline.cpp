@@ -332,7 +332,7 @@ ErrorStatus AcDbSpline::getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve
   return eOk;
 }
 
-ErrorStatus AcDbSpline::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbSpline::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   for (AcGePoint3d& p : controlPoints_) p = transform * p;

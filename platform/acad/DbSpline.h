@@ -54,7 +54,7 @@ class AcDbSpline : public AcDbCurve {
   bool isPeriodic() const override;
   ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
   // Any affine transform: control points, fit points and tangents move.
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

@@ -75,7 +75,7 @@ ErrorStatus AcDbUnderlayReference::setRotation(double rotation) { return setFiel
 double AcDbUnderlayReference::scale() const { return readField(this, scale_); }
 ErrorStatus AcDbUnderlayReference::setScale(double scale) { return setField(this, scale_, scale); }
 
-ErrorStatus AcDbUnderlayReference::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbUnderlayReference::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents(position_, position_);
   return eOk;

@@ -49,7 +49,7 @@ class AcDbUnderlayReference : public AcDbEntity {
   ErrorStatus setScale(double scale);
 
   // The position only: the sheet's size is unknown.
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

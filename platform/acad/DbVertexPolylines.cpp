@@ -40,7 +40,7 @@ Vertex2dType AcDb2dVertex::vertexType() const { return readField(this, type_); }
 
 // A vertex alone moves within its polyline's plane; its polyline transforms
 // it as a whole.
-ErrorStatus AcDb2dVertex::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDb2dVertex::subTransformBy(const AcGeMatrix3d& transform) {
   return setField(this, position_, transform * position_);
 }
 
@@ -100,11 +100,11 @@ AcGePoint3d AcDb3dPolylineVertex::position() const { return readField(this, posi
 ErrorStatus AcDb3dPolylineVertex::setPosition(const AcGePoint3d& point) { return setField(this, position_, point); }
 Vertex3dType AcDb3dPolylineVertex::vertexType() const { return readField(this, type_); }
 
-ErrorStatus AcDb3dPolylineVertex::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDb3dPolylineVertex::subTransformBy(const AcGeMatrix3d& transform) {
   return setField(this, position_, transform * position_);
 }
 
-ErrorStatus AcDb3dPolylineVertex::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDb3dPolylineVertex::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents(position_, position_);
   return eOk;
@@ -294,7 +294,7 @@ ErrorStatus AcDb2dPolyline::getOrthoProjectedCurve(const AcGePlane& plane, AcDbC
   return eOk;
 }
 
-ErrorStatus AcDb2dPolyline::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDb2dPolyline::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   detail::PlanarTransform planar;
   if (!detail::planarTransform(normal_, elevation_, transform, planar)) return eInvalidInput;
@@ -453,7 +453,7 @@ ErrorStatus AcDb3dPolyline::getOrthoProjectedCurve(const AcGePlane& plane, AcDbC
   return eOk;
 }
 
-ErrorStatus AcDb3dPolyline::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDb3dPolyline::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   assertWriteEnabled();
   writeVertices<AcDb3dPolylineVertex>([&](AcDb3dPolylineVertex& vertex) { vertex.transformBy(transform); });

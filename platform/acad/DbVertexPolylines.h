@@ -38,7 +38,7 @@ class AcDb2dVertex : public AcDbVertex {
   ErrorStatus setEndWidth(double width);
   Vertex2dType vertexType() const;
 
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -61,8 +61,8 @@ class AcDb3dPolylineVertex : public AcDbVertex {
   ErrorStatus setPosition(const AcGePoint3d& point);
   Vertex3dType vertexType() const;
 
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;
@@ -168,7 +168,7 @@ class AcDb2dPolyline : public detail::VertexPolyline {
   ErrorStatus setLinetypeGenerationOff();
 
   ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
@@ -198,7 +198,7 @@ class AcDb3dPolyline : public detail::VertexPolyline {
 
   ErrorStatus getOrthoProjectedCurve(const AcGePlane& plane, AcDbCurve*& projected) const override;
   // Any affine transform: the vertices move.
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus explode(AcDbVoidPtrArray& entitySet) const override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;

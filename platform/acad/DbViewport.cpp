@@ -96,7 +96,7 @@ bool AcDbViewport::isNonRectClipOn() const { return readField(this, clipOn_); }
 ErrorStatus AcDbViewport::setNonRectClipOn() { return setField(this, clipOn_, true); }
 ErrorStatus AcDbViewport::setNonRectClipOff() { return setField(this, clipOn_, false); }
 
-ErrorStatus AcDbViewport::getGeomExtents(AcDbExtents& extents) const {
+ErrorStatus AcDbViewport::subGetGeomExtents(AcDbExtents& extents) const {
   assertReadEnabled();
   extents = AcDbExtents({center_.x - width_ / 2, center_.y - height_ / 2, center_.z},
                         {center_.x + width_ / 2, center_.y + height_ / 2, center_.z});
@@ -104,7 +104,7 @@ ErrorStatus AcDbViewport::getGeomExtents(AcDbExtents& extents) const {
 }
 
 // The frame moves and scales in paper space; the view it shows stays.
-ErrorStatus AcDbViewport::transformBy(const AcGeMatrix3d& transform) {
+ErrorStatus AcDbViewport::subTransformBy(const AcGeMatrix3d& transform) {
   if (!isWriteEnabled()) return eNotOpenForWrite;
   if (!transform.isUniScaledOrtho()) return eCannotScaleNonUniformly;
   assertWriteEnabled();

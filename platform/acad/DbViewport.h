@@ -62,8 +62,8 @@ class AcDbViewport : public AcDbEntity {
   ErrorStatus setNonRectClipOn();
   ErrorStatus setNonRectClipOff();
 
-  ErrorStatus getGeomExtents(AcDbExtents& extents) const override;
-  ErrorStatus transformBy(const AcGeMatrix3d& transform) override;
+  ErrorStatus subGetGeomExtents(AcDbExtents& extents) const override;
+  ErrorStatus subTransformBy(const AcGeMatrix3d& transform) override;
   ErrorStatus dwgInFields(AcDbDwgFiler* filer) override;
   ErrorStatus dwgOutFields(AcDbDwgFiler* filer) const override;
   ErrorStatus dxfInFields(AcDbDxfFiler* filer) override;

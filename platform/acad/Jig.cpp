@@ -17,11 +17,17 @@ std::vector<std::vector<AcGiDrawnEntity>>& drawings() {
   return recorded;
 }
 
+std::vector<AcDbExtents>& extentsOfSteps() {
+  static std::vector<AcDbExtents> recorded;
+  return recorded;
+}
+
 bool changes(AcEdJig::DragStatus status) { return status == AcEdJig::kNormal || status == AcEdJig::kNoChange; }
 
 }  // namespace
 
 const std::vector<std::vector<AcGiDrawnEntity>>& AcEdJig::lastDragDrawings() { return drawings(); }
+const std::vector<AcDbExtents>& AcEdJig::lastDragExtents() { return extentsOfSteps(); }
 
 void AcEdJig::setDispPrompt(const wchar_t* format, ...) {
   wchar_t text[1024] = {};
@@ -37,6 +43,7 @@ void AcEdJig::setDispPrompt(const wchar_t* format, ...) {
 AcEdJig::DragStatus AcEdJig::drag() {
   const PromptInDocument waiting(AcApDocManager::instance().curDocument());
   drawings().clear();
+  extentsOfSteps().clear();
   sampled_ = false;
   CommandLine::instance().print(prompt_);
   for (;;) {
@@ -50,6 +57,9 @@ AcEdJig::DragStatus AcEdJig::drag() {
         AcGiWorldDraw draw;
         drawn->worldDraw(&draw);
         drawings().push_back(draw.drawn());
+        AcDbExtents extents;
+        if (drawn->getGeomExtents(extents) != eOk) extents = AcDbExtents();
+        extentsOfSteps().push_back(extents);
       }
     }
     switch (acquired_) {

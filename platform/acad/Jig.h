@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/acad/Geometry.h"
 #include "platform/acad/GiWorldDraw.h"
 
 namespace acad {
@@ -96,6 +97,9 @@ class AcEdJig {
 
   // The drawings of the last drag of any jig, one per drawn step.
   static const std::vector<std::vector<AcGiDrawnEntity>>& lastDragDrawings();
+  // The extents of the drag entity at each drawn step (getGeomExtents), by
+  // which the host knows the area to refresh; empty extents where it gave none.
+  static const std::vector<AcDbExtents>& lastDragExtents();
 
  private:
   // What the sampler's acquirePoint took in the current step.

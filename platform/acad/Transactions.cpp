@@ -72,6 +72,8 @@ ErrorStatus AcTransactionManager::endTransaction() {
   }
   release(ending->held_);
   for (const AcTransaction::Held& held : ending->held_) held.object->close();
+  for (const AcTransaction::Held& held : ending->held_)
+    if (!holds(held.object)) held.object->forgetHeldChanges();
   return eOk;
 }
 
@@ -89,6 +91,15 @@ ErrorStatus AcTransactionManager::abortTransaction() {
       object->close();
     } else {
       object->cancel();
+    }
+  }
+  // What the objects' earlier write opens kept while the transaction held
+  // them (downgraded, still held) goes back once every open of theirs ended.
+  for (const AcTransaction::Held& held : aborted->held_) {
+    if (held.newlyCreated) {
+      held.object->forgetHeldChanges();
+    } else if (!holds(held.object)) {
+      held.object->takeBackHeldChanges();
     }
   }
   return eOk;

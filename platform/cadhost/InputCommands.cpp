@@ -8,6 +8,7 @@
 #include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/Documents.h"
+#include "platform/acad/HostEditCommands.h"
 #include "platform/acad/HostWindows.h"
 #include "platform/acad/Jig.h"
 #include "platform/acad/SelectionSets.h"
@@ -73,6 +74,12 @@ bool dialogStep(const ScriptRunner::Arguments& args, mfc::DialogStep& step) {
   return true;
 }
 
+// The live object of the handle in the document.
+bool objectOfHandle(AcApDocument* document, const std::string& text, acad::AcDbObjectId& id) {
+  const acad::AcDbHandle handle(acad::fromUtf8(text).c_str());
+  return !handle.isNull() && document->database()->getAcDbObjectId(id, false, handle) == acad::eOk && !id.isErased();
+}
+
 }  // namespace
 
 void addInputCommands(ScriptRunner& runner) {
@@ -96,8 +103,7 @@ void addInputCommands(ScriptRunner& runner) {
     std::vector<acad::AcDbObjectId> members;
     for (size_t i = 1; i < args.size(); ++i) {
       acad::AcDbObjectId id;
-      const acad::AcDbHandle handle(acad::fromUtf8(args[i]).c_str());
-      if (handle.isNull() || document->database()->getAcDbObjectId(id, false, handle) != acad::eOk || id.isErased()) {
+      if (!objectOfHandle(document, args[i], id)) {
         runner.error("select: no object has the handle " + args[i]);
         return false;
       }
@@ -118,6 +124,42 @@ void addInputCommands(ScriptRunner& runner) {
     acad::CommandLine::instance().print(text);
     return true;
   });
+  // grips [move <handle> <index> <x> <y> [<z>]]: the grips the host shows for
+  // the pick-first set, one line per entity, or one grip dragged to a point.
+  runner.addDirective(
+      "grips", "grips [move <handle> <index> <x> <y> [<z>]]",
+      [](ScriptRunner& runner, const ScriptRunner::Arguments& args) {
+        AcApDocument* document = AcApDocManager::instance().curDocument();
+        if (!document) {
+          runner.error("grips: no drawing is open");
+          return false;
+        }
+        if (args.size() == 1) {
+          for (const acad::AcadGrips& grips : acad::acadPickFirstGrips(document)) {
+            std::wstring text = L"\ngrips " + grips.entity.handle().getIntoAsciiBuffer() + L":";
+            for (const acad::AcGePoint3d& point : grips.points) text += L" " + coordinates(point);
+            if (grips.points.empty()) text += L" none";
+            acad::CommandLine::instance().print(text);
+          }
+          return true;
+        }
+        double xyz[3] = {0, 0, 0};
+        int index = 0;
+        bool valid = (args.size() == 6 || args.size() == 7) && args[1] == "move" && whole(args[3], index);
+        for (size_t i = 4; valid && i < args.size(); ++i) valid = ScriptRunner::number(args[i], xyz[i - 4]);
+        if (!valid) return runner.usage("grips");
+        acad::AcDbObjectId id;
+        if (!objectOfHandle(document, args[2], id)) {
+          runner.error("grips: no object has the handle " + args[2]);
+          return false;
+        }
+        const acad::ErrorStatus status = acad::acadMoveGrip(id, index, {xyz[0], xyz[1], xyz[2]});
+        if (status != acad::eOk) {
+          runner.error("grips: the grip does not move (" + acad::toUtf8(acad::acadErrorStatusText(status)) + ")");
+          return false;
+        }
+        return true;
+      });
   // drawn: what the last drag drew, step by step.
   runner.addDirective("drawn", "drawn", [](ScriptRunner&, const ScriptRunner::Arguments&) {
     const auto& steps = acad::AcEdJig::lastDragDrawings();

@@ -2,6 +2,8 @@
 
 #include "platform/acad/DbDatabase.h"
 #include "platform/acad/DbDictionary.h"
+#include "platform/acad/DbEntities.h"
+#include "platform/acad/DbPolyline.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/RxObject.h"
 #include "platform/civil/PropertySets.h"
@@ -145,6 +147,58 @@ ACAD_DEFINE_MEMBERS(AeccDbSite, L"AeccDbSite")
 ACAD_DEFINE_MEMBERS(AeccDbFeatureLine, L"AeccDbFeatureLine")
 ACAD_DEFINE_MEMBERS(AeccDbFace, L"AeccDbFace")
 ACAD_DEFINE_MEMBERS(AeccDbCatchmentArea, L"AeccDbCatchmentArea")
+
+namespace {
+
+// The area's outline block, made once: its name carries the area's handle.
+ErrorStatus outlineBlock(const AeccDbCatchmentArea& area, const std::vector<AcGePoint3d>& outline,
+                         AcDbObjectId& block) {
+  acad::AcDbDatabase* database = area.database();
+  if (!database) return acad::eNoDatabase;
+  const std::wstring name = L"*U" + area.objectId().handle().getIntoAsciiBuffer();
+  acad::AcDbBlockTable* blocks = nullptr;
+  ErrorStatus status = acad::acdbOpenObject(blocks, database->blockTableId(), acad::kForRead);
+  if (status != eOk) return status;
+  if (blocks->getAt(name.c_str(), block) == eOk) {
+    blocks->close();
+    return eOk;
+  }
+  if ((status = blocks->upgradeOpen()) != eOk) {
+    blocks->close();
+    return status;
+  }
+  auto* record = new acad::AcDbBlockTableRecord;
+  record->setName(name.c_str());
+  status = blocks->add(block, record);
+  blocks->close();
+  if (status != eOk) {
+    delete record;
+    return status;
+  }
+  auto* polyline = new acad::AcDbPolyline;
+  for (const AcGePoint3d& point : outline)
+    polyline->addVertexAt(polyline->numVerts(), acad::AcGePoint2d(point.x, point.y));
+  polyline->setClosed(true);
+  status = record->appendAcDbEntity(polyline);
+  if (status == eOk) {
+    polyline->close();
+  } else {
+    delete polyline;
+  }
+  record->close();
+  return status;
+}
+
+}  // namespace
+
+ErrorStatus AeccDbCatchmentArea::explode(acad::AcDbVoidPtrArray& entitySet) const {
+  const std::vector<AcGePoint3d> outline = data().outline;
+  if (outline.size() < 3) return acad::eNotApplicable;
+  AcDbObjectId block;
+  if (const ErrorStatus status = outlineBlock(*this, outline, block); status != eOk) return status;
+  entitySet.append(new acad::AcDbBlockReference(AcGePoint3d(0, 0, 0), block));
+  return eOk;
+}
 ACAD_DEFINE_MEMBERS(AeccDbAlignment, L"AeccDbAlignment")
 ACAD_DEFINE_MEMBERS(AeccDbAligment, L"AeccDbAligment")
 ACAD_DEFINE_MEMBERS(AeccDbCorridor, L"AeccDbCorridor")

@@ -385,7 +385,14 @@ CIVIL_CLASS(AeccDbCogoPoint, AcDbEntity, CogoPointData)
 CIVIL_CLASS(AeccDbSite, AcDbObject, SiteData)
 CIVIL_CLASS(AeccDbFeatureLine, AcDbEntity, FeatureLineData)
 CIVIL_CLASS(AeccDbFace, AcDbEntity, OutlineData)
-CIVIL_CLASS(AeccDbCatchmentArea, AcDbEntity, OutlineData)
+// Explodes as Civil 3D does: into a reference to an anonymous block of the
+// area's drawing ("*U" and the area's handle, made at the first explode) that
+// holds the outline as a closed polyline.
+class AeccDbCatchmentArea : public CivilObject<acad::AcDbEntity, OutlineData> {
+ public:
+  ACAD_DECLARE_MEMBERS(AeccDbCatchmentArea)
+  acad::ErrorStatus explode(acad::AcDbVoidPtrArray& entitySet) const override;
+};
 CIVIL_CLASS(AeccDbAlignment, AcDbEntity, AlignmentData)
 // The class name the kernel's land-class table spells; made only by tests.
 CIVIL_CLASS(AeccDbAligment, AcDbEntity, NoData)

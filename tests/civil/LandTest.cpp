@@ -283,6 +283,27 @@ TEST_F(LandObjects, FacesAndCatchmentAreasAreAreasWhileTheKernelKeepsTheDocument
   EXPECT_DOUBLE_EQ(area, 200);
 }
 
+// A catchment area is measured through its explode, as Civil 3D gives it: a
+// reference to a block that holds its outline, whose closed curve has the
+// area. Its perimeter runs along the outline's points, not closed back.
+TEST_F(LandObjects, ACatchmentAreasAreaComesFromItsExplodedOutline) {
+  _RegisterCivil();
+  const qorDataManager manager;
+  const acad::AcDbObjectId catchment =
+      civil::addCatchmentArea(document->database(), {{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {0, 20, 0}});
+  for (int pass = 0; pass < 2; ++pass) {  // the second explode finds the block made by the first
+    double area = 0, perimeter = 0;
+    acad::AcGePoint3d point(1, 1, 1);
+    ASSERT_TRUE(_ObjectGetAreaProperties(document, catchment, area, perimeter, point)) << pass;
+    EXPECT_DOUBLE_EQ(area, 200);
+    EXPECT_EQ(point, acad::AcGePoint3d(0, 0, 0));
+  }
+  const acad::AcDbObjectId tooSmall = civil::addCatchmentArea(document->database(), {{0, 0, 0}, {1, 0, 0}});
+  double area = 0, perimeter = 0;
+  acad::AcGePoint3d point;
+  EXPECT_FALSE(_ObjectGetAreaProperties(document, tooSmall, area, perimeter, point)) << "no outline to explode";
+}
+
 TEST_F(LandObjects, ClassHandlesWhileTheDrawingHoldsObjectsOfTheClass) {
   const int classes[] = {1, 2, 3, 4, 5};
   for (const int c : classes) EXPECT_EQ(land.GetClassHandle(c), 0) << "an empty drawing, class " << c;

@@ -74,10 +74,27 @@ TEST(CrsProjConvTest, ZoneChangePointFormKeepsToTheArrayForm) {
       for (double n : {0.0, 1.0, -2500000.0, 5500000.0, 8000000.0, -9500000.0, 9990000.0, 1.0e7, -1.2e7}) {
         const double e = c.falseEasting + de;
         for (bool inverse : {false, true}) {
-          const CRS::DoubleArray expected = inverse ? conv.doTransInv(e, n) : conv.doTrans(e, n);
+          // A far northing whose latitude leaves the methods' domain is refused
+          // alike by both forms.
+          CRS::DoubleArray expected;
+          qorString refused;
+          try {
+            expected = inverse ? conv.doTransInv(e, n) : conv.doTrans(e, n);
+          } catch (const qorString& text) {
+            refused = text;
+          }
+          double x = 0, y = 0;
+          if (!refused.IsEmpty()) {
+            try {
+              inverse ? conv.doTransInvPoint(e, n, x, y) : conv.doTransPoint(e, n, x, y);
+              ADD_FAILURE() << "the point form answers " << de << " " << n << " " << inverse;
+            } catch (const qorString& text) {
+              EXPECT_EQ(text, refused);
+            }
+            continue;
+          }
           const bool expectedWithin = conv.wasWithinBounds();
           ASSERT_EQ(expected.GetCount(), 2);
-          double x = 0, y = 0;
           ASSERT_TRUE(inverse ? conv.doTransInvPoint(e, n, x, y) : conv.doTransPoint(e, n, x, y));
           EXPECT_NEAR(x, expected[0], 1e-8) << de << " " << n << " " << inverse;
           EXPECT_NEAR(y, expected[1], 1e-8) << de << " " << n << " " << inverse;

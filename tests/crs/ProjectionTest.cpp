@@ -362,3 +362,43 @@ TEST(SwissObliqueMercatorTest, InverseStopsAfterSixSteps) {
 }
 
 }  // namespace
+
+namespace {
+
+// Input outside a method's domain (an angle too large for its turns to be
+// told apart, a plane coordinate too large to mean a point: 1e308 and near
+// the largest double) is refused with the latitude's or the longitude's text, never
+// answered with finite nonsense or not-a-number.
+TEST(ProjectionTest, InputOutsideTheDomainThrowsItsText) {
+  Catalogues c;
+  const qorString latitude(L"MapMath::normalizeLatitudeERR201904080655: Infinite latitude");
+  const qorString longitude(L"MapMath::normalizeLongitudeERR201904080654: Infinite longitude");
+  struct Method {
+    int method, ellipsoid, projection;
+  } methods[] = {{9807, 7019, 16032}, {9806, 7004, 19996}, {9814, 7004, 19922}, {9659, 7019, 15593}};
+  struct Point {
+    bool inverse;
+    double first, second;  // lat, lon or easting, northing
+    const qorString* text;
+  } points[] = {
+      {false, 1e308, 0.1, &latitude},  {false, -1e6, 0.1, &latitude},     {false, 0.9, 1e308, &longitude},
+      {false, 0.9, -1e17, &longitude}, {true, 1e308, 5e6, &longitude},    {true, 5e5, 1.7e308, &latitude},
+      {true, -1.7e308, 1.7e308, &longitude}, {true, 5e5, -1e13, &latitude},
+  };
+  for (const Method& m : methods) {
+    auto conv = c.make(m.method, m.ellipsoid, m.projection);
+    for (const Point& p : points) {
+      SCOPED_TRACE(testing::Message() << m.method << (p.inverse ? " inverse " : " forward ") << p.first << " "
+                                      << p.second);
+      try {
+        const CRS::DoubleArray result = p.inverse ? conv->inverseTransformRadians(p.first, p.second)
+                                                  : conv->transformRadians(p.first, p.second);
+        ADD_FAILURE() << "answered " << (result.GetCount() ? result[0] : 0.0);
+      } catch (const qorString& text) {
+        EXPECT_EQ(text, *p.text);
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -16,7 +16,10 @@
 #include "datamodel/UsrObjectEnum.h"
 #include "foundation/qorUtils.h"
 #include "objects/ObjectModuleFixture.h"
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbEntities.h"
+#include "platform/acad/Overrule.h"
+#include "platform/acad/Transactions.h"
 
 namespace {
 
@@ -160,6 +163,54 @@ TEST_F(ObjectDeletion, AFailedObjectDeletionKeepsTheClassWhole) {
                                     attrDesc("Zahl", 8, true)};
     classId = _UsrClassCreate(db, L"Knoten", list, 4);
   }
+}
+
+// Refuses to erase one object: a refusal no check before the deletion sees.
+class RefuseErase : public AcDbObjectOverrule {
+ public:
+  explicit RefuseErase(AcDbObjectId refused) : refused_(refused) {}
+  ErrorStatus erase(AcDbObject* subject, bool erasing) override {
+    if (erasing && subject->objectId() == refused_) return eNotApplicable;
+    return AcDbObjectOverrule::erase(subject, erasing);
+  }
+
+ private:
+  AcDbObjectId refused_;
+};
+
+// An object that refuses its erase when others of its class went already:
+// the deletion runs in a transaction that the refusal aborts, so the objects
+// deleted before it come back with their values, and the class stays whole.
+TEST_F(ObjectDeletion, ARefusalHalfWayTakesBackTheWholeClassDeletion) {
+  std::vector<AcDbObjectId> objects;
+  for (int i = 0; i < 3; ++i) objects.push_back(_UsrObjectCreate(db, classId));
+  const char* texts[] = {"eins", "zwei", "drei"};
+  for (int i = 0; i < 3; ++i) write(objects[i], "Text", texts[i], 5);
+  AcRxClass* objectClass = acrxFindClass(L"qorObject");
+  ASSERT_NE(objectClass, nullptr);
+  RefuseErase refuse(objects[2]);
+  ASSERT_EQ(AcRxOverrule::addOverrule(objectClass, &refuse), eOk);
+  AcRxOverrule::setIsOverruling(true);
+  AcDbObjectId deleted = classId;
+  const bool done = _UsrClassDelete(db, deleted);
+  AcRxOverrule::removeOverrule(objectClass, &refuse);
+  AcRxOverrule::setIsOverruling(false);
+
+  EXPECT_FALSE(done);
+  EXPECT_EQ(deleted, classId);
+  EXPECT_EQ(document->transactionManager()->numActiveTransactions(), 0);
+  EXPECT_EQ(_UsrClassGet(db, L"Knoten"), classId);
+  EXPECT_EQ(_UsrClassObjectCount(db, classId), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_FALSE(objects[i].isErased()) << i;
+    AcDbObjectId found;
+    EXPECT_TRUE(_UsrObjectIndexFindStrValue(db, classId, L"Text", qorString(texts[i]).GetWide(), found)) << i;
+    EXPECT_EQ(found, objects[i]) << i;
+  }
+  EXPECT_EQ(_GetObjectCache()->GetCount(), 0);
+  CommandLine::instance().clearTranscript();
+  ASSERT_TRUE(_UsrClassDelete(db, deleted)) << "nothing refuses any more" << toUtf8(CommandLine::instance().transcript());
+  for (const AcDbObjectId& object : objects) EXPECT_TRUE(object.isErased());
 }
 
 // A single user object held by a second reader cannot go, and keeps its

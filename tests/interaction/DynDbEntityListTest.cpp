@@ -186,18 +186,33 @@ TEST_F(EntityList, RefreshKeepsEveryGroupAtItsIndex) {
   EXPECT_EQ(list.findGroup(other), 1);
 }
 
-TEST_F(EntityList, IsNeitherFiledNorMoved) {
+// The host's edits (transformation, transformed copy, grips) answer eOk and
+// reach no preview; the extents are the first preview's.
+TEST_F(EntityList, IsNeitherFiledNorMovedNorCopied) {
   qorDbEntityList list;
+  AcDbExtents extents;
+  EXPECT_EQ(list.getGeomExtents(extents), eOk) << "empty";
   list.appendEntity(new AcDbLine({1, 2, 0}, {4, 6, 0}));
   list.appendEntity(new AcDbLine({-10, -10, 0}, {0, 0, 0}));
   MemoryFiler filer(db);
   EXPECT_EQ(list.dwgOutFields(&filer), eOk);
   EXPECT_TRUE(filer.bytes().empty());
-  EXPECT_EQ(list.transformBy(AcGeMatrix3d::translation({5, 5, 0})), eOk);
-  AcDbExtents extents;
+  const AcGeMatrix3d shift = AcGeMatrix3d::translation({5, 5, 0});
+  EXPECT_EQ(list.transformBy(shift), eOk);
+  AcDbEntity* copy = nullptr;
+  EXPECT_EQ(list.getTransformedCopy(shift, copy), eOk);
+  EXPECT_EQ(copy, nullptr);
+  AcGePoint3dArray grips;
+  AcDbIntArray osnapModes, geomIds;
+  EXPECT_EQ(list.getGripPoints(grips, osnapModes, geomIds), eOk);
+  EXPECT_TRUE(grips.isEmpty()) << "the held lines have grips of their own";
+  AcDbIntArray indices;
+  indices.append(0);
+  EXPECT_EQ(list.moveGripPointsAt(indices, {5, 5, 0}), eOk);
   EXPECT_EQ(list.getGeomExtents(extents), eOk);
   EXPECT_TRUE(extents.minPoint().isEqualTo({1, 2, 0}));
   EXPECT_TRUE(extents.maxPoint().isEqualTo({4, 6, 0}));
+  EXPECT_TRUE(AcDbLine::cast(list.GetEntity(1))->startPoint().isEqualTo({-10, -10, 0}));
 }
 
 }  // namespace

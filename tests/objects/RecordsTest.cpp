@@ -1,5 +1,6 @@
 // The records: their fields, accessors and the filing of every stored version.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <functional>
 #include <string>
@@ -16,7 +17,9 @@
 #include "objects/qorObject.h"
 #include "objects/qorProjSetVars.h"
 #include "objects/qorVar.h"
+#include "platform/acad/CommandLine.h"
 #include "platform/acad/DbDictionary.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -510,6 +513,53 @@ TEST_F(Records, EveryStoredVersionOfTheAttributeRecordsReads) {
        }},
   };
   checkStored(cases);
+}
+
+long peakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// A damaged count of a value (a 4-byte number in the file) asks for far more
+// entries than the file holds: reading it, in either format, neither sizes a
+// block by it nor keeps it; the file's entries are too few, so the value
+// reads back empty or not at all.
+TEST_F(Records, DamagedEntryCountsAllocateNothingTheFileCannotFill) {
+  constexpr std::int32_t kDamaged = 0x20000000;  // half a gigabyte of bytes, four of references
+  AcDbDatabase database;
+  const AcDbObjectId target = add(database, new qorObject);
+  const std::vector<uint8_t> block(300, 0x5A);
+  const AcDbObjectId bytes = add(database, new Versioned<qorAttrValue>(1, [&](AcDbDwgFiler* f) {
+                                   f->writeUInt8(13);
+                                   f->writeInt32(kDamaged);
+                                   f->writeInt32(1);
+                                   f->writeBytes(block.data(), static_cast<uint32_t>(block.size()));
+                                 }));
+  const AcDbObjectId references = add(database, new Versioned<qorAttrValue>(1, [&](AcDbDwgFiler* f) {
+                                        f->writeUInt8(12);
+                                        f->writeInt32(kDamaged);
+                                        f->writeInt32(8);
+                                        f->writeSoftPointerId(target);
+                                      }));
+  qortest::TempFolder folder;
+  const std::string dxf = folder.file("damaged.dxf");
+  ASSERT_EQ(database.dxfOut(fromUtf8(dxf).c_str()), eOk);
+
+  const long before = peakResidentKiB();
+  auto fromDrawing = std::make_unique<AcDbDatabase>(false);
+  fromDrawing->readDrawing(database.writeDrawing());
+  auto fromDxf = std::make_unique<AcDbDatabase>(false);
+  fromDxf->dxfIn(fromUtf8(dxf).c_str());
+  EXPECT_LT(peakResidentKiB() - before, 64 * 1024) << "KiB held at the peak of reading";
+  for (AcDbDatabase* read : {fromDrawing.get(), fromDxf.get()}) {
+    for (AcDbObjectId id : {bytes, references}) {
+      if (qorAttrValue* value = openIn<qorAttrValue>(*read, id)) {
+        EXPECT_EQ(value->get_AnzEntry(), 0);
+        value->close();
+      }
+    }
+  }
 }
 
 // Reference values link their owner as a parent of every object they name; the

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -355,28 +356,65 @@ TEST_F(KernelStart, TheFirstStartStampsItsTimeAndEveryUnloadItsChange) {
   EXPECT_FALSE(kernelSetting(L"AppChange").empty());
 }
 
-// The entries of the kernel's named-object dictionaries: whether each is a
-// proxy, and what it files.
-std::vector<std::pair<bool, std::vector<uint8_t>>> kernelRecords(AcDbDatabase* database) {
-  std::vector<std::pair<bool, std::vector<uint8_t>>> records;
+// Each entry of the kernel's named-object dictionaries, open for read, with
+// the class name its dictionary holds.
+void forEachKernelRecord(AcDbDatabase* database, const std::function<void(const wchar_t*, AcDbObject*)>& visit) {
   AcDbDictionary* named = nullptr;
-  if (acdbOpenObject(named, database->namedObjectsDictionaryId(), kForRead) != eOk) return records;
-  for (const wchar_t* key : {L"qorModuls", L"qorClasses", L"qorVars", L"qorDbData", L"qorProjSetVars"}) {
+  if (acdbOpenObject(named, database->namedObjectsDictionaryId(), kForRead) != eOk) return;
+  for (const auto& [key, className] : {std::pair{L"qorModuls", L"qorModul"}, {L"qorClasses", L"qorClass"},
+                                       {L"qorVars", L"qorVar"}, {L"qorDbData", L"qorDbData"},
+                                       {L"qorProjSetVars", L"qorProjSetVars"}}) {
     AcDbDictionary* dictionary = nullptr;
     AcDbObjectId id;
     if (named->getAt(key, id) != eOk || acdbOpenObject(dictionary, id, kForRead) != eOk) continue;
     for (auto it = dictionary->newIterator(); !it->done(); it->next()) {
       AcDbObject* record = nullptr;
       if (it->getObject(record, kForRead) != eOk) continue;
-      MemoryFiler filer(database, kFileFiler);
-      record->dwgOutFields(&filer);
-      records.emplace_back(record->isAProxy(), filer.takeBytes());
+      visit(className, record);
       record->close();
     }
     dictionary->close();
   }
   named->close();
+}
+
+// The entries of the kernel's named-object dictionaries: whether each is a
+// proxy, and what it files.
+std::vector<std::pair<bool, std::vector<uint8_t>>> kernelRecords(AcDbDatabase* database) {
+  std::vector<std::pair<bool, std::vector<uint8_t>>> records;
+  forEachKernelRecord(database, [&](const wchar_t*, AcDbObject* record) {
+    MemoryFiler filer(database, kFileFiler);
+    record->dwgOutFields(&filer);
+    records.emplace_back(record->isAProxy(), filer.takeBytes());
+  });
   return records;
+}
+
+// The kernel stays mapped after its unload, and with it what it cached of
+// the object module's classes. Loaded again beside a new object module, it
+// makes its records of the classes registered now: decoy classes take the
+// places the old descriptors left, so a stale one shows as the wrong class.
+TEST_F(KernelStart, LoadedAgainTheKernelKnowsTheObjectModulesNewClasses) {
+  DynamicLinker& linker = DynamicLinker::instance();
+  AcApDocManager* documents = acDocManagerPtr();
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  ASSERT_EQ(documents->closeDocument(documents->newDocument()), eOk);
+  ASSERT_TRUE(linker.unloadModule(kKernel));
+  ASSERT_TRUE(linker.unloadModule(kObjectModule));
+  std::vector<AcRxClass*> decoys;
+  for (int i = 0; i < 8; ++i)
+    decoys.push_back(newAcRxClass((L"Decoy" + std::to_wstring(i)).c_str(), L"AcDbObject", 0, 0, 0, nullptr, nullptr, nullptr));
+
+  ASSERT_TRUE(linker.loadModule(kKernel)) << linker.lastError();
+  AcApDocument* document = documents->newDocument();
+  int checked = 0;
+  forEachKernelRecord(document->database(), [&](const wchar_t* className, AcDbObject* record) {
+    EXPECT_EQ(record->isA(), acrxFindClass(className)) << win::Utf8FromWide(className);
+    ++checked;
+  });
+  EXPECT_GT(checked, 0);
+  ASSERT_EQ(documents->closeDocument(document), eOk);
+  for (AcRxClass* decoy : decoys) deleteAcRxClass(decoy);
 }
 
 // A drawing opened before the object module was loaded holds the kernel's

@@ -74,6 +74,8 @@ TEST_F(Jig, ScriptedDragGivesSamplesUpdatesStatusesAndDrawingsInOrder) {
   EXPECT_EQ(jig.log, (std::vector<std::wstring>{L"sample 1 0", L"update", L"sample 2 0", L"update", L"sample 2 -6",
                                                 L"sample 0 1"}));
   EXPECT_EQ(lineEnds(), (std::vector<double>{1, 2})) << "one drawing per update";
+  ASSERT_EQ(AcEdJig::lastDragExtents().size(), 2u) << "the area of each drawn step";
+  EXPECT_TRUE(AcEdJig::lastDragExtents()[1].maxPoint().isEqualTo({2, 2, 0}));
   EXPECT_NE(CommandLine::instance().transcript().rfind(L"\nEndpunkt [Ende]: "), std::wstring::npos);
 
   jig.log.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/acad/DbDatabase.h"
+#include "platform/acad/DbDictionary.h"
 #include "platform/acad/DbEntities.h"
 #include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
@@ -72,6 +73,51 @@ TEST_F(Transactions, EndClosesWhatItOpenedAndAbortDiscards) {
     EXPECT_EQ(lengthOf(line), c.expected);
   }
   EXPECT_EQ(manager->numActiveTransactions(), 0);
+}
+
+// A held object written, downgraded and written again: an abort takes back
+// every write open of the transaction, the end keeps them all; a dictionary
+// entry removed under an abort comes back with its owner.
+TEST_F(Transactions, AbortTakesBackEveryWriteOpenOfAHeldObject) {
+  AcTransactionManager* manager = document->transactionManager();
+  for (bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "abort" : "end");
+    const AcDbObjectId id = addLine(1);
+    AcTransaction* transaction = manager->startTransaction();
+    AcDbObject* object = nullptr;
+    ASSERT_EQ(transaction->getObject(object, id, kForWrite), eOk);
+    AcDbLine::cast(object)->setEndPoint({5, 0, 0});
+    ASSERT_EQ(object->downgradeOpen(), eOk);
+    ASSERT_EQ(object->upgradeOpen(), eOk);
+    AcDbLine::cast(object)->setEndPoint({9, 0, 0});
+    ASSERT_EQ(object->downgradeOpen(), eOk);
+    ASSERT_EQ(abort ? manager->abortTransaction() : manager->endTransaction(), eOk);
+    EXPECT_EQ(lengthOf(id), abort ? 1 : 9);
+  }
+
+  AcDbDictionary* named = nullptr;
+  ASSERT_EQ(acdbOpenObject(named, db->namedObjectsDictionaryId(), kForWrite), eOk);
+  auto* entry = new AcDbDictionary;
+  AcDbObjectId entryId;
+  ASSERT_EQ(named->setAt(L"Eintrag", entry, entryId), eOk);
+  entry->close();
+  named->close();
+  AcTransaction* transaction = manager->startTransaction();
+  AcDbObject* dictionary = nullptr;
+  ASSERT_EQ(transaction->getObject(dictionary, db->namedObjectsDictionaryId(), kForRead), eOk);
+  ASSERT_EQ(dictionary->upgradeOpen(), eOk);
+  ASSERT_EQ(AcDbDictionary::cast(dictionary)->remove(entryId), eOk);
+  ASSERT_EQ(dictionary->downgradeOpen(), eOk);
+  ASSERT_EQ(manager->abortTransaction(), eOk);
+  ASSERT_EQ(acdbOpenObject(named, db->namedObjectsDictionaryId(), kForRead), eOk);
+  AcDbObjectId found;
+  EXPECT_EQ(named->getAt(L"Eintrag", found), eOk);
+  named->close();
+  EXPECT_EQ(found, entryId);
+  AcDbObject* back = nullptr;
+  ASSERT_EQ(acdbOpenObject(back, entryId, kForRead), eOk);
+  EXPECT_EQ(back->ownerId(), db->namedObjectsDictionaryId());
+  back->close();
 }
 
 TEST_F(Transactions, InnerTransactionsHandTheirObjectsOutward) {

@@ -79,6 +79,29 @@ TEST_F(Input, SelectionScriptGetsTheWindowAndClearsThePickFirstSet) {
   EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
 }
 
+// The grips of the pick-first set, one dragged; MOVE and COPY of the pick-first
+// set through the host's prompts.
+TEST_F(Input, GripsMoveAndCopyEditThePickFirstSet) {
+  const auto result = run(
+      "select 1A\n"
+      "grips\n"
+      "expect grips 1A: 1,1,0 1.5,1.5,0 2,2,0\n"
+      "grips move 1A 2 4 4\n"
+      "grips\n"
+      "expect grips 1A: 1,1,0 2.5,2.5,0 4,4,0\n"
+      "MOVE 0,0 1,0\n"
+      "expect Specify second point:\n"
+      "select 1A\n"
+      "grips\n"
+      "expect grips 1A: 2,1,0 3.5,2.5,0 5,4,0\n"
+      "COPY 0,0 0,10\n"
+      "TESTSSGET \"window 0,10 10,20\"\n"
+      "expect 1 Objekte\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors << result.output;
+  const auto refused = run("grips move FFFF 0 4 4\n");
+  EXPECT_NE(refused.errors.find("no object has the handle"), std::string::npos) << refused.errors;
+}
+
 TEST_F(Input, DragScriptPrintsEverySampleAndWhatWasDrawn) {
   const auto result = run(
       "TESTJIG \"move 1,1\" \"move 2,2\" \"move 2,2\" 4,4\n"
