@@ -265,6 +265,8 @@ TEST_F(NasDraw, TextParametersFromTheTextSignaturesStyle) {
       {9001, 2, 2.5 * factor * 2, 1, 0},  {9002, 2, 8 * points * factor * 2, 0, 0},
       {9003, 2, 10 * points * factor * 2, 0, 0}, {9004, 1, 8 * points * factor, 0, 1},
       {-1, 1, 10 * points * factor, 0, 0},       {9003, 0, 10 * points * factor, 0, 0},  // a scale of 0 counts as 1
+      // A line text without a scale of its own reads as -1: its height is still the signature's.
+      {9003, -1, 10 * points * factor, 0, 0},
   };
   for (const Case& c : cases) {
     TTextParams text{};
