@@ -101,7 +101,7 @@ enum class TDrawViewResult {
 //                                 (static drawing)
 //                          clear: DrawView: once it has rebuilt the content, when it fails, when
 //                                 the drawing turned inactive or is static and unchanged
-//   StatusRedrawNow        set:   ApplyParams, SetActiveStyle
+//   StatusRedrawNow        set:   ApplyParams, SetActiveStyle, ShowCurrentViewNow
 //                          clear: RequestRedraw, after drawing at once
 //   StatusElementMark      set:   DrawView (content rebuild; stale elements of a non-static
 //                                 drawing), OnViewportErased; RemoveStaleElementsAll restores it
@@ -505,6 +505,9 @@ class TNas {
   bool GetDatabaseExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max);
   virtual bool ZoomToData(const acad::AcDbObjectId& viewport);
   bool ZoomCurrentViewToData();
+  // The current ("*Active") viewport drawn at once, zoomed to the data first
+  // when asked: the zoom's own view change makes the request then.
+  void ShowCurrentViewNow(bool zoomToData);
   bool IsTableShown(const qorString& table, int level, int kind);
   bool IsTableDrawable(const qorString& table, int level);
   bool ReadTableGeometries(const qorString& table, double xMin, double xMax, double yMin, double yMax,
