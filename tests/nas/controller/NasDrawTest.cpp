@@ -14,6 +14,7 @@
 
 #include "NasDrawFixture.h"
 #include "api/NasInterface.h"
+#include "app/CommandHandlers.h"
 #include "datamodel/ObjectOwner.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
@@ -22,6 +23,7 @@
 #include "modulehost/DrawingCheck.h"
 #include "foundation/qorTimers.h"
 #include "nas/controller/NasEvents.h"
+#include "nas/controller/NasQueries.h"
 #include "elements/ModelFunctions.h"
 #include "elements/Polygon.h"
 #include "geotrans/ProjPeers.h"
@@ -532,6 +534,37 @@ TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {
   _NasOnViewportErased(document, second);
   EXPECT_EQ(_TimerFind(owner, 1), 0u);
   EXPECT_EQ(nas()->GetElementList(second)->GetCount(), 0) << "a new, empty list";
+}
+
+// The information box's level: the level of the last pass, with its size
+// threshold when it has one; nothing for an inactive map. Two levels of 5000 m
+// and 100 m: a view of 1000 m is drawn at the first, one of 50 m at the second.
+TEST_F(NasDraw, TheFilterLevelTextNamesTheLevelOfTheLastPass) {
+  setView(360000, 5620000, 360100, 5620100);
+  pass();
+  EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), L"0") << "the installed level 0 has no size";
+  IniFile* tables = nas()->GetTablesIni();
+  ASSERT_NE(tables, nullptr);
+  tables->SetReadOnly(false);
+  tables->SetString(L"filters", L"level0", L"5000");
+  tables->SetString(L"filters", L"level1", L"100");
+  struct Case {
+    double size;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{1000, L"0 (5000 m)"}, {50, L"1 (100 m)"}, {1000, L"0 (5000 m)"}};
+  for (const Case& c : cases) {
+    setView(360000, 5620000, 360000 + c.size, 5620000 + c.size);
+    pass();
+    EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), c.text) << c.size;
+  }
+  boxes();
+  cmdAlkisInfoDlg();
+  const std::vector<std::wstring> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(L"\nStufe: 0 (5000 m)"), std::wstring::npos) << win::Utf8FromWide(shown[0]);
+  ASSERT_TRUE(nas()->SetActive(false));
+  EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), L"") << "an inactive map";
 }
 
 // NasShowAll in a session whose view was never changed: the screen and the

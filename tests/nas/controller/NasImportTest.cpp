@@ -18,6 +18,7 @@
 #include "foundation/qorTimers.h"
 #include "geotrans/ModelCoordSystem.h"
 #include "nas/db/DatabaseFixture.h"
+#include "nas/controller/NasQueries.h"
 #include "nas/import/Registration.h"
 #include "shell/Models.h"
 #include "support/RunProgram.h"
@@ -293,8 +294,20 @@ TEST_F(NasImport, ExtentsNeedABoxOfTwoValuesACorner) {
   ASSERT_TRUE(nas()->GetDirectoryExtents(two.c_str(), xMin, xMax, yMin, yMax));
   EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}),
             std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
+  // The document's functions answer the controller's, nothing without a document.
+  xMin = xMax = yMin = yMax = 0;
+  ASSERT_TRUE(_NasGetFileExtents(document, nrw.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}),
+            std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
+  xMin = xMax = yMin = yMax = 0;
+  ASSERT_TRUE(_NasGetDirectoryExtents(document, two.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}),
+            std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
+  EXPECT_FALSE(_NasGetFileExtents(nullptr, nrw.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_FALSE(_NasGetDirectoryExtents(nullptr, two.c_str(), xMin, xMax, yMin, yMax));
   std::filesystem::copy_file(shortened, two + "b.xml");
   EXPECT_FALSE(nas()->GetDirectoryExtents(two.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_FALSE(_NasGetDirectoryExtents(document, two.c_str(), xMin, xMax, yMin, yMax));
 
   // The envelope of the short box filters nothing: the whole file is read.
   answer({win::IDYES, win::IDYES});
