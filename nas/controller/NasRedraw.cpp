@@ -139,13 +139,14 @@ void TNas::EndDrawUpdate() {
 
 void TNas::RequestRedraw(const acad::AcDbObjectId& viewport) {
   if (status_.Has(StatusLongTransaction)) return;
+  // The request takes the place of the redraw still due, drawn now or put off anew.
+  killTimer(viewport, kReorderTimer);
+  killTimer(viewport, kRedrawTimer);
   if (status_.Has(StatusRedrawNow)) {
     RedrawNow(viewport);
     status_.Change(StatusRedrawNow, false);
     return;
   }
-  killTimer(viewport, kReorderTimer);
-  killTimer(viewport, kRedrawTimer);
   armTimer(viewport, this, kRedrawTimer, GetRedrawDelay(), NasRedrawTimerProc);
 }
 
