@@ -296,6 +296,8 @@ class TNas {
   bool IsStatic();
   bool SetStatic(bool on);
   bool HasLoginData();
+  // Model space holds an entity with a NAS link.
+  bool HasElements();
   // Active, and the adapter is there; after a failed connection offers to
   // deactivate.
   bool IsUsable();
@@ -381,7 +383,8 @@ class TNas {
   qorArray<qorString> GetStyles(bool refresh);
   void FindStyles(std::uint8_t modulKind);
   qorString GetActiveStyle();
-  // Writes the name under "style" into the parameter text.
+  // Writes the name under "style" into the parameter text and asks for the
+  // viewport's redraw.
   virtual void ApplyStyle(const acad::AcDbObjectId& viewport, qorString& params, const qorString& style);
   void SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& style);
   // Loads the five INI files and the active style, or reads again those whose
