@@ -397,6 +397,10 @@ int NasGetCadObjectsFromGmlId(ModelHandle model, shortstring gmlId, TObjectHandl
     TNasResultCaches* caches = cachesOf(document);
     if (!caches) return;
     const std::string key = keyText(gmlId);
+    // An answer naming an entity erased since is asked again.
+    const std::vector<acad::AcDbObjectId>& cached = caches->cadObjects.value;
+    if (std::any_of(cached.begin(), cached.end(), [](const acad::AcDbObjectId& id) { return id.isErased(); }))
+      caches->cadObjects.Drop();
     const std::vector<acad::AcDbObjectId>& objects = caches->cadObjects.Get(key, [&] {
       std::vector<acad::AcDbObjectId> found;
       TNas* nas = key.empty() ? nullptr : usableNas(document);

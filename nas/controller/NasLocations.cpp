@@ -166,9 +166,11 @@ bool TNas::GetCadObjects(const qorString& gmlId, qorArray<acad::AcDbObjectId>& o
       const gmtry::Element* element = list ? list->Find(key) : nullptr;
       if (!element) continue;
       found = true;
+      // An entity erased behind the map's back (the operator, an undo) stays
+      // in the element until a pass removes the element.
       for (int i = 0; i < element->GetCadObjectCount(); ++i) {
         const acad::AcDbObjectId id = element->GetCadObjectId(i);
-        if (!id.isNull() && !objects.Contains(id)) objects.Add(id);
+        if (!id.isNull() && !id.isErased() && !objects.Contains(id)) objects.Add(id);
       }
     }
     return found;
