@@ -200,6 +200,14 @@ struct SeparateColorData {
   std::int32_t colour = 0x1FFFFFFF;
   std::uint8_t savedByLayer = 1;
   std::int32_t savedColour = 0x1FFFFFFF;
+  // Each object's own colour from before it was first coloured, so that a
+  // boundary and its fill each get theirs back; savedByLayer and savedColour
+  // stand for an object coloured by a drawing pass instead.
+  struct Saved {
+    std::uint8_t byLayer = 1;
+    std::int32_t colour = 0x1FFFFFFF;
+  };
+  std::map<acad::AcDbObjectId, Saved> savedPerObject;
 };
 
 // The last answer of one cached query of a drawing: a module asks for the size
