@@ -79,11 +79,11 @@ void relayImportProgress(ModelHandle model, std::uint8_t step, unsigned value, s
   target->callback(model, step, static_cast<int>(value), target->userData);
 }
 
-// The statistics bracket around the controller's import; the report only after
-// data was read. The zoom and the redraw after it come with the drawing of the
-// map.
+// The statistics bracket around the controller's import; after data was read
+// the current view shows it at once (zoomed to the data with showAll), then
+// the report.
 int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const qorString& path, double x1, double x2,
-               double y1, double y2, TNasImportCallback callback, int64_t userData) {
+               double y1, double y2, bool showAll, TNasImportCallback callback, int64_t userData) {
   if (!document || !qorDataManager::HasDocData(document)) return NasImportFailed;
   TNas* nas = _NasOf(document);
   if (!nas) return NasImportFailed;
@@ -97,7 +97,10 @@ int importInto(AcApDocument* document, bool folder, TqorModul modulKind, const q
   } bracket{nas};
   const TNasImportResult result = folder ? nas->ImportDirectory(modulKind, path, x1, x2, y1, y2, relayed, relayData)
                                          : nas->ImportFile(modulKind, true, path, x1, x2, y1, y2, relayed, relayData);
-  if (result == NasImportRead) _NasShowImportStatistics(document, nas);
+  if (result == NasImportRead) {
+    nas->ShowCurrentViewNow(showAll);
+    _NasShowImportStatistics(document, nas);
+  }
   return result;
 }
 
@@ -142,33 +145,35 @@ void _NasSetActiveStyle(AcApDocument* document, const qorString& style) {
 // The four imports differ in their names only: a file or a folder, with or
 // without envelope.
 int runImport(TExportName name, bool folder, ModelHandle model, const char* path, double x1, double x2, double y1,
-              double y2, TNasImportCallback callback, int64_t userData) {
+              double y2, bool showAll, TNasImportCallback callback, int64_t userData) {
   return _ExportRun(name, static_cast<int>(NasImportFailed), [&](int& result) {
     AcApDocument* document = _ModelGetDocument(model);
     TDocumentLock lock(document);
-    result = importInto(document, folder, _ModelGetKind(model), textOf(path), x1, x2, y1, y2, callback, userData);
+    result = importInto(document, folder, _ModelGetKind(model), textOf(path), x1, x2, y1, y2, showAll, callback,
+                        userData);
   });
 }
 
 }  // namespace
 
-int NasImportFile(ModelHandle model, const char* file, bool, TNasImportCallback callback, int64_t userData) {
-  return runImport("NasImportFile", false, model, file, 0, 0, 0, 0, callback, userData);
+int NasImportFile(ModelHandle model, const char* file, bool showAll, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportFile", false, model, file, 0, 0, 0, 0, showAll, callback, userData);
 }
 
 int NasImportFileWithEnvelope(ModelHandle model, const char* file, double x1, double x2, double y1, double y2,
-                              bool, TNasImportCallback callback, int64_t userData) {
-  return runImport("NasImportFileWithEnvelope", false, model, file, x1, x2, y1, y2, callback, userData);
+                              bool showAll, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportFileWithEnvelope", false, model, file, x1, x2, y1, y2, showAll, callback, userData);
 }
 
-int NasImportDirectory(ModelHandle model, const char* folder, bool, TNasImportCallback callback,
+int NasImportDirectory(ModelHandle model, const char* folder, bool showAll, TNasImportCallback callback,
                        int64_t userData) {
-  return runImport("NasImportDirectory", true, model, folder, 0, 0, 0, 0, callback, userData);
+  return runImport("NasImportDirectory", true, model, folder, 0, 0, 0, 0, showAll, callback, userData);
 }
 
 int NasImportDirectoryWithEnvelope(ModelHandle model, const char* folder, double x1, double x2, double y1, double y2,
-                                   bool, TNasImportCallback callback, int64_t userData) {
-  return runImport("NasImportDirectoryWithEnvelope", true, model, folder, x1, x2, y1, y2, callback, userData);
+                                   bool showAll, TNasImportCallback callback, int64_t userData) {
+  return runImport("NasImportDirectoryWithEnvelope", true, model, folder, x1, x2, y1, y2, showAll, callback,
+                   userData);
 }
 
 // --- Parameters and style ---------------------------------------------------------------
@@ -392,6 +397,10 @@ int NasGetCadObjectsFromGmlId(ModelHandle model, shortstring gmlId, TObjectHandl
     TNasResultCaches* caches = cachesOf(document);
     if (!caches) return;
     const std::string key = keyText(gmlId);
+    // An answer naming an entity erased since is asked again.
+    const std::vector<acad::AcDbObjectId>& cached = caches->cadObjects.value;
+    if (std::any_of(cached.begin(), cached.end(), [](const acad::AcDbObjectId& id) { return id.isErased(); }))
+      caches->cadObjects.Drop();
     const std::vector<acad::AcDbObjectId>& objects = caches->cadObjects.Get(key, [&] {
       std::vector<acad::AcDbObjectId> found;
       TNas* nas = key.empty() ? nullptr : usableNas(document);

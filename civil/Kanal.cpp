@@ -327,22 +327,6 @@ struct KindParts {
     if (!collection || index < 0 || !handler->LoadByIndex(networkId, collection.get(), index)) return {};
     return handler->GetUsrObjectId();
   }
-  // The index of the user object's part: the bound handler's cached one
-  // first, then a scan; -1 when the part is not in the collection.
-  int IndexOf(acad::AcDbDatabase* database, AcDbObjectId usrObject) {
-    if (usrObject.isNull() || !collection) return -1;
-    const bool bound = handler->GetUsrObjectId() == usrObject;
-    const AcDbObjectId part = bound ? handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
-    if (part.isNull()) return -1;
-    if (bound || handler->GetPartId() == part) {
-      const int index = handler->IndexInCollection(collection.get());
-      if (index >= 0) return index;
-    }
-    const int count = Count();
-    for (int i = 0; i < count; ++i)
-      if (handler->LoadByIndex(networkId, collection.get(), i) && handler->GetPartId() == part) return i;
-    return -1;
-  }
 };
 
 template <class Collection>
@@ -374,6 +358,28 @@ ComPtr<civil::IAeccPipeNetwork> TKanal::networkObject(AcDbObjectId networkId) {
     netObjects_[0] = {networkId, network};
   }
   return network;
+}
+
+template <class Parts>
+int TKanal::GetUsrObjectIndex(acad::AcDbDatabase* database, Parts& parts, AcDbObjectId usrObject) {
+  if (usrObject.isNull() || !parts.collection) return -1;
+  const bool bound = parts.handler->GetUsrObjectId() == usrObject;
+  const AcDbObjectId part = bound ? parts.handler->GetPartId() : GetCivilObjByqorObj(database, usrObject);
+  if (part.isNull()) return -1;
+  return GetPartIndex(parts, part);
+}
+
+template <class Parts>
+int TKanal::GetPartIndex(Parts& parts, AcDbObjectId part) {
+  if (parts.handler->GetPartId() == part) {
+    const int index = parts.handler->IndexInCollection(parts.collection.get());
+    if (index >= 0) return index;
+  }
+  const int count = parts.Count();
+  for (int i = 0; i < count; ++i)
+    if (parts.handler->LoadByIndex(parts.networkId, parts.collection.get(), i) && parts.handler->GetPartId() == part)
+      return i;
+  return -1;
 }
 
 template <class Collection>
@@ -440,13 +446,13 @@ AcDbObjectId TKanal::UsrObjectCreate(acad::AcDbDatabase* database, std::uint8_t 
 // Forwards from null (or from an object not found) begins at the first part.
 AcDbObjectId TKanal::UsrObjectNext(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId current) {
   return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) {
-    return parts.At(current.isNull() ? 0 : parts.IndexOf(database, current) + 1);
+    return parts.At(current.isNull() ? 0 : GetUsrObjectIndex(database, parts, current) + 1);
   });
 }
 
 AcDbObjectId TKanal::UsrObjectPrev(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId current) {
   return withKind(database, kind, false, AcDbObjectId::kNull, [&](auto parts) {
-    return parts.At(current.isNull() ? parts.Count() - 1 : parts.IndexOf(database, current) - 1);
+    return parts.At(current.isNull() ? parts.Count() - 1 : GetUsrObjectIndex(database, parts, current) - 1);
   });
 }
 
@@ -457,13 +463,13 @@ AcDbObjectId TKanal::UsrObjectGet(acad::AcDbDatabase* database, std::uint8_t kin
 // An object not found answers 0, as the first part does.
 int TKanal::UsrObjectGetIndex(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
   return withKind(database, kind, false, 0, [&](auto parts) {
-    const int index = parts.IndexOf(database, object);
+    const int index = GetUsrObjectIndex(database, parts, object);
     return index < 0 ? 0 : index;
   });
 }
 
 bool TKanal::ObjectValid(acad::AcDbDatabase* database, std::uint8_t kind, AcDbObjectId object) {
-  return withKind(database, kind, false, false, [&](auto parts) { return parts.IndexOf(database, object) >= 0; });
+  return withKind(database, kind, false, false, [&](auto parts) { return GetUsrObjectIndex(database, parts, object) >= 0; });
 }
 
 template <class Result, class Operation>

@@ -152,6 +152,14 @@ class TKanal final : public TKanalSeam {
   Result withElement(acad::AcDbObjectId usrObject, Result failure, Operation operation);
   template <class Check>
   int walkParts(acad::AcApDocument* document, Check check);
+  // The index of a user object's part in its kind's collection (the kind's
+  // parts: handler, network, collection); -1 when it is not there.
+  template <class Parts>
+  int GetUsrObjectIndex(acad::AcDbDatabase* database, Parts& parts, acad::AcDbObjectId usrObject);
+  // The part's index: the bound handler's cached one first, then a scan that
+  // leaves the handler bound to the last item read.
+  template <class Parts>
+  int GetPartIndex(Parts& parts, acad::AcDbObjectId part);
   // The network of a validated id; null when the automation does not give it.
   com::ComPtr<civil::IAeccPipeNetwork> networkObject(acad::AcDbObjectId networkId);
 

@@ -743,6 +743,24 @@ bool TSink::crossesInside(const TTriangle* t) const {
   return t && crossesInside(*t->getCorner(0), *t->getCorner(1), *t->getCorner(2));
 }
 
+void TSink::detachFromTerrain() {
+  if (pit_ && pit_ != &ownPit_) {
+    ownPit_ = *pit_;
+    pit_ = &ownPit_;
+  }
+  if (ownOverflow_.empty()) {
+    qorArray<TVertex*> copies;
+    for (const TVertex* v : overflowVertices_) {
+      ownOverflow_.push_back(std::make_unique<TVertex>(*v));
+      copies.Add(ownOverflow_.back().get());
+    }
+    overflowVertices_ = copies;
+  }
+  pitTriangles_.RemoveAll();
+  triangles_.RemoveAll();
+  vertices_.RemoveAll();
+}
+
 bool TSink::holdsTriangle(const TTriangle* t) const {
   for (const TTriangle* own : triangles_)
     if (own == t) return true;

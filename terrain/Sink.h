@@ -66,6 +66,11 @@ class TSink {
   GEOSCoordSequence* getPolygonCoordinates() const;
   const GEOSGeometry* getPolygon() const { return polygon_; }
 
+  // Before the terrain under the sink is cut away: the sink keeps copies of
+  // its pit and overflow vertices and forgets the terrain's triangles and
+  // vertices, whose memory the terrain takes again.
+  void detachFromTerrain();
+
   bool coversVertex(const TVertex& vertex, bool checkHeight) const;
   bool coversTriangle(const TVertex& c1, const TVertex& c2, const TVertex& c3) const;
   bool coversTriangle(TTriangle* triangle) const;
@@ -96,6 +101,9 @@ class TSink {
 
   TVertex start_;
   TVertex* pit_ = nullptr;
+  // Once detached: the pit and the overflow vertices the sink then names.
+  TVertex ownPit_;
+  std::vector<std::unique_ptr<TVertex>> ownOverflow_;
   qorArray<TTriangle*> pitTriangles_;
   qorArray<TTriangle*> triangles_;
   qorArray<TVertex*> vertices_;

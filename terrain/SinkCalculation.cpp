@@ -304,6 +304,7 @@ bool TSinkCalculation::removeSink(TSink*& sink) {
 void TSinkCalculation::cutOffSink(TSink* sink, bool fillSurface) {
   TMesh* mesh = getMesh();
   if (!sink || !mesh || sink->getLevelRings().empty()) return;
+  sink->detachFromTerrain();
   std::vector<TVertex> ringVertices;
   for (const auto& ring : sink->getLevelRings())
     for (const TVertex* v : ring) ringVertices.emplace_back(*v);

@@ -253,8 +253,11 @@ DtNdaLageAdrList NdaLageMan::getLageAdr(const qorString& parcelGmlId) {
     }
   }
   connection->freeStatement();
+  // A house-number reference may name a designation with a pseudo number:
+  // the parcel is shown with it rather than without a location.
   for (int i = 0; i < weist.GetCount(); ++i) {
-    const DtNdaLageAdr record = getLageMitHsnr(weist[i]);
+    DtNdaLageAdr record = getLageMitHsnr(weist[i]);
+    if (record.kind == -1) record = getLagePseudoHsnr(weist[i]);
     if (record.kind != -1) found.Add(record);
   }
   for (int i = 0; i < zeigt.GetCount(); ++i) {

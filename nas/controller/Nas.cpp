@@ -2,6 +2,8 @@
 
 #include "datamodel/ModulRecords.h"
 #include "dbopen/AcadOpenObj.h"
+#include "dbopen/AcadTypedOpen.h"
+#include "elements/ObjectProperties.h"
 #include "elements/GeometryMath.h"
 #include "elements/Views.h"
 #include "foundation/qorArray.h"
@@ -12,6 +14,7 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/controller/LoginStore.h"
 #include "objects/qorDbData.h"
+#include "platform/acad/DbSymbolTables.h"
 #include "platform/acad/Documents.h"
 #include "platform/win/Sound.h"
 #include "shell/DataManager.h"
@@ -188,6 +191,22 @@ bool TNas::HasLoginData() {
   if (!record) return false;
   _CloseAcDbObject(&record, false, caller);
   return true;
+}
+
+// Stops at the first linked entity: a drawing of the map answers at once.
+bool TNas::HasElements() {
+  const qorString caller = L"TNas::HasElements";
+  AcDbDatabase* database = databaseOf(document_);
+  TAcadOpenObj* space = database ? _OpenModelSpace(database, acad::kForRead) : nullptr;
+  if (!space) return false;
+  bool found = false;
+  if (acad::AcDbBlockTableRecord* block = space->GetBlockRecord()) {
+    qorString table, key;
+    for (auto it = block->newIterator(); !found && !it->done(); it->step())
+      found = _ObjectGetNasData(database, it->getEntityId(), table, key);
+  }
+  _CloseAcDbObject(&space, false, caller);
+  return found;
 }
 
 qorString TNas::GetStyleFromParams(const qorString& text) {

@@ -101,7 +101,7 @@ enum class TDrawViewResult {
 //                                 (static drawing)
 //                          clear: DrawView: once it has rebuilt the content, when it fails, when
 //                                 the drawing turned inactive or is static and unchanged
-//   StatusRedrawNow        set:   ApplyParams, SetActiveStyle
+//   StatusRedrawNow        set:   ApplyParams, SetActiveStyle, ShowCurrentViewNow
 //                          clear: RequestRedraw, after drawing at once
 //   StatusElementMark      set:   DrawView (content rebuild; stale elements of a non-static
 //                                 drawing), OnViewportErased; RemoveStaleElementsAll restores it
@@ -200,6 +200,14 @@ struct SeparateColorData {
   std::int32_t colour = 0x1FFFFFFF;
   std::uint8_t savedByLayer = 1;
   std::int32_t savedColour = 0x1FFFFFFF;
+  // Each object's own colour from before it was first coloured, so that a
+  // boundary and its fill each get theirs back; savedByLayer and savedColour
+  // stand for an object coloured by a drawing pass instead.
+  struct Saved {
+    std::uint8_t byLayer = 1;
+    std::int32_t colour = 0x1FFFFFFF;
+  };
+  std::map<acad::AcDbObjectId, Saved> savedPerObject;
 };
 
 // The last answer of one cached query of a drawing: a module asks for the size
@@ -296,6 +304,8 @@ class TNas {
   bool IsStatic();
   bool SetStatic(bool on);
   bool HasLoginData();
+  // Model space holds an entity with a NAS link.
+  bool HasElements();
   // Active, and the adapter is there; after a failed connection offers to
   // deactivate.
   bool IsUsable();
@@ -382,7 +392,8 @@ class TNas {
   qorArray<qorString> GetStyles(bool refresh);
   void FindStyles(std::uint8_t modulKind);
   qorString GetActiveStyle();
-  // Writes the name under "style" into the parameter text.
+  // Writes the name under "style" into the parameter text and asks for the
+  // viewport's redraw.
   virtual void ApplyStyle(const acad::AcDbObjectId& viewport, qorString& params, const qorString& style);
   void SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& style);
   // Loads the five INI files and the active style, or reads again those whose
@@ -506,6 +517,9 @@ class TNas {
   bool GetDatabaseExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max);
   virtual bool ZoomToData(const acad::AcDbObjectId& viewport);
   bool ZoomCurrentViewToData();
+  // The current ("*Active") viewport drawn at once, zoomed to the data first
+  // when asked: the zoom's own view change makes the request then.
+  void ShowCurrentViewNow(bool zoomToData);
   bool IsTableShown(const qorString& table, int level, int kind);
   bool IsTableDrawable(const qorString& table, int level);
   bool ReadTableGeometries(const qorString& table, double xMin, double xMax, double yMin, double yMax,

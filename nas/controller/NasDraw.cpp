@@ -225,7 +225,9 @@ bool TNas::DrawPolygon(const acad::AcDbObjectId& viewport, std::uint8_t modulKin
 }
 
 bool TNas::GetTextParams(int signature, TTextParams& params, double scale) {
-  if (_ValIsZero(scale)) scale = 1.0;
+  // A line text without a scale of its own is read as -1 (and any text as 0
+  // when its scale is missing): neither is a size, both mean the signature's.
+  if (_ValIsZero(scale) || scale < 0.0) scale = 1.0;
   IniFile* style = GetStyleIni();
   const double factor = style ? style->GetDouble(L"layers", L"textsizefactor", 0.66) : 0.66;
   params = TTextParams{};

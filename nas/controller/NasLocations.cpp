@@ -166,9 +166,11 @@ bool TNas::GetCadObjects(const qorString& gmlId, qorArray<acad::AcDbObjectId>& o
       const gmtry::Element* element = list ? list->Find(key) : nullptr;
       if (!element) continue;
       found = true;
+      // An entity erased behind the map's back (the operator, an undo) stays
+      // in the element until a pass removes the element.
       for (int i = 0; i < element->GetCadObjectCount(); ++i) {
         const acad::AcDbObjectId id = element->GetCadObjectId(i);
-        if (!id.isNull() && !objects.Contains(id)) objects.Add(id);
+        if (!id.isNull() && !id.isErased() && !objects.Contains(id)) objects.Add(id);
       }
     }
     return found;
@@ -221,12 +223,18 @@ bool TNas::SetSeparateDrawColor(const qorString& gmlId, int colour) {
     for (int i = 0; i < objects.GetCount(); ++i) {
       TObjectParams params{};
       if (!_ObjectGetParams(document_, objects[i], &params)) continue;
+      const auto own = record.savedPerObject.find(objects[i]);
       if (removing) {
-        params.ColorByLayer = record.savedByLayer != 0;
-        params.Color = record.savedColour;
+        const bool known = own != record.savedPerObject.end();
+        params.ColorByLayer = (known ? own->second.byLayer : record.savedByLayer) != 0;
+        params.Color = known ? own->second.colour : record.savedColour;
       } else {
-        record.savedByLayer = params.ColorByLayer ? 1 : 0;
-        record.savedColour = params.Color;
+        // Coloured again, an object keeps the colour it had before the first time.
+        if (own == record.savedPerObject.end()) {
+          record.savedByLayer = params.ColorByLayer ? 1 : 0;
+          record.savedColour = params.Color;
+          record.savedPerObject[objects[i]] = {record.savedByLayer, record.savedColour};
+        }
         params.ColorByLayer = false;
         params.Color = colour;
       }

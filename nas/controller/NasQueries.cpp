@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "elements/GeometryMath.h"
 #include "nas/controller/Nas.h"
 #include "platform/win/CodePage.h"
 #include "shell/DataManager.h"
@@ -37,13 +38,38 @@ qorString _NasGetDatabaseName(acad::AcApDocument* document) {
   return nas && nas->IsActive() ? nas->GetDatabaseName() : qorString();
 }
 
-// No presentation style is read yet: the style is not set and no filter level
-// is chosen.
 qorString _NasGetActiveStyle(acad::AcApDocument* document) {
   TNas* nas = _NasOf(document);
   return nas ? nas->GetActiveStyle() : qorString();
 }
-qorString _NasGetFilterLevelText(acad::AcApDocument*) { return qorString(); }
+
+// The level the last drawing pass chose; its size threshold only where the
+// level has one.
+qorString _NasGetFilterLevelText(acad::AcApDocument* document) {
+  TNas* nas = _NasOf(document);
+  if (!nas || !nas->IsActive()) return qorString();
+  const int level = nas->GetCurrentFilterLevel();
+  qorString text = qorString::FromInt(level);
+  const qorArray<TFilterLevel*>& levels = nas->GetFilterLevels();
+  if (level >= 0 && level < levels.GetCount() && !_ValIsZero(levels[level]->size)) {
+    qorString size;
+    size.Format(L" (%g m)", levels[level]->size);
+    text += size;
+  }
+  return text;
+}
+
+bool _NasGetFileExtents(acad::AcApDocument* document, const qorString& file, double& xMin, double& xMax,
+                        double& yMin, double& yMax) {
+  TNas* nas = _NasOf(document);
+  return nas && nas->GetFileExtents(file, xMin, xMax, yMin, yMax);
+}
+
+bool _NasGetDirectoryExtents(acad::AcApDocument* document, const qorString& folder, double& xMin, double& xMax,
+                             double& yMin, double& yMax) {
+  TNas* nas = _NasOf(document);
+  return nas && nas->GetDirectoryExtents(folder, xMin, xMax, yMin, yMax);
+}
 
 void _NasGetAllParcelIds(acad::AcApDocument* document, qorArray<qorString>& ids) {
   ids.RemoveAll();

@@ -22,7 +22,15 @@ bool _NasReapplyParams(acad::AcApDocument* document, bool isStatic);
 // The database name when the controller is active, else empty.
 qorString _NasGetDatabaseName(acad::AcApDocument* document);
 qorString _NasGetActiveStyle(acad::AcApDocument* document);
+// The current filter level's index, with " (<size> m)" for a level with a
+// size threshold; empty for an inactive map.
 qorString _NasGetFilterLevelText(acad::AcApDocument* document);
+// The bounding box of a NAS file, or of every NAS file of a folder, in drawing
+// coordinates; false without controller or without a box.
+bool _NasGetFileExtents(acad::AcApDocument* document, const qorString& file, double& xMin, double& xMax,
+                        double& yMin, double& yMax);
+bool _NasGetDirectoryExtents(acad::AcApDocument* document, const qorString& folder, double& xMin, double& xMax,
+                             double& yMin, double& yMax);
 // Empties the list first.
 void _NasGetAllParcelIds(acad::AcApDocument* document, qorArray<qorString>& ids);
 bool _NasPrepareDatabase(acad::AcApDocument* document, bool lookupTable, bool minMax);

@@ -139,13 +139,14 @@ void TNas::EndDrawUpdate() {
 
 void TNas::RequestRedraw(const acad::AcDbObjectId& viewport) {
   if (status_.Has(StatusLongTransaction)) return;
+  // The request takes the place of the redraw still due, drawn now or put off anew.
+  killTimer(viewport, kReorderTimer);
+  killTimer(viewport, kRedrawTimer);
   if (status_.Has(StatusRedrawNow)) {
     RedrawNow(viewport);
     status_.Change(StatusRedrawNow, false);
     return;
   }
-  killTimer(viewport, kReorderTimer);
-  killTimer(viewport, kRedrawTimer);
   armTimer(viewport, this, kRedrawTimer, GetRedrawDelay(), NasRedrawTimerProc);
 }
 
@@ -254,6 +255,9 @@ bool TNas::GetDataExtents(const qorString& crsName, acad::AcGePoint3d& min, acad
 }
 
 bool TNas::GetDatabaseExtents(acad::AcGePoint3d& min, acad::AcGePoint3d& max) {
+  // The adapter first: an import closes the database behind it, and the
+  // name is read only through an adapter that exists.
+  GetDbAdapt();
   return GetDataExtents(GetDatabaseCrsName(), min, max);
 }
 
@@ -276,6 +280,15 @@ bool TNas::ZoomCurrentViewToData() {
   acad::AcDbObjectId viewport;
   _ViewCurrent(viewport, document_ ? document_->database() : nullptr);
   return !viewport.isNull() && ZoomToData(viewport);
+}
+
+void TNas::ShowCurrentViewNow(bool zoomToData) {
+  status_.Set(StatusRedrawNow);
+  if (zoomToData) ZoomCurrentViewToData();
+  if (!status_.Has(StatusRedrawNow)) return;
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, document_ ? document_->database() : nullptr);
+  if (!viewport.isNull()) RequestRedraw(viewport);
 }
 
 bool TNas::IsTableShown(const qorString& table, int level, int kind) {

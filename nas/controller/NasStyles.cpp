@@ -63,12 +63,14 @@ qorString TNas::GetActiveStyle() {
   return styleName_;
 }
 
-void TNas::ApplyStyle(const acad::AcDbObjectId&, qorString& params, const qorString& style) {
+// A viewport not named (a caller without a view) leaves the request to the
+// next view change.
+void TNas::ApplyStyle(const acad::AcDbObjectId& viewport, qorString& params, const qorString& style) {
   qorStringList<qorString> lines;
   lines.SetText(params);
   lines.SetOrAddValue(L"style", style);
   params = lines.GetText();
-  // The redraw of the viewport comes with the drawing of the map.
+  if (!viewport.isNull()) RequestRedraw(viewport);
 }
 
 void TNas::SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& style) {
@@ -77,6 +79,7 @@ void TNas::SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& s
   ApplyStyle(viewport, params, style);
   SetParams(params);
   status_.Set(StatusRedrawNow | StatusRedrawContent);
+  if (!viewport.isNull()) RequestRedraw(viewport);
 }
 
 bool TNas::LoadIniFile(IniFile*& slot, const qorString& name, bool& changed) {

@@ -56,6 +56,25 @@ TEST_F(KanalPoint, APendingSumpWithoutRimResizesToOneMetreAbove) {
   EXPECT_FALSE(handler.HasPendingData());
 }
 
+// A pending rim below 0.001 is no rim: nothing is written for it and the
+// write succeeds; a structure with a sump then gets its rim a metre above it.
+TEST_F(KanalPoint, APendingRimOfAlmostZeroCountsAsNoRim) {
+  struct Case {
+    double sump, rim;
+  };
+  for (const Case& c : {Case{0, 101}, Case{99, 100}}) {
+    ComPtr<civil::IAeccStructure> s = structure({0, 0, 0}, 101, c.sump);
+    TSchacht handler(document, app.get());
+    ASSERT_TRUE(handler.SetObjByElem(network, s.get(), {}));
+    ASSERT_TRUE(handler.SetRimElevation(0.0005));
+    ASSERT_TRUE(handler.HasPendingData());
+    EXPECT_TRUE(handler.SetPartData(true)) << c.sump;
+    EXPECT_NEAR(rimOf(s.get()), c.rim, 1e-9) << c.sump;
+    EXPECT_NEAR(sumpOf(s.get()), c.sump, 1e-9) << c.sump;
+    EXPECT_FALSE(handler.HasPendingData());
+  }
+}
+
 TEST_F(KanalPoint, ANullStructureTakesItsRimFromItsSump) {
   ComPtr<civil::IAeccStructure> s = structure({0, 0, 0}, 101, 99);
   ComPtr<civil::IAeccPart> part(s.get());

@@ -204,6 +204,8 @@ class MainJob : public ::testing::Test {
         {"qor: application unloaded.", 1},
     };
     for (const auto& [line, count] : expected) EXPECT_EQ(occurrences(transcript, line), count) << line << "\n" << all;
+    // The road is walked without an error (the street names at their height among the rest).
+    for (const std::string& line : transcript) EXPECT_NE(line.rfind("qor-ERR", 0), 0u) << line;
     // The results the operator reads name no address of the process.
     const std::regex address("0x[0-9a-f]{6,}");
     for (const std::string& line : transcript)

@@ -236,6 +236,35 @@ TEST_F(SinkTest, ExcessThatNoOverflowVertexTakesComesBack) {
   EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
 }
 
+// A full sink is cut out of the terrain, whose triangles and vertices under
+// it go and whose memory the filled surface takes again: the sink names none
+// of the terrain's triangles any more, and its pit is still the pit it found.
+TEST_F(SinkTest, ACutOffSinkKeepsNoneOfTheRemovedTerrain) {
+  makeGrid(100, 1, pyramidHeight);
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  double w = pyramidCapacity() / 2;
+  const TVertex start(20, 30, pyramidHeight(20, 30));
+  ASSERT_TRUE(calculation->distributeVolumeAt(start, w, false));
+  ASSERT_EQ(calculation->getSinkCount(), 1);
+  TSink* sink = calculation->getSink(0);
+  ASSERT_NE(sink->getPit(), nullptr);
+  const TVertex pit = *sink->getPit();
+  ASSERT_FALSE(sink->getTriangles().IsEmpty());
+  w = pyramidCapacity();
+  ASSERT_TRUE(calculation->distributeVolumeAt(start, w, false));
+  ASSERT_TRUE(sink->isFull());
+  EXPECT_TRUE(sink->getTriangles().IsEmpty());
+  ASSERT_NE(sink->getPit(), nullptr);
+  EXPECT_EQ(*sink->getPit(), pit);
+  int held = 0;
+  for (const TTriangle* t : calculation->getMesh()->getTriangles()) held += sink->holdsTriangle(t);
+  EXPECT_EQ(held, 0) << "an address the filled surface took again";
+  for (const TVertex* v : sink->getOverflowVertices()) EXPECT_TRUE(std::isfinite(v->z()));
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
+
 // Two basins side by side on one valley line: A (pit (20, 15) at 0) spills
 // at 4 over two saddles at once, west into B (pit (10, 15) at -10, which
 // holds far more) and east down to the model's edge, where no sink forms.

@@ -120,6 +120,26 @@ TEST_P(NdaLageManTest, DerivedColumnsEqualTheCataloguesJoin) {
   }
 }
 
+// A parcel whose house-number reference names a designation with a pseudo
+// number gets that designation, with its pseudo number, among the house numbers.
+TEST_P(NdaLageManTest, AParcelsPseudoNumberIsAmongItsDesignations) {
+  NAS::NdaLageMan& lage = manager();
+  const std::string parcel = query("SELECT gmlid FROM ax11001_flurstueck ORDER BY gmlid LIMIT 1;");
+  const std::string pseudo = query(std::string("SELECT gmlid FROM ") + kPseudo + " ORDER BY gmlid LIMIT 1;");
+  ASSERT_FALSE(parcel.empty());
+  ASSERT_FALSE(pseudo.empty());
+  const std::string parcelId = parcel.substr(0, parcel.size() - 1), pseudoId = pseudo.substr(0, pseudo.size() - 1);
+  query("UPDATE ax11001_flurstueck SET weistauf = '{" + pseudoId + "}', zeigtauf = NULL WHERE gmlid = '" + parcelId +
+        "';");
+  const std::string expected = query(std::string("SELECT 2, gmlid, _lage, _gem, trim(pnr_pseudo_nr) FROM ") + kPseudo +
+                                     " WHERE gmlid = '" + pseudoId + "';");
+  const NAS::DtNdaLageAdrList found = lage.getLageAdr(win::WideFromUtf8(parcelId).c_str());
+  ASSERT_EQ(found.GetCount(), 1) << parcelId;
+  EXPECT_EQ(std::to_string(found[0].kind) + "|" + utf8(found[0].gmlId) + "|" + utf8(found[0].lage) + "|" +
+                utf8(found[0].gemeinde) + "|" + utf8(found[0].nummer) + "\n",
+            expected);
+}
+
 TEST_P(NdaLageManTest, DesignationsOfParcelsAndBuildings) {
   NAS::NdaLageMan& lage = manager();
   // Every fifth parcel and building: each costs the client a run.

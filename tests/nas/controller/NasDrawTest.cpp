@@ -7,6 +7,9 @@
 
 #include <cmath>
 #include <cwchar>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,7 +17,11 @@
 
 #include "NasDrawFixture.h"
 #include "api/NasInterface.h"
+#include "app/CommandHandlers.h"
+#include "datamodel/ObjectDelete.h"
 #include "datamodel/ObjectOwner.h"
+#include "support/TempFolder.h"
+#include "datamodel/ProjectSettings.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/Line.h"
 #include "elements/LineStyles.h"
@@ -22,6 +29,7 @@
 #include "modulehost/DrawingCheck.h"
 #include "foundation/qorTimers.h"
 #include "nas/controller/NasEvents.h"
+#include "nas/controller/NasQueries.h"
 #include "elements/ModelFunctions.h"
 #include "elements/Polygon.h"
 #include "geotrans/ProjPeers.h"
@@ -265,6 +273,8 @@ TEST_F(NasDraw, TextParametersFromTheTextSignaturesStyle) {
       {9001, 2, 2.5 * factor * 2, 1, 0},  {9002, 2, 8 * points * factor * 2, 0, 0},
       {9003, 2, 10 * points * factor * 2, 0, 0}, {9004, 1, 8 * points * factor, 0, 1},
       {-1, 1, 10 * points * factor, 0, 0},       {9003, 0, 10 * points * factor, 0, 0},  // a scale of 0 counts as 1
+      // A line text without a scale of its own reads as -1: its height is still the signature's.
+      {9003, -1, 10 * points * factor, 0, 0},
   };
   for (const Case& c : cases) {
     TTextParams text{};
@@ -551,6 +561,90 @@ TEST_F(NasDraw, ASecondViewportHasItsOwnListAndTimers) {
   _NasOnViewportErased(document, second);
   EXPECT_EQ(_TimerFind(owner, 1), 0u);
   EXPECT_EQ(nas()->GetElementList(second)->GetCount(), 0) << "a new, empty list";
+}
+
+// Model space holds cadastral elements once an entity carries a NAS link:
+// not before a pass, nor for an entity without one.
+TEST_F(NasDraw, HasElementsOnceAnEntityCarriesANasLink) {
+  // Whatever the parameters' first redraw left goes first.
+  for (Drawn entity : drawn()) _ObjectDelete(database(), entity.id, false);
+  ASSERT_TRUE(drawn().empty());
+  EXPECT_FALSE(nas()->HasElements()) << "an empty model space";
+  ASSERT_FALSE(_ObjectStoLine(23, document, acad::AcGePoint3d(0, 0, 0), acad::AcGePoint3d(1, 1, 0), nullptr).isNull());
+  EXPECT_FALSE(nas()->HasElements()) << "a line without a link";
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn);
+  EXPECT_TRUE(nas()->HasElements());
+}
+
+// A changed style shows at once: setting the active style draws the viewport
+// anew in it, and writing a style into a parameter text asks for the
+// viewport's redraw.
+TEST_F(NasDraw, AChangedStyleShowsAtOnce) {
+  qortest::TempFolder projectFolder;
+  ASSERT_TRUE(_SetProjTempDir(database(), L"PatternPath", win::WideFromUtf8(projectFolder.file("projekt")).c_str()));
+  const std::string project = win::Utf8FromWide(_GetProjectModulBinDir(database(), 23).GetWideText());
+  std::filesystem::create_directories(project);
+  {
+    // The installed style without its texts.
+    std::ifstream installed(std::string(KERNEL_TREE) + "/qorMod23/bin/ALKIS-vereinfacht.ndp");
+    std::string style((std::istreambuf_iterator<char>(installed)), std::istreambuf_iterator<char>());
+    const std::size_t at = style.find("drawtexts=true");
+    ASSERT_NE(at, std::string::npos);
+    std::ofstream(project + "OhneTexte.ndp") << style.replace(at, 14, "drawtexts=false");
+  }
+  const auto texts = [&] {
+    int count = 0;
+    for (const Drawn& entity : drawn()) count += entity.type == L"AcDbMText";
+    return count;
+  };
+  setView(360000, 5620000, 360200, 5620200);
+  ASSERT_EQ(pass(), TDrawViewResult::Drawn) << win::Utf8FromWide(printed());
+  ASSERT_GT(texts(), 0);
+  const void* owner = reinterpret_cast<const void*>(viewport.asOldId());
+  while (const win::UINT_PTR timer = _TimerFind(owner, 1)) _TimerKill(timer);
+
+  nas()->SetActiveStyle(viewport, L"OhneTexte");
+  EXPECT_EQ(texts(), 0) << "drawn in the new style without a view change";
+  EXPECT_FALSE(drawn().empty()) << "the rest of the map stays";
+  EXPECT_EQ(_TimerFind(owner, 1), 0u) << "no redraw left to wait for";
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+
+  qorString params = nas()->GetParams();
+  nas()->ApplyStyle(viewport, params, L"ALKIS-vereinfacht");
+  EXPECT_NE(params.GetWideText().find(L"\r\nstyle=ALKIS-vereinfacht"), std::wstring::npos);
+  EXPECT_NE(_TimerFind(owner, 1), 0u) << "the viewport's redraw asked for";
+}
+
+// The information box's level: the level of the last pass, with its size
+// threshold when it has one; nothing for an inactive map. Two levels of 5000 m
+// and 100 m: a view of 1000 m is drawn at the first, one of 50 m at the second.
+TEST_F(NasDraw, TheFilterLevelTextNamesTheLevelOfTheLastPass) {
+  setView(360000, 5620000, 360100, 5620100);
+  pass();
+  EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), L"0") << "the installed level 0 has no size";
+  IniFile* tables = nas()->GetTablesIni();
+  ASSERT_NE(tables, nullptr);
+  tables->SetReadOnly(false);
+  tables->SetString(L"filters", L"level0", L"5000");
+  tables->SetString(L"filters", L"level1", L"100");
+  struct Case {
+    double size;
+    const wchar_t* text;
+  };
+  const Case cases[] = {{1000, L"0 (5000 m)"}, {50, L"1 (100 m)"}, {1000, L"0 (5000 m)"}};
+  for (const Case& c : cases) {
+    setView(360000, 5620000, 360000 + c.size, 5620000 + c.size);
+    pass();
+    EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), c.text) << c.size;
+  }
+  boxes();
+  cmdAlkisInfoDlg();
+  const std::vector<std::wstring> shown = boxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find(L"\nStufe: 0 (5000 m)"), std::wstring::npos) << win::Utf8FromWide(shown[0]);
+  ASSERT_TRUE(nas()->SetActive(false));
+  EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), L"") << "an inactive map";
 }
 
 // NasShowAll in a session whose view was never changed: the screen and the

@@ -14,8 +14,11 @@
 #include "NasImportFixture.h"
 #include "api/NasInterface.h"
 #include "elements/ModelFunctions.h"
+#include "elements/Views.h"
+#include "foundation/qorTimers.h"
 #include "geotrans/ModelCoordSystem.h"
 #include "nas/db/DatabaseFixture.h"
+#include "nas/controller/NasQueries.h"
 #include "nas/import/Registration.h"
 #include "shell/Models.h"
 #include "support/RunProgram.h"
@@ -307,8 +310,20 @@ TEST_F(NasImport, ExtentsNeedABoxOfTwoValuesACorner) {
   ASSERT_TRUE(nas()->GetDirectoryExtents(two.c_str(), xMin, xMax, yMin, yMax));
   EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}),
             std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
+  // The document's functions answer the controller's, nothing without a document.
+  xMin = xMax = yMin = yMax = 0;
+  ASSERT_TRUE(_NasGetFileExtents(document, nrw.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}),
+            std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
+  xMin = xMax = yMin = yMax = 0;
+  ASSERT_TRUE(_NasGetDirectoryExtents(document, two.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}),
+            std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
+  EXPECT_FALSE(_NasGetFileExtents(nullptr, nrw.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_FALSE(_NasGetDirectoryExtents(nullptr, two.c_str(), xMin, xMax, yMin, yMax));
   std::filesystem::copy_file(shortened, two + "b.xml");
   EXPECT_FALSE(nas()->GetDirectoryExtents(two.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_FALSE(_NasGetDirectoryExtents(document, two.c_str(), xMin, xMax, yMin, yMax));
 
   // The envelope of the short box filters nothing: the whole file is read.
   answer({win::IDYES, win::IDYES});
@@ -346,5 +361,77 @@ TEST_F(NasImport, TheEnvelopeIsConvertedIntoTheSystemOfTheData) {
   EXPECT_LT(parcels["ETRS89_UTM32"], 140);
   EXPECT_EQ(parcels["DE_DHDN_3GK3_BW100"], parcels["ETRS89_UTM32"]);
 }
+
+
+// A read import shows its data at once, no timer left to wait for: with
+// showAll the current view is zoomed to the data and drawn, without it the
+// view stays where it was and what it shows is drawn. The four imports alike.
+struct ShowCase {
+  const char* name;
+  bool folder, envelope, showAll;
+};
+class NasImportShows : public NasImport, public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(NasImportShows, AReadImportDrawsTheCurrentViewAtOnce) {
+  const ShowCase& c = GetParam();
+  const std::string input = folder.file("eingang/");
+  std::filesystem::create_directories(input);
+  std::filesystem::copy_file(NAS_TEST_FILE, input + "a.xml");
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, database());
+  ASSERT_FALSE(viewport.isNull());
+  // Far from the data with showAll; over a part of the town without.
+  const acad::AcGePoint3d lower = c.showAll ? acad::AcGePoint3d(0, 0, 0) : acad::AcGePoint3d(359990, 5619990, 0);
+  const acad::AcGePoint3d upper = c.showAll ? acad::AcGePoint3d(10, 10, 0) : acad::AcGePoint3d(360100, 5620100, 0);
+  _ViewSetWind(database(), viewport, lower, upper, 0, 0, 0);
+  const void* owner = reinterpret_cast<const void*>(viewport.asOldId());
+  while (const win::UINT_PTR timer = _TimerFind(owner, 1)) _TimerKill(timer);
+  const double x1 = c.envelope ? 359000 : 0, x2 = c.envelope ? 361000 : 0;
+  const double y1 = c.envelope ? 5619000 : 0, y2 = c.envelope ? 5621000 : 0;
+  const std::string file = c.folder ? input : std::string(NAS_TEST_FILE);
+  answer({win::IDYES, win::IDYES});
+  int result = 0;
+  if (c.folder && c.envelope)
+    result = NasImportDirectoryWithEnvelope(model, file.c_str(), x1, x2, y1, y2, c.showAll, nullptr, 0);
+  else if (c.folder)
+    result = NasImportDirectory(model, file.c_str(), c.showAll, nullptr, 0);
+  else if (c.envelope)
+    result = NasImportFileWithEnvelope(model, file.c_str(), x1, x2, y1, y2, c.showAll, nullptr, 0);
+  else
+    result = NasImportFile(model, file.c_str(), c.showAll, nullptr, 0);
+  ASSERT_EQ(result, NasImportRead) << win::Utf8FromWide(printed());
+
+  acad::AcGePoint3d lowerLeft, upperRight;
+  double tilt = 0, direction = 0, twist = 0;
+  _ViewWind(database(), viewport, lowerLeft, upperRight, tilt, direction, twist);
+  const int drawn = nas()->GetElementList(viewport)->GetCount();
+  if (c.showAll) {
+    acad::AcGePoint3d min, max;
+    ASSERT_TRUE(nas()->GetDatabaseExtents(min, max));
+    EXPECT_LE(lowerLeft.x, min.x + 1e-6);
+    EXPECT_LE(lowerLeft.y, min.y + 1e-6);
+    EXPECT_GE(upperRight.x, max.x - 1e-6);
+    EXPECT_GE(upperRight.y, max.y - 1e-6);
+    EXPECT_GE(drawn, count("ax11001_flurstueck")) << "every parcel at least";
+  } else {
+    EXPECT_NEAR(lowerLeft.x + upperRight.x, lower.x + upper.x, 1e-6) << "the view stays";
+    EXPECT_NEAR(lowerLeft.y + upperRight.y, lower.y + upper.y, 1e-6) << "the view stays";
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, count("ax11001_flurstueck")) << "what the view shows, not the whole town";
+  }
+  EXPECT_EQ(_TimerFind(owner, 1), 0u) << "drawn, not put off";
+  EXPECT_EQ(data()->GetLockCount(), 0);
+  EXPECT_EQ(data()->GetTransactionCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(FourImports, NasImportShows,
+                         ::testing::Values(ShowCase{"FileShowAll", false, false, true}, ShowCase{"File", false, false, false},
+                                           ShowCase{"FileWithEnvelopeShowAll", false, true, true},
+                                           ShowCase{"FileWithEnvelope", false, true, false},
+                                           ShowCase{"DirectoryShowAll", true, false, true},
+                                           ShowCase{"Directory", true, false, false},
+                                           ShowCase{"DirectoryWithEnvelopeShowAll", true, true, true},
+                                           ShowCase{"DirectoryWithEnvelope", true, true, false}),
+                         [](const ::testing::TestParamInfo<ShowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

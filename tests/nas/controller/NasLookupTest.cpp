@@ -163,14 +163,22 @@ TEST_P(NasLookup, TheSeparateColourGoesOntoTheObjectsOfTheGmlIdAndBack) {
     EXPECT_TRUE(_ObjectGetParams(document, id, &read));
     return std::make_pair(read.ColorByLayer, read.Color);
   };
+  // A second object of the gml id in a colour of its own, as a fill beside
+  // its boundary.
+  params.Color = 7;
+  const acad::AcDbObjectId fill = _ObjectStoLine(23, document, {xMin, yMin, 0}, {xMax, yMin, 0}, &params);
+  ASSERT_TRUE(_ObjectSetNasData(database(), fill, L"ax11001_flurstueck", qorString(L"0/0;") + kParcel0));
   ASSERT_TRUE(NasSetObjectSeparateDrawColor(model, shortOf(kParcel0), 1));
   ASSERT_TRUE(NasSetObjectSeparateDrawColor(model, shortOf(kParcel0), 3));
   EXPECT_EQ(colour(own), std::make_pair(false, 3));
+  EXPECT_EQ(colour(fill), std::make_pair(false, 3));
   EXPECT_EQ(colour(other), std::make_pair(false, 5));
   EXPECT_EQ(nas()->GetSeparateDrawColor(qorString(L"3/1;") + kParcel0), 3);
-  // Removing restores what the second call found: the first call's colour.
+  // Removing gives each object back its own colour from before the first
+  // call, not another object's nor the first call's.
   ASSERT_TRUE(NasSetObjectSeparateDrawColor(model, shortOf(kParcel0), 0x1FFFFFFF));
-  EXPECT_EQ(colour(own), std::make_pair(false, 1));
+  EXPECT_EQ(colour(own), std::make_pair(false, 5));
+  EXPECT_EQ(colour(fill), std::make_pair(false, 7));
   EXPECT_EQ(NasGetObjectSeparateDrawColor(model, shortOf(kParcel0)), 0x1FFFFFFF);
   EXPECT_FALSE(NasSetObjectSeparateDrawColor(model, shortOf(L""), 3));
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "NasLookupFixture.h"
+#include "datamodel/ObjectDelete.h"
 #include "elements/Views.h"
 #include "interaction/ObjectIdHandles.h"
 
@@ -133,6 +134,23 @@ TEST_P(NasResultCaches, TheObjectLookupFollowsTheDrawnMap) {
   const std::set<acad::AcDbObjectId> drawn = drawParcel(document, nas());
   ASSERT_EQ(drawn.size(), 1u) << "the boundary: parcels draw no fill";
   EXPECT_EQ(objects(model, kParcel0), drawn);
+}
+
+// An entity of the parcel erased behind the map's back (the operator, an
+// undo): neither the answer asked before nor one after the next pass names it.
+TEST_P(NasResultCaches, TheObjectLookupAnswersNoErasedEntity) {
+  const std::set<acad::AcDbObjectId> drawn = drawParcel(document, nas());
+  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(objects(model, kParcel0), drawn);
+  acad::AcDbObjectId boundary = *drawn.begin();
+  ASSERT_TRUE(_ObjectDelete(database(), boundary, false));
+  EXPECT_TRUE(objects(model, kParcel0).empty()) << "the answer asked before";
+  acad::AcDbObjectId viewport;
+  _ViewCurrent(viewport, database());
+  nas()->BeginDrawUpdate();
+  nas()->DrawView(viewport, false);
+  nas()->EndDrawUpdate();
+  for (const acad::AcDbObjectId& id : objects(model, kParcel0)) EXPECT_FALSE(id.isErased()) << "after the next pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialects, NasResultCaches, testing::Values(Db::SQLite, Db::PostgreSQL), dialectName);
