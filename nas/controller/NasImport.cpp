@@ -325,6 +325,10 @@ void TNas::AddWriterStatistics() {
     record.deleted += counts.deleted;
   }
   for (const auto& [table, refused] : writer->refusedCounters) importRefused_ += refused;
+  for (const auto& [table, absent] : writer->absentCounters) {
+    importAbsentDeleted_ += absent.deleted;
+    importAbsentUpdated_ += absent.updated;
+  }
 }
 
 void TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
@@ -372,6 +376,7 @@ TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorStr
   const TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
   importStatistics_.clear();
   importRefused_ = 0;
+  importAbsentDeleted_ = importAbsentUpdated_ = 0;
   AddWriterStatistics();
   if (callback) callback(model, 2, 100, userData);
   if (result == NasImportRead) FinishImport(model, callback, userData);
@@ -383,6 +388,7 @@ TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& 
                                        double y2, ImportCallback callback, std::int64_t userData) {
   importStatistics_.clear();
   importRefused_ = 0;
+  importAbsentDeleted_ = importAbsentUpdated_ = 0;
   if (!ConnectImportTarget()) return NasImportFailed;
   const qorString ndtFolder = _GetNdtDir(kModulNas);
   if (!_DirectoryExists(ndtFolder) || !_DirectoryExists(folder)) return NasImportFailed;
