@@ -382,6 +382,8 @@ void NasReader::NasBdaHandler::carryOutDelete() {
                    static_cast<const wchar_t*>(create->tableName));
     reader->writer->runReleasedStatements();
     printTrace(message);
+    // Counted with the deletes of absent objects: it deleted nothing.
+    ++reader->writer->absentCounters[create->tableName].deleted;
     return;
   }
   reader->writer->deleteDS(create->tableName, featureId);

@@ -240,6 +240,7 @@ TEST_P(NasReaderTest, DeleteOfAnAbsentClassDeletesNothing) {
   EXPECT_EQ(writer->getTableCounters(L"ax_gebaeude").deleted, 0);
   EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").deleted, 0);
   EXPECT_EQ(writer->getAbsentCounters(L"ax_flurstueck").deleted, 1);
+  EXPECT_EQ(writer->getAbsentCounters(L"ax_gebaeude").deleted, 1);
   EXPECT_EQ(query(postgres() ? "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ax_gebaeude';"
                              : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ax_gebaeude';"),
             "0\n");
