@@ -14,6 +14,11 @@
 #include "foundation/qorMemBuf.h"
 #include "nas/import/sfa/SfaUtil.h"
 
+// The geometry engine's relate (under validity and intersection tests) loses
+// the edge ends it built when it gives up on a damaged geometry inside the
+// library (GEOS 3.11); nothing of ours holds them.
+extern "C" const char* __lsan_default_suppressions() { return "leak:geos::operation::relate::\n"; }
+
 namespace {
 
 void walk(GEOSContextHandle_t handle, const GEOSGeometry* geometry, int depth) {
