@@ -382,6 +382,9 @@ class TNas {
   const std::map<int, int>& GetFormatCounts() const { return formatCounts_; }
   // Records the writer refused in the last import (the sum over a folder's files).
   std::int32_t GetRefusedCount() const { return importRefused_; }
+  // Deletes and changes of objects the database did not hold: they changed nothing.
+  std::int32_t GetAbsentDeleteCount() const { return importAbsentDeleted_; }
+  std::int32_t GetAbsentUpdateCount() const { return importAbsentUpdated_; }
 
   // --- Answers of the cached exports ---------------------------------------------
   TNasResultCaches& GetResultCaches() { return resultCaches_; }
@@ -626,6 +629,8 @@ class TNas {
   std::map<int, int> formatCounts_;
   int importRunDepth_ = 0;
   std::int32_t importRefused_ = 0;
+  std::int32_t importAbsentDeleted_ = 0;
+  std::int32_t importAbsentUpdated_ = 0;
   TNasResultCaches resultCaches_;
   IniFile* tablesIni_ = nullptr;
   IniFile* lineIni_ = nullptr;

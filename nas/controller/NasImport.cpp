@@ -353,6 +353,10 @@ void TNas::AddWriterStatistics() {
     record.deleted += counts.deleted;
   }
   for (const auto& [table, refused] : writer->refusedCounters) importRefused_ += refused;
+  for (const auto& [table, absent] : writer->absentCounters) {
+    importAbsentDeleted_ += absent.deleted;
+    importAbsentUpdated_ += absent.updated;
+  }
 }
 
 bool TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
@@ -402,6 +406,7 @@ TNasImportResult TNas::ImportFile(std::uint8_t modulKind, bool ask, const qorStr
   TNasImportResult result = _NasImportFile(modulKind, ask, ndtFolder, file, x1, x2, y1, y2, callback, userData);
   importStatistics_.clear();
   importRefused_ = 0;
+  importAbsentDeleted_ = importAbsentUpdated_ = 0;
   AddWriterStatistics();
   if (callback) callback(model, 2, 100, userData);
   // The data are read, but a database whose preparation failed cannot be
@@ -415,6 +420,7 @@ TNasImportResult TNas::ImportDirectory(std::uint8_t modulKind, const qorString& 
                                        double y2, ImportCallback callback, std::int64_t userData) {
   importStatistics_.clear();
   importRefused_ = 0;
+  importAbsentDeleted_ = importAbsentUpdated_ = 0;
   if (!ConnectImportTarget()) return NasImportFailed;
   const qorString ndtFolder = _GetNdtDir(kModulNas);
   if (!_DirectoryExists(ndtFolder) || !_DirectoryExists(folder)) return NasImportFailed;

@@ -116,6 +116,11 @@ qorString _NasImportStatisticsText(TNas* nas) {
   if (inserted > 0) addLine(text, L"Eingefügt: %d", inserted);
   if (deleted > 0) addLine(text, L"Gelöscht: %d", deleted);
   if (changed > 0) addLine(text, L"Geändert: %d", changed);
+  // What the file asked of objects that were not there changed nothing.
+  if (nas->GetAbsentDeleteCount() > 0)
+    addLine(text, L"Nicht vorhanden, nicht gelöscht: %d", nas->GetAbsentDeleteCount());
+  if (nas->GetAbsentUpdateCount() > 0)
+    addLine(text, L"Nicht vorhanden, nicht geändert: %d", nas->GetAbsentUpdateCount());
   // Records the writer refused are not silently lost: the operator sees how many.
   if (nas->GetRefusedCount() > 0) addLine(text, L"Nicht übernommen: %d", nas->GetRefusedCount());
   nas->CountRowsByGroup();

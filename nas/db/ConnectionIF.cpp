@@ -15,6 +15,7 @@
 #include <vector>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -258,9 +259,36 @@ qorString ConnectionIF::getLastError() {
   return result;
 }
 
+namespace {
+// SQLite's words for a file that is no intact database.
+bool tellsDamagedFile(const qorString& lowerDiagnostics) {
+  return lowerDiagnostics.Find(L"database disk image is malformed", 0) >= 0 ||
+         lowerDiagnostics.Find(L"file is not a database", 0) >= 0;
+}
+
+// The files said to be damaged: each connection to one (the writer's, the
+// adapter's) meets the damage, the operator hears of it once.
+std::set<std::wstring>& damagedFilesReported() {
+  static std::set<std::wstring> files;
+  return files;
+}
+}  // namespace
+
+// Every statement on a damaged file fails alike: the operator is told once
+// what is wrong, and each failure goes to the trace with the driver's text.
 void ConnectionIF::reportError(const qorString& context) {
   qorString diagnostics = getLastError();
-  if (diagnostics.ToLowerCopy().Find(L"no such table", 0) >= 0) return;
+  const qorString lower = diagnostics.ToLowerCopy();
+  if (lower.Find(L"no such table", 0) >= 0) return;
+  if (isFileDatabase() && tellsDamagedFile(lower)) {
+    printTrace(withContext(context, diagnostics));
+    if (damagedFilesReported().insert(database.GetWideText()).second) {
+      qorString sentence;
+      sentence.Format(L"Die Datenbank %s ist beschädigt.", static_cast<const wchar_t*>(database));
+      printMessage(sentence);
+    }
+    return;
+  }
   printMessage(withContext(context, diagnostics));
 }
 

@@ -249,7 +249,10 @@ void NasReader::NasBdaHandler::startElement(const qorString& localName, const qo
       for (std::uint64_t i = 0; i < attributes.getCount(); ++i)
         if (localNameOf(attributes.getName(i)->name).IsEqual(L"fid", false)) {
           featureId = attributes.getName(i)->value;
-          if (featureId.GetLength() > keyLength) featureId = featureId.Mid(0, keyLength);
+          // A feature id is the object's identifier and the time stamp of its
+          // version; any other length is left to the writer, which refuses
+          // a key longer than an identifier.
+          if (featureId.GetLength() == 2 * keyLength) featureId = featureId.Mid(0, keyLength);
         }
     if (r.matchPath(r.updateNamePath, 0)) collectingName = true;
     if (r.matchPath(r.updateValuePath, 0)) {
@@ -329,7 +332,10 @@ void NasReader::NasBdaHandler::endElement(const qorString& localName, const qorS
       if (!failed) {
         if (featureTrigger->geometryFailed) geometryFailed = true;
         featureOk = featureOk && result && !geometryFailed;
-        if (geometryFailed) reportGeometryFailure();
+        if (geometryFailed) {
+          reportGeometryFailure();
+          r.writer->refuse(r.writer->tableName.IsEmpty() ? currentClassName : r.writer->tableName);
+        }
         if (featureOk && r.mode == 1) r.writer->insertDS();
         if (featureOk && r.mode == 2) r.writer->replaceDS();
         featureOk = true;
@@ -412,6 +418,8 @@ void NasReader::NasBdaHandler::carryOutDelete() {
                    static_cast<const wchar_t*>(create->tableName));
     reader->writer->runReleasedStatements();
     printTrace(message);
+    // Counted with the deletes of absent objects: it deleted nothing.
+    ++reader->writer->absentCounters[create->tableName].deleted;
     return;
   }
   reader->writer->deleteDS(create->tableName, featureId);

@@ -77,12 +77,19 @@ TNasProp::~TNasProp() {
 
 // --- Formatters --------------------------------------------------------------------
 
+namespace {
+// The answer is a short string: a width or a precision beyond its characters
+// could only pad what is cut off, after first taking the memory for it.
+constexpr int widestAnswer = static_cast<int>(sizeof(shortstring::text));
+int bounded(int count) { return count > widestAnswer ? widestAnswer : count; }
+}  // namespace
+
 qorString TNasProp::formatBool(bool value, double, int, int) const { return value ? L"ja" : L"nein"; }
 
 qorString TNasProp::formatText(const qorString& text, double, int width, int) const {
   if (width <= 0) return text;
   qorString format, result;
-  format.Format(L"%%-%ds", width);
+  format.Format(L"%%-%ds", bounded(width));
   result.Format(format.GetWide(), text.GetWide());
   return result;
 }
@@ -93,7 +100,7 @@ qorString TNasProp::formatInteger(int value, double factor, int width, int) cons
   if (width == -1)
     format = L"%ld";
   else
-    format.Format(L"%%%dld", width == 0 ? 8 : width);
+    format.Format(L"%%%dld", width == 0 ? 8 : bounded(width));
   result.Format(format.GetWide(), n);
   return result;
 }
@@ -104,7 +111,7 @@ qorString TNasProp::formatDouble(double value, double factor, int width, int dec
   if (width == -1)
     format = L"%g";
   else if (width != 0)
-    format.Format(L"%%%d.%df", width, decimals);
+    format.Format(L"%%%d.%df", bounded(width), bounded(decimals));
   else if (decimals != 0)
     format.Format(L"%%0.%df", decimals > 12 ? 12 : decimals);
   else

@@ -23,8 +23,8 @@ void CommandLine::print(std::wstring_view text) {
   transcript_.append(text);
   // Cut back to the window once it holds twice as much: each character
   // moves once on average.
-  if (transcript_.size() > 2 * kTranscriptWindow) {
-    const size_t leaving = transcript_.size() - kTranscriptWindow;
+  if (transcript_.size() > 2 * window_) {
+    const size_t leaving = transcript_.size() - window_;
     transcript_.erase(0, leaving);
     transcriptStart_ += leaving;
   }

@@ -28,6 +28,9 @@ class CommandLine {
   // keeps its memory flat; transcriptStart() tells how many characters
   // printed since the clear have left its front.
   static constexpr size_t kTranscriptWindow = size_t{1} << 20;
+  // A host that looks back less far (cadhost: to its last expect) keeps a
+  // smaller window; what it holds beyond the new one leaves at the next print.
+  void setTranscriptWindow(size_t characters) { window_ = characters; }
   const std::wstring& transcript() const { return transcript_; }
   size_t transcriptStart() const { return transcriptStart_; }
   void clearTranscript() {
@@ -40,6 +43,7 @@ class CommandLine {
   CommandLine() = default;
   std::wstring transcript_;
   size_t transcriptStart_ = 0;
+  size_t window_ = kTranscriptWindow;
   Sink sink_;
   bool lineEnded_ = false;
 };

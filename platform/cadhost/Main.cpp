@@ -38,6 +38,7 @@
 #include "platform/cadhost/ScriptRunner.h"
 #include "platform/com/HostApplication.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Journal.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Sound.h"
 
@@ -131,6 +132,11 @@ void setLocalRoot() {
 }
 
 // What --help prints, and a wrong call on standard error.
+// Characters of the journal and of the transcript cadhost keeps: a few
+// imports' worth of messages between two expects.
+constexpr size_t kJournalWindow = size_t{1} << 12;
+constexpr size_t kTranscriptWindow = size_t{1} << 17;
+
 constexpr char kUsage[] =
     "usage: cadhost [script]\n"
     "  Runs the script, or standard input without one (typed at a terminal, line\n"
@@ -159,6 +165,11 @@ int main(int argc, char** argv) {
   warnOfOtherLocation(win::WideFromUtf8(std::getenv("QOR_TREE")));
   setDefaultInstallation(win::WideFromUtf8(std::getenv("QOR_TREE")) + L"/C3D");
   setLocalRoot();
+  // The host reads none of the stand-in's journal, and of the transcript only
+  // what came since a script's last expect: a session that runs long keeps
+  // little of either.
+  const win::Journal::Window journal(kJournalWindow);
+  acad::CommandLine::instance().setTranscriptWindow(kTranscriptWindow);
   cadhost::ScriptRunner runner;
   runner.setTerminal(argc == 1 && isatty(0));
   acad::CommandLine::instance().setSink([&runner](std::wstring_view text) { runner.write(text); });

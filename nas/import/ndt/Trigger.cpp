@@ -17,8 +17,6 @@
 namespace NAS {
 
 namespace {
-constexpr int keyLength = 16;
-
 qorString afterLastColon(const qorString& text) {
   const int colon = text.ReverseFind(L":");
   return colon < 0 ? text : text.Mid(colon + 1);
@@ -90,7 +88,6 @@ void Trigger::setAttributes(const PAX_XML::Attributes* list) {
     const PAX_XML::Attribute* attribute = list->getName(i);
     const qorString key = afterLastColon(attribute->name);
     qorString value = afterLastColon(attribute->value);
-    if (key.IsEqual(L"id", false) && value.GetLength() > keyLength) value = value.Mid(0, keyLength);
     attributes[key] = value;
   }
 }

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <cwctype>
+#include <limits>
 
 #include "elements/GeometryMath.h"
 #include "foundation/qorArray.h"
@@ -158,7 +159,13 @@ double SfaUtil::wkbArea(const qorMemBuf& wkb) {
   return area;
 }
 
-unsigned SfaUtil::wkbAreaRounded(const qorMemBuf& wkb) { return static_cast<unsigned>(_RoundHalfEven(wkbArea(wkb))); }
+unsigned SfaUtil::wkbAreaRounded(const qorMemBuf& wkb) {
+  const double area = _RoundHalfEven(wkbArea(wkb));
+  if (!(area > 0)) return 0;
+  // An area beyond the count (a damaged geometry's) is the largest count.
+  constexpr unsigned largest = std::numeric_limits<unsigned>::max();
+  return area >= static_cast<double>(largest) ? largest : static_cast<unsigned>(area);
+}
 
 qorMemBuf SfaUtil::intersects(const GEOSGeometry* a, const GEOSGeometry* b) {
   if (!a || !b) return qorMemBuf();

@@ -51,7 +51,8 @@ class SfaUtil {
   static int wkbNumPoints(const qorMemBuf& wkb);
   // 0 for an empty buffer, no geometry, lines and points.
   static double wkbArea(const qorMemBuf& wkb);
-  // The area rounded to a whole number, ties to even.
+  // The area rounded to a whole number, ties to even; beyond the unsigned
+  // range, its largest value.
   static unsigned wkbAreaRounded(const qorMemBuf& wkb);
 
   // The WKB of the intersection when both geometries are valid and intersect

@@ -338,6 +338,7 @@ bool NasReaderIF::hasValue(const qorString& column) const { return values.count(
 void NasReaderIF::clearCounters() {
   counters.clear();
   refusedCounters.clear();
+  absentCounters.clear();
 }
 
 TableCounters NasReaderIF::getTableCounters(const qorString& table) const {
@@ -353,6 +354,11 @@ void NasReaderIF::addTableCounters(const qorString& table, const TableCounters& 
   sum.updated += counts.updated;
   sum.replaced += counts.replaced;
   sum.deleted += counts.deleted;
+}
+
+AbsentCounters NasReaderIF::getAbsentCounters(const qorString& table) const {
+  auto found = absentCounters.find(table);
+  return found == absentCounters.end() ? AbsentCounters() : found->second;
 }
 
 int32_t NasReaderIF::getRefusedCount(const qorString& table) const {
@@ -429,6 +435,7 @@ bool NasReaderIF::beginFileTransaction() {
   fileStart = FileStart{createdTables,
                         counters,
                         refusedCounters,
+                        absentCounters,
                         metaData ? metaData->arrayColumnCacheState() : std::map<qorString, bool>(),
                         {}};
   if (dropStockPending && !dropStockInFileTransaction()) noteFileFailure();
@@ -462,6 +469,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
     createdTables = fileStart.createdTables;
     counters = std::move(fileStart.counters);
     refusedCounters = std::move(fileStart.refusedCounters);
+    absentCounters = std::move(fileStart.absentCounters);
     if (metaData) metaData->restoreArrayColumnCache(std::move(fileStart.arrayColumns));
     if (!fileStart.keys.empty()) keyRegister = std::move(fileStart.keys);
     tableName.Empty();

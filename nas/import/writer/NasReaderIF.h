@@ -40,6 +40,13 @@ struct TableCounters {
   int32_t deleted = 0;
 };
 
+// Deletes and changes asked for of objects the database does not hold: they
+// change nothing and are counted apart from what happened.
+struct AbsentCounters {
+  int32_t deleted = 0;
+  int32_t updated = 0;
+};
+
 // The SRID of the PostGIS twin "geomgis" for a coordinate-system code, asked
 // of the writer owner's cadastral database adapter; 0 for none. The adapter
 // lives above the import and sets the question at kernel start-up.
@@ -142,6 +149,10 @@ class NasReaderIF {
   // Records and statements refused for the table (no metadata, conflicting
   // values, a key inserted already, a blob without data, a replace without key).
   int32_t getRefusedCount(const qorString& table) const;
+  // An object the reading pass leaves out (its geometry unreadable) is
+  // refused all the same: the import's report counts it.
+  void refuse(const qorString& table);
+  AbsentCounters getAbsentCounters(const qorString& table) const;
 
   void traceRecord(const qorString& context, const qorString& table, const qorString& key);
   void traceRecord(const wchar_t* context, const qorString& table, const qorString& key);
@@ -161,6 +172,7 @@ class NasReaderIF {
   CounterMap counters;
   qorArray<qorString> createdTables{0, 8};
   std::map<qorString, int32_t> refusedCounters;
+  std::map<qorString, AbsentCounters> absentCounters;
 
   // The keys insertDS queued per table, as hashes (InsertedKeys). They belong
   // to this writer and the database of its connection: another connection
@@ -194,7 +206,8 @@ class NasReaderIF {
 
   // Common entry of the record operations: false when the operation ends here.
   bool enterRecordOperation(const qorString& table);
-  void refuse(const qorString& table);
+  // A key longer than an object identifier: the object is refused with a message.
+  bool refusedLongKey(const wchar_t* operation, const qorString& table, const qorString& key);
   bool bindRecord(const Dialect& dialect, SqlRecordText& statement, bool replace, BoundRecord& record);
   bool droppedRecord(const wchar_t* operation, const BoundRecord& record);
   void bindValue(const Dialect& dialect, SqlRecordText& statement, ValueKind kind, const ValueBuffer& buffer,
@@ -219,6 +232,10 @@ class NasReaderIF {
   // key: the key's UTF-8 bytes. The database answers once everything queued
   // before has run.
   bool rowExists(const qorString& table, const std::string& key);
+  bool rowExists(const qorString& table, std::wstring_view key);
+  // Whether the object is there to delete or change; an absent one is
+  // counted apart and named in the trace.
+  bool objectPresent(const wchar_t* operation, const qorString& table, const qorString& gmlId, bool deleting);
   void releaseOwnConnection();
   void storeValue(const qorString& column, ValueBuffer buffer);
 
@@ -226,6 +243,7 @@ class NasReaderIF {
     qorArray<qorString> createdTables{0, 8};
     CounterMap counters;
     std::map<qorString, int32_t> refusedCounters;
+    std::map<qorString, AbsentCounters> absentCounters;
     std::map<qorString, bool> arrayColumns;
     KeyRegister keys;  // those before a stock drop, which a rollback brings back
   };

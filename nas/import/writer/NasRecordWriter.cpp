@@ -28,6 +28,9 @@ namespace NAS {
 
 namespace {
 constexpr const wchar_t* keyColumn = L"gmlid";
+// An object identifier has 16 characters; a longer one cut to them could
+// name another object.
+constexpr int keyWidth = 16;
 
 // The text of a buffer: up to its first zero byte, never beyond its length.
 // Bytes that are not UTF-8 are shown as U+FFFD.
@@ -125,6 +128,18 @@ SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kin
 }
 
 void NasReaderIF::refuse(const qorString& table) { ++refusedCounters[table]; }
+
+bool NasReaderIF::refusedLongKey(const wchar_t* operation, const qorString& table, const qorString& key) {
+  if (key.GetLength() <= keyWidth) return false;
+  qorString message;
+  message.Format(L"%s: gml-Id %s in %s länger als %d Zeichen, Objekt nicht übernommen", operation,
+                 static_cast<const wchar_t*>(key), static_cast<const wchar_t*>(table), keyWidth);
+  runReleasedStatements();
+  printMessage(message);
+  skipRecord = true;
+  refuse(table);
+  return true;
+}
 
 bool NasReaderIF::enterRecordOperation(const qorString& table) {
   if (skipRecord) {
@@ -287,6 +302,7 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   BoundRecord record;
   bindRecord(dialect, insert, false, record);
   if (droppedRecord(dialect.insertName, record)) return;
+  if (refusedLongKey(dialect.insertName, tableName, record.key)) return;
   const std::wstring& table = tableName.GetWideText();
   InsertedKeys& keys = insertedKeys()[table];
   // Inside a file transaction the file's own keys are kept apart until it commits.
@@ -320,13 +336,18 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
 // Whether the table holds a row of the key once everything queued before has
 // run. The register of hashes cannot say so alone (InsertedKeys).
 bool NasReaderIF::rowExists(const qorString& table, const std::string& key) {
+  const qorString wide = textOf(key);
+  return rowExists(table, std::wstring_view(wide.GetWideText()));
+}
+
+bool NasReaderIF::rowExists(const qorString& table, std::wstring_view key) {
   if (sqlQueue.GetCount() > 0) releaseQueue();
   runReleasedStatements();
   // A failed file runs nothing more: what it would write is rolled back.
   if (!fileFailure.IsEmpty()) return true;
   const NAS::Dialect sql = dialectOf(connection);
   if (sql == NoDialect) return true;
-  const std::wstring text = L"SELECT COUNT(*)" + fromKeyCondition(sql, table, textOf(key).GetWideText());
+  const std::wstring text = L"SELECT COUNT(*)" + fromKeyCondition(sql, table, key);
   if (!connection->allocStatement()) return true;
   // A table that cannot be read holds no row; what then fails is the insert.
   bool exists = false;
@@ -336,6 +357,22 @@ bool NasReaderIF::rowExists(const qorString& table, const std::string& key) {
   }
   connection->freeStatement();
   return exists;
+}
+
+// An update file may name objects that another series deleted or never
+// brought: a statement for them would change no row yet count as done.
+bool NasReaderIF::objectPresent(const wchar_t* operation, const qorString& table, const qorString& gmlId,
+                                bool deleting) {
+  // A class never imported holds no object, and a statement on its missing
+  // table would fail the file.
+  if (holdsTable(table) && rowExists(table, std::wstring_view(gmlId.GetWideText()))) return true;
+  AbsentCounters& absent = absentCounters[table];
+  ++(deleting ? absent.deleted : absent.updated);
+  qorString message;
+  message.Format(L"%s: Objekt %s in %s nicht vorhanden, %s", operation, static_cast<const wchar_t*>(gmlId),
+                 static_cast<const wchar_t*>(table), deleting ? L"nichts gelöscht" : L"nichts geändert");
+  printTrace(message);
+  return false;
 }
 
 // A replace of an object the database does not hold (a fresh database, or
@@ -349,6 +386,7 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
   BoundRecord record;
   bindRecord(dialect, update, true, record);
   if (droppedRecord(dialect.replaceName, record)) return;
+  if (refusedLongKey(dialect.replaceName, tableName, record.key)) return;
   // Without its key the record has no row: an UPDATE without condition would
   // overwrite the whole table.
   if (record.conflict || !record.hasKey || !update.hasColumns()) {
@@ -373,6 +411,7 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
                                const qorString& columnType, const qorString& gmlId, const qorString& value) {
   if (!enterRecordOperation(table)) return;
   if (table.IsEmpty() || gmlId.IsEmpty() || column.IsEmpty() || columnType.IsEmpty()) return;
+  if (refusedLongKey(dialect.updateName, table, gmlId)) return;
   const qorString name = column.ToLowerCopy().Trim();
   // The reading pass passes the mapping's type word; a text that is no mapping
   // word is taken as the SQL type itself.
@@ -404,6 +443,7 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
     printMessage(message);
     return;
   }
+  if (!objectPresent(dialect.updateName, table, gmlId, false)) return;
   update.whereEquals(keyColumn, std::wstring_view(gmlId.GetWideText()));
   ++counters[table].updated;
   queueStatement(update.toSql());
@@ -413,11 +453,10 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
 void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, const qorString& gmlId) {
   if (!enterRecordOperation(table)) return;
   if (table.IsEmpty() || gmlId.IsEmpty()) return;
-  // No object of the class was ever imported: there is nothing to delete, and
-  // a DELETE would fail and take the whole file with it.
-  if (!holdsTable(table)) return;
+  if (refusedLongKey(dialect.deleteName, table, gmlId)) return;
   const NAS::Dialect sql = dialectOf(connection);
   if (sql == NoDialect) return;
+  if (!objectPresent(dialect.deleteName, table, gmlId, true)) return;
   ++counters[table].deleted;
   queueStatement(qorString((L"DELETE" + fromKeyCondition(sql, table, gmlId.GetWideText())).c_str()));
   traceRecord(dialect.deleteName, table, gmlId);

@@ -287,6 +287,38 @@ TEST_F(NasImport, AFolderIsReadFileByFileWithOneDeleteQuestion) {
   EXPECT_NE(printed().find(L"ALKIS: Importiere Verzeichnis .."), std::wstring::npos);
 }
 
+// An update file naming objects the database does not hold: its deletes and
+// its change did nothing, and the report does not say they happened.
+TEST_F(NasImport, DeletesAndChangesOfAbsentObjectsAreNotReportedAsDone) {
+  answer({win::IDYES, win::IDYES});
+  ASSERT_EQ(import(NAS_TEST_FILE), 1) << win::Utf8FromWide(printed());
+  const int before = stock();
+  std::ifstream in(NAS_DATA_DIR "/nba/3_update.xml", std::ios::binary);
+  const std::string series((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string head = series.substr(0, series.find("<wfs:Update"));
+  const std::string filter = "<ogc:Filter><ogc:FeatureId fid=\"DENW3999999999XX20240630T000000Z\"/></ogc:Filter>";
+  auto of = [&](const char* id) {
+    std::string text = filter;
+    return text.replace(text.find("XX"), 2, id);
+  };
+  const std::string path = folder.file("abwesend.xml");
+  std::ofstream(path, std::ios::binary)
+      << head << "<wfs:Delete typeName=\"AX_Gebaeude\">" << of("91") << "</wfs:Delete>\n"
+      << "<wfs:Delete typeName=\"AX_Gebaeude\">" << of("92") << "</wfs:Delete>\n"
+      << "<wfs:Update typeName=\"AX_Gebaeude\"><wfs:Property><wfs:Name>adv:gebaeudefunktion</wfs:Name>"
+      << "<wfs:Value>2000</wfs:Value></wfs:Property>" << of("93") << "</wfs:Update>\n"
+      << "</wfs:Transaction></geaenderteObjekte>\n</AX_NutzerbezogeneBestandsdatenaktualisierung_NBA>\n";
+  clearMessages();
+  answer({win::IDYES, win::IDNO});
+  ASSERT_EQ(import(path), 1) << win::Utf8FromWide(printed());
+  const std::vector<std::wstring> shown = boxes();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), report(L"1x NBA-Format\r\n",
+                                 {L"Nicht vorhanden, nicht gelöscht: 2", L"Nicht vorhanden, nicht geändert: 1"},
+                                 before))
+      << win::Utf8FromWide(printed());
+}
+
 TEST_F(NasImport, ExtentsNeedABoxOfTwoValuesACorner) {
   const std::string nrw = NAS_DATA_DIR "/simple_nrw.xml";
   double xMin = 0, xMax = 0, yMin = 0, yMax = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +13,15 @@
 #include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "platform/win/CodePage.h"
+#include "support/RunProgram.h"
 
 namespace {
 
 using NAS::ConnectionIF;
 using qortest::MessageLog;
+using qortest::runProgram;
+using qortest::sqlite3Command;
 
 std::wstring wide(const qorString& text) { return static_cast<const wchar_t*>(text); }
 
@@ -140,6 +145,38 @@ TEST_F(SQLiteConnection, RunsStatementsAndReportsFailuresButNotMissingTables) {
   connection->close();
   EXPECT_TRUE(connection->statementStack.empty());
   EXPECT_EQ(connection->state, ConnectionIF::Closed);
+}
+
+// A damaged file is said once in one sentence that names it; what the
+// driver said of each statement goes to the trace.
+TEST_F(SQLiteConnection, ADamagedFileIsSaidOnceWithTheDriversTextInTheTrace) {
+  struct Case {
+    const char* name;
+    std::size_t at;  // where garbage overwrites the file
+  } cases[] = {{"pages.sqlite", 4096}, {"header.sqlite", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = folder.file(c.name);
+    std::string script = "CREATE TABLE t (a TEXT);\n";
+    for (int i = 0; i < 400; ++i) script += "INSERT INTO t VALUES ('" + std::string(100, 'x') + "');\n";
+    ASSERT_EQ(runProgram(sqlite3Command(file), script).exitCode, 0);
+    {
+      std::fstream damage(file, std::ios::in | std::ios::out | std::ios::binary);
+      damage.seekp(static_cast<std::streamoff>(c.at));
+      const std::string garbage(8192, '\x5a');
+      damage.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    MessageLog log;
+    auto connection = openSQLite(c.name);
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(connection->execute(L"SELECT COUNT(*) FROM t", true));
+    EXPECT_EQ(log.messages, std::vector<std::wstring>{L"Die Datenbank " + std::wstring(path(c.name).GetWide()) +
+                                                      L" ist beschädigt."});
+    ASSERT_EQ(log.traces.size(), 3u);
+    EXPECT_TRUE(log.traces[0].find(L"malformed") != std::wstring::npos ||
+                log.traces[0].find(L"not a database") != std::wstring::npos)
+        << win::Utf8FromWide(log.traces[0]);
+    connection->close();
+  }
 }
 
 TEST_F(SQLiteConnection, WithoutOpenStatementFetchFailsAndNothingIsPending) {

@@ -258,7 +258,9 @@ TEST_P(NasReaderTest, DeleteOfAnAbsentClassDeletesNothing) {
   EXPECT_TRUE(contains(printed, L"Delete AX_Gebaeude DENW0000000000G1: Tabelle ax_gebaeude nicht vorhanden"))
       << win::Utf8FromWide(printed);
   EXPECT_EQ(writer->getTableCounters(L"ax_gebaeude").deleted, 0);
-  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").deleted, 1);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").deleted, 0);
+  EXPECT_EQ(writer->getAbsentCounters(L"ax_flurstueck").deleted, 1);
+  EXPECT_EQ(writer->getAbsentCounters(L"ax_gebaeude").deleted, 1);
   EXPECT_EQ(query(postgres() ? "SELECT COUNT(*) FROM pg_tables WHERE tablename = 'ax_gebaeude';"
                              : "SELECT COUNT(*) FROM sqlite_master WHERE name = 'ax_gebaeude';"),
             "0\n");
@@ -299,6 +301,38 @@ TEST_P(NasReaderTest, ArcStringAndCircleRingsAreStored) {
   EXPECT_TRUE(contains(printed, L"LineStringSegment expected (ONLY), not CubicSpline")) << win::Utf8FromWide(printed);
   EXPECT_TRUE(contains(printed, L"Objekt DENW000000000003 (AX_Flurstueck) ohne lesbare Geometrie nicht übernommen"))
       << win::Utf8FromWide(printed);
+}
+
+// Objects left out are counted as refused, whatever leaves them out: an id
+// longer than an identifier (never cut: its first 16 characters may name
+// another object), a coordinate that is no number, a ring without points.
+// A feature id of an identifier and a time stamp addresses the identifier.
+TEST_P(NasReaderTest, ObjectsLeftOutAreCountedAndLongIdsNotCut) {
+  auto withPosList = [](const std::string& id, int numerator, const std::string& points) {
+    std::string member = parcel(id, numerator, nullptr, 0);
+    const std::size_t from = member.find("<gml:posList>") + 13, to = member.find("</gml:posList>");
+    return member.replace(from, to - from, points);
+  };
+  ASSERT_TRUE(read(bda(parcel("DENW000000000001", 1, nullptr, 0) + parcel("DENW000000000001XYZW", 2, nullptr, 20) +
+                       withPosList("DENW000000000003", 3, "0 0 10 0 nan 10 0 0") +
+                       withPosList("DENW000000000004", 4, "") + parcel("DENW000000000005", 5, nullptr, 40))))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|\nDENW000000000005|5|\n");
+  EXPECT_EQ(writer->getRefusedCount(L"ax_flurstueck"), 3) << win::Utf8FromWide(takeTranscript());
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  EXPECT_TRUE(contains(takeTranscript(), dialect + L"insertDS: gml-Id DENW000000000001XYZW in ax_flurstueck länger als "
+                                                    L"16 Zeichen, Objekt nicht übernommen"));
+
+  writer->clearCounters();
+  auto remove = [](const std::string& fid) {
+    return "<wfs:Delete typeName=\"AX_Flurstueck\"><ogc:Filter><ogc:FeatureId fid=\"" + fid +
+           "\"/></ogc:Filter></wfs:Delete>";
+  };
+  ASSERT_TRUE(read(nba(remove("DENW000000000001XYZW") + remove("DENW00000000000520240101T000000Z")), 2, "nba.xml"))
+      << win::Utf8FromWide(lastTranscript);
+  EXPECT_EQ(rows(), "DENW000000000001|1|\n");
+  EXPECT_EQ(writer->getRefusedCount(L"ax_flurstueck"), 1);
+  EXPECT_EQ(writer->getTableCounters(L"ax_flurstueck").deleted, 1);
 }
 
 // A file in an encoding the parser does not read is refused with that reason

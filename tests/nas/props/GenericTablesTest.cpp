@@ -127,6 +127,31 @@ TEST_P(GenericTablesTest, TheAreaAgreesWithPostGIS) {
   EXPECT_NEAR(props.table(L"wohnbaufl")->getValue(L"GIS-Fläche", kR2).ToDouble(-1), 300.2, 1e-6);
 }
 
+// A width or a number of decimals beyond what the answer can carry (a short
+// string's 255 characters) is bounded by it: the value is not padded into
+// hundreds of megabytes first.
+TEST_P(GenericTablesTest, WidthsAndDecimalsAreBoundedByTheAnswer) {
+  TNasProp& props = openSet();
+  struct Case {
+    const wchar_t* column;
+    int width, decimals;
+    const wchar_t* value;
+  } cases[] = {
+      {L"GmlId", 100000000, 0, kR1},
+      {L"beb_artderbebauung", 100000000, 0, L"1000"},
+      {L"GIS-Fläche", 100000000, 2, L"300,00"},
+      {L"GIS-Fläche", 12, 100000000, L"300,"},
+      {L"GIS-Fläche", 0, 100000000, L"300,"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(utf8(c.column) + " " + std::to_string(c.width) + " " + std::to_string(c.decimals));
+    const std::wstring text = props.getTableRecData(L"wohnbaufl", kR1, c.column, 1, c.width, c.decimals).GetWideText();
+    // At most the answer's length of padding or of decimals beside the value.
+    EXPECT_LE(text.size(), 2u * 255u);
+    EXPECT_NE(text.find(c.value), std::wstring::npos) << utf8(text.c_str());
+  }
+}
+
 // An id that tries to end the statement is only ever a value.
 TEST_P(GenericTablesTest, AnIdWithQuotesIsOnlyAValue) {
   TNasProp& props = openSet(true);

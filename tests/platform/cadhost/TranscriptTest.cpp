@@ -10,6 +10,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/resource.h>
+
 #include "support/RunProgram.h"
 #include "support/TempFolder.h"
 
@@ -207,6 +209,34 @@ TEST(CadhostRegistry, AStoreOfAnotherTreeIsNamed) {
                                folder.file("elsewhere") + " as the host's folder (\"AcadLocation\"), not the tree " +
                                tree + " (QOR_TREE); the kernel is looked for there\n");
   EXPECT_NE(result.output.find("qorApp_64 not loaded!"), std::string::npos) << result.output;
+}
+
+// A long session keeps little of what it printed: cadhost reads no journal
+// and looks back only to the last expect, so that a run of many imports does
+// not grow by what they printed. Two scripts of a few and of many long lines
+// (eight million characters, of which an expect still finds the last) end with
+// nearly the same peak memory.
+TEST(CadhostTranscript, ALongRunKeepsItsMemoryFlat) {
+  const qortest::TempFolder folder;
+  auto peakKilobytes = [&](int lines) {
+    // Written line by line: the program starts as a copy of this process,
+    // which must not hold the script then.
+    const std::string path = folder.file("long.scr");
+    {
+      std::ofstream script(path, std::ios::binary);
+      const std::string line = "echo " + std::string(195, 'x') + "\n";
+      for (int i = 0; i < lines; ++i) script << line;
+      script << "echo last line\nexpect last line\n";
+    }
+    const auto result = qortest::runProgram("'" + std::string(CADHOST_PATH) + "' '" + path + "' >/dev/null");
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    struct rusage usage {};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_maxrss;
+  };
+  const long few = peakKilobytes(100);
+  const long many = peakKilobytes(40000);
+  EXPECT_LT(many - few, 2048) << "kilobytes more for 40000 lines: " << many - few;
 }
 
 }  // namespace

@@ -48,13 +48,14 @@ TEST(Trigger, SetAttributesKeepsLocalNamesAndLastParts) {
   trigger.setAttributes(&first.list);
   EXPECT_EQ(trigger.attributes,
             (std::map<qorString, qorString>{{L"href", L"DENW18AL0000abcd"},
-                                            {L"id", L"DENW18AL0000abcd"},
+                                            {L"id", L"DENW18AL0000abcdEFGH"},
                                             {L"srsName", L"ETRS89_UTM32"},
                                             {L"uom", L"m2"}}));
   // The next element at the same path carries no reference: none is left over.
   AttributeList second{{L"ID", L"DENW18AL0000wxyz12345"}};
   trigger.setAttributes(&second.list);
-  EXPECT_EQ(trigger.attributes, (std::map<qorString, qorString>{{L"ID", L"DENW18AL0000wxyz"}}));
+  // An id is kept whole: the writer refuses one longer than an identifier.
+  EXPECT_EQ(trigger.attributes, (std::map<qorString, qorString>{{L"ID", L"DENW18AL0000wxyz12345"}}));
 }
 
 TEST(Trigger, PathsCompareWithoutCaseAndWithWildcardsOnRequest) {

@@ -116,7 +116,10 @@ TEST(SfaUtil, StoredGeometriesAndTheirMeasures) {
   const Rounded rounded[] = {{"POLYGON((0 0, 5 0, 0 1, 0 0))", 2},  // 2.5
                              {"POLYGON((0 0, 7 0, 0 1, 0 0))", 4},  // 3.5
                              {"POLYGON((0 0, 5.02 0, 0 1, 0 0))", 3},
-                             {"POLYGON((0 0, 10 0, 10 10, 0 10, 0 0))", 100}};
+                             {"POLYGON((0 0, 10 0, 10 10, 0 10, 0 0))", 100},
+                             // A damaged geometry's area beyond the count: the largest count, not a wrapped one.
+                             {"POLYGON((0 0, 1e200 0, 1e200 1e200, 0 1e200, 0 0))", 4294967295u},
+                             {"POLYGON((0 0, 100000 0, 100000 100000, 0 100000, 0 0))", 4294967295u}};
   for (const Rounded& r : rounded) EXPECT_EQ(SfaUtil::wkbAreaRounded(SfaUtil::wktToWkb(r.wkt)), r.area) << r.wkt;
 }
 

@@ -333,12 +333,14 @@ TEST_P(WriterState, UpdateDSTakesTheMappingsTypeWords) {
                       definitions({{L"gmlid", L"varchar"}, {L"name", L"varchar"}, {L"note", L"longvarchar"},
                                    {L"number", L"integer"}, {L"area", L"double"}, {L"flag", L"boolean"},
                                    {L"geom", L"blob"}, {L"lage", L"geometry"}, {L"tags", L"varchar array"}}));
+  // The object to change: an update of an absent one changes nothing.
+  ASSERT_TRUE(writer->connection->executeDirect(L"INSERT INTO ax_flurstueck (gmlid) VALUES ('DENW0001')", true));
   for (const Case& c : cases) {
     SCOPED_TRACE(win::Utf8FromWide(c.type));
     writer->clearQueue();
     qortest::MessageLog log;
     writer->updateDS(L"AX_Flurstueck", c.column, c.type, L"DENW0001", L"1");
-    EXPECT_EQ(writer->sqlQueue.GetCount(), c.updated ? 1 : 0);
+    ASSERT_EQ(writer->sqlQueue.GetCount(), c.updated ? 1 : 0);
     EXPECT_EQ(log.messages, c.updated ? std::vector<std::wstring>()
                                       : std::vector<std::wstring>{name + L": Feldtyp " + c.type + L" nicht unterstützt!"});
     if (c.updated) {

@@ -265,6 +265,42 @@ TEST_P(RecordWriter, ReplacesUpdatesAndDeletes) {
   EXPECT_EQ(parcels(), expected);
 }
 
+// Deletes and changes of objects the database does not hold change nothing:
+// they are counted apart from those that happened, and each is named once
+// in the trace. A table never created holds no object either.
+TEST_P(RecordWriter, CountsDeletesAndChangesOfAbsentObjectsApart) {
+  insertParcels();
+  writer->clearCounters();
+  qortest::MessageLog log;
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0404");
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0405");
+  writer->updateDS(L"AX_Flurstueck", L"name", L"varchar", L"DENW0406", L"x");
+  writer->updateDS(L"AX_Gebaeude", L"name", L"varchar", L"DENW0407", L"x");
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0003");
+  writer->updateDS(L"AX_Flurstueck", L"name", L"varchar", L"DENW0002", L"neu");
+  writer->flushQueue();
+
+  const NAS::TableCounters counts = writer->getTableCounters(L"AX_Flurstueck");
+  EXPECT_EQ(counts.deleted, 1);
+  EXPECT_EQ(counts.updated, 1);
+  const NAS::AbsentCounters absent = writer->getAbsentCounters(L"AX_Flurstueck");
+  EXPECT_EQ(absent.deleted, 2);
+  EXPECT_EQ(absent.updated, 1);
+  EXPECT_EQ(writer->getAbsentCounters(L"AX_Gebaeude").updated, 1);
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  const std::vector<std::wstring> named = {
+      dialect + L"deleteDS: Objekt DENW0404 in AX_Flurstueck nicht vorhanden, nichts gelöscht",
+      dialect + L"deleteDS: Objekt DENW0405 in AX_Flurstueck nicht vorhanden, nichts gelöscht",
+      dialect + L"updateDS: Objekt DENW0406 in AX_Flurstueck nicht vorhanden, nichts geändert",
+      dialect + L"updateDS: Objekt DENW0407 in AX_Gebaeude nicht vorhanden, nichts geändert",
+  };
+  EXPECT_EQ(log.traces, named);
+  EXPECT_EQ(parcels().find("DENW0003"), std::string::npos);
+  EXPECT_NE(parcels().find("DENW0002|neu"), std::string::npos);
+  writer->clearCounters();
+  EXPECT_EQ(writer->getAbsentCounters(L"AX_Flurstueck").deleted, 0);
+}
+
 // What a record operation refuses, and what it lets through: nothing of a
 // refused record is queued, and the refusal is counted for its table.
 TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
@@ -345,7 +381,9 @@ TEST_P(RecordWriter, ARefusalMakesTheNextOperationANoOp) {
   writer->deleteDS(L"AX_Flurstueck", L"");
   EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").deleted, 0) << "an empty key does nothing";
   writer->deleteDS(L"AX_Flurstueck", L"DENW0001");
-  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").deleted, 1);
+  // The refused record was never written: there is nothing to delete.
+  EXPECT_EQ(writer->getTableCounters(L"AX_Flurstueck").deleted, 0);
+  EXPECT_EQ(writer->getAbsentCounters(L"AX_Flurstueck").deleted, 1);
   writer->clearCounters();
   EXPECT_EQ(writer->getRefusedCount(L"AX_Flurstueck"), 0);
   EXPECT_TRUE(writer->counterMap().empty());

@@ -1,0 +1,2 @@
+*Horizontal, Horizontale Linien
+0, 0,0, 0,1
