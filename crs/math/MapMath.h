@@ -59,6 +59,17 @@ inline double atanhSmall(double x) {
               x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 * (1.0 / 15)))))));
 }
 
+// asin x by its series where |x| <= 0.1 (to within about 1e-18 relative,
+// several times faster than the library's asin), the library's beyond.
+inline double asinSmall(double x) {
+  if (std::fabs(x) > 0.1) return std::asin(x);
+  // In parts that are ready together, not as one chain of products.
+  const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const double low = (1.0 / 6 + x2 * (3.0 / 40)) + x4 * (5.0 / 112 + x2 * (35.0 / 1152));
+  const double high = (63.0 / 2816 + x2 * (231.0 / 13312)) + x4 * (143.0 / 10240);
+  return x + (x * x2) * (low + x8 * high);
+}
+
 // atanh x as ln((1 + x) / (1 - x)) / 2, several times faster than the library's atanh;
 // its rounding of about 1e-16 is absolute, which is what isometric latitudes need.
 // Small arguments take the series.
