@@ -52,11 +52,12 @@ double phi2(double ts, double e);
 // beyond, the library function.
 inline double atanhSmall(double x) {
   if (std::fabs(x) > 0.1) return std::atanh(x);
-  const double x2 = x * x;
-  return x +
-         x * x2 *
-             (1.0 / 3 +
-              x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 * (1.0 / 15)))))));
+  // In parts that are ready together, not as one chain of products: the
+  // series stands beside a logarithm on the projections' critical path.
+  const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const double low = (1.0 / 3 + x2 * (1.0 / 5)) + x4 * (1.0 / 7 + x2 * (1.0 / 9));
+  const double high = (1.0 / 11 + x2 * (1.0 / 13)) + x4 * (1.0 / 15);
+  return x + (x * x2) * (low + x8 * high);
 }
 
 // asin x by its series where |x| <= 0.1 (to within about 1e-18 relative,
