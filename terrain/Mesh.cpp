@@ -201,7 +201,7 @@ class TMesh::TVertexCells {
   static constexpr double kCell = 64 * cTerrainTolerance;
   // The floor by truncation: the library's floor is a call on this build's
   // target, and a cell is taken several times per corner.
-  static std::int64_t cellOf(double value) {
+  [[gnu::always_inline]] static std::int64_t cellOf(double value) {
     const double scaled = std::clamp(value / kCell + 0.5, -4.0e18, 4.0e18);
     const auto truncated = static_cast<std::int64_t>(scaled);
     return truncated - (static_cast<double>(truncated) > scaled);
