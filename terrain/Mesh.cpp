@@ -218,8 +218,7 @@ class TMesh::TVertexCells {
     const size_t mask = slots_.size() - 1;
     for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask) {
       const Slot& slot = slots_[at];
-      if (TVertex::comparePlan(corner, TVertex(slot.x, slot.y, 0)) == 0 && cellOf(slot.x) == x &&
-          cellOf(slot.y) == y)
+      if (TVertex::comparePlan(corner, TVertex(slot.x, slot.y, 0)) == 0 && cellOf(slot.x) == x && cellOf(slot.y) == y)
         return &slot;
     }
     return nullptr;
