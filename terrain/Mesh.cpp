@@ -144,12 +144,19 @@ class TMesh::TVertexCells {
     if (!slots_.empty()) slot = &slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)];
     return {&recent_[recentSlot(corner)], slot};
   }
+  // Room for about so many vertices, made once before the reading: the
+  // table is not rebuilt as it fills.
+  void reserve(size_t vertices) {
+    made_.reserve(vertices);
+    size_t size = 1024;
+    while (size < vertices * 2) size *= 2;
+    if (size > slots_.size()) resize(size);
+  }
   void add(TVertex* vertex) {
     recent_[recentSlot(*vertex)] = {vertex->x(), vertex->y(), vertex};
     made_.push_back(vertex);
     if (made_.size() * 2 > slots_.size()) {
-      std::vector<Slot>(std::max<size_t>(slots_.size() * 2, 1024)).swap(slots_);
-      for (TVertex* v : made_) put(v);
+      resize(std::max<size_t>(slots_.size() * 2, 1024));
     } else {
       put(vertex);
     }
@@ -183,16 +190,21 @@ class TMesh::TVertexCells {
     double x = 0, y = 0;
     TVertex* vertex = nullptr;
   };
+  // No key: a slot's cell follows from its position, so that a table far
+  // larger than the cache is read in 24 bytes a slot.
   struct Slot {
-    std::uint64_t key = 0;
     double x = 0, y = 0;
     TVertex* vertex = nullptr;
   };
   // Far wider than the tolerance, so that the box around a corner mostly
   // stays in one cell; centred on the multiples of their size.
   static constexpr double kCell = 64 * cTerrainTolerance;
-  static std::int64_t cellOf(double value) {
-    return static_cast<std::int64_t>(std::clamp(std::floor(value / kCell + 0.5), -4.0e18, 4.0e18));
+  // The floor by truncation: the library's floor is a call on this build's
+  // target, and a cell is taken several times per corner.
+  [[gnu::always_inline]] static std::int64_t cellOf(double value) {
+    const double scaled = std::clamp(value / kCell + 0.5, -4.0e18, 4.0e18);
+    const auto truncated = static_cast<std::int64_t>(scaled);
+    return truncated - (static_cast<double>(truncated) > scaled);
   }
   static std::uint64_t keyOf(std::int64_t x, std::int64_t y) {
     std::uint64_t v = static_cast<std::uint64_t>(x) * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(y);
@@ -204,9 +216,11 @@ class TMesh::TVertexCells {
     if (slots_.empty()) return nullptr;
     const std::uint64_t key = keyOf(x, y);
     const size_t mask = slots_.size() - 1;
-    for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask)
-      if (slots_[at].key == key && TVertex::comparePlan(corner, TVertex(slots_[at].x, slots_[at].y, 0)) == 0)
-        return &slots_[at];
+    for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (TVertex::comparePlan(corner, TVertex(slot.x, slot.y, 0)) == 0 && cellOf(slot.x) == x && cellOf(slot.y) == y)
+        return &slot;
+    }
     return nullptr;
   }
   void put(TVertex* vertex) {
@@ -214,7 +228,11 @@ class TMesh::TVertexCells {
     const size_t mask = slots_.size() - 1;
     size_t at = key & mask;
     while (slots_[at].vertex) at = (at + 1) & mask;
-    slots_[at] = {key, vertex->x(), vertex->y(), vertex};
+    slots_[at] = {vertex->x(), vertex->y(), vertex};
+  }
+  void resize(size_t size) {
+    std::vector<Slot>(size).swap(slots_);
+    for (TVertex* v : made_) put(v);
   }
 
   std::vector<Slot> slots_;
@@ -341,6 +359,13 @@ void TMesh::readFaces() {
   std::array<Read, 16> ring;
   std::size_t readCount = 0, handled = 0;
   beginBuild();
+  // The vertex cells sized once from the block's entities, faces or not: a
+  // triangulation has about half as many vertices as triangles.
+  if (reading_) {
+    size_t entities = 0;
+    for (auto it = record->newIterator(); !it->done(); it->step()) ++entities;
+    reading_->reserve(entities / 2 + 3);
+  }
   for (auto it = record->newIterator(); !it->done(); it->step()) {
     TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
     if (!opened) continue;

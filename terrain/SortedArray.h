@@ -200,9 +200,15 @@ class qorSortedArray {
   T* at(int position) const { return flat_ ? view_[position] : *tree_.find_by_order(position); }
 
   bool inOrder(const qorArray<T*>& elements) const {
+    // The elements lie anywhere in memory, in another order than this one:
+    // each is asked for some comparisons ahead.
+    constexpr int kAhead = 8;
     const Less less{this};
-    for (int i = 1; i < elements.GetCount(); ++i)
+    const int count = elements.GetCount();
+    for (int i = 1; i < count; ++i) {
+      if (i + kAhead < count) __builtin_prefetch(elements[i + kAhead]);
       if (!less(elements[i - 1], elements[i])) return false;
+    }
     return true;
   }
   // Before a change: the view's elements go into the tree.

@@ -58,16 +58,36 @@ void checkLongitude(double lam);
 // Latitude from the conformal quantity ts; throws when 15 steps do not settle.
 double phi2(double ts, double e);
 
+namespace detail {
+
+// x + x^3 (c0 + c1 x^2 + ... + c6 x^12), in parts that are ready together, not
+// as one chain of products: the series stand beside a logarithm on the
+// projections' critical path.
+[[gnu::always_inline]] inline double oddSeries(double x, const double (&c)[7]) {
+  const double x2 = x * x, x4 = x2 * x2, x8 = x4 * x4;
+  const double low = (c[0] + x2 * c[1]) + x4 * (c[2] + x2 * c[3]);
+  const double high = (c[4] + x2 * c[5]) + x4 * c[6];
+  return x + (x * x2) * (low + x8 * high);
+}
+
+}  // namespace detail
+
 // atanh x for the small arguments e sin(phi) of the Earth's ellipsoids: up to |x| = 0.1
 // the series x + x^3/3 + ... + x^15/15, whose remainder stays below 1e-18 of x there;
 // beyond, the library function.
 inline double atanhSmall(double x) {
   if (std::fabs(x) > 0.1) return std::atanh(x);
-  const double x2 = x * x;
-  return x +
-         x * x2 *
-             (1.0 / 3 +
-              x2 * (1.0 / 5 + x2 * (1.0 / 7 + x2 * (1.0 / 9 + x2 * (1.0 / 11 + x2 * (1.0 / 13 + x2 * (1.0 / 15)))))));
+  static constexpr double kTerms[7] = {1.0 / 3, 1.0 / 5, 1.0 / 7, 1.0 / 9, 1.0 / 11, 1.0 / 13, 1.0 / 15};
+  return detail::oddSeries(x, kTerms);
+}
+
+// asin x by its series where |x| <= 0.1 (to within about 1e-18 relative,
+// several times faster than the library's asin), the library's beyond.
+inline double asinSmall(double x) {
+  if (std::fabs(x) > 0.1) return std::asin(x);
+  static constexpr double kTerms[7] = {1.0 / 6,     3.0 / 40,      5.0 / 112,    35.0 / 1152,
+                                       63.0 / 2816, 231.0 / 13312, 143.0 / 10240};
+  return detail::oddSeries(x, kTerms);
 }
 
 // atanh x as ln((1 + x) / (1 - x)) / 2, several times faster than the library's atanh;

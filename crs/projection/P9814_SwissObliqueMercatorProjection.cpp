@@ -1,5 +1,6 @@
 #include "crs/projection/P9814_SwissObliqueMercatorProjection.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "crs/catalogue/Ellipsoid.h"
@@ -46,17 +47,17 @@ void P9814_SwissObliqueMercatorProjection::initialize() {
 
 namespace {
 
-// tanh w and 1 / cosh w from one exponential; beyond |w| = 20 (the poles) tanh and
-// cosh themselves, which settle at 1 and infinity.
-void tanhAndSech(double w, double& tanhW, double& sechW) {
+// tanh w and 1 / cosh w from one exponential and one division; beyond |w| = 20
+// (the poles) tanh and cosh themselves, which settle at 1 and infinity.
+[[gnu::always_inline]] inline void tanhAndSech(double w, double& tanhW, double& sechW) {
   if (std::fabs(w) > 20.0) {
     tanhW = std::tanh(w);
     sechW = 1.0 / std::cosh(w);
     return;
   }
-  const double ew = std::exp(w), sum = ew + 1.0 / ew;
-  tanhW = (ew - 1.0 / ew) / sum;
-  sechW = 2.0 / sum;
+  const double ew = std::exp(w), square = ew * ew, recip = 1.0 / (square + 1.0);
+  tanhW = (square - 1.0) * recip;
+  sechW = 2.0 * ew * recip;
 }
 
 }  // namespace
@@ -91,7 +92,8 @@ bool P9814_SwissObliqueMercatorProjection::projectPoint(double lam, double phi, 
     y = kR_ * logTanHalf(phipp);
     return true;
   }
-  const double lampp = MapMath::asinClamped(cp * sinLamp / std::sqrt(1.0 - sinPhipp * sinPhipp));
+  // Within the clamped asin's range: |cos phi' sin lambda'| <= cos phi''.
+  const double lampp = MapMath::asinSmall(std::clamp(cp * sinLamp / std::sqrt(1.0 - sinPhipp * sinPhipp), -1.0, 1.0));
   x = kR_ * lampp;
   y = kR_ * MapMath::atanhByLog(sinPhipp);
   return true;
@@ -121,7 +123,7 @@ bool P9814_SwissObliqueMercatorProjection::projectInversePoint(double x, double 
     cosPhip = std::cos(phip);
     logTanPhip = logTanHalf(phip);
   }
-  const double lamp = MapMath::asinClamped(cp * sinLampp / cosPhip);
+  const double lamp = MapMath::asinSmall(std::clamp(cp * sinLampp / cosPhip, -1.0, 1.0));
   const double con = (K_ - logTanPhip) / c_;
   double sinPhi, cosPhi;
   tanhAndSech(-con, sinPhi, cosPhi);

@@ -263,6 +263,9 @@ TEST(MapMathTest, FastElementaryFunctionsAgreeWithTheLibrary) {
     ASSERT_NEAR(MapMath::atanhByLog(x), std::atanh(x), 4.5e-16 * std::fmax(1.0, std::fabs(std::atanh(x)))) << x;
   }
   for (double x = -0.1; x <= 0.1; x += 1e-5) ASSERT_NEAR(MapMath::atanhSmall(x), std::atanh(x), 3e-17) << x;
+  // The arc sine's series on both sides of its hand-over at 0.1, the library beyond.
+  for (double x = -0.2; x <= 0.2; x += 1e-5) ASSERT_NEAR(MapMath::asinSmall(x), std::asin(x), 3e-17) << x;
+  for (double x : {-1.0, -0.5, 0.7, 1.0}) EXPECT_EQ(MapMath::asinSmall(x), std::asin(x)) << x;
   EXPECT_EQ(MapMath::atanhByLog(1.0), std::numeric_limits<double>::infinity());
   EXPECT_EQ(MapMath::atanhByLog(-1.0), -std::numeric_limits<double>::infinity());
   // The angle sum over small and larger steps.

@@ -253,7 +253,15 @@ bool OV_Dgm::Triangles(std::int64_t document, std::int64_t surfaceId, std::vecto
     const SurfaceData& s = surface.data();
     const std::size_t n = s.triangles.size() / 3 * 3;
     X.resize(n), Y.resize(n), Z.resize(n);
+    // The corners' points lie anywhere in a list far larger than the cache:
+    // each is asked for some corners ahead of its copy.
+    constexpr std::size_t kAhead = 32;
     for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n && isPoint(s, s.triangles[i + kAhead])) {
+        const AcGePoint3d* ahead = &s.points[s.triangles[i + kAhead]];
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead + 1) - 1);
+      }
       const std::int32_t corner = s.triangles[i];
       if (!isPoint(s, corner)) return false;
       const AcGePoint3d& p = s.points[corner];
