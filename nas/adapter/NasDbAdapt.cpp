@@ -518,6 +518,8 @@ void NasDbAdapt::writeNasInfo() {
     for (int c = 0; c < 9; ++c) insert->setValue(*columns[c], new DatabaseLongVarCharField(connection, values[c]));
     connection->executeDirect(insert->toSql(), true);
   }
+  // Written once: the next preparation writes only the files read since.
+  nasInfos.RemoveAll();
 }
 
 qorString NasDbAdapt::getVersionText() const {

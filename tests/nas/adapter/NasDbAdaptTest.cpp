@@ -312,6 +312,8 @@ TEST_P(NasDbAdaptTest, NasInfoRowsAreWrittenAsText) {
                   "FROM _nas_info ORDER BY lfd_nr;"),
             "2024-05-01|O'Brien $$ %s|$q$|Straße||3|-1||'); DROP TABLE _nas_info; --\n"
             "2024-05-01|O'Brien $$ %s|$q$|Straße||3|2||'); DROP TABLE _nas_info; --\n");
+  adapter.writeNasInfo();
+  EXPECT_EQ(query("SELECT COUNT(*) FROM _nas_info;"), "2\n") << "a file's row is written once";
 }
 
 TEST_P(NasDbAdaptTest, KeysHoldingQuotesAndFormatsComeBackUnchanged) {

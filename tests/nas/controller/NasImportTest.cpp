@@ -315,7 +315,7 @@ TEST_F(NasImport, DeletesAndChangesOfAbsentObjectsAreNotReportedAsDone) {
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), report(L"1x NBA-Format\r\n",
                                  {L"Nicht vorhanden, nicht gelöscht: 2", L"Nicht vorhanden, nicht geändert: 1"},
-                                 before))
+                                 before + 1))  // the stock counts every table's rows, the file's "_nas_info" row too
       << win::Utf8FromWide(printed());
 }
 
