@@ -84,7 +84,11 @@ struct Meter {
   std::vector<ProgressEvent> events;
   std::function<void(const ProgressEvent&)> display;
 
+  // The record is for tests; a long session keeps only its newest part.
+  static constexpr std::size_t kRecordLimit = std::size_t{1} << 16;
+
   void add(ProgressEvent event) {
+    if (events.size() >= kRecordLimit) events.erase(events.begin(), events.begin() + kRecordLimit / 2);
     events.push_back(std::move(event));
     if (display) display(events.back());
   }

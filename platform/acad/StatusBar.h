@@ -88,7 +88,7 @@ int acedSetStatusBarProgressMeterPos(int position);
 // Ends the meter and gives the bar its panes back.
 int acedRestoreStatusBar();
 
-// What the meter was asked, in order (for tests).
+// What the meter was asked, in order (for tests; the newest 65,536 at the most).
 struct ProgressEvent {
   enum Kind { kStart, kPosition, kRestore };
   Kind kind;

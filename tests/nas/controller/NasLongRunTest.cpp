@@ -9,6 +9,7 @@
 #include "NasImportFixture.h"
 #include "api/NasInterface.h"
 #include "platform/acad/CommandLine.h"
+#include "platform/acad/StatusBar.h"
 #include "platform/win/Journal.h"
 
 namespace {
@@ -36,6 +37,7 @@ TEST_F(NasImport, ImportAndRedrawRoundsKeepTheHeapFlat) {
     // What the host records of each round is the host's, not the kernel's.
     win::Journal::clear();
     acad::CommandLine::instance().clearTranscript();
+    acad::ProgressMeter::clear();
     if (round == 20) atRound20 = heapInUse();
   }
   const std::size_t atRound150 = heapInUse();
