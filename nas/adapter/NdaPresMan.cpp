@@ -13,10 +13,12 @@
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/ArrayText.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -29,6 +31,8 @@ namespace {
 const qorString kGfk = L"gfk_gebfunktion";
 const qorString kAbm = L"abm_abmarkungmarke";
 const qorString kLage = L"_lage";
+// Point locations read at a time by the boundary-point step.
+constexpr int kGrenzPktChunk = 1000;
 
 struct LandUse {
   const wchar_t* table;
@@ -283,94 +287,129 @@ bool NdaPresMan::prepGrenzPkt() {
   for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c) extents.push_back(cfgMan->extentColumns[c]);
   if (!adapter->renewColumns(cTblGrenzpunkt, extents, meta->integerTypeName)) return false;
 
+  // The point locations are walked in chunks in the order of their gml ids,
+  // and each chunk's updates are written before the next chunk is read: the
+  // memory stays that of one chunk however big the tables are (a whole
+  // result set would be held by PostgreSQL's driver). The updates of all
+  // chunks share one transaction.
   struct Location {
     qorString owner;
     qorMemBuf wkb;
     ItemEnv envelope;
     qorString crs;
   };
-  std::vector<Location> kept;
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  const qorString chunk = qorString(L" ORDER BY ") + quoteIdentifier(cColGmlid) + L" LIMIT " +
+                          qorString(std::to_wstring(kGrenzPktChunk).c_str());
+  std::vector<SQLHSTMT> kept;
+  auto fail = [&] {
+    for (SQLHSTMT statement : kept) connection->freeKept(statement);
+    connection->rollback(false);
+    return false;
+  };
+  auto prepared = [&](const qorString& sql) {
+    SQLHSTMT statement = connection->prepareKept(sql, true);
+    if (statement) kept.push_back(statement);
+    return statement;
+  };
+  connection->startTransaction();
+  SQLHSTMT markerOf = prepared(qorString(L"SELECT ") + quoteIdentifier(kAbm) + L" FROM " +
+                               quoteIdentifier(cTblGrenzpunkt) + L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?");
+  if (!markerOf) return fail();
+  BoundValues key;
+  std::string utf8;
+  auto bindText = [&](const std::wstring& text) {
+    key.clear();
+    utf8.clear();
+    appendUtf8(utf8, text);
+    key.text(utf8);
+  };
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+  update.bindAlways();
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
     const qorString& table = cfgMan->punktortTables[t];
     if (!adapter->hasTable(table)) continue;
     _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
     const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
-    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-    select->setFrom(table);
-    select->addColumn(cColGmlid);
-    select->addColumn(cColGeom);
-    select->addColumn(cColCrs);
-    select->addColumn(cColKdsKartendarstellung);
-    select->addColumn(cRelIstteilvon);
-    std::vector<Location> shown;
-    connection->startTransaction();
-    if (!connection->allocStatement()) {
-      connection->rollback();
-      return false;
-    }
-    if (connection->execute(select->toSql(), true)) {
-      DatabaseLongVarCharField id(connection, 0, 1024);
-      DatabaseBinaryField geom(connection, 1, geomSize);
-      DatabaseLongVarCharField crs(connection, 2, 1024);
-      DatabaseLongVarCharField kds(connection, 3, 1024);
-      DatabaseLongVarCharField owner(connection, 4, 1024);
-      while (connection->fetch()) {
-        if (kds.asBool() && !owner.asString().IsEmpty()) {
-          qorMemBuf wkb = bytesOf(geom);
-          shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
+    qorString columns;
+    for (const qorString& column : {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon})
+      columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
+    const qorString from = qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table);
+    SQLHSTMT first = prepared(from + chunk);
+    SQLHSTMT after = prepared(from + L" WHERE " + quoteIdentifier(cColGmlid) + L" > ?" + chunk);
+    if (!first || !after) return fail();
+    std::wstring last;
+    for (bool more = true, started = false; more; started = true) {
+      std::vector<Location> shown;
+      int rows = 0;
+      if (started) bindText(last);
+      else key.clear();
+      SQLHSTMT statement = started ? after : first;
+      // A failed read goes on as if the table had no more rows.
+      if (connection->runKept(statement, key, true)) {
+        DatabaseLongVarCharField id(connection, 0, 1024);
+        DatabaseBinaryField geom(connection, 1, geomSize);
+        DatabaseLongVarCharField crs(connection, 2, 1024);
+        DatabaseLongVarCharField kds(connection, 3, 1024);
+        DatabaseLongVarCharField owner(connection, 4, 1024);
+        while (connection->fetch()) {
+          ++rows;
+          last = id.asString().GetWideText();
+          if (kds.asBool() && !owner.asString().IsEmpty()) {
+            qorMemBuf wkb = bytesOf(geom);
+            shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
+          }
+          id.reset();
+          geom.reset();
+          crs.reset();
+          kds.reset();
+          owner.reset();
         }
-        id.reset();
-        geom.reset();
-        crs.reset();
-        kds.reset();
-        owner.reset();
+        connection->closeKept(statement);
       }
-    }
-    connection->freeStatement();
-    connection->commit();
-    std::set<std::wstring> owners;
-    for (const Location& location : shown) owners.insert(location.owner.GetWideText());
-    const auto tables = lookupTables(owners);
-    for (Location& location : shown) {
-      auto found = tables.find(location.owner.GetWideText());
-      if (found != tables.end() && same(found->second, cTblGrenzpunkt)) kept.push_back(std::move(location));
+      more = rows == kGrenzPktChunk;
+      std::set<std::wstring> owners;
+      for (const Location& location : shown) owners.insert(location.owner.GetWideText());
+      const auto tables = lookupTables(owners);
+      SqlRecordBatch updates(static_cast<int>(shown.size()));
+      for (const Location& location : shown) {
+        auto found = tables.find(location.owner.GetWideText());
+        if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
+        bindText(location.owner.GetWideText());
+        std::vector<int32_t> markers;
+        if (connection->runKept(markerOf, key, true)) {
+          DatabaseLongVarCharField marker(connection, 0, 1024);
+          while (connection->fetch()) {
+            markers.push_back(marker.asString().ToInt(0));
+            marker.reset();
+          }
+          connection->closeKept(markerOf);
+        }
+        for (int32_t marker : markers) {
+          DtNdaSig sig;
+          getGrenzPktSig(marker, sig);
+          update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+          appendSignatures(update, cfgMan->signatureColumns, sig);
+          update.column(cColGeom.GetWideText());
+          update.binary(location.wkb.GetData(), location.wkb.GetSize());
+          update.column(cColCrs.GetWideText());
+          update.text(location.crs.GetWideText());
+          // Truncated toward zero.
+          const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
+                                   location.envelope.maxY};
+          for (int c = 0; c < 4 && c < cfgMan->extentColumns.GetCount(); ++c) {
+            update.column(cfgMan->extentColumns[c].GetWideText());
+            update.integer(static_cast<int>(bounds[c]));
+          }
+          update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
+          updates.add(update);
+        }
+      }
+      if (!updates.runInTransaction(connection)) return fail();
     }
   }
-
-  std::map<std::wstring, std::vector<std::wstring>> markers;
-  connection->startTransaction();
-  for (const auto& row : readRows(adapter, connection, stmtBuilder, cTblGrenzpunkt, {{cColGmlid}, {kAbm}}))
-    markers[row[0]].push_back(row[1]);
-  connection->commit();
-
-  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
-  update.bindAlways();
-  SqlRecordBatch updates(static_cast<int>(kept.size()));
-  for (const Location& location : kept) {
-    auto found = markers.find(location.owner.GetWideText());
-    if (found == markers.end()) continue;
-    for (const std::wstring& marker : found->second) {
-      DtNdaSig sig;
-      getGrenzPktSig(narrowSafe(marker).ToInt(0), sig);
-      update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
-      appendSignatures(update, cfgMan->signatureColumns, sig);
-      update.column(cColGeom.GetWideText());
-      update.binary(location.wkb.GetData(), location.wkb.GetSize());
-      update.column(cColCrs.GetWideText());
-      update.text(location.crs.GetWideText());
-      // Truncated toward zero.
-      const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
-                               location.envelope.maxY};
-      for (int c = 0; c < 4 && c < cfgMan->extentColumns.GetCount(); ++c) {
-        update.column(cfgMan->extentColumns[c].GetWideText());
-        update.integer(static_cast<int>(bounds[c]));
-      }
-      update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
-      updates.add(update);
-    }
-  }
-  return updates.run(connection, cTblGrenzpunkt);
+  for (SQLHSTMT statement : kept) connection->freeKept(statement);
+  return connection->commit();
 }
 
 bool NdaPresMan::prepDbApPto() {
