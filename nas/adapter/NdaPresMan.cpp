@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -31,8 +32,8 @@ namespace {
 const qorString kGfk = L"gfk_gebfunktion";
 const qorString kAbm = L"abm_abmarkungmarke";
 const qorString kLage = L"_lage";
-// Point locations read at a time by the boundary-point step.
-constexpr int kGrenzPktChunk = 1000;
+// Rows read at a time by the steps that walk a table in chunks.
+constexpr int kPrepChunk = 1000;
 
 struct LandUse {
   const wchar_t* table;
@@ -160,7 +161,24 @@ bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::
     update.whereEquals(cColGmlid.GetWideText(), id.GetWideText());
     updates.add(update);
   }
-  return updates.run(connection, table);
+  return updates.runInTransaction(connection);
+}
+
+bool NdaPresMan::writeSignaturesInChunks(const qorString& table, const std::vector<NdaColumn>& columns,
+                                         const std::function<void(const std::vector<std::wstring>&,
+                                                                  std::vector<std::pair<qorString, DtNdaSig>>&)>& of) {
+  std::vector<std::pair<qorString, DtNdaSig>> signatures;
+  connection->startTransaction();
+  const bool done = readRowsInChunks(adapter, connection, stmtBuilder, table, columns, kPrepChunk, [&](const NdaRows& rows) {
+    signatures.clear();
+    for (const auto& row : rows) of(row, signatures);
+    return writeSignatures(table, signatures);
+  });
+  if (!done) {
+    connection->rollback(false);
+    return false;
+  }
+  return connection->commit();
 }
 
 bool NdaPresMan::prepDbApPo() {
@@ -215,16 +233,11 @@ bool NdaPresMan::prepDbAxGebaeude() {
   _PrintTrace(qorString(L"  Geb\u00e4ude werden bereinigt .."));
   if (!renewSignatureColumns(cTblGebaeude)) return false;
   _PrintTrace(qorString(L"  Geb\u00e4ude ermittle Signaturen .."));
-  connection->startTransaction();
-  const NdaRows rows = readRows(adapter, connection, stmtBuilder, cTblGebaeude, {{cColGmlid}, {kGfk}});
-  connection->commit();
-  std::vector<std::pair<qorString, DtNdaSig>> signatures;
-  for (const auto& row : rows) {
+  const bool written = writeSignaturesInChunks(cTblGebaeude, {{cColGmlid}, {kGfk}}, [&](const auto& row, auto& signatures) {
     DtNdaSig sig;
     getGebaeudeSig(narrowSafe(row[1]).ToInt(-1), sig);
     signatures.emplace_back(narrowSafe(row[0]), sig);
-  }
-  const bool written = writeSignatures(cTblGebaeude, signatures);
+  });
   adapter->markSignatures(cTblGebaeude);
   return written;
 }
@@ -299,22 +312,16 @@ bool NdaPresMan::prepGrenzPkt() {
     qorString crs;
   };
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  const qorString chunk = qorString(L" ORDER BY ") + quoteIdentifier(cColGmlid) + L" LIMIT " +
-                          qorString(std::to_wstring(kGrenzPktChunk).c_str());
-  std::vector<SQLHSTMT> kept;
+  connection->startTransaction();
+  SQLHSTMT markerOf =
+      connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(kAbm) + L" FROM " + quoteIdentifier(cTblGrenzpunkt) +
+                                  L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
+                              true);
   auto fail = [&] {
-    for (SQLHSTMT statement : kept) connection->freeKept(statement);
+    if (markerOf) connection->freeKept(markerOf);
     connection->rollback(false);
     return false;
   };
-  auto prepared = [&](const qorString& sql) {
-    SQLHSTMT statement = connection->prepareKept(sql, true);
-    if (statement) kept.push_back(statement);
-    return statement;
-  };
-  connection->startTransaction();
-  SQLHSTMT markerOf = prepared(qorString(L"SELECT ") + quoteIdentifier(kAbm) + L" FROM " +
-                               quoteIdentifier(cTblGrenzpunkt) + L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?");
   if (!markerOf) return fail();
   BoundValues key;
   std::string utf8;
@@ -334,40 +341,31 @@ bool NdaPresMan::prepGrenzPkt() {
     qorString columns;
     for (const qorString& column : {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon})
       columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
-    const qorString from = qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table);
-    SQLHSTMT first = prepared(from + chunk);
-    SQLHSTMT after = prepared(from + L" WHERE " + quoteIdentifier(cColGmlid) + L" > ?" + chunk);
-    if (!first || !after) return fail();
-    std::wstring last;
-    for (bool more = true, started = false; more; started = true) {
-      std::vector<Location> shown;
+    std::vector<Location> shown;
+    auto read = [&](std::wstring& last) {
+      shown.clear();
       int rows = 0;
-      if (started) bindText(last);
-      else key.clear();
-      SQLHSTMT statement = started ? after : first;
-      // A failed read goes on as if the table had no more rows.
-      if (connection->runKept(statement, key, true)) {
-        DatabaseLongVarCharField id(connection, 0, 1024);
-        DatabaseBinaryField geom(connection, 1, geomSize);
-        DatabaseLongVarCharField crs(connection, 2, 1024);
-        DatabaseLongVarCharField kds(connection, 3, 1024);
-        DatabaseLongVarCharField owner(connection, 4, 1024);
-        while (connection->fetch()) {
-          ++rows;
-          last = id.asString().GetWideText();
-          if (kds.asBool() && !owner.asString().IsEmpty()) {
-            qorMemBuf wkb = bytesOf(geom);
-            shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
-          }
-          id.reset();
-          geom.reset();
-          crs.reset();
-          kds.reset();
-          owner.reset();
+      DatabaseLongVarCharField id(connection, 0, 1024);
+      DatabaseBinaryField geom(connection, 1, geomSize);
+      DatabaseLongVarCharField crs(connection, 2, 1024);
+      DatabaseLongVarCharField kds(connection, 3, 1024);
+      DatabaseLongVarCharField owner(connection, 4, 1024);
+      while (connection->fetch()) {
+        ++rows;
+        last = id.asString().GetWideText();
+        if (kds.asBool() && !owner.asString().IsEmpty()) {
+          qorMemBuf wkb = bytesOf(geom);
+          shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
         }
-        connection->closeKept(statement);
+        id.reset();
+        geom.reset();
+        crs.reset();
+        kds.reset();
+        owner.reset();
       }
-      more = rows == kGrenzPktChunk;
+      return rows;
+    };
+    auto write = [&] {
       std::set<std::wstring> owners;
       for (const Location& location : shown) owners.insert(location.owner.GetWideText());
       const auto tables = lookupTables(owners);
@@ -405,10 +403,13 @@ bool NdaPresMan::prepGrenzPkt() {
           updates.add(update);
         }
       }
-      if (!updates.runInTransaction(connection)) return fail();
-    }
+      return updates.runInTransaction(connection);
+    };
+    if (!walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
+                      kPrepChunk, read, write))
+      return fail();
   }
-  for (SQLHSTMT statement : kept) connection->freeKept(statement);
+  connection->freeKept(markerOf);
   return connection->commit();
 }
 
@@ -527,23 +528,14 @@ bool NdaPresMan::prepDbAxBesFlurstGrenze() {
   _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen wird bereinigt .."));
   if (!renewSignatureColumns(cTblBesFlurstGrenze)) return false;
   _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen ermittle Signaturen .."));
-  connection->startTransaction();
-  if (!connection->allocStatement()) {
-    connection->rollback();
-    return false;
-  }
-  connection->freeStatement();
-  const NdaRows rows =
-      readRows(adapter, connection, stmtBuilder, cTblBesFlurstGrenze, {{cColGmlid}, {cColArfArtFlstGr, true}});
-  connection->commit();
-  std::vector<std::pair<qorString, DtNdaSig>> signatures;
-  for (const auto& row : rows)
-    for (const std::wstring& type : elementsOf(row[1])) {
-      DtNdaSig sig;
-      getBesFlurstGrenzeSig(narrowSafe(type).ToInt(0), sig);
-      signatures.emplace_back(narrowSafe(row[0]), sig);
-    }
-  return writeSignatures(cTblBesFlurstGrenze, signatures);
+  return writeSignaturesInChunks(cTblBesFlurstGrenze, {{cColGmlid}, {cColArfArtFlstGr, true}},
+                                 [&](const auto& row, auto& signatures) {
+                                   for (const std::wstring& type : elementsOf(row[1])) {
+                                     DtNdaSig sig;
+                                     getBesFlurstGrenzeSig(narrowSafe(type).ToInt(0), sig);
+                                     signatures.emplace_back(narrowSafe(row[0]), sig);
+                                   }
+                                 });
 }
 
 }  // namespace NAS
