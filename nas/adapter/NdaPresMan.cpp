@@ -194,35 +194,41 @@ bool NdaPresMan::prepDbApPo() {
     const qorString& table = tables[t];
     _PrintTrace(qorString(L"  Pr\u00e4sentationsobjekte: ") + table + L" - ermittle Beziehungen ..");
     if (!adapter->hasTable(table)) continue;
-    connection->startTransaction();
-    const NdaRows rows =
-        readRows(adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}});
-    connection->commit();
-    std::set<std::wstring> ids;
-    for (const auto& row : rows)
-      for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
-    const auto found = lookupTables(ids);
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
-    SqlRecordBatch updates(static_cast<int>(rows.size()));
-    for (const auto& row : rows) {
-      std::vector<qorString> names;
-      for (const std::wstring& id : elementsOf(row[1])) {
-        auto entry = found.find(id);
-        if (entry == found.end()) continue;
-        const qorString name = presentedTable(narrowSafe(entry->second), narrowSafe(row[2]));
-        if (!name.IsEmpty()) names.push_back(name);
-      }
-      if (names.empty()) continue;
-      update.reset(dialect, SqlRecordText::Kind::Update, table);
-      update.column(cAuxDzdvTblname.GetWideText());
-      update.beginArray();
-      for (const qorString& name : names) update.text(name.GetWideText());
-      update.endArray();
-      update.whereEquals(cColGmlid.GetWideText(), row[0]);
-      updates.add(update);
+    connection->startTransaction();
+    const bool done = readRowsInChunks(
+        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}},
+        kPrepChunk, [&](const NdaRows& rows) {
+          std::set<std::wstring> ids;
+          for (const auto& row : rows)
+            for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
+          const auto found = lookupTables(ids);
+          SqlRecordBatch updates(static_cast<int>(rows.size()));
+          for (const auto& row : rows) {
+            std::vector<qorString> names;
+            for (const std::wstring& id : elementsOf(row[1])) {
+              auto entry = found.find(id);
+              if (entry == found.end()) continue;
+              const qorString name = presentedTable(narrowSafe(entry->second), narrowSafe(row[2]));
+              if (!name.IsEmpty()) names.push_back(name);
+            }
+            if (names.empty()) continue;
+            update.reset(dialect, SqlRecordText::Kind::Update, table);
+            update.column(cAuxDzdvTblname.GetWideText());
+            update.beginArray();
+            for (const qorString& name : names) update.text(name.GetWideText());
+            update.endArray();
+            update.whereEquals(cColGmlid.GetWideText(), row[0]);
+            updates.add(update);
+          }
+          return updates.runInTransaction(connection);
+        });
+    if (!done) {
+      connection->rollback(false);
+      return false;
     }
-    if (!updates.run(connection, table)) return false;
+    if (!connection->commit()) return false;
   }
   return true;
 }
