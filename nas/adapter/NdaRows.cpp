@@ -154,6 +154,13 @@ bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBui
       [&] { return each(rows); });
 }
 
+bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column) {
+  const qorArray<qorString> columns = adapter->getColumnNames(table);
+  for (int i = 0; i < columns.GetCount(); ++i)
+    if (columns[i].CompareNoCase(column) == 0) return true;
+  return false;
+}
+
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names) {
   for (const wchar_t* candidate : names)
     if (name.CompareNoCase(candidate) == 0) return true;

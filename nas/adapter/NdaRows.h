@@ -57,6 +57,8 @@ inline const wchar_t* const kSignatureColumns[] = {L"_snr_area", L"_snr_line", L
 // northward: the rows whose extent meets the box, in the columns' whole units.
 void whereExtentOverlaps(SqlSelect& select, ConnectionIF* connection, int eastMin, int eastMax, int northMin,
                          int northMax);
+// Whether the adapter's table has the column, letter case ignored.
+bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column);
 // Whether the name is one of the names, letter case ignored.
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
 // The bytes a binary result field holds for the fetched row; empty for NULL.

@@ -45,13 +45,6 @@ constexpr KindName kKindNames[] = {
     {L"ax51011_bes_bauw_pkt", L"besonderer Bauwerkspunkt"},
 };
 
-bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column) {
-  const qorArray<qorString> columns = adapter->getColumnNames(table);
-  for (int i = 0; i < columns.GetCount(); ++i)
-    if (columns[i].CompareNoCase(column) == 0) return true;
-  return false;
-}
-
 // The columns of a delivered point, bound in select order from `first` on.
 struct PointFields {
   PointFields(ConnectionIF* connection, int first, int64_t geomSize, bool withCrs) {
