@@ -161,7 +161,7 @@ bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::
     update.whereEquals(cColGmlid.GetWideText(), id.GetWideText());
     updates.add(update);
   }
-  return updates.runInTransaction(connection);
+  return updates.runInOpenTransaction(connection);
 }
 
 bool NdaPresMan::writeSignaturesInChunks(const qorString& table, const std::vector<NdaColumn>& columns,
@@ -222,7 +222,7 @@ bool NdaPresMan::prepDbApPo() {
             update.whereEquals(cColGmlid.GetWideText(), row[0]);
             updates.add(update);
           }
-          return updates.runInTransaction(connection);
+          return updates.runInOpenTransaction(connection);
         });
     if (!done) {
       connection->rollback(false);
@@ -409,7 +409,7 @@ bool NdaPresMan::prepGrenzPkt() {
           updates.add(update);
         }
       }
-      return updates.runInTransaction(connection);
+      return updates.runInOpenTransaction(connection);
     };
     if (!walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
                       kPrepChunk, read, write))
@@ -426,106 +426,150 @@ bool NdaPresMan::prepDbApPto() {
   struct Triple {
     std::wstring presented, kind, object;
   };
-  std::vector<Triple> triples;
-  connection->startTransaction();
-  const NdaRows rows = readRows(adapter, connection, stmtBuilder, cTblAppto,
-                                {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}});
-  connection->commit();
-  for (const auto& row : rows) {
-    if (!narrowSafe(row[3]).Trim().IsEmpty()) continue;
-    const std::wstring kind = narrowSafe(row[2]).Trim().GetWideText();
-    for (const std::wstring& id : elementsOf(row[1])) triples.push_back({id, kind, row[0]});
-  }
-  std::set<std::wstring> ids;
-  for (const Triple& triple : triples) ids.insert(triple.presented);
-  const auto tables = lookupTables(ids);
-
-  // The source tables, each read once when a label needs it: id -> label texts.
-  std::map<std::wstring, std::map<std::wstring, std::vector<qorString>>> labels;
-  NdaDictMan* dict = adapter->getDictMan();
-  auto labelsOf = [&](const qorString& table) -> const std::map<std::wstring, std::vector<qorString>>& {
-    auto cached = labels.find(table.GetWideText());
-    if (cached != labels.end()) return cached->second;
-    std::map<std::wstring, std::vector<qorString>>& byId = labels[table.GetWideText()];
-    std::vector<NdaColumn> columns{{cColGmlid}};
-    const bool parcel = same(table, cTblFlurstueck), soil = same(table, cTblBodenschaetzung);
+  // The text objects are walked a chunk at a time; a label's texts are asked
+  // of its source table by the key, one kept statement per source table (none
+  // when the database lacks the table). Each chunk's updates go group by
+  // group, as the groups of the whole table would: an object's last text wins.
+  struct Source {
+    SQLHSTMT statement = nullptr;
+    std::vector<NdaColumn> columns;
+    bool parcel = false, soil = false;
+  };
+  std::map<std::wstring, Source> sources;
+  auto freeSources = [&] {
+    for (const auto& [name, source] : sources)
+      if (source.statement) connection->freeKept(source.statement);
+  };
+  auto sourceOf = [&](const qorString& table) -> const Source& {
+    auto cached = sources.find(table.GetWideText());
+    if (cached != sources.end()) return cached->second;
+    Source& source = sources[table.GetWideText()];
+    source.columns = {{cColGmlid}};
+    source.parcel = same(table, cTblFlurstueck);
+    source.soil = same(table, cTblBodenschaetzung);
+    std::vector<NdaColumn>& columns = source.columns;
     if (same(table, cTblLagBezOhneHsnr)) columns.push_back({kLage});
     else if (same(table, cTblLagBezMitHsnr)) columns.push_back({cColHnrHausnummer});
-    else if (parcel) columns.insert(columns.end(), {{cColZaeZaehler}, {cColNenNenner}});
-    else if (soil)
+    else if (source.parcel) columns.insert(columns.end(), {{cColZaeZaehler}, {cColNenNenner}});
+    else if (source.soil)
       columns.insert(columns.end(), {{cColBoaBodenart}, {cColZubZustandsstufeBodenstufe},
                                      {cColEkwEntstehungsartKlimastufewasser}, {cColBzgBodenzahlGruenlandgrundz},
                                      {cColAzgAckerzahlGruenlandzahl}});
     else columns.push_back({cColPknPunktkennung});
-    if (!adapter->hasTable(table)) return byId;
-    connection->startTransaction();
-    const NdaRows source = readRows(adapter, connection, stmtBuilder, table, columns);
-    connection->commit();
-    for (const auto& row : source) {
-      qorString text;
-      if (parcel) {
-        text = narrowSafe(row[1]);
-        if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
-      } else if (soil) {
-        qorString parts[3];
-        for (int k = 0; k < 3; ++k) {
-          parts[k] = narrowSafe(row[1 + k]);
-          if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, columns[1 + k].name, parts[k]);
+    if (!adapter->hasTable(table)) return source;
+    qorString list;
+    for (const NdaColumn& column : columns) list += (list.IsEmpty() ? L"" : L", ") + quoteIdentifier(column.name);
+    source.statement = connection->prepareKept(qorString(L"SELECT ") + list + L" FROM " + quoteIdentifier(table) +
+                                                   L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
+                                               true);
+    return source;
+  };
+  NdaDictMan* dict = adapter->getDictMan();
+  BoundValues key;
+  std::string utf8;
+  // The label texts of the source table's rows of the id.
+  auto labelsOf = [&](const qorString& table, const std::wstring& id) {
+    std::vector<qorString> texts;
+    const Source& source = sourceOf(table);
+    if (!source.statement) return texts;
+    key.clear();
+    utf8.clear();
+    appendUtf8(utf8, id);
+    key.text(utf8);
+    if (!connection->runKept(source.statement, key, true)) return texts;
+    {
+      std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
+      for (std::size_t c = 0; c < source.columns.size(); ++c)
+        fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, static_cast<int>(c), 1024));
+      while (connection->fetch()) {
+        std::vector<std::wstring> row;
+        for (auto& field : fields) {
+          row.push_back(field->asString().GetWideText());
+          field->reset();
         }
-        text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
-        if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
-      } else {
-        text = narrowSafe(row[1]);
+        qorString text;
+        if (source.parcel) {
+          text = narrowSafe(row[1]);
+          if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
+        } else if (source.soil) {
+          qorString parts[3];
+          for (int k = 0; k < 3; ++k) {
+            parts[k] = narrowSafe(row[1 + k]);
+            if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, source.columns[1 + k].name, parts[k]);
+          }
+          text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
+          if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
+        } else {
+          text = narrowSafe(row[1]);
+        }
+        texts.push_back(text);
       }
-      byId[row[0]].push_back(text);
     }
-    return byId;
+    connection->closeKept(source.statement);
+    return texts;
   };
 
-  // Groups: location texts, parcel numbers, point numbers, soil estimation.
-  std::vector<std::pair<std::wstring, qorString>> groups[4];
-  for (const Triple& triple : triples) {
-    auto found = tables.find(triple.presented);
-    if (found == tables.end() || found->second.empty()) continue;
-    const qorString table = narrowSafe(found->second);
-    const qorString kind = narrowSafe(triple.kind);
-    int group = -1;
-    if (same(table, cTblLagBezOhneHsnr) &&
-        (same(kind, cPresKeyStrasse) || same(kind, cPresKeyFliessgewaesser) || same(kind, cPresKeyGewanne) ||
-         same(kind, cPresKeyPlatz) || same(kind, cPresKeyWeg)))
-      group = 0;
-    else if (same(table, cTblLagBezMitHsnr) && same(kind, cPresKeyHNR))
-      group = 0;
-    else if (same(table, cTblFlurstueck) && same(kind, cPresKeyZAENEN))
-      group = 1;
-    else if ((same(table, cTblGrenzpunkt) || same(table, cTblBesGebPkt) || same(table, cTblBesBauwPkt)) &&
-             same(kind, cPresKeyPKN))
-      group = 2;
-    else if (same(table, cTblBodenschaetzung) && same(kind, cPresKeyBSA))
-      group = 3;
-    if (group < 0) continue;
-    const auto& byId = labelsOf(table.ToLowerCopy());
-    auto texts = byId.find(triple.presented);
-    if (texts == byId.end()) continue;
-    for (const qorString& text : texts->second) groups[group].emplace_back(triple.object, text);
-  }
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblAppto);
   update.bindAlways();
-  bool result = true;
-  for (const auto& group : groups) {
-    SqlRecordBatch updates(static_cast<int>(group.size()));
-    for (const auto& [object, text] : group) {
-      update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
-      update.column(cColSitSchriftinh.GetWideText());
-      update.text(text.GetWideText());
-      update.whereEquals(cColGmlid.GetWideText(), object);
-      updates.add(update);
-    }
-    result = updates.run(connection, cTblAppto);
-    if (!result) return false;
+  connection->startTransaction();
+  const bool done = readRowsInChunks(
+      adapter, connection, stmtBuilder, cTblAppto,
+      {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}}, kPrepChunk,
+      [&](const NdaRows& rows) {
+        std::vector<Triple> triples;
+        for (const auto& row : rows) {
+          if (!narrowSafe(row[3]).Trim().IsEmpty()) continue;
+          const std::wstring kind = narrowSafe(row[2]).Trim().GetWideText();
+          for (const std::wstring& id : elementsOf(row[1])) triples.push_back({id, kind, row[0]});
+        }
+        std::set<std::wstring> ids;
+        for (const Triple& triple : triples) ids.insert(triple.presented);
+        const auto tables = lookupTables(ids);
+        // Groups: location texts, parcel numbers, point numbers, soil estimation.
+        std::vector<std::pair<std::wstring, qorString>> groups[4];
+        for (const Triple& triple : triples) {
+          auto found = tables.find(triple.presented);
+          if (found == tables.end() || found->second.empty()) continue;
+          const qorString table = narrowSafe(found->second);
+          const qorString kind = narrowSafe(triple.kind);
+          int group = -1;
+          if (same(table, cTblLagBezOhneHsnr) &&
+              (same(kind, cPresKeyStrasse) || same(kind, cPresKeyFliessgewaesser) || same(kind, cPresKeyGewanne) ||
+               same(kind, cPresKeyPlatz) || same(kind, cPresKeyWeg)))
+            group = 0;
+          else if (same(table, cTblLagBezMitHsnr) && same(kind, cPresKeyHNR))
+            group = 0;
+          else if (same(table, cTblFlurstueck) && same(kind, cPresKeyZAENEN))
+            group = 1;
+          else if ((same(table, cTblGrenzpunkt) || same(table, cTblBesGebPkt) || same(table, cTblBesBauwPkt)) &&
+                   same(kind, cPresKeyPKN))
+            group = 2;
+          else if (same(table, cTblBodenschaetzung) && same(kind, cPresKeyBSA))
+            group = 3;
+          if (group < 0) continue;
+          for (const qorString& text : labelsOf(table.ToLowerCopy(), triple.presented))
+            groups[group].emplace_back(triple.object, text);
+        }
+        for (const auto& group : groups) {
+          SqlRecordBatch updates(static_cast<int>(group.size()));
+          for (const auto& [object, text] : group) {
+            update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
+            update.column(cColSitSchriftinh.GetWideText());
+            update.text(text.GetWideText());
+            update.whereEquals(cColGmlid.GetWideText(), object);
+            updates.add(update);
+          }
+          if (!updates.runInOpenTransaction(connection)) return false;
+        }
+        return true;
+      });
+  freeSources();
+  if (!done) {
+    connection->rollback(false);
+    return false;
   }
-  return result;
+  return connection->commit();
 }
 
 bool NdaPresMan::prepDbAxBesFlurstGrenze() {

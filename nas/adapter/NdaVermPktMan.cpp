@@ -209,7 +209,7 @@ bool NdaVermPktMan::prepPunktorte() {
               updates.add(update);
             }
           }
-          return updates.runInTransaction(connection);
+          return updates.runInOpenTransaction(connection);
         });
     if (!done) {
       freeKept();

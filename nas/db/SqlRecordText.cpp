@@ -392,7 +392,7 @@ bool SqlRecordBatch::run(ConnectionIF* connection, const qorString& label) const
   return connection->executeInTransaction(label, statements, &values);
 }
 
-bool SqlRecordBatch::runInTransaction(ConnectionIF* connection) const {
+bool SqlRecordBatch::runInOpenTransaction(ConnectionIF* connection) const {
   return connection->executeSeries(statements, 0, statements.GetCount(), true, &values) == statements.GetCount();
 }
 

@@ -133,7 +133,7 @@ class SqlRecordBatch {
   bool run(ConnectionIF* connection, const qorString& label) const;
   // All of them inside the caller's open transaction, with its periodic
   // commits (ConnectionIF::executeSeries); stops at the first that fails.
-  bool runInTransaction(ConnectionIF* connection) const;
+  bool runInOpenTransaction(ConnectionIF* connection) const;
 
  private:
   qorArray<qorString> statements;
