@@ -98,40 +98,20 @@ bool NdaLookUpMan::createLookupTable(bool enabled) {
 bool NdaLookUpMan::updateLookup(bool enabled) {
   if (!enabled) return true;
   if (!connection || !stmtBuilder || !adapter) return false;
-  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  // One statement per table, run by the database: an object of several rows
+  // (several geometries) is one entry, an empty id none; nothing of the table
+  // passes through memory.
   for (const auto& [key, description] : adapter->getTableMap()) {
     const qorString table = description.tblName;
     if (table.IsEmpty() || isBookkeeping(table)) continue;
     _PrintTrace(qorString(L"  Lookup: ") + table + L" - aktualsiere ..");
-    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-    select->setFrom(table);
-    select->addColumn(cColGmlid);
-    SqlRecordBatch inserts(1024);
-    connection->startTransaction();
-    if (!connection->allocStatement()) {
-      connection->rollback();
-      return false;
-    }
-    if (connection->execute(select->toSql(), true)) {
-      DatabaseLongVarCharField gmlId(connection, 0, 1024);
-      SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
-      // An object of several rows (several geometries) is one entry.
-      std::set<std::wstring> entered;
-      insert.bindAlways();
-      while (connection->fetch()) {
-        const qorString id = gmlId.asString();
-        if (id.IsEmpty() || !entered.insert(id.GetWideText()).second) continue;
-        insert.reset(dialect, SqlRecordText::Kind::Insert, cSysTblNdaLookup);
-        insert.column(cColGmlid.GetWideText());
-        insert.text(id.GetWideText());
-        insert.column(cSysColTblName.GetWideText());
-        insert.text(table.GetWideText());
-        inserts.add(insert);
-      }
-    }
-    connection->freeStatement();
-    connection->commit();
-    if (!inserts.run(connection, table)) return false;
+    if (!tableHasColumn(adapter, table, cColGmlid)) continue;
+    const qorString id = quoteIdentifier(cColGmlid);
+    qorArray<qorString> insert;
+    insert.Add(qorString(L"INSERT INTO ") + quoteIdentifier(cSysTblNdaLookup) + L" (" + id + L", " +
+               quoteIdentifier(cSysColTblName) + L") SELECT DISTINCT " + id + L", " + stringLiteral(table) + L" FROM " +
+               quoteIdentifier(table) + L" WHERE " + id + L" IS NOT NULL AND " + id + L" <> ''");
+    if (!connection->executeInTransaction(table, insert)) return false;
   }
   return true;
 }

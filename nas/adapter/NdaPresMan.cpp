@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
@@ -13,10 +14,12 @@
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/ArrayText.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -29,6 +32,8 @@ namespace {
 const qorString kGfk = L"gfk_gebfunktion";
 const qorString kAbm = L"abm_abmarkungmarke";
 const qorString kLage = L"_lage";
+// Rows read at a time by the steps that walk a table in chunks.
+constexpr int kPrepChunk = 1000;
 
 struct LandUse {
   const wchar_t* table;
@@ -156,7 +161,24 @@ bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::
     update.whereEquals(cColGmlid.GetWideText(), id.GetWideText());
     updates.add(update);
   }
-  return updates.run(connection, table);
+  return updates.runInOpenTransaction(connection);
+}
+
+bool NdaPresMan::writeSignaturesInChunks(const qorString& table, const std::vector<NdaColumn>& columns,
+                                         const std::function<void(const std::vector<std::wstring>&,
+                                                                  std::vector<std::pair<qorString, DtNdaSig>>&)>& of) {
+  std::vector<std::pair<qorString, DtNdaSig>> signatures;
+  connection->startTransaction();
+  const bool done = readRowsInChunks(adapter, connection, stmtBuilder, table, columns, kPrepChunk, [&](const NdaRows& rows) {
+    signatures.clear();
+    for (const auto& row : rows) of(row, signatures);
+    return writeSignatures(table, signatures);
+  });
+  if (!done) {
+    connection->rollback(false);
+    return false;
+  }
+  return connection->commit();
 }
 
 bool NdaPresMan::prepDbApPo() {
@@ -172,35 +194,41 @@ bool NdaPresMan::prepDbApPo() {
     const qorString& table = tables[t];
     _PrintTrace(qorString(L"  Pr\u00e4sentationsobjekte: ") + table + L" - ermittle Beziehungen ..");
     if (!adapter->hasTable(table)) continue;
-    connection->startTransaction();
-    const NdaRows rows =
-        readRows(adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}});
-    connection->commit();
-    std::set<std::wstring> ids;
-    for (const auto& row : rows)
-      for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
-    const auto found = lookupTables(ids);
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
-    SqlRecordBatch updates(static_cast<int>(rows.size()));
-    for (const auto& row : rows) {
-      std::vector<qorString> names;
-      for (const std::wstring& id : elementsOf(row[1])) {
-        auto entry = found.find(id);
-        if (entry == found.end()) continue;
-        const qorString name = presentedTable(narrowSafe(entry->second), narrowSafe(row[2]));
-        if (!name.IsEmpty()) names.push_back(name);
-      }
-      if (names.empty()) continue;
-      update.reset(dialect, SqlRecordText::Kind::Update, table);
-      update.column(cAuxDzdvTblname.GetWideText());
-      update.beginArray();
-      for (const qorString& name : names) update.text(name.GetWideText());
-      update.endArray();
-      update.whereEquals(cColGmlid.GetWideText(), row[0]);
-      updates.add(update);
+    connection->startTransaction();
+    const bool done = readRowsInChunks(
+        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}},
+        kPrepChunk, [&](const NdaRows& rows) {
+          std::set<std::wstring> ids;
+          for (const auto& row : rows)
+            for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
+          const auto found = lookupTables(ids);
+          SqlRecordBatch updates(static_cast<int>(rows.size()));
+          for (const auto& row : rows) {
+            std::vector<qorString> names;
+            for (const std::wstring& id : elementsOf(row[1])) {
+              auto entry = found.find(id);
+              if (entry == found.end()) continue;
+              const qorString name = presentedTable(narrowSafe(entry->second), narrowSafe(row[2]));
+              if (!name.IsEmpty()) names.push_back(name);
+            }
+            if (names.empty()) continue;
+            update.reset(dialect, SqlRecordText::Kind::Update, table);
+            update.column(cAuxDzdvTblname.GetWideText());
+            update.beginArray();
+            for (const qorString& name : names) update.text(name.GetWideText());
+            update.endArray();
+            update.whereEquals(cColGmlid.GetWideText(), row[0]);
+            updates.add(update);
+          }
+          return updates.runInOpenTransaction(connection);
+        });
+    if (!done) {
+      connection->rollback(false);
+      return false;
     }
-    if (!updates.run(connection, table)) return false;
+    if (!connection->commit()) return false;
   }
   return true;
 }
@@ -211,16 +239,11 @@ bool NdaPresMan::prepDbAxGebaeude() {
   _PrintTrace(qorString(L"  Geb\u00e4ude werden bereinigt .."));
   if (!renewSignatureColumns(cTblGebaeude)) return false;
   _PrintTrace(qorString(L"  Geb\u00e4ude ermittle Signaturen .."));
-  connection->startTransaction();
-  const NdaRows rows = readRows(adapter, connection, stmtBuilder, cTblGebaeude, {{cColGmlid}, {kGfk}});
-  connection->commit();
-  std::vector<std::pair<qorString, DtNdaSig>> signatures;
-  for (const auto& row : rows) {
+  const bool written = writeSignaturesInChunks(cTblGebaeude, {{cColGmlid}, {kGfk}}, [&](const auto& row, auto& signatures) {
     DtNdaSig sig;
     getGebaeudeSig(narrowSafe(row[1]).ToInt(-1), sig);
     signatures.emplace_back(narrowSafe(row[0]), sig);
-  }
-  const bool written = writeSignatures(cTblGebaeude, signatures);
+  });
   adapter->markSignatures(cTblGebaeude);
   return written;
 }
@@ -283,38 +306,59 @@ bool NdaPresMan::prepGrenzPkt() {
   for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c) extents.push_back(cfgMan->extentColumns[c]);
   if (!adapter->renewColumns(cTblGrenzpunkt, extents, meta->integerTypeName)) return false;
 
+  // The point locations are walked in chunks in the order of their gml ids,
+  // and each chunk's updates are written before the next chunk is read: the
+  // memory stays that of one chunk however big the tables are (a whole
+  // result set would be held by PostgreSQL's driver). The updates of all
+  // chunks share one transaction.
   struct Location {
     qorString owner;
     qorMemBuf wkb;
     ItemEnv envelope;
     qorString crs;
   };
-  std::vector<Location> kept;
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  connection->startTransaction();
+  SQLHSTMT markerOf =
+      connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(kAbm) + L" FROM " + quoteIdentifier(cTblGrenzpunkt) +
+                                  L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
+                              true);
+  auto fail = [&] {
+    if (markerOf) connection->freeKept(markerOf);
+    connection->rollback(false);
+    return false;
+  };
+  if (!markerOf) return fail();
+  BoundValues key;
+  std::string utf8;
+  auto bindText = [&](const std::wstring& text) {
+    key.clear();
+    utf8.clear();
+    appendUtf8(utf8, text);
+    key.text(utf8);
+  };
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+  update.bindAlways();
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
     const qorString& table = cfgMan->punktortTables[t];
     if (!adapter->hasTable(table)) continue;
     _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
     const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
-    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-    select->setFrom(table);
-    select->addColumn(cColGmlid);
-    select->addColumn(cColGeom);
-    select->addColumn(cColCrs);
-    select->addColumn(cColKdsKartendarstellung);
-    select->addColumn(cRelIstteilvon);
+    qorString columns;
+    for (const qorString& column : {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon})
+      columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
     std::vector<Location> shown;
-    connection->startTransaction();
-    if (!connection->allocStatement()) {
-      connection->rollback();
-      return false;
-    }
-    if (connection->execute(select->toSql(), true)) {
+    auto read = [&](std::wstring& last) {
+      shown.clear();
+      int rows = 0;
       DatabaseLongVarCharField id(connection, 0, 1024);
       DatabaseBinaryField geom(connection, 1, geomSize);
       DatabaseLongVarCharField crs(connection, 2, 1024);
       DatabaseLongVarCharField kds(connection, 3, 1024);
       DatabaseLongVarCharField owner(connection, 4, 1024);
       while (connection->fetch()) {
+        ++rows;
+        last = id.asString().GetWideText();
         if (kds.asBool() && !owner.asString().IsEmpty()) {
           qorMemBuf wkb = bytesOf(geom);
           shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
@@ -325,52 +369,54 @@ bool NdaPresMan::prepGrenzPkt() {
         kds.reset();
         owner.reset();
       }
-    }
-    connection->freeStatement();
-    connection->commit();
-    std::set<std::wstring> owners;
-    for (const Location& location : shown) owners.insert(location.owner.GetWideText());
-    const auto tables = lookupTables(owners);
-    for (Location& location : shown) {
-      auto found = tables.find(location.owner.GetWideText());
-      if (found != tables.end() && same(found->second, cTblGrenzpunkt)) kept.push_back(std::move(location));
-    }
-  }
-
-  std::map<std::wstring, std::vector<std::wstring>> markers;
-  connection->startTransaction();
-  for (const auto& row : readRows(adapter, connection, stmtBuilder, cTblGrenzpunkt, {{cColGmlid}, {kAbm}}))
-    markers[row[0]].push_back(row[1]);
-  connection->commit();
-
-  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
-  update.bindAlways();
-  SqlRecordBatch updates(static_cast<int>(kept.size()));
-  for (const Location& location : kept) {
-    auto found = markers.find(location.owner.GetWideText());
-    if (found == markers.end()) continue;
-    for (const std::wstring& marker : found->second) {
-      DtNdaSig sig;
-      getGrenzPktSig(narrowSafe(marker).ToInt(0), sig);
-      update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
-      appendSignatures(update, cfgMan->signatureColumns, sig);
-      update.column(cColGeom.GetWideText());
-      update.binary(location.wkb.GetData(), location.wkb.GetSize());
-      update.column(cColCrs.GetWideText());
-      update.text(location.crs.GetWideText());
-      // Truncated toward zero.
-      const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
-                               location.envelope.maxY};
-      for (int c = 0; c < 4 && c < cfgMan->extentColumns.GetCount(); ++c) {
-        update.column(cfgMan->extentColumns[c].GetWideText());
-        update.integer(static_cast<int>(bounds[c]));
+      return rows;
+    };
+    auto write = [&] {
+      std::set<std::wstring> owners;
+      for (const Location& location : shown) owners.insert(location.owner.GetWideText());
+      const auto tables = lookupTables(owners);
+      SqlRecordBatch updates(static_cast<int>(shown.size()));
+      for (const Location& location : shown) {
+        auto found = tables.find(location.owner.GetWideText());
+        if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
+        bindText(location.owner.GetWideText());
+        std::vector<int32_t> markers;
+        if (connection->runKept(markerOf, key, true)) {
+          DatabaseLongVarCharField marker(connection, 0, 1024);
+          while (connection->fetch()) {
+            markers.push_back(marker.asString().ToInt(0));
+            marker.reset();
+          }
+          connection->closeKept(markerOf);
+        }
+        for (int32_t marker : markers) {
+          DtNdaSig sig;
+          getGrenzPktSig(marker, sig);
+          update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+          appendSignatures(update, cfgMan->signatureColumns, sig);
+          update.column(cColGeom.GetWideText());
+          update.binary(location.wkb.GetData(), location.wkb.GetSize());
+          update.column(cColCrs.GetWideText());
+          update.text(location.crs.GetWideText());
+          // Truncated toward zero.
+          const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
+                                   location.envelope.maxY};
+          for (int c = 0; c < 4 && c < cfgMan->extentColumns.GetCount(); ++c) {
+            update.column(cfgMan->extentColumns[c].GetWideText());
+            update.integer(static_cast<int>(bounds[c]));
+          }
+          update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
+          updates.add(update);
+        }
       }
-      update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
-      updates.add(update);
-    }
+      return updates.runInOpenTransaction(connection);
+    };
+    if (!walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
+                      kPrepChunk, read, write))
+      return fail();
   }
-  return updates.run(connection, cTblGrenzpunkt);
+  connection->freeKept(markerOf);
+  return connection->commit();
 }
 
 bool NdaPresMan::prepDbApPto() {
@@ -380,106 +426,150 @@ bool NdaPresMan::prepDbApPto() {
   struct Triple {
     std::wstring presented, kind, object;
   };
-  std::vector<Triple> triples;
-  connection->startTransaction();
-  const NdaRows rows = readRows(adapter, connection, stmtBuilder, cTblAppto,
-                                {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}});
-  connection->commit();
-  for (const auto& row : rows) {
-    if (!narrowSafe(row[3]).Trim().IsEmpty()) continue;
-    const std::wstring kind = narrowSafe(row[2]).Trim().GetWideText();
-    for (const std::wstring& id : elementsOf(row[1])) triples.push_back({id, kind, row[0]});
-  }
-  std::set<std::wstring> ids;
-  for (const Triple& triple : triples) ids.insert(triple.presented);
-  const auto tables = lookupTables(ids);
-
-  // The source tables, each read once when a label needs it: id -> label texts.
-  std::map<std::wstring, std::map<std::wstring, std::vector<qorString>>> labels;
-  NdaDictMan* dict = adapter->getDictMan();
-  auto labelsOf = [&](const qorString& table) -> const std::map<std::wstring, std::vector<qorString>>& {
-    auto cached = labels.find(table.GetWideText());
-    if (cached != labels.end()) return cached->second;
-    std::map<std::wstring, std::vector<qorString>>& byId = labels[table.GetWideText()];
-    std::vector<NdaColumn> columns{{cColGmlid}};
-    const bool parcel = same(table, cTblFlurstueck), soil = same(table, cTblBodenschaetzung);
+  // The text objects are walked a chunk at a time; a label's texts are asked
+  // of its source table by the key, one kept statement per source table (none
+  // when the database lacks the table). Each chunk's updates go group by
+  // group, as the groups of the whole table would: an object's last text wins.
+  struct Source {
+    SQLHSTMT statement = nullptr;
+    std::vector<NdaColumn> columns;
+    bool parcel = false, soil = false;
+  };
+  std::map<std::wstring, Source> sources;
+  auto freeSources = [&] {
+    for (const auto& [name, source] : sources)
+      if (source.statement) connection->freeKept(source.statement);
+  };
+  auto sourceOf = [&](const qorString& table) -> const Source& {
+    auto cached = sources.find(table.GetWideText());
+    if (cached != sources.end()) return cached->second;
+    Source& source = sources[table.GetWideText()];
+    source.columns = {{cColGmlid}};
+    source.parcel = same(table, cTblFlurstueck);
+    source.soil = same(table, cTblBodenschaetzung);
+    std::vector<NdaColumn>& columns = source.columns;
     if (same(table, cTblLagBezOhneHsnr)) columns.push_back({kLage});
     else if (same(table, cTblLagBezMitHsnr)) columns.push_back({cColHnrHausnummer});
-    else if (parcel) columns.insert(columns.end(), {{cColZaeZaehler}, {cColNenNenner}});
-    else if (soil)
+    else if (source.parcel) columns.insert(columns.end(), {{cColZaeZaehler}, {cColNenNenner}});
+    else if (source.soil)
       columns.insert(columns.end(), {{cColBoaBodenart}, {cColZubZustandsstufeBodenstufe},
                                      {cColEkwEntstehungsartKlimastufewasser}, {cColBzgBodenzahlGruenlandgrundz},
                                      {cColAzgAckerzahlGruenlandzahl}});
     else columns.push_back({cColPknPunktkennung});
-    if (!adapter->hasTable(table)) return byId;
-    connection->startTransaction();
-    const NdaRows source = readRows(adapter, connection, stmtBuilder, table, columns);
-    connection->commit();
-    for (const auto& row : source) {
-      qorString text;
-      if (parcel) {
-        text = narrowSafe(row[1]);
-        if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
-      } else if (soil) {
-        qorString parts[3];
-        for (int k = 0; k < 3; ++k) {
-          parts[k] = narrowSafe(row[1 + k]);
-          if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, columns[1 + k].name, parts[k]);
+    if (!adapter->hasTable(table)) return source;
+    qorString list;
+    for (const NdaColumn& column : columns) list += (list.IsEmpty() ? L"" : L", ") + quoteIdentifier(column.name);
+    source.statement = connection->prepareKept(qorString(L"SELECT ") + list + L" FROM " + quoteIdentifier(table) +
+                                                   L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
+                                               true);
+    return source;
+  };
+  NdaDictMan* dict = adapter->getDictMan();
+  BoundValues key;
+  std::string utf8;
+  // The label texts of the source table's rows of the id.
+  auto labelsOf = [&](const qorString& table, const std::wstring& id) {
+    std::vector<qorString> texts;
+    const Source& source = sourceOf(table);
+    if (!source.statement) return texts;
+    key.clear();
+    utf8.clear();
+    appendUtf8(utf8, id);
+    key.text(utf8);
+    if (!connection->runKept(source.statement, key, true)) return texts;
+    {
+      std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
+      for (std::size_t c = 0; c < source.columns.size(); ++c)
+        fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, static_cast<int>(c), 1024));
+      while (connection->fetch()) {
+        std::vector<std::wstring> row;
+        for (auto& field : fields) {
+          row.push_back(field->asString().GetWideText());
+          field->reset();
         }
-        text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
-        if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
-      } else {
-        text = narrowSafe(row[1]);
+        qorString text;
+        if (source.parcel) {
+          text = narrowSafe(row[1]);
+          if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
+        } else if (source.soil) {
+          qorString parts[3];
+          for (int k = 0; k < 3; ++k) {
+            parts[k] = narrowSafe(row[1 + k]);
+            if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, source.columns[1 + k].name, parts[k]);
+          }
+          text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
+          if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
+        } else {
+          text = narrowSafe(row[1]);
+        }
+        texts.push_back(text);
       }
-      byId[row[0]].push_back(text);
     }
-    return byId;
+    connection->closeKept(source.statement);
+    return texts;
   };
 
-  // Groups: location texts, parcel numbers, point numbers, soil estimation.
-  std::vector<std::pair<std::wstring, qorString>> groups[4];
-  for (const Triple& triple : triples) {
-    auto found = tables.find(triple.presented);
-    if (found == tables.end() || found->second.empty()) continue;
-    const qorString table = narrowSafe(found->second);
-    const qorString kind = narrowSafe(triple.kind);
-    int group = -1;
-    if (same(table, cTblLagBezOhneHsnr) &&
-        (same(kind, cPresKeyStrasse) || same(kind, cPresKeyFliessgewaesser) || same(kind, cPresKeyGewanne) ||
-         same(kind, cPresKeyPlatz) || same(kind, cPresKeyWeg)))
-      group = 0;
-    else if (same(table, cTblLagBezMitHsnr) && same(kind, cPresKeyHNR))
-      group = 0;
-    else if (same(table, cTblFlurstueck) && same(kind, cPresKeyZAENEN))
-      group = 1;
-    else if ((same(table, cTblGrenzpunkt) || same(table, cTblBesGebPkt) || same(table, cTblBesBauwPkt)) &&
-             same(kind, cPresKeyPKN))
-      group = 2;
-    else if (same(table, cTblBodenschaetzung) && same(kind, cPresKeyBSA))
-      group = 3;
-    if (group < 0) continue;
-    const auto& byId = labelsOf(table.ToLowerCopy());
-    auto texts = byId.find(triple.presented);
-    if (texts == byId.end()) continue;
-    for (const qorString& text : texts->second) groups[group].emplace_back(triple.object, text);
-  }
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblAppto);
   update.bindAlways();
-  bool result = true;
-  for (const auto& group : groups) {
-    SqlRecordBatch updates(static_cast<int>(group.size()));
-    for (const auto& [object, text] : group) {
-      update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
-      update.column(cColSitSchriftinh.GetWideText());
-      update.text(text.GetWideText());
-      update.whereEquals(cColGmlid.GetWideText(), object);
-      updates.add(update);
-    }
-    result = updates.run(connection, cTblAppto);
-    if (!result) return false;
+  connection->startTransaction();
+  const bool done = readRowsInChunks(
+      adapter, connection, stmtBuilder, cTblAppto,
+      {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}}, kPrepChunk,
+      [&](const NdaRows& rows) {
+        std::vector<Triple> triples;
+        for (const auto& row : rows) {
+          if (!narrowSafe(row[3]).Trim().IsEmpty()) continue;
+          const std::wstring kind = narrowSafe(row[2]).Trim().GetWideText();
+          for (const std::wstring& id : elementsOf(row[1])) triples.push_back({id, kind, row[0]});
+        }
+        std::set<std::wstring> ids;
+        for (const Triple& triple : triples) ids.insert(triple.presented);
+        const auto tables = lookupTables(ids);
+        // Groups: location texts, parcel numbers, point numbers, soil estimation.
+        std::vector<std::pair<std::wstring, qorString>> groups[4];
+        for (const Triple& triple : triples) {
+          auto found = tables.find(triple.presented);
+          if (found == tables.end() || found->second.empty()) continue;
+          const qorString table = narrowSafe(found->second);
+          const qorString kind = narrowSafe(triple.kind);
+          int group = -1;
+          if (same(table, cTblLagBezOhneHsnr) &&
+              (same(kind, cPresKeyStrasse) || same(kind, cPresKeyFliessgewaesser) || same(kind, cPresKeyGewanne) ||
+               same(kind, cPresKeyPlatz) || same(kind, cPresKeyWeg)))
+            group = 0;
+          else if (same(table, cTblLagBezMitHsnr) && same(kind, cPresKeyHNR))
+            group = 0;
+          else if (same(table, cTblFlurstueck) && same(kind, cPresKeyZAENEN))
+            group = 1;
+          else if ((same(table, cTblGrenzpunkt) || same(table, cTblBesGebPkt) || same(table, cTblBesBauwPkt)) &&
+                   same(kind, cPresKeyPKN))
+            group = 2;
+          else if (same(table, cTblBodenschaetzung) && same(kind, cPresKeyBSA))
+            group = 3;
+          if (group < 0) continue;
+          for (const qorString& text : labelsOf(table.ToLowerCopy(), triple.presented))
+            groups[group].emplace_back(triple.object, text);
+        }
+        for (const auto& group : groups) {
+          SqlRecordBatch updates(static_cast<int>(group.size()));
+          for (const auto& [object, text] : group) {
+            update.reset(dialect, SqlRecordText::Kind::Update, cTblAppto);
+            update.column(cColSitSchriftinh.GetWideText());
+            update.text(text.GetWideText());
+            update.whereEquals(cColGmlid.GetWideText(), object);
+            updates.add(update);
+          }
+          if (!updates.runInOpenTransaction(connection)) return false;
+        }
+        return true;
+      });
+  freeSources();
+  if (!done) {
+    connection->rollback(false);
+    return false;
   }
-  return result;
+  return connection->commit();
 }
 
 bool NdaPresMan::prepDbAxBesFlurstGrenze() {
@@ -488,23 +578,14 @@ bool NdaPresMan::prepDbAxBesFlurstGrenze() {
   _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen wird bereinigt .."));
   if (!renewSignatureColumns(cTblBesFlurstGrenze)) return false;
   _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen ermittle Signaturen .."));
-  connection->startTransaction();
-  if (!connection->allocStatement()) {
-    connection->rollback();
-    return false;
-  }
-  connection->freeStatement();
-  const NdaRows rows =
-      readRows(adapter, connection, stmtBuilder, cTblBesFlurstGrenze, {{cColGmlid}, {cColArfArtFlstGr, true}});
-  connection->commit();
-  std::vector<std::pair<qorString, DtNdaSig>> signatures;
-  for (const auto& row : rows)
-    for (const std::wstring& type : elementsOf(row[1])) {
-      DtNdaSig sig;
-      getBesFlurstGrenzeSig(narrowSafe(type).ToInt(0), sig);
-      signatures.emplace_back(narrowSafe(row[0]), sig);
-    }
-  return writeSignatures(cTblBesFlurstGrenze, signatures);
+  return writeSignaturesInChunks(cTblBesFlurstGrenze, {{cColGmlid}, {cColArfArtFlstGr, true}},
+                                 [&](const auto& row, auto& signatures) {
+                                   for (const std::wstring& type : elementsOf(row[1])) {
+                                     DtNdaSig sig;
+                                     getBesFlurstGrenzeSig(narrowSafe(type).ToInt(0), sig);
+                                     signatures.emplace_back(narrowSafe(row[0]), sig);
+                                   }
+                                 });
 }
 
 }  // namespace NAS

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -18,6 +19,7 @@
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
 #include "nas/adapter/NdaManager.h"
+#include "nas/adapter/NdaRows.h"
 
 namespace NAS {
 
@@ -73,7 +75,14 @@ class NdaPresMan : public NdaManager {
   qorString signatureType() const;
   std::map<std::wstring, std::wstring> lookupTables(const std::set<std::wstring>& ids);
   // Sets the three signature columns of the rows, one update per key, in one transaction.
+  // Inside the caller's transaction.
   bool writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows);
+  // The table read a chunk at a time (first column its key), `of` giving the
+  // signatures of a row, each chunk's written before the next is read; all
+  // in one transaction.
+  bool writeSignaturesInChunks(
+      const qorString& table, const std::vector<NdaColumn>& columns,
+      const std::function<void(const std::vector<std::wstring>&, std::vector<std::pair<qorString, DtNdaSig>>&)>& of);
   bool prepGrenzPkt();
   // The lower-case "_dzdv_tblname" texts of the rows in the window; none when
   // they could not all be read whole.

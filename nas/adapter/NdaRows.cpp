@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "nas/adapter/NasDbAdapt.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 
 namespace NAS {
 
@@ -34,46 +38,127 @@ std::vector<std::wstring> elementsOf(const std::wstring& joined) {
   return out;
 }
 
+namespace {
+
+// The text fields of the columns on the current statement, in column order.
+std::vector<std::unique_ptr<DatabaseFieldBase>> textFields(ConnectionIF* connection,
+                                                           const std::vector<NdaColumn>& columns,
+                                                           const std::vector<int64_t>& sizes) {
+  std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].array)
+      fields.emplace_back(new DatabaseLongVarCharArrayField(connection, static_cast<int>(c), sizes[c]));
+    else
+      fields.emplace_back(new DatabaseLongVarCharField(connection, static_cast<int>(c), sizes[c]));
+  }
+  return fields;
+}
+
+std::vector<std::wstring> textRow(const std::vector<NdaColumn>& columns,
+                                  std::vector<std::unique_ptr<DatabaseFieldBase>>& fields) {
+  std::vector<std::wstring> row;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (columns[c].array) {
+      const qorArray<qorString> elements = fields[c]->asStringArray();
+      std::wstring joined;
+      for (int e = 0; e < elements.GetCount(); ++e) {
+        if (e > 0) joined += kNdaElementSeparator;
+        joined += elements[e].GetWideText();
+      }
+      row.push_back(joined);
+    } else {
+      row.push_back(fields[c]->asString().GetWideText());
+    }
+    fields[c]->reset();
+  }
+  return row;
+}
+
+// The sizes come from the adapter's cache; its queries run before the statement.
+std::vector<int64_t> fieldSizes(NasDbAdapt* adapter, const qorString& table, const std::vector<NdaColumn>& columns) {
+  std::vector<int64_t> sizes;
+  for (const NdaColumn& column : columns)
+    sizes.push_back(column.array ? std::max<int64_t>(adapter->getColumnSize(table, column.name), 1024) : 1024);
+  return sizes;
+}
+
+}  // namespace
+
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                  const std::vector<NdaColumn>& columns) {
   NdaRows rows;
   std::unique_ptr<SqlSelect> select(builder->createSelect());
   select->setFrom(table);
   for (const NdaColumn& column : columns) select->addColumn(column.name);
-  // The sizes come from the adapter's cache; its queries run before the statement.
-  std::vector<int64_t> sizes;
-  for (const NdaColumn& column : columns)
-    sizes.push_back(column.array ? std::max<int64_t>(adapter->getColumnSize(table, column.name), 1024) : 1024);
+  const std::vector<int64_t> sizes = fieldSizes(adapter, table, columns);
   if (!connection->allocStatement()) return rows;
   if (connection->execute(select->toSql(), true)) {
-    std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-      if (columns[c].array)
-        fields.emplace_back(new DatabaseLongVarCharArrayField(connection, static_cast<int>(c), sizes[c]));
-      else
-        fields.emplace_back(new DatabaseLongVarCharField(connection, static_cast<int>(c), sizes[c]));
-    }
-    while (connection->fetch()) {
-      std::vector<std::wstring> row;
-      for (std::size_t c = 0; c < columns.size(); ++c) {
-        if (columns[c].array) {
-          const qorArray<qorString> elements = fields[c]->asStringArray();
-          std::wstring joined;
-          for (int e = 0; e < elements.GetCount(); ++e) {
-            if (e > 0) joined += kNdaElementSeparator;
-            joined += elements[e].GetWideText();
-          }
-          row.push_back(joined);
-        } else {
-          row.push_back(fields[c]->asString().GetWideText());
-        }
-        fields[c]->reset();
-      }
-      rows.push_back(std::move(row));
-    }
+    auto fields = textFields(connection, columns, sizes);
+    while (connection->fetch()) rows.push_back(textRow(columns, fields));
   }
   connection->freeStatement();
   return rows;
+}
+
+bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
+                  const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
+  const qorString order =
+      qorString(L" ORDER BY ") + quoteIdentifier(key) + L" LIMIT " + qorString(std::to_wstring(chunk).c_str());
+  SQLHSTMT first = connection->prepareKept(select + order, true);
+  SQLHSTMT after =
+      first ? connection->prepareKept(select + L" WHERE " + quoteIdentifier(key) + L" > ?" + order, true) : nullptr;
+  bool done = first && after;
+  BoundValues values;
+  std::string utf8;
+  std::wstring last;
+  for (bool more = done, started = false; more; started = true) {
+    values.clear();
+    if (started) {
+      utf8.clear();
+      appendUtf8(utf8, last);
+      values.text(utf8);
+    }
+    SQLHSTMT statement = started ? after : first;
+    int rows = 0;
+    if (connection->runKept(statement, values, true)) {
+      rows = read(last);
+      connection->closeKept(statement);
+    }
+    more = rows == chunk;
+    if (!each()) {
+      done = false;
+      break;
+    }
+  }
+  if (after) connection->freeKept(after);
+  if (first) connection->freeKept(first);
+  return done;
+}
+
+bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
+                      const std::vector<NdaColumn>& columns, int chunk, const std::function<bool(const NdaRows&)>& each) {
+  std::unique_ptr<SqlSelect> select(builder->createSelect());
+  select->setFrom(table);
+  for (const NdaColumn& column : columns) select->addColumn(column.name);
+  const std::vector<int64_t> sizes = fieldSizes(adapter, table, columns);
+  NdaRows rows;
+  return walkInChunks(
+      connection, select->toSql(), columns.front().name, chunk,
+      [&](std::wstring& last) {
+        rows.clear();
+        auto fields = textFields(connection, columns, sizes);
+        while (connection->fetch()) rows.push_back(textRow(columns, fields));
+        if (!rows.empty()) last = rows.back().front();
+        return static_cast<int>(rows.size());
+      },
+      [&] { return each(rows); });
+}
+
+bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column) {
+  const qorArray<qorString> columns = adapter->getColumnNames(table);
+  for (int i = 0; i < columns.GetCount(); ++i)
+    if (columns[i].CompareNoCase(column) == 0) return true;
+  return false;
 }
 
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -32,6 +33,20 @@ using NdaRows = std::vector<std::vector<std::wstring>>;
 // Empty when the statement fails (the connection reports it).
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                  const std::vector<NdaColumn>& columns);
+// A table's rows a chunk at a time in the order of its key (`key`, the
+// table's primary key and the first column of `select`, a SELECT without
+// WHERE or ORDER BY), so that no more than a chunk is held at once (a whole
+// result set would be held by PostgreSQL's driver): `read` reads a chunk
+// from the current statement (binds its fields, fetches to the end, sets the
+// key of the last row and answers the number of rows), then `each` handles
+// it before the next one is read. Answers false when a statement cannot be
+// prepared or `each` answers false; a failed run ends the walk as if no row
+// were left.
+bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
+                  const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each);
+// readRows a chunk at a time (walkInChunks); the first column is the key.
+bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
+                      const std::vector<NdaColumn>& columns, int chunk, const std::function<bool(const NdaRows&)>& each);
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
 // The auxiliary columns every geometry table gets: the extent of its object,
 // in the order east min, east max, north min, north max.
@@ -42,6 +57,8 @@ inline const wchar_t* const kSignatureColumns[] = {L"_snr_area", L"_snr_line", L
 // northward: the rows whose extent meets the box, in the columns' whole units.
 void whereExtentOverlaps(SqlSelect& select, ConnectionIF* connection, int eastMin, int eastMax, int northMin,
                          int northMax);
+// Whether the adapter's table has the column, letter case ignored.
+bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column);
 // Whether the name is one of the names, letter case ignored.
 bool isOneOf(const qorString& name, std::initializer_list<const wchar_t*> names);
 // The bytes a binary result field holds for the fetched row; empty for NULL.

@@ -13,16 +13,23 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
+#include "nas/adapter/NdaRows.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/ItemEnv.h"
 
 namespace NAS {
 
 namespace {
+
+// Locations read at a time by the preparation.
+constexpr int kChunk = 1000;
 
 struct KindName {
   const wchar_t* table;
@@ -37,13 +44,6 @@ constexpr KindName kKindNames[] = {
     {L"ax31005_bes_geb_pkt", L"besonderer Geb\u00e4udepunkt"},
     {L"ax51011_bes_bauw_pkt", L"besonderer Bauwerkspunkt"},
 };
-
-bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column) {
-  const qorArray<qorString> columns = adapter->getColumnNames(table);
-  for (int i = 0; i < columns.GetCount(); ++i)
-    if (columns[i].CompareNoCase(column) == 0) return true;
-  return false;
-}
 
 // The columns of a delivered point, bound in select order from `first` on.
 struct PointFields {
@@ -137,86 +137,91 @@ bool NdaVermPktMan::prepPunktorte() {
   }
   NdaLookUpMan* lookUp = adapter->getLookUpMan();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  // The point numbers of a point table, read once when a location names it.
-  std::map<std::wstring, std::map<std::wstring, std::vector<qorString>>> numbers;
+  // The locations are walked a chunk at a time, each chunk's owners looked up
+  // and its updates written before the next is read, so that the memory does
+  // not grow with the tables; a point's numbers are asked of its table by
+  // the key, one kept statement per point table (none: no such column).
+  std::map<std::wstring, SQLHSTMT> numbersOf;
+  auto freeKept = [&] {
+    for (const auto& [name, statement] : numbersOf)
+      if (statement) connection->freeKept(statement);
+  };
+  auto statementOf = [&](const qorString& ownerTable) {
+    auto found = numbersOf.find(ownerTable.GetWideText());
+    if (found != numbersOf.end()) return found->second;
+    SQLHSTMT statement = nullptr;
+    if (adapter->hasTable(ownerTable) && tableHasColumn(adapter, ownerTable, cColPknPunktkennung))
+      statement = connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(cColPknPunktkennung) + L" FROM " +
+                                              quoteIdentifier(ownerTable) + L" WHERE " + quoteIdentifier(cColGmlid) +
+                                              L" = ?",
+                                          true);
+    numbersOf.emplace(ownerTable.GetWideText(), statement);
+    return statement;
+  };
+  BoundValues key;
+  std::string utf8;
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString& table = tables[t];
     if (!adapter->hasTable(table)) continue;
     _PrintTrace(qorString(L"  Punktort: ") + table + L" - ermittle Punktnummern ..");
-    std::vector<std::pair<qorString, qorString>> pairs;
-    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-    select->setFrom(table);
-    select->addColumn(cColGmlid);
-    select->addColumn(cRelIstteilvon);
-    connection->startTransaction();
-    if (!connection->allocStatement()) {
-      connection->rollback();
-      return false;
-    }
-    if (connection->execute(select->toSql(), true)) {
-      DatabaseLongVarCharField id(connection, 0, 1024);
-      DatabaseLongVarCharField owner(connection, 1, 1024);
-      while (connection->fetch()) {
-        const qorString ownerId = owner.asString().Trim();
-        if (!ownerId.IsEmpty()) pairs.emplace_back(id.asString().Trim(), ownerId);
-        id.reset();
-        owner.reset();
-      }
-    }
-    connection->freeStatement();
-    connection->commit();
-
-    std::set<std::wstring> owners;
-    for (const auto& pair : pairs) owners.insert(pair.second.GetWideText());
-    const std::map<std::wstring, std::wstring> ownerTables =
-        lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
-    SqlRecordBatch updates(static_cast<int>(pairs.size()));
-    for (const auto& [locationId, ownerId] : pairs) {
-      auto found = ownerTables.find(ownerId.GetWideText());
-      if (found == ownerTables.end() || found->second.empty()) continue;
-      const qorString ownerTable(found->second.c_str());
-      auto cached = numbers.find(found->second);
-      if (cached == numbers.end()) {
-        std::map<std::wstring, std::vector<qorString>>& byId = numbers[found->second];
-        cached = numbers.find(found->second);
-        if (adapter->hasTable(ownerTable) && tableHasColumn(adapter, ownerTable, cColPknPunktkennung)) {
-          std::unique_ptr<SqlSelect> points(stmtBuilder->createSelect());
-          points->setFrom(ownerTable);
-          points->addColumn(cColGmlid);
-          points->addColumn(cColPknPunktkennung);
-          connection->startTransaction();
-          if (connection->allocStatement()) {
-            if (connection->execute(points->toSql(), true)) {
-              DatabaseLongVarCharField id(connection, 0, 1024);
-              DatabaseLongVarCharField number(connection, 1, 1024);
+    connection->startTransaction();
+    const bool done = readRowsInChunks(
+        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}}, kChunk, [&](const NdaRows& rows) {
+          std::vector<std::pair<qorString, qorString>> pairs;
+          for (const auto& row : rows) {
+            const qorString ownerId = qorString(row[1].c_str()).Trim();
+            if (!ownerId.IsEmpty()) pairs.emplace_back(qorString(row[0].c_str()).Trim(), ownerId);
+          }
+          std::set<std::wstring> owners;
+          for (const auto& pair : pairs) owners.insert(pair.second.GetWideText());
+          const std::map<std::wstring, std::wstring> ownerTables =
+              lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
+          SqlRecordBatch updates(static_cast<int>(pairs.size()));
+          for (const auto& [locationId, ownerId] : pairs) {
+            auto found = ownerTables.find(ownerId.GetWideText());
+            if (found == ownerTables.end() || found->second.empty()) continue;
+            const qorString ownerTable(found->second.c_str());
+            SQLHSTMT statement = statementOf(ownerTable);
+            if (!statement) continue;
+            key.clear();
+            utf8.clear();
+            appendUtf8(utf8, ownerId.GetWideText());
+            key.text(utf8);
+            std::vector<qorString> numbers;
+            if (connection->runKept(statement, key, true)) {
+              DatabaseLongVarCharField number(connection, 0, 1024);
               while (connection->fetch()) {
-                byId[id.asString().GetWideText()].push_back(number.asString().Trim());
-                id.reset();
+                numbers.push_back(number.asString().Trim());
                 number.reset();
               }
+              connection->closeKept(statement);
             }
-            connection->freeStatement();
+            for (const qorString& number : numbers) {
+              if (number.IsEmpty()) continue;
+              update.reset(dialect, SqlRecordText::Kind::Update, table);
+              update.column(cAuxPkn.GetWideText());
+              update.text(number.GetWideText());
+              update.column(cAuxPknItv.GetWideText());
+              update.text(ownerTable.GetWideText());
+              update.whereEquals(cColGmlid.GetWideText(), locationId.GetWideText());
+              updates.add(update);
+            }
           }
-          connection->commit();
-        }
-      }
-      auto rows = cached->second.find(ownerId.GetWideText());
-      if (rows == cached->second.end()) continue;
-      for (const qorString& number : rows->second) {
-        if (number.IsEmpty()) continue;
-        update.reset(dialect, SqlRecordText::Kind::Update, table);
-        update.column(cAuxPkn.GetWideText());
-        update.text(number.GetWideText());
-        update.column(cAuxPknItv.GetWideText());
-        update.text(ownerTable.GetWideText());
-        update.whereEquals(cColGmlid.GetWideText(), locationId.GetWideText());
-        updates.add(update);
-      }
+          return updates.runInOpenTransaction(connection);
+        });
+    if (!done) {
+      freeKept();
+      connection->rollback(false);
+      return false;
     }
-    if (!updates.run(connection, table)) return false;
+    if (!connection->commit()) {
+      freeKept();
+      return false;
+    }
   }
+  freeKept();
   return true;
 }
 

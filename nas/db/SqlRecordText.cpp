@@ -392,4 +392,8 @@ bool SqlRecordBatch::run(ConnectionIF* connection, const qorString& label) const
   return connection->executeInTransaction(label, statements, &values);
 }
 
+bool SqlRecordBatch::runInOpenTransaction(ConnectionIF* connection) const {
+  return connection->executeSeries(statements, 0, statements.GetCount(), true, &values) == statements.GetCount();
+}
+
 }  // namespace NAS

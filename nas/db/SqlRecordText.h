@@ -131,6 +131,9 @@ class SqlRecordBatch {
   int count() const { return statements.GetCount(); }
   // All of them in one transaction (ConnectionIF::executeInTransaction).
   bool run(ConnectionIF* connection, const qorString& label) const;
+  // All of them inside the caller's open transaction, with its periodic
+  // commits (ConnectionIF::executeSeries); stops at the first that fails.
+  bool runInOpenTransaction(ConnectionIF* connection) const;
 
  private:
   qorArray<qorString> statements;

@@ -261,6 +261,36 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
 // A label made of catalogue texts keeps every character of them: the short
 // forms of the soil estimation come from an ".acl" file, whose text may reach
 // beyond the ANSI code page.
+// The point locations are read a chunk at a time: boundary points far beyond
+// the first chunk get theirs too, and of two shown locations of one point in
+// one table the one read later (the greater gml id) is the one it keeps.
+TEST_P(NdaPresManTest, BoundaryPointsBeyondTheFirstChunkOfLocations) {
+  NAS::NdaPresMan& pres = manager();
+  const std::string wkb = postgres() ? "'\\x010100000066666666E638B540666666666666E6BF'::bytea"
+                                     : "X'010100000066666666E638B540666666666666E6BF'";
+  const std::string wkbLater = postgres() ? "'\\x0101000000000000000000F03F0000000000000040'::bytea"
+                                          : "X'0101000000000000000000F03F0000000000000040'";
+  const std::string numbers = postgres() ? "generate_series(0, 2499) AS n(i)" : "n";
+  const std::string id = postgres() ? "lpad(i::text, 5, '0')" : "printf('%05d', i)";
+  const std::string with = postgres() ? "" : "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) ";
+  query(with + "INSERT INTO ax11003_grenzpunkt (gmlid, abm_abmarkungmarke) SELECT 'DENWGPMANY' || " + id +
+        ", 9600 FROM " + numbers + ";" + with +
+        "INSERT INTO ax14003_punktortau (gmlid, geom, crs, kds_kartendarstellung, istteilvon) SELECT 'DENWPOMANY' || " +
+        id + ", " + wkb + ", 'ETRS89_UTM32', " + (postgres() ? "true" : "'true'") + ", 'DENWGPMANY' || " + id +
+        " FROM " + numbers + ";"
+        "INSERT INTO ax14003_punktortau (gmlid, geom, crs, kds_kartendarstellung, istteilvon) VALUES ('DENWPOMANYZZZZZ', " +
+        wkbLater + ", 'DHDN_GK3', " + (postgres() ? "true" : "'true'") + ", 'DENWGPMANY02499');");
+  ASSERT_TRUE(adapter->getLookUpMan()->prepare(true, true));
+  ASSERT_TRUE(pres.prepare());
+  EXPECT_EQ(query("SELECT count(*) FROM ax11003_grenzpunkt WHERE gmlid LIKE 'DENWGPMANY%' AND geom IS NOT NULL AND "
+                  "crs IS NOT NULL;"),
+            "2500\n");
+  EXPECT_EQ(flat(query("SELECT _snr_point FROM ax11003_grenzpunkt WHERE gmlid = 'DENWGPMANY01999';")), "3022");
+  EXPECT_EQ(query("SELECT crs || '|' || _east_min || '|' || _north_max FROM ax11003_grenzpunkt WHERE gmlid IN "
+                  "('DENWGPMANY00000', 'DENWGPMANY02499') ORDER BY gmlid;"),
+            "ETRS89_UTM32|5432|0\nDHDN_GK3|1|2\n");
+}
+
 TEST_P(NdaPresManTest, ALabelKeepsTheCatalogueTextWhole) {
   qortest::TempRegistry registry;
   qortest::TempFolder config;

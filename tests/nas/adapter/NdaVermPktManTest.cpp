@@ -99,6 +99,24 @@ TEST_P(NdaVermPktManTest, PointNumbersEqualTheClientsJoin) {
             postgres() ? "t\n" : "1\n");
 }
 
+// The locations are read a chunk at a time: those far beyond the first chunk
+// get their numbers too.
+TEST_P(NdaVermPktManTest, PointNumbersOfLocationsBeyondTheFirstChunk) {
+  NAS::NdaVermPktMan& points = manager();
+  const std::string numbers = postgres() ? "generate_series(0, 2499) AS n(i)" : "n";
+  const std::string id = postgres() ? "lpad(i::text, 5, '0')" : "printf('%05d', i)";
+  const std::string with = postgres() ? "" : "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) ";
+  query(with + "INSERT INTO ax13001_aufnahmepunkt (gmlid, pkn_punktkennung) SELECT 'DENWAPMANY' || " + id + ", 'N' || " +
+        id + " FROM " + numbers + ";" + with +
+        "INSERT INTO ax14004_punktortta (gmlid, istteilvon) SELECT 'DENWPOMANY' || " + id + ", 'DENWAPMANY' || " + id +
+        " FROM " + numbers + ";");
+  ASSERT_TRUE(adapter->getLookUpMan()->prepare(true, false));
+  ASSERT_TRUE(points.prepare());
+  EXPECT_EQ(query("SELECT count(*) FROM ax14004_punktortta WHERE gmlid LIKE 'DENWPOMANY%' AND _pkn = 'N' || "
+                  "substr(gmlid, 11) AND _pkn_itv = 'ax13001_aufnahmepunkt';"),
+            "2500\n");
+}
+
 TEST_P(NdaVermPktManTest, DeliversEveryPointLocation) {
   NAS::NdaVermPktMan& points = manager();
   ASSERT_TRUE(points.prepare());
