@@ -26,10 +26,12 @@ class NullBuffer : public std::streambuf {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static NullBuffer silent;
+  // Never destroyed: the streams flush into it at exit, after the statics of
+  // this function are gone.
+  static NullBuffer* const silent = new NullBuffer;
   static bool quiet = [] {
-    std::cout.rdbuf(&silent);
-    std::cerr.rdbuf(&silent);
+    std::cout.rdbuf(silent);
+    std::cerr.rdbuf(silent);
     return true;
   }();
   (void)quiet;

@@ -217,6 +217,9 @@ TEST(CadhostRegistry, AStoreOfAnotherTreeIsNamed) {
 // (eight million characters, of which an expect still finds the last) end with
 // nearly the same peak memory.
 TEST(CadhostTranscript, ALongRunKeepsItsMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer keeps freed memory in quarantine";
+#endif
   const qortest::TempFolder folder;
   auto peakKilobytes = [&](int lines) {
     // Written line by line: the program starts as a copy of this process,
