@@ -71,6 +71,9 @@ void cmdOutputText(CmdCall* call, const char* text);
  * three decimals. */
 void cmdOutputVec3(CmdCall* call, const TCADVec3* v);
 
+/* An attribute descriptor of the name (cut to its field) and type, the rest zero. */
+TCADUsrAttrDesc cmdAttrDesc(const char* name, TCADUsrAttrType type);
+
 /* A binding that adds a record tells the command-line module, so that Fill counts its slot. */
 void cmdNoteRecord(ModelHandle model, TCommandHandle record);
 

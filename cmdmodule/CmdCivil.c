@@ -20,14 +20,6 @@ static const char cmdSump[] = "Schachtsohle";
 static const char cmdRim[] = "Deckelh\xF6he";
 static const char cmdStart[] = "Anfangsschacht";
 
-static TCADUsrAttrDesc civilDescriptor(const char* name, TCADUsrAttrType type) {
-  TCADUsrAttrDesc descriptor;
-  memset(&descriptor, 0, sizeof descriptor);
-  snprintf(descriptor.Name, sizeof descriptor.Name, "%s", name);
-  descriptor.AttrType = type;
-  return descriptor;
-}
-
 static void civilIsCivilClass(CmdCall* call) {
   cmdResultInteger(call, CivilIsCivilClass(ARG_MODEL(0), cmdHandle(call, 1)));
 }
@@ -63,8 +55,8 @@ static void civilPartClass(CmdCall* call) {
   const char* kind = cmdText(call, 1);
   const int manhole = kind && strcmp(kind, "Schacht") == 0;
   const TCADUsrAttrDesc structure[] = {
-      manhole ? civilDescriptor(cmdSump, 8) : civilDescriptor(cmdStart, 12),
-      manhole ? civilDescriptor(cmdRim, 8) : civilDescriptor("Name", 11),
+      manhole ? cmdAttrDesc(cmdSump, 8) : cmdAttrDesc(cmdStart, 12),
+      manhole ? cmdAttrDesc(cmdRim, 8) : cmdAttrDesc("Name", 11),
   };
   char name[64];
   snprintf(name, sizeof name, "CLS_qorMod01_%s", kind ? kind : "");

@@ -152,6 +152,14 @@ void cmdSay(const char* text) {
   acadPrintAnsi(line);
 }
 
+TCADUsrAttrDesc cmdAttrDesc(const char* name, TCADUsrAttrType type) {
+  TCADUsrAttrDesc descriptor;
+  memset(&descriptor, 0, sizeof descriptor);
+  snprintf(descriptor.Name, sizeof descriptor.Name, "%s", name);
+  descriptor.AttrType = type;
+  return descriptor;
+}
+
 void cmdSayTrace(const char* text) {
   if (reportMode != CMD_REPORT_QUIET) cmdSay(text);
 }

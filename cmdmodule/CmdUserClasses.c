@@ -14,21 +14,13 @@
 static const TCADUsrAttrType cmdPlainTypes[] = {0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 12, 13, 14};
 enum { CMD_PLAIN_TYPES = sizeof cmdPlainTypes / sizeof cmdPlainTypes[0], CMD_ATTRIBUTES = 2 + CMD_PLAIN_TYPES };
 
-static TCADUsrAttrDesc cmdDescriptor(const char* name, TCADUsrAttrType type) {
-  TCADUsrAttrDesc descriptor;
-  memset(&descriptor, 0, sizeof descriptor);
-  snprintf(descriptor.Name, sizeof descriptor.Name, "%s", name);
-  descriptor.AttrType = type;
-  return descriptor;
-}
-
 static int cmdStructure(TCADUsrAttrDesc* structure, int swapped) {
-  structure[swapped ? 1 : 0] = cmdDescriptor("A", 8);
-  structure[swapped ? 0 : 1] = cmdDescriptor("B", 11);
+  structure[swapped ? 1 : 0] = cmdAttrDesc("A", 8);
+  structure[swapped ? 0 : 1] = cmdAttrDesc("B", 11);
   for (int i = 0; i < CMD_PLAIN_TYPES; ++i) {
     char name[8];
     snprintf(name, sizeof name, "T%d", cmdPlainTypes[i]);
-    structure[2 + i] = cmdDescriptor(name, cmdPlainTypes[i]);
+    structure[2 + i] = cmdAttrDesc(name, cmdPlainTypes[i]);
   }
   return CMD_ATTRIBUTES;
 }

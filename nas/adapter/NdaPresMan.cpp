@@ -32,8 +32,6 @@ namespace {
 const qorString kGfk = L"gfk_gebfunktion";
 const qorString kAbm = L"abm_abmarkungmarke";
 const qorString kLage = L"_lage";
-// Rows read at a time by the steps that walk a table in chunks.
-constexpr int kPrepChunk = 1000;
 
 struct LandUse {
   const wchar_t* table;
@@ -169,11 +167,12 @@ bool NdaPresMan::writeSignaturesInChunks(const qorString& table, const std::vect
                                                                   std::vector<std::pair<qorString, DtNdaSig>>&)>& of) {
   std::vector<std::pair<qorString, DtNdaSig>> signatures;
   connection->startTransaction();
-  const bool done = readRowsInChunks(adapter, connection, stmtBuilder, table, columns, kPrepChunk, [&](const NdaRows& rows) {
-    signatures.clear();
-    for (const auto& row : rows) of(row, signatures);
-    return writeSignatures(table, signatures);
-  });
+  const bool done =
+      readRowsInChunks(adapter, connection, stmtBuilder, table, columns, kNdaChunkRows, [&](const NdaRows& rows) {
+        signatures.clear();
+        for (const auto& row : rows) of(row, signatures);
+        return writeSignatures(table, signatures);
+      });
   if (!done) {
     connection->rollback(false);
     return false;
@@ -199,7 +198,7 @@ bool NdaPresMan::prepDbApPo() {
     connection->startTransaction();
     const bool done = readRowsInChunks(
         adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}},
-        kPrepChunk, [&](const NdaRows& rows) {
+        kNdaChunkRows, [&](const NdaRows& rows) {
           std::set<std::wstring> ids;
           for (const auto& row : rows)
             for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
@@ -412,7 +411,7 @@ bool NdaPresMan::prepGrenzPkt() {
       return updates.runInOpenTransaction(connection);
     };
     if (!walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
-                      kPrepChunk, read, write))
+                      kNdaChunkRows, read, write))
       return fail();
   }
   connection->freeKept(markerOf);
@@ -515,7 +514,7 @@ bool NdaPresMan::prepDbApPto() {
   connection->startTransaction();
   const bool done = readRowsInChunks(
       adapter, connection, stmtBuilder, cTblAppto,
-      {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}}, kPrepChunk,
+      {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}}, kNdaChunkRows,
       [&](const NdaRows& rows) {
         std::vector<Triple> triples;
         for (const auto& row : rows) {

@@ -44,6 +44,8 @@ NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder*
 // were left.
 bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
                   const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each);
+// Rows a chunked walk of the preparation reads at a time.
+constexpr int kNdaChunkRows = 1000;
 // readRows a chunk at a time (walkInChunks); the first column is the key.
 bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                       const std::vector<NdaColumn>& columns, int chunk, const std::function<bool(const NdaRows&)>& each);

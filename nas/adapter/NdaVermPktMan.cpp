@@ -28,8 +28,6 @@ namespace NAS {
 
 namespace {
 
-// Locations read at a time by the preparation.
-constexpr int kChunk = 1000;
 
 struct KindName {
   const wchar_t* table;
@@ -168,7 +166,8 @@ bool NdaVermPktMan::prepPunktorte() {
     update.bindAlways();
     connection->startTransaction();
     const bool done = readRowsInChunks(
-        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}}, kChunk, [&](const NdaRows& rows) {
+        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}}, kNdaChunkRows,
+        [&](const NdaRows& rows) {
           std::vector<std::pair<qorString, qorString>> pairs;
           for (const auto& row : rows) {
             const qorString ownerId = qorString(row[1].c_str()).Trim();

@@ -88,10 +88,11 @@ TStore readAll() {
       from = tab + 1;
     }
     if (!readable) {
-      if (!line.empty())
+      if (!line.empty()) {
         _PrintMessage(L"_LoginStoreGet: Zeile " + qorString::FromInt(number) + L" von <" + _LoginStoreFile() +
                       L"> kann nicht gelesen werden und wird übergangen");
-      if (!line.empty()) store.unreadable.push_back(line);
+        store.unreadable.push_back(line);
+      }
       continue;
     }
     store.entries[line.substr(0, last)] = line.substr(last + 1);

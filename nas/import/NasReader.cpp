@@ -21,7 +21,6 @@ namespace NAS {
 
 namespace {
 
-constexpr int keyLength = 16;
 constexpr const wchar_t* endElementName = L"NAS::NasReader::NasBdaHandler::endElement";
 
 bool equalNoCase(const wchar_t* a, std::size_t aLength, const std::wstring& b) {
@@ -252,7 +251,7 @@ void NasReader::NasBdaHandler::startElement(const qorString& localName, const qo
           // A feature id is the object's identifier and the time stamp of its
           // version; any other length is left to the writer, which refuses
           // a key longer than an identifier.
-          if (featureId.GetLength() == 2 * keyLength) featureId = featureId.Mid(0, keyLength);
+          if (featureId.GetLength() == 2 * kGmlIdLength) featureId = featureId.Mid(0, kGmlIdLength);
         }
     if (r.matchPath(r.updateNamePath, 0)) collectingName = true;
     if (r.matchPath(r.updateValuePath, 0)) {

@@ -41,16 +41,20 @@ bool displacement(AcGeMatrix3d& transform) {
   return true;
 }
 
-ErrorStatus moveEntity(AcDbObjectId id, const AcGeMatrix3d& transform) {
-  AcDbEntity* entity = nullptr;
-  if (const ErrorStatus status = acdbOpenObject(entity, id, kForWrite); status != eOk) return status;
-  const ErrorStatus status = entity->transformBy(transform);
+// An edit that failed leaves the entity as it was.
+ErrorStatus closeOrCancel(AcDbEntity* entity, ErrorStatus status) {
   if (status == eOk) {
     entity->close();
   } else {
     entity->cancel();
   }
   return status;
+}
+
+ErrorStatus moveEntity(AcDbObjectId id, const AcGeMatrix3d& transform) {
+  AcDbEntity* entity = nullptr;
+  if (const ErrorStatus status = acdbOpenObject(entity, id, kForWrite); status != eOk) return status;
+  return closeOrCancel(entity, entity->transformBy(transform));
 }
 
 // The copy joins the block of its original; a slot that gives no copy (eOk
@@ -124,12 +128,7 @@ ErrorStatus acadMoveGrip(AcDbObjectId id, int index, const AcGePoint3d& target) 
     indices.append(index);
     status = entity->moveGripPointsAt(indices, target - points[index]);
   }
-  if (status == eOk) {
-    entity->close();
-  } else {
-    entity->cancel();
-  }
-  return status;
+  return closeOrCancel(entity, status);
 }
 
 void detail::addHostEditCommands(AcEdCommandStack& stack) {

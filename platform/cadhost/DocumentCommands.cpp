@@ -223,13 +223,8 @@ void addDocumentCommands(ScriptRunner& runner) {
                         acad::AcString xml;
                         system->getXmlRepresentation(xml);
                         delete system;
-                        acad::AcDbObjectId space;
-                        acad::AcDbBlockTable* blocks = nullptr;
-                        if (acad::acdbOpenObject(blocks, document->database()->blockTableId(), acad::kForRead) ==
-                            acad::eOk) {
-                          blocks->getAt(acad::ACDB_MODEL_SPACE, space);
-                          blocks->close();
-                        }
+                        const acad::AcDbObjectId space = acad::detail::findRecord(
+                            document->database()->blockTableId(), acad::ACDB_MODEL_SPACE);
                         auto* location = new acad::AcDbGeoData;
                         location->setCoordinateType(acad::AcDbGeoData::kCoordTypGrid);
                         acad::AcDbObjectId id;

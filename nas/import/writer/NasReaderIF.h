@@ -27,6 +27,10 @@ class TNas;
 
 namespace NAS {
 
+// An object identifier's length in the database: a longer one cut to it
+// could name another object.
+inline constexpr int kGmlIdLength = 16;
+
 class ConnectionIF;
 class DatabaseFieldBase;
 class DatabaseMetaData;

@@ -28,9 +28,6 @@ namespace NAS {
 
 namespace {
 constexpr const wchar_t* keyColumn = L"gmlid";
-// An object identifier has 16 characters; a longer one cut to them could
-// name another object.
-constexpr int keyWidth = 16;
 
 // The text of a buffer: up to its first zero byte, never beyond its length.
 // Bytes that are not UTF-8 are shown as U+FFFD.
@@ -130,10 +127,10 @@ SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kin
 void NasReaderIF::refuse(const qorString& table) { ++refusedCounters[table]; }
 
 bool NasReaderIF::refusedLongKey(const wchar_t* operation, const qorString& table, const qorString& key) {
-  if (key.GetLength() <= keyWidth) return false;
+  if (key.GetLength() <= kGmlIdLength) return false;
   qorString message;
   message.Format(L"%s: gml-Id %s in %s länger als %d Zeichen, Objekt nicht übernommen", operation,
-                 static_cast<const wchar_t*>(key), static_cast<const wchar_t*>(table), keyWidth);
+                 static_cast<const wchar_t*>(key), static_cast<const wchar_t*>(table), kGmlIdLength);
   runReleasedStatements();
   printMessage(message);
   skipRecord = true;
