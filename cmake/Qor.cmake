@@ -119,6 +119,20 @@ function(qor_platform_library name)
   endif()
 endfunction()
 
+# qor_use_opencascade(<target> <toolkits>...)
+#
+# OpenCASCADE for a stand-in library, privately: no header of the stand-in
+# exposes it. Debian's 7.6 headers include NCollection_AliasedArray.hxx without
+# shipping it; platform/acad/occt supplies it only where it is missing.
+function(qor_use_opencascade target)
+  find_package(OpenCASCADE REQUIRED CONFIG)
+  target_include_directories(${target} SYSTEM PRIVATE ${OpenCASCADE_INCLUDE_DIR})
+  if(NOT EXISTS ${OpenCASCADE_INCLUDE_DIR}/NCollection_AliasedArray.hxx)
+    target_include_directories(${target} SYSTEM PRIVATE ${PROJECT_SOURCE_DIR}/platform/acad/occt)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+endfunction()
+
 # qor_test(<name> [SOURCES <files>...] [LIBS <targets>...] [DEFINITIONS <defs>...])
 #
 # One GoogleTest program per test folder, made of its *Test.cpp files (or of
