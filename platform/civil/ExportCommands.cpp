@@ -134,16 +134,18 @@ bool writeReplacing(const std::string& target, const std::string& text, std::str
   return written;
 }
 
-// The file name asked for, written with the text; the command ends cancelled
-// without a name and failed when the file cannot be written.
-void writeAsked(const std::string& text) {
+// The file name asked for, then the text made for that name written; the
+// command ends cancelled without a name and failed when the file cannot be
+// written.
+template <class Text>
+void writeAsked(Text text) {
   wchar_t name[1024] = {};
   if (acad::acedGetString(1, L"\nDateiname: ", name, 1024) != acad::RTNORM || !*name) {
     acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kCancelled);
     return;
   }
   std::string reason;
-  if (!writeReplacing(acad::toUtf8(name), text, reason)) {
+  if (!writeReplacing(acad::toUtf8(name), text(std::wstring(name)), reason)) {
     acad::CommandLine::instance().print(std::wstring(L"\nDatei kann nicht geschrieben werden: ") + name + L" (" +
                                         acad::fromUtf8(reason) + L")");
     acad::acedRegCmds()->endActiveCommandAs(acad::CommandEnd::kFailed);
@@ -163,22 +165,25 @@ void runIfcExport() {
     return;
   }
   if (status == acad::RTNONE) std::wcscpy(schema, L"IFC4");
+  // The objects are those of the drawing when the export started; the header
+  // names the file, so the text is made once the name is known.
   const std::vector<AcDbObjectId> objects = modelSpaceEntities(document->database());
-  // The text is made before the name is asked for: what the file holds is
-  // what the drawing held when the export started.
-  writeAsked(ifcFile(objects, schema, L""));
+  const std::wstring schemaName = schema;
+  writeAsked([&](const std::wstring& name) { return ifcFile(objects, schemaName, name); });
 }
 
 void runIfcInfraExport() {
   acad::AcApDocument* document = current();
   if (!document) return;
-  writeAsked(ifcFile(document->pickFirst(), L"IFC4X3", L""));
+  const std::vector<AcDbObjectId> objects = document->pickFirst();
+  writeAsked([&](const std::wstring& name) { return ifcFile(objects, L"IFC4X3", name); });
 }
 
 void runCpiXmlExport() {
   acad::AcApDocument* document = current();
   if (!document) return;
-  writeAsked(cpiXmlFile(modelSpaceEntities(document->database())));
+  const std::vector<AcDbObjectId> objects = modelSpaceEntities(document->database());
+  writeAsked([&](const std::wstring&) { return cpiXmlFile(objects); });
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ TEST_F(BimExport, RunAttachesTheSetsTheFileCarriesThemAndTheCleanupTakesThemAway
   answer(L"IFC2X3");
   answer(win::WideFromUtf8(file));
   runQueued();
+  EXPECT_NE(readFile(file).find("\nFILE_NAME('" + file + "','"), std::string::npos)
+      << "the header names the file it was written to";
   const qortest::ProgramResult read = ifcdump(file);
   ASSERT_EQ(read.exitCode, 0) << read.errors;
   const Lines dumped = lines(read.output);
@@ -216,6 +218,22 @@ TEST_F(BimExportWithReference, SolidsAndBlockReferencesCarryTheSetOnlySolidsAreS
   ASSERT_EQ(reference.size(), 7u);
   EXPECT_EQ(reference[2], "qorMod03-Haltung|Name|H 1|text");
   EXPECT_EQ(document->pickFirst(), (std::vector<AcDbObjectId>{drawing.solids[0], drawing.solids[1]}));
+
+  // The selected objects' export names its file in the header too, in the
+  // file format's own form of a letter outside ASCII.
+  const std::string file = files.file("\xC3\x9C" "bergabe.ifc");
+  answer(win::WideFromUtf8(file));
+  runQueued();
+  const std::string text = readFile(file);
+  const std::string folder = file.substr(0, file.size() - std::string("\xC3\x9C" "bergabe.ifc").size());
+  EXPECT_NE(text.find("\nFILE_NAME('" + folder + "\\X2\\00DC\\X0\\bergabe.ifc','"), std::string::npos)
+      << text.substr(0, 300);
+  const std::string readable = files.file("infra4.ifc");
+  std::ofstream(readable, std::ios::binary | std::ios::trunc) << readableAsIfc4(text);
+  const qortest::ProgramResult read = ifcdump(readable);
+  ASSERT_EQ(read.exitCode, 0) << read.errors;
+  EXPECT_EQ(lines(read.output)[0], "schema IFC4");
+
   _BimCleanupExport(document);
   EXPECT_TRUE(setsOf(drawing.reference).empty());
   EXPECT_TRUE(document->pickFirst().empty());
