@@ -97,8 +97,9 @@ class TKanalLine : public TKanalData {
   const qorString& GetKindName() const { return kindName_; }
   bool HasPendingData() const;
 
-  // The kinds' attributes other than their designation; the attribute tables
-  // are still to come: every attribute is the user object's stored value.
+  // The kinds' attributes other than their designation, each from the
+  // pipe, its bridge part data or the user object's stored value; changes
+  // of the part itself stay pending until SetPartData.
   int Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer);
   bool Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int size);
 

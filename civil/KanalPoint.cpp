@@ -272,7 +272,9 @@ bool TKanalPoint::SetForm(const qorString& letter) {
   com::LONG current = 0;
   if (!structure_ || com::FAILED(structure_->get_BoundingShape(&current))) return false;
   const int form = letter == L"R" ? 1 : letter == L"E" ? 2 : 0;
-  if (form != current) pendingForm_ = form;
+  // The structure's own form written back takes a pending other one back, as
+  // a pipe's own profile does: the form last written is the one kept.
+  pendingForm_ = form != current ? form : 0;
   return true;
 }
 

@@ -38,6 +38,8 @@ class TKanalPoint : public TKanalData {
 
   // "E" for a box structure (form 2), "R" for every other form.
   qorString GetForm();
+  // The letter's form becomes pending unless it is the structure's own,
+  // which takes a pending other form back.
   bool SetForm(const qorString& letter);
   double GetLength();
   bool SetLength(double x);
@@ -76,8 +78,9 @@ class TKanalPoint : public TKanalData {
   bool HasPendingData() const;
   const qorString& GetKindName() const { return kindName_; }
 
-  // The kinds' attributes other than their designation; the attribute tables
-  // are still to come: every attribute is the user object's stored value.
+  // The kinds' attributes other than their designation, each from the
+  // structure, its bridge part data or the user object's stored value; changes
+  // of the part itself stay pending until SetPartData.
   int Get_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, void** buffer);
   bool Set_AttrValue(TAcadOpenObj* openObject, const TAcadOpenClassAttr* attribute, const void* value, int size);
 

@@ -131,6 +131,30 @@ TEST_F(KanalPoint, AFailedSwapOfABoxIsReportedWithBothDimensions) {
   EXPECT_NEAR(handler.GetLength(), 1.2, 1e-12);
 }
 
+// A form written back to the structure's own takes the pending one back: the
+// structure keeps the form last written, and reads it.
+TEST_F(KanalPoint, AFormWrittenBackToTheStructuresOwnIsNoLongerPending) {
+  ComPtr<civil::IAeccStructure> s = structure({0, 0, 0}, 101, 99);
+  TSchacht handler(document, app.get());
+  handler.SetObjByElem(network, s.get(), {});
+  struct Step {
+    const wchar_t* written;
+    const wchar_t* read;
+    bool pending;
+  } const steps[] = {{L"E", L"E", true}, {L"R", L"R", false}, {L"E", L"E", true}, {L"X", L"R", false}};
+  for (const Step& step : steps) {
+    ASSERT_TRUE(handler.SetForm(step.written)) << step.written;
+    EXPECT_EQ(handler.GetForm(), qorString(step.read)) << step.written;
+    EXPECT_EQ(handler.HasPendingData(), step.pending) << step.written;
+  }
+  com::LONG form = 0;
+  ASSERT_TRUE(handler.SetForm(L"E"));
+  ASSERT_TRUE(handler.SetForm(L"R"));
+  handler.SetPartData(true);
+  s->get_BoundingShape(&form);
+  EXPECT_EQ(form, 1) << "still round";
+}
+
 TEST_F(KanalPoint, TheLowestConnectedInvert) {
   ComPtr<civil::IAeccStructure> s = structure({10, 0, 0}, 103, 100);
   TSchacht handler(document, app.get());
