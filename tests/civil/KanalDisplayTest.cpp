@@ -124,7 +124,8 @@ TEST_F(KernelPipeNetwork, EachKindsParametersColourAndVisibilityAreItsParts) {
 
 // The structure handler's own display layer: without a structure the
 // parameters, colour and draw suppression raise E_POINTER and a highlight
-// is refused; with one the highlight is the structure's.
+// is refused; with one the highlight is the structure's, and the others
+// fail without its object id.
 TEST_F(KernelPipeNetwork, AStructureHandlerWithoutItsStructure) {
   TSchacht unbound(document, app.get());
   TObjectParams params{};
@@ -154,6 +155,17 @@ TEST_F(KernelPipeNetwork, AStructureHandlerWithoutItsStructure) {
   EXPECT_TRUE(bound.Highlight(true));
   civil::failOnce(L"IAeccPart::Highlight");
   EXPECT_FALSE(bound.Highlight(false));
+  // Without the structure's object id the bridge is not asked.
+  const std::function<bool()> byId[] = {
+      [&] { return bound.GetParams(params); },
+      [&] { return bound.SetColor(2); },
+      [&] { return bound.SetDontDraw(true); },
+  };
+  for (size_t i = 0; i < std::size(byId); ++i) {
+    civil::failOnce(L"IAeccPart::get_ObjectID");
+    EXPECT_FALSE(byId[i]()) << i;
+  }
+  EXPECT_TRUE(bound.SetColor(2)) << "one call used the fault up";
 }
 
 }  // namespace
