@@ -15,7 +15,6 @@
 #include "datamodel/PipeNetworkBridge.h"
 #include "elements/AcadOpenLayer.h"
 #include "elements/ObjectParams.h"
-#include "foundation/qorMessage.h"
 #include "platform/acad/DbEntity.h"
 #include "shell/DataManager.h"
 #include "shell/DocData.h"
@@ -122,30 +121,13 @@ TEST_F(KernelPipeNetwork, EachKindsParametersColourAndVisibilityAreItsParts) {
   }
 }
 
-// The structure handler's own display layer: without a structure the
-// parameters, colour and draw suppression raise E_POINTER and a highlight
-// is refused; with one the highlight is the structure's, and the others
-// fail without its object id.
-TEST_F(KernelPipeNetwork, AStructureHandlerWithoutItsStructure) {
+// The structure handler's own display layer (what raises without a
+// structure is with the other operations that need the part): a highlight
+// is refused without a structure and is the structure's with one; the
+// others fail without its object id.
+TEST_F(KernelPipeNetwork, AStructureHandlersHighlightAndObjectId) {
   TSchacht unbound(document, app.get());
   TObjectParams params{};
-  const std::function<void()> calls[] = {
-      [&] { unbound.GetParams(params); },
-      [&] { unbound.SetColor(2); },
-      [&] { unbound.SetDontDraw(false); },
-  };
-  for (size_t i = 0; i < std::size(calls); ++i) {
-    com::HRESULT raised = com::S_OK;
-    EXPECT_FALSE(_RunGuarded(L"test", [&] {
-      try {
-        calls[i]();
-      } catch (const com::ComError& error) {
-        raised = error.Error();
-        throw;
-      }
-    })) << i;
-    EXPECT_EQ(raised, com::E_POINTER) << i;
-  }
   EXPECT_FALSE(unbound.Highlight(true));
 
   ComPtr<civil::IAeccStructure> s =

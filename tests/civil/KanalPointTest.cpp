@@ -396,6 +396,7 @@ TEST_F(KanalLineEnds, AnUnboundHandlerRaisesForWhatNeedsThePart) {
   TSchacht structures(document, app.get());
   double x = 0, y = 0;
   void* buffer = nullptr;
+  TObjectParams params{};
   const std::function<void()> calls[] = {
       [&] { pipes.GetUpstreamXY(x, y); },
       [&] { pipes.SetDownstreamInvert(1); },
@@ -403,6 +404,8 @@ TEST_F(KanalLineEnds, AnUnboundHandlerRaisesForWhatNeedsThePart) {
       [&] { pipes.SetColor(1); },
       [&] { structures.GetPartDataText(L"Deckelform", &buffer); },
       [&] { structures.SetDontDraw(true); },
+      [&] { structures.GetParams(params); },
+      [&] { structures.SetColor(2); },
   };
   for (size_t i = 0; i < std::size(calls); ++i) {
     com::HRESULT raised = com::S_OK;
