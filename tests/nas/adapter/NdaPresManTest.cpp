@@ -295,7 +295,8 @@ TEST_P(NdaPresManTest, BoundaryPointsBeyondTheFirstChunkOfLocations) {
 
 // A shown point location whose geometry cannot be read ends the boundary
 // points' step with a report naming the location table: what the tables read
-// before had written is rolled back, and the preparation stops there.
+// before had written is rolled back, its statements are let go, and the
+// preparation stops there.
 TEST_P(NdaPresManTest, AnUnreadableLocationRollsTheBoundaryPointsBack) {
   NAS::NdaPresMan& pres = manager();
   const std::string shown = postgres() ? "true" : "'true'";
@@ -311,6 +312,8 @@ TEST_P(NdaPresManTest, AnUnreadableLocationRollsTheBoundaryPointsBack) {
   ASSERT_TRUE(adapter->getLookUpMan()->prepare(true, true));
   acad::AlertBox::clear();
   EXPECT_FALSE(pres.prepare());
+  // No statement of the step is left current for the next to run on.
+  EXPECT_EQ(adapter->getConnection()->currentStatement(), nullptr);
   ASSERT_EQ(acad::AlertBox::shown().size(), 1u);
   const std::wstring alert = acad::AlertBox::shown()[0];
   EXPECT_EQ(alert.rfind(L"qor: Exception in (NAS::NdaPresMan::prepDbAxGrenzPkt) ax14003_punktortau: \n", 0), 0u)
