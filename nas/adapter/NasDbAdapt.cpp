@@ -393,8 +393,11 @@ DatabaseFieldBase* NasDbAdapt::resultField(int index, ColumnKind kind, const qor
       return new DatabaseDoubleField(connection, index);
     case ColumnKind::Integer:
       return new DatabaseIntegerField(connection, index, DatabaseIntegerField::resultColumn);
-    case ColumnKind::IntegerArray:
-      return new DatabaseIntegerArrayField(connection, index, 8192);
+    case ColumnKind::IntegerArray: {
+      // Sized like a text array, so that a long list is not cut at the buffer's end.
+      const int32_t size = getColumnSize(table, column);
+      return new DatabaseIntegerArrayField(connection, index, std::max(size, 8192));
+    }
     case ColumnKind::Text:
       return new DatabaseLongVarCharField(connection, index, 1024);
     case ColumnKind::TextArray: {
@@ -429,7 +432,7 @@ NasDbAdapt::KeptRead* NasDbAdapt::keptRead(const qorString& table, const DtNdaDb
   for (const auto& [key, item] : description) {
     const ColumnKind kind = kinds[k++];
     if (kind == ColumnKind::Binary) byteSize(table, item.name);
-    if (kind == ColumnKind::TextArray) getColumnSize(table, item.name);
+    if (kind == ColumnKind::TextArray || kind == ColumnKind::IntegerArray) getColumnSize(table, item.name);
   }
   KeptRead& read = keptReads[table];
   // The condition's value is the statement's parameter.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -290,11 +291,13 @@ bool NdaPresMan::prepDbAxTatNutzung() {
 bool NdaPresMan::prepDbAxGrenzPkt() {
   if (!adapter || !adapter->hasTable(cTblGrenzpunkt)) return true;
   bool result = false;
-  _RunGuarded(L"NAS::NdaPresMan::prepDbAxGrenzPkt", [&] { result = prepGrenzPkt(); });
+  // The report names the table in hand: the guard reads it when it catches.
+  qorString place = cTblGrenzpunkt;
+  _RunGuardedIn(qorString(L"NAS::NdaPresMan::prepDbAxGrenzPkt"), place, [&] { result = prepGrenzPkt(place); });
   return result;
 }
 
-bool NdaPresMan::prepGrenzPkt() {
+bool NdaPresMan::prepGrenzPkt(qorString& place) {
   if (!connection || !connection->getMetaData() || !lookUpMan || !stmtBuilder || !cfgMan) return false;
   _PrintTrace(qorString(L"  Grenzpunkte werden bereinigt .."));
   if (!renewSignatureColumns(cTblGrenzpunkt)) return false;
@@ -318,15 +321,29 @@ bool NdaPresMan::prepGrenzPkt() {
   };
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   connection->startTransaction();
+  // No periodic commit inside: a failure leaves the points as they were.
+  connection->holdPeriodicCommit();
   SQLHSTMT markerOf =
       connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(kAbm) + L" FROM " + quoteIdentifier(cTblGrenzpunkt) +
                                   L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
                               true);
   auto fail = [&] {
     if (markerOf) connection->freeKept(markerOf);
+    markerOf = nullptr;
     connection->rollback(false);
     return false;
   };
+  // A location whose geometry cannot be read throws: what the chunks wrote
+  // is rolled back and the kept statement freed before the report.
+  struct Ending {
+    ConnectionIF* connection;
+    const std::function<bool()> fail;
+    const int exceptions = std::uncaught_exceptions();
+    ~Ending() {
+      if (std::uncaught_exceptions() > exceptions) fail();
+      connection->releasePeriodicCommit();
+    }
+  } ending{connection, fail};
   if (!markerOf) return fail();
   BoundValues key;
   std::string utf8;
@@ -341,6 +358,7 @@ bool NdaPresMan::prepGrenzPkt() {
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
     const qorString& table = cfgMan->punktortTables[t];
     if (!adapter->hasTable(table)) continue;
+    place = table;
     _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
     const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
     qorString columns;
@@ -415,6 +433,7 @@ bool NdaPresMan::prepGrenzPkt() {
       return fail();
   }
   connection->freeKept(markerOf);
+  markerOf = nullptr;
   return connection->commit();
 }
 

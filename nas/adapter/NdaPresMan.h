@@ -83,7 +83,8 @@ class NdaPresMan : public NdaManager {
   bool writeSignaturesInChunks(
       const qorString& table, const std::vector<NdaColumn>& columns,
       const std::function<void(const std::vector<std::wstring>&, std::vector<std::pair<qorString, DtNdaSig>>&)>& of);
-  bool prepGrenzPkt();
+  // `place` follows the table in hand, for the report of an exception.
+  bool prepGrenzPkt(qorString& place);
   // The lower-case "_dzdv_tblname" texts of the rows in the window; none when
   // they could not all be read whole.
   std::optional<std::vector<std::wstring>> presentedInWindow(const qorString& presTable, int eastMin, int eastMax,

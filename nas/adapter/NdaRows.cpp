@@ -108,6 +108,15 @@ bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorSt
   SQLHSTMT after =
       first ? connection->prepareKept(select + L" WHERE " + quoteIdentifier(key) + L" > ?" + order, true) : nullptr;
   bool done = first && after;
+  // Freed also when read or each throws.
+  struct Release {
+    ConnectionIF* connection;
+    SQLHSTMT first, after;
+    ~Release() {
+      if (after) connection->freeKept(after);
+      if (first) connection->freeKept(first);
+    }
+  } release{connection, first, after};
   BoundValues values;
   std::string utf8;
   std::wstring last;
@@ -130,8 +139,6 @@ bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorSt
       break;
     }
   }
-  if (after) connection->freeKept(after);
-  if (first) connection->freeKept(first);
   return done;
 }
 

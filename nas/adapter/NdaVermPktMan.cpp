@@ -234,10 +234,12 @@ void NdaVermPktMan::getVermPktByCrs(const qorString& crs, NdaVermPktIF* receiver
 void NdaVermPktMan::_getVermPktAll(const qorString& crsFilter, NdaVermPktIF* receiver) {
   if (!receiver) return;
   receiver->begin();
-  _RunGuarded(L"NAS::NdaVermPktMan::_getVermPktAll", [&] {
+  // The report names the table in hand: the guard reads it when it catches.
+  qorString table;
+  _RunGuardedIn(qorString(L"NAS::NdaVermPktMan::_getVermPktAll"), table, [&] {
     if (!adapter || !connection || !stmtBuilder || !cfgMan) return;
     for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
-      const qorString table = cfgMan->punktortTables[t];
+      table = cfgMan->punktortTables[t];
       if (!adapter->hasTable(table)) continue;
       const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
       std::unique_ptr<SqlSelect> select = pointSelect(stmtBuilder, table, true);
@@ -261,7 +263,7 @@ void NdaVermPktMan::_getVermPktAll(const qorString& crsFilter, NdaVermPktIF* rec
 DtNdaVermPkt NdaVermPktMan::getVermPktByPoGmlId(const qorString& locationId, const qorString& crs) {
   DtNdaVermPkt found;
   if (locationId.IsEmpty() || crs.IsEmpty()) return found;
-  const bool normal = _RunGuarded(L"NAS::NdaVermPktMan::getVermPktByPoGmlId", [&] {
+  const bool normal = _RunGuardedIn(qorString(L"NAS::NdaVermPktMan::getVermPktByPoGmlId"), locationId, [&] {
     if (!adapter || !connection || !stmtBuilder || !cfgMan) return;
     for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
       const qorString table = cfgMan->punktortTables[t];

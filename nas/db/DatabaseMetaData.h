@@ -6,6 +6,7 @@
 // names, column kinds, result fields that fit a column, and the bookkeeping of
 // array columns where the database has no arrays of its own (SQLite).
 
+#include "foundation/GlobalConstants.h"
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 
@@ -96,7 +97,7 @@ class DatabaseMetaDataPostgreSQL : public DatabaseMetaData {
                          const qorString& columnPattern) override;
   int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) override;
   bool hasNativeArrays() override { return true; }
-  virtual qorString arraySuffix() { return qorString(L"[]"); }
+  virtual qorString arraySuffix() { return cSqlArraySuffix; }
 };
 
 class DatabaseMetaDataSQLite : public DatabaseMetaData {

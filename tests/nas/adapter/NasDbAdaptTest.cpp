@@ -283,6 +283,35 @@ TEST_P(NasDbAdaptTest, MadeRowsAreSizedAndTheMapEmptiesTheCache) {
   EXPECT_EQ(utf8(adapter.findColumn(made, qorString(L"name"))->asString()), "");
 }
 
+// Integer arrays come back whole: PostgreSQL's INTEGER[] (named int4 as an
+// element) and SQLite's listed integer column, short, empty, NULL and longer
+// than one buffer of text.
+TEST_P(NasDbAdaptTest, IntegerArraysAreReadWhole) {
+  NAS::NasDbAdapt& adapter = openAdapter(true);
+  query("CREATE TABLE made_ints (gmlid TEXT, ints " + std::string(postgres() ? "INTEGER[]" : "INTEGER") + ");");
+  if (!postgres()) query("INSERT INTO \"_ArrayFieldList_\" (\"table\", \"column\") VALUES ('made_ints', 'ints');");
+  std::string longList;
+  for (int i = 0; i < 3000; ++i) longList += (i ? "," : "") + std::to_string(100000 + i);
+  const std::vector<std::pair<std::string, std::string>> rows = {
+      {"short", "1,-2,3"}, {"one", "42"}, {"empty", ""}, {"null", "NULL"}, {"long", longList}};
+  for (const auto& [id, list] : rows) {
+    const std::string value = list == "NULL" ? list : postgres() ? "'{" + list + "}'::INTEGER[]" : "'{" + list + "}'";
+    query("INSERT INTO made_ints VALUES ('" + id + "', " + value + ");");
+  }
+  adapter.readTableMap();
+  const qorString made(L"made_ints");
+  for (const auto& [id, list] : rows) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(adapter.readDS(made, qorString(win::WideFromUtf8(id).c_str())));
+    auto* ints = dynamic_cast<NAS::DatabaseIntegerArrayField*>(adapter.findColumn(made, qorString(L"ints")));
+    ASSERT_NE(ints, nullptr);
+    const qorArray<int> elements = ints->asIntArray();
+    std::string joined;
+    for (int i = 0; i < elements.GetCount(); ++i) joined += (i ? "," : "") + std::to_string(elements[i]);
+    EXPECT_EQ(joined, list == "NULL" ? "" : list);
+  }
+}
+
 TEST_P(NasDbAdaptTest, NasInfoRowsAreWrittenAsText) {
   NAS::NasDbAdapt& adapter = openAdapter(true);
   const std::string columns = postgres() ? "SELECT string_agg(column_name || ' ' || data_type, ',' ORDER BY "

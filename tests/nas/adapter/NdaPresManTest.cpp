@@ -27,6 +27,8 @@
 #include "nas/adapter/NdaLageMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaPresMan.h"
+#include "platform/acad/Alert.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -289,6 +291,34 @@ TEST_P(NdaPresManTest, BoundaryPointsBeyondTheFirstChunkOfLocations) {
   EXPECT_EQ(query("SELECT crs || '|' || _east_min || '|' || _north_max FROM ax11003_grenzpunkt WHERE gmlid IN "
                   "('DENWGPMANY00000', 'DENWGPMANY02499') ORDER BY gmlid;"),
             "ETRS89_UTM32|5432|0\nDHDN_GK3|1|2\n");
+}
+
+// A shown point location whose geometry cannot be read ends the boundary
+// points' step with a report naming the location table: what the tables read
+// before had written is rolled back, its statements are let go, and the
+// preparation stops there.
+TEST_P(NdaPresManTest, AnUnreadableLocationRollsTheBoundaryPointsBack) {
+  NAS::NdaPresMan& pres = manager();
+  const std::string shown = postgres() ? "true" : "'true'";
+  const std::string point = postgres() ? "'\\x0101000000000000000000F03F0000000000000040'::bytea"
+                                       : "X'0101000000000000000000F03F0000000000000040'";
+  const std::string garbage = postgres() ? "'\\x0107000000ffffffff'::bytea" : "X'0107000000FFFFFFFF'";
+  query("INSERT INTO ax11003_grenzpunkt (gmlid, abm_abmarkungmarke) VALUES ('DENWGPREAD00001', 9600), "
+        "('DENWGPREAD00002', 9600);"
+        "INSERT INTO ax14002_punktortag (gmlid, geom, crs, kds_kartendarstellung, istteilvon) VALUES "
+        "('DENWPOREAD00001', " + point + ", 'ETRS89_UTM32', " + shown + ", 'DENWGPREAD00001');"
+        "INSERT INTO ax14003_punktortau (gmlid, geom, crs, kds_kartendarstellung, istteilvon) VALUES "
+        "('DENWPOREAD00002', " + garbage + ", 'ETRS89_UTM32', " + shown + ", 'DENWGPREAD00002');");
+  ASSERT_TRUE(adapter->getLookUpMan()->prepare(true, true));
+  acad::AlertBox::clear();
+  EXPECT_FALSE(pres.prepare());
+  // No statement of the step is left current for the next to run on.
+  EXPECT_EQ(adapter->getConnection()->currentStatement(), nullptr);
+  ASSERT_EQ(acad::AlertBox::shown().size(), 1u);
+  const std::wstring alert = acad::AlertBox::shown()[0];
+  EXPECT_EQ(alert.rfind(L"qor: Exception in (NAS::NdaPresMan::prepDbAxGrenzPkt) ax14003_punktortau: \n", 0), 0u)
+      << win::Utf8FromWide(alert);
+  EXPECT_EQ(query("SELECT count(*) FROM ax11003_grenzpunkt WHERE geom IS NOT NULL OR crs IS NOT NULL;"), "0\n");
 }
 
 TEST_P(NdaPresManTest, ALabelKeepsTheCatalogueTextWhole) {

@@ -13,6 +13,8 @@
 #include "nas/adapter/AdapterFixture.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaVermPktMan.h"
+#include "platform/acad/Alert.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -188,8 +190,26 @@ TEST_P(NdaVermPktManTest, AReceiverThatThrowsStillGetsTheEnd) {
   ASSERT_TRUE(points.prepare());
   Recorder throwing;
   throwing.throwing = true;
+  acad::AlertBox::clear();
   points.getVermPktAll(&throwing);
   EXPECT_EQ(throwing.events, (std::vector<std::string>{"begin", "end"}));
+  // Reported with the table in hand, and the walk ends there.
+  EXPECT_EQ(acad::AlertBox::shown(),
+            (std::vector<std::wstring>{L"qor: Exception in (NAS::NdaVermPktMan::_getVermPktAll) ax14002_punktortag: "
+                                       L"\nreceiver full"}));
+  // A location whose stored geometry cannot be read: the look-up reports it
+  // with the location's id and answers the empty record.
+  query(std::string("INSERT INTO ax14003_punktortau (gmlid, geom, crs) VALUES ('DENWLOCGARBAGE1', ") +
+        (postgres() ? "'\\x0107000000ffffffff'" : "X'0107000000FFFFFFFF'") + ", 'ETRS89_UTM32');");
+  acad::AlertBox::clear();
+  const NAS::DtNdaVermPkt garbage =
+      points.getVermPktByPoGmlId(qorString(L"DENWLOCGARBAGE1"), qorString(L"ETRS89_UTM32"));
+  EXPECT_EQ(garbage.x, 0);
+  ASSERT_EQ(acad::AlertBox::shown().size(), 1u);
+  EXPECT_EQ(acad::AlertBox::shown()[0].rfind(
+                L"qor: Exception in (NAS::NdaVermPktMan::getVermPktByPoGmlId) DENWLOCGARBAGE1: \n", 0),
+            0u)
+      << win::Utf8FromWide(acad::AlertBox::shown()[0]);
   // The connection is usable afterwards: the statement was freed.
   Recorder after;
   points.getVermPktAll(&after);
