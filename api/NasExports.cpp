@@ -5,6 +5,7 @@
 // _NasSetActiveStyle lock inside.
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ TNasResultCaches* cachesOf(AcApDocument* document) {
 }
 
 std::string keyText(const shortstring& record) { return std::string(record.text, record.length); }
+
+// The key of a question of several texts. A zero stands between them, which
+// no narrow text holds: texts that join alike but split differently (a\b
+// and c against a and b\c) are other questions.
+std::string questionKey(std::initializer_list<const char*> texts) {
+  std::string key;
+  bool first = true;
+  for (const char* text : texts) {
+    if (!first) key += '\0';
+    key += text ? text : "";
+    first = false;
+  }
+  return key;
+}
 
 // The text result without the result cache of the frame: the caches above
 // already answer the fetch with the size the query gave.
@@ -317,8 +332,7 @@ int NasTableGetRefList(ModelHandle model, shortstring table, shortstring gmlId, 
 int NasFindLocations(ModelHandle model, const char* municipality, const char* street, const char* houseNumber,
                      char* dst) {
   return _ExportRun("NasFindLocations", 0, [&](int& size) {
-    const std::string key = std::string(municipality ? municipality : "") + "\\" + (street ? street : "") + "\\" +
-                            (houseNumber ? houseNumber : "");
+    const std::string key = questionKey({municipality, street, houseNumber});
     AcApDocument* document = _ModelGetDocument(model);
     size = cachedText(document, &TNasResultCaches::locations, key, dst, [&] {
       qorString joined;
@@ -375,8 +389,7 @@ bool NasGetObjectsExtents(ModelHandle model, shortstring gmlId, double* xMin, do
 
 int NasGetDictionaryEntry(ModelHandle model, const char* table, const char* column, const char* value, char* dst) {
   return _ExportRun("NasGetDictionaryEntry", 0, [&](int& size) {
-    const std::string key =
-        std::string(table ? table : "") + (column ? column : "") + (value ? value : "");
+    const std::string key = questionKey({table, column, value});
     AcApDocument* document = _ModelGetDocument(model);
     size = cachedText(document, &TNasResultCaches::dictionary, key, dst, [&] {
       return _NasOf(document)->GetDictionaryEntry(textOf(table), textOf(column), textOf(value));

@@ -105,7 +105,7 @@ void TNas::CheckAlkisCrs(const qorString& alkisName) {
     _PrintMessage(message);
     if (!projectHintShown) {
       projectHintShown = true;
-      win::MessageBoxW(_GetMainWindowHandle(),
+      win::MessageBoxW(_GetAppFrameWindow(),
                        L"Das Koordinatensystem des Projektes muß mit Hilfe der \"Projekteigenschaften\" "
                        L"vollständig festgelegt werden.",
                        L"Information", win::MB_OK | win::MB_TASKMODAL | win::MB_SETFOREGROUND);

@@ -19,6 +19,7 @@
 #include "elements/Symbols.h"
 #include "elements/Text.h"
 #include "elements/TextStyles.h"
+#include "foundation/GlobalConstants.h"
 #include "foundation/IniFile.h"
 #include "foundation/qorMessage.h"
 #include "foundation/qorPaths.h"
@@ -264,7 +265,7 @@ bool TNas::GetTextParams(int signature, TTextParams& params, double scale) {
     if (pieces.GetCount() > 1) {
       std::wstring size = pieces[1].GetWideText();
       double millimetres = 0.0;
-      const std::wstring units = L"units";
+      const std::wstring& units = cKeyUnits.GetWideText();
       if (size.size() >= units.size() && size.compare(size.size() - units.size(), units.size(), units) == 0) {
         size.erase(size.size() - units.size());
         millimetres = qorString(size.c_str()).ToDouble(kTenPoints);

@@ -514,8 +514,10 @@ bool TNas::GetDirectoryExtents(const qorString& folder, double& xMin, double& xM
   _PrintTrace(L"ALKIS: Importiere Verzeichnis ..");
   _BeginWaitCursor();
   _ProgressStart(document_, count);
+  // The maxima start at the lowest double: boxes below zero (a local system's
+  // coordinates) widen them as well.
   xMin = yMin = std::numeric_limits<double>::max();
-  xMax = yMax = std::numeric_limits<double>::min();
+  xMax = yMax = std::numeric_limits<double>::lowest();
   int position = 0;
   const int read = forEachXmlFile(base, [&](const qorString& path) {
     double a = 0, b = 0, c = 0, d = 0;

@@ -67,13 +67,11 @@ qorString TNas::TableSection(const qorString& table) {
 }
 
 TAcadOpenLayer* TNas::GetRootLayer() {
-  TAcadOpenLayer* root = nullptr;
-  if (!rootLayer_.isNull()) {
-    root = _LayerGetById(document_, rootLayer_);
-  } else {
-    root = _LayerFindByName(document_, L"ALKIS", nullptr, false);
-    if (!root) root = _LayerCreateIndirect(document_, kModulNas, L"ALKIS", layerData(0, 0, 0.0, nullptr, nullptr));
-  }
+  TAcadOpenLayer* root = rootLayer_.isNull() ? nullptr : _LayerGetById(document_, rootLayer_);
+  // A root removed behind the map's back (the operator, an undo of the first
+  // pass) is found or made again: the map would otherwise never draw again.
+  if (!root) root = _LayerFindByName(document_, L"ALKIS", nullptr, false);
+  if (!root) root = _LayerCreateIndirect(document_, kModulNas, L"ALKIS", layerData(0, 0, 0.0, nullptr, nullptr));
   if (root) {
     rootLayer_ = root->GetId();
     return root;

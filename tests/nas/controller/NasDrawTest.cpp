@@ -150,6 +150,16 @@ TEST_F(NasDraw, APassDrawsEveryRowOfTheWindowOnce) {
 }
 
 TEST_F(NasDraw, APanDrawsOnlyTheNewRowsAndRemovesThoseOutside) {
+  // One level of every table without a least size: the drawing window is the
+  // view's, and zooming in does not change the level.
+  IniFile* style = nas()->GetStyleIni();
+  IniFile* tables = nas()->GetTablesIni();
+  ASSERT_TRUE(style && tables);
+  tables->SetReadOnly(false);
+  tables->SetString(L"filters", L"levels", L"1");
+  tables->SetString(L"filters", L"level0", L"0");
+  style->SetReadOnly(false);
+  style->SetString(L"filter0", L"tables", L"all");
   setView(360000, 5620000, 360200, 5620200);
   ASSERT_EQ(pass(), TDrawViewResult::Drawn);
   std::map<std::wstring, std::set<acad::AcDbObjectId>> first;
@@ -616,16 +626,38 @@ TEST_F(NasDraw, AChangedStyleShowsAtOnce) {
   EXPECT_NE(_TimerFind(owner, 1), 0u) << "the viewport's redraw asked for";
 }
 
+// The shipped levels: a view larger than 5 km shows only parcels and
+// buildings, a smaller one every table at the level of the next size up.
+TEST_F(NasDraw, TheShippedLevelsShowTheCoarseMapForALargeViewAndAllForASmallOne) {
+  struct Case {
+    double size;
+    int level;
+    bool landUseShown;
+  };
+  // The screen is 16:9: a square asked for is 1.78 times as wide as high.
+  const Case cases[] = {{20000, 0, false}, {4000, 0, false}, {2000, 1, true},
+                        {400, 3, true},    {100, 5, true},    {4000, 0, false}};
+  for (const Case& c : cases) {
+    setView(360000, 5620000, 360000 + c.size, 5620000 + c.size);
+    pass();
+    ASSERT_EQ(nas()->GetCurrentFilterLevel(), c.level) << c.size;
+    EXPECT_TRUE(nas()->IsTableShown(L"ax11001_flurstueck", c.level, 3)) << c.size;
+    EXPECT_TRUE(nas()->IsTableShown(L"ax31001_gebaeude", c.level, 3)) << c.size;
+    EXPECT_EQ(nas()->IsTableShown(L"ax41001_wohnbaufl", c.level, 3), c.landUseShown) << c.size;
+  }
+}
+
 // The information box's level: the level of the last pass, with its size
 // threshold when it has one; nothing for an inactive map. Two levels of 5000 m
 // and 100 m: a view of 1000 m is drawn at the first, one of 50 m at the second.
 TEST_F(NasDraw, TheFilterLevelTextNamesTheLevelOfTheLastPass) {
   setView(360000, 5620000, 360100, 5620100);
   pass();
-  EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), L"0") << "the installed level 0 has no size";
+  EXPECT_EQ(_NasGetFilterLevelText(document).GetWideText(), L"5 (200 m)") << "the installed level of small views";
   IniFile* tables = nas()->GetTablesIni();
   ASSERT_NE(tables, nullptr);
   tables->SetReadOnly(false);
+  tables->SetString(L"filters", L"levels", L"2");
   tables->SetString(L"filters", L"level0", L"5000");
   tables->SetString(L"filters", L"level1", L"100");
   struct Case {

@@ -353,6 +353,21 @@ TEST_F(NasImport, ExtentsNeedABoxOfTwoValuesACorner) {
             std::vector<double>({360000.0, 5620000.0, 360440.0, 5620520.0}));
   EXPECT_FALSE(_NasGetFileExtents(nullptr, nrw.c_str(), xMin, xMax, yMin, yMax));
   EXPECT_FALSE(_NasGetDirectoryExtents(nullptr, two.c_str(), xMin, xMax, yMin, yMax));
+  // A box wholly below zero (a local system's coordinates): the union is that
+  // box, not one held at the smallest positive double.
+  const std::string below = folder.file("unter_null/");
+  std::filesystem::create_directories(below);
+  const std::string box = "<gml:lowerCorner>360000.000 5620000.000</gml:lowerCorner>"
+                          "<gml:upperCorner>360440.000 5620520.000</gml:upperCorner>";
+  const auto boxAt = text.find(box);
+  ASSERT_NE(boxAt, std::string::npos);
+  std::ofstream(below + "a.xml") << text.substr(0, boxAt)
+                                 << "<gml:lowerCorner>-500.000 -700.000</gml:lowerCorner>"
+                                    "<gml:upperCorner>-100.000 -200.000</gml:upperCorner>"
+                                 << text.substr(boxAt + box.size());
+  ASSERT_TRUE(nas()->GetDirectoryExtents(below.c_str(), xMin, xMax, yMin, yMax));
+  EXPECT_EQ(std::vector<double>({xMin, yMin, xMax, yMax}), std::vector<double>({-500.0, -700.0, -100.0, -200.0}));
+
   std::filesystem::copy_file(shortened, two + "b.xml");
   EXPECT_FALSE(nas()->GetDirectoryExtents(two.c_str(), xMin, xMax, yMin, yMax));
   EXPECT_FALSE(_NasGetDirectoryExtents(document, two.c_str(), xMin, xMax, yMin, yMax));

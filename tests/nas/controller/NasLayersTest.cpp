@@ -94,4 +94,21 @@ TEST_F(NasLayers, ATableWithoutGroupLiesBelowTheRootAndKeepsTheOperatorsColour) 
   EXPECT_EQ(TNas::TableSection(L"ax1100"), L"");
 }
 
+// The root layer removed behind the map's back (the operator, an undo of the
+// first pass): the next request makes it again instead of failing for good.
+TEST_F(NasLayers, ARemovedRootLayerIsMadeAgain) {
+  TAcadOpenLayer* root = nas()->GetRootLayer();
+  ASSERT_NE(root, nullptr);
+  const acad::AcDbObjectId first = root->GetId();
+  _LayerSetEntriesData(database());
+  ASSERT_TRUE(_LayerDelete(document, first));
+  clearMessages();
+  TAcadOpenLayer* again = nas()->GetRootLayer();
+  ASSERT_NE(again, nullptr) << win::Utf8FromWide(printed());
+  EXPECT_NE(again->GetId(), first);
+  EXPECT_EQ(fullName(again), L"ALKIS");
+  EXPECT_FALSE(messaged(L"TNas::GetRootLayer: Kann Layer-Struktur nicht anlegen!"));
+  EXPECT_EQ(nas()->GetRootLayer(), again) << "kept from then on";
+}
+
 }  // namespace

@@ -115,6 +115,25 @@ TEST_P(NasLookup, ObjectsAreLookedUpByTheirGmlId) {
   EXPECT_EQ(fetched([&](char* dst) { return NasStreetnameByParcel(model, "DENW310000000000", dst); }), "");
 }
 
+// The cached answers are kept per question: texts that join alike, split
+// differently, are other questions, not the last one's answer.
+TEST_P(NasLookup, QuestionsWhoseTextsJoinAlikeAreAskedAnew) {
+  EXPECT_EQ(fetched([&](char* dst) {
+              return NasGetDictionaryEntry(model, "ax31001_gebaeude", "gfk_gebfunktion", "1000", dst);
+            }),
+            narrow(L"Wohngebäude (Whg)"));
+  EXPECT_EQ(fetched([&](char* dst) {
+              return NasGetDictionaryEntry(model, "ax31001_gebaeude", "gfk_gebfunktion1", "000", dst);
+            }),
+            "")
+      << "no such column";
+
+  // "\1" is the house number 1 written with the escape; a municipality named
+  // after the street has no parcel.
+  ASSERT_NE(fetched([&](char* dst) { return NasFindLocations(model, "", "Lindenallee", "\\1", dst); }), "");
+  EXPECT_EQ(fetched([&](char* dst) { return NasFindLocations(model, "\\Lindenallee", "", "1", dst); }), "");
+}
+
 TEST_P(NasLookup, DictionaryEntriesOnlyForCodedAttributes) {
   struct Case {
     const char *table, *column, *value;

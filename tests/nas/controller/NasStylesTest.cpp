@@ -47,7 +47,8 @@ class NasStyles : public NasShell {
 TEST_F(NasStyles, TheInstalledStyleIsTheDefaultWithItsFilterLevels) {
   EXPECT_EQ(nas()->GetActiveStyle(), L"ALKIS-vereinfacht") << "a parameter text without style";
   nas()->LoadIniFiles();
-  EXPECT_EQ(levels(), (std::vector<std::wstring>{L"0 all", L"5000 ax11001 ax11002 ax31001 ax11003"}));
+  EXPECT_EQ(levels(), (std::vector<std::wstring>{L"10000 ax11001 ax11002 ax31001 ax11003", L"5000 all", L"2000 all",
+                                                L"1000 all", L"500 all", L"200 all"}));
   ASSERT_NE(nas()->GetStyleIni(), nullptr);
   EXPECT_EQ(nas()->GetStyleIni()->GetInt(L"ax11001", L"area", -1), -1) << "parcels have no fill";
   EXPECT_EQ(nas()->GetLineIni()->GetString(L"2028", L"color", qorString()), L"0-0-0-100");
@@ -67,7 +68,7 @@ TEST_F(NasStyles, BothFoldersAreListedOnceEachAndTheProjectsCopyIsRead) {
   for (int i = 0; i < styles.GetCount(); ++i) names.push_back(styles[i].GetWideText());
   EXPECT_EQ(names, (std::vector<std::wstring>{L"ALKIS-vereinfacht", L"Eigen"}));
   nas()->LoadIniFiles();
-  EXPECT_EQ(levels(), (std::vector<std::wstring>{L"0 all", L"5000 ax11001 ax31001"}))
+  EXPECT_EQ(levels(), (std::vector<std::wstring>{L"10000 all", L"5000 ax11001 ax31001", L"2000", L"1000", L"500", L"200"}))
       << "ALL in any case; an empty table is left out and the keys end at the first gap";
 
   // Without "levels" in NasTables.ini no level, whatever the style says.
