@@ -94,6 +94,7 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   if (!connection) return false;
   failedStep = 0;
   readTableMap();
+  columnsKept = true;
   Progress progress(11);
   if (callback) callback(context, 0, 0, userData);
   const std::function<bool()> steps[] = {
@@ -130,10 +131,14 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   progress.done();
   if (callback) callback(context, 2, 100, userData);
   failedStep = failed;
-  if (failed) return false;
-  writeNasInfo();
-  readTableMap();
-  return true;
+  if (!failed) {
+    writeNasInfo();
+    // The steps' own tables and columns; the rest of the map is as read above.
+    readChangedTables();
+  }
+  columnsKept = false;
+  keptColumns.clear();
+  return !failed;
 }
 
 qorString NasDbAdapt::preparationStepName(int step) {
