@@ -164,6 +164,9 @@ TEST_P(NasDbAdaptPrepareTest, AFailingStepEndsTheChain) {
                       "Vorbereitung Bibliotheks-Manager fehlgeschlagen ..",
                       "Vorbereitung Versions-Manager fehlgeschlagen .."}));
   EXPECT_EQ(db.getPpVersion(), 0);
+  // What the chain did up to the failure is committed: another client sees
+  // the index of the tables before the one that failed.
+  EXPECT_NE(query("SELECT count(*) FROM _nda_lookup;"), "0\n");
   EXPECT_EQ(db.failedStep, 3);
   EXPECT_EQ(utf8(NAS::NasDbAdapt::preparationStepName(db.failedStep)), "Lookup-Manager");
 
