@@ -229,9 +229,13 @@ void NasDbAdapt::readTableMap() {
   types.Add(qorString(L"TABLE"));
   types.Add(qorString(L"BASE TABLE"));
   const TTableList tables = meta->getTables(qorString(), qorString(), qorString(L"%"), types);
+  std::map<qorString, TColumnList> all;
+  const bool whole = meta->getAllColumns(all);
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString name = tables[t].tableName.Trim().ToLowerCopy();
-    TColumnList columns = meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
+    const auto read = whole ? all.find(tables[t].tableName) : all.end();
+    TColumnList columns = read != all.end() ? std::move(read->second)
+                                            : meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
     enterTable(name, columns);
     keptColumns[name] = std::move(columns);
   }
