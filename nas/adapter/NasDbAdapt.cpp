@@ -129,6 +129,16 @@ bool NasDbAdapt::renewColumn(const qorString& table, const qorString& column, co
 }
 
 bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type) {
+  return changeColumns(table, columns, type, true);
+}
+
+bool NasDbAdapt::provideColumns(const qorString& table, const std::vector<qorString>& columns,
+                                const qorString& type) {
+  return changeColumns(table, columns, type, false);
+}
+
+bool NasDbAdapt::changeColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type,
+                               bool emptyKept) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
   // A column that is there once with the type is emptied in place: dropping
@@ -139,17 +149,20 @@ bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorStrin
   drop->setTable(table);
   std::vector<qorString> listed;
   std::vector<qorString> added;
+  std::vector<qorString> keptNames;
   std::vector<qorString> cleared;
-  // The table's columns in one query, not one a column.
-  const TColumnList present = meta->getColumns(qorString(), qorString(), table, qorString(L"%"));
+  // The table's columns in one query, not one a column, or none while they are kept.
+  const TColumnList* keptList = keptColumnsOf(table);
+  const TColumnList present = keptList ? *keptList : meta->getColumns(qorString(), qorString(), table, qorString(L"%"));
   for (const qorString& column : columns) {
     std::vector<const DatabaseMetaData::TColumnData*> found;
     for (int i = 0; i < present.GetCount(); ++i)
       if (present[i].columnName.CompareNoCase(column) == 0) found.push_back(&present[i]);
     const bool kept = found.size() == 1 && sameColumnType(found[0]->typeName, type) &&
-                      std::find(cleared.begin(), cleared.end(), found[0]->columnName) == cleared.end();
+                      std::find(keptNames.begin(), keptNames.end(), found[0]->columnName) == keptNames.end();
     if (kept) {
-      cleared.push_back(found[0]->columnName);
+      keptNames.push_back(found[0]->columnName);
+      if (emptyKept) cleared.push_back(found[0]->columnName);
     } else {
       for (const auto* other : found) {
         if (std::find(listed.begin(), listed.end(), other->columnName) != listed.end()) continue;
@@ -162,7 +175,11 @@ bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorStrin
     auto sizes = sizeCache.find(table);
     if (sizes != sizeCache.end()) sizes->second.erase(column);
   }
-  connection->startTransaction();
+  // A single statement changes all or nothing by itself; several are one
+  // transaction, so that a failure leaves the table as it was.
+  const std::size_t statements = (listed.empty() ? 0 : 1) + added.size() + (cleared.empty() ? 0 : 1);
+  const bool transaction = statements > 1;
+  if (transaction) connection->startTransaction();
   bool done = true;
   if (!listed.empty()) {
     const qorString text = drop->toSql();
@@ -188,39 +205,85 @@ bool NasDbAdapt::renewColumns(const qorString& table, const std::vector<qorStrin
     }
     done = connection->executeDirect(update + L" WHERE " + filled, true);
   }
-  connection->rollback(done);
+  if (transaction) connection->rollback(done);
+  // Columns dropped or added (or a change rolled back): the table is read
+  // again where its columns are asked for next, and at the preparation's end.
+  if (!listed.empty() || !added.empty()) noteTableChanged(table);
   return done;
 }
 
-void NasDbAdapt::readTableMap() {
+void NasDbAdapt::clearReadCaches() {
   releaseKeptReads();
-  tableMap.clear();
   sizeCache.clear();
   kindCache.clear();
+}
+
+void NasDbAdapt::readTableMap() {
+  clearReadCaches();
+  tableMap.clear();
+  keptColumns.clear();
+  changedTables.clear();
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta) return;
   qorArray<qorString> types;
   types.Add(qorString(L"TABLE"));
   types.Add(qorString(L"BASE TABLE"));
   const TTableList tables = meta->getTables(qorString(), qorString(), qorString(L"%"), types);
+  std::map<qorString, TColumnList> all;
+  const bool whole = meta->getAllColumns(all);
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString name = tables[t].tableName.Trim().ToLowerCopy();
-    const TColumnList columns = meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
-    DtNdaDbTbl table;
-    bool keyed = false;
-    for (int c = 0; c < columns.GetCount(); ++c) {
-      const qorString column = columns[c].columnName.Trim().ToLowerCopy();
-      qorString type = columns[c].typeName.Trim();
-      type.MakeUpper();
-      if (isOneOf(column, {L"geom", L"_geom"})) table.hasGeom = true;
-      if (column.CompareNoCase(cColGmlid) == 0) keyed = true;
-      if (isOneOf(column, {L"_snr_area", L"_snr_line", L"_snr_point"})) table.hasSnr = true;
-      if (!column.StartsWith(L"_", true)) table[column] = DtNdaDbColItem(column, type);
-    }
-    if (!keyed) continue;
-    table.tblName = name;
-    tableMap[name] = table;
+    const auto read = whole ? all.find(tables[t].tableName) : all.end();
+    TColumnList columns = read != all.end() ? std::move(read->second)
+                                            : meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
+    enterTable(name, columns);
+    keptColumns[name] = std::move(columns);
   }
+}
+
+void NasDbAdapt::enterTable(const qorString& name, const TColumnList& columns) {
+  DtNdaDbTbl table;
+  bool keyed = false;
+  for (int c = 0; c < columns.GetCount(); ++c) {
+    const qorString column = columns[c].columnName.Trim().ToLowerCopy();
+    qorString type = columns[c].typeName.Trim();
+    type.MakeUpper();
+    if (isOneOf(column, {L"geom", L"_geom"})) table.hasGeom = true;
+    if (column.CompareNoCase(cColGmlid) == 0) keyed = true;
+    if (isOneOf(column, {L"_snr_area", L"_snr_line", L"_snr_point"})) table.hasSnr = true;
+    if (!column.StartsWith(L"_", true)) table[column] = DtNdaDbColItem(column, type);
+  }
+  if (!keyed) return;
+  table.tblName = name;
+  tableMap[name] = table;
+}
+
+void NasDbAdapt::noteTableChanged(const qorString& table) {
+  const qorString name = table.Trim().ToLowerCopy();
+  changedTables.insert(name);
+  keptColumns.erase(name);
+}
+
+const TColumnList* NasDbAdapt::keptColumnsOf(const qorString& table) const {
+  if (!columnsKept) return nullptr;
+  const auto found = keptColumns.find(table.Trim().ToLowerCopy());
+  return found == keptColumns.end() ? nullptr : &found->second;
+}
+
+// What the whole map read again would give: a changed table that is gone
+// leaves the map, one that is there (again) is entered anew.
+void NasDbAdapt::readChangedTables() {
+  clearReadCaches();
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta) {
+    tableMap.clear();
+    return;
+  }
+  for (const qorString& name : changedTables) {
+    tableMap.erase(name);
+    enterTable(name, meta->getColumns(qorString(), qorString(), name, qorString(L"%")));
+  }
+  changedTables.clear();
 }
 
 bool NasDbAdapt::hasTable(const qorString& table) const { return tableMap.count(table) > 0; }
@@ -290,8 +353,13 @@ int32_t NasDbAdapt::byteSize(const qorString& table, const qorString& column) {
 // The managers' own columns ("_person", "_dzdv_tblname") are not in the map.
 bool NasDbAdapt::hasAuxColumn(const qorString& table, const qorString& column) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
-  return hasTable(table) && column.StartsWith(L"_", true) && meta &&
-         meta->getColumns(qorString(), qorString(), table, column).GetCount() > 0;
+  if (!hasTable(table) || !column.StartsWith(L"_", true) || !meta) return false;
+  if (const TColumnList* kept = keptColumnsOf(table)) {
+    for (int i = 0; i < kept->GetCount(); ++i)
+      if (matchesLikePattern((*kept)[i].columnName, column)) return true;
+    return false;
+  }
+  return meta->getColumns(qorString(), qorString(), table, column).GetCount() > 0;
 }
 
 bool NasDbAdapt::hasColumn(const qorString& table, const qorString& column) const {
@@ -505,7 +573,10 @@ void NasDbAdapt::writeNasInfo() {
   const qorString* const columns[] = {&cSysColImpDatum, &cSysColPfName,  &cSysColAntrNr,
                                       &cSysColAuftrNr,  &cSysColPkDatum, &cSysColGesZahl,
                                       &cSysColLfdNr,    &cSysColPkProfilKn, &cSysColPkSwEcke};
-  if (meta->getColumns(qorString(), qorString(), cSysTblNasInfo, qorString(L"%")).GetCount() == 0) {
+  const TColumnList* kept = keptColumnsOf(cSysTblNasInfo);
+  if ((kept ? kept->GetCount() : meta->getColumns(qorString(), qorString(), cSysTblNasInfo, qorString(L"%")).GetCount()) ==
+      0) {
+    noteTableChanged(cSysTblNasInfo);
     std::unique_ptr<SqlCreateTable> create(stmtBuilder->createCreateTable());
     create->setTable(cSysTblNasInfo);
     for (const qorString* column : columns) create->addColumn(*column, meta->textTypeName, false);

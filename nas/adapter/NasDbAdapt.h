@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "foundation/qorArray.h"
@@ -16,6 +17,7 @@
 #include "foundation/qorString.h"
 #include "nas/adapter/DtNdaRecords.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/DatabaseMetaData.h"
 #include "nas/db/Odbc.h"
 
 namespace NAS {
@@ -135,7 +137,13 @@ class NasDbAdapt {
   // The same for several columns of one type, with one drop and one emptying
   // for all of them; columns added end up at the table's end in the order given.
   bool renewColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type);
+  // The same, except that columns there with the type keep their values: for
+  // a step that compares what it would write with what is stored.
+  bool provideColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type);
 
+  // A manager made or dropped the table: the preparation reads it again at
+  // its end instead of the whole table map.
+  void noteTableChanged(const qorString& table);
   // The table's record says it has signature columns.
   void markSignatures(const qorString& table) {
     auto found = tableMap.find(table);
@@ -157,12 +165,14 @@ class NasDbAdapt {
   NdaVermPktMan* getVermPktMan() const { return vermPktMan.get(); }
   const std::map<qorString, DtNdaDbTbl>& getTableMap() const { return tableMap; }
 
-  int32_t dialect = NoDialect;
-
- private:
   // The one integer of an aggregate over the table, -1 when it is NULL (no
   // rows, only NULLs) or the statement fails.
   int32_t aggregate(const qorString& table, const qorString& expression);
+  int32_t dialect = NoDialect;
+
+ private:
+  bool changeColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type,
+                     bool emptyKept);
   // Longest byte length of a binary column, unadjusted, cached.
   int32_t byteSize(const qorString& table, const qorString& column);
   bool hasColumn(const qorString& table, const qorString& column) const;
@@ -172,6 +182,17 @@ class NasDbAdapt {
   // The bytes of every row of the object, each as long as the row's WKB.
   std::vector<qorMemBuf> objectGeometries(const qorString& table, const qorString& gmlId);
   bool hasAuxColumn(const qorString& table, const qorString& column);
+  // The columns of every table (the managers' own "_" columns too) as
+  // readTableMap read them, kept from the start of a preparation to its end:
+  // its steps ask for them per table, and the only changes to them meanwhile
+  // are the steps' own, which note the tables they change. Null outside a
+  // preparation and for a table noted as changed: then the database answers.
+  const TColumnList* keptColumnsOf(const qorString& table) const;
+  // Enters a table that has a "gmlid" column into the map, from its columns.
+  void enterTable(const qorString& name, const TColumnList& columns);
+  // Reads the tables noted as changed again, instead of the whole map.
+  void readChangedTables();
+  void clearReadCaches();
   enum class ColumnKind { Unread, Boolean, Double, Integer, IntegerArray, Text, TextArray, Binary };
   // The kinds of the table's columns in map order, found once per table map:
   // SQLite's array columns are a query each.
@@ -203,6 +224,10 @@ class NasDbAdapt {
   qorArray<DtNdaNasInfo, qorArrayObjectCopy<DtNdaNasInfo>> nasInfos{0, 8};
   std::map<qorString, std::map<qorString, int32_t>> sizeCache;
   std::map<qorString, DtNdaDbTbl> tableMap;
+  // Set by prepare from its readTableMap to its end, see keptColumnsOf.
+  bool columnsKept = false;
+  std::map<qorString, TColumnList> keptColumns;
+  std::set<qorString> changedTables;
   std::map<qorString, std::vector<ColumnKind>> kindCache;
   // readDS's statement of a table with its result columns; a table whose
   // statement could not be prepared keeps a null statement.

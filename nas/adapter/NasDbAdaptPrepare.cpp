@@ -94,6 +94,7 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   if (!connection) return false;
   failedStep = 0;
   readTableMap();
+  columnsKept = true;
   Progress progress(11);
   if (callback) callback(context, 0, 0, userData);
   const std::function<bool()> steps[] = {
@@ -109,12 +110,16 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
       [&] { return dictMan->prepare(); },
       [&] { return versMan->prepare(1, 1); },
   };
+  // One commit of the file for the whole chain instead of one a statement or
+  // a step: each waits for the disk. What the steps before a failing one did
+  // is kept, as their own commits kept it, and so is what the failing one
+  // did outside its rolled-back transactions.
+  connection->beginStep();
   int failed = 0;
+  int ran = 0;
   for (int k = 1; k <= 11; ++k) {
-    // One commit of the file a step instead of one a statement.
-    connection->beginStep();
-    const bool done = steps[k - 1]();
-    if (!connection->endStep() || !done) {
+    ran = k;
+    if (!steps[k - 1]()) {
       failed = k;
       break;
     }
@@ -122,6 +127,8 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
     progress.show(k);
     if (callback) callback(context, 1, 9 * k, userData);
   }
+  if (!failed) writeNasInfo();
+  if (!connection->endStep() && !failed) failed = ran;
   if (failed)
     for (const LaterManager& later : kLaterManagers)
       if (later.firstStep > failed) _PrintTrace(qorString(later.line));
@@ -130,10 +137,11 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   progress.done();
   if (callback) callback(context, 2, 100, userData);
   failedStep = failed;
-  if (failed) return false;
-  writeNasInfo();
-  readTableMap();
-  return true;
+  // The steps' own tables and columns; the rest of the map is as read above.
+  if (!failed) readChangedTables();
+  columnsKept = false;
+  keptColumns.clear();
+  return !failed;
 }
 
 qorString NasDbAdapt::preparationStepName(int step) {

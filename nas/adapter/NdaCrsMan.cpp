@@ -138,6 +138,7 @@ bool NdaCrsMan::tableStatements(qorArray<qorString>& statements) {
   for (int i = 0; i < columnNames.GetCount(); ++i) create->addColumn(columnNames[i], columnTypes[i], false);
   statements.Add(drop->toSql());
   statements.Add(create->toSql());
+  if (adapter) adapter->noteTableChanged(cSysTblCrs);
   return true;
 }
 

@@ -82,6 +82,7 @@ bool NdaLookUpMan::dropLookupTable(bool enabled) {
   if (!connection || !stmtBuilder) return false;
   std::unique_ptr<SqlDropTable> drop(stmtBuilder->createDropTable());
   drop->setTable(cSysTblNdaLookup);
+  if (adapter) adapter->noteTableChanged(cSysTblNdaLookup);
   return connection->executeDirect(drop->toSql(), true);
 }
 
@@ -92,6 +93,7 @@ bool NdaLookUpMan::createLookupTable(bool enabled) {
   create->setTable(cSysTblNdaLookup);
   create->addColumn(cColGmlid, NdaCfgMan::columnType(cColGmlid), true);
   create->addColumn(cSysColTblName, NdaCfgMan::columnType(cSysColTblName), false);
+  if (adapter) adapter->noteTableChanged(cSysTblNdaLookup);
   return connection->executeDirect(create->toSql(), true);
 }
 
@@ -107,11 +109,11 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
     _PrintTrace(qorString(L"  Lookup: ") + table + L" - aktualsiere ..");
     if (!tableHasColumn(adapter, table, cColGmlid)) continue;
     const qorString id = quoteIdentifier(cColGmlid);
-    qorArray<qorString> insert;
-    insert.Add(qorString(L"INSERT INTO ") + quoteIdentifier(cSysTblNdaLookup) + L" (" + id + L", " +
+    // One statement: it enters all of the table's ids or, failing, none.
+    const qorString insert(qorString(L"INSERT INTO ") + quoteIdentifier(cSysTblNdaLookup) + L" (" + id + L", " +
                quoteIdentifier(cSysColTblName) + L") SELECT DISTINCT " + id + L", " + stringLiteral(table) + L" FROM " +
                quoteIdentifier(table) + L" WHERE " + id + L" IS NOT NULL AND " + id + L" <> ''");
-    if (!connection->executeInTransaction(table, insert)) return false;
+    if (!connection->executeDirect(insert, true)) return false;
   }
   return true;
 }
@@ -189,58 +191,91 @@ bool NdaLookUpMan::renewExtentColumns(const qorString& table) {
                                NdaCfgMan::columnType(cSysColDb));
 }
 
-bool NdaLookUpMan::buildMinMax(bool enabled) {
-  if (!enabled) return true;
-  if (!connection || !stmtBuilder || !adapter || !connection->getMetaData()) return false;
+bool NdaLookUpMan::provideExtentColumns(const qorString& table) {
+  return adapter->provideColumns(table, std::vector<qorString>(std::begin(kExtentColumns), std::end(kExtentColumns)),
+                                 NdaCfgMan::columnType(cSysColDb));
+}
+
+// Every row's "gmlid" names that row alone (the import's tables have it as
+// their key): then a row's update touches only it, and a row whose stored
+// extent is already right needs none.
+bool NdaLookUpMan::rowsKeyedByGmlId(const qorString& table) {
+  const qorString id = quoteIdentifier(cColGmlid);
+  return adapter->aggregate(table, L"COUNT(*) - COUNT(DISTINCT " + id + L")") == 0;
+}
+
+NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool onlyChanges) {
   NdaCrsMan* crsMan = adapter->getCrsMan();
-  if (crsMan) crsMan->resetCounts();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  for (const auto& [key, description] : adapter->getTableMap()) {
-    if (!description.hasGeom) continue;
-    const qorString table = description.tblName;
-    _PrintTrace(qorString(L"  Min/Max: ") + table + L" - wird gesetzt ..");
-    if (!renewExtentColumns(table)) return false;
-    const int32_t geomSize = adapter->getGeomSize(table);
-    // No row of the table has a geometry: all extents stay NULL.
-    if (geomSize <= 0) continue;
-    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-    select->setFrom(table);
-    select->addColumn(cColGmlid);
-    select->addColumn(kGeomColumn);
-    select->addColumn(kCrsColumn);
-    SqlRecordBatch updates(1024);
-    std::map<qorString, CrsTally> tallies;
-    connection->startTransaction();
-    if (!connection->allocStatement()) {
-      connection->rollback();
-      return false;
-    }
-    if (connection->execute(select->toSql(), true)) {
-      DatabaseLongVarCharField gmlIdField(connection, 0, 1024);
-      DatabaseBinaryField geomField(connection, 1, geomSize);
-      DatabaseLongVarCharField crsField(connection, 2, 1024);
-      SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-      update.bindAlways();
-      while (connection->fetch()) {
-        const qorString gmlId = gmlIdField.asString().Trim();
-        const qorString crs = crsField.asString().Trim();
-        const qorMemBuf* bytes = geomField.asBinary();
-        const SQLLEN length = geomField.isNull() || !bytes ? 0 : std::min<SQLLEN>(geomField.indicator, bytes->GetSize());
-        if (gmlId.IsEmpty() || crs.IsEmpty() || length <= 0) continue;
+  const int32_t geomSize = adapter->getGeomSize(table);
+  // No row of the table has a geometry: all extents stay NULL, and so they
+  // are already when only changes are written (emptied, or never set).
+  if (geomSize <= 0) {
+    if (!onlyChanges) return ExtentWalk::Done;
+    qorString stored;
+    for (const qorString& column : kExtentColumns)
+      stored += (stored.IsEmpty() ? L"COUNT(" : L" + COUNT(") + quoteIdentifier(column) + L")";
+    return adapter->aggregate(table, stored) == 0 ? ExtentWalk::Done : ExtentWalk::Irregular;
+  }
+  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
+  select->setFrom(table);
+  select->addColumn(cColGmlid);
+  select->addColumn(kGeomColumn);
+  select->addColumn(kCrsColumn);
+  if (onlyChanges)
+    for (const qorString& column : kExtentColumns) select->addColumn(column);
+  SqlRecordBatch updates(1024);
+  std::map<qorString, CrsTally> tallies;
+  // The select only reads: within the preparation's step it needs no
+  // transaction of its own.
+  const bool transaction = !connection->inStep;
+  if (transaction) connection->startTransaction();
+  if (!connection->allocStatement()) {
+    if (transaction) connection->rollback();
+    return ExtentWalk::Failed;
+  }
+  bool irregular = false;
+  if (connection->execute(select->toSql(), true)) {
+    DatabaseLongVarCharField gmlIdField(connection, 0, 1024);
+    DatabaseBinaryField geomField(connection, 1, geomSize);
+    DatabaseLongVarCharField crsField(connection, 2, 1024);
+    std::vector<std::unique_ptr<DatabaseIntegerField>> stored;
+    if (onlyChanges)
+      for (int c = 0; c < 4; ++c)
+        stored.push_back(
+            std::make_unique<DatabaseIntegerField>(connection, 3 + c, DatabaseIntegerField::resultColumn));
+    SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+    update.bindAlways();
+    while (!irregular && connection->fetch()) {
+      const qorString rawId = gmlIdField.asString();
+      const qorString gmlId = rawId.Trim();
+      // An update by a trimmed or empty id does not reach its own row alone.
+      if (onlyChanges && (gmlId.IsEmpty() || gmlId != rawId)) {
+        irregular = true;
+        break;
+      }
+      const qorString crs = crsField.asString().Trim();
+      const qorMemBuf* bytes = geomField.asBinary();
+      const SQLLEN length = geomField.isNull() || !bytes ? 0 : std::min<SQLLEN>(geomField.indicator, bytes->GetSize());
+      bool written = false;
+      if (!gmlId.IsEmpty() && !crs.IsEmpty() && length > 0)
         _RunGuardedIn(L"NAS::NdaLookUpMan::buildMinMax", gmlId, [&] {
           const ItemEnv envelope(qorMemBuf(bytes, static_cast<std::size_t>(length)));
           if (!storable(envelope)) return;
-          update.reset(dialect, SqlRecordText::Kind::Update, table);
-          update.column(kExtentColumns[0]);
-          update.integer(static_cast<int>(std::floor(envelope.minX)));
-          update.column(kExtentColumns[1]);
-          update.integer(static_cast<int>(std::ceil(envelope.maxX)));
-          update.column(kExtentColumns[2]);
-          update.integer(static_cast<int>(std::floor(envelope.minY)));
-          update.column(kExtentColumns[3]);
-          update.integer(static_cast<int>(std::ceil(envelope.maxY)));
-          update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-          updates.add(update);
+          const int values[4] = {static_cast<int>(std::floor(envelope.minX)), static_cast<int>(std::ceil(envelope.maxX)),
+                                 static_cast<int>(std::floor(envelope.minY)), static_cast<int>(std::ceil(envelope.maxY))};
+          written = true;
+          bool same = onlyChanges;
+          for (int c = 0; c < 4 && same; ++c) same = !stored[c]->isNull() && stored[c]->asInt() == values[c];
+          if (!same) {
+            update.reset(dialect, SqlRecordText::Kind::Update, table);
+            for (int c = 0; c < 4; ++c) {
+              update.column(kExtentColumns[c]);
+              update.integer(values[c]);
+            }
+            update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
+            updates.add(update);
+          }
           CrsTally& tally = tallies[crs];
           ++tally.count;
           tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
@@ -248,21 +283,59 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           tally.envelope.minY = std::min(tally.envelope.minY, envelope.minY);
           tally.envelope.maxY = std::max(tally.envelope.maxY, envelope.maxY);
         });
+      // A row without an extent keeps NULL: emptied, or emptied here.
+      bool empty = true;
+      for (int c = 0; c < 4 && onlyChanges && !written; ++c) empty = empty && stored[c]->isNull();
+      if (!written && !empty) {
+        update.reset(dialect, SqlRecordText::Kind::Update, table);
+        for (int c = 0; c < 4; ++c) {
+          update.column(kExtentColumns[c]);
+          update.null();
+        }
+        update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
+        updates.add(update);
       }
+      for (auto& field : stored) field->reset();
     }
-    connection->freeStatement();
-    connection->commit();
-    // Handed over once per system and table: the manager's record adds the
-    // count and widens its extent as it would row by row.
-    for (const auto& [crs, tally] : tallies) {
-      if (!crsMan) break;
-      DtNdaCrsDef def = crsMan->getCrsDef(crs);
-      def.name = crs;
-      def.envelope = tally.envelope;
-      def.cnt += tally.count;
-      crsMan->addCrsDef(crs, def);
+  }
+  connection->freeStatement();
+  if (transaction) connection->commit();
+  if (irregular) return ExtentWalk::Irregular;
+  // Handed over once per system and table: the manager's record adds the
+  // count and widens its extent as it would row by row.
+  for (const auto& [crs, tally] : tallies) {
+    if (!crsMan) break;
+    DtNdaCrsDef def = crsMan->getCrsDef(crs);
+    def.name = crs;
+    def.envelope = tally.envelope;
+    def.cnt += tally.count;
+    crsMan->addCrsDef(crs, def);
+  }
+  return updates.run(connection, table) ? ExtentWalk::Done : ExtentWalk::Failed;
+}
+
+bool NdaLookUpMan::buildMinMax(bool enabled) {
+  if (!enabled) return true;
+  if (!connection || !stmtBuilder || !adapter || !connection->getMetaData()) return false;
+  NdaCrsMan* crsMan = adapter->getCrsMan();
+  if (crsMan) crsMan->resetCounts();
+  for (const auto& [key, description] : adapter->getTableMap()) {
+    if (!description.hasGeom) continue;
+    const qorString table = description.tblName;
+    _PrintTrace(qorString(L"  Min/Max: ") + table + L" - wird gesetzt ..");
+    // Rows keyed by their id keep the extents that are still right, and only
+    // the others are written: an update file changes a few rows of a table.
+    // Any other table has its extents emptied and all of them written anew.
+    ExtentWalk walk = ExtentWalk::Irregular;
+    if (rowsKeyedByGmlId(table)) {
+      if (!provideExtentColumns(table)) return false;
+      walk = writeExtents(table, true);
     }
-    if (!updates.run(connection, table)) return false;
+    if (walk == ExtentWalk::Irregular) {
+      if (!renewExtentColumns(table)) return false;
+      walk = writeExtents(table, false);
+    }
+    if (walk != ExtentWalk::Done) return false;
   }
   return true;
 }

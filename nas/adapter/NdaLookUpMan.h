@@ -34,6 +34,17 @@ class NdaLookUpMan : public NdaManager {
   // Drops the extent columns the table has and adds them again, empty; false at
   // the first change that fails.
   bool renewExtentColumns(const qorString& table);
+  // The extent columns, those there with their type keeping their values.
+  bool provideExtentColumns(const qorString& table);
+  bool rowsKeyedByGmlId(const qorString& table);
+  // The outcome of one table's walk: Irregular when a row's id does not name
+  // it alone or a table without geometry holds extents, and only the changes
+  // were to be written; the table is then emptied and written whole.
+  enum class ExtentWalk { Done, Irregular, Failed };
+  // Writes the table's extents, only those that differ from the stored ones
+  // with onlyChanges (after provideExtentColumns; else after
+  // renewExtentColumns), and counts its rows for their systems.
+  ExtentWalk writeExtents(const qorString& table, bool onlyChanges);
 };
 
 }  // namespace NAS

@@ -46,6 +46,7 @@ bool NdaVersMan::createTable() {
   create->setTable(cSysTblVersion);
   create->addColumn(cSysColDb, NdaCfgMan::columnType(cSysColDb), false);
   create->addColumn(cSysColPp, NdaCfgMan::columnType(cSysColPp), false);
+  if (adapter) adapter->noteTableChanged(cSysTblVersion);
   return connection->executeDirect(create->toSql(), true);
 }
 
@@ -53,6 +54,7 @@ bool NdaVersMan::dropTable() {
   if (!connection || !stmtBuilder) return false;
   std::unique_ptr<SqlDropTable> drop(stmtBuilder->createDropTable());
   drop->setTable(cSysTblVersion);
+  if (adapter) adapter->noteTableChanged(cSysTblVersion);
   return connection->executeDirect(drop->toSql(), true);
 }
 

@@ -39,6 +39,12 @@ class DatabaseMetaData {
                                                                             const qorString& schemaPattern,
                                                                             const qorString& tableName,
                                                                             const qorString& columnPattern) = 0;
+  // The columns of every table getTables lists with the pattern "%", keyed by
+  // the table's name as getTables gives it, in one query where the dialect
+  // can: the table map asks for all of them. False when it cannot; the
+  // caller asks getColumns per table then.
+  virtual bool getAllColumns(
+      std::map<qorString, qorArray<TColumnData, qorArrayObjectCopy<TColumnData>>>& byTable);
   virtual int16_t toSqlType(const qorString& typeName);
   virtual int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) = 0;
   virtual DatabaseFieldBase* createField(ConnectionIF* connection, int column, const qorString& table,
@@ -107,6 +113,7 @@ class DatabaseMetaDataSQLite : public DatabaseMetaData {
                        const qorArray<qorString>& types) override;
   TColumnList getColumns(const qorString& catalog, const qorString& schemaPattern, const qorString& tableName,
                          const qorString& columnPattern) override;
+  bool getAllColumns(std::map<qorString, TColumnList>& byTable) override;
   int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) override;
   bool hasNativeArrays() override { return false; }
   virtual qorString arraySuffix() { return qorString(); }

@@ -191,6 +191,39 @@ TTableList DatabaseMetaDataSQLite::getTables(const qorString&, const qorString&,
   return tables;
 }
 
+bool DatabaseMetaData::getAllColumns(std::map<qorString, TColumnList>&) { return false; }
+
+// The tables as getTables selects them, joined with their columns: one
+// statement instead of one a table. A table whose columns cannot be read
+// fails the whole statement; the caller then asks table by table, and that
+// table's failure is said there.
+bool DatabaseMetaDataSQLite::getAllColumns(std::map<qorString, TColumnList>& byTable) {
+  byTable.clear();
+  const qorString sql = qorString(L"SELECT m.\"tbl_name\", p.\"name\", p.\"type\" FROM \"sqlite_master\" m, "
+                                  L"pragma_table_info(m.\"tbl_name\") p WHERE m.\"tbl_name\" like '%' AND "
+                                  L"m.\"tbl_name\" not like 'sqlite_%' AND m.\"type\" = 'table' ORDER BY p.\"cid\"");
+  if (!connection->allocStatement()) return false;
+  bool ran = connection->execute(sql, false);
+  if (ran) {
+    DatabaseLongVarCharField table(connection, 0, 1024);
+    DatabaseLongVarCharField name(connection, 1, 1024);
+    DatabaseLongVarCharField type(connection, 2, 1024);
+    while (connection->fetch()) {
+      TColumnData column;
+      column.columnName = name.asString();
+      applyParentheses(column, type.asString(), true);
+      TColumnList& columns = byTable[table.asString()];
+      columns.InsertAt(columns.GetCount(), column);
+      table.reset();
+      name.reset();
+      type.reset();
+    }
+  }
+  connection->freeStatement();
+  if (!ran) byTable.clear();
+  return ran;
+}
+
 TColumnList DatabaseMetaDataSQLite::getColumns(const qorString&, const qorString&, const qorString& tableName,
                                                const qorString& columnPattern) {
   TColumnList columns;

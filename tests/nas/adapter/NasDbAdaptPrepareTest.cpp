@@ -100,6 +100,49 @@ TEST_P(NasDbAdaptPrepareTest, PrepareRunsTheChainTwiceAlike) {
   EXPECT_EQ(bookkeeping(), second);
 }
 
+// The preparation keeps its table map right across its own tables and
+// columns instead of reading the whole map again: after it, the map is what
+// the database says, on a database prepared for the first time (the lookup
+// table is new) and again, and with a step that adds a column of the map
+// (the boundary points' geometry).
+TEST_P(NasDbAdaptPrepareTest, TheMapAfterThePreparationIsTheDatabases) {
+  NAS::NasDbAdapt& db = openAdapter(true);
+  ASSERT_TRUE(db.init());
+  auto described = [&db] {
+    std::vector<std::string> out;
+    for (const auto& [key, table] : db.getTableMap()) {
+      std::string line = utf8(key) + utf8(table.toString());
+      for (const auto& [name, column] : table) line += " " + utf8(name) + ":" + utf8(column.typeName);
+      out.push_back(line);
+    }
+    return out;
+  };
+  auto reread = [&db, &described] {
+    db.readTableMap();
+    return described();
+  };
+  struct Case {
+    const char* name;
+    const char* before;  // SQL run before the preparation, or empty
+  };
+  const std::vector<Case> cases = {
+      {"first preparation", ""},
+      {"second preparation", ""},
+      {"boundary points without geometry", "ALTER TABLE ax11003_grenzpunkt DROP COLUMN geom;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (*c.before) {
+      query(c.before);
+      db.readTableMap();
+    }
+    ASSERT_TRUE(prepareRecorded());
+    const std::vector<std::string> kept = described();
+    EXPECT_EQ(kept, reread());
+    EXPECT_TRUE(db.hasTable(L"_nda_lookup"));
+  }
+}
+
 // The lookup manager fails on a gml id that two tables hold: the seven
 // managers after it are named, the progress ends all the same, and the
 // adapter keeps the step for its caller to say.
@@ -121,6 +164,9 @@ TEST_P(NasDbAdaptPrepareTest, AFailingStepEndsTheChain) {
                       "Vorbereitung Bibliotheks-Manager fehlgeschlagen ..",
                       "Vorbereitung Versions-Manager fehlgeschlagen .."}));
   EXPECT_EQ(db.getPpVersion(), 0);
+  // What the chain did up to the failure is committed: another client sees
+  // the index of the tables before the one that failed.
+  EXPECT_NE(query("SELECT count(*) FROM _nda_lookup;"), "0\n");
   EXPECT_EQ(db.failedStep, 3);
   EXPECT_EQ(utf8(NAS::NasDbAdapt::preparationStepName(db.failedStep)), "Lookup-Manager");
 

@@ -266,6 +266,57 @@ TEST_P(NdaLookUpManTest, AnObjectOfTwoRowsIsOneEntry) {
   EXPECT_EQ(adapter->getCrsMan()->getCrsDef(L"C1").cnt, 3);
 }
 
+// A later pass writes only the extents that changed where every row has an id
+// of its own, and must end as a pass on emptied columns would: changed,
+// removed and stale extents are right again, untouched rows keep theirs, and
+// in a table whose id repeats the object's last row still sets all of its rows.
+TEST_P(NdaLookUpManTest, ALaterPassEndsAsAPassOnEmptiedColumns) {
+  NAS::NdaLookUpMan& lookups = manager();
+  const std::string blob = postgres() ? "BYTEA" : "BLOB";
+  query("CREATE TABLE keyed_rows (gmlid TEXT PRIMARY KEY, geom " + blob + ", crs TEXT);");
+  query("CREATE TABLE repeated_rows (gmlid TEXT, geom " + blob + ", crs TEXT, n INTEGER);");
+  query("INSERT INTO keyed_rows VALUES ('moved', " + literalBytes(pointWkb(1, 1)) + ", 'C1'), ('kept', " +
+        literalBytes(pointWkb(2, 2)) + ", 'C1'), ('dropped', " + literalBytes(pointWkb(3, 3)) + ", 'C1'), ('stale', " +
+        literalBytes(pointWkb(4, 4)) + ", 'C1'), ('new', NULL, 'C1');");
+  query("INSERT INTO repeated_rows VALUES ('twice', " + literalBytes(pointWkb(1, 1)) + ", 'C1', 1), ('twice', " +
+        literalBytes(pointWkb(3, 3)) + ", 'C1', 2);");
+  adapter->readTableMap();
+  ASSERT_TRUE(lookups.buildMinMax(true));
+  query("UPDATE keyed_rows SET geom = " + literalBytes(pointWkb(10.5, 11.5)) + " WHERE gmlid = 'moved';");
+  query("UPDATE keyed_rows SET crs = '' WHERE gmlid = 'dropped';");
+  query("UPDATE keyed_rows SET _east_min = 99 WHERE gmlid = 'stale';");
+  query("UPDATE keyed_rows SET geom = " + literalBytes(pointWkb(5, 6)) + " WHERE gmlid = 'new';");
+  // The object's last row loses its system: its first row's extent is the object's now.
+  query("UPDATE repeated_rows SET crs = '' WHERE n = 2;");
+  // SQLite notes which rows the pass writes.
+  if (!postgres())
+    query("CREATE TABLE written (gmlid TEXT); CREATE TRIGGER note_written AFTER UPDATE ON keyed_rows BEGIN INSERT INTO "
+          "written VALUES (new.gmlid); END;");
+  ASSERT_TRUE(lookups.buildMinMax(true));
+  if (!postgres()) EXPECT_EQ(query("SELECT gmlid FROM written ORDER BY 1;"), "dropped\nmoved\nnew\nstale\n");
+  struct Row {
+    const char* table;
+    const char* gmlid;
+    const char* extents;
+  };
+  const std::vector<Row> rows = {
+      {"keyed_rows", "moved", "10|11|11|12\n"},
+      {"keyed_rows", "kept", "2|2|2|2\n"},
+      {"keyed_rows", "dropped", "<NULL>|<NULL>|<NULL>|<NULL>\n"},
+      {"keyed_rows", "stale", "4|4|4|4\n"},
+      {"keyed_rows", "new", "5|5|6|6\n"},
+      {"repeated_rows", "twice", "1|1|1|1\n1|1|1|1\n"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.gmlid);
+    EXPECT_EQ(query(std::string("SELECT _east_min, _east_max, _north_min, _north_max FROM ") + r.table +
+                    " WHERE gmlid = " + quoted(r.gmlid) + ";"),
+              r.extents);
+  }
+  // Counted like every pass: the rows with an extent.
+  EXPECT_EQ(adapter->getCrsMan()->getCrsDef(L"C1").cnt, 5);
+}
+
 // A column change that the database refuses ends the pass: the table keeps
 // its columns and values, and the tables after it are not changed. PostgreSQL
 // refuses to drop the old extent column of another type that a view rests on

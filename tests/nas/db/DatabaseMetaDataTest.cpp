@@ -145,6 +145,38 @@ TEST_F(SQLiteMetaData, ListsTablesColumnsAndRows) {
   EXPECT_FALSE(connection->tableExists(L"T"));
 }
 
+// The columns of all tables in one query are those of each table asked alone,
+// in the same order, with the same types and sizes; views and SQLite's own
+// tables have none.
+TEST_F(SQLiteMetaData, AllColumnsAtOnceAreThoseOfEachTable) {
+  auto connection = openSQLite();
+  for (const wchar_t* sql :
+       {L"CREATE TABLE t (a VARCHAR(255), b NUMERIC(10, 2), c, d TEXT)", L"CREATE TABLE \"Mixed_Case\" (x INTEGER, y)",
+        L"CREATE TABLE u (z BLOB)", L"ALTER TABLE u ADD COLUMN _extra INTEGER", L"CREATE VIEW v AS SELECT * FROM t",
+        L"CREATE TABLE s (k INTEGER PRIMARY KEY AUTOINCREMENT)"})
+    ASSERT_TRUE(connection->executeDirect(sql, true));
+  DatabaseMetaData* metaData = connection->getMetaData();
+  std::map<qorString, TColumnList> all;
+  ASSERT_TRUE(metaData->getAllColumns(all));
+  const TTableList tables = metaData->getTables(L"", L"", L"%", qorArray<qorString>());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(tables.GetCount()));
+  for (int t = 0; t < tables.GetCount(); ++t) {
+    SCOPED_TRACE(wide(tables[t].tableName));
+    const TColumnList alone = metaData->getColumns(L"", L"", tables[t].tableName, L"%");
+    ASSERT_EQ(all.count(tables[t].tableName), 1u);
+    const TColumnList& together = all[tables[t].tableName];
+    ASSERT_EQ(together.GetCount(), alone.GetCount());
+    for (int c = 0; c < alone.GetCount(); ++c) {
+      EXPECT_EQ(wide(together[c].columnName), wide(alone[c].columnName));
+      EXPECT_EQ(wide(together[c].typeName), wide(alone[c].typeName));
+      EXPECT_EQ(together[c].columnSize, alone[c].columnSize);
+      EXPECT_EQ(together[c].decimalDigits, alone[c].decimalDigits);
+    }
+  }
+  EXPECT_EQ(all.count(L"v"), 0u);
+  EXPECT_EQ(all.count(L"sqlite_sequence"), 0u);
+}
+
 class PostgresMetaData : public qortest::PostgresTest {};
 
 TEST_F(PostgresMetaData, ListsTablesColumnsAndRows) {
