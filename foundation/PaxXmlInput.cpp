@@ -4,10 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "foundation/qorPaths.h"
 #include "platform/win/CodePage.h"
 
 #ifdef __SSE2__
@@ -148,20 +145,10 @@ bool readableEncoding(std::string_view name, InputEncoding& encoding) {
   return true;
 }
 
-// Regular files only, opened without waiting: a FIFO or device is refused
-// before a byte is read.
+// Regular files only: a FIFO or device is refused before a byte is read.
 bool FileInput::open(const std::string& path) {
   close();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return false;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  file_ = ::fdopen(fd, "rb");
-  if (!file_) ::close(fd);
+  file_ = _OpenRegularFile(path, "rb");
   return file_ != nullptr;
 }
 

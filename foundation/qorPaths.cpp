@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "foundation/qorMessage.h"
 #include "foundation/qorRegSettings.h"
@@ -224,6 +226,27 @@ std::uint64_t _GetFileSize(const qorString& path) {
 bool _IsRegularFile(const qorString& path) {
   struct stat info {};
   return ::stat(linuxPath(WideFromAnsi(path.GetNarrowText())).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::FILE* _OpenRegularFile(const std::string& localPath, const char* mode, bool* notRegular, std::uint64_t* size) {
+  if (notRegular) *notRegular = false;
+  if (size) *size = 0;
+  const int fd = ::open(localPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(fd);
+    if (notRegular) *notRegular = true;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, mode);
+  if (!file) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (size) *size = static_cast<std::uint64_t>(info.st_size);
+  return file;
 }
 
 double _GetFileDate(const qorString& path, int which, bool localTime) {

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 
 #include "foundation/qorModulCodes.h"
 #include "foundation/qorString.h"
@@ -59,6 +61,13 @@ std::uint64_t _GetFileSize(const qorString& path);
 // False for a folder, FIFO, device or a missing path: what no reader of files
 // should open (a FIFO without writer would hold the reader for ever).
 bool _IsRegularFile(const qorString& path);
+// Opens a regular file at the local path (as the file system takes it) for
+// reading in the mode ("r" or "rb"); a folder, FIFO or device is refused at
+// once: the file is opened without waiting, so that a FIFO without writer does
+// not hold the reader. Null on failure, with notRegular telling a path that
+// opened but is no regular file; size, when given, receives the file's size.
+std::FILE* _OpenRegularFile(const std::string& localPath, const char* mode, bool* notRegular = nullptr,
+                            std::uint64_t* size = nullptr);
 // which: 1 last access, 2 last write, any other value creation. The number is
 // year * 365 * 12 * 31 + month * 12 * 31 + day * 31 - 693594 + seconds of the day
 // / 86400: no calendar day count, but equal for equal stamps. 0 on failure.

@@ -842,6 +842,7 @@ bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const ac
   if (triangles_.IsEmpty()) return true;
   // A position without a number touches nothing, as the query geometry.
   if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return true;
+  ensureHeights();
   if (!ensureLocator()) {
     GEOSGeometry* query = makeQueryGeometry(p1.x, p1.y, p2.x, p2.y);
     collectTouchingIndices(query, found);
@@ -986,6 +987,7 @@ bool TMesh::ensureLocator() {
     }
     r.area = h.area = 0.5 * std::fabs((r.x[1] - r.x[0]) * (r.y[2] - r.y[0]) - (r.x[2] - r.x[0]) * (r.y[1] - r.y[0]));
   }
+  heightsAt_ = TVertex::getPositionChanges();
   if (count == 0) return false;
   // About one cell a triangle over the grown extents.
   gridX_ = low[0] - kNearHalfSide, gridY_ = low[1] - kNearHalfSide;
@@ -1012,6 +1014,14 @@ bool TMesh::ensureLocator() {
     return false;
   gridMade_ = true;
   return true;
+}
+
+void TMesh::ensureHeights() {
+  ensureLocator();
+  if (heightsAt_ == TVertex::getPositionChanges()) return;
+  heightsAt_ = TVertex::getPositionChanges();
+  for (size_t i = 0; i < heights_.size(); ++i)
+    for (int k = 0; k < 3; ++k) heights_[i].z[k] = triangles_[static_cast<int>(i)]->getCorner(k)->z();
 }
 
 void TMesh::ensureIndex() {

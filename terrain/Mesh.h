@@ -154,7 +154,8 @@ class TMesh {
     double area;
   };
 
-  // Valid after a look-up, until the list changes.
+  // Valid after a look-up, until the list changes (the heights after
+  // getTriangleIndicesAlongSegment or getContourLines, until a corner moves).
   const TCornerRecord* getCornerRecords() const { return records_.data(); }
   const THeightRecord* getHeightRecords() const { return heights_.data(); }
 
@@ -189,6 +190,9 @@ class TMesh {
   // triangles would fill too many cells (a few huge ones beside small ones):
   // the look-ups then take the spatial index.
   bool ensureLocator();
+  // The locator, with the height records following heights changed in place
+  // since they were made.
+  void ensureHeights();
   // The triangle under the point through the grid, as findTriangleAt answers.
   bool locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle);
 
@@ -215,6 +219,8 @@ class TMesh {
   // overlap a cell, cell by cell (row by row) in list order.
   std::vector<TCornerRecord> records_;
   std::vector<THeightRecord> heights_;
+  // TVertex::getPositionChanges when the height records were made.
+  std::uint64_t heightsAt_ = 0;
   bool locatorTried_ = false;
   bool gridMade_ = false;
   double gridX_ = 0, gridY_ = 0, cellsPerUnit_ = 1;

@@ -147,7 +147,7 @@ bool TMesh::getContourLines(double level, qorArray<acad::AcGePoint2dArray>& poly
   std::vector<Segment> pieces;
   // The corner records spare the look at the corners of the many triangles
   // the level misses.
-  ensureLocator();
+  ensureHeights();
   for (int i = 0; i < triangles_.GetCount(); ++i) {
     const THeightRecord& h = heights_[static_cast<size_t>(i)];
     if (levelMisses(h.z[0], h.z[1], h.z[2], h.area, level)) continue;

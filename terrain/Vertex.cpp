@@ -37,6 +37,7 @@ void TVertex::set(double x, double y, double z) {
   x_ = x;
   y_ = y;
   z_ = z;
+  if (!triangles_.IsEmpty()) ++positionChanges_;
   for (TTriangle* triangle : triangles_) triangle->buildPolygon();
 }
 

@@ -100,6 +100,10 @@ class TVertex {
   void set(double x, double y, double z);
   void set(const acad::AcGePoint3d& point) { set(point.x, point.y, point.z); }
   void set(const TVertex& other) { set(other.x_, other.y_, other.z_); }
+  // How often a vertex that triangles use changed its position, in this
+  // process: the plain records of heights a mesh keeps beside its triangles
+  // are made anew when the count moved.
+  static std::uint64_t getPositionChanges() { return positionChanges_; }
 
   bool isSet() const;
   // Set, finite and within cTerrainMaxCoordinate in all three coordinates:
@@ -142,6 +146,8 @@ class TVertex {
   bool getLevelCrossingBeside(const TVertex& p2, const TVertex& p3, const TVertex& corner, TVertex& out) const;
 
  private:
+  static inline std::uint64_t positionChanges_ = 0;
+
   double x_, y_, z_;
   std::uint32_t mark_ = 0;
   TVertexTriangles triangles_;

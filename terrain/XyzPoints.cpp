@@ -8,9 +8,7 @@
 #include <cstring>
 #include <limits>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "elements/GeometryMath.h"
@@ -300,24 +298,15 @@ std::uint64_t _XyzPointLimit() {
 
 namespace {
 
-// Opens a regular file for reading; a FIFO, device or folder is refused at
-// once (opened without waiting, so that a FIFO without writer does not hang).
-std::FILE* openRegular(const qorString& path) {
-  const std::string name = win::linuxPath(win::WideFromAnsi(path.GetNarrowText()));
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    _PrintMessage(qorString(kCaller) + L": error opening file <" + path + L">");
-    return nullptr;
-  }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(fd);
-    _PrintMessage(qorString(kCaller) + L": <" + path + L"> is not a regular file");
-    return nullptr;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* file = ::fdopen(fd, "r");
-  if (!file) ::close(fd);
+// Opens a regular file for reading, refusing a FIFO, device or folder at once;
+// the size is the file's.
+std::FILE* openRegular(const qorString& path, std::uint64_t& size) {
+  bool notRegular = false;
+  std::FILE* file =
+      _OpenRegularFile(win::linuxPath(win::WideFromAnsi(path.GetNarrowText())), "r", &notRegular, &size);
+  if (!file)
+    _PrintMessage(notRegular ? qorString(kCaller) + L": <" + path + L"> is not a regular file"
+                             : qorString(kCaller) + L": error opening file <" + path + L">");
   return file;
 }
 
@@ -358,10 +347,9 @@ bool _XyzReadFiles(acad::AcApDocument* document, const qorString& fileNames, con
   for (int pathIndex = 0; pathIndex < paths.GetCount(); ++pathIndex) {
     const qorString& path = paths[pathIndex];
     if (path.IsEmpty()) continue;
-    std::FILE* file = openRegular(path);
+    std::uint64_t size = 0;
+    std::FILE* file = openRegular(path, size);
     if (!file) continue;
-    struct stat info {};
-    const std::uint64_t size = ::fstat(::fileno(file), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     _NoticeOut(document, L"Datei <" + path + L">: " + sizeText(size) + L" werden gelesen ..", false);
     _ProgressStart(document, 100);
     _ProgressSetPos(document, 0);

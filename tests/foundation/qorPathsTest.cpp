@@ -142,6 +142,33 @@ TEST(Paths, FoldersFilesAndTheirStamps) {
   EXPECT_EQ((std::vector<int>{major, minor, build, revision}), (std::vector<int>{2, 7, 1, 3}));
 }
 
+// A reader opens regular files only, and what is no regular file is told
+// apart from a path that does not open at all.
+TEST(Paths, OpenRegularFile) {
+  const qortest::TempFolder folder;
+  const std::string file = folder.file("five.txt");
+  std::ofstream(file) << "12345";
+  bool notRegular = true;
+  std::uint64_t size = 0;
+  std::FILE* opened = _OpenRegularFile(file, "rb", &notRegular, &size);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_FALSE(notRegular);
+  EXPECT_EQ(size, 5u);
+  char text[8] = {};
+  EXPECT_EQ(std::fread(text, 1, sizeof text, opened), 5u) << "the file reads as opened, not without waiting";
+  std::fclose(opened);
+  EXPECT_EQ(_OpenRegularFile(folder.file("missing"), "r", &notRegular, &size), nullptr);
+  EXPECT_FALSE(notRegular);
+  EXPECT_EQ(size, 0u);
+  const qortest::NonRegularFiles others;
+  for (const std::string& path : others.paths()) {
+    size = 7;
+    EXPECT_EQ(_OpenRegularFile(path, "r", &notRegular, &size), nullptr) << path;
+    EXPECT_TRUE(notRegular) << path;
+    EXPECT_EQ(size, 0u) << path;
+  }
+}
+
 TEST(Paths, TemporaryFolder) {
   const char* saved = std::getenv("TMPDIR");
   const std::string keep = saved ? saved : "";

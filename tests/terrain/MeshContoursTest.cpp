@@ -1,6 +1,7 @@
 // Contour lines of a mesh: levels that miss it, a cone's closed line, two
-// hills, a level through a vertex, appending calls, and the piece of a
-// triangle whose corner lies on the level between the other two.
+// hills, a level through a vertex, appending calls, the piece of a triangle
+// whose corner lies on the level between the other two, and heights changed
+// in place.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -97,6 +98,22 @@ TEST(MeshContours, CornerOnTheLevelBetweenTheOthers) {
 // small triangles the inside test's absolute bound takes points on an edge's
 // line beyond its ends; the search counts a crossing only between the ends,
 // so no piece comes from a triangle the level does not cross.
+// A corner's height changed in place (TVertex::set, as its triangles learn
+// of it) is the height the next contour cuts, not the one of an earlier call.
+TEST(MeshContours, HeightChangedInPlace) {
+  TMesh mesh = inMemory();
+  addCone(mesh, 0, 0, 8, 12, 1);
+  qorArray<acad::AcGePoint2dArray> lines;
+  ASSERT_TRUE(mesh.getContourLines(12, lines));
+  EXPECT_TRUE(lines.IsEmpty()) << "above the top";
+  TVertex* top = mesh.findVertex(AcGePoint3d(0, 0, 0));
+  ASSERT_NE(top, nullptr);
+  top->set(0, 0, 16);
+  ASSERT_TRUE(mesh.getContourLines(12, lines));
+  ASSERT_EQ(lines.GetCount(), 1) << "the raised top reaches the level";
+  for (const AcGePoint2d& p : lines[0]) EXPECT_NEAR(p.distanceTo(AcGePoint2d(0, 0)), 2.5, 1e-9);
+}
+
 TEST(MeshContours, PiecesWhereTheCrossingSearchFindsThem) {
   std::mt19937 random(3);
   std::uniform_real_distribution<double> size(0.01, 20), offset(-3, 3), near(-0.02, 0.02);
