@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -554,6 +555,32 @@ TEST_F(SinkTest, ARingTheEngineCannotOrderIsReportedAndTheRingsStay) {
             L"This can occur if the input geometry is invalid.");
   EXPECT_EQ(sink->getLevelRings().size(), 2u);
   EXPECT_NE(sink->getPolygon(), nullptr);
+}
+
+// Rings the engine would refuse (fewer than four points, not closed, a point
+// that is no number) never reach it: the cleaning drops them quietly, so the
+// build's report of a refused ring does not come, and no polygon is made.
+TEST_F(SinkTest, DegenerateRingsAreDroppedBeforeTheEngineSeesThem) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, double>> points;
+  } cases[] = {
+      {"two distinct points", {{0, 0}, {5, 0}, {0, 0}}},
+      {"three points, open", {{0, 0}, {5, 0}, {5, 5}}},
+      {"two points and a repeat", {{0, 0}, {5, 0}, {5, 0}}},
+      {"open by far", {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 1}}},
+      {"no number first", {{nan, 0}, {5, 0}, {5, 5}, {0, 5}, {nan, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    acad::AlertBox::clear();
+    const auto sink = TSink::overLevelRings({ringOf(c.points, 102)}, 102);
+    EXPECT_TRUE(sink->getLevelRings().empty());
+    EXPECT_EQ(sink->getPolygon(), nullptr);
+    EXPECT_EQ(sink->getArea(), 0);
+    EXPECT_TRUE(acad::AlertBox::shown().empty());
+  }
 }
 
 // A lake whose island ring crosses itself at (5, 5): the engine cannot say
