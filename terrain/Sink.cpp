@@ -228,23 +228,7 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
       ring.clear();
     }
     analyzeLevelCurves();
-    if (!rings_.empty()) {
-      GEOSGeometry* shell = makeRing(rings_[0]);
-      std::vector<GEOSGeometry*> holes;
-      try {
-        for (size_t i = 1; i < rings_.size(); ++i) holes.push_back(makeRing(rings_[i]));
-      } catch (...) {
-        GEOSGeom_destroy_r(geos(), shell);
-        for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(geos(), h);
-        throw;
-      }
-      polygon_ = GEOSGeom_createPolygon_r(geos(), shell, holes.data(), static_cast<unsigned>(holes.size()));
-      if (!polygon_) throw std::runtime_error("invalid level polygon");
-      prepared_ = GEOSPrepare_r(geos(), polygon_);
-      cover_ = std::make_unique<TRingCover>(rings_, kTol);
-      double area = 0;
-      if (GEOSArea_r(geos(), polygon_, &area)) area_ = area;
-    }
+    makePolygon();
     buildWaterMesh(triangles_, overflowLevel_);
     built_ = true;
     return true;
@@ -252,6 +236,40 @@ bool TSink::buildMesh(TSinkCalculation* calculation) {
     _RunGuarded("TSink::buildMesh", [] { throw; });
     return false;
   }
+}
+
+// Ring 0 the shell, the further rings its holes.
+void TSink::makePolygon() {
+  if (rings_.empty()) return;
+  GEOSGeometry* shell = makeRing(rings_[0]);
+  std::vector<GEOSGeometry*> holes;
+  try {
+    for (size_t i = 1; i < rings_.size(); ++i) holes.push_back(makeRing(rings_[i]));
+  } catch (...) {
+    GEOSGeom_destroy_r(geos(), shell);
+    for (GEOSGeometry* h : holes) GEOSGeom_destroy_r(geos(), h);
+    throw;
+  }
+  polygon_ = GEOSGeom_createPolygon_r(geos(), shell, holes.data(), static_cast<unsigned>(holes.size()));
+  if (!polygon_) throw std::runtime_error("invalid level polygon");
+  prepared_ = GEOSPrepare_r(geos(), polygon_);
+  cover_ = std::make_unique<TRingCover>(rings_, kTol);
+  double area = 0;
+  if (GEOSArea_r(geos(), polygon_, &area)) area_ = area;
+}
+
+std::unique_ptr<TSink> TSink::overLevelRings(const std::vector<std::vector<TVertex>>& rings, double level) {
+  std::unique_ptr<TSink> sink(new TSink(nullptr, rings.empty() || rings[0].empty() ? TVertex() : rings[0][0]));
+  sink->overflowLevel_ = level;
+  for (const auto& ring : rings) {
+    std::vector<TVertex*> own;
+    for (const TVertex& v : ring) own.push_back(new TVertex(v));
+    sink->rings_.push_back(std::move(own));
+  }
+  sink->analyzeLevelCurves();
+  _RunGuarded("TSink::buildMesh", [&] { sink->makePolygon(); });
+  sink->volumeKnown_ = true;
+  return sink;
 }
 
 bool TSink::findPit(TSinkCalculation* calculation) {
@@ -489,7 +507,9 @@ bool TSink::ringCovers(const std::vector<TVertex*>& a, const std::vector<TVertex
   const char covers = GEOSCovers_r(geos(), pa, pb);
   GEOSGeom_destroy_r(geos(), pa);
   GEOSGeom_destroy_r(geos(), pb);
-  return covers == 1;
+  // The engine's failure (a ring that crosses itself) is not an answer: it
+  // ends the ordering, which reports it.
+  return GeosContext::instance().checkPredicate(covers);
 }
 
 void TSink::analyzeLevelCurves() {

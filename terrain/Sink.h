@@ -31,6 +31,11 @@ class TSink {
   TSink& operator=(const TSink&) = delete;
 
   bool buildMesh(TSinkCalculation* calculation);
+  // A test seam, used by nothing in the kernel: a sink without terrain over
+  // the given rings at a level, whose rings are cleaned, ordered and pruned
+  // and made into its polygon as a built sink's are (with the same reports),
+  // so that the ring handling meets rings no terrain's level line gives.
+  static std::unique_ptr<TSink> overLevelRings(const std::vector<std::vector<TVertex>>& rings, double level);
   // Built, capacity known, neither capacity nor area zero.
   bool isComplete() const;
   bool isFull() const;
@@ -91,6 +96,7 @@ class TSink {
   bool traceLevelRing(TCrossed& crossed, double level, std::vector<TVertex*>& ring);
   bool nextRingTriangle(TCrossed& crossed, TVertex& a, TTriangle*& t, size_t& at);
   void analyzeLevelCurves();
+  void makePolygon();
   bool ringCovers(const std::vector<TVertex*>& a, const std::vector<TVertex*>& b) const;
   // The capacity from the pieces of the triangles below the level that the
   // polygon covers; the pieces are kept for the water mesh.

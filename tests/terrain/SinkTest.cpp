@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
 #include "elements/GeometryMath.h"
+#include "platform/acad/Alert.h"
+#include "platform/acad/CommandLine.h"
 #include "terrain/CgalTerrain.h"
 #include "terrain/Dgm.h"
 #include "terrain/FlowPath.h"
@@ -522,5 +525,98 @@ TEST_P(SinkPlain, HeapFloodGivesThePlainAlgorithmsSinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terrains, SinkPlain, ::testing::Values(0, 1, 2));
+
+}  // namespace
+
+namespace {
+
+// Rings no terrain's level line gives (traced level lines only touch
+// themselves), handed to the ring handling through its test seam, so that the
+// geometry engine itself fails on them.
+std::vector<TVertex> ringOf(const std::vector<std::pair<double, double>>& points, double z) {
+  std::vector<TVertex> ring;
+  for (const auto& [x, y] : points) ring.emplace_back(x, y, z);
+  return ring;
+}
+
+// A ring that crosses itself and one beside it that the engine cannot test
+// against it: the ordering of the rings stops with the engine's report, and
+// the rings stay as they are (the failure is no answer that prunes one).
+TEST_F(SinkTest, ARingTheEngineCannotOrderIsReportedAndTheRingsStay) {
+  acad::AlertBox::clear();
+  const double level = 102;
+  const auto sink = TSink::overLevelRings(
+      {ringOf({{4, 3}, {0, 3}, {2, 1}, {0, 1}, {1, 4}, {1, 2}, {3, 4}, {1, 0}, {4, 3}}, level),
+       ringOf({{2, 0}, {1, 0}, {1, 3}, {2, 2}, {2, 0}}, level)},
+      level);
+  ASSERT_EQ(acad::AlertBox::shown().size(), 1u);
+  EXPECT_EQ(acad::AlertBox::shown()[0],
+            L"qor: Exception in (TSink::analyzeLevelCurves): \nTopologyException: side location conflict at 1 3 102. "
+            L"This can occur if the input geometry is invalid.");
+  EXPECT_EQ(sink->getLevelRings().size(), 2u);
+  EXPECT_NE(sink->getPolygon(), nullptr);
+}
+
+// Rings the engine would refuse (fewer than four points, not closed, a point
+// that is no number) never reach it: the cleaning drops them quietly, so the
+// build's report of a refused ring does not come, and no polygon is made.
+TEST_F(SinkTest, DegenerateRingsAreDroppedBeforeTheEngineSeesThem) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct {
+    const char* name;
+    std::vector<std::pair<double, double>> points;
+  } cases[] = {
+      {"two distinct points", {{0, 0}, {5, 0}, {0, 0}}},
+      {"three points, open", {{0, 0}, {5, 0}, {5, 5}}},
+      {"two points and a repeat", {{0, 0}, {5, 0}, {5, 0}}},
+      {"open by far", {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 1}}},
+      {"no number first", {{nan, 0}, {5, 0}, {5, 5}, {0, 5}, {nan, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    acad::AlertBox::clear();
+    const auto sink = TSink::overLevelRings({ringOf(c.points, 102)}, 102);
+    EXPECT_TRUE(sink->getLevelRings().empty());
+    EXPECT_EQ(sink->getPolygon(), nullptr);
+    EXPECT_EQ(sink->getArea(), 0);
+    EXPECT_TRUE(acad::AlertBox::shown().empty());
+  }
+}
+
+// A lake whose island ring crosses itself at (5, 5): the engine cannot say
+// whether the island covers a triangle of the filling surface with a corner
+// there. Each of the four gives the three messages, with the outline and the
+// triangle under test; the other triangles fill the lake all the same.
+TEST_F(SinkTest, TheFillingSurfaceReportsTheTrianglesTheEngineCannotTest) {
+  makeGrid(10, 1, pyramidHeight);
+  TDgm dgm(document);
+  TSinkCalculation* calculation = dgm.SinkCalculationCreate(own);
+  ASSERT_NE(calculation, nullptr);
+  const double level = 102;
+  const auto sink = TSink::overLevelRings(
+      {ringOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}, level),
+       ringOf({{6, 5}, {7, 6}, {7, 7}, {6, 7}, {5, 6}, {5, 5}, {5, 4}, {4, 3}, {3, 3}, {3, 4}, {4, 5}, {5, 5}, {6, 5}},
+              level)},
+      level);
+  ASSERT_EQ(sink->getLevelRings().size(), 2u);
+  acad::CommandLine::instance().clearTranscript();
+  const int before = calculation->getMesh()->getTriangles().GetCount();
+  calculation->fillSinkSurface(sink.get());
+  const std::wstring printed = acad::CommandLine::instance().transcript();
+  const std::wstring error =
+      L"\n qor: Fehler in der Topologie: TopologyException: side location conflict at 5 5 102. This can occur if the "
+      L"input geometry is invalid.";
+  EXPECT_EQ(printed.find(error + L"\n qor:   Umring:\n    0.000; 0.000; 102.000\n    10.000; 0.000; 102.000"
+                                  L"\n    10.000; 10.000; 102.000\n    0.000; 10.000; 102.000\n    0.000; 0.000; 102.000"
+                                  L"\n qor:   Strecke:\n    4.000; 5.000; 102.000\n    5.000; 4.000; 102.000"
+                                  L"\n    5.000; 5.000; 102.000\n    4.000; 5.000; 102.000"),
+            0u)
+      << printed;
+  int reported = 0;
+  for (size_t at = printed.find(error); at != std::wstring::npos; at = printed.find(error, at + 1)) ++reported;
+  EXPECT_EQ(reported, 4);
+  EXPECT_EQ(calculation->getMesh()->getTriangles().GetCount() - before, 17);
+  EXPECT_TRUE(dgm.SinkCalculationFree(calculation));
+}
 
 }  // namespace
