@@ -15,12 +15,10 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaRows.h"
-#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlRecordText.h"
-#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 #include "nas/import/sfa/ItemEnv.h"
@@ -139,27 +137,12 @@ std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std:
   // statement for all of them; many go by one walk over the table. The key
   // is the table's primary key: either way an id has its one row.
   if (gmlIds.size() <= kKeyedLookups) {
-    SQLHSTMT statement = connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(cSysColTblName) + L" FROM " +
-                                                     quoteIdentifier(cSysTblNdaLookup) + L" WHERE " +
-                                                     quoteIdentifier(cColGmlid) + L" = ?",
-                                                 true);
+    SQLHSTMT statement = prepareKeyedSelect(connection, cSysTblNdaLookup, {cSysColTblName}, cColGmlid);
     if (statement) {
-      std::unique_ptr<DatabaseLongVarCharField> table;
-      BoundValues key;
-      std::string utf8;
       for (const std::wstring& id : gmlIds) {
-        key.clear();
-        utf8.clear();
-        appendUtf8(utf8, id);
-        key.text(utf8);
-        if (connection->runKept(statement, key, true)) {
-          if (!table) table = std::make_unique<DatabaseLongVarCharField>(connection, 0, 1024);
-          if (connection->fetch()) tables.emplace(id, table->asString().Trim().GetWideText());
-          table->reset();
-        }
-        connection->closeKept(statement);
+        const NdaRows rows = readKeptRows(connection, statement, id, 1);
+        if (!rows.empty()) tables.emplace(id, qorString(rows[0][0].c_str()).Trim().GetWideText());
       }
-      table.reset();
       connection->freeKept(statement);
       return tables;
     }
