@@ -186,32 +186,32 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     const int32_t geomSize = adapter->getGeomSize(table);
     // No row of the table has a geometry: all extents stay NULL.
     if (geomSize <= 0) continue;
-    std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-    select->setFrom(table);
-    select->addColumn(cColGmlid);
-    select->addColumn(kGeomColumn);
-    select->addColumn(kCrsColumn);
-    SqlRecordBatch updates(1024);
+    // A chunk of rows at a time in the order of their keys, each chunk's
+    // updates written before the next is read, all in one transaction: the
+    // memory stays that of a chunk (a whole result set would be held by the
+    // driver, geometries and all).
     std::map<qorString, CrsTally> tallies;
-    connection->startTransaction();
-    if (!connection->allocStatement()) {
-      connection->rollback();
-      return false;
-    }
-    if (connection->execute(select->toSql(), true)) {
+    SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+    update.bindAlways();
+    std::unique_ptr<SqlRecordBatch> updates;
+    auto read = [&](std::wstring& last) {
+      updates = std::make_unique<SqlRecordBatch>(kNdaChunkRows);
+      int rows = 0;
       DatabaseLongVarCharField gmlIdField(connection, 0, 1024);
       DatabaseBinaryField geomField(connection, 1, geomSize);
       DatabaseLongVarCharField crsField(connection, 2, 1024);
-      SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-      update.bindAlways();
       while (connection->fetch()) {
+        ++rows;
+        last = gmlIdField.asString().GetWideText();
         const qorString gmlId = gmlIdField.asString().Trim();
         const qorString crs = crsField.asString().Trim();
-        const qorMemBuf* bytes = geomField.asBinary();
-        const SQLLEN length = geomField.isNull() || !bytes ? 0 : std::min<SQLLEN>(geomField.indicator, bytes->GetSize());
-        if (gmlId.IsEmpty() || crs.IsEmpty() || length <= 0) continue;
+        const qorMemBuf wkb = bytesOf(geomField);
+        gmlIdField.reset();
+        geomField.reset();
+        crsField.reset();
+        if (gmlId.IsEmpty() || crs.IsEmpty() || wkb.GetSize() == 0) continue;
         _RunGuardedIn(L"NAS::NdaLookUpMan::buildMinMax", gmlId, [&] {
-          const ItemEnv envelope(qorMemBuf(bytes, static_cast<std::size_t>(length)));
+          const ItemEnv envelope(wkb);
           if (!storable(envelope)) return;
           update.reset(dialect, SqlRecordText::Kind::Update, table);
           update.column(kExtentColumns[0]);
@@ -223,7 +223,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           update.column(kExtentColumns[3]);
           update.integer(static_cast<int>(std::ceil(envelope.maxY)));
           update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-          updates.add(update);
+          updates->add(update);
           CrsTally& tally = tallies[crs];
           ++tally.count;
           tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
@@ -232,9 +232,20 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
           tally.envelope.maxY = std::max(tally.envelope.maxY, envelope.maxY);
         });
       }
-    }
-    connection->freeStatement();
-    connection->commit();
+      return rows;
+    };
+    qorString columns;
+    for (const qorString& column : {cColGmlid, qorString(kGeomColumn), qorString(kCrsColumn)})
+      columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
+    connection->startTransaction();
+    const bool walked =
+        walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
+                     kNdaChunkRows, read, [&] {
+                       const bool ran = !updates || updates->runInOpenTransaction(connection);
+                       updates.reset();
+                       return ran;
+                     });
+    const bool written = walked ? connection->commit() : (connection->rollback(false), false);
     // Handed over once per system and table: the manager's record adds the
     // count and widens its extent as it would row by row.
     for (const auto& [crs, tally] : tallies) {
@@ -245,7 +256,7 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
       def.cnt += tally.count;
       crsMan->addCrsDef(crs, def);
     }
-    if (!updates.run(connection, table)) return false;
+    if (!written) return false;
   }
   return true;
 }
