@@ -122,9 +122,8 @@ struct ChainTables {
   qorString name(const wchar_t* table) const { return schema + L"." + table; }
   bool make(const wchar_t* table, const wchar_t* columns) {
     drop(table);
-    if (!connection->executeDirect(qorString(L"CREATE TEMPORARY TABLE ") + quoteIdentifier(table) + L" (" + columns +
-                                       L")",
-                                   true))
+    if (!connection->executeDirect(
+            qorString(L"CREATE TEMPORARY TABLE ") + quoteIdentifier(table) + L" (" + columns + L")", true))
       return false;
     made.push_back(table);
     return true;
@@ -184,32 +183,34 @@ bool NdaLiegMan::assignPersons() {
       return inserts.runInOpenTransaction(connection);
     });
   };
+  // A row of a chain table: its key, the next sequence number, the other values.
   auto add = [&](SqlRecordBatch& batch, const qorString& table, std::initializer_list<const wchar_t*> names,
                  std::initializer_list<std::wstring> values) {
     insert.reset(dialect, SqlRecordText::Kind::Insert, table);
+    auto name = names.begin();
     auto value = values.begin();
-    for (const wchar_t* column : names) {
-      insert.column(column);
-      if (std::wstring_view(column) == L"seq")
-        insert.integer(seq++);
-      else
-        insert.text(*value++);
+    insert.column(*name++);
+    insert.text(*value++);
+    insert.column(L"seq");
+    insert.integer(seq++);
+    for (; name != names.end(); ++name, ++value) {
+      insert.column(*name);
+      insert.text(*value);
     }
     batch.add(insert);
   };
   const qorString pointingTable = chain.name(kPointing), numbersTable = chain.name(kNumbers),
                   ownersTable = chain.name(kOwners);
-  const bool filled =
-      fill(kStelle, {{cColGmlid}, {kAn, true}},
-           [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
-             if (row[0].empty()) return;
-             for (const std::wstring& element : elementsOf(row[1]))
-               add(batch, pointingTable, {L"element", L"seq", L"position"}, {element, row[0]});
-           }) &&
-      fill(kNamensnummer, {{cColGmlid}, {kBestandteil}, {kLfdNr}},
-           [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
-             add(batch, numbersTable, {L"sheet", L"seq", L"lfdnr", L"id"}, {row[1], row[2], row[0]});
-           });
+  const bool filled = fill(kStelle, {{cColGmlid}, {kAn, true}},
+                           [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
+                             if (row[0].empty()) return;
+                             for (const std::wstring& element : elementsOf(row[1]))
+                               add(batch, pointingTable, {L"element", L"position"}, {element, row[0]});
+                           }) &&
+                      fill(kNamensnummer, {{cColGmlid}, {kBestandteil}, {kLfdNr}},
+                           [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
+                             add(batch, numbersTable, {L"sheet", L"lfdnr", L"id"}, {row[1], row[2], row[0]});
+                           });
   if (!filled) return false;
 
   struct Kept {
@@ -226,19 +227,21 @@ bool NdaLiegMan::assignPersons() {
   } kept{connection, {}};
   const int slots = kNdaKeysPerRun;
   const qorString bySeq(L"ORDER BY seq");
-  SQLHSTMT bookingOf = kept.add(prepareKeyedSelect(connection, cTblFlurstueck, {cColGmlid, kIstgebucht}, cColGmlid, slots));
-  SQLHSTMT pointersOf = kept.add(
-      prepareKeyedSelect(connection, pointingTable, {L"element", L"position"}, L"element", slots, bySeq));
-  SQLHSTMT sheetsOf = adapter->hasTable(kStelle) ? kept.add(prepareKeyedSelect(
-                                                       connection, kStelle, {cColGmlid, kBestandteil}, cColGmlid, slots))
-                                                 : nullptr;
-  SQLHSTMT numbersOf = kept.add(
-      prepareKeyedSelect(connection, numbersTable, {L"sheet", L"lfdnr", L"id"}, L"sheet", slots, bySeq));
-  SQLHSTMT namedBy = adapter->hasTable(kNamensnummer) ? kept.add(prepareKeyedSelect(
-                                                            connection, kNamensnummer, {cColGmlid, kBenennt}, cColGmlid, slots))
-                                                      : nullptr;
-  SQLHSTMT parcelsOf =
-      kept.add(prepareKeyedSelect(connection, ownersTable, {L"person", L"parcel"}, L"person", slots));
+  SQLHSTMT bookingOf =
+      kept.add(prepareKeyedSelect(connection, cTblFlurstueck, {cColGmlid, kIstgebucht}, cColGmlid, slots));
+  SQLHSTMT pointersOf =
+      kept.add(prepareKeyedSelect(connection, pointingTable, {L"element", L"position"}, L"element", slots, bySeq));
+  SQLHSTMT sheetsOf =
+      adapter->hasTable(kStelle)
+          ? kept.add(prepareKeyedSelect(connection, kStelle, {cColGmlid, kBestandteil}, cColGmlid, slots))
+          : nullptr;
+  SQLHSTMT numbersOf =
+      kept.add(prepareKeyedSelect(connection, numbersTable, {L"sheet", L"lfdnr", L"id"}, L"sheet", slots, bySeq));
+  SQLHSTMT namedBy =
+      adapter->hasTable(kNamensnummer)
+          ? kept.add(prepareKeyedSelect(connection, kNamensnummer, {cColGmlid, kBenennt}, cColGmlid, slots))
+          : nullptr;
+  SQLHSTMT parcelsOf = kept.add(prepareKeyedSelect(connection, ownersTable, {L"person", L"parcel"}, L"person", slots));
   if (!bookingOf || !pointersOf || !numbersOf || !parcelsOf) return false;
 
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
@@ -340,8 +343,7 @@ bool NdaLiegMan::assignPersons() {
           appendTextArray(update, persons);
           update.whereEquals(cColGmlid.GetWideText(), parcel);
           updates.add(update);
-          for (const std::wstring& person : persons)
-            add(owners, ownersTable, {L"person", L"seq", L"parcel"}, {person, parcel});
+          for (const std::wstring& person : persons) add(owners, ownersTable, {L"person", L"parcel"}, {person, parcel});
         }
         return updates.runInOpenTransaction(connection) && owners.runInOpenTransaction(connection);
       });
@@ -376,21 +378,21 @@ bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1,
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
-  return readRowsInOneTransaction(
-      adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}}, [&](const NdaRows& rows) {
-        SqlRecordBatch updates(static_cast<int>(rows.size()));
-        for (const auto& row : rows) {
-          if (trimmed(row[0]).IsEmpty()) continue;
-          update.reset(dialect, SqlRecordText::Kind::Update, table);
-          update.column(key1.GetWideText());
-          update.text(phonetic.getKey(trimmed(row[1])).GetWideText());
-          update.column(key2.GetWideText());
-          update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
-          update.whereEquals(cColGmlid.GetWideText(), row[0]);
-          updates.add(update);
-        }
-        return updates.runInOpenTransaction(connection);
-      });
+  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}},
+                                  [&](const NdaRows& rows) {
+                                    SqlRecordBatch updates(static_cast<int>(rows.size()));
+                                    for (const auto& row : rows) {
+                                      if (trimmed(row[0]).IsEmpty()) continue;
+                                      update.reset(dialect, SqlRecordText::Kind::Update, table);
+                                      update.column(key1.GetWideText());
+                                      update.text(phonetic.getKey(trimmed(row[1])).GetWideText());
+                                      update.column(key2.GetWideText());
+                                      update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
+                                      update.whereEquals(cColGmlid.GetWideText(), row[0]);
+                                      updates.add(update);
+                                    }
+                                    return updates.runInOpenTransaction(connection);
+                                  });
 }
 
 bool NdaLiegMan::preparePersonSearch() {
