@@ -199,6 +199,14 @@ void controller(benchmark::State& state, Dialect dialect, Timed timed) {
   k.nas()->ReleaseDatabase();
   if (timed != Timed::Updates) state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fileBytes));
   state.counters["prepare_s"] = prepare;
+  // The whole process's peak: the controller's own when it runs alone (--benchmark_filter).
+  state.counters["peak_rss_MB"] = peakResidentMegabytes();
+  // QOR_BENCH_KEEP_DB=<file>: the prepared SQLite database is copied there,
+  // so that two builds' preparations can be compared (scripts/dump-sqlite.sh).
+  const char* keep = std::getenv("QOR_BENCH_KEEP_DB");
+  if (keep && *keep && dialect == Dialect::SQLite)
+    std::filesystem::copy_file(workspace->file("controller_qorALKIS.sqlite"), keep,
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 void ogr2ogr(benchmark::State& state, Dialect dialect) {

@@ -11,6 +11,7 @@
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaKatMan.h"
+#include "nas/adapter/NdaRows.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -133,43 +134,20 @@ bool NdaLageMan::prepareTable(const qorString& table) {
   // Only the columns the table has are read: the others count as empty.
   const qorString wanted[] = {cColGmlid,  L"unv_unverschluesselt", L"lan_land", L"rbz_regierungsbezirk",
                               L"krs_kreis", L"gem_gemeinde",         L"lag_lage"};
-  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-  select->setFrom(table);
+  std::vector<NdaColumn> columns;
   std::vector<int> position(7, -1);
-  int selected = 0;
   for (int k = 0; k < 7; ++k)
     if (hasColumn(table, wanted[k])) {
-      select->addColumn(wanted[k]);
-      position[k] = selected++;
+      position[k] = static_cast<int>(columns.size());
+      columns.push_back({wanted[k]});
     }
-  qorArray<qorString> gmlIds(0, 256), municipalityKeys(0, 256), freeTexts(0, 256), locationKeys(0, 256);
-  connection->startTransaction();
-  if (!connection->allocStatement()) {
-    connection->rollback();
-    return false;
-  }
-  if (position[0] >= 0 && connection->execute(select->toSql(), true)) {
-    std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
-    for (int k = 0; k < selected; ++k) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, k, 1024));
-    auto value = [&](int k) { return position[k] < 0 ? qorString() : fields[position[k]]->asString().Trim(); };
-    while (connection->fetch()) {
-      const qorString municipality = orZeros(value(2), L"00") + orZeros(value(3), L"0") + orZeros(value(4), L"00") +
-                                     orZeros(value(5), L"000");
-      const qorString freeText = value(1);
-      gmlIds.Add(value(0));
-      municipalityKeys.Add(municipality);
-      freeTexts.Add(freeText);
-      locationKeys.Add(freeText.IsEmpty() ? municipality + orZeros(value(6), L"00000") : qorString());
-    }
-  }
-  connection->freeStatement();
-  connection->commit();
+  if (position[0] != 0) return true;  // no keys: no rows to fill
 
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
-  SqlRecordBatch updates(gmlIds.GetCount());
-  // The catalogues do not change during the pass: each key is asked once, not once a row.
+  // The catalogues do not change during the pass: each key is asked once, not
+  // once a row (the keys are the catalogues', not the table's).
   std::map<std::wstring, qorString> streets;
   std::map<std::wstring, qorString> municipalities;
   auto catalogueText = [this](std::map<std::wstring, qorString>& known, const qorString& catalogue,
@@ -178,25 +156,33 @@ bool NdaLageMan::prepareTable(const qorString& table) {
     if (found == known.end()) found = known.emplace(key.GetWideText(), katMan->getText(catalogue, key)).first;
     return found->second;
   };
-  for (int i = 0; i < gmlIds.GetCount(); ++i) {
-    const qorString lage = !freeTexts[i].IsEmpty() ? freeTexts[i]
-                           : katMan                ? catalogueText(streets, kStreetCatalogue, locationKeys[i])
-                                                   : qorString();
-    const qorString gem =
-        katMan ? catalogueText(municipalities, kMunicipalityCatalogue, municipalityKeys[i]) : qorString();
-    update.reset(dialect, SqlRecordText::Kind::Update, table);
-    update.column(cAuxLage.GetWideText());
-    update.text(lage.GetWideText());
-    update.column(cAuxLageEnc.GetWideText());
-    update.text(phonetic.getKey(lage).GetWideText());
-    update.column(cAuxGem.GetWideText());
-    update.text(gem.GetWideText());
-    update.column(cAuxGemEnc.GetWideText());
-    update.text(phonetic.getKey(gem).GetWideText());
-    update.whereEquals(cColGmlid.GetWideText(), gmlIds[i].GetWideText());
-    updates.add(update);
-  }
-  return updates.run(connection, table);
+  // A chunk of rows at a time, each chunk's updates written before the next is read.
+  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, columns, [&](const NdaRows& rows) {
+    SqlRecordBatch updates(static_cast<int>(rows.size()));
+    for (const auto& row : rows) {
+      auto value = [&](int k) { return position[k] < 0 ? qorString() : qorString(row[position[k]].c_str()).Trim(); };
+      const qorString municipality = orZeros(value(2), L"00") + orZeros(value(3), L"0") + orZeros(value(4), L"00") +
+                                     orZeros(value(5), L"000");
+      const qorString freeText = value(1);
+      const qorString lage = !freeText.IsEmpty() ? freeText
+                             : katMan            ? catalogueText(streets, kStreetCatalogue,
+                                                                 municipality + orZeros(value(6), L"00000"))
+                                                 : qorString();
+      const qorString gem = katMan ? catalogueText(municipalities, kMunicipalityCatalogue, municipality) : qorString();
+      update.reset(dialect, SqlRecordText::Kind::Update, table);
+      update.column(cAuxLage.GetWideText());
+      update.text(lage.GetWideText());
+      update.column(cAuxLageEnc.GetWideText());
+      update.text(phonetic.getKey(lage).GetWideText());
+      update.column(cAuxGem.GetWideText());
+      update.text(gem.GetWideText());
+      update.column(cAuxGemEnc.GetWideText());
+      update.text(phonetic.getKey(gem).GetWideText());
+      update.whereEquals(cColGmlid.GetWideText(), value(0).GetWideText());
+      updates.add(update);
+    }
+    return updates.runInOpenTransaction(connection);
+  });
 }
 
 DtNdaLageAdr NdaLageMan::getLage(const qorString& table, const qorString& numberColumn, int kind,

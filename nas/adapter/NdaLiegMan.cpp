@@ -1,6 +1,7 @@
 #include "nas/adapter/NdaLiegMan.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -17,6 +18,7 @@
 #include "nas/db/NasMessages.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 
 namespace NAS {
 
@@ -106,131 +108,291 @@ bool NdaLiegMan::cleanAddresses() {
   return rebuild(cTblAnschrift, cAuxOrp, false) && rebuild(cTblAnschrift, cAuxStr, false);
 }
 
-// Each chain table is read once into maps that answer what the key queries
-// answer, in the same order: a select per key and step would scan the
-// unindexed tables once per parcel.
+namespace {
+
+// The chain's reverse look-ups (the positions that point at a position, the
+// name numbers of a sheet, the parcels of a person) have no index in the
+// cadastral tables: they are written once into temporary tables of the
+// session, keyed for the look-up, and asked a chunk of keys at a time.
+struct ChainTables {
+  ConnectionIF* connection;
+  qorString schema;  // the dialect's schema of the session's temporary tables
+  std::vector<qorString> made;
+
+  qorString name(const wchar_t* table) const { return schema + L"." + table; }
+  bool make(const wchar_t* table, const wchar_t* columns) {
+    drop(table);
+    if (!connection->executeDirect(
+            qorString(L"CREATE TEMPORARY TABLE ") + quoteIdentifier(table) + L" (" + columns + L")", true))
+      return false;
+    made.push_back(table);
+    return true;
+  }
+  void drop(const qorString& table) {
+    connection->executeDirect(qorString(L"DROP TABLE IF EXISTS ") + quoteIdentifier(schema + L"." + table), false);
+  }
+  ~ChainTables() {
+    for (const qorString& table : made) drop(table);
+  }
+};
+
+const wchar_t* const kPointing = L"_nda_chain_an";
+const wchar_t* const kNumbers = L"_nda_chain_nr";
+const wchar_t* const kOwners = L"_nda_chain_owner";
+
+// The key's rows of a keyed answer, in the answer's order.
+std::map<std::wstring, std::vector<std::vector<std::wstring>>> byKey(const NdaRows& rows) {
+  std::map<std::wstring, std::vector<std::vector<std::wstring>>> keyed;
+  for (const auto& row : rows) keyed[row[0]].push_back(row);
+  return keyed;
+}
+
+std::vector<std::wstring> distinct(std::vector<std::wstring> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
+}  // namespace
+
+// The parcels are walked a chunk at a time in the order of their keys; each
+// chunk's chain is asked a chunk of keys at a time, and its updates are
+// written before the next chunk is read, so that the memory stays that of a
+// chunk. Equal running numbers of a sheet keep the order of the name
+// numbers' keys, the positions that point at one position that of theirs.
 bool NdaLiegMan::assignPersons() {
   if (!adapter || !connection || !stmtBuilder) return false;
   if (!adapter->hasTable(cTblFlurstueck) || !adapter->hasTable(cTblPerson)) return true;
   _PrintTrace(qorString(L"  Zuordnung Personen wird vorbereitet .."));
-
-  std::map<std::wstring, std::vector<std::wstring>> bookedIn;  // parcel -> "istgebucht" as read
-  for (const auto& row : readRows(adapter, connection, stmtBuilder, cTblFlurstueck, {{cColGmlid}, {kIstgebucht}}))
-    if (!row[1].empty()) addOnce(bookedIn[row[0]], row[1]);
-
-  std::map<std::wstring, std::vector<std::wstring>> sheetOf;   // position -> its sheets, trimmed
-  std::map<std::wstring, std::vector<std::wstring>> pointing;  // "an" element -> positions pointing at it
-  if (adapter->hasTable(kStelle))
-    for (const auto& row :
-         readRows(adapter, connection, stmtBuilder, kStelle, {{cColGmlid}, {kBestandteil}, {kAn, true}})) {
-      const std::wstring sheet = wide(trimmed(row[1]));
-      if (!sheet.empty()) addOnce(sheetOf[row[0]], sheet);
-      if (!row[0].empty())
-        for (const std::wstring& element : elementsOf(row[2])) addOnce(pointing[element], row[0]);
-    }
-
-  struct NameNumber {
-    std::wstring lfdNr, id;
-  };
-  std::map<std::wstring, std::vector<NameNumber>> numbersOf;  // sheet -> its name numbers
-  std::map<std::wstring, std::vector<std::wstring>> named;     // name number -> persons, trimmed
-  if (adapter->hasTable(kNamensnummer)) {
-    for (const auto& row : readRows(adapter, connection, stmtBuilder, kNamensnummer,
-                                    {{cColGmlid}, {kBestandteil}, {kLfdNr}, {kBenennt}})) {
-      numbersOf[row[1]].push_back({row[2], row[0]});
-      const std::wstring person = wide(trimmed(row[3]));
-      if (!person.empty()) addOnce(named[row[0]], person);
-    }
-    for (auto& [sheet, numbers] : numbersOf)
-      std::stable_sort(numbers.begin(), numbers.end(),
-                       [](const NameNumber& a, const NameNumber& b) { return a.lfdNr < b.lfdNr; });
-  }
-
-  std::map<std::wstring, std::vector<std::wstring>> personsOf;
-  const qorArray<qorString> parcelIds = adapter->getAllGmlIds(cTblFlurstueck);
-  for (int p = 0; p < parcelIds.GetCount(); ++p) {
-    const std::wstring parcel = wide(parcelIds[p].Trim());
-    if (parcel.empty()) continue;
-    std::vector<std::wstring> positions;
-    auto booked = bookedIn.find(parcel);
-    if (booked != bookedIn.end()) positions = booked->second;
-    const std::size_t direct = positions.size();
-    std::vector<std::wstring> pointers;
-    for (std::size_t i = 0; i < direct; ++i) {
-      auto found = pointing.find(positions[i]);
-      if (found != pointing.end())
-        for (const std::wstring& position : found->second) addOnce(pointers, position);
-    }
-    for (const std::wstring& position : pointers) addOnce(positions, position);
-    std::vector<std::wstring> sheets, numbers;
-    for (const std::wstring& position : positions) {
-      auto found = sheetOf.find(position);
-      if (found != sheetOf.end())
-        for (const std::wstring& sheet : found->second) addOnce(sheets, sheet);
-    }
-    for (const std::wstring& sheet : sheets) {
-      auto found = numbersOf.find(sheet);
-      if (found == numbersOf.end()) continue;
-      for (const NameNumber& number : found->second) {
-        const std::wstring id = wide(trimmed(number.id));
-        if (!id.empty()) addOnce(numbers, id);
-      }
-    }
-    std::vector<std::wstring>& persons = personsOf[parcel];
-    for (const std::wstring& number : numbers) {
-      auto found = named.find(number);
-      if (found != named.end())
-        for (const std::wstring& person : found->second) addOnce(persons, person);
-    }
-  }
-
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  std::map<std::wstring, std::vector<std::wstring>> parcelsOf;
+  ChainTables chain{connection, dialect == SQLiteDialect ? qorString(L"temp") : qorString(L"pg_temp"), {}};
+  if (!chain.make(kPointing, L"element TEXT, seq INTEGER, position TEXT, PRIMARY KEY (element, seq)") ||
+      !chain.make(kNumbers, L"sheet TEXT, seq INTEGER, lfdnr TEXT, id TEXT, PRIMARY KEY (sheet, seq)") ||
+      !chain.make(kOwners, L"person TEXT, seq INTEGER, parcel TEXT, PRIMARY KEY (person, seq)"))
+    return false;
+
+  SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, chain.name(kPointing));
+  insert.bindAlways();
+  int seq = 0;
+  auto fill = [&](const qorString& source, const std::vector<NdaColumn>& columns,
+                  const std::function<void(const std::vector<std::wstring>&, SqlRecordBatch&)>& rowsOf) {
+    if (!adapter->hasTable(source)) return true;
+    return readRowsInOneTransaction(adapter, connection, stmtBuilder, source, columns, [&](const NdaRows& rows) {
+      SqlRecordBatch inserts(static_cast<int>(rows.size()));
+      for (const auto& row : rows) rowsOf(row, inserts);
+      return inserts.runInOpenTransaction(connection);
+    });
+  };
+  // A row of a chain table: its key, the next sequence number, the other values.
+  auto add = [&](SqlRecordBatch& batch, const qorString& table, std::initializer_list<const wchar_t*> names,
+                 std::initializer_list<std::wstring> values) {
+    insert.reset(dialect, SqlRecordText::Kind::Insert, table);
+    auto name = names.begin();
+    auto value = values.begin();
+    insert.column(*name++);
+    insert.text(*value++);
+    insert.column(L"seq");
+    insert.integer(seq++);
+    for (; name != names.end(); ++name, ++value) {
+      insert.column(*name);
+      insert.text(*value);
+    }
+    batch.add(insert);
+  };
+  const qorString pointingTable = chain.name(kPointing), numbersTable = chain.name(kNumbers),
+                  ownersTable = chain.name(kOwners);
+  const bool filled = fill(kStelle, {{cColGmlid}, {kAn, true}},
+                           [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
+                             if (row[0].empty()) return;
+                             for (const std::wstring& element : elementsOf(row[1]))
+                               add(batch, pointingTable, {L"element", L"position"}, {element, row[0]});
+                           }) &&
+                      fill(kNamensnummer, {{cColGmlid}, {kBestandteil}, {kLfdNr}},
+                           [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
+                             add(batch, numbersTable, {L"sheet", L"lfdnr", L"id"}, {row[1], row[2], row[0]});
+                           });
+  if (!filled) return false;
+
+  struct Kept {
+    ConnectionIF* connection;
+    std::vector<SQLHSTMT> statements;
+    SQLHSTMT add(SQLHSTMT statement) {
+      statements.push_back(statement);
+      return statement;
+    }
+    ~Kept() {
+      for (SQLHSTMT statement : statements)
+        if (statement) connection->freeKept(statement);
+    }
+  } kept{connection, {}};
+  const int slots = kNdaKeysPerRun;
+  const qorString bySeq(L"ORDER BY seq");
+  SQLHSTMT bookingOf =
+      kept.add(prepareKeyedSelect(connection, cTblFlurstueck, {cColGmlid, kIstgebucht}, cColGmlid, slots));
+  SQLHSTMT pointersOf =
+      kept.add(prepareKeyedSelect(connection, pointingTable, {L"element", L"position"}, L"element", slots, bySeq));
+  SQLHSTMT sheetsOf =
+      adapter->hasTable(kStelle)
+          ? kept.add(prepareKeyedSelect(connection, kStelle, {cColGmlid, kBestandteil}, cColGmlid, slots))
+          : nullptr;
+  SQLHSTMT numbersOf =
+      kept.add(prepareKeyedSelect(connection, numbersTable, {L"sheet", L"lfdnr", L"id"}, L"sheet", slots, bySeq));
+  SQLHSTMT namedBy =
+      adapter->hasTable(kNamensnummer)
+          ? kept.add(prepareKeyedSelect(connection, kNamensnummer, {cColGmlid, kBenennt}, cColGmlid, slots))
+          : nullptr;
+  SQLHSTMT parcelsOf = kept.add(prepareKeyedSelect(connection, ownersTable, {L"person", L"parcel"}, L"person", slots));
+  if (!bookingOf || !pointersOf || !numbersOf || !parcelsOf) return false;
+
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
   update.bindAlways();
-  SqlRecordBatch updates(static_cast<int>(personsOf.size()));
-  for (const auto& [parcel, persons] : personsOf) {
-    if (persons.empty()) continue;
-    update.reset(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
-    update.column(cAuxPerson.GetWideText());
-    appendTextArray(update, persons);
-    update.whereEquals(cColGmlid.GetWideText(), parcel);
-    updates.add(update);
-    for (const std::wstring& person : persons) parcelsOf[person].push_back(parcel);
-  }
-  if (!updates.run(connection, cTblFlurstueck)) return false;
+  const bool assigned = readRowsInOneTransaction(
+      adapter, connection, stmtBuilder, cTblFlurstueck, {{cColGmlid}, {kIstgebucht}}, [&](const NdaRows& rows) {
+        // parcel -> its positions as booked; a key read with blanks is asked as trimmed.
+        std::vector<std::pair<std::wstring, std::vector<std::wstring>>> parcels;
+        std::vector<std::wstring> trimmedOnly;
+        for (const auto& row : rows) {
+          const std::wstring parcel = wide(trimmed(row[0]));
+          if (parcel.empty()) continue;
+          parcels.push_back({parcel, {}});
+          if (parcel != row[0])
+            trimmedOnly.push_back(parcel);
+          else if (!row[1].empty())
+            parcels.back().second.push_back(row[1]);
+        }
+        if (!trimmedOnly.empty()) {
+          const auto booked = byKey(readKeptRows(connection, bookingOf, distinct(trimmedOnly), slots, 2));
+          for (auto& [parcel, positions] : parcels) {
+            auto found = booked.find(parcel);
+            if (found == booked.end() || !positions.empty()) continue;
+            for (const auto& row : found->second)
+              if (!row[1].empty()) addOnce(positions, row[1]);
+          }
+        }
+        std::vector<std::wstring> direct;
+        for (const auto& entry : parcels) direct.insert(direct.end(), entry.second.begin(), entry.second.end());
+        std::map<std::wstring, std::vector<std::wstring>> pointing;
+        for (const auto& row : readKeptRows(connection, pointersOf, distinct(direct), slots, 2))
+          addOnce(pointing[row[0]], row[1]);
+        for (auto& [parcel, positions] : parcels) {
+          const std::size_t count = positions.size();
+          std::vector<std::wstring> pointers;
+          for (std::size_t i = 0; i < count; ++i) {
+            auto found = pointing.find(positions[i]);
+            if (found != pointing.end())
+              for (const std::wstring& position : found->second) addOnce(pointers, position);
+          }
+          for (const std::wstring& position : pointers) addOnce(positions, position);
+        }
+        std::vector<std::wstring> allPositions;
+        for (const auto& entry : parcels)
+          allPositions.insert(allPositions.end(), entry.second.begin(), entry.second.end());
+        std::map<std::wstring, std::vector<std::wstring>> sheetOf;
+        for (const auto& row : readKeptRows(connection, sheetsOf, distinct(allPositions), slots, 2)) {
+          const std::wstring sheet = wide(trimmed(row[1]));
+          if (!sheet.empty()) addOnce(sheetOf[row[0]], sheet);
+        }
+        std::vector<std::wstring> sheets;
+        for (const auto& [position, its] : sheetOf) sheets.insert(sheets.end(), its.begin(), its.end());
+        struct NameNumber {
+          std::wstring lfdNr, id;
+        };
+        std::map<std::wstring, std::vector<NameNumber>> numbersIn;
+        for (const auto& row : readKeptRows(connection, numbersOf, distinct(sheets), slots, 3))
+          numbersIn[row[0]].push_back({row[1], row[2]});
+        std::vector<std::wstring> numberIds;
+        for (auto& [sheet, numbers] : numbersIn) {
+          std::stable_sort(numbers.begin(), numbers.end(),
+                           [](const NameNumber& a, const NameNumber& b) { return a.lfdNr < b.lfdNr; });
+          for (const NameNumber& number : numbers) {
+            const std::wstring id = wide(trimmed(number.id));
+            if (!id.empty()) numberIds.push_back(id);
+          }
+        }
+        std::map<std::wstring, std::vector<std::wstring>> named;
+        for (const auto& row : readKeptRows(connection, namedBy, distinct(numberIds), slots, 2)) {
+          const std::wstring person = wide(trimmed(row[1]));
+          if (!person.empty()) addOnce(named[row[0]], person);
+        }
 
-  SqlRecordBatch personUpdates(static_cast<int>(parcelsOf.size()));
-  for (const auto& [person, parcels] : parcelsOf) {
-    update.reset(dialect, SqlRecordText::Kind::Update, cTblPerson);
-    update.column(cAuxFlst.GetWideText());
-    appendTextArray(update, parcels);
-    update.whereEquals(cColGmlid.GetWideText(), person);
-    personUpdates.add(update);
-  }
-  return personUpdates.run(connection, cTblPerson);
+        SqlRecordBatch updates(static_cast<int>(parcels.size()));
+        SqlRecordBatch owners(static_cast<int>(parcels.size()));
+        for (const auto& [parcel, positions] : parcels) {
+          std::vector<std::wstring> parcelSheets, numbers, persons;
+          for (const std::wstring& position : positions) {
+            auto found = sheetOf.find(position);
+            if (found != sheetOf.end())
+              for (const std::wstring& sheet : found->second) addOnce(parcelSheets, sheet);
+          }
+          for (const std::wstring& sheet : parcelSheets) {
+            auto found = numbersIn.find(sheet);
+            if (found == numbersIn.end()) continue;
+            for (const NameNumber& number : found->second) {
+              const std::wstring id = wide(trimmed(number.id));
+              if (!id.empty()) addOnce(numbers, id);
+            }
+          }
+          for (const std::wstring& number : numbers) {
+            auto found = named.find(number);
+            if (found != named.end())
+              for (const std::wstring& person : found->second) addOnce(persons, person);
+          }
+          if (persons.empty()) continue;
+          update.reset(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
+          update.column(cAuxPerson.GetWideText());
+          appendTextArray(update, persons);
+          update.whereEquals(cColGmlid.GetWideText(), parcel);
+          updates.add(update);
+          for (const std::wstring& person : persons) add(owners, ownersTable, {L"person", L"parcel"}, {person, parcel});
+        }
+        return updates.runInOpenTransaction(connection) && owners.runInOpenTransaction(connection);
+      });
+  if (!assigned) return false;
+
+  // A person's parcels in the order of the parcels' keys, each once.
+  return readRowsInOneTransaction(
+      adapter, connection, stmtBuilder, cTblPerson, {{cColGmlid}}, [&](const NdaRows& rows) {
+        std::vector<std::wstring> persons;
+        for (const auto& row : rows) {
+          const std::wstring person = wide(trimmed(row[0]));
+          if (!person.empty()) persons.push_back(person);
+        }
+        std::map<std::wstring, std::vector<std::wstring>> parcels;
+        for (const auto& row : readKeptRows(connection, parcelsOf, distinct(persons), slots, 2))
+          parcels[row[0]].push_back(row[1]);
+        SqlRecordBatch updates(static_cast<int>(parcels.size()));
+        for (auto& [person, its] : parcels) {
+          its = distinct(its);
+          update.reset(dialect, SqlRecordText::Kind::Update, cTblPerson);
+          update.column(cAuxFlst.GetWideText());
+          appendTextArray(update, its);
+          update.whereEquals(cColGmlid.GetWideText(), person);
+          updates.add(update);
+        }
+        return updates.runInOpenTransaction(connection);
+      });
 }
 
 bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1, const qorString& source2,
                                const qorString& key1, const qorString& key2) {
-  connection->startTransaction();
-  const NdaRows rows = readRows(adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}});
-  connection->commit();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
-  SqlRecordBatch updates(static_cast<int>(rows.size()));
-  for (const auto& row : rows) {
-    if (trimmed(row[0]).IsEmpty()) continue;
-    update.reset(dialect, SqlRecordText::Kind::Update, table);
-    update.column(key1.GetWideText());
-    update.text(phonetic.getKey(trimmed(row[1])).GetWideText());
-    update.column(key2.GetWideText());
-    update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
-    update.whereEquals(cColGmlid.GetWideText(), row[0]);
-    updates.add(update);
-  }
-  return updates.run(connection, table);
+  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}},
+                                  [&](const NdaRows& rows) {
+                                    SqlRecordBatch updates(static_cast<int>(rows.size()));
+                                    for (const auto& row : rows) {
+                                      if (trimmed(row[0]).IsEmpty()) continue;
+                                      update.reset(dialect, SqlRecordText::Kind::Update, table);
+                                      update.column(key1.GetWideText());
+                                      update.text(phonetic.getKey(trimmed(row[1])).GetWideText());
+                                      update.column(key2.GetWideText());
+                                      update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
+                                      update.whereEquals(cColGmlid.GetWideText(), row[0]);
+                                      updates.add(update);
+                                    }
+                                    return updates.runInOpenTransaction(connection);
+                                  });
 }
 
 bool NdaLiegMan::preparePersonSearch() {

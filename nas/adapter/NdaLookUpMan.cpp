@@ -15,12 +15,10 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaRows.h"
-#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/SqlRecordText.h"
-#include "nas/db/OdbcText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
 #include "nas/import/sfa/ItemEnv.h"
@@ -141,27 +139,12 @@ std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std:
   // statement for all of them; many go by one walk over the table. The key
   // is the table's primary key: either way an id has its one row.
   if (gmlIds.size() <= kKeyedLookups) {
-    SQLHSTMT statement = connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(cSysColTblName) + L" FROM " +
-                                                     quoteIdentifier(cSysTblNdaLookup) + L" WHERE " +
-                                                     quoteIdentifier(cColGmlid) + L" = ?",
-                                                 true);
+    SQLHSTMT statement = prepareKeyedSelect(connection, cSysTblNdaLookup, {cSysColTblName}, cColGmlid);
     if (statement) {
-      std::unique_ptr<DatabaseLongVarCharField> table;
-      BoundValues key;
-      std::string utf8;
       for (const std::wstring& id : gmlIds) {
-        key.clear();
-        utf8.clear();
-        appendUtf8(utf8, id);
-        key.text(utf8);
-        if (connection->runKept(statement, key, true)) {
-          if (!table) table = std::make_unique<DatabaseLongVarCharField>(connection, 0, 1024);
-          if (connection->fetch()) tables.emplace(id, table->asString().Trim().GetWideText());
-          table->reset();
-        }
-        connection->closeKept(statement);
+        const NdaRows rows = readKeptRows(connection, statement, id, 1);
+        if (!rows.empty()) tables.emplace(id, qorString(rows[0][0].c_str()).Trim().GetWideText());
       }
-      table.reset();
       connection->freeKept(statement);
       return tables;
     }
@@ -204,7 +187,7 @@ bool NdaLookUpMan::rowsKeyedByGmlId(const qorString& table) {
   return adapter->aggregate(table, L"COUNT(*) - COUNT(DISTINCT " + id + L")") == 0;
 }
 
-NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool onlyChanges) {
+NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool onlyChanges, bool keyed) {
   NdaCrsMan* crsMan = adapter->getCrsMan();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   const int32_t geomSize = adapter->getGeomSize(table);
@@ -217,25 +200,14 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
       stored += (stored.IsEmpty() ? L"COUNT(" : L" + COUNT(") + quoteIdentifier(column) + L")";
     return adapter->aggregate(table, stored) == 0 ? ExtentWalk::Done : ExtentWalk::Irregular;
   }
-  std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
-  select->setFrom(table);
-  select->addColumn(cColGmlid);
-  select->addColumn(kGeomColumn);
-  select->addColumn(kCrsColumn);
-  if (onlyChanges)
-    for (const qorString& column : kExtentColumns) select->addColumn(column);
-  SqlRecordBatch updates(1024);
   std::map<qorString, CrsTally> tallies;
-  // The select only reads: within the preparation's step it needs no
-  // transaction of its own.
-  const bool transaction = !connection->inStep;
-  if (transaction) connection->startTransaction();
-  if (!connection->allocStatement()) {
-    if (transaction) connection->rollback();
-    return ExtentWalk::Failed;
-  }
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+  update.bindAlways();
+  std::unique_ptr<SqlRecordBatch> updates;
   bool irregular = false;
-  if (connection->execute(select->toSql(), true)) {
+  auto read = [&](std::wstring& last) {
+    updates = std::make_unique<SqlRecordBatch>(kNdaChunkRows);
+    int rows = 0;
     DatabaseLongVarCharField gmlIdField(connection, 0, 1024);
     DatabaseBinaryField geomField(connection, 1, geomSize);
     DatabaseLongVarCharField crsField(connection, 2, 1024);
@@ -244,10 +216,10 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
       for (int c = 0; c < 4; ++c)
         stored.push_back(
             std::make_unique<DatabaseIntegerField>(connection, 3 + c, DatabaseIntegerField::resultColumn));
-    SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
-    update.bindAlways();
     while (!irregular && connection->fetch()) {
+      ++rows;
       const qorString rawId = gmlIdField.asString();
+      last = rawId.GetWideText();
       const qorString gmlId = rawId.Trim();
       // An update by a trimmed or empty id does not reach its own row alone.
       if (onlyChanges && (gmlId.IsEmpty() || gmlId != rawId)) {
@@ -255,12 +227,14 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
         break;
       }
       const qorString crs = crsField.asString().Trim();
-      const qorMemBuf* bytes = geomField.asBinary();
-      const SQLLEN length = geomField.isNull() || !bytes ? 0 : std::min<SQLLEN>(geomField.indicator, bytes->GetSize());
+      const qorMemBuf wkb = bytesOf(geomField);
+      gmlIdField.reset();
+      geomField.reset();
+      crsField.reset();
       bool written = false;
-      if (!gmlId.IsEmpty() && !crs.IsEmpty() && length > 0)
+      if (!gmlId.IsEmpty() && !crs.IsEmpty() && wkb.GetSize() > 0)
         _RunGuardedIn(L"NAS::NdaLookUpMan::buildMinMax", gmlId, [&] {
-          const ItemEnv envelope(qorMemBuf(bytes, static_cast<std::size_t>(length)));
+          const ItemEnv envelope(wkb);
           if (!storable(envelope)) return;
           const int values[4] = {static_cast<int>(std::floor(envelope.minX)), static_cast<int>(std::ceil(envelope.maxX)),
                                  static_cast<int>(std::floor(envelope.minY)), static_cast<int>(std::ceil(envelope.maxY))};
@@ -274,7 +248,7 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
               update.integer(values[c]);
             }
             update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-            updates.add(update);
+            updates->add(update);
           }
           CrsTally& tally = tallies[crs];
           ++tally.count;
@@ -293,14 +267,43 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
           update.null();
         }
         update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-        updates.add(update);
+        updates->add(update);
       }
       for (auto& field : stored) field->reset();
     }
+    return rows;
+  };
+  auto write = [&] {
+    const bool ran = !irregular && (!updates || updates->runInOpenTransaction(connection));
+    updates.reset();
+    return ran;
+  };
+  qorString select;
+  for (const qorString& column : {cColGmlid, qorString(kGeomColumn), qorString(kCrsColumn)})
+    select += (select.IsEmpty() ? L"SELECT " : L", ") + quoteIdentifier(column);
+  if (onlyChanges)
+    for (const qorString& column : kExtentColumns) select += L", " + quoteIdentifier(column);
+  select += L" FROM " + quoteIdentifier(table);
+  // Within the preparation's step the step is the transaction.
+  const bool transaction = !connection->inStep;
+  if (transaction) connection->startTransaction();
+  bool walked = false;
+  if (keyed) {
+    // A chunk of rows at a time in the order of their keys, each chunk's
+    // updates written before the next is read: the memory stays that of a
+    // chunk (a whole result set would be held by the driver, geometries
+    // and all).
+    walked = walkInChunks(connection, select, cColGmlid, kNdaChunkRows, read, write);
+  } else if (connection->allocStatement()) {
+    // Ids that repeat cannot mark where a chunk ends: one walk.
+    std::wstring last;
+    walked = connection->execute(select, true) && (read(last), true);
+    connection->freeStatement();
+    walked = walked && write();
   }
-  connection->freeStatement();
-  if (transaction) connection->commit();
+  if (transaction) walked = walked && !irregular ? connection->commit() : (connection->rollback(false), false);
   if (irregular) return ExtentWalk::Irregular;
+  if (!walked) return ExtentWalk::Failed;
   // Handed over once per system and table: the manager's record adds the
   // count and widens its extent as it would row by row.
   for (const auto& [crs, tally] : tallies) {
@@ -311,7 +314,7 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
     def.cnt += tally.count;
     crsMan->addCrsDef(crs, def);
   }
-  return updates.run(connection, table) ? ExtentWalk::Done : ExtentWalk::Failed;
+  return ExtentWalk::Done;
 }
 
 bool NdaLookUpMan::buildMinMax(bool enabled) {
@@ -326,14 +329,15 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     // Rows keyed by their id keep the extents that are still right, and only
     // the others are written: an update file changes a few rows of a table.
     // Any other table has its extents emptied and all of them written anew.
+    const bool keyed = rowsKeyedByGmlId(table);
     ExtentWalk walk = ExtentWalk::Irregular;
-    if (rowsKeyedByGmlId(table)) {
+    if (keyed) {
       if (!provideExtentColumns(table)) return false;
-      walk = writeExtents(table, true);
+      walk = writeExtents(table, true, true);
     }
     if (walk == ExtentWalk::Irregular) {
       if (!renewExtentColumns(table)) return false;
-      walk = writeExtents(table, false);
+      walk = writeExtents(table, false, keyed);
     }
     if (walk != ExtentWalk::Done) return false;
   }

@@ -43,8 +43,9 @@ class NdaLookUpMan : public NdaManager {
   enum class ExtentWalk { Done, Irregular, Failed };
   // Writes the table's extents, only those that differ from the stored ones
   // with onlyChanges (after provideExtentColumns; else after
-  // renewExtentColumns), and counts its rows for their systems.
-  ExtentWalk writeExtents(const qorString& table, bool onlyChanges);
+  // renewExtentColumns), and counts its rows for their systems; a chunk at a
+  // time when every row has an id of its own (keyed).
+  ExtentWalk writeExtents(const qorString& table, bool onlyChanges, bool keyed);
 };
 
 }  // namespace NAS

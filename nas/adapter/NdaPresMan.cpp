@@ -15,12 +15,10 @@
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
-#include "nas/db/BoundValues.h"
 #include "nas/db/ArrayText.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
-#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -167,18 +165,11 @@ bool NdaPresMan::writeSignaturesInChunks(const qorString& table, const std::vect
                                          const std::function<void(const std::vector<std::wstring>&,
                                                                   std::vector<std::pair<qorString, DtNdaSig>>&)>& of) {
   std::vector<std::pair<qorString, DtNdaSig>> signatures;
-  connection->startTransaction();
-  const bool done =
-      readRowsInChunks(adapter, connection, stmtBuilder, table, columns, kNdaChunkRows, [&](const NdaRows& rows) {
-        signatures.clear();
-        for (const auto& row : rows) of(row, signatures);
-        return writeSignatures(table, signatures);
-      });
-  if (!done) {
-    connection->rollback(false);
-    return false;
-  }
-  return connection->commit();
+  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, columns, [&](const NdaRows& rows) {
+    signatures.clear();
+    for (const auto& row : rows) of(row, signatures);
+    return writeSignatures(table, signatures);
+  });
 }
 
 bool NdaPresMan::prepDbApPo() {
@@ -196,10 +187,9 @@ bool NdaPresMan::prepDbApPo() {
     if (!adapter->hasTable(table)) continue;
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
-    connection->startTransaction();
-    const bool done = readRowsInChunks(
+    const bool done = readRowsInOneTransaction(
         adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}},
-        kNdaChunkRows, [&](const NdaRows& rows) {
+        [&](const NdaRows& rows) {
           std::set<std::wstring> ids;
           for (const auto& row : rows)
             for (const std::wstring& id : elementsOf(row[1])) ids.insert(id);
@@ -224,11 +214,7 @@ bool NdaPresMan::prepDbApPo() {
           }
           return updates.runInOpenTransaction(connection);
         });
-    if (!done) {
-      connection->rollback(false);
-      return false;
-    }
-    if (!connection->commit()) return false;
+    if (!done) return false;
   }
   return true;
 }
@@ -323,10 +309,7 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   connection->startTransaction();
   // No periodic commit inside: a failure leaves the points as they were.
   connection->holdPeriodicCommit();
-  SQLHSTMT markerOf =
-      connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(kAbm) + L" FROM " + quoteIdentifier(cTblGrenzpunkt) +
-                                  L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
-                              true);
+  SQLHSTMT markerOf = prepareKeyedSelect(connection, cTblGrenzpunkt, {kAbm}, cColGmlid);
   auto fail = [&] {
     if (markerOf) connection->freeKept(markerOf);
     markerOf = nullptr;
@@ -345,14 +328,6 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
     }
   } ending{connection, fail};
   if (!markerOf) return fail();
-  BoundValues key;
-  std::string utf8;
-  auto bindText = [&](const std::wstring& text) {
-    key.clear();
-    utf8.clear();
-    appendUtf8(utf8, text);
-    key.text(utf8);
-  };
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
   update.bindAlways();
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
@@ -396,19 +371,9 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       for (const Location& location : shown) {
         auto found = tables.find(location.owner.GetWideText());
         if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
-        bindText(location.owner.GetWideText());
-        std::vector<int32_t> markers;
-        if (connection->runKept(markerOf, key, true)) {
-          DatabaseLongVarCharField marker(connection, 0, 1024);
-          while (connection->fetch()) {
-            markers.push_back(marker.asString().ToInt(0));
-            marker.reset();
-          }
-          connection->closeKept(markerOf);
-        }
-        for (int32_t marker : markers) {
+        for (const auto& marker : readKeptRows(connection, markerOf, location.owner.GetWideText(), 1)) {
           DtNdaSig sig;
-          getGrenzPktSig(marker, sig);
+          getGrenzPktSig(qorString(marker[0].c_str()).ToInt(0), sig);
           update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
           appendSignatures(update, cfgMan->signatureColumns, sig);
           update.column(cColGeom.GetWideText());
@@ -475,66 +440,44 @@ bool NdaPresMan::prepDbApPto() {
                                      {cColAzgAckerzahlGruenlandzahl}});
     else columns.push_back({cColPknPunktkennung});
     if (!adapter->hasTable(table)) return source;
-    qorString list;
-    for (const NdaColumn& column : columns) list += (list.IsEmpty() ? L"" : L", ") + quoteIdentifier(column.name);
-    source.statement = connection->prepareKept(qorString(L"SELECT ") + list + L" FROM " + quoteIdentifier(table) +
-                                                   L" WHERE " + quoteIdentifier(cColGmlid) + L" = ?",
-                                               true);
+    std::vector<qorString> names;
+    for (const NdaColumn& column : columns) names.push_back(column.name);
+    source.statement = prepareKeyedSelect(connection, table, names, cColGmlid);
     return source;
   };
   NdaDictMan* dict = adapter->getDictMan();
-  BoundValues key;
-  std::string utf8;
   // The label texts of the source table's rows of the id.
   auto labelsOf = [&](const qorString& table, const std::wstring& id) {
     std::vector<qorString> texts;
     const Source& source = sourceOf(table);
     if (!source.statement) return texts;
-    key.clear();
-    utf8.clear();
-    appendUtf8(utf8, id);
-    key.text(utf8);
-    if (!connection->runKept(source.statement, key, true)) return texts;
-    {
-      std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
-      for (std::size_t c = 0; c < source.columns.size(); ++c)
-        fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, static_cast<int>(c), 1024));
-      while (connection->fetch()) {
-        std::vector<std::wstring> row;
-        for (auto& field : fields) {
-          row.push_back(field->asString().GetWideText());
-          field->reset();
+    for (const auto& row : readKeptRows(connection, source.statement, id, static_cast<int>(source.columns.size()))) {
+      qorString text;
+      if (source.parcel) {
+        text = narrowSafe(row[1]);
+        if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
+      } else if (source.soil) {
+        qorString parts[3];
+        for (int k = 0; k < 3; ++k) {
+          parts[k] = narrowSafe(row[1 + k]);
+          if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, source.columns[1 + k].name, parts[k]);
         }
-        qorString text;
-        if (source.parcel) {
-          text = narrowSafe(row[1]);
-          if (!narrowSafe(row[2]).Trim().IsEmpty()) text += qorString(L"/") + narrowSafe(row[2]);
-        } else if (source.soil) {
-          qorString parts[3];
-          for (int k = 0; k < 3; ++k) {
-            parts[k] = narrowSafe(row[1 + k]);
-            if (dict) parts[k] = dict->lookupAbbreviation(cTblBodenschaetzung, source.columns[1 + k].name, parts[k]);
-          }
-          text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
-          if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
-        } else {
-          text = narrowSafe(row[1]);
-        }
-        texts.push_back(text);
+        text = parts[0] + parts[1] + parts[2] + L"\r\n" + narrowSafe(row[4]);
+        if (!narrowSafe(row[5]).IsEmpty()) text += qorString(L"/") + narrowSafe(row[5]);
+      } else {
+        text = narrowSafe(row[1]);
       }
+      texts.push_back(text);
     }
-    connection->closeKept(source.statement);
     return texts;
   };
 
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblAppto);
   update.bindAlways();
-  connection->startTransaction();
-  const bool done = readRowsInChunks(
+  const bool done = readRowsInOneTransaction(
       adapter, connection, stmtBuilder, cTblAppto,
-      {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}}, kNdaChunkRows,
-      [&](const NdaRows& rows) {
+      {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cColSitSchriftinh}}, [&](const NdaRows& rows) {
         std::vector<Triple> triples;
         for (const auto& row : rows) {
           if (!narrowSafe(row[3]).Trim().IsEmpty()) continue;
@@ -583,11 +526,7 @@ bool NdaPresMan::prepDbApPto() {
         return true;
       });
   freeSources();
-  if (!done) {
-    connection->rollback(false);
-    return false;
-  }
-  return connection->commit();
+  return done;
 }
 
 bool NdaPresMan::prepDbAxBesFlurstGrenze() {

@@ -161,6 +161,99 @@ bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBui
       [&] { return each(rows); });
 }
 
+bool readRowsInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder,
+                              const qorString& table, const std::vector<NdaColumn>& columns,
+                              const std::function<bool(const NdaRows&)>& each) {
+  connection->startTransaction();
+  if (!readRowsInChunks(adapter, connection, builder, table, columns, kNdaChunkRows, each)) {
+    connection->rollback(false);
+    return false;
+  }
+  return connection->commit();
+}
+
+SQLHSTMT prepareKeyedSelect(ConnectionIF* connection, const qorString& table, const std::vector<qorString>& columns,
+                            const qorString& key, int keys, const qorString& tail) {
+  qorString text(L"SELECT ");
+  for (std::size_t c = 0; c < columns.size(); ++c) text += (c > 0 ? L", " : L"") + quoteIdentifier(columns[c]);
+  text += qorString(L" FROM ") + quoteIdentifier(table) + L" WHERE " + quoteIdentifier(key);
+  if (keys <= 1) {
+    text += L" = ?";
+  } else {
+    text += L" IN (?";
+    for (int k = 1; k < keys; ++k) text += L", ?";
+    text += L")";
+  }
+  if (!tail.IsEmpty()) text += qorString(L" ") + tail;
+  return connection->prepareKept(text, true);
+}
+
+namespace {
+
+void bindText(BoundValues& values, std::string& utf8, const std::wstring& text) {
+  utf8.clear();
+  appendUtf8(utf8, text);
+  values.text(utf8);
+}
+
+// Reads the rows of the kept statement that ran and closes its cursor.
+void readOpenRows(ConnectionIF* connection, SQLHSTMT statement, int columns, NdaRows& rows) {
+  {
+    std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
+    for (int c = 0; c < columns; ++c) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, c, 1024));
+    while (connection->fetch()) {
+      std::vector<std::wstring> row;
+      for (auto& field : fields) {
+        row.push_back(field->asString().GetWideText());
+        field->reset();
+      }
+      rows.push_back(std::move(row));
+    }
+  }
+  connection->closeKept(statement);
+}
+
+}  // namespace
+
+bool runKeptWithKey(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key) {
+  BoundValues values;
+  std::string utf8;
+  bindText(values, utf8, key);
+  return connection->runKept(statement, values, true);
+}
+
+NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key, int columns) {
+  NdaRows rows;
+  if (!statement) return rows;
+  if (runKeptWithKey(connection, statement, key))
+    readOpenRows(connection, statement, columns, rows);
+  else
+    connection->closeKept(statement);  // a failed run is current as well
+  return rows;
+}
+
+NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
+                     int columns) {
+  NdaRows rows;
+  if (!statement) return rows;
+  BoundValues values;
+  std::string utf8;
+  for (std::size_t from = 0; from < keys.size(); from += static_cast<std::size_t>(slots)) {
+    values.clear();
+    for (std::size_t k = from; k < from + static_cast<std::size_t>(slots); ++k) {
+      if (k < keys.size())
+        bindText(values, utf8, keys[k]);
+      else
+        values.null();
+    }
+    if (connection->runKept(statement, values, true))
+      readOpenRows(connection, statement, columns, rows);
+    else
+      connection->closeKept(statement);
+  }
+  return rows;
+}
+
 bool tableHasColumn(NasDbAdapt* adapter, const qorString& table, const qorString& column) {
   const qorArray<qorString> columns = adapter->getColumnNames(table);
   for (int i = 0; i < columns.GetCount(); ++i)

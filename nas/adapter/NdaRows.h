@@ -12,6 +12,7 @@
 #include "foundation/qorArray.h"
 #include "foundation/qorMemBuf.h"
 #include "foundation/qorString.h"
+#include "nas/db/Odbc.h"
 
 namespace NAS {
 
@@ -49,6 +50,31 @@ constexpr int kNdaChunkRows = 1000;
 // readRows a chunk at a time (walkInChunks); the first column is the key.
 bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                       const std::vector<NdaColumn>& columns, int chunk, const std::function<bool(const NdaRows&)>& each);
+// readRowsInChunks in a transaction of its own: committed when the walk
+// went through, rolled back when it stopped.
+bool readRowsInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder,
+                              const qorString& table, const std::vector<NdaColumn>& columns,
+                              const std::function<bool(const NdaRows&)>& each);
+
+// A kept SELECT of the columns of the rows whose key column equals a bound
+// text ("= ?"), or, with `keys` above 1, is one of that many bound texts
+// ("IN (?, ...)"); `tail` follows the condition (an ORDER BY). Null when it
+// cannot be prepared (the connection reports it).
+SQLHSTMT prepareKeyedSelect(ConnectionIF* connection, const qorString& table, const std::vector<qorString>& columns,
+                            const qorString& key, int keys = 1, const qorString& tail = qorString());
+// Runs the kept statement with the key as its one text value.
+bool runKeptWithKey(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key);
+// The rows of a kept statement of that many text columns run with the key,
+// its cursor closed after them; empty when the run fails.
+NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key, int columns);
+// The same for a statement of `slots` keys ("IN"): the keys go a slot-full
+// at a time (the last run's free slots NULL, which equals nothing) and the
+// rows of all runs are answered, run by run.
+NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
+                     int columns);
+// Keys a kept "IN" statement of the preparation takes a run.
+constexpr int kNdaKeysPerRun = 200;
+
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
 // The auxiliary columns every geometry table gets: the extent of its object,
 // in the order east min, east max, north min, north max.

@@ -14,11 +14,9 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
-#include "nas/db/BoundValues.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
-#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -149,25 +147,18 @@ bool NdaVermPktMan::prepPunktorte() {
     if (found != numbersOf.end()) return found->second;
     SQLHSTMT statement = nullptr;
     if (adapter->hasTable(ownerTable) && tableHasColumn(adapter, ownerTable, cColPknPunktkennung))
-      statement = connection->prepareKept(qorString(L"SELECT ") + quoteIdentifier(cColPknPunktkennung) + L" FROM " +
-                                              quoteIdentifier(ownerTable) + L" WHERE " + quoteIdentifier(cColGmlid) +
-                                              L" = ?",
-                                          true);
+      statement = prepareKeyedSelect(connection, ownerTable, {cColPknPunktkennung}, cColGmlid);
     numbersOf.emplace(ownerTable.GetWideText(), statement);
     return statement;
   };
-  BoundValues key;
-  std::string utf8;
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString& table = tables[t];
     if (!adapter->hasTable(table)) continue;
     _PrintTrace(qorString(L"  Punktort: ") + table + L" - ermittle Punktnummern ..");
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
-    connection->startTransaction();
-    const bool done = readRowsInChunks(
-        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}}, kNdaChunkRows,
-        [&](const NdaRows& rows) {
+    const bool done = readRowsInOneTransaction(
+        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}}, [&](const NdaRows& rows) {
           std::vector<std::pair<qorString, qorString>> pairs;
           for (const auto& row : rows) {
             const qorString ownerId = qorString(row[1].c_str()).Trim();
@@ -184,20 +175,8 @@ bool NdaVermPktMan::prepPunktorte() {
             const qorString ownerTable(found->second.c_str());
             SQLHSTMT statement = statementOf(ownerTable);
             if (!statement) continue;
-            key.clear();
-            utf8.clear();
-            appendUtf8(utf8, ownerId.GetWideText());
-            key.text(utf8);
-            std::vector<qorString> numbers;
-            if (connection->runKept(statement, key, true)) {
-              DatabaseLongVarCharField number(connection, 0, 1024);
-              while (connection->fetch()) {
-                numbers.push_back(number.asString().Trim());
-                number.reset();
-              }
-              connection->closeKept(statement);
-            }
-            for (const qorString& number : numbers) {
+            for (const auto& row : readKeptRows(connection, statement, ownerId.GetWideText(), 1)) {
+              const qorString number = qorString(row[0].c_str()).Trim();
               if (number.IsEmpty()) continue;
               update.reset(dialect, SqlRecordText::Kind::Update, table);
               update.column(cAuxPkn.GetWideText());
@@ -211,11 +190,6 @@ bool NdaVermPktMan::prepPunktorte() {
           return updates.runInOpenTransaction(connection);
         });
     if (!done) {
-      freeKept();
-      connection->rollback(false);
-      return false;
-    }
-    if (!connection->commit()) {
       freeKept();
       return false;
     }

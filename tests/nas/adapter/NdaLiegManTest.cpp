@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <string>
@@ -152,6 +153,57 @@ TEST_P(NdaLiegManTest, OwnersAndParcelsEqualTheChainJoinedByHand) {
   // A second preparation re-creates the columns with the same contents.
   ASSERT_TRUE(lieg.prepare());
   EXPECT_EQ(elements("ax11001_flurstueck", "_person"), owners);
+}
+
+// The parcels are walked a chunk at a time and the chain is asked a slice of
+// keys at a time: parcels far beyond the first chunk get their owners, a
+// person owning parcels of several chunks gets all of them, and the session's
+// helper tables are gone afterwards.
+TEST_P(NdaLiegManTest, OwnersOfParcelsBeyondTheFirstChunk) {
+  NAS::NdaLiegMan& lieg = manager();
+  const int parcels = 2500, sheets = 700;
+  const std::string numbers = postgres() ? "generate_series(0, " + std::to_string(parcels - 1) + ") AS n(i)" : "n";
+  const std::string with = postgres() ? ""
+                                      : "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                                            std::to_string(parcels - 1) + ") ";
+  auto id = [&](const std::string& value) {
+    return postgres() ? "lpad((" + value + ")::text, 5, '0')" : "printf('%05d', " + value + ")";
+  };
+  const std::string sheet = "i % " + std::to_string(sheets);
+  query(with + "INSERT INTO ax11001_flurstueck (gmlid, istgebucht) SELECT 'DENWFLMANY' || " + id("i") +
+        ", 'DENWBSMANY' || " + id("i") + " FROM " + numbers + ";" + with +
+        "INSERT INTO ax21008_buchungsstelle (gmlid, istbestandteilvon) SELECT 'DENWBSMANY' || " + id("i") +
+        ", 'DENWBBMANY' || " + id(sheet) + " FROM " + numbers + ";" + with +
+        "INSERT INTO ax21006_namensnummer (gmlid, istbestandteilvon, lnr_lfd_nr, benennt) SELECT 'DENWNNMANY' || " +
+        id("i") + ", 'DENWBBMANY' || " + id("i") + ", '1', 'DENWPEMANY' || " + id("i") + " FROM " + numbers +
+        " WHERE i < " + std::to_string(sheets) + ";" + with +
+        "INSERT INTO ax21001_person (gmlid) SELECT 'DENWPEMANY' || " + id("i") + " FROM " + numbers + " WHERE i < " +
+        std::to_string(sheets) + ";");
+  ASSERT_TRUE(lieg.prepare());
+  std::vector<std::string> owners, inverted;
+  char parcel[32], person[32];
+  for (int i = 0; i < parcels; ++i) {
+    std::snprintf(parcel, sizeof parcel, "DENWFLMANY%05d", i);
+    std::snprintf(person, sizeof person, "DENWPEMANY%05d", i % sheets);
+    owners.push_back(std::string(parcel) + "|" + person);
+    inverted.push_back(std::string(person) + "|" + parcel);
+  }
+  std::sort(owners.begin(), owners.end());
+  std::sort(inverted.begin(), inverted.end());
+  auto many = [](std::vector<std::string> rows) {
+    std::erase_if(rows, [](const std::string& row) { return row.find("MANY") == std::string::npos; });
+    return rows;
+  };
+  EXPECT_EQ(many(elements("ax11001_flurstueck", "_person")), owners);
+  EXPECT_EQ(many(elements("ax21001_person", "_flst")), inverted);
+  // A person's parcels in the order of their keys.
+  EXPECT_EQ(texts(lieg.getFlurstueckeOfPerson(qorString(L"DENWPEMANY00003"))),
+            (std::vector<std::string>{"DENWFLMANY00003", "DENWFLMANY00703", "DENWFLMANY01403", "DENWFLMANY02103"}));
+  // Asked on the preparation's own session, which alone sees its temporary tables.
+  for (const wchar_t* table : {L"_nda_chain_an", L"_nda_chain_nr", L"_nda_chain_owner"})
+    EXPECT_FALSE(adapter->getConnection()->executeDirect(
+        qorString(postgres() ? L"SELECT 1 FROM pg_temp.\"" : L"SELECT 1 FROM temp.\"") + table + L"\"", false))
+        << utf8(qorString(table));
 }
 
 TEST_P(NdaLiegManTest, ChainQueries) {
