@@ -11,22 +11,25 @@
 // error and the SQLite pair still runs.
 //
 // The layer runs as the NAS import runs it: each row's statement written by
-// the record text of the writers (in SQLite with its values bound to the text,
-// which the connection prepares once), queued and run as a series inside a
-// transaction that the connection commits every 200 statements (the PostgreSQL
-// driver gets the statements between two commits in one call).
+// the record text of the writers with its values bound to the text, queued and
+// run as a series inside a transaction that the connection commits every 200
+// statements (SQLite prepares the text once and runs up to 64 rows a statement;
+// the PostgreSQL driver gets the rows between two commits as one INSERT of as
+// many rows, prepared once per number of rows).
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits", one INSERT a round trip) and as one transaction
 // ("one_transaction"), which is less work than the layer's; "sqlite_file"
 // sets the layer in one transaction, as the import runs a file, beside the
-// latter. psql runs them a
-// third time as the layer's driver sends them ("same_batches"): the layer's
-// own statement texts, those between two commits in one query that begins the
-// transaction, then the COMMIT, which is equal work in equal round trips; and a fourth time as one
-// COPY of the rows ("copy"), the server's fastest way in. "driver_alone" sends
-// the layer's batches, joined before anything is timed, through the bare ODBC
-// calls the connection makes for them (autocommit off, the text, its results,
-// the commit, autocommit on): the least any layer on that driver can take.
+// latter. psql runs them a third time as the layer's statements of literals
+// ("same_batches"): those between two commits in one query that begins the
+// transaction, then the COMMIT; and a fourth time as one COPY of the rows
+// ("copy"), the server's fastest way in. Two rows send the rows through the
+// bare ODBC calls, prepared before anything is timed where they can be:
+// "driver_bound" as the layer sends them (the rows between two commits as one
+// prepared INSERT of as many rows, their values bound, the commit), the least
+// any layer on that driver can take for them and the row to hold the layer
+// against; "driver_alone" as the layer sent them before it bound its values
+// (the statements of literals between two commits joined in one text).
 // Connecting and creating the table are not timed for the layer; for the
 // clients the time includes starting the process.
 #include <algorithm>

@@ -1,9 +1,9 @@
 // 10^5 parcel records with their WKB through the NAS database writer
 // (insertDS per record, flushQueue at the end) into SQLite and PostgreSQL,
 // beside the databases' own clients, sqlite3 and psql, running the very
-// statements the writer made in the same program run (an SQLite insert binds
-// its values; the clients get it with the literals written in). The summary prints rows
-// per second and the writer's throughput over each client run.
+// statements the writer made in the same program run (an insert binds its
+// values; the clients get it with the dialect's literals written in). The
+// summary prints rows per second and the writer's throughput over each run.
 //
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL cluster
 // and runs this program with the insert benchmark (arguments go to Google

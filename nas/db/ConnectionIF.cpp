@@ -637,11 +637,16 @@ bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values,
       case BoundValues::Type::QuotedText:
         // The PostgreSQL driver reads wide texts: a narrow one would be taken in the locale's code page.
         if (!isFileDatabase()) {
-          std::wstring& wide = parameterWide;
-          widenUtf8(wide, std::string_view(data, value.size));
+          const std::string_view utf8(data, value.size);
           std::u16string& odbc = parameterTexts[first + i];
-          odbc.clear();
-          appendOdbcText(odbc, wide);
+          if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            odbc.assign(utf8.begin(), utf8.end());  // most texts: ASCII is its own UTF-16
+          } else {
+            std::wstring& wide = parameterWide;
+            widenUtf8(wide, utf8);
+            odbc.clear();
+            appendOdbcText(odbc, wide);
+          }
           length = static_cast<SQLLEN>(odbc.size() * sizeof(char16_t));
           rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                 std::max<std::size_t>(odbc.size(), 1), 0, odbc.data(), length, &length);
