@@ -575,6 +575,19 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
   return failed;
 }
 
+// The SQLite driver is an ANSI driver and takes UTF-8; the PostgreSQL driver
+// takes the wide text.
+SQLRETURN ConnectionIF::prepareText(SQLHSTMT statement, std::wstring_view text) const {
+  if (isFileDatabase()) {
+    std::string utf8;
+    appendUtf8(utf8, text);
+    return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
+  }
+  std::u16string wide;
+  appendOdbcText(wide, text);
+  return SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(wide.data()), static_cast<SQLINTEGER>(wide.size()));
+}
+
 // The driver prepares a text once: the database parses and plans it once per
 // table instead of once per record. The handles live until the connection
 // closes; a database that changed its tables meanwhile prepares them again.
@@ -587,16 +600,7 @@ SQLHSTMT ConnectionIF::preparedStatement(std::wstring_view key, std::wstring_vie
   if (prepared.size() >= 256) releasePrepared();
   SQLHSTMT statement = nullptr;
   if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
-  SQLRETURN rc;
-  if (isFileDatabase()) {
-    std::string utf8;
-    appendUtf8(utf8, text);
-    rc = SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
-  } else {
-    std::u16string wide;
-    appendOdbcText(wide, text);
-    rc = SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(wide.data()), static_cast<SQLINTEGER>(wide.size()));
-  }
+  const SQLRETURN rc = prepareText(statement, text);
   if (!succeeded(rc)) {
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return nullptr;
@@ -673,16 +677,7 @@ SQLHSTMT ConnectionIF::prepareKept(const qorString& sql, bool report) {
   SQLHSTMT statement = nullptr;
   if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
   const std::wstring_view text = trimmedText(sql);
-  SQLRETURN rc;
-  if (isFileDatabase()) {
-    std::string utf8;
-    appendUtf8(utf8, text);
-    rc = SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
-  } else {
-    std::u16string wide;
-    appendOdbcText(wide, text);
-    rc = SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(wide.data()), static_cast<SQLINTEGER>(wide.size()));
-  }
+  const SQLRETURN rc = prepareText(statement, text);
   if (!succeeded(rc)) {
     // The diagnostics are read from the statement's own handle.
     statementStack.push_back(statement);

@@ -202,6 +202,7 @@ class ConnectionIF {
   bool runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows);
   // The two execute failures' messages; sent: the text as the database read it.
   void reportFailedStatement(SQLRETURN rc, const qorString& sent);
+  SQLRETURN prepareText(SQLHSTMT statement, std::wstring_view text) const;
   SQLHSTMT preparedStatement(std::wstring_view text);
   // The same for a text known by another key.
   SQLHSTMT preparedStatement(std::wstring_view key, std::wstring_view text);

@@ -256,12 +256,16 @@ TEST(SqlRecordText, AlwaysBoundUpdatesReadAsTheLiterals) {
     const qorString literal = throughRecordText(SQLiteDialect, record);
     EXPECT_EQ(wide(values.literalText(wide(text))), literalOf(SQLiteDialect, record)) << record.label;
     EXPECT_EQ(values.empty(), wide(text) == wide(literal)) << record.label;
-    if (record.key) EXPECT_TRUE(wide(text).ends_with(L"\"gmlid\" = ?")) << record.label;
+    if (record.key) {
+      EXPECT_TRUE(wide(text).ends_with(L"\"gmlid\" = ?")) << record.label;
+    }
     BoundValues postgres;
     const qorString postgresText = throughRecordText(PostgreSQLDialect, record, &postgres, nullptr, true);
     EXPECT_EQ(wide(postgres.literalText(wide(postgresText), PostgreSQLDialect)), literalOf(PostgreSQLDialect, record))
         << record.label;
-    if (record.isUpdate()) EXPECT_TRUE(postgres.empty()) << record.label;
+    if (record.isUpdate()) {
+      EXPECT_TRUE(postgres.empty()) << record.label;
+    }
   }
 }
 
