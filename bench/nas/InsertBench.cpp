@@ -11,24 +11,28 @@
 // error and the SQLite pair still runs.
 //
 // The layer runs as the NAS import runs it: each row's statement written by
-// the record text of the writers (in SQLite with its values bound to the text,
-// which the connection prepares once), queued and run as a series inside a
-// transaction that the connection commits every 200 statements (the PostgreSQL
-// driver gets the statements between two commits in one call).
+// the record text of the writers with its values bound to the text, queued and
+// run as a series inside a transaction that the connection commits every 200
+// statements (SQLite prepares the text once and runs up to 64 rows a statement;
+// the PostgreSQL driver gets the rows between two commits as one INSERT of as
+// many rows, prepared once per number of rows).
 // Each client runs the rows twice: with the same commits as the layer (equal
 // work: "same_commits", one INSERT a round trip) and as one transaction
 // ("one_transaction"), which is less work than the layer's; "sqlite_file"
 // sets the layer in one transaction, as the import runs a file, beside the
-// latter. psql runs them a
-// third time as the layer's driver sends them ("same_batches"): the layer's
-// own statement texts, those between two commits in one query that begins the
-// transaction, then the COMMIT, which is equal work in equal round trips; and a fourth time as one
-// COPY of the rows ("copy"), the server's fastest way in. "driver_alone" sends
-// the layer's batches, joined before anything is timed, through the bare ODBC
-// calls the connection makes for them (autocommit off, the text, its results,
-// the commit, autocommit on): the least any layer on that driver can take.
+// latter. psql runs them a third time as the layer's statements of literals
+// ("same_batches"): those between two commits in one query that begins the
+// transaction, then the COMMIT; and a fourth time as one COPY of the rows
+// ("copy"), the server's fastest way in. Two rows send the rows through the
+// bare ODBC calls, prepared before anything is timed where they can be:
+// "driver_bound" as the layer sends them (the rows between two commits as one
+// prepared INSERT of as many rows, their values bound, the commit), the least
+// any layer on that driver can take for them and the row to hold the layer
+// against; "driver_alone" as the layer sent them before it bound its values
+// (the statements of literals between two commits joined in one text).
 // Connecting and creating the table are not timed for the layer; for the
 // clients the time includes starting the process.
+#include <algorithm>
 #include <cstdio>
 #include <cwctype>
 #include <filesystem>
@@ -177,6 +181,63 @@ bool insertThroughDriver(NAS::ConnectionIF& connection) {
   return done;
 }
 
+
+// The rows as bound parameters of multi-row INSERTs, each run of rows between
+// two commits in one execution of a text prepared once per run length: the
+// bare calls of the layer's bound form.
+bool insertBoundThroughDriver(NAS::ConnectionIF& connection) {
+  SQLHDBC handle = connection.connectionHandle;
+  auto autocommit = [handle](SQLULEN on) {
+    return succeeded(SQLSetConnectAttrW(handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on), 0));
+  };
+  std::vector<SQLHSTMT> prepared(NAS::ConnectionIF::commitInterval + 1, SQL_NULL_HSTMT);
+  auto statementFor = [&](int rows) -> SQLHSTMT {
+    if (prepared[rows]) return prepared[rows];
+    std::u16string text = u"INSERT INTO bench_rows (k, name, x) VALUES (?, ?, ?)";
+    for (int r = 1; r < rows; ++r) text += u", (?, ?, ?)";
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handle, &statement))) return SQL_NULL_HSTMT;
+    if (!succeeded(SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()))))
+      return SQL_NULL_HSTMT;
+    return prepared[rows] = statement;
+  };
+  const int most = NAS::ConnectionIF::commitInterval;
+  std::vector<int> keys(most);
+  std::vector<std::u16string> names(most);
+  std::vector<std::string> numbers(most);
+  std::vector<SQLLEN> lengths(3 * most);
+  bool done = true;
+  for (int from = 0; from < ROWS && done;) {
+    const int rows = std::min(from == 0 ? most - 1 : most, ROWS - from);
+    SQLHSTMT statement = statementFor(rows);
+    done = statement != SQL_NULL_HSTMT && autocommit(SQL_AUTOCOMMIT_OFF);
+    for (int r = 0; r < rows && done; ++r) {
+      const int i = from + r;
+      keys[r] = i;
+      names[r].clear();
+      NAS::appendOdbcText(names[r], rowName(i));
+      char text[64];
+      numbers[r].assign(text, std::snprintf(text, sizeof text, "%.12f", rowValue(i)));
+      const auto n = static_cast<SQLUSMALLINT>(3 * r);
+      lengths[n] = 0;
+      lengths[n + 1] = static_cast<SQLLEN>(names[r].size() * 2);
+      lengths[n + 2] = static_cast<SQLLEN>(numbers[r].size());
+      done = succeeded(SQLBindParameter(statement, n + 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0, &keys[r], 0,
+                                        &lengths[n])) &&
+             succeeded(SQLBindParameter(statement, n + 2, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                        names[r].size(), 0, names[r].data(), lengths[n + 1], &lengths[n + 1])) &&
+             succeeded(SQLBindParameter(statement, n + 3, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_DOUBLE, 0, 0,
+                                        numbers[r].data(), lengths[n + 2], &lengths[n + 2]));
+    }
+    done = done && succeeded(SQLExecute(statement)) && succeeded(SQLEndTran(SQL_HANDLE_DBC, handle, SQL_COMMIT)) &&
+           autocommit(SQL_AUTOCOMMIT_ON);
+    from += rows;
+  }
+  for (SQLHSTMT statement : prepared)
+    if (statement) SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  return done;
+}
+
 benchsupport::ClientWorkspace* workspace = nullptr;
 
 // All rows are there, and the last one's text came through unchanged.
@@ -206,7 +267,7 @@ bool insertRows(NAS::ConnectionIF& connection, bool oneTransaction) {
   bool done = true;
   for (int i = 0; i < ROWS && done; ++i) {
     recordRow(record, dialect, i, true);
-    queue.Add(record.toSql());
+    queue.AddMoved(record.toSql());
     values.push_back(record.takeValues());
     if (queue.GetCount() == NAS::NasReaderIF::queueFlushCount || i + 1 == ROWS) {
       done = connection.executeSeries(queue, 0, queue.GetCount(), true, &values) == queue.GetCount();
@@ -269,6 +330,10 @@ void postgresThroughDriver(benchmark::State& state) {
   if (!workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   timeInserts(state, "PostgreSQL driver", freshPostgres, insertThroughDriver);
 }
+void postgresBoundThroughDriver(benchmark::State& state) {
+  if (!workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
+  timeInserts(state, "PostgreSQL driver", freshPostgres, insertBoundThroughDriver);
+}
 void postgresThroughClient(benchmark::State& state, const char* sqlFile) {
   if (!workspace->hasServer()) return state.SkipWithError(benchsupport::noServer);
   timeInserts(state, "psql", freshPostgres, [sqlFile](NAS::ConnectionIF&) { return runPsql(sqlFile); });
@@ -300,6 +365,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("postgres/psql_same_batches", postgresThroughClient, SAME_BATCHES),
       benchmark::RegisterBenchmark("postgres/psql_copy", postgresThroughClient, COPY),
       benchmark::RegisterBenchmark("postgres/driver_alone", postgresThroughDriver),
+      benchmark::RegisterBenchmark("postgres/driver_bound", postgresBoundThroughDriver),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Rows per second of the NAS layer against the client:", "nas");

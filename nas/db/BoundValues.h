@@ -1,14 +1,17 @@
 #pragma once
 // The values of one statement whose text holds a "?" for each of them, in
-// order. An SQLite connection prepares such a text once and binds the values
-// of every record to it: the database then neither parses nor plans the
-// statement again, and no value is written into a text and read back.
+// order. A connection prepares such a text once and binds the values of every
+// record to it: the database then neither parses nor plans the statement
+// again, no value is written into a text and read back, and the PostgreSQL
+// driver neither scans a long text nor reads a WKB from its hex digits.
 //
 // Every value is stored as the literal of the same statement would store it:
 // a number of a REAL column goes as its twelve-decimal text, which the column
 // turns into the same double the literal gives.
 
 #include "foundation/qorString.h"
+
+#include "nas/db/Connections.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,7 @@ class BoundValues {
     Number,   // a numeric text, written unquoted in the literal form
     Text,     // UTF-8
     Blob,
+    QuotedText,  // UTF-8 that the literal form puts between apostrophes in either dialect (WKT, boolean words)
   };
   struct Value {
     Type type;
@@ -53,10 +57,12 @@ class BoundValues {
   void number(std::string_view text) { append(Type::Number, text.data(), text.size()); }
   void text(std::string_view utf8) { append(Type::Text, utf8.data(), utf8.size()); }
   void blob(const void* data, std::size_t size) { append(Type::Blob, static_cast<const char*>(data), size); }
+  void quotedText(std::string_view utf8) { append(Type::QuotedText, utf8.data(), utf8.size()); }
 
-  // The statement with its literals in place of the "?" (outside quotes), as
-  // SQLite reads it: for messages, and for tools that run the statement as text.
-  qorString literalText(std::wstring_view statement) const;
+  // The statement with the dialect's literals in place of the "?" (outside
+  // quotes), as the database reads it: for messages, and for tools that run
+  // the statement as text.
+  qorString literalText(std::wstring_view statement, Dialect dialect = SQLiteDialect) const;
 
  private:
   void append(Type type, const char* data, std::size_t size) {

@@ -1,6 +1,7 @@
 #include "nas/db/ConnectionIF.h"
 
 #include "nas/db/BoundValues.h"
+#include "nas/db/Connections.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/NasMessages.h"
@@ -488,59 +489,78 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
   // The joined text goes straight into the driver's form, in a buffer that
   // keeps its capacity from run to run.
   std::u16string& joined = seriesText;
-  joined.clear();
-  std::wstring_view first;  // the run's first statement, which names a failed run
   int failed = to;
-  auto runJoined = [&] {
+  // Literal statements [k, end) of the batch in one call; false when that
+  // call failed and changed nothing.
+  auto runJoined = [&](std::size_t k, std::size_t end) {
+    joined.clear();
+    for (std::size_t j = k; j < end; ++j) {
+      const std::wstring_view text = trimmedText(statements[batch[j]]);
+      appendOdbcText(joined, text);
+      if (!text.ends_with(L';')) joined += u';';
+      joined += u'\n';
+    }
     SQLHSTMT statement = readyStatement();
-    return ran(statement, execWide(statement, joined), first, false, false);
+    if (!ran(statement, execWide(statement, joined), trimmedText(statements[batch[k]]), false, false)) return false;
+    // Every statement of the text answers before the call returns; results
+    // left on the handle are read off so that it is free for the next run.
+    SQLRETURN rc;
+    while ((rc = SQLMoreResults(currentStatement())) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+    }
+    if (rc == SQL_ERROR) {
+      noteFailure(statements[batch[k]].GetWideText());
+      if (report) reportError(L"SQL-Statement Execute fehlgeschlagen!");
+      failed = batch[k];
+    }
+    return true;
   };
+  auto runOne = [&](int at) {
+    const BoundValues* one = bound(at);
+    if (one ? runBound(statements[at], *one, report) : runStatement(statements[at], report)) return true;
+    failed = at;
+    return false;
+  };
+  // A run of literal statements goes in one call where the driver takes
+  // several (PostgreSQL); inserts of one text with bound values in a row go
+  // several rows to a statement. What fails as a whole is run again one by
+  // one, so that the first statement that fails is the one reported.
   auto flush = [&] {
-    if (batch.size() > 1 && joins && runJoined()) {
-      // Every statement of the text answers before the call returns; results
-      // left on the handle are read off so that it is free for the next run.
-      SQLRETURN rc;
-      while ((rc = SQLMoreResults(currentStatement())) == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO) {
+    for (std::size_t k = 0; k < batch.size() && failed == to;) {
+      const int index = batch[k];
+      const BoundValues* given = bound(index);
+      if (!given) {
+        std::size_t end = k + 1;
+        while (joins && end < batch.size() && !bound(batch[end])) ++end;
+        if (end - k > 1 && runJoined(k, end)) {
+          k = end;
+          continue;
+        }
+        for (; k < end && runOne(batch[k]); ++k) {
+        }
+        continue;
       }
-      if (rc == SQL_ERROR) {
-        noteFailure(statements[batch.front()].GetWideText());
-        if (report) reportError(L"SQL-Statement Execute fehlgeschlagen!");
-        failed = batch.front();
+      const std::size_t most = rowsPerInsert(statements[index], *given, !isFileDatabase());
+      std::size_t count = 1;
+      while (k + count < batch.size() && count < most && bound(batch[k + count]) &&
+             statements[batch[k + count]].GetWideText() == statements[index].GetWideText())
+        ++count;
+      // SQLite: a power of two, few texts to prepare. PostgreSQL: the whole
+      // run, so that a run is one round trip; its texts are few all the same
+      // (a run is a commit interval but at the end of a queue).
+      if (!joins)
+        while (count & (count - 1)) count &= count - 1;
+      if (count > 1) {
+        std::vector<const BoundValues*> rows;
+        for (std::size_t r = 0; r < count; ++r) rows.push_back(bound(batch[k + r]));
+        if (runBoundRows(statements[index], rows)) {
+          k += count;
+          continue;
+        }
       }
-    } else {
-      // One by one: a single statement, a run that failed, or SQLite.
-      for (std::size_t k = 0; k < batch.size() && failed == to;) {
-        // Inserts of one text in a row go several at a time.
-        const int index = batch[k];
-        const BoundValues* given = bound(index);
-        std::size_t count = 1;
-        if (given && !joins) {
-          const std::size_t most = rowsPerInsert(statements[index], *given);
-          while (k + count < batch.size() && count < most && bound(batch[k + count]) &&
-                 statements[batch[k + count]].GetWideText() == statements[index].GetWideText())
-            ++count;
-          while (count & (count - 1)) count &= count - 1;  // a power of two: few texts to prepare
-        }
-        if (count > 1) {
-          std::vector<const BoundValues*> rows;
-          for (std::size_t r = 0; r < count; ++r) rows.push_back(bound(batch[k + r]));
-          if (runBoundRows(statements[index], rows)) {
-            k += count;
-            continue;
-          }
-        }
-        for (std::size_t r = 0; r < count; ++r, ++k) {
-          const int at = batch[k];
-          const BoundValues* one = bound(at);
-          if (!(one ? runBound(statements[at], *one, report) : runStatement(statements[at], report))) {
-            failed = at;
-            break;
-          }
-        }
+      for (const std::size_t end = k + count; k < end && runOne(batch[k]); ++k) {
       }
     }
     batch.clear();
-    joined.clear();
     return failed == to;
   };
   for (int i = from; i < to; ++i) {
@@ -549,37 +569,43 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
       break;
     countTowardsPeriodicCommit();
     batch.push_back(i);
-    if (!joins) continue;
-    const BoundValues* given = bound(i);
-    const qorString literal = given ? given->literalText(trimmedText(statements[i])) : qorString();
-    const std::wstring_view text = trimmedText(given ? literal : statements[i]);
-    if (batch.size() == 1) first = trimmedText(statements[i]);
-    appendOdbcText(joined, text);
-    if (!text.ends_with(L';')) joined += u';';
-    joined += u'\n';
   }
   if (!batch.empty()) flush();
   popSeriesStatement();
   return failed;
 }
 
+// The SQLite driver is an ANSI driver and takes UTF-8; the PostgreSQL driver
+// takes the wide text.
+SQLRETURN ConnectionIF::prepareText(SQLHSTMT statement, std::wstring_view text) const {
+  if (isFileDatabase()) {
+    std::string utf8;
+    appendUtf8(utf8, text);
+    return SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
+  }
+  std::u16string wide;
+  appendOdbcText(wide, text);
+  return SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(wide.data()), static_cast<SQLINTEGER>(wide.size()));
+}
+
 // The driver prepares a text once: the database parses and plans it once per
 // table instead of once per record. The handles live until the connection
 // closes; a database that changed its tables meanwhile prepares them again.
-SQLHSTMT ConnectionIF::preparedStatement(std::wstring_view text) {
-  const auto found = prepared.find(text);
+SQLHSTMT ConnectionIF::preparedStatement(std::wstring_view text) { return preparedStatement(text, text); }
+
+SQLHSTMT ConnectionIF::preparedStatement(std::wstring_view key, std::wstring_view text) {
+  const auto found = prepared.find(key);
   if (found != prepared.end()) return found->second;
   // An import names some hundred tables at most; anything beyond is let go.
   if (prepared.size() >= 256) releasePrepared();
   SQLHSTMT statement = nullptr;
   if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
-  std::string utf8;
-  appendUtf8(utf8, text);
-  if (!succeeded(SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size())))) {
+  const SQLRETURN rc = prepareText(statement, text);
+  if (!succeeded(rc)) {
     SQLFreeHandle(SQL_HANDLE_STMT, statement);
     return nullptr;
   }
-  prepared.emplace(std::wstring(text), statement);
+  prepared.emplace(std::wstring(key), statement);
   return statement;
 }
 
@@ -612,13 +638,19 @@ bool ConnectionIF::bindParameters(SQLHSTMT statement, const BoundValues& values,
                               const_cast<int*>(&value.integer), 0, &length);
         break;
       case BoundValues::Type::Text:
+      case BoundValues::Type::QuotedText:
         // The PostgreSQL driver reads wide texts: a narrow one would be taken in the locale's code page.
         if (!isFileDatabase()) {
-          std::wstring wide;
-          widenUtf8(wide, std::string_view(data, value.size));
+          const std::string_view utf8(data, value.size);
           std::u16string& odbc = parameterTexts[first + i];
-          odbc.clear();
-          appendOdbcText(odbc, wide);
+          if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            odbc.assign(utf8.begin(), utf8.end());  // most texts: ASCII is its own UTF-16
+          } else {
+            std::wstring& wide = parameterWide;
+            widenUtf8(wide, utf8);
+            odbc.clear();
+            appendOdbcText(odbc, wide);
+          }
           length = static_cast<SQLLEN>(odbc.size() * sizeof(char16_t));
           rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
                                 std::max<std::size_t>(odbc.size(), 1), 0, odbc.data(), length, &length);
@@ -645,16 +677,7 @@ SQLHSTMT ConnectionIF::prepareKept(const qorString& sql, bool report) {
   SQLHSTMT statement = nullptr;
   if (!connectionHandle || !succeeded(SQLAllocHandle(SQL_HANDLE_STMT, connectionHandle, &statement))) return nullptr;
   const std::wstring_view text = trimmedText(sql);
-  SQLRETURN rc;
-  if (isFileDatabase()) {
-    std::string utf8;
-    appendUtf8(utf8, text);
-    rc = SQLPrepare(statement, reinterpret_cast<SQLCHAR*>(utf8.data()), static_cast<SQLINTEGER>(utf8.size()));
-  } else {
-    std::u16string wide;
-    appendOdbcText(wide, text);
-    rc = SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(wide.data()), static_cast<SQLINTEGER>(wide.size()));
-  }
+  const SQLRETURN rc = prepareText(statement, text);
   if (!succeeded(rc)) {
     // The diagnostics are read from the statement's own handle.
     statementStack.push_back(statement);
@@ -703,7 +726,7 @@ void ConnectionIF::releaseKept() {
 bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, bool report) {
   const std::wstring_view text = trimmedText(sql);
   SQLHSTMT statement = preparedStatement(text);
-  if (!statement) return runStatement(values.literalText(text), report);
+  if (!statement) return runStatement(values.literalText(text, dialectOf(this)), report);
   parameterLengths.resize(values.size());
   const bool bound = bindParameters(statement, values, 0);
   // The diagnostics of a failure are read from the statement's own handle.
@@ -711,7 +734,7 @@ bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, boo
   const SQLRETURN rc = bound ? SQLExecute(statement) : SQL_ERROR;
   const bool done = succeeded(rc) || rc == SQL_NO_DATA;
   if (!done) {
-    const qorString literal = values.literalText(text);
+    const qorString literal = values.literalText(text, dialectOf(this));
     noteFailure(static_cast<const wchar_t*>(literal));
     if (report) reportFailedStatement(rc, literal.GetWideText().ends_with(L';') ? literal : literal + L";");
   }
@@ -719,18 +742,19 @@ bool ConnectionIF::runBound(const qorString& sql, const BoundValues& values, boo
   return done;
 }
 
-std::size_t ConnectionIF::rowsPerInsert(const qorString& sql, const BoundValues& values) {
-  // The value list is the text's last parenthesis; a literal among the
-  // values (a text that is no INSERT of "?" alone) gives one row a statement.
+std::size_t ConnectionIF::rowsPerInsert(const qorString& sql, const BoundValues& values, bool serverDatabase) {
+  // The value list is the text's last parenthesis; a literal text among the
+  // values (which might hold anything) gives one row a statement.
   const std::wstring_view text = trimmedText(sql);
   const std::size_t open = text.rfind(L") VALUES (");
   if (values.empty() || !text.starts_with(L"INSERT INTO ") || open == std::wstring_view::npos ||
-      text.find_first_not_of(L"?, ", open + 10) != text.size() - 1)
+      !text.ends_with(L')') || text.find_first_of(L"'\"$", open) != std::wstring_view::npos)
     return 1;
-  // Few enough parameters for any SQLite (999 at the least), and a handful
-  // of statement texts per table.
-  std::size_t rows = 64;
-  while (rows > 1 && rows * values.size() > 999) rows /= 2;
+  // Few enough parameters for any SQLite (999 at the least) or PostgreSQL
+  // (32767), and a handful of statement texts per table.
+  const std::size_t parameters = serverDatabase ? 32767 : 999;
+  std::size_t rows = serverDatabase ? commitInterval : 64;
+  while (rows > 1 && rows * values.size() > parameters) rows /= 2;
   return rows;
 }
 
@@ -740,16 +764,30 @@ std::size_t ConnectionIF::rowsPerInsert(const qorString& sql, const BoundValues&
 // changes nothing; the caller runs the rows one by one then.
 bool ConnectionIF::runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows) {
   const std::wstring_view text = trimmedText(sql);
-  const std::wstring_view list = text.substr(text.rfind(L") VALUES (") + 9);
-  std::wstring joined(text);
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    joined += L", ";
-    joined += list;
+  // Known by the row's text and the number of rows: the joined text is made
+  // only when it is prepared.
+  std::wstring& key = rowsKey;
+  key.assign(text);
+  key += L'\0';
+  key += std::to_wstring(rows.size());
+  SQLHSTMT statement = nullptr;
+  if (const auto found = prepared.find(key); found != prepared.end()) {
+    statement = found->second;
+  } else {
+    const std::wstring_view list = text.substr(text.rfind(L") VALUES (") + 9);
+    std::wstring joined(text);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+      joined += L", ";
+      joined += list;
+    }
+    statement = preparedStatement(key, joined);
   }
-  SQLHSTMT statement = preparedStatement(joined);
   if (!statement) return false;
   const std::size_t count = rows.front()->size();
   parameterLengths.resize(count * rows.size());
+  // The texts of all rows at once: a text bound before must not move (a
+  // short one lives inside its string) while later rows are bound.
+  if (parameterTexts.size() < count * rows.size()) parameterTexts.resize(count * rows.size());
   for (std::size_t r = 0; r < rows.size(); ++r)
     if (rows[r]->size() != count || !bindParameters(statement, *rows[r], r * count)) return false;
   const SQLRETURN rc = SQLExecute(statement);

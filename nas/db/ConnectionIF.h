@@ -198,11 +198,15 @@ class ConnectionIF {
   bool runBound(const qorString& sql, const BoundValues& values, bool report);
   bool bindParameters(SQLHSTMT statement, const BoundValues& values, std::size_t first);
   // How many rows of an INSERT with these values may go in one statement.
-  static std::size_t rowsPerInsert(const qorString& sql, const BoundValues& values);
+  static std::size_t rowsPerInsert(const qorString& sql, const BoundValues& values, bool serverDatabase);
   bool runBoundRows(const qorString& sql, const std::vector<const BoundValues*>& rows);
   // The two execute failures' messages; sent: the text as the database read it.
   void reportFailedStatement(SQLRETURN rc, const qorString& sent);
+  SQLRETURN prepareText(SQLHSTMT statement, std::wstring_view text) const;
   SQLHSTMT preparedStatement(std::wstring_view text);
+  // The same for a text known by another key.
+  SQLHSTMT preparedStatement(std::wstring_view key, std::wstring_view text);
+  std::wstring rowsKey;  // runBoundRows: the key of its text, reused
   void releasePrepared();
   struct TextHash {
     using is_transparent = void;
@@ -211,6 +215,7 @@ class ConnectionIF {
   std::unordered_map<std::wstring, SQLHSTMT, TextHash, std::equal_to<>> prepared;
   std::vector<SQLLEN> parameterLengths;
   std::vector<std::u16string> parameterTexts;  // PostgreSQL: the texts of bound values, as the driver reads them
+  std::wstring parameterWide;                  // PostgreSQL: a bound text on its way there, reused
   std::vector<SQLHSTMT> keptStatements;
   void releaseKept();
   bool pushSeriesStatement();

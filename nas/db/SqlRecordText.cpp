@@ -146,7 +146,7 @@ SqlRecordText::SqlRecordText(Dialect dialect, Kind kind, const qorString& table)
 void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& name, bool bindValues) {
   dialect = newDialect;
   kind = newKind;
-  bind = newDialect == SQLiteDialect && ((bindValues && newKind == Kind::Insert) || bindEvery);
+  bind = (bindValues && newKind == Kind::Insert) || (bindEvery && newDialect == SQLiteDialect);
   bound.clear();
   hasConditionValue = false;
   // Lower case as the statement classes keep every table name; an import
@@ -175,7 +175,16 @@ std::wstring& SqlRecordText::valueStart() {
   std::wstring& out = kind == Kind::Insert ? values : columns;
   if (hasPending) {
     if (columnCount > 0) columns += L", ";
-    appendQuotedIdentifier(columns, pending);
+    // A table's records name the same columns in the same order.
+    const auto at = static_cast<std::size_t>(columnCount);
+    if (at >= quotedColumns.size()) quotedColumns.resize(at + 1);
+    auto& [name, quoted] = quotedColumns[at];
+    if (name != pending) {
+      name = pending;
+      quoted.clear();
+      appendQuotedIdentifier(quoted, pending);
+    }
+    columns += quoted;
     if (kind == Kind::Update) {
       columns += L" = ";
       separate = false;  // each column has a value list of its own
@@ -201,7 +210,7 @@ void SqlRecordText::placeholder() {
 // A bound array is one text value: the brace text that the literal holds
 // between its apostrophes.
 void SqlRecordText::element(std::wstring_view text, bool isText) {
-  if (bind) {
+  if (bindsArray()) {
     arrayText += arrayOpened ? L", " : L"{";
     arrayOpened = true;
     arrayText += static_cast<const wchar_t*>(sqliteArrayElement(qorString(std::wstring(text).c_str())));
@@ -277,7 +286,7 @@ void SqlRecordText::real(double value) {
 void SqlRecordText::boolean(bool value) {
   if (!bindsValue()) return plain(value ? L"'TRUE'" : L"'FALSE'");
   placeholder();
-  bound.text(value ? "TRUE" : "FALSE");
+  bound.quotedText(value ? "TRUE" : "FALSE");
 }
 
 void SqlRecordText::binary(const void* bytes, std::size_t size) {
@@ -295,6 +304,20 @@ void SqlRecordText::binary(const void* bytes, std::size_t size) {
 }
 
 void SqlRecordText::geometry(std::wstring_view wkt, int srid) {
+  if (bindsValue()) {
+    if (wkt.empty()) return null();
+    std::wstring& out = valueStart();
+    out += L"ST_GeomFromText(?";
+    if (srid != 0) {
+      out += L", ";
+      out += std::to_wstring(srid);
+    }
+    out += L')';
+    separate = true;
+    utf8.clear();
+    appendUtf8(utf8, wkt);
+    return bound.quotedText(utf8);
+  }
   literal.clear();
   appendGeometryLiteral(literal, wkt, srid);
   plain(literal);
@@ -310,7 +333,7 @@ void SqlRecordText::beginArray() {
 }
 
 void SqlRecordText::endArray() {
-  if (bind) {
+  if (bindsArray()) {
     if (!arrayOpened) arrayText = L"{";
     arrayText += L'}';
     utf8.clear();

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace NAS {
@@ -42,16 +43,17 @@ class SqlRecordText {
   enum class Kind { Insert, Update };
 
   SqlRecordText(Dialect dialect, Kind kind, const qorString& table);
-  // Starts the next statement. bind: an SQLite INSERT gets a "?" for each value
-  // and keeps the values apart (takeValues); the text is then the same for
-  // every record of a table's columns. Anything else is written as literals.
+  // Starts the next statement. bind: an INSERT gets a "?" for each value and
+  // keeps the values apart (takeValues); the text is then the same for every
+  // record of a table's columns (a geometry's SRID and, in PostgreSQL, an
+  // array, written as literals, aside). Anything else is written as literals.
   void reset(Dialect dialect, Kind kind, const qorString& table, bool bind = false);
   // From this statement on (before its first value), on SQLite, binds the
   // values of every statement, an UPDATE's too (its condition's text the
   // last): for statements that go with their values (SqlRecordBatch).
   void bindAlways() {
     bindEvery = true;
-    bind = dialect == SQLiteDialect;
+    bind = bind || dialect == SQLiteDialect;
   }
 
   // Names the column that the next values belong to. A column is written with
@@ -90,6 +92,8 @@ class SqlRecordText {
   // A bound value's place in the value list.
   void placeholder();
   bool bindsValue() const { return bind && !inArray; }
+  // SQLite's arrays are one text, bound as that; PostgreSQL's are literals.
+  bool bindsArray() const { return bind && dialect == SQLiteDialect; }
 
   Dialect dialect = NoDialect;
   Kind kind = Kind::Insert;
@@ -99,6 +103,8 @@ class SqlRecordText {
   std::wstring values;     // INSERT: the value list
   std::wstring condition;  // UPDATE: the WHERE clause's comparison
   std::wstring pending;    // the column named last, until its first value
+  // The quoted name of the column at each place of the last records.
+  std::vector<std::pair<std::wstring, std::wstring>> quotedColumns;
   bool hasPending = false;
   int columnCount = 0;
   bool separate = false;     // a value was written, the next needs ", "

@@ -7,6 +7,7 @@
 
 #include "shell/HostCommands.h"
 #include "nas/db/ConnectionIF.h"
+#include "nas/db/Connections.h"
 #include "nas/db/ConnectionRegistry.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
@@ -382,7 +383,13 @@ qorString NasReaderIF::queuedStatementText(int index) const {
   if (index < 0 || index >= sqlQueue.GetCount()) return qorString();
   const std::size_t at = static_cast<std::size_t>(index);
   if (at >= queuedValues.size() || queuedValues[at].empty()) return sqlQueue[index];
-  return queuedValues[at].literalText(sqlQueue[index].GetWideText());
+  return queuedValues[at].literalText(sqlQueue[index].GetWideText(), dialectOf(connection));
+}
+
+const BoundValues& NasReaderIF::queuedStatementValues(int index) const {
+  static const BoundValues none;
+  const auto at = static_cast<std::size_t>(index);
+  return index < 0 || at >= queuedValues.size() ? none : queuedValues[at];
 }
 
 // The held statements keep their order and run as one series, in calls of

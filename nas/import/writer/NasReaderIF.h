@@ -171,8 +171,10 @@ class NasReaderIF {
   bool skipRecord = false;
   qorArray<qorString> sqlQueue{0, 8};
   // The statement at that place of the queue as the database reads it: a
-  // statement with bound values (an SQLite INSERT) with its literals in place.
+  // statement with bound values (an INSERT) with its literals in place.
   qorString queuedStatementText(int index) const;
+  // The bound values of that statement; empty for a statement of literals.
+  const BoundValues& queuedStatementValues(int index) const;
   CounterMap counters;
   qorArray<qorString> createdTables{0, 8};
   std::map<qorString, int32_t> refusedCounters;
@@ -222,7 +224,7 @@ class NasReaderIF {
                         const qorString& column, const qorString& text);
   // The statement of the current record, its buffers kept from record to record.
   SqlRecordText& recordText(NAS::Dialect sql, SqlRecordText::Kind kind);
-  // values: those of the "?" of an SQLite INSERT, empty for a statement of literals.
+  // values: those of the "?" of an INSERT, empty for a statement of literals.
   void queueStatement(qorString sql, BoundValues values = BoundValues());
   // A table change releases the statements queued for the last table: they
   // run at once, or are held with those of the next changes (holdsReleased).

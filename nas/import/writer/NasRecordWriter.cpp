@@ -1,9 +1,10 @@
 // The one algorithm of the four record operations; the dialect writers call it
 // with what they do differently (Dialect).
 //
-// Every value reaches the statement as a literal of the dialect, written by the
-// statement layer (SqlRecordText for records, the statement classes for the
-// single-column update and the delete); names are written quoted.
+// Every value reaches the statement as a bound value or a literal of the
+// dialect, written by the statement layer (SqlRecordText for records, the
+// statement classes for the single-column update and the delete); names are
+// written quoted.
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -116,11 +117,17 @@ struct NasReaderIF::BoundRecord {
   const wchar_t* column = nullptr;  // the column being bound
 };
 
-// An SQLite INSERT binds its values: the text is then the same for every
-// record of a table, and the connection prepares it once.
+// An INSERT binds its values: the text is then the same for every record of
+// a table, the connection prepares it once, and a WKB travels as its bytes.
+// A PostgreSQL array is a literal of the record's own values, which would make
+// a text per record: a table with array columns is written in literals there.
 SqlRecordText& NasReaderIF::recordText(NAS::Dialect sql, SqlRecordText::Kind kind) {
   if (!recordStatement) recordStatement = std::make_unique<SqlRecordText>(sql, kind, tableName);
-  recordStatement->reset(sql, kind, tableName, true);
+  bool bind = true;
+  if (sql == PostgreSQLDialect)
+    for (const auto& [column, info] : columns)
+      if (info.isArray || info.dbType.Find(L"[]", 0) >= 0) bind = false;
+  recordStatement->reset(sql, kind, tableName, bind);
   return *recordStatement;
 }
 

@@ -223,36 +223,49 @@ TEST(SqlRecordText, WritesEachRecordAsAFreshOneWhenReused) {
   }
 }
 
-// An SQLite INSERT with bound values reads, with its literals put in, as the
-// statement of literals; anything else is not bound at all.
-TEST(SqlRecordText, BoundValuesReadAsTheLiterals) {
-  for (const Record& record : records()) {
-    BoundValues values;
-    const qorString text = throughRecordText(SQLiteDialect, record, &values);
-    const qorString literal = throughRecordText(SQLiteDialect, record);
-    EXPECT_EQ(wide(values.literalText(wide(text))), wide(literal)) << record.label;
-    EXPECT_EQ(values.empty(), record.isUpdate() || wide(text) == wide(literal)) << record.label;
-  }
-  BoundValues values;
-  throughRecordText(PostgreSQLDialect, records().front(), &values);
-  EXPECT_TRUE(values.empty()) << "PostgreSQL";
+// The statement of literals that a bound statement reads as. An empty
+// geometry has no literal at all (a text no database reads); bound, it is NULL.
+std::wstring literalOf(Dialect dialect, const Record& record) {
+  std::wstring literal = wide(throughRecordText(dialect, record));
+  for (std::size_t at; (at = literal.find(L", , ")) != std::wstring::npos;) literal.replace(at, 4, L", NULL, ");
+  return literal;
 }
 
-// Binding always, an UPDATE binds too, its condition's text the last value,
-// and still reads as the statement of literals; PostgreSQL's stays literal.
+// An INSERT with bound values reads, with the dialect's literals put in, as
+// the statement of literals; anything else is not bound at all.
+TEST(SqlRecordText, BoundValuesReadAsTheLiterals) {
+  for (Dialect dialect : {SQLiteDialect, PostgreSQLDialect}) {
+    for (const Record& record : records()) {
+      const char* name = dialect == PostgreSQLDialect ? " (PostgreSQL)" : " (SQLite)";
+      BoundValues values;
+      const qorString text = throughRecordText(dialect, record, &values);
+      EXPECT_EQ(wide(values.literalText(wide(text), dialect)), literalOf(dialect, record)) << record.label << name;
+      EXPECT_EQ(values.empty(), record.isUpdate() || wide(text) == wide(throughRecordText(dialect, record)))
+          << record.label << name;
+    }
+  }
+}
+
+// Binding always, an SQLite UPDATE binds too, its condition's text the last
+// value, and still reads as the statement of literals; PostgreSQL's UPDATE
+// stays literal.
 TEST(SqlRecordText, AlwaysBoundUpdatesReadAsTheLiterals) {
   for (const Record& record : records()) {
     BoundValues values;
     const qorString text = throughRecordText(SQLiteDialect, record, &values, nullptr, true);
     const qorString literal = throughRecordText(SQLiteDialect, record);
-    EXPECT_EQ(wide(values.literalText(wide(text))), wide(literal)) << record.label;
+    EXPECT_EQ(wide(values.literalText(wide(text))), literalOf(SQLiteDialect, record)) << record.label;
     EXPECT_EQ(values.empty(), wide(text) == wide(literal)) << record.label;
-    if (record.key) EXPECT_TRUE(wide(text).ends_with(L"\"gmlid\" = ?")) << record.label;
-    BoundValues none;
-    EXPECT_EQ(wide(throughRecordText(PostgreSQLDialect, record, &none, nullptr, true)),
-              wide(throughRecordText(PostgreSQLDialect, record)))
+    if (record.key) {
+      EXPECT_TRUE(wide(text).ends_with(L"\"gmlid\" = ?")) << record.label;
+    }
+    BoundValues postgres;
+    const qorString postgresText = throughRecordText(PostgreSQLDialect, record, &postgres, nullptr, true);
+    EXPECT_EQ(wide(postgres.literalText(wide(postgresText), PostgreSQLDialect)), literalOf(PostgreSQLDialect, record))
         << record.label;
-    EXPECT_TRUE(none.empty()) << record.label;
+    if (record.isUpdate()) {
+      EXPECT_TRUE(postgres.empty()) << record.label;
+    }
   }
 }
 
@@ -302,6 +315,58 @@ TEST_F(BoundSQLite, StoresWhatTheLiteralsStore) {
   EXPECT_EQ(result.exitCode, 0) << result.errors;
   const std::string output = result.output;
   EXPECT_EQ(output.substr(0, output.find('\n')), "2") << output;
+}
+
+class BoundPostgres : public qortest::PostgresTest {};
+
+// What PostgreSQL stores for bound values is what it stores for the literals,
+// whether a statement carries one row or several (texts short enough to live
+// inside their strings among them), the WKB as its bytes and the WKT through
+// the geometry function.
+TEST_F(BoundPostgres, StoresWhatTheLiteralsStore) {
+  auto connection = openPostgres();
+  ASSERT_EQ(connection->state, ConnectionIF::Open);
+  const bool gis = connection->hasGis();
+  const std::string columns =
+      std::string(" (gmlid TEXT, zaehler INTEGER, flaeche DOUBLE PRECISION, gross DOUBLE PRECISION, neg DOUBLE PRECISION, "
+                  "flag BOOLEAN, off BOOLEAN, leer TEXT, geom BYTEA, crs CHARACTER VARYING, third DOUBLE PRECISION, "
+                  "tiny DOUBLE PRECISION, empty TEXT, a TEXT, hostile TEXT, umlaut TEXT") +
+      (gis ? ", g GEOMETRY)" : ")");
+  std::vector<Step> steps = {
+      column("gmlid"), text("DENW18AL00000001"), column("zaehler"), integer(-2147483647), column("flaeche"),
+      real(1234.5678), column("gross"), real(1e300), column("neg"), real(-0.25), column("flag"), boolean(true),
+      column("off"), boolean(false), column("leer"), null(), column("geom"), binary(std::string("\x01\x02\xAB\x00\xff", 5)),
+      column("crs"), text("it's"), column("third"), real(1.0 / 3), column("tiny"), real(-1e-13), column("empty"),
+      text(""), column("a"), text("a"), column("hostile"), text("$$?'); --"), column("umlaut"), text(ansiUmlauts)};
+  if (gis) {
+    steps.push_back(column("g"));
+    steps.push_back(geometry("POLYGON((0 0, 10 0, 10 10, 0 0))", 25832));
+  }
+  for (const char* table : {"literal", "bound"})
+    ASSERT_TRUE(connection->executeDirect(qorString((std::string("CREATE TABLE ") + table + columns).c_str()), true));
+  ASSERT_TRUE(connection->executeDirect(throughRecordText(PostgreSQLDialect, Record{"literal", L"literal", steps}), true));
+  // Three in one statement, then one alone on a text prepared before.
+  const Record bound{"bound", L"bound", steps};
+  for (int rows : {3, 1}) {
+    std::vector<BoundValues> values(rows);
+    qorArray<qorString> texts;
+    for (BoundValues& row : values) texts.Add(throughRecordText(PostgreSQLDialect, bound, &row));
+    ASSERT_FALSE(values[0].empty());
+    ASSERT_TRUE(connection->executeInTransaction(L"bound", texts, &values));
+  }
+  connection.reset();
+  std::string same = "SELECT count(*) FROM literal l JOIN bound b ON true";
+  const char* names[] = {"gmlid", "zaehler", "flaeche", "gross", "neg", "flag",  "off",     "leer",    "geom",
+                         "crs",   "third",   "tiny",    "empty", "a",   "hostile", "umlaut", "g"};
+  for (const char* name : names) {
+    const std::string n = name;
+    if (n == "g" && !gis) continue;
+    const std::string l = n == "g" ? "ST_AsEWKB(l.g)" : "l." + n, b = n == "g" ? "ST_AsEWKB(b.g)" : "b." + n;
+    same += " AND " + l + " IS NOT DISTINCT FROM " + b + " AND pg_typeof(" + l + ") = pg_typeof(" + b + ")";
+  }
+  const auto result = qortest::runProgram(database.psqlCommand(), same + ";\nSELECT count(*) FROM bound;\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "4\n4\n");
 }
 
 TEST(SqlRecordText, KnowsWhetherAColumnWasWritten) {
