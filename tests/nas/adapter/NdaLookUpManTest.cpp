@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <set>
@@ -13,6 +14,7 @@
 
 #include "nas/adapter/AdapterFixture.h"
 #include "nas/adapter/NdaLookUpMan.h"
+#include "nas/adapter/NdaRows.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -315,6 +317,34 @@ TEST_P(NdaLookUpManTest, ALaterPassEndsAsAPassOnEmptiedColumns) {
   }
   // Counted like every pass: the rows with an extent.
   EXPECT_EQ(adapter->getCrsMan()->getCrsDef(L"C1").cnt, 5);
+}
+
+// The pass walks a table a chunk at a time: rows on either side of a chunk's
+// end get their extents, on the first pass and on a later one.
+TEST_P(NdaLookUpManTest, ExtentsReachEveryChunk) {
+  NAS::NdaLookUpMan& lookups = manager();
+  query(std::string("CREATE TABLE many_rows (gmlid TEXT PRIMARY KEY, geom ") + (postgres() ? "BYTEA" : "BLOB") +
+        ", crs TEXT, n INTEGER);");
+  const int count = 2 * NAS::kNdaChunkRows + 500;
+  std::string insert = "INSERT INTO many_rows VALUES ";
+  for (int n = 1; n <= count; ++n) {
+    char id[16];
+    std::snprintf(id, sizeof id, "'r%05d'", n);
+    insert += std::string(n > 1 ? ", (" : "(") + id + ", " + literalBytes(pointWkb(n + 0.5, 0.5)) + ", 'C1', " +
+              std::to_string(n) + ")";
+  }
+  query(insert + ";");
+  adapter->readTableMap();
+  const std::string right =
+      "SELECT COUNT(*) FROM many_rows WHERE _east_min = n AND _east_max = n + 1 AND _north_min = 0 AND _north_max = 1;";
+  ASSERT_TRUE(lookups.buildMinMax(true));
+  EXPECT_EQ(query(right), std::to_string(count) + "\n");
+  // Rows at the chunks' ends move: only they change, and all are right again.
+  for (int n : {NAS::kNdaChunkRows, NAS::kNdaChunkRows + 1, 2 * NAS::kNdaChunkRows, count})
+    query("UPDATE many_rows SET n = " + std::to_string(n + 10) + ", geom = " + literalBytes(pointWkb(n + 10.5, 0.5)) +
+          " WHERE n = " + std::to_string(n) + ";");
+  ASSERT_TRUE(lookups.buildMinMax(true));
+  EXPECT_EQ(query(right), std::to_string(count) + "\n");
 }
 
 // A column change that the database refuses ends the pass: the table keeps
