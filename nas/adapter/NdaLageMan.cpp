@@ -320,6 +320,9 @@ DtNdaLageAdrList NdaLageMan::searchLageAdr(const qorString& gemeinde, int gemein
     tables.Add(kOhneHsnr).Add(kMitHsnr).Add(kPseudoHsnr);
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString& table = tables[t];
+    // An import without designations of a kind has no table for them: nothing
+    // to find there, and no failed statement to report on every search.
+    if (adapter && !adapter->hasTable(table)) continue;
     const bool withNumber = table.Trim().CompareNoCase(kMitHsnr.GetWide()) == 0;
     const int kind = withNumber ? 1 : table.Trim().CompareNoCase(kPseudoHsnr.GetWide()) == 0 ? 2 : 0;
     std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());

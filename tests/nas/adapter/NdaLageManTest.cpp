@@ -12,6 +12,8 @@
 #include "nas/adapter/AdapterFixture.h"
 #include "nas/adapter/NdaKatMan.h"
 #include "nas/adapter/NdaLageMan.h"
+#include "platform/acad/CommandLine.h"
+#include "platform/win/CodePage.h"
 
 namespace {
 
@@ -190,6 +192,30 @@ TEST_P(NdaLageManTest, DesignationsOfParcelsAndBuildings) {
     EXPECT_EQ(sorted(rows), sorted(expected)) << building;
   }
   EXPECT_GT(withPseudo, 0);
+}
+
+// An import without designations of one kind has no table for them: the
+// preparation passes it, the queries of that kind find nothing, and a search
+// finds the designations of the other tables without an error on the command line.
+TEST_P(NdaLageManTest, ADesignationTableThatIsNotThereIsPassedOver) {
+  openAdapter(true);
+  query(std::string("DROP TABLE ") + kPseudo + ";");
+  adapter->readTableMap();
+  initManagers();
+  ASSERT_TRUE(adapter->getKatMan()->init());
+  NAS::NdaLageMan& lage = *adapter->getLageMan();
+  ASSERT_TRUE(lage.init());
+  acad::CommandLine::instance().clearTranscript();
+  ASSERT_TRUE(lage.prepare());
+  EXPECT_EQ(lage.getLagePseudoHsnr(L"DENW130000000000").kind, -1);
+  std::string found;
+  const NAS::DtNdaLageAdrList all = lage.searchLageAdr(L"*", 2, L"*", 2, L"*", 2);
+  for (int i = 0; i < all.GetCount(); ++i) found += std::to_string(all[i].kind) + "|" + utf8(all[i].gmlId) + "\n";
+  EXPECT_EQ(sorted(found), sorted(query(std::string("SELECT 0, gmlid FROM ") + kOhne + " UNION ALL SELECT 1, gmlid FROM " +
+                                        kMit + ";")));
+  EXPECT_GT(lage.searchGebaeude(L"*", 2, L"*", 2, L"*", 2).GetCount(), 0);
+  const std::string transcript = win::Utf8FromWide(acad::CommandLine::instance().transcript());
+  EXPECT_EQ(transcript.find(kPseudo), std::string::npos) << transcript;
 }
 
 TEST_P(NdaLageManTest, MatchingModes) {
