@@ -413,7 +413,8 @@ qorArray<qorString> NdaLiegMan::keyQuery(const qorString& table, const qorString
                                          bool inArray, const qorArray<qorString>& keys, Keys trimming,
                                          const qorString& orderColumn) {
   qorArray<qorString> result;
-  if (!connection || !stmtBuilder) return result;
+  // A table the import did not make holds nothing: no statement to fail.
+  if (!connection || !stmtBuilder || !adapter || !adapter->hasTable(table)) return result;
   for (int k = 0; k < keys.GetCount(); ++k) {
     const qorString key = trimming == Keys::TrimKeys ? keys[k].Trim() : keys[k];
     if (trimming == Keys::TrimKeys && key.IsEmpty()) continue;
@@ -496,7 +497,7 @@ qorArray<qorString> NdaLiegMan::getAnschriften(const qorString& person) { return
 qorArray<qorString> NdaLiegMan::arrayColumn(const qorString& table, const qorString& column, const qorString& key) {
   qorArray<qorString> result;
   const qorString id = key.Trim();
-  if (id.IsEmpty() || !connection || !stmtBuilder || !adapter) return result;
+  if (id.IsEmpty() || !connection || !stmtBuilder || !adapter || !adapter->hasTable(table)) return result;
   const int64_t size = std::max<int64_t>(adapter->getColumnSize(table, column), 1024);
   std::unique_ptr<SqlSelect> select(stmtBuilder->createSelect());
   select->setFrom(table);
@@ -532,6 +533,8 @@ bool NdaLiegMan::columnSearch(const qorString& table, const qorString& valueColu
   const qorString key = keyColumn.Trim();
   const qorString wanted = text.Trim();
   if (value.IsEmpty() || wanted.IsEmpty() || !connection || !stmtBuilder) return true;
+  // Without the table (an import without owner or address data) the criterion finds nothing.
+  if (!adapter || !adapter->hasTable(table)) return true;
   // The expression is the operator's: compiled once, and run on the stored values only.
   std::unique_ptr<std::wregex> pattern;
   if (mode >= 2) {

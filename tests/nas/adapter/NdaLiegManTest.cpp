@@ -269,4 +269,30 @@ TEST_P(NdaLiegManTest, SearchByCriteriaAndModes) {
   EXPECT_TRUE(found(none, none, none, 0).empty());
 }
 
+// An import without owner data has no person table: the parcels' owner column
+// is still made and stays empty, and the queries and the search of persons
+// find nothing without a failed statement on the command line, while the
+// address criteria still find addresses.
+TEST_P(NdaLiegManTest, WithoutThePersonTable) {
+  openAdapter(true);
+  query("DROP TABLE ax21001_person;");
+  adapter->readTableMap();
+  initManagers();
+  NAS::NdaLiegMan& lieg = *adapter->getLiegMan();
+  ASSERT_TRUE(lieg.init());
+  qortest::MessageLog log;
+  ASSERT_TRUE(lieg.prepare());
+  EXPECT_EQ(query("SELECT count(*) FROM ax11001_flurstueck WHERE _person IS NOT NULL;"), "0\n");
+  const qorString none;
+  EXPECT_EQ(lieg.search(qorString(L"Meier"), none, none, none, none, none, 1).GetCount(), 0);
+  EXPECT_EQ(lieg.search(none, qorString(L"Hans"), none, none, none, none, 0).GetCount(), 0);
+  EXPECT_EQ(texts(lieg.search(none, none, qorString(L"51234"), none, none, none, 0)),
+            sortedLines(query("SELECT gmlid FROM ax21003_anschrift WHERE plz_postzustellung = '51234';")));
+  EXPECT_EQ(lieg.getFlurstueckeOfPerson(qorString(L"DENWPERSON000001")).GetCount(), 0);
+  EXPECT_EQ(lieg.getAnschriften(qorString(L"DENWPERSON000001")).GetCount(), 0);
+  std::wstring messages;
+  for (const auto& message : log.messages) messages += message + L"\n";
+  EXPECT_TRUE(log.messages.empty()) << utf8(qorString(messages.c_str()));
+}
+
 }  // namespace
