@@ -22,11 +22,13 @@
 #include "foundation/qorRegSettings.h"
 #include "nas/adapter/AdapterFixture.h"
 #include "support/TempFolder.h"
+#include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaDictMan.h"
 #include "nas/adapter/NdaKatMan.h"
 #include "nas/adapter/NdaLageMan.h"
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaPresMan.h"
+#include "nas/db/DatabaseFixture.h"
 #include "platform/acad/Alert.h"
 #include "platform/win/CodePage.h"
 
@@ -258,6 +260,37 @@ TEST_P(NdaPresManTest, SignaturesLabelsAndPresentedTables) {
     std::sort(wanted.begin(), wanted.end());
     EXPECT_EQ(elements(table, "_dzdv_tblname"), wanted) << table;
   }
+}
+
+// An import without buildings, parcels and actual land use: the first stage's
+// steps have nothing to equip and succeed, quietly, and the presentation
+// objects still get their presented tables (those of parcels drop out here).
+TEST_P(NdaPresManTest, TheFirstStageWithoutTheTablesItEquips) {
+  openAdapter(true);
+  initManagers();
+  std::string drops = "DROP TABLE ax31001_gebaeude; DROP TABLE ax11001_flurstueck;";
+  const qorArray<qorString>& landUse = adapter->getCfgMan()->landUseTables;
+  ASSERT_EQ(landUse.GetCount(), 26);
+  for (int i = 0; i < landUse.GetCount(); ++i) drops += "DROP TABLE IF EXISTS " + utf8(landUse[i]) + ";";
+  // A street name stands for the road, whether or not the import has roads.
+  drops += "INSERT INTO ap02341_appto (gmlid, art_art, dientzurdarstellungvon) VALUES ('DENWPTOSTRX00001', 'Strasse', " +
+           array("'" + first("SELECT min(gmlid) FROM ax12001_lag_bez_ohne_hsnr;") + "'") + ");";
+  query(drops);
+  adapter->readTableMap();
+  NAS::NdaLookUpMan& lookUp = *adapter->getLookUpMan();
+  ASSERT_TRUE(lookUp.init());
+  ASSERT_TRUE(lookUp.prepare(true, true));
+  NAS::NdaPresMan& pres = *adapter->getPresMan();
+  ASSERT_TRUE(pres.init());
+  qortest::MessageLog log;
+  EXPECT_TRUE(pres.prepDbAxGebaeude());
+  EXPECT_TRUE(pres.prepDbAxFlurstueck());
+  EXPECT_TRUE(pres.prepDbAxTatNutzung());
+  EXPECT_TRUE(pres.prepDbApPo());
+  std::wstring messages;
+  for (const auto& message : log.messages) messages += message + L"\n";
+  EXPECT_TRUE(log.messages.empty()) << utf8(qorString(messages.c_str()));
+  EXPECT_EQ(elements("ap02341_appto", "_dzdv_tblname"), std::vector<std::string>{"DENWPTOSTRX00001|ax42001_strassenverkehr"});
 }
 
 // A label made of catalogue texts keeps every character of them: the short
