@@ -193,7 +193,8 @@ class ProfileBuilder {
     // again into one list then makes and frees no block.
     _ListSetCount(list, static_cast<std::int32_t>(order.size()));
     for (size_t i = 0; i < order.size(); ++i)
-      _ListSetItem(list, static_cast<std::int32_t>(i), &records[static_cast<size_t>(order[i].second)]);
+      _ListSetRecord(list, static_cast<std::int32_t>(i), &records[static_cast<size_t>(order[i].second)],
+                     sizeof(TDGMPoint));
   }
 
  private:
@@ -322,21 +323,22 @@ void CAD_AddElevationPoint(TItemList* list, const acad::AcGePoint3d& point, doub
   const int count = _ListGetCount(list);
   for (int i = 0; i < count; ++i) {
     TDGMPoint item{};
-    _ListGetItem(list, i, &item);
+    _ListGetRecord(list, i, &item, sizeof item);
     if (_Vec3Equal(acad::AcGeVector3d(item.x, item.y, item.z), acad::AcGeVector3d(point.x, point.y, point.z))) return;
     if (item.Position > record.Position) {
-      _ListAdd(list, &record);
-      // Moved back one by one from the end to the insertion place.
+      _ListAddRecord(list, &record, sizeof record);
+      // Moved back one by one from the end to the insertion place, whole
+      // items of the list's size.
+      std::vector<unsigned char> moved(static_cast<size_t>(std::max<int>(list->ItemSize, 1)));
       for (int j = count; j > i; --j) {
-        TDGMPoint moved{};
-        _ListGetItem(list, j - 1, &moved);
-        _ListSetItem(list, j, &moved);
+        _ListGetItem(list, j - 1, moved.data());
+        _ListSetItem(list, j, moved.data());
       }
-      _ListSetItem(list, i, &record);
+      _ListSetRecord(list, i, &record, sizeof record);
       return;
     }
   }
-  _ListAdd(list, &record);
+  _ListAddRecord(list, &record, sizeof record);
 }
 
 bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* horizon, TItemList* list,
@@ -423,7 +425,7 @@ int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::A
         if (!(position >= 0)) position = 0;
         if (position > 1) position = 1;
         const TDGMPoint record = recordOf({p[0], p[1], p[2]}, position);
-        _ListAdd(list, &record);
+        _ListAddRecord(list, &record, sizeof record);
       }
     }
     com::VariantClear(&samples);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -167,6 +168,22 @@ TEST_F(DgmExports, EdgeCasesAndFailureValues) {
   for (int index : {-1, 0}) EXPECT_EQ(DgmPointsGetPoint(points, index, &record), 0);
   EXPECT_EQ(record.x, 42);
   DgmPointsFree(points);
+
+  // A list of larger items than the record: the point is copied, nothing
+  // beyond the record is written.
+  TDGMPoints wide = _ListCreate(64);
+  unsigned char item[64];
+  std::memset(item, 0x5a, sizeof item);
+  _ListAdd(wide, item);
+  struct {
+    TDGMPoint point;
+    unsigned char guard[24];
+  } out;
+  std::memset(&out, 0, sizeof out);
+  EXPECT_EQ(DgmPointsGetPoint(wide, 0, &out.point), 1);
+  EXPECT_EQ(out.point.Flag1, 0x5a);
+  for (unsigned char b : out.guard) EXPECT_EQ(b, 0);
+  DgmPointsFree(wide);
 
   TContourHandle none = nullptr;
   DgmHorizonContourFree(&none);
