@@ -12,6 +12,7 @@
 
 #include "elements/ItemListRecord.h"
 #include "platform/civil/Civil.h"
+#include "shell/Notices.h"
 #include "support/BlockEntities.h"
 #include "support/TempFolder.h"
 #include "terrain/CgalTerrain.h"
@@ -384,7 +385,9 @@ TEST_F(DgmTest, HorizonScanOverModelSpaceAndExternalReferences) {
     qortest::appendToBlock(db, L"*Model_Space", new acad::AcDbBlockReference({}, qortest::blockNamed(db, block)));
 
   TDgm dgm(document);
+  _NoticeListClear(document);
   dgm.LoadHorizons();
+  EXPECT_NE(_NoticeListGet(document).GetWideText().find(L"DGM-Daten werden ermittelt .."), std::wstring::npos);
   std::vector<std::wstring> found;
   for (const CADHorData& h : dgm.GetOwnHorizons())
     found.push_back(h.name.GetWideText() + L"@" + h.blockName.GetWideText());
