@@ -399,6 +399,9 @@ int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::A
   civil::IAeccSurface* surface = GetSurface(id);
   if (!surface) return _ListGetCount(list);
   double before = 0;
+  // The plan place of the last sample listed, while the segment before gave one.
+  bool listed = false;
+  double lastX = 0, lastY = 0;
   for (int j = 0; j + 1 < points.length(); ++j) {
     const acad::AcGePoint3d& s = points[j];
     const acad::AcGePoint3d& e = points[j + 1];
@@ -416,9 +419,10 @@ int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::A
           com::SafeArrayGetElement(samples.parray, &at, &p[c]);
         }
         // A later segment's first sample repeats the segment before's end,
-        // when it lies at the segment's start; a segment entering the surface
-        // starts with the crossing of its boundary, which no segment gave.
-        const bool repeated = first && j > 0 && std::fabs(p[0] - s.x) <= 1e-8 && std::fabs(p[1] - s.y) <= 1e-8;
+        // when that one was listed: a segment entering the surface starts
+        // with the crossing of its boundary, and one after a failed sampling
+        // with the vertex that no segment gave.
+        const bool repeated = first && listed && std::fabs(p[0] - lastX) <= 1e-8 && std::fabs(p[1] - lastY) <= 1e-8;
         first = false;
         if (repeated) continue;
         double position = (_Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(p[0], p[1])) + before) / length;
@@ -426,7 +430,11 @@ int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::A
         if (position > 1) position = 1;
         const TDGMPoint record = recordOf({p[0], p[1], p[2]}, position);
         _ListAddRecord(list, &record, sizeof record);
+        lastX = p[0], lastY = p[1];
       }
+      listed = !first;
+    } else {
+      listed = false;
     }
     com::VariantClear(&samples);
     before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "elements/ItemListRecord.h"
+#include "platform/civil/Civil.h"
 #include "platform/acad/CommandLine.h"
 #include "records/InterfaceRecords.h"
 #include "terrain/Dgm.h"
@@ -146,6 +147,23 @@ TEST_F(Profiles, EveryEdgeCrossingOnceWithItsHeightOnBothPaths) {
         << c.name;
     expectSame(recordsOf(list.get()), expected, c.name);
   }
+}
+
+// A segment whose sampling fails gives nothing, and the next one's first
+// sample, its start, repeats nothing listed: the vertex between them stays.
+TEST_F(Profiles, SurfaceSegmentAfterAFailedSamplingKeepsItsStart) {
+  TDgm dgm(document);
+  List list = newList();
+  const AcGePoint3dArray points = polyline({{100, 100, 0}, {400, 300, 0}, {700, 200, 0}});
+  civil::failOnce(L"IAeccSurface::SampleElevations");
+  ASSERT_GT(dgm.HorizonFindCrossObject(surface, list.get(), points, false), 0);
+  const std::vector<TDGMPoint> records = recordsOf(list.get());
+  ASSERT_FALSE(records.empty());
+  EXPECT_NEAR(records.front().x, 400, 1e-9);
+  EXPECT_NEAR(records.front().y, 300, 1e-9);
+  const double first = std::hypot(300, 200);
+  EXPECT_NEAR(records.front().Position, first / (first + std::hypot(300, 100)), 1e-12);
+  for (const TDGMPoint& r : records) EXPECT_GE(r.x, 400 - 1e-9) << "nothing of the failed segment";
 }
 
 TEST_F(Profiles, PolylinesWithoutPlanLengthAreRefused) {
