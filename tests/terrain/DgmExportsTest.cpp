@@ -184,6 +184,16 @@ TEST_F(DgmExports, EdgeCasesAndFailureValues) {
   EXPECT_EQ(out.point.Flag1, 0x5a);
   for (unsigned char b : out.guard) EXPECT_EQ(b, 0);
   DgmPointsFree(wide);
+  // One of smaller items: the point holds the item and zeros beyond it.
+  TDGMPoints narrow = _ListCreate(8);
+  const double x = 17;
+  _ListAdd(narrow, &x);
+  std::memset(&out.point, 0x5a, sizeof out.point);
+  EXPECT_EQ(DgmPointsGetPoint(narrow, 0, &out.point), 1);
+  EXPECT_EQ(out.point.x, 17);
+  EXPECT_EQ(out.point.Position, 0);
+  EXPECT_EQ(out.point.Flag2, 0);
+  DgmPointsFree(narrow);
 
   TContourHandle none = nullptr;
   DgmHorizonContourFree(&none);
