@@ -153,7 +153,7 @@ int DgmPointsCount(TDGMPoints points) {
 int DgmPointsGetPoint(TDGMPoints points, int index, TDGMPoint* point) {
   return _ExportRun("DgmPointsGetPoint", 0, [&](int& found) {
     if (!point || index < 0 || index >= _ListGetCount(points)) return;
-    _ListGetItem(points, index, point);
+    _ListGetRecord(points, index, point, sizeof *point);
     found = 1;
   });
 }

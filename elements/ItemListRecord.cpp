@@ -65,6 +65,34 @@ std::int32_t _ListAdd(TItemList* list, const void* item) {
   return list->Items.length() - 1;
 }
 
+namespace {
+
+void copyRecord(void* target, std::size_t targetSize, const void* source, std::size_t sourceSize) {
+  std::memset(target, 0, targetSize);
+  if (source) std::memcpy(target, source, sourceSize < targetSize ? sourceSize : targetSize);
+}
+
+}  // namespace
+
+std::int32_t _ListAddRecord(TItemList* list, const void* record, std::size_t size) {
+  if (!list) return 0;
+  void* block = newBlock(list);
+  if (block) copyRecord(block, itemBytes(list), record, size);
+  list->Items.append(block);
+  return list->Items.length() - 1;
+}
+
+void _ListSetRecord(TItemList* list, std::int32_t index, const void* record, std::size_t size) {
+  if (inRange(list, index) && record && list->Items[index])
+    copyRecord(list->Items[index], itemBytes(list), record, size);
+}
+
+bool _ListGetRecord(const TItemList* list, std::int32_t index, void* record, std::size_t size) {
+  if (!inRange(list, index) || !record) return false;
+  copyRecord(record, size, list->Items[index], list->Items[index] ? itemBytes(list) : 0);
+  return true;
+}
+
 std::int32_t _ListGetCount(const TItemList* list) { return list ? list->Items.length() : 0; }
 
 std::uint16_t _ListGetSize(const TItemList* list) {

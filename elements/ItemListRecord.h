@@ -5,6 +5,7 @@
 // makes every function do nothing; an index outside the list is ignored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/acad/AcArray.h"
@@ -26,6 +27,14 @@ void _ListFree(TItemList** list);
 // The new item's index; 0 for a null list.
 std::int32_t _ListAdd(TItemList* list, const void* item);
 std::int32_t _ListGetCount(const TItemList* list);
+// A record of size bytes against a list of any item size: the item takes as
+// much of the record as it holds and zeros beyond it, and a record read takes
+// as much of the item and zeros beyond, so that neither side is read or
+// written past its end (a module may hand over a list of other items).
+std::int32_t _ListAddRecord(TItemList* list, const void* record, std::size_t size);
+void _ListSetRecord(TItemList* list, std::int32_t index, const void* record, std::size_t size);
+// False, the record untouched, outside the list.
+bool _ListGetRecord(const TItemList* list, std::int32_t index, void* record, std::size_t size);
 // The item size, but only while the list holds an item; 0 otherwise.
 std::uint16_t _ListGetSize(const TItemList* list);
 void _ListClear(TItemList* list);

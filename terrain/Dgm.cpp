@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -45,13 +44,7 @@ void release(I*& pointer) {
 
 // Appends the triangle to a kernel list of any item size; the list keeps its
 // first item-size bytes (the key first).
-void appendTriangle(TItemList* list, const TDgmTriangle& triangle) {
-  if (!list) return;
-  const size_t size = std::max<size_t>(sizeof(TDgmTriangle), static_cast<size_t>(std::max(list->ItemSize, 0)));
-  std::vector<unsigned char> item(size, 0);
-  std::memcpy(item.data(), &triangle, sizeof(TDgmTriangle));
-  _ListAdd(list, item.data());
-}
+void appendTriangle(TItemList* list, const TDgmTriangle& triangle) { _ListAddRecord(list, &triangle, sizeof triangle); }
 
 TDgmTriangle cornersOf(std::int64_t key, const TTriangle* triangle) {
   return {key, triangle->getCorner(0)->toPoint(), triangle->getCorner(1)->toPoint(), triangle->getCorner(2)->toPoint()};
@@ -320,7 +313,7 @@ bool TDgm::ModelsGet(TItemList* list) {
   for (std::int64_t kind : {1, 2}) {
     if (ModelHorizonCount(static_cast<int>(kind)) <= 0) continue;
     const std::int32_t before = _ListGetCount(list);
-    _ListAdd(list, &kind);
+    _ListAddRecord(list, &kind, sizeof kind);
     appended = appended || _ListGetCount(list) > before;
   }
   return appended;
@@ -340,12 +333,12 @@ qorString TDgm::ModelNameGet(int kind) {
 int TDgm::ModelHorizonsGet(int kind, TItemList* list) {
   if (kind == 1) {
     LoadHorizons();
-    for (const CADHorData& horizon : horizons_) _ListAdd(list, &horizon.id);
+    for (const CADHorData& horizon : horizons_) _ListAddRecord(list, &horizon.id, sizeof horizon.id);
   } else if (kind == 2) {
     const int count = ModelHorizonCount(2);
     for (int i = 0; i < count; ++i) {
       const std::int64_t id = SurfaceIdAt(i);
-      _ListAdd(list, &id);
+      _ListAddRecord(list, &id, sizeof id);
     }
   }
   return _ListGetCount(list);

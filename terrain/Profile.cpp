@@ -193,7 +193,8 @@ class ProfileBuilder {
     // again into one list then makes and frees no block.
     _ListSetCount(list, static_cast<std::int32_t>(order.size()));
     for (size_t i = 0; i < order.size(); ++i)
-      _ListSetItem(list, static_cast<std::int32_t>(i), &records[static_cast<size_t>(order[i].second)]);
+      _ListSetRecord(list, static_cast<std::int32_t>(i), &records[static_cast<size_t>(order[i].second)],
+                     sizeof(TDGMPoint));
   }
 
  private:
@@ -322,21 +323,22 @@ void CAD_AddElevationPoint(TItemList* list, const acad::AcGePoint3d& point, doub
   const int count = _ListGetCount(list);
   for (int i = 0; i < count; ++i) {
     TDGMPoint item{};
-    _ListGetItem(list, i, &item);
+    _ListGetRecord(list, i, &item, sizeof item);
     if (_Vec3Equal(acad::AcGeVector3d(item.x, item.y, item.z), acad::AcGeVector3d(point.x, point.y, point.z))) return;
     if (item.Position > record.Position) {
-      _ListAdd(list, &record);
-      // Moved back one by one from the end to the insertion place.
+      _ListAddRecord(list, &record, sizeof record);
+      // Moved back one by one from the end to the insertion place, whole
+      // items of the list's size.
+      std::vector<unsigned char> moved(static_cast<size_t>(std::max<int>(list->ItemSize, 1)));
       for (int j = count; j > i; --j) {
-        TDGMPoint moved{};
-        _ListGetItem(list, j - 1, &moved);
-        _ListSetItem(list, j, &moved);
+        _ListGetItem(list, j - 1, moved.data());
+        _ListSetItem(list, j, moved.data());
       }
-      _ListSetItem(list, i, &record);
+      _ListSetRecord(list, i, &record, sizeof record);
       return;
     }
   }
-  _ListAdd(list, &record);
+  _ListAddRecord(list, &record, sizeof record);
 }
 
 bool CAD_ElevationsOnPolyline(acad::AcApDocument* document, TDgm*, CADHorData* horizon, TItemList* list,
@@ -397,6 +399,9 @@ int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::A
   civil::IAeccSurface* surface = GetSurface(id);
   if (!surface) return _ListGetCount(list);
   double before = 0;
+  // The plan place of the last sample listed, while the segment before gave one.
+  bool listed = false;
+  double lastX = 0, lastY = 0;
   for (int j = 0; j + 1 < points.length(); ++j) {
     const acad::AcGePoint3d& s = points[j];
     const acad::AcGePoint3d& e = points[j + 1];
@@ -414,17 +419,22 @@ int TDgm::HorizonFindCrossObject(std::int64_t id, TItemList* list, const acad::A
           com::SafeArrayGetElement(samples.parray, &at, &p[c]);
         }
         // A later segment's first sample repeats the segment before's end,
-        // when it lies at the segment's start; a segment entering the surface
-        // starts with the crossing of its boundary, which no segment gave.
-        const bool repeated = first && j > 0 && std::fabs(p[0] - s.x) <= 1e-8 && std::fabs(p[1] - s.y) <= 1e-8;
+        // when that one was listed: a segment entering the surface starts
+        // with the crossing of its boundary, and one after a failed sampling
+        // with the vertex that no segment gave.
+        const bool repeated = first && listed && std::fabs(p[0] - lastX) <= 1e-8 && std::fabs(p[1] - lastY) <= 1e-8;
         first = false;
         if (repeated) continue;
         double position = (_Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(p[0], p[1])) + before) / length;
         if (!(position >= 0)) position = 0;
         if (position > 1) position = 1;
         const TDGMPoint record = recordOf({p[0], p[1], p[2]}, position);
-        _ListAdd(list, &record);
+        _ListAddRecord(list, &record, sizeof record);
+        lastX = p[0], lastY = p[1];
       }
+      listed = !first;
+    } else {
+      listed = false;
     }
     com::VariantClear(&samples);
     before += _Vec2Dist(acad::AcGePoint2d(s.x, s.y), acad::AcGePoint2d(e.x, e.y));

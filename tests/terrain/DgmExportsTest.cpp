@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -167,6 +168,32 @@ TEST_F(DgmExports, EdgeCasesAndFailureValues) {
   for (int index : {-1, 0}) EXPECT_EQ(DgmPointsGetPoint(points, index, &record), 0);
   EXPECT_EQ(record.x, 42);
   DgmPointsFree(points);
+
+  // A list of larger items than the record: the point is copied, nothing
+  // beyond the record is written.
+  TDGMPoints wide = _ListCreate(64);
+  unsigned char item[64];
+  std::memset(item, 0x5a, sizeof item);
+  _ListAdd(wide, item);
+  struct {
+    TDGMPoint point;
+    unsigned char guard[24];
+  } out;
+  std::memset(&out, 0, sizeof out);
+  EXPECT_EQ(DgmPointsGetPoint(wide, 0, &out.point), 1);
+  EXPECT_EQ(out.point.Flag1, 0x5a);
+  for (unsigned char b : out.guard) EXPECT_EQ(b, 0);
+  DgmPointsFree(wide);
+  // One of smaller items: the point holds the item and zeros beyond it.
+  TDGMPoints narrow = _ListCreate(8);
+  const double x = 17;
+  _ListAdd(narrow, &x);
+  std::memset(&out.point, 0x5a, sizeof out.point);
+  EXPECT_EQ(DgmPointsGetPoint(narrow, 0, &out.point), 1);
+  EXPECT_EQ(out.point.x, 17);
+  EXPECT_EQ(out.point.Position, 0);
+  EXPECT_EQ(out.point.Flag2, 0);
+  DgmPointsFree(narrow);
 
   TContourHandle none = nullptr;
   DgmHorizonContourFree(&none);

@@ -12,6 +12,7 @@
 
 #include "elements/ItemListRecord.h"
 #include "platform/civil/Civil.h"
+#include "shell/Notices.h"
 #include "support/BlockEntities.h"
 #include "support/TempFolder.h"
 #include "terrain/CgalTerrain.h"
@@ -384,7 +385,9 @@ TEST_F(DgmTest, HorizonScanOverModelSpaceAndExternalReferences) {
     qortest::appendToBlock(db, L"*Model_Space", new acad::AcDbBlockReference({}, qortest::blockNamed(db, block)));
 
   TDgm dgm(document);
+  _NoticeListClear(document);
   dgm.LoadHorizons();
+  EXPECT_NE(_NoticeListGet(document).GetWideText().find(L"DGM-Daten werden ermittelt .."), std::wstring::npos);
   std::vector<std::wstring> found;
   for (const CADHorData& h : dgm.GetOwnHorizons())
     found.push_back(h.name.GetWideText() + L"@" + h.blockName.GetWideText());
@@ -396,6 +399,18 @@ TEST_F(DgmTest, HorizonScanOverModelSpaceAndExternalReferences) {
   double z = 0;
   EXPECT_EQ(dgm.HorizonHeightGet(layers[L"Resolved|DGM"].asOldId(), 2, 2, z), 0);
   EXPECT_NEAR(z, 1, 1e-12);
+
+  // Ids into a list of larger items: each item the id and zeros beyond it.
+  TItemList* wide = _ListCreate(16);
+  ASSERT_EQ(dgm.ModelHorizonsGet(1, wide), 4);
+  ASSERT_TRUE(dgm.ModelsGet(wide));
+  for (int i = 0; i < _ListGetCount(wide); ++i) {
+    std::int64_t item[2] = {0, 7};
+    _ListGetItem(wide, i, item);
+    EXPECT_EQ(item[0], i < 4 ? dgm.GetOwnHorizons()[i].id : 1) << i;
+    EXPECT_EQ(item[1], 0) << i;
+  }
+  _ListFree(&wide);
 
   // A horizon drawn after the first query is seen after a reset.
   const acad::AcDbObjectId later = addLayer(L"SPAETER", false);

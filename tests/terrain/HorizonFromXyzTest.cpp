@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 
 #include "platform/acad/Alert.h"
+#include "platform/win/Cursor.h"
+#include "shell/StatusPane.h"
 #include "shell/Notices.h"
 #include "support/TempFolder.h"
 #include "terrain/GdalXyz.h"
@@ -274,6 +276,7 @@ TEST_F(XyzTest, ThinningTolerance) {
     EXPECT_EQ(CAD_OptimizePoints(document, records, 3, 3, c.level), c.removed ? 1 : 0) << c.level << " " << c.h;
     EXPECT_EQ(records[4].valid, c.removed ? 0 : 1);
   }
+  EXPECT_EQ(_GetStatusText(document).GetWideText(), L"Punkte optimieren");
 }
 
 TEST_F(XyzTest, FlatGridLosesInteriorPointsAndKeepsItsBorder) {
@@ -310,27 +313,39 @@ TEST_F(XyzTest, SmallGridsAreNotThinned) {
 }
 
 TEST_F(XyzTest, WholeImportAndItsFailures) {
+  // Every import, drawn or refused, ends with the cursor it found.
+  const win::HCURSOR arrow = win::LoadCursorW(nullptr, win::IDC_ARROW);
+  struct CursorBack {
+    win::HCURSOR arrow;
+    ~CursorBack() { EXPECT_EQ(win::GetCursor(), arrow); }
+  };
+  auto import = [&](acad::AcDbObjectId layer, const std::string& names, bool zeroHeightsInvalid) {
+    win::SetCursor(arrow);
+    const CursorBack check{arrow};
+    return TDgm::HorizonFromXYZ(document, layer, names.c_str(), {}, zeroHeightsInvalid, 1);
+  };
   const std::string lower = grid("lower.xyz", 0, 20, 21), missing = folder.file("missing.xyz");
-  ASSERT_TRUE(TDgm::HorizonFromXYZ(document, horizon, (missing + ";" + lower).c_str(), {}, false, 1));
+  ASSERT_TRUE(import(horizon, missing + ";" + lower, false));
   EXPECT_NE(printed().find(L"TDgm::HorizonFromXYZ: error opening file <" + wide(missing) + L">"), std::wstring::npos);
   EXPECT_EQ(acad::AlertBox::shown(), (std::vector<std::wstring>{L"qor: Horizont aus 441 Punkten erzeugt."}));
   TMesh mesh = readHorizon();
   EXPECT_EQ(mesh.getTriangles().GetCount(), 2 * 20 * 20);
 
   // The layer holds faces now.
-  EXPECT_FALSE(TDgm::HorizonFromXYZ(document, horizon, lower.c_str(), {}, false, 1));
+  EXPECT_FALSE(import(horizon, lower, false));
   EXPECT_NE(printed().find(L"TDgm::HorizonFromXYZ: the selected layer has faces, not allowed"), std::wstring::npos);
-  EXPECT_FALSE(TDgm::HorizonFromXYZ(document, acad::AcDbObjectId(), lower.c_str(), {}, false, 1));
+  EXPECT_FALSE(import(acad::AcDbObjectId(), lower, false));
   EXPECT_NE(printed().find(L"TDgm::HorizonFromXYZ: no valid layer"), std::wstring::npos);
 
   const acad::AcDbObjectId empty = addLayer(L"LEER", false);
   acad::AlertBox::clear();
-  EXPECT_FALSE(TDgm::HorizonFromXYZ(document, empty, write("none.xyz", "a b\n").c_str(), {}, false, 1));
+  EXPECT_FALSE(import(empty, write("none.xyz", "a b\n"), false));
   EXPECT_EQ(acad::AlertBox::shown(),
             (std::vector<std::wstring>{
                 L"qor: Keine Punkte im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
+  EXPECT_EQ(_GetStatusText(document).GetWideText(), L"relevante Punkte bestimmen");
   acad::AlertBox::clear();
-  EXPECT_FALSE(TDgm::HorizonFromXYZ(document, empty, write("two.xyz", "1 1 1\n2 2 0\n3 3 3\n").c_str(), {}, true, 1));
+  EXPECT_FALSE(import(empty, write("two.xyz", "1 1 1\n2 2 0\n3 3 3\n"), true));
   EXPECT_EQ(acad::AlertBox::shown(),
             (std::vector<std::wstring>{
                 L"qor: Zu wenig Punkte (2) im vorgegebenen Bereich gefunden.\r\nEinlesen wird abgebrochen!"}));
@@ -343,7 +358,7 @@ TEST_F(XyzTest, WholeImportAndItsFailures) {
               {"far.xyz", "1e308 1e308 1\n-1e308 1e308 2\n1e308 -1e308 3\n-1e308 -1e308 4\n"}};
   for (const auto& c : flat) {
     acad::AlertBox::clear();
-    EXPECT_FALSE(TDgm::HorizonFromXYZ(document, empty, write(c.name, c.text).c_str(), {}, false, 1)) << c.name;
+    EXPECT_FALSE(import(empty, write(c.name, c.text), false)) << c.name;
     ASSERT_EQ(acad::AlertBox::shown().size(), 1u) << c.name;
     EXPECT_NE(acad::AlertBox::shown()[0].find(L"entsteht kein Dreieck"), std::wstring::npos)
         << c.name << ": " << acad::AlertBox::shown()[0];

@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "elements/ItemListRecord.h"
+#include "platform/civil/Civil.h"
 #include "platform/acad/CommandLine.h"
 #include "records/InterfaceRecords.h"
 #include "terrain/Dgm.h"
@@ -147,6 +149,23 @@ TEST_F(Profiles, EveryEdgeCrossingOnceWithItsHeightOnBothPaths) {
   }
 }
 
+// A segment whose sampling fails gives nothing, and the next one's first
+// sample, its start, repeats nothing listed: the vertex between them stays.
+TEST_F(Profiles, SurfaceSegmentAfterAFailedSamplingKeepsItsStart) {
+  TDgm dgm(document);
+  List list = newList();
+  const AcGePoint3dArray points = polyline({{100, 100, 0}, {400, 300, 0}, {700, 200, 0}});
+  civil::failOnce(L"IAeccSurface::SampleElevations");
+  ASSERT_GT(dgm.HorizonFindCrossObject(surface, list.get(), points, false), 0);
+  const std::vector<TDGMPoint> records = recordsOf(list.get());
+  ASSERT_FALSE(records.empty());
+  EXPECT_NEAR(records.front().x, 400, 1e-9);
+  EXPECT_NEAR(records.front().y, 300, 1e-9);
+  const double first = std::hypot(300, 200);
+  EXPECT_NEAR(records.front().Position, first / (first + std::hypot(300, 100)), 1e-12);
+  for (const TDGMPoint& r : records) EXPECT_GE(r.x, 400 - 1e-9) << "nothing of the failed segment";
+}
+
 TEST_F(Profiles, PolylinesWithoutPlanLengthAreRefused) {
   TDgm dgm(document);
   List list = newList();
@@ -166,6 +185,35 @@ TEST_F(Profiles, PolylinesWithoutPlanLengthAreRefused) {
   EXPECT_EQ(_ListGetCount(list.get()), 1) << "no horizon leaves the list";
   EXPECT_EQ(dgm.HorizonFindCrossObject(own + surface + 99, list.get(), polyline({p, {200, 200, 0}}), false), 0)
       << "an id that names nothing";
+}
+
+// A module's list of larger items than the records: each item holds the
+// record and zeros beyond it, on both paths and through the insertion.
+TEST_F(Profiles, ListsOfLargerItemsHoldTheRecordsAndZerosBeyond) {
+  constexpr int kItem = 64;
+  TDgm dgm(document);
+  List exact = newList();
+  const List wide(_ListCreate(kItem));
+  const AcGePoint3dArray points = polyline({{10, 20, 0}, {980, 990, 0}});
+  auto expectPadded = [&](const char* what) {
+    ASSERT_EQ(_ListGetCount(wide.get()), _ListGetCount(exact.get())) << what;
+    for (int i = 0; i < _ListGetCount(wide.get()); ++i) {
+      unsigned char item[kItem], record[sizeof(TDGMPoint)];
+      _ListGetItem(wide.get(), i, item);
+      _ListGetItem(exact.get(), i, record);
+      ASSERT_EQ(std::memcmp(item, record, sizeof record), 0) << what << " " << i;
+      for (int b = sizeof record; b < kItem; ++b) ASSERT_EQ(item[b], 0) << what << " " << i << " byte " << b;
+    }
+  };
+  for (const std::int64_t id : {own, surface}) {
+    ASSERT_GT(dgm.HorizonFindCrossObject(id, exact.get(), points, false), 20);
+    EXPECT_EQ(dgm.HorizonFindCrossObject(id, wide.get(), points, false), _ListGetCount(exact.get()));
+    expectPadded(id == own ? "own horizon" : "surface");
+  }
+  _ListClear(exact.get()), _ListClear(wide.get());
+  for (const AcGePoint3d& p : {AcGePoint3d(5, 0, 1), AcGePoint3d(2, 0, 2), AcGePoint3d(8, 0, 3), AcGePoint3d(2, 0, 2)})
+    for (TItemList* list : {exact.get(), wide.get()}) CAD_AddElevationPoint(list, p, 10, 0, {0, 0, 0});
+  expectPadded("inserted");
 }
 
 TEST(ElevationPoint, InsertedByPositionOncePerPlace) {
