@@ -309,7 +309,9 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   connection->startTransaction();
   // No periodic commit inside: a failure leaves the points as they were.
   connection->holdPeriodicCommit();
-  SQLHSTMT markerOf = prepareKeyedSelect(connection, cTblGrenzpunkt, {kAbm}, cColGmlid);
+  // The markers of a chunk's points go in runs of many keys: one round trip
+  // per point would be most of the step on a server database.
+  SQLHSTMT markerOf = prepareKeyedSelect(connection, cTblGrenzpunkt, {cColGmlid, kAbm}, cColGmlid, kNdaKeysPerRun);
   auto fail = [&] {
     if (markerOf) connection->freeKept(markerOf);
     markerOf = nullptr;
@@ -367,13 +369,19 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       std::set<std::wstring> owners;
       for (const Location& location : shown) owners.insert(location.owner.GetWideText());
       const auto tables = lookupTables(owners);
+      std::vector<std::wstring> points;
+      for (const auto& [owner, ownerTable] : tables)
+        if (same(ownerTable, cTblGrenzpunkt)) points.push_back(owner);
+      const auto markers = byKey(readKeptRows(connection, markerOf, points, kNdaKeysPerRun, 2));
       SqlRecordBatch updates(static_cast<int>(shown.size()));
       for (const Location& location : shown) {
         auto found = tables.find(location.owner.GetWideText());
         if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
-        for (const auto& marker : readKeptRows(connection, markerOf, location.owner.GetWideText(), 1)) {
+        const auto ofPoint = markers.find(location.owner.GetWideText());
+        if (ofPoint == markers.end()) continue;
+        for (const auto& marker : ofPoint->second) {
           DtNdaSig sig;
-          getGrenzPktSig(qorString(marker[0].c_str()).ToInt(0), sig);
+          getGrenzPktSig(qorString(marker[1].c_str()).ToInt(0), sig);
           update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
           appendSignatures(update, cfgMan->signatureColumns, sig);
           update.column(cColGeom.GetWideText());

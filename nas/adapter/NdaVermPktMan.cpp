@@ -147,7 +147,7 @@ bool NdaVermPktMan::prepPunktorte() {
     if (found != numbersOf.end()) return found->second;
     SQLHSTMT statement = nullptr;
     if (adapter->hasTable(ownerTable) && tableHasColumn(adapter, ownerTable, cColPknPunktkennung))
-      statement = prepareKeyedSelect(connection, ownerTable, {cColPknPunktkennung}, cColGmlid);
+      statement = prepareKeyedSelect(connection, ownerTable, {cColGmlid, cColPknPunktkennung}, cColGmlid, kNdaKeysPerRun);
     numbersOf.emplace(ownerTable.GetWideText(), statement);
     return statement;
   };
@@ -168,15 +168,26 @@ bool NdaVermPktMan::prepPunktorte() {
           for (const auto& pair : pairs) owners.insert(pair.second.GetWideText());
           const std::map<std::wstring, std::wstring> ownerTables =
               lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
+          // The numbers of each owner table's points, many keys to a run.
+          std::map<std::wstring, std::vector<std::wstring>> idsOf;
+          for (const auto& [owner, ownerTable] : ownerTables)
+            if (!ownerTable.empty()) idsOf[ownerTable].push_back(owner);
+          std::map<std::wstring, std::map<std::wstring, NdaRows>> numbers;
+          for (const auto& [ownerTable, ids] : idsOf) {
+            SQLHSTMT statement = statementOf(qorString(ownerTable.c_str()));
+            if (statement) numbers[ownerTable] = byKey(readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2));
+          }
           SqlRecordBatch updates(static_cast<int>(pairs.size()));
           for (const auto& [locationId, ownerId] : pairs) {
             auto found = ownerTables.find(ownerId.GetWideText());
             if (found == ownerTables.end() || found->second.empty()) continue;
             const qorString ownerTable(found->second.c_str());
-            SQLHSTMT statement = statementOf(ownerTable);
-            if (!statement) continue;
-            for (const auto& row : readKeptRows(connection, statement, ownerId.GetWideText(), 1)) {
-              const qorString number = qorString(row[0].c_str()).Trim();
+            const auto ofTable = numbers.find(found->second);
+            if (ofTable == numbers.end()) continue;
+            const auto ofOwner = ofTable->second.find(ownerId.GetWideText());
+            if (ofOwner == ofTable->second.end()) continue;
+            for (const auto& row : ofOwner->second) {
+              const qorString number = qorString(row[1].c_str()).Trim();
               if (number.IsEmpty()) continue;
               update.reset(dialect, SqlRecordText::Kind::Update, table);
               update.column(cAuxPkn.GetWideText());
