@@ -207,6 +207,14 @@ void controller(benchmark::State& state, Dialect dialect, Timed timed) {
   if (keep && *keep && dialect == Dialect::SQLite)
     std::filesystem::copy_file(workspace->file("controller_qorALKIS.sqlite"), keep,
                                std::filesystem::copy_options::overwrite_existing);
+  // QOR_BENCH_KEEP_PG=<file>: the prepared PostgreSQL database's rows as
+  // INSERTs, one a line (sort it before comparing two builds').
+  const char* keepPg = std::getenv("QOR_BENCH_KEEP_PG");
+  if (keepPg && *keepPg && dialect == Dialect::PostgreSQL)
+    benchsupport::ClientWorkspace::runClient({"pg_dump", "-h", workspace->host, "-p", std::to_string(workspace->port),
+                                              "-U", workspace->user, "-d", workspace->database, "--data-only",
+                                              "--inserts", "-f", keepPg},
+                                             "");
 }
 
 void ogr2ogr(benchmark::State& state, Dialect dialect) {

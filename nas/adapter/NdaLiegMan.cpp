@@ -140,19 +140,6 @@ const wchar_t* const kPointing = L"_nda_chain_an";
 const wchar_t* const kNumbers = L"_nda_chain_nr";
 const wchar_t* const kOwners = L"_nda_chain_owner";
 
-// The key's rows of a keyed answer, in the answer's order.
-std::map<std::wstring, std::vector<std::vector<std::wstring>>> byKey(const NdaRows& rows) {
-  std::map<std::wstring, std::vector<std::vector<std::wstring>>> keyed;
-  for (const auto& row : rows) keyed[row[0]].push_back(row);
-  return keyed;
-}
-
-std::vector<std::wstring> distinct(std::vector<std::wstring> keys) {
-  std::sort(keys.begin(), keys.end());
-  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-  return keys;
-}
-
 }  // namespace
 
 // The parcels are walked a chunk at a time in the order of their keys; each

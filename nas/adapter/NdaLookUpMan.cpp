@@ -135,16 +135,17 @@ qorString NdaLookUpMan::lookup(const qorString& gmlId) {
 std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std::wstring>& gmlIds) {
   std::map<std::wstring, std::wstring> tables;
   if (!connection || !stmtBuilder || gmlIds.empty()) return tables;
-  // A few ids (an update file's) are looked up by the key, one prepared
-  // statement for all of them; many go by one walk over the table. The key
-  // is the table's primary key: either way an id has its one row.
+  // A few ids (an update file's, a chunk's) are looked up by the key, many
+  // to a run of one prepared statement (a round trip per id would be most of
+  // the time on a server database); more go by one walk over the table. The
+  // key is the table's primary key: either way an id has its one row.
   if (gmlIds.size() <= kKeyedLookups) {
-    SQLHSTMT statement = prepareKeyedSelect(connection, cSysTblNdaLookup, {cSysColTblName}, cColGmlid);
+    SQLHSTMT statement =
+        prepareKeyedSelect(connection, cSysTblNdaLookup, {cColGmlid, cSysColTblName}, cColGmlid, kNdaKeysPerRun);
     if (statement) {
-      for (const std::wstring& id : gmlIds) {
-        const NdaRows rows = readKeptRows(connection, statement, id, 1);
-        if (!rows.empty()) tables.emplace(id, qorString(rows[0][0].c_str()).Trim().GetWideText());
-      }
+      const std::vector<std::wstring> ids(gmlIds.begin(), gmlIds.end());
+      for (const auto& row : readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2))
+        if (!tables.count(row[0])) tables.emplace(row[0], qorString(row[1].c_str()).Trim().GetWideText());
       connection->freeKept(statement);
       return tables;
     }

@@ -309,7 +309,9 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   connection->startTransaction();
   // No periodic commit inside: a failure leaves the points as they were.
   connection->holdPeriodicCommit();
-  SQLHSTMT markerOf = prepareKeyedSelect(connection, cTblGrenzpunkt, {kAbm}, cColGmlid);
+  // The markers of a chunk's points go in runs of many keys: one round trip
+  // per point would be most of the step on a server database.
+  SQLHSTMT markerOf = prepareKeyedSelect(connection, cTblGrenzpunkt, {cColGmlid, kAbm}, cColGmlid, kNdaKeysPerRun);
   auto fail = [&] {
     if (markerOf) connection->freeKept(markerOf);
     markerOf = nullptr;
@@ -367,13 +369,19 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       std::set<std::wstring> owners;
       for (const Location& location : shown) owners.insert(location.owner.GetWideText());
       const auto tables = lookupTables(owners);
+      std::vector<std::wstring> points;
+      for (const auto& [owner, ownerTable] : tables)
+        if (same(ownerTable, cTblGrenzpunkt)) points.push_back(owner);
+      const auto markers = byKey(readKeptRows(connection, markerOf, points, kNdaKeysPerRun, 2));
       SqlRecordBatch updates(static_cast<int>(shown.size()));
       for (const Location& location : shown) {
         auto found = tables.find(location.owner.GetWideText());
         if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
-        for (const auto& marker : readKeptRows(connection, markerOf, location.owner.GetWideText(), 1)) {
+        const auto ofPoint = markers.find(location.owner.GetWideText());
+        if (ofPoint == markers.end()) continue;
+        for (const auto& marker : ofPoint->second) {
           DtNdaSig sig;
-          getGrenzPktSig(qorString(marker[0].c_str()).ToInt(0), sig);
+          getGrenzPktSig(qorString(marker[1].c_str()).ToInt(0), sig);
           update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
           appendSignatures(update, cfgMan->signatureColumns, sig);
           update.column(cColGeom.GetWideText());
@@ -442,16 +450,23 @@ bool NdaPresMan::prepDbApPto() {
     if (!adapter->hasTable(table)) return source;
     std::vector<qorString> names;
     for (const NdaColumn& column : columns) names.push_back(column.name);
-    source.statement = prepareKeyedSelect(connection, table, names, cColGmlid);
+    source.statement = prepareKeyedSelect(connection, table, names, cColGmlid, kNdaKeysPerRun);
     return source;
   };
+  // A chunk's rows of each source table by their ids, asked many ids to a run
+  // (a round trip per label would be most of the step on a server database).
+  std::map<std::wstring, std::map<std::wstring, NdaRows>> fetched;
   NdaDictMan* dict = adapter->getDictMan();
   // The label texts of the source table's rows of the id.
   auto labelsOf = [&](const qorString& table, const std::wstring& id) {
     std::vector<qorString> texts;
     const Source& source = sourceOf(table);
     if (!source.statement) return texts;
-    for (const auto& row : readKeptRows(connection, source.statement, id, static_cast<int>(source.columns.size()))) {
+    const auto ofTable = fetched.find(table.GetWideText());
+    if (ofTable == fetched.end()) return texts;
+    const auto ofId = ofTable->second.find(id);
+    if (ofId == ofTable->second.end()) return texts;
+    for (const auto& row : ofId->second) {
       qorString text;
       if (source.parcel) {
         text = narrowSafe(row[1]);
@@ -489,6 +504,12 @@ bool NdaPresMan::prepDbApPto() {
         const auto tables = lookupTables(ids);
         // Groups: location texts, parcel numbers, point numbers, soil estimation.
         std::vector<std::pair<std::wstring, qorString>> groups[4];
+        struct Chosen {
+          int group;
+          qorString table;
+          const Triple* triple;
+        };
+        std::vector<Chosen> chosen;
         for (const Triple& triple : triples) {
           auto found = tables.find(triple.presented);
           if (found == tables.end() || found->second.empty()) continue;
@@ -508,10 +529,20 @@ bool NdaPresMan::prepDbApPto() {
             group = 2;
           else if (same(table, cTblBodenschaetzung) && same(kind, cPresKeyBSA))
             group = 3;
-          if (group < 0) continue;
-          for (const qorString& text : labelsOf(table.ToLowerCopy(), triple.presented))
-            groups[group].emplace_back(triple.object, text);
+          if (group >= 0) chosen.push_back({group, table.ToLowerCopy(), &triple});
         }
+        std::map<std::wstring, std::vector<std::wstring>> idsOf;
+        for (const Chosen& one : chosen) idsOf[one.table.GetWideText()].push_back(one.triple->presented);
+        fetched.clear();
+        for (const auto& [table, ids] : idsOf) {
+          const Source& source = sourceOf(qorString(table.c_str()));
+          if (source.statement)
+            fetched[table] = byKey(readKeptRows(connection, source.statement, distinct(ids), kNdaKeysPerRun,
+                                                static_cast<int>(source.columns.size())));
+        }
+        for (const Chosen& one : chosen)
+          for (const qorString& text : labelsOf(one.table, one.triple->presented))
+            groups[one.group].emplace_back(one.triple->object, text);
         for (const auto& group : groups) {
           SqlRecordBatch updates(static_cast<int>(group.size()));
           for (const auto& [object, text] : group) {

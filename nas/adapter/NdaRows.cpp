@@ -273,4 +273,16 @@ qorMemBuf bytesOf(DatabaseBinaryField& field) {
   return length > 0 ? qorMemBuf(bytes, static_cast<std::size_t>(length)) : qorMemBuf();
 }
 
+std::map<std::wstring, NdaRows> byKey(const NdaRows& rows) {
+  std::map<std::wstring, NdaRows> keyed;
+  for (const auto& row : rows) keyed[row[0]].push_back(row);
+  return keyed;
+}
+
+std::vector<std::wstring> distinct(std::vector<std::wstring> keys) {
+  std::sort(keys.begin(), keys.end());
+  keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+  return keys;
+}
+
 }  // namespace NAS

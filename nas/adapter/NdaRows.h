@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,11 @@ NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::ve
                      int columns);
 // Keys a kept "IN" statement of the preparation takes a run.
 constexpr int kNdaKeysPerRun = 200;
+// The key's rows of a keyed answer (the key the first column), in the
+// answer's order.
+std::map<std::wstring, NdaRows> byKey(const NdaRows& rows);
+// The keys sorted, each once.
+std::vector<std::wstring> distinct(std::vector<std::wstring> keys);
 
 std::vector<std::wstring> elementsOf(const std::wstring& joined);
 // The auxiliary columns every geometry table gets: the extent of its object,

@@ -129,7 +129,9 @@ bool NdaVermPktMan::prepPunktorte() {
   _PrintTrace(qorString(L"  Punktorte werden bereinigt .."));
   for (int t = 0; t < tables.GetCount(); ++t) {
     if (!adapter->hasTable(tables[t])) continue;
-    if (!adapter->renewColumns(tables[t], {cAuxPkn, cAuxPknItv}, textType)) return false;
+    // Kept with their values: a row is written only when its numbers change
+    // (an update file changes few of them).
+    if (!adapter->provideColumns(tables[t], {cAuxPkn, cAuxPknItv}, textType)) return false;
   }
   NdaLookUpMan* lookUp = adapter->getLookUpMan();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
@@ -147,7 +149,7 @@ bool NdaVermPktMan::prepPunktorte() {
     if (found != numbersOf.end()) return found->second;
     SQLHSTMT statement = nullptr;
     if (adapter->hasTable(ownerTable) && tableHasColumn(adapter, ownerTable, cColPknPunktkennung))
-      statement = prepareKeyedSelect(connection, ownerTable, {cColPknPunktkennung}, cColGmlid);
+      statement = prepareKeyedSelect(connection, ownerTable, {cColGmlid, cColPknPunktkennung}, cColGmlid, kNdaKeysPerRun);
     numbersOf.emplace(ownerTable.GetWideText(), statement);
     return statement;
   };
@@ -158,34 +160,60 @@ bool NdaVermPktMan::prepPunktorte() {
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
     const bool done = readRowsInOneTransaction(
-        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}}, [&](const NdaRows& rows) {
+        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}, {cAuxPkn}, {cAuxPknItv}},
+        [&](const NdaRows& rows) {
           std::vector<std::pair<qorString, qorString>> pairs;
+          // Each location's numbers as they are and as they come out (none:
+          // NULL; the last of an owner's numbers wins, as its update came last).
+          struct Numbers {
+            std::wstring number, ownerTable;
+            bool operator==(const Numbers&) const = default;
+          };
+          std::map<std::wstring, std::pair<Numbers, Numbers>> numbersOfLocation;
           for (const auto& row : rows) {
+            const qorString locationId = qorString(row[0].c_str()).Trim();
+            numbersOfLocation[locationId.GetWideText()].first = {row[2], row[3]};
             const qorString ownerId = qorString(row[1].c_str()).Trim();
-            if (!ownerId.IsEmpty()) pairs.emplace_back(qorString(row[0].c_str()).Trim(), ownerId);
+            if (!ownerId.IsEmpty()) pairs.emplace_back(locationId, ownerId);
           }
           std::set<std::wstring> owners;
           for (const auto& pair : pairs) owners.insert(pair.second.GetWideText());
           const std::map<std::wstring, std::wstring> ownerTables =
               lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
+          // The numbers of each owner table's points, many keys to a run.
+          std::map<std::wstring, std::vector<std::wstring>> idsOf;
+          for (const auto& [owner, ownerTable] : ownerTables)
+            if (!ownerTable.empty()) idsOf[ownerTable].push_back(owner);
+          std::map<std::wstring, std::map<std::wstring, NdaRows>> numbers;
+          for (const auto& [ownerTable, ids] : idsOf) {
+            SQLHSTMT statement = statementOf(qorString(ownerTable.c_str()));
+            if (statement) numbers[ownerTable] = byKey(readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2));
+          }
           SqlRecordBatch updates(static_cast<int>(pairs.size()));
           for (const auto& [locationId, ownerId] : pairs) {
             auto found = ownerTables.find(ownerId.GetWideText());
             if (found == ownerTables.end() || found->second.empty()) continue;
             const qorString ownerTable(found->second.c_str());
-            SQLHSTMT statement = statementOf(ownerTable);
-            if (!statement) continue;
-            for (const auto& row : readKeptRows(connection, statement, ownerId.GetWideText(), 1)) {
-              const qorString number = qorString(row[0].c_str()).Trim();
-              if (number.IsEmpty()) continue;
-              update.reset(dialect, SqlRecordText::Kind::Update, table);
-              update.column(cAuxPkn.GetWideText());
-              update.text(number.GetWideText());
-              update.column(cAuxPknItv.GetWideText());
-              update.text(ownerTable.GetWideText());
-              update.whereEquals(cColGmlid.GetWideText(), locationId.GetWideText());
-              updates.add(update);
+            const auto ofTable = numbers.find(found->second);
+            if (ofTable == numbers.end()) continue;
+            const auto ofOwner = ofTable->second.find(ownerId.GetWideText());
+            if (ofOwner == ofTable->second.end()) continue;
+            for (const auto& row : ofOwner->second) {
+              const qorString number = qorString(row[1].c_str()).Trim();
+              if (!number.IsEmpty())
+                numbersOfLocation[locationId.GetWideText()].second = {number.GetWideText(), ownerTable.GetWideText()};
             }
+          }
+          for (const auto& [locationId, numbers] : numbersOfLocation) {
+            const auto& [was, now] = numbers;
+            if (was == now) continue;
+            update.reset(dialect, SqlRecordText::Kind::Update, table);
+            update.column(cAuxPkn.GetWideText());
+            now.number.empty() ? update.null() : update.text(now.number);
+            update.column(cAuxPknItv.GetWideText());
+            now.ownerTable.empty() ? update.null() : update.text(now.ownerTable);
+            update.whereEquals(cColGmlid.GetWideText(), locationId);
+            updates.add(update);
           }
           return updates.runInOpenTransaction(connection);
         });

@@ -101,6 +101,28 @@ TEST_P(NdaVermPktManTest, PointNumbersEqualTheClientsJoin) {
             postgres() ? "t\n" : "1\n");
 }
 
+// A later preparation writes only the locations whose numbers change: a
+// renumbered point, a location that lost its owner, a point whose number
+// went and a value left over from elsewhere come out as a first preparation's.
+TEST_P(NdaVermPktManTest, ALaterPreparationFollowsTheChangedPoints) {
+  NAS::NdaVermPktMan& points = manager();
+  ASSERT_TRUE(points.prepare());
+  query("UPDATE ax13001_aufnahmepunkt SET pkn_punktkennung = 'RENUMBERED' WHERE gmlid = 'DENWKIND00000002';"
+        "UPDATE ax14002_punktortag SET istteilvon = '' WHERE gmlid = 'DENWLOC0000003';"
+        "UPDATE ax13003_sonst_verm_punkt SET pkn_punktkennung = NULL WHERE gmlid = 'DENWKIND00000004';"
+        "UPDATE ax14002_punktortag SET _pkn = 'STALE', _pkn_itv = 'stale' WHERE gmlid = 'DENWLOCNOOWNER1';");
+  ASSERT_TRUE(points.prepare());
+  EXPECT_EQ(sortedLines(query("SELECT gmlid || '|' || coalesce(_pkn, '-') || '|' || coalesce(_pkn_itv, '-') FROM "
+                              "ax14002_punktortag WHERE gmlid LIKE 'DENWLOC0%' OR gmlid = 'DENWLOCNOOWNER1';")),
+            sortedLines("DENWLOC0000001|PKN%s'1|ax11003_grenzpunkt\n"
+                        "DENWLOC0000002|RENUMBERED|ax13001_aufnahmepunkt\n"
+                        "DENWLOC0000003|-|-\n"
+                        "DENWLOC0000004|-|-\n"
+                        "DENWLOC0000005|PKN%s'5|ax31005_bes_geb_pkt\n"
+                        "DENWLOC0000006|PKN%s'6|ax51011_bes_bauw_pkt\n"
+                        "DENWLOCNOOWNER1|-|-\n"));
+}
+
 // The locations are read a chunk at a time: those far beyond the first chunk
 // get their numbers too.
 TEST_P(NdaVermPktManTest, PointNumbersOfLocationsBeyondTheFirstChunk) {
