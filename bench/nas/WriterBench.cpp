@@ -168,8 +168,10 @@ class Workspace : public benchsupport::ClientWorkspace {
       writeRecord(*writer, columns, parcel);
       if (writer->sqlQueue.GetCount() != 1) return false;
       statements.push_back(win::Utf8FromWide(static_cast<const wchar_t*>(writer->queuedStatementText(0))));
-      if (dialect == Dialect::PostgreSQL && !keepBound(writer->sqlQueue[0], writer->queuedStatementValues(0)))
-        return false;
+      // The bare driver's row replays bound inserts; a writer of literal
+      // texts leaves it without any (it says so).
+      const NAS::BoundValues& values = writer->queuedStatementValues(0);
+      if (dialect == Dialect::PostgreSQL && !values.empty() && !keepBound(writer->sqlQueue[0], values)) return false;
       writer->clearQueue();
     }
     benchsupport::writeSqlFile(file(sqlFile(dialect, true)), statements, true, NAS::NasReaderIF::queueFlushCount);
