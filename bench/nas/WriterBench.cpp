@@ -1,9 +1,9 @@
 // 10^5 parcel records with their WKB through the NAS database writer
 // (insertDS per record, flushQueue at the end) into SQLite and PostgreSQL,
 // beside the databases' own clients, sqlite3 and psql, running the very
-// statements the writer made in the same program run (an insert binds its
-// values; the clients get it with the dialect's literals written in). The
-// summary prints rows per second and the writer's throughput over each run.
+// statements the writer made in the same program run (an SQLite insert binds
+// its values; the clients get it with the literals written in). The summary prints rows
+// per second and the writer's throughput over each client run.
 //
 // By hand: scripts/bench-nas.sh builds, starts the throwaway PostgreSQL cluster
 // and runs this program with the insert benchmark (arguments go to Google
@@ -15,15 +15,8 @@
 // 5000 statements in a transaction that the connection commits every 200
 // statements. Each client runs the writer's statements twice: with the same
 // commits (equal work: "same_commits") and as one transaction
-// ("one_transaction"), which is less work. "driver_alone" runs the writer's
-// PostgreSQL inserts, made before anything is timed, through the bare ODBC
-// calls its connection makes for them: the inserts between two commits as
-// one INSERT of as many rows, prepared once per number of rows, every value
-// bound as the connection binds it (a text as UTF-16, the WKB as its bytes),
-// the commits where the connection makes them: the least any layer on that
-// driver can take. Connecting and creating the table are not timed; for the
-// clients the time includes starting the process.
-#include <algorithm>
+// ("one_transaction"), which is less work. Connecting and creating the table
+// are not timed; for the clients the time includes starting the process.
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -35,9 +28,6 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "platform/win/CodePage.h"
-#include "nas/db/BoundValues.h"
-#include "nas/db/OdbcText.h"
-#include "nas/db/SqlRecordText.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
@@ -117,15 +107,6 @@ std::vector<Parcel> makeParcels() {
 
 std::vector<Parcel>* parcels = nullptr;
 
-// The writer's PostgreSQL inserts as its connection binds them.
-struct BoundInserts {
-  std::u16string text;       // one record's INSERT
-  std::u16string valueList;  // its "(?, ...)"
-  std::vector<NAS::BoundValues> values;
-  std::vector<std::vector<std::u16string>> texts;  // per record and value: a text value's UTF-16
-};
-BoundInserts* boundInserts = nullptr;
-
 void writeRecord(NAS::NasReaderIF& writer, const qorArray<qorArray<qorString>>& columns, const Parcel& parcel) {
   writer.resetRecord();
   writer.defineTable(TABLE, columns);
@@ -168,38 +149,10 @@ class Workspace : public benchsupport::ClientWorkspace {
       writeRecord(*writer, columns, parcel);
       if (writer->sqlQueue.GetCount() != 1) return false;
       statements.push_back(win::Utf8FromWide(static_cast<const wchar_t*>(writer->queuedStatementText(0))));
-      // The bare driver's row replays bound inserts; a writer of literal
-      // texts leaves it without any (it says so).
-      const NAS::BoundValues& values = writer->queuedStatementValues(0);
-      if (dialect == Dialect::PostgreSQL && !values.empty() && !keepBound(writer->sqlQueue[0], values)) return false;
       writer->clearQueue();
     }
     benchsupport::writeSqlFile(file(sqlFile(dialect, true)), statements, true, NAS::NasReaderIF::queueFlushCount);
     benchsupport::writeSqlFile(file(sqlFile(dialect, false)), statements, false);
-    return true;
-  }
-
-  // False when the statement is not the one bound INSERT text of them all.
-  static bool keepBound(const qorString& sql, const NAS::BoundValues& values) {
-    std::u16string text = NAS::toOdbcText(sql);
-    const std::size_t list = text.rfind(u") VALUES (");
-    if (values.empty() || list == std::u16string::npos) return false;
-    if (boundInserts->text.empty()) {
-      boundInserts->text = text;
-      boundInserts->valueList = text.substr(list + 9);
-    } else if (boundInserts->text != text) {
-      return false;
-    }
-    std::vector<std::u16string> texts(values.size());
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const NAS::BoundValues::Value& value = values[i];
-      if (value.type != NAS::BoundValues::Type::Text && value.type != NAS::BoundValues::Type::QuotedText) continue;
-      std::wstring wide;
-      NAS::widenUtf8(wide, std::string_view(values.data(value), value.size));
-      texts[i] = NAS::toOdbcText(std::wstring_view(wide));
-    }
-    boundInserts->values.push_back(values);
-    boundInserts->texts.push_back(std::move(texts));
     return true;
   }
 
@@ -248,99 +201,6 @@ bool throughWriter(NAS::NasReaderIF& writer) {
   return writer.getTableCounters(TABLE).inserted == RECORDS;
 }
 
-bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
-
-bool throughDriver(NAS::NasReaderIF& writer) {
-  const BoundInserts& inserts = *boundInserts;
-  SQLHDBC handle = writer.connection->connectionHandle;
-  auto autocommit = [handle](SQLULEN on) {
-    return succeeded(SQLSetConnectAttrW(handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on), 0));
-  };
-  const int interval = NAS::ConnectionIF::commitInterval;
-  std::vector<SQLHSTMT> prepared(interval + 1, SQL_NULL_HSTMT);
-  std::vector<SQLLEN> lengths;
-  // Records [from, to) in one statement.
-  auto run = [&](int from, int to) {
-    const int rows = to - from;
-    SQLHSTMT& statement = prepared[rows];
-    if (!statement) {
-      std::u16string text = inserts.text;
-      for (int r = 1; r < rows; ++r) text += u", " + inserts.valueList;
-      if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handle, &statement)) ||
-          !succeeded(SQLPrepareW(statement, reinterpret_cast<SQLWCHAR*>(text.data()), static_cast<SQLINTEGER>(text.size()))))
-        return false;
-    }
-    const std::size_t count = inserts.values[from].size();
-    lengths.resize(count * rows);
-    for (int r = 0; r < rows; ++r) {
-      const NAS::BoundValues& values = inserts.values[from + r];
-      const std::vector<std::u16string>& texts = inserts.texts[from + r];
-      for (std::size_t i = 0; i < count; ++i) {
-        const NAS::BoundValues::Value& value = values[i];
-        const auto number = static_cast<SQLUSMALLINT>(r * count + i + 1);
-        SQLLEN& length = lengths[r * count + i];
-        auto* data = const_cast<char*>(values.data(value));
-        SQLRETURN rc = SQL_ERROR;
-        switch (value.type) {
-          case NAS::BoundValues::Type::Null:
-            length = SQL_NULL_DATA;
-            rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 0, 0, nullptr, 0, &length);
-            break;
-          case NAS::BoundValues::Type::Integer:
-            length = 0;
-            rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
-                                  const_cast<int*>(&value.integer), 0, &length);
-            break;
-          case NAS::BoundValues::Type::Text:
-          case NAS::BoundValues::Type::QuotedText: {
-            auto* text = const_cast<char16_t*>(texts[i].data());
-            length = static_cast<SQLLEN>(texts[i].size() * sizeof(char16_t));
-            rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                  std::max<std::size_t>(texts[i].size(), 1), 0, text, length, &length);
-            break;
-          }
-          case NAS::BoundValues::Type::Number:
-            length = static_cast<SQLLEN>(value.size);
-            rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, value.size, 0, data,
-                                  length, &length);
-            break;
-          case NAS::BoundValues::Type::Blob:
-            length = static_cast<SQLLEN>(value.size);
-            rc = SQLBindParameter(statement, number, SQL_PARAM_INPUT, SQL_C_BINARY, SQL_VARBINARY, value.size, 0,
-                                  data, length, &length);
-            break;
-        }
-        if (!succeeded(rc)) return false;
-      }
-    }
-    return succeeded(SQLExecute(statement));
-  };
-  auto commit = [&] { return succeeded(SQLEndTran(SQL_HANDLE_DBC, handle, SQL_COMMIT)) && autocommit(SQL_AUTOCOMMIT_ON); };
-  bool done = true;
-  // Each queue run is a transaction that the connection commits before its
-  // every 200th statement and at its end.
-  for (int group = 0; group < RECORDS && done; group += NAS::NasReaderIF::queueFlushCount) {
-    const int end = std::min(group + NAS::NasReaderIF::queueFlushCount, RECORDS);
-    int from = group;
-    done = autocommit(SQL_AUTOCOMMIT_OFF);
-    for (int i = group + 1; i < end && done; ++i) {
-      if ((i - group + 1) % interval != 0) continue;
-      done = run(from, i) && commit() && autocommit(SQL_AUTOCOMMIT_OFF);
-      from = i;
-    }
-    done = done && run(from, end) && commit();
-  }
-  for (SQLHSTMT statement : prepared)
-    if (statement) SQLFreeHandle(SQL_HANDLE_STMT, statement);
-  return done;
-}
-
-void driverAlone(benchmark::State& state) {
-  if (!boundInserts || boundInserts->values.size() != RECORDS)
-    return state.SkipWithError("PostgreSQL driver: the writer's inserts are not bound");
-  timeRecords(state, Dialect::PostgreSQL, "PostgreSQL driver", throughDriver);
-}
-
 void writer(benchmark::State& state, Dialect dialect) {
   timeRecords(state, dialect, dialect == Dialect::SQLite ? "SQLite" : "PostgreSQL", throughWriter);
 }
@@ -363,7 +223,6 @@ int main(int argc, char** argv) {
     return 1;
   }
   parcels = new std::vector<Parcel>(makeParcels());
-  boundInserts = new BoundInserts;
   workspace->hasSqliteFiles = workspace->writeSqlFiles(Dialect::SQLite);
   workspace->hasPostgresFiles = workspace->hasServer() && workspace->writeSqlFiles(Dialect::PostgreSQL);
   benchmark::internal::Benchmark* runs[] = {
@@ -373,11 +232,9 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("postgres/nas", writer, Dialect::PostgreSQL),
       benchmark::RegisterBenchmark("postgres/psql_same_commits", client, Dialect::PostgreSQL, true),
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", client, Dialect::PostgreSQL, false),
-      benchmark::RegisterBenchmark("postgres/driver_alone", driverAlone),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Records per second of the NAS writer against the client:", "nas");
-  delete boundInserts;
   delete parcels;
   delete workspace;
   return rc;

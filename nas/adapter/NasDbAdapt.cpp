@@ -527,12 +527,8 @@ bool NasDbAdapt::readDS(const qorString& table, const qorString& gmlId) {
   DtNdaDbTbl& description = found->second;
   KeptRead* read = keptRead(table, description);
   if (!read) return true;
-  BoundValues key;
-  std::string utf8;
-  appendUtf8(utf8, gmlId.GetWideText());
-  key.text(utf8);
   bool consistent = true;
-  if (connection->runKept(read->statement, key, true)) {
+  if (runKeptWithKey(connection, read->statement, gmlId.GetWideText())) {
     // Bound once, while the statement is current; a column of a kind the
     // adapter does not read keeps its place unbound.
     if (read->fields.empty()) {

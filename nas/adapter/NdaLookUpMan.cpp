@@ -145,7 +145,7 @@ std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std:
     if (statement) {
       const std::vector<std::wstring> ids(gmlIds.begin(), gmlIds.end());
       for (const auto& row : readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2))
-        if (!tables.count(row[0])) tables.emplace(row[0], qorString(row[1].c_str()).Trim().GetWideText());
+        tables.emplace(row[0], qorString(row[1].c_str()).Trim().GetWideText());
       connection->freeKept(statement);
       return tables;
     }
@@ -285,9 +285,9 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
   if (onlyChanges)
     for (const qorString& column : kExtentColumns) select += L", " + quoteIdentifier(column);
   select += L" FROM " + quoteIdentifier(table);
-  // Within the preparation's step the step is the transaction.
-  const bool transaction = !connection->inStep;
-  if (transaction) connection->startTransaction();
+  // Its own transaction (a savepoint within the preparation's step): a walk
+  // that fails leaves no table with part of its extents written.
+  connection->startTransaction();
   bool walked = false;
   if (keyed) {
     // A chunk of rows at a time in the order of their keys, each chunk's
@@ -302,7 +302,7 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
     connection->freeStatement();
     walked = walked && write();
   }
-  if (transaction) walked = walked && !irregular ? connection->commit() : (connection->rollback(false), false);
+  walked = walked && !irregular ? connection->commit() : (connection->rollback(false), false);
   if (irregular) return ExtentWalk::Irregular;
   if (!walked) return ExtentWalk::Failed;
   // Handed over once per system and table: the manager's record adds the

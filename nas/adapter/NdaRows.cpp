@@ -82,6 +82,12 @@ std::vector<int64_t> fieldSizes(NasDbAdapt* adapter, const qorString& table, con
   return sizes;
 }
 
+void bindText(BoundValues& values, std::string& utf8, const std::wstring& text) {
+  utf8.clear();
+  appendUtf8(utf8, text);
+  values.text(utf8);
+}
+
 }  // namespace
 
 NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
@@ -122,11 +128,7 @@ bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorSt
   std::wstring last;
   for (bool more = done, started = false; more; started = true) {
     values.clear();
-    if (started) {
-      utf8.clear();
-      appendUtf8(utf8, last);
-      values.text(utf8);
-    }
+    if (started) bindText(values, utf8, last);
     SQLHSTMT statement = started ? after : first;
     int rows = 0;
     if (connection->runKept(statement, values, true)) {
@@ -189,12 +191,6 @@ SQLHSTMT prepareKeyedSelect(ConnectionIF* connection, const qorString& table, co
 }
 
 namespace {
-
-void bindText(BoundValues& values, std::string& utf8, const std::wstring& text) {
-  utf8.clear();
-  appendUtf8(utf8, text);
-  values.text(utf8);
-}
 
 // Reads the rows of the kept statement that ran and closes its cursor.
 void readOpenRows(ConnectionIF* connection, SQLHSTMT statement, int columns, NdaRows& rows) {

@@ -283,12 +283,13 @@ bool TNas::ZoomCurrentViewToData() {
 }
 
 void TNas::ShowCurrentViewNow(bool zoomToData) {
-  status_.Set(StatusRedrawNow);
-  if (zoomToData) ZoomCurrentViewToData();
-  if (!status_.Has(StatusRedrawNow)) return;
   acad::AcDbObjectId viewport;
   _ViewCurrent(viewport, document_ ? document_->database() : nullptr);
-  if (!viewport.isNull()) RequestRedraw(viewport);
+  // Without a view the flag would stay and make the next request draw at once.
+  if (viewport.isNull()) return;
+  status_.Set(StatusRedrawNow);
+  if (zoomToData) ZoomToData(viewport);
+  if (status_.Has(StatusRedrawNow)) RequestRedraw(viewport);
 }
 
 bool TNas::IsTableShown(const qorString& table, int level, int kind) {

@@ -76,7 +76,8 @@ void TNas::ApplyStyle(const acad::AcDbObjectId& viewport, qorString& params, con
 void TNas::SetActiveStyle(const acad::AcDbObjectId& viewport, const qorString& style) {
   styleName_ = style;
   qorString params = GetParams();
-  ApplyStyle(viewport, params, style);
+  // The request goes after the parameters are set, below.
+  ApplyStyle(acad::AcDbObjectId(), params, style);
   SetParams(params);
   status_.Set(StatusRedrawNow | StatusRedrawContent);
   if (!viewport.isNull()) RequestRedraw(viewport);

@@ -131,12 +131,12 @@ void setLocalRoot() {
   acad::acadSetHostVariable(L"LOCALROOTPREFIX", &value);
 }
 
-// What --help prints, and a wrong call on standard error.
 // Characters of the journal and of the transcript cadhost keeps: a few
 // imports' worth of messages between two expects.
 constexpr size_t kJournalWindow = size_t{1} << 12;
 constexpr size_t kTranscriptWindow = size_t{1} << 17;
 
+// What --help prints, and a wrong call on standard error.
 constexpr char kUsage[] =
     "usage: cadhost [script]\n"
     "  Runs the script, or standard input without one (typed at a terminal, line\n"

@@ -183,7 +183,9 @@ ErrorStatus outlineBlock(const AeccDbCatchmentArea& area, const std::vector<AcGe
   if (status == eOk) {
     polyline->close();
   } else {
+    // An empty block left behind would be found by name and stand for the outline.
     delete polyline;
+    record->erase();
   }
   record->close();
   return status;
@@ -192,7 +194,7 @@ ErrorStatus outlineBlock(const AeccDbCatchmentArea& area, const std::vector<AcGe
 }  // namespace
 
 ErrorStatus AeccDbCatchmentArea::explode(acad::AcDbVoidPtrArray& entitySet) const {
-  const std::vector<AcGePoint3d> outline = data().outline;
+  const std::vector<AcGePoint3d>& outline = data().outline;
   if (outline.size() < 3) return acad::eNotApplicable;
   AcDbObjectId block;
   if (const ErrorStatus status = outlineBlock(*this, outline, block); status != eOk) return status;
