@@ -159,6 +159,9 @@ void SqlRecordText::reset(Dialect newDialect, Kind newKind, const qorString& nam
   columns.clear();
   values.clear();
   condition.clear();
+  conditionValueAt = 0;
+  valueBegins.clear();
+  valueEnds.clear();
   hasPending = false;
   columnCount = 0;
   separate = false;
@@ -174,7 +177,10 @@ void SqlRecordText::column(std::wstring_view name) {
 std::wstring& SqlRecordText::valueStart() {
   std::wstring& out = kind == Kind::Insert ? values : columns;
   if (hasPending) {
-    if (columnCount > 0) columns += L", ";
+    if (columnCount > 0) {
+      if (kind == Kind::Update) valueEnds.push_back(columns.size());
+      columns += L", ";
+    }
     // A table's records name the same columns in the same order.
     const auto at = static_cast<std::size_t>(columnCount);
     if (at >= quotedColumns.size()) quotedColumns.resize(at + 1);
@@ -188,6 +194,7 @@ std::wstring& SqlRecordText::valueStart() {
     if (kind == Kind::Update) {
       columns += L" = ";
       separate = false;  // each column has a value list of its own
+      valueBegins.push_back(columns.size());
     }
     ++columnCount;
     hasPending = false;
@@ -371,6 +378,7 @@ void SqlRecordText::whereEquals(std::wstring_view column, std::wstring_view wide
     hasConditionValue = true;
     return;
   }
+  conditionValueAt = condition.size();
   appendTextConstant(condition, dialect, wide);
 }
 
@@ -411,11 +419,174 @@ BoundValues SqlRecordText::takeValues() {
   return taken;
 }
 
-bool SqlRecordBatch::run(ConnectionIF* connection, const qorString& label) const {
+bool SqlRecordText::updateParts(UpdateParts& parts) const {
+  if (kind != Kind::Update || dialect != PostgreSQLDialect || bind || columnCount == 0 || conditionValueAt == 0 ||
+      inArray || valueBegins.size() != static_cast<std::size_t>(columnCount))
+    return false;
+  parts.names.clear();
+  parts.values.clear();
+  const std::wstring_view list(columns);
+  for (std::size_t i = 0; i < valueBegins.size(); ++i) {
+    const std::size_t end = i < valueEnds.size() ? valueEnds[i] : list.size();
+    if (end <= valueBegins[i]) return false;  // no literal (an empty geometry)
+    parts.names.push_back(quotedColumns[i].second);
+    parts.values.push_back(list.substr(valueBegins[i], end - valueBegins[i]));
+  }
+  const std::wstring_view comparison(condition);
+  parts.keyColumn = comparison.substr(0, conditionValueAt - 3);  // before " = "
+  parts.key = comparison.substr(conditionValueAt);
+  return true;
+}
+
+void SqlRecordText::appendTable(std::wstring& out) const { appendQuotedIdentifier(out, table); }
+
+namespace {
+// A literal the server types from where it goes (a quoted text, a bytea or
+// a brace array), one that types itself (a number, ARRAY […], a geometry
+// function) or NULL.
+enum class LiteralType { Null, FromColumn, Own };
+
+LiteralType literalType(std::wstring_view literal) {
+  if (literal == L"NULL") return LiteralType::Null;
+  const wchar_t first = literal.front();
+  if (first == L'\'' || first == L'$' || (first == L'E' && literal.size() > 1 && literal[1] == L'\''))
+    return LiteralType::FromColumn;
+  return LiteralType::Own;
+}
+
+// Enough rows to make the server's work per row small, few enough to keep
+// the text of one statement small.
+constexpr int kFoldRows = 1000;
+constexpr std::size_t kFoldCharacters = 4u << 20;
+}  // namespace
+
+void SqlRecordBatch::add(SqlRecordText& record) {
+  if (!record.updateParts(parts)) {
+    flushFold();
+    const qorString statement = record.toSql();
+    return push(statement, record.takeValues());
+  }
+  if (!joins(parts)) {
+    flushFold();
+    return startFold(record, parts);
+  }
+  fold.rows += L", (";
+  fold.rows += parts.key;
+  for (std::size_t i = 0; i < parts.values.size(); ++i) {
+    fold.rows += L", ";
+    fold.rows += parts.values[i];
+    const LiteralType type = literalType(parts.values[i]);
+    if (type != LiteralType::Null)
+      fold.typing[i] = type == LiteralType::Own ? UpdateFold::Typing::Literal : UpdateFold::Typing::Column;
+  }
+  fold.rows += L')';
+  fold.keys.emplace(parts.key);
+  ++fold.rowCount;
+}
+
+// A record joins the fold when it names the same table, columns and key
+// column, its key is new to the fold (an UPDATE … FROM changes a row once
+// however many of its rows match) and its literals type each column as the
+// fold's do: a column of quoted texts takes its type from the table, one of
+// numbers from them, as each record alone would.
+bool SqlRecordBatch::joins(const SqlRecordText::UpdateParts& record) const {
+  if (fold.rowCount == 0 || fold.rowCount >= kFoldRows || fold.rows.size() >= kFoldCharacters) return false;
+  if (record.keyColumn != fold.keyColumn || record.names.size() != fold.names.size()) return false;
+  for (std::size_t i = 0; i < record.names.size(); ++i) {
+    if (record.names[i] != fold.names[i]) return false;
+    const LiteralType type = literalType(record.values[i]);
+    if (type == LiteralType::Null || fold.typing[i] == UpdateFold::Typing::None) continue;
+    if ((type == LiteralType::Own) != (fold.typing[i] == UpdateFold::Typing::Literal)) return false;
+  }
+  return fold.keys.find(std::wstring(record.key)) == fold.keys.end();
+}
+
+void SqlRecordBatch::startFold(SqlRecordText& record, const SqlRecordText::UpdateParts& first) {
+  fold.table.clear();
+  record.appendTable(fold.table);
+  fold.names.assign(first.names.begin(), first.names.end());
+  fold.keyColumn = first.keyColumn;
+  fold.typing.assign(first.names.size(), UpdateFold::Typing::None);
+  fold.keys.clear();
+  fold.rows.clear();
+  fold.rowCount = 0;
+  fold.single = record.toSql();
+  fold.rows += L'(';
+  fold.rows += first.key;
+  for (std::size_t i = 0; i < first.values.size(); ++i) {
+    fold.rows += L", ";
+    fold.rows += first.values[i];
+    const LiteralType type = literalType(first.values[i]);
+    if (type != LiteralType::Null)
+      fold.typing[i] = type == LiteralType::Own ? UpdateFold::Typing::Literal : UpdateFold::Typing::Column;
+  }
+  fold.rows += L')';
+  fold.keys.emplace(first.key);
+  fold.rowCount = 1;
+}
+
+// The table is not known to the batch, its column types are: a first row of
+// NULLs typed as the table's columns (a row of the table's own composite
+// type) gives the quoted literals their column's type, as a statement of its
+// own would; it matches no row. Columns of self-typed literals get a plain
+// NULL there and are converted on assignment, as one UPDATE converts them.
+void SqlRecordBatch::flushFold() {
+  if (fold.rowCount == 0) return;
+  if (fold.rowCount == 1) {
+    push(fold.single, BoundValues());
+    fold.rowCount = 0;
+    return;
+  }
+  std::wstring text;
+  text.reserve(fold.rows.size() + 64 * (fold.names.size() + 4));
+  const auto typedNull = [&](const std::wstring& column) {
+    text += L"(NULL::";
+    text += fold.table;
+    text += L").";
+    text += column;
+  };
+  text += L"UPDATE ";
+  text += fold.table;
+  text += L" AS \"qor_u\" SET ";
+  for (std::size_t i = 0; i < fold.names.size(); ++i) {
+    if (i) text += L", ";
+    text += fold.names[i];
+    text += L" = \"qor_v\".\"v" + std::to_wstring(i) + L'"';
+  }
+  text += L" FROM (VALUES (";
+  typedNull(fold.keyColumn);
+  for (std::size_t i = 0; i < fold.names.size(); ++i) {
+    text += L", ";
+    if (fold.typing[i] == UpdateFold::Typing::Literal)
+      text += L"NULL";
+    else
+      typedNull(fold.names[i]);
+  }
+  text += L"), ";
+  text += fold.rows;
+  text += L") AS \"qor_v\"(\"k\"";
+  for (std::size_t i = 0; i < fold.names.size(); ++i) text += L", \"v" + std::to_wstring(i) + L'"';
+  text += L") WHERE \"qor_u\".";
+  text += fold.keyColumn;
+  text += L" = \"qor_v\".\"k\"";
+  qorString statement;
+  statement.Assign(text.data(), text.size());
+  push(statement, BoundValues());
+  fold.rowCount = 0;
+}
+
+void SqlRecordBatch::push(const qorString& statement, BoundValues bound) {
+  statements.Add(statement);
+  values.push_back(std::move(bound));
+}
+
+bool SqlRecordBatch::run(ConnectionIF* connection, const qorString& label) {
+  flushFold();
   return connection->executeInTransaction(label, statements, &values);
 }
 
-bool SqlRecordBatch::runInOpenTransaction(ConnectionIF* connection) const {
+bool SqlRecordBatch::runInOpenTransaction(ConnectionIF* connection) {
+  flushFold();
   return connection->executeSeries(statements, 0, statements.GetCount(), true, &values) == statements.GetCount();
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,17 @@ class SqlRecordText {
 
   bool hasColumns() const { return columnCount > 0; }
   qorString toSql();
+  // An UPDATE on PostgreSQL of literal values whose condition compares one
+  // column with a text: the SET list's quoted names and value literals and the
+  // condition's quoted column and literal, as views into this record (valid
+  // until it is reset). False for any other statement.
+  struct UpdateParts {
+    std::vector<std::wstring_view> names, values;
+    std::wstring_view keyColumn, key;
+  };
+  bool updateParts(UpdateParts& parts) const;
+  // The table name quoted as the statement writes it.
+  void appendTable(std::wstring& out) const;
   // The values of the "?" of toSql's text, in order; empty unless bound.
   BoundValues takeValues();
 
@@ -102,6 +114,10 @@ class SqlRecordText {
   std::wstring columns;    // INSERT: the column list; UPDATE: the SET list
   std::wstring values;     // INSERT: the value list
   std::wstring condition;  // UPDATE: the WHERE clause's comparison
+  std::size_t conditionValueAt = 0;  // UPDATE of literals: where its literal starts
+  // UPDATE: where each column's value starts and ends in the SET list (the
+  // last one's end is the list's).
+  std::vector<std::size_t> valueBegins, valueEnds;
   std::wstring pending;    // the column named last, until its first value
   // The quoted name of the column at each place of the last records.
   std::vector<std::pair<std::wstring, std::wstring>> quotedColumns;
@@ -124,26 +140,52 @@ class SqlRecordText {
 
 // The statements of one table's pass, with the values of the bound ones: on
 // SQLite one statement text prepared once for the pass instead of a text
-// parsed per row.
+// parsed per row. On PostgreSQL the UPDATEs of literal values that follow one
+// another with the same table, columns and key column go as one set-based
+// statement (UPDATE … FROM (VALUES …)): the server parses and plans one
+// statement for many rows instead of one a row.
 class SqlRecordBatch {
  public:
   explicit SqlRecordBatch(int expected = 0) : statements(0, expected + 1) {}
   // The record's statement with its values: its text's "?" are bound only
   // when it binds (SqlRecordText::bindAlways).
-  void add(SqlRecordText& record) {
-    statements.Add(record.toSql());
-    values.push_back(record.takeValues());
+  void add(SqlRecordText& record);
+  // The statements it runs, the folded ones as one each.
+  int count() {
+    flushFold();
+    return statements.GetCount();
   }
-  int count() const { return statements.GetCount(); }
   // All of them in one transaction (ConnectionIF::executeInTransaction).
-  bool run(ConnectionIF* connection, const qorString& label) const;
+  bool run(ConnectionIF* connection, const qorString& label);
   // All of them inside the caller's open transaction, with its periodic
   // commits (ConnectionIF::executeSeries); stops at the first that fails.
-  bool runInOpenTransaction(ConnectionIF* connection) const;
+  bool runInOpenTransaction(ConnectionIF* connection);
 
  private:
+  // The UPDATEs gathered for one set-based statement.
+  struct UpdateFold {
+    // What a column's literals so far leave its type to: nothing (NULLs
+    // only), the column (quoted texts) or themselves (numbers, arrays,
+    // geometries).
+    enum class Typing : char { None, Column, Literal };
+    std::wstring table;  // quoted
+    std::vector<std::wstring> names;
+    std::wstring keyColumn;
+    std::vector<Typing> typing;
+    std::wstring rows;
+    std::unordered_set<std::wstring> keys;
+    int rowCount = 0;
+    qorString single;  // the first record's own statement, for a fold of one
+  };
+  bool joins(const SqlRecordText::UpdateParts& parts) const;
+  void startFold(SqlRecordText& record, const SqlRecordText::UpdateParts& parts);
+  void flushFold();
+  void push(const qorString& statement, BoundValues bound);
+
   qorArray<qorString> statements;
   std::vector<BoundValues> values;
+  UpdateFold fold;
+  SqlRecordText::UpdateParts parts;  // reused from record to record
 };
 
 }  // namespace NAS

@@ -377,4 +377,132 @@ TEST(SqlRecordText, KnowsWhetherAColumnWasWritten) {
   EXPECT_TRUE(statement.hasColumns());
 }
 
+
+class FoldedUpdates : public qortest::PostgresTest {};
+
+// The UPDATEs a batch folds into set-based statements store what each one
+// alone stores: every literal kind into columns of its own type and of
+// others (a number into a text, a quoted number into an integer, a fraction
+// into an integer), NULLs, arrays, a key updated twice (the later wins), a
+// key of two rows, a key of none; a column whose literals change kind
+// starts a statement of its own.
+TEST_F(FoldedUpdates, StoreWhatEachUpdateAloneStores) {
+  auto connection = openPostgres();
+  ASSERT_EQ(connection->state, ConnectionIF::Open);
+  const bool gis = connection->hasGis();
+  const std::string columns = std::string(" (id SERIAL, gml_id CHARACTER(16), t TEXT, n INTEGER, d DOUBLE PRECISION, "
+                                          "b BOOLEAN, bytes BYTEA, ints INTEGER[], texts CHARACTER VARYING[]") +
+                              (gis ? ", g GEOMETRY)" : ")");
+  const char* keys[] = {"DENW01", "DENW02", "DENW03", "DENW03", "DENW04", "$$'); --"};
+  for (const char* table : {"alone", "folded"}) {
+    ASSERT_TRUE(connection->executeDirect(qorString((std::string("CREATE TABLE ") + table + columns).c_str()), true));
+    for (const char* key : keys) {
+      SqlRecordText insert(PostgreSQLDialect, SqlRecordText::Kind::Insert, qorString(table));
+      insert.column(L"gml_id");
+      insert.text(key);
+      ASSERT_TRUE(connection->executeDirect(insert.toSql(), true));
+    }
+  }
+  // Each record: its key and how it writes its columns.
+  using Writer = void (*)(SqlRecordText&);
+  struct Change {
+    const char* key;
+    Writer write;
+  };
+  const Change changes[] = {
+      // Quoted texts and NULLs: typed by the table's columns.
+      {"DENW01",
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.text("eins"), r.column(L"n"), r.text("7"), r.column(L"d"), r.null();
+         r.column(L"b"), r.boolean(true), r.column(L"bytes"), r.binary("\x01\xff", 2);
+       }},
+      {"DENW02",
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.null(), r.column(L"n"), r.null(), r.column(L"d"), r.null();
+         r.column(L"b"), r.null(), r.column(L"bytes"), r.null();
+       }},
+      {"DENW03",  // two rows, changed twice in a row
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.text("drei"), r.column(L"n"), r.text("8"), r.column(L"d"), r.null();
+         r.column(L"b"), r.boolean(false), r.column(L"bytes"), r.binary("", 0);
+       }},
+      {"DENW03",
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.text("drei'"), r.column(L"n"), r.null(), r.column(L"d"), r.null();
+         r.column(L"b"), r.boolean(true), r.column(L"bytes"), r.null();
+       }},
+      {"DENW99",  // no such row
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.text("keins"), r.column(L"n"), r.text("9"), r.column(L"d"), r.null();
+         r.column(L"b"), r.boolean(true), r.column(L"bytes"), r.null();
+       }},
+      // Numbers: typed by themselves, converted on assignment.
+      {"DENW04",
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.integer(42), r.column(L"n"), r.real(2.5), r.column(L"d"), r.integer(3);
+         r.column(L"b"), r.null(), r.column(L"bytes"), r.null();
+       }},
+      {"$$'); --",
+       [](SqlRecordText& r) {
+         r.column(L"t"), r.integer(43), r.column(L"n"), r.integer(4), r.column(L"d"), r.real(-1e-13);
+         r.column(L"b"), r.null(), r.column(L"bytes"), r.null();
+       }},
+      {"DENW01",
+       [](SqlRecordText& r) {
+         r.column(L"ints"), r.beginArray(), r.integer(1), r.integer(2), r.endArray();
+         r.column(L"texts"), r.beginArray(), r.text("a"), r.text("b'"), r.endArray();
+       }},
+      {"DENW02",
+       [](SqlRecordText& r) {
+         r.column(L"ints"), r.beginArray(), r.integer(3), r.endArray();
+         r.column(L"texts"), r.beginArray(), r.text("c"), r.endArray();
+       }},
+      {"DENW04",  // an empty array is a quoted text
+       [](SqlRecordText& r) {
+         r.column(L"ints"), r.beginArray(), r.endArray();
+         r.column(L"texts"), r.beginArray(), r.endArray();
+       }},
+  };
+  SqlRecordBatch batch;
+  SqlRecordText record(PostgreSQLDialect, SqlRecordText::Kind::Update, L"folded");
+  for (const Change& change : changes) {
+    SqlRecordText alone(PostgreSQLDialect, SqlRecordText::Kind::Update, L"alone");
+    change.write(alone);
+    alone.whereEquals(L"gml_id", change.key);
+    ASSERT_TRUE(connection->executeDirect(alone.toSql(), true)) << change.key;
+    record.reset(PostgreSQLDialect, SqlRecordText::Kind::Update, L"folded");
+    change.write(record);
+    record.whereEquals(L"gml_id", change.key);
+    batch.add(record);
+  }
+  if (gis) {
+    for (const char* table : {"alone", "folded"}) {
+      record.reset(PostgreSQLDialect, SqlRecordText::Kind::Update, qorString(table));
+      record.column(L"g");
+      record.geometry(L"POINT(1 2)", 25832);
+      record.whereEquals(L"gml_id", "DENW01");
+      if (std::string(table) == "alone")
+        ASSERT_TRUE(connection->executeDirect(record.toSql(), true));
+      else
+        batch.add(record);
+    }
+  }
+  // DENW01 to the first DENW03; the second DENW03 and DENW99; DENW04 and $$;
+  // the arrays of DENW01 and DENW02; DENW04's; the geometry.
+  EXPECT_EQ(batch.count(), gis ? 6 : 5);
+  ASSERT_TRUE(batch.run(connection.get(), L"folded"));
+  connection.reset();
+  std::string same = "SELECT count(*) FROM alone a JOIN folded f ON a.id = f.id";
+  for (const char* name : {"gml_id", "t", "n", "d", "b", "bytes", "ints", "texts", "g"}) {
+    const std::string n = name;
+    if (n == "g" && !gis) continue;
+    const std::string l = n == "g" ? "ST_AsEWKB(a.g)" : "a." + n, r = n == "g" ? "ST_AsEWKB(f.g)" : "f." + n;
+    same += " AND " + l + " IS NOT DISTINCT FROM " + r;
+  }
+  const auto result = qortest::runProgram(
+      database.psqlCommand(), same + ";\nSELECT gml_id, t, n, d, b, ints, texts FROM folded ORDER BY id;\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output.substr(0, result.output.find('\n')), "6") << result.output;
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 // a cell costs, and the locations beside GDAL's NAS driver.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PropsFixture.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/props/NasPropPoints.h"
@@ -84,6 +86,8 @@ TEST_P(NasPropPointsTest, ShowsBoundaryPointsThroughTheirLocation) {
     visited.emplace_back(key->text, key->length);
     return true;
   }, 0));
+  // In the order the database gives the rows, which its updates may change.
+  std::sort(visited.begin(), visited.end());
   EXPECT_EQ(visited, (std::vector<std::string>{utf8(kGp1), utf8(kGp2)}));
   EXPECT_EQ(props.getTableRecCount(t), 1);  // the locations held: PO2 and PO5 lie in another system
   EXPECT_EQ(props.getTableAttrCount(t), 20);
