@@ -113,16 +113,24 @@ void appendBinaryLiteral(std::wstring& out, Dialect dialect, const void* bytes, 
   out += L'\'';
 }
 
-// The WKT comes from exchange files: it is written as a literal, never as SQL.
-void appendGeometryLiteral(std::wstring& out, std::wstring_view wkt, int srid) {
-  if (wkt.empty()) return;
+namespace {
+// ST_GeomFromText(<argument>[, srid]), the argument written by `argument`.
+template <typename Argument>
+void appendGeometryCall(std::wstring& out, int srid, Argument argument) {
   out += L"ST_GeomFromText(";
-  appendStringLiteral(out, wkt);
+  argument(out);
   if (srid != 0) {
     out += L", ";
     out += std::to_wstring(srid);
   }
   out += L')';
+}
+}  // namespace
+
+// The WKT comes from exchange files: it is written as a literal, never as SQL.
+void appendGeometryLiteral(std::wstring& out, std::wstring_view wkt, int srid) {
+  if (wkt.empty()) return;
+  appendGeometryCall(out, srid, [&](std::wstring& text) { appendStringLiteral(text, wkt); });
 }
 
 void appendValueText(std::wstring& out, Dialect dialect, std::wstring_view text, bool isText, bool insideArray) {
@@ -313,13 +321,7 @@ void SqlRecordText::binary(const void* bytes, std::size_t size) {
 void SqlRecordText::geometry(std::wstring_view wkt, int srid) {
   if (bindsValue()) {
     if (wkt.empty()) return null();
-    std::wstring& out = valueStart();
-    out += L"ST_GeomFromText(?";
-    if (srid != 0) {
-      out += L", ";
-      out += std::to_wstring(srid);
-    }
-    out += L')';
+    appendGeometryCall(valueStart(), srid, [](std::wstring& text) { text += L'?'; });
     separate = true;
     utf8.clear();
     appendUtf8(utf8, wkt);
