@@ -134,6 +134,7 @@ bool NasReaderIF::connectionHasGis() {
 }
 
 void NasReaderIF::forgetConnectionFacts() {
+  forgetPresentObject();
   // The layouts hold what the connection's types and extension made of the definitions.
   lentLayout = nullptr;
   layouts.clear();
@@ -435,6 +436,8 @@ void NasReaderIF::noteFileFailure() {
 
 bool NasReaderIF::beginFileTransaction() {
   if (!connection || fileTransaction) return false;
+  // Between files others may have changed the database.
+  forgetPresentObject();
   if (!connection->startTransaction()) return false;
   connection->holdPeriodicCommit();
   fileTransaction = true;
@@ -451,6 +454,7 @@ bool NasReaderIF::beginFileTransaction() {
 }
 
 bool NasReaderIF::dropStockInFileTransaction() {
+  forgetPresentObject();
   const bool dropped = dropAllTables(connection);
   // The tables, their keys and what the writer knew of them are gone with
   // the stock; a rollback brings back what it knew (endFileTransaction).

@@ -365,9 +365,18 @@ bool NasReaderIF::rowExists(const qorString& table, std::wstring_view key) {
 // brought: a statement for them would change no row yet count as done.
 bool NasReaderIF::objectPresent(const wchar_t* operation, const qorString& table, const qorString& gmlId,
                                 bool deleting) {
+  // An update file changes many properties of one object in a row: the last
+  // object found is not asked for again until something could take it away.
+  const std::wstring& key = gmlId.GetWideText();
+  if (!presentKey.empty() && presentKey == key && presentTable == table.GetWideText()) return true;
+  forgetPresentObject();
   // A class never imported holds no object, and a statement on its missing
   // table would fail the file.
-  if (holdsTable(table) && rowExists(table, std::wstring_view(gmlId.GetWideText()))) return true;
+  if (holdsTable(table) && rowExists(table, std::wstring_view(key))) {
+    presentTable = table.GetWideText();
+    presentKey = key;
+    return true;
+  }
   AbsentCounters& absent = absentCounters[table];
   ++(deleting ? absent.deleted : absent.updated);
   qorString message;
@@ -459,6 +468,7 @@ void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, c
   const NAS::Dialect sql = dialectOf(connection);
   if (sql == NoDialect) return;
   if (!objectPresent(dialect.deleteName, table, gmlId, true)) return;
+  forgetPresentObject();
   ++counters[table].deleted;
   queueStatement(qorString((L"DELETE" + fromKeyCondition(sql, table, gmlId.GetWideText())).c_str()));
   traceRecord(dialect.deleteName, table, gmlId);
