@@ -240,9 +240,15 @@ void NasReaderIF::bindValue(const Dialect&, SqlRecordText& statement, ValueKind 
 // Binds the current record's columns in name order. False when a scalar column
 // holds conflicting values; the columns after it are not bound then.
 bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, bool replace, BoundRecord& record) {
+  static const ValueList noValues;
   std::vector<const ValueBuffer*> list;
+  // Both maps hold lower-cased, trimmed names in the same order: the values
+  // are walked beside the columns instead of searched for each.
+  const NameOrder before;
+  auto value = values.begin();
   for (const auto& [column, info] : columns) {
-    const ValueList& given = valueList(column);
+    while (value != values.end() && before(value->first, column)) ++value;
+    const ValueList& given = value != values.end() && !before(column, value->first) ? value->second : noValues;
     const TypeFacts& facts = typeFacts(dialect, info.dbType);
     const bool isArray = dialect.arraysFromTypeText ? facts.isArray : info.isArray;
     list.clear();
