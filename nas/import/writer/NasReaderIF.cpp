@@ -292,10 +292,11 @@ NasReaderIF::ValueList& NasReaderIF::valueList(const qorString& column) {
   const bool plain = isLowerTrimmed(column.GetWideText());
   if (!plain) lowered = lowerTrimmed(column);
   const qorString& name = plain ? column : lowered;
-  auto found = values.find(name);
-  if (found != values.end()) return found->second;
-  if (auto node = spareValues.extract(name)) return values.insert(std::move(node)).position->second;
-  return values.emplace(name, ValueList()).first->second;
+  // One search: where the name is, or where it goes.
+  const auto at = values.lower_bound(name);
+  if (at != values.end() && !values.key_comp()(name, at->first)) return at->second;
+  if (auto node = spareValues.extract(name)) return values.insert(at, std::move(node))->second;
+  return values.emplace_hint(at, name, ValueList())->second;
 }
 
 void NasReaderIF::storeValue(const qorString& column, ValueBuffer buffer) {
