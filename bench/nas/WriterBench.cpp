@@ -25,7 +25,6 @@
 // timed; for the clients the time includes starting the process.
 #include <algorithm>
 #include <cstdio>
-#include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -37,6 +36,7 @@
 #include "bench/nas/ClientBench.h"
 #include "platform/win/CodePage.h"
 #include "nas/db/OdbcText.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
@@ -148,8 +148,7 @@ std::vector<DriverStep> driverStepsOf(const std::vector<qorString>& statements) 
         steps.push_back({DriverStep::Commit, {}});
         steps.push_back({DriverStep::Begin, {}});
       }
-      std::wstring_view statement(statements[i].GetWideText());
-      while (!statement.empty() && std::iswspace(static_cast<wint_t>(statement.back()))) statement.remove_suffix(1);
+      const std::wstring_view statement = NAS::trimmedText(statements[i]);
       NAS::appendOdbcText(text, statement);
       if (!statement.ends_with(L';')) text += u';';
       text += u'\n';
