@@ -15,8 +15,15 @@
 // 5000 statements in a transaction that the connection commits every 200
 // statements. Each client runs the writer's statements twice: with the same
 // commits (equal work: "same_commits") and as one transaction
-// ("one_transaction"), which is less work. Connecting and creating the table
-// are not timed; for the clients the time includes starting the process.
+// ("one_transaction"), which is less work. "driver_alone" replays the
+// writer's PostgreSQL statements, made before anything is timed, through the
+// bare ODBC calls its connection makes for them: each queue run one
+// transaction, the statements up to the next periodic commit (at most a commit
+// interval) joined into one UTF-16 text of one SQLExecDirectW, the commits
+// where the connection makes them: the least any layer sending these texts
+// through that driver can take. Connecting and creating the table are not
+// timed; for the clients the time includes starting the process.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -28,6 +35,8 @@
 #include "bench/RatioReporter.h"
 #include "bench/nas/ClientBench.h"
 #include "platform/win/CodePage.h"
+#include "nas/db/OdbcText.h"
+#include "nas/db/SqlText.h"
 #include "nas/import/sfa/SfaUtil.h"
 #include "nas/import/writer/NasReaderPostgreSQL.h"
 #include "nas/import/writer/NasReaderSQLite.h"
@@ -107,6 +116,50 @@ std::vector<Parcel> makeParcels() {
 
 std::vector<Parcel>* parcels = nullptr;
 
+// What the writer's connection sends for its PostgreSQL statements, in order:
+// a transaction's start, a joined text, a commit.
+struct DriverStep {
+  enum Kind { Begin, Run, Commit } kind;
+  std::u16string text;  // Run: the statements, each ending in ";" and a line break
+};
+std::vector<DriverStep>* driverSteps = nullptr;
+
+// The steps of the connection's series (ConnectionIF::executeSeries) for the
+// writer's queue runs: each run of queueFlushCount statements a transaction
+// whose periodic commit comes before every commitInterval-th statement, a
+// joined text ending before it or at commitInterval statements.
+std::vector<DriverStep> driverStepsOf(const std::vector<qorString>& statements) {
+  constexpr int interval = NAS::ConnectionIF::commitInterval;
+  std::vector<DriverStep> steps;
+  std::u16string text;
+  int joined = 0;
+  auto run = [&] {
+    if (joined > 0) steps.push_back({DriverStep::Run, text});
+    text.clear();
+    joined = 0;
+  };
+  for (std::size_t group = 0; group < statements.size(); group += NAS::NasReaderIF::queueFlushCount) {
+    const std::size_t end = std::min(statements.size(), group + NAS::NasReaderIF::queueFlushCount);
+    steps.push_back({DriverStep::Begin, {}});
+    int count = 0;
+    for (std::size_t i = group; i < end; ++i) {
+      if (joined > 0 && ((count + 1) % interval == 0 || joined >= interval)) run();
+      if (++count % interval == 0) {
+        steps.push_back({DriverStep::Commit, {}});
+        steps.push_back({DriverStep::Begin, {}});
+      }
+      const std::wstring_view statement = NAS::trimmedText(statements[i]);
+      NAS::appendOdbcText(text, statement);
+      if (!statement.ends_with(L';')) text += u';';
+      text += u'\n';
+      ++joined;
+    }
+    run();
+    steps.push_back({DriverStep::Commit, {}});
+  }
+  return steps;
+}
+
 void writeRecord(NAS::NasReaderIF& writer, const qorArray<qorArray<qorString>>& columns, const Parcel& parcel) {
   writer.resetRecord();
   writer.defineTable(TABLE, columns);
@@ -144,13 +197,19 @@ class Workspace : public benchsupport::ClientWorkspace {
     if (!writer->connection || writer->connection->state != NAS::ConnectionIF::Open) return false;
     const qorArray<qorArray<qorString>> columns = parcelColumns();
     std::vector<std::string> statements;
+    std::vector<qorString> texts;
+    bool literal = true;
     statements.reserve(RECORDS);
     for (const Parcel& parcel : *parcels) {
       writeRecord(*writer, columns, parcel);
       if (writer->sqlQueue.GetCount() != 1) return false;
-      statements.push_back(win::Utf8FromWide(static_cast<const wchar_t*>(writer->queuedStatementText(0))));
+      texts.push_back(writer->queuedStatementText(0));
+      literal = literal && writer->queuedStatementValues(0).empty();
+      statements.push_back(win::Utf8FromWide(static_cast<const wchar_t*>(texts.back())));
       writer->clearQueue();
     }
+    // The bare driver's row replays statements of literals; bound ones it would not send as the connection does.
+    if (dialect == Dialect::PostgreSQL && literal) *driverSteps = driverStepsOf(texts);
     benchsupport::writeSqlFile(file(sqlFile(dialect, true)), statements, true, NAS::NasReaderIF::queueFlushCount);
     benchsupport::writeSqlFile(file(sqlFile(dialect, false)), statements, false);
     return true;
@@ -214,6 +273,46 @@ void client(benchmark::State& state, Dialect dialect, bool writerCommits) {
   }
 }
 
+bool succeeded(SQLRETURN rc) { return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO; }
+
+bool throughDriver(NAS::NasReaderIF& writer) {
+  SQLHDBC handle = writer.connection->connectionHandle;
+  auto autocommit = [handle](SQLULEN on) {
+    return succeeded(SQLSetConnectAttrW(handle, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(on), 0));
+  };
+  SQLHSTMT statement = SQL_NULL_HSTMT;
+  if (!succeeded(SQLAllocHandle(SQL_HANDLE_STMT, handle, &statement))) return false;
+  bool done = true;
+  for (DriverStep& step : *driverSteps) {
+    switch (step.kind) {
+      case DriverStep::Begin:
+        done = autocommit(SQL_AUTOCOMMIT_OFF);
+        break;
+      case DriverStep::Run: {
+        done = succeeded(SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(step.text.data()),
+                                        static_cast<SQLINTEGER>(step.text.size())));
+        SQLRETURN rc = SQL_NO_DATA;
+        while (done && succeeded(rc = SQLMoreResults(statement))) {
+        }
+        done = done && rc == SQL_NO_DATA;
+        break;
+      }
+      case DriverStep::Commit:
+        done = succeeded(SQLEndTran(SQL_HANDLE_DBC, handle, SQL_COMMIT)) && autocommit(SQL_AUTOCOMMIT_ON);
+        break;
+    }
+    if (!done) break;
+  }
+  SQLFreeHandle(SQL_HANDLE_STMT, statement);
+  return done;
+}
+
+void driver(benchmark::State& state) {
+  if (driverSteps->empty() && workspace->hasPostgresFiles)
+    return state.SkipWithError("PostgreSQL driver: the writer binds values, no literal texts to replay");
+  timeRecords(state, Dialect::PostgreSQL, "PostgreSQL driver", throughDriver);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,6 +322,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   parcels = new std::vector<Parcel>(makeParcels());
+  driverSteps = new std::vector<DriverStep>;
   workspace->hasSqliteFiles = workspace->writeSqlFiles(Dialect::SQLite);
   workspace->hasPostgresFiles = workspace->hasServer() && workspace->writeSqlFiles(Dialect::PostgreSQL);
   benchmark::internal::Benchmark* runs[] = {
@@ -232,9 +332,11 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark("postgres/nas", writer, Dialect::PostgreSQL),
       benchmark::RegisterBenchmark("postgres/psql_same_commits", client, Dialect::PostgreSQL, true),
       benchmark::RegisterBenchmark("postgres/psql_one_transaction", client, Dialect::PostgreSQL, false),
+      benchmark::RegisterBenchmark("postgres/driver_alone", driver),
   };
   for (benchmark::internal::Benchmark* run : runs) run->Unit(benchmark::kMillisecond)->UseRealTime();
   int rc = benchsupport::runWithRatios(argc, argv, "Records per second of the NAS writer against the client:", "nas");
+  delete driverSteps;
   delete parcels;
   delete workspace;
   return rc;

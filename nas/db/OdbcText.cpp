@@ -4,6 +4,17 @@ namespace NAS {
 
 void appendOdbcText(std::u16string& out, std::wstring_view text) {
   const std::size_t start = out.size();
+  // Nearly every text is of the basic plane, one unit a character: a plain
+  // copy the compiler can vectorise, undone where a character needs two.
+  out.resize(start + text.size());
+  char16_t* units = out.data() + start;
+  char32_t above = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto code = static_cast<char32_t>(text[i]);
+    units[i] = static_cast<char16_t>(code);
+    above |= code & ~char32_t(0xFFFF);
+  }
+  if (above == 0) return;
   out.resize(start + text.size() * 2);
   char16_t* next = out.data() + start;
   for (wchar_t c : text) {

@@ -134,6 +134,7 @@ bool NasReaderIF::connectionHasGis() {
 }
 
 void NasReaderIF::forgetConnectionFacts() {
+  forgetPresentObject();
   // The layouts hold what the connection's types and extension made of the definitions.
   lentLayout = nullptr;
   layouts.clear();
@@ -291,10 +292,11 @@ NasReaderIF::ValueList& NasReaderIF::valueList(const qorString& column) {
   const bool plain = isLowerTrimmed(column.GetWideText());
   if (!plain) lowered = lowerTrimmed(column);
   const qorString& name = plain ? column : lowered;
-  auto found = values.find(name);
-  if (found != values.end()) return found->second;
-  if (auto node = spareValues.extract(name)) return values.insert(std::move(node)).position->second;
-  return values.emplace(name, ValueList()).first->second;
+  // One search: where the name is, or where it goes.
+  const auto at = values.lower_bound(name);
+  if (at != values.end() && !values.key_comp()(name, at->first)) return at->second;
+  if (auto node = spareValues.extract(name)) return values.insert(at, std::move(node))->second;
+  return values.emplace_hint(at, name, ValueList())->second;
 }
 
 void NasReaderIF::storeValue(const qorString& column, ValueBuffer buffer) {
@@ -435,6 +437,8 @@ void NasReaderIF::noteFileFailure() {
 
 bool NasReaderIF::beginFileTransaction() {
   if (!connection || fileTransaction) return false;
+  // Between files others may have changed the database.
+  forgetPresentObject();
   if (!connection->startTransaction()) return false;
   connection->holdPeriodicCommit();
   fileTransaction = true;
@@ -451,6 +455,7 @@ bool NasReaderIF::beginFileTransaction() {
 }
 
 bool NasReaderIF::dropStockInFileTransaction() {
+  forgetPresentObject();
   const bool dropped = dropAllTables(connection);
   // The tables, their keys and what the writer knew of them are gone with
   // the stock; a rollback brings back what it knew (endFileTransaction).

@@ -242,6 +242,14 @@ class NasReaderIF {
   // Whether the object is there to delete or change; an absent one is
   // counted apart and named in the trace.
   bool objectPresent(const wchar_t* operation, const qorString& table, const qorString& gmlId, bool deleting);
+  // The object objectPresent found last (table and gml id as given); empty
+  // once a delete, a rollback, a dropped stock or another connection may
+  // have taken it.
+  std::wstring presentTable, presentKey;
+  void forgetPresentObject() {
+    presentTable.clear();
+    presentKey.clear();
+  }
   void releaseOwnConnection();
   void storeValue(const qorString& column, ValueBuffer buffer);
 

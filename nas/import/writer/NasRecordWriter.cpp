@@ -240,9 +240,15 @@ void NasReaderIF::bindValue(const Dialect&, SqlRecordText& statement, ValueKind 
 // Binds the current record's columns in name order. False when a scalar column
 // holds conflicting values; the columns after it are not bound then.
 bool NasReaderIF::bindRecord(const Dialect& dialect, SqlRecordText& statement, bool replace, BoundRecord& record) {
+  static const ValueList noValues;
   std::vector<const ValueBuffer*> list;
+  // Both maps hold lower-cased, trimmed names in the same order: the values
+  // are walked beside the columns instead of searched for each.
+  const NameOrder before;
+  auto value = values.begin();
   for (const auto& [column, info] : columns) {
-    const ValueList& given = valueList(column);
+    while (value != values.end() && before(value->first, column)) ++value;
+    const ValueList& given = value != values.end() && !before(column, value->first) ? value->second : noValues;
     const TypeFacts& facts = typeFacts(dialect, info.dbType);
     const bool isArray = dialect.arraysFromTypeText ? facts.isArray : info.isArray;
     list.clear();
@@ -365,9 +371,18 @@ bool NasReaderIF::rowExists(const qorString& table, std::wstring_view key) {
 // brought: a statement for them would change no row yet count as done.
 bool NasReaderIF::objectPresent(const wchar_t* operation, const qorString& table, const qorString& gmlId,
                                 bool deleting) {
+  // An update file changes many properties of one object in a row: the last
+  // object found is not asked for again until something could take it away.
+  const std::wstring& key = gmlId.GetWideText();
+  if (!presentKey.empty() && presentKey == key && presentTable == table.GetWideText()) return true;
+  forgetPresentObject();
   // A class never imported holds no object, and a statement on its missing
   // table would fail the file.
-  if (holdsTable(table) && rowExists(table, std::wstring_view(gmlId.GetWideText()))) return true;
+  if (holdsTable(table) && rowExists(table, std::wstring_view(key))) {
+    presentTable = table.GetWideText();
+    presentKey = key;
+    return true;
+  }
   AbsentCounters& absent = absentCounters[table];
   ++(deleting ? absent.deleted : absent.updated);
   qorString message;
@@ -459,6 +474,7 @@ void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, c
   const NAS::Dialect sql = dialectOf(connection);
   if (sql == NoDialect) return;
   if (!objectPresent(dialect.deleteName, table, gmlId, true)) return;
+  forgetPresentObject();
   ++counters[table].deleted;
   queueStatement(qorString((L"DELETE" + fromKeyCondition(sql, table, gmlId.GetWideText())).c_str()));
   traceRecord(dialect.deleteName, table, gmlId);

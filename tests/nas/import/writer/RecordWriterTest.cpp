@@ -301,6 +301,31 @@ TEST_P(RecordWriter, CountsDeletesAndChangesOfAbsentObjectsApart) {
   EXPECT_EQ(writer->getAbsentCounters(L"AX_Flurstueck").deleted, 0);
 }
 
+// The properties of one object that an update file changes one after the
+// other ask the database once whether it holds the object: the changes stay
+// queued meanwhile. A delete of the object makes the next change ask again.
+TEST_P(RecordWriter, ChangesOfOneObjectAskForItOnce) {
+  insertParcels();
+  writer->clearCounters();
+  qortest::MessageLog log;
+  writer->updateDS(L"AX_Flurstueck", L"name", L"varchar", L"DENW0002", L"eins");
+  writer->updateDS(L"AX_Flurstueck", L"name", L"varchar", L"DENW0002", L"zwei");
+  writer->updateDS(L"AX_Flurstueck", L"name", L"varchar", L"DENW0002", L"drei");
+  EXPECT_EQ(writer->sqlQueue.GetCount(), 3);
+  writer->deleteDS(L"AX_Flurstueck", L"DENW0002");
+  writer->updateDS(L"AX_Flurstueck", L"name", L"varchar", L"DENW0002", L"vier");
+  writer->flushQueue();
+
+  const NAS::TableCounters counts = writer->getTableCounters(L"AX_Flurstueck");
+  EXPECT_EQ(counts.updated, 3);
+  EXPECT_EQ(counts.deleted, 1);
+  EXPECT_EQ(writer->getAbsentCounters(L"AX_Flurstueck").updated, 1);
+  const std::wstring dialect = postgres() ? L"NAS::NasReaderPostgreSQL::" : L"NAS::NasReaderSQLite::";
+  EXPECT_EQ(log.traces,
+            std::vector<std::wstring>{dialect + L"updateDS: Objekt DENW0002 in AX_Flurstueck nicht vorhanden, nichts geändert"});
+  EXPECT_EQ(parcels().find("DENW0002"), std::string::npos);
+}
+
 // What a record operation refuses, and what it lets through: nothing of a
 // refused record is queued, and the refusal is counted for its table.
 TEST_P(RecordWriter, RefusesRecordsThatCannotBeWritten) {
