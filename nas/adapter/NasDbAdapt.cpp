@@ -279,9 +279,13 @@ void NasDbAdapt::readChangedTables() {
     tableMap.clear();
     return;
   }
+  // Many changed tables (a preparation's) are read in one query where the dialect can.
+  std::map<qorString, TColumnList> all;
+  const bool whole = changedTables.size() > 1 && meta->getAllColumns(all);
   for (const qorString& name : changedTables) {
     tableMap.erase(name);
-    enterTable(name, meta->getColumns(qorString(), qorString(), name, qorString(L"%")));
+    const auto read = whole ? all.find(name) : all.end();
+    enterTable(name, read != all.end() ? read->second : meta->getColumns(qorString(), qorString(), name, qorString(L"%")));
   }
   changedTables.clear();
 }

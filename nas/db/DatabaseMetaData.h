@@ -101,6 +101,7 @@ class DatabaseMetaDataPostgreSQL : public DatabaseMetaData {
                        const qorArray<qorString>& types) override;
   TColumnList getColumns(const qorString& catalog, const qorString& schemaPattern, const qorString& tableName,
                          const qorString& columnPattern) override;
+  bool getAllColumns(std::map<qorString, TColumnList>& byTable) override;
   int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) override;
   bool hasNativeArrays() override { return true; }
   virtual qorString arraySuffix() { return cSqlArraySuffix; }

@@ -83,6 +83,22 @@ int32_t countRows(ConnectionIF* connection, const qorString& table, const qorStr
   connection->freeStatement();
   return count;
 }
+
+// A column of the information schema: its name, data type and the type's
+// own name, which names an array's element type after a "_".
+DatabaseMetaData::TColumnData postgresColumn(const qorString& name, const qorString& dataType,
+                                             const qorString& typeName) {
+  DatabaseMetaData::TColumnData column;
+  column.columnName = name;
+  qorString type = dataType;
+  if (type.IsEqual(L"array", false)) {
+    type = typeName.StartsWith(qorString(L"_"), true) ? typeName.Mid(1) : typeName;
+    type += L" []";
+  }
+  applyParentheses(column, type, false);
+  return column;
+}
+
 }  // namespace
 
 TTableList DatabaseMetaDataPostgreSQL::getTables(const qorString& catalog, const qorString& schemaPattern,
@@ -152,17 +168,42 @@ TColumnList DatabaseMetaDataPostgreSQL::getColumns(const qorString& catalog, con
   select->where(L"information_schema.columns.column_name", L"like",
                 textValue(connection, orDefault(columnPattern, L"%")));
   runQuery(connection, *select, 3, [&columns](const std::vector<qorString>& row) {
-    TColumnData column;
-    column.columnName = row[0];
-    qorString type = row[1];
-    if (type.IsEqual(L"array", false)) {
-      type = row[2].StartsWith(qorString(L"_"), true) ? row[2].Mid(1) : row[2];
-      type += L" []";
-    }
-    applyParentheses(column, type, false);
-    columns.InsertAt(columns.GetCount(), column);
+    columns.InsertAt(columns.GetCount(), postgresColumn(row[0], row[1], row[2]));
   });
   return columns;
+}
+
+// getColumns' select for every table getTables lists at once: the server
+// plans the views of the information schema once instead of once a table,
+// and planning them takes it longer than running them.
+bool DatabaseMetaDataPostgreSQL::getAllColumns(std::map<qorString, TColumnList>& byTable) {
+  byTable.clear();
+  const qorString sql(
+      L"SELECT c.\"table_name\", c.\"column_name\", c.\"data_type\", t.\"typname\" FROM "
+      L"\"information_schema\".\"columns\" c, \"pg_catalog\".\"pg_type\" t WHERE c.\"udt_name\" = t.\"typname\" "
+      L"AND c.\"table_catalog\" like '%' AND c.\"table_schema\" like 'public' ORDER BY c.\"table_name\", "
+      L"c.\"ordinal_position\"");
+  if (!connection->allocStatement()) return false;
+  const bool ran = connection->execute(sql, false);
+  if (ran) {
+    DatabaseLongVarCharField table(connection, 0, 1024);
+    DatabaseLongVarCharField name(connection, 1, 1024);
+    DatabaseLongVarCharField type(connection, 2, 1024);
+    DatabaseLongVarCharField typeName(connection, 3, 1024);
+    while (connection->fetch()) {
+      const qorString owner = table.asString();
+      bool listed = true;
+      for (const wchar_t* own : postgisTables) listed = listed && owner != qorString(own);
+      if (listed) {
+        TColumnList& columns = byTable[owner];
+        columns.InsertAt(columns.GetCount(), postgresColumn(name.asString(), type.asString(), typeName.asString()));
+      }
+      for (DatabaseLongVarCharField* field : {&table, &name, &type, &typeName}) field->reset();
+    }
+  }
+  connection->freeStatement();
+  if (!ran) byTable.clear();
+  return ran;
 }
 
 int32_t DatabaseMetaDataPostgreSQL::rowCount(const qorString& table, const qorString& column, const qorString& value) {

@@ -206,4 +206,37 @@ TEST_F(PostgresMetaData, ListsTablesColumnsAndRows) {
   EXPECT_EQ(metaData->rowCount(L"T", L"", L""), 2);
 }
 
+// As on SQLite: the columns of all tables in one query are those of each
+// table asked alone, in the same order, with the same types; tables of other
+// schemas and the GIS extension's own have none.
+TEST_F(PostgresMetaData, AllColumnsAtOnceAreThoseOfEachTable) {
+  auto connection = openPostgres();
+  for (const wchar_t* sql :
+       {L"CREATE TABLE t (a TEXT[], b CHARACTER VARYING(20), c NUMERIC(10,2), d INTEGER[])",
+        L"CREATE TABLE \"Mixed_Case\" (x INTEGER, y BYTEA)", L"CREATE TABLE u (z TEXT)",
+        L"ALTER TABLE u ADD COLUMN _extra INTEGER", L"ALTER TABLE t DROP COLUMN b", L"CREATE VIEW v AS SELECT * FROM t",
+        L"CREATE SCHEMA other", L"CREATE TABLE other.hidden (x INTEGER)"})
+    ASSERT_TRUE(connection->executeDirect(sql, true));
+  DatabaseMetaData* metaData = connection->getMetaData();
+  std::map<qorString, TColumnList> all;
+  ASSERT_TRUE(metaData->getAllColumns(all));
+  const TTableList tables = metaData->getTables(L"", L"", L"%", qorArray<qorString>());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(tables.GetCount()));
+  for (int t = 0; t < tables.GetCount(); ++t) {
+    SCOPED_TRACE(wide(tables[t].tableName));
+    const TColumnList alone = metaData->getColumns(L"", L"", tables[t].tableName, L"%");
+    ASSERT_EQ(all.count(tables[t].tableName), 1u);
+    const TColumnList& together = all[tables[t].tableName];
+    ASSERT_EQ(together.GetCount(), alone.GetCount());
+    for (int c = 0; c < alone.GetCount(); ++c) {
+      EXPECT_EQ(wide(together[c].columnName), wide(alone[c].columnName));
+      EXPECT_EQ(wide(together[c].typeName), wide(alone[c].typeName));
+      EXPECT_EQ(together[c].columnSize, alone[c].columnSize);
+      EXPECT_EQ(together[c].decimalDigits, alone[c].decimalDigits);
+    }
+  }
+  EXPECT_EQ(all.count(L"hidden"), 0u);
+  EXPECT_EQ(all.count(L"spatial_ref_sys"), 0u);
+}
+
 }  // namespace
