@@ -77,6 +77,28 @@ TEST(PostgresColumnKinds, ComeFromTheTypeName) {
   EXPECT_EQ(wide(metaData.arrayTypeSuffix()), L"[]");
 }
 
+// getAllColumns answers, for every table getTables lists, the columns
+// getColumns answers for it alone: the same names in the same order, with
+// the same types and sizes.
+void expectAllColumnsAsEachTablesAlone(DatabaseMetaData* metaData, std::map<qorString, TColumnList>& all) {
+  ASSERT_TRUE(metaData->getAllColumns(all));
+  const TTableList tables = metaData->getTables(L"", L"", L"%", qorArray<qorString>());
+  ASSERT_EQ(all.size(), static_cast<std::size_t>(tables.GetCount()));
+  for (int t = 0; t < tables.GetCount(); ++t) {
+    SCOPED_TRACE(wide(tables[t].tableName));
+    const TColumnList alone = metaData->getColumns(L"", L"", tables[t].tableName, L"%");
+    ASSERT_EQ(all.count(tables[t].tableName), 1u);
+    const TColumnList& together = all[tables[t].tableName];
+    ASSERT_EQ(together.GetCount(), alone.GetCount());
+    for (int c = 0; c < alone.GetCount(); ++c) {
+      EXPECT_EQ(wide(together[c].columnName), wide(alone[c].columnName));
+      EXPECT_EQ(wide(together[c].typeName), wide(alone[c].typeName));
+      EXPECT_EQ(together[c].columnSize, alone[c].columnSize);
+      EXPECT_EQ(together[c].decimalDigits, alone[c].decimalDigits);
+    }
+  }
+}
+
 class SQLiteMetaData : public qortest::SQLiteTest {};
 
 TEST_F(SQLiteMetaData, TellsBooleansFromIntegers) {
@@ -157,22 +179,7 @@ TEST_F(SQLiteMetaData, AllColumnsAtOnceAreThoseOfEachTable) {
     ASSERT_TRUE(connection->executeDirect(sql, true));
   DatabaseMetaData* metaData = connection->getMetaData();
   std::map<qorString, TColumnList> all;
-  ASSERT_TRUE(metaData->getAllColumns(all));
-  const TTableList tables = metaData->getTables(L"", L"", L"%", qorArray<qorString>());
-  ASSERT_EQ(all.size(), static_cast<std::size_t>(tables.GetCount()));
-  for (int t = 0; t < tables.GetCount(); ++t) {
-    SCOPED_TRACE(wide(tables[t].tableName));
-    const TColumnList alone = metaData->getColumns(L"", L"", tables[t].tableName, L"%");
-    ASSERT_EQ(all.count(tables[t].tableName), 1u);
-    const TColumnList& together = all[tables[t].tableName];
-    ASSERT_EQ(together.GetCount(), alone.GetCount());
-    for (int c = 0; c < alone.GetCount(); ++c) {
-      EXPECT_EQ(wide(together[c].columnName), wide(alone[c].columnName));
-      EXPECT_EQ(wide(together[c].typeName), wide(alone[c].typeName));
-      EXPECT_EQ(together[c].columnSize, alone[c].columnSize);
-      EXPECT_EQ(together[c].decimalDigits, alone[c].decimalDigits);
-    }
-  }
+  expectAllColumnsAsEachTablesAlone(metaData, all);
   EXPECT_EQ(all.count(L"v"), 0u);
   EXPECT_EQ(all.count(L"sqlite_sequence"), 0u);
 }
@@ -219,22 +226,7 @@ TEST_F(PostgresMetaData, AllColumnsAtOnceAreThoseOfEachTable) {
     ASSERT_TRUE(connection->executeDirect(sql, true));
   DatabaseMetaData* metaData = connection->getMetaData();
   std::map<qorString, TColumnList> all;
-  ASSERT_TRUE(metaData->getAllColumns(all));
-  const TTableList tables = metaData->getTables(L"", L"", L"%", qorArray<qorString>());
-  ASSERT_EQ(all.size(), static_cast<std::size_t>(tables.GetCount()));
-  for (int t = 0; t < tables.GetCount(); ++t) {
-    SCOPED_TRACE(wide(tables[t].tableName));
-    const TColumnList alone = metaData->getColumns(L"", L"", tables[t].tableName, L"%");
-    ASSERT_EQ(all.count(tables[t].tableName), 1u);
-    const TColumnList& together = all[tables[t].tableName];
-    ASSERT_EQ(together.GetCount(), alone.GetCount());
-    for (int c = 0; c < alone.GetCount(); ++c) {
-      EXPECT_EQ(wide(together[c].columnName), wide(alone[c].columnName));
-      EXPECT_EQ(wide(together[c].typeName), wide(alone[c].typeName));
-      EXPECT_EQ(together[c].columnSize, alone[c].columnSize);
-      EXPECT_EQ(together[c].decimalDigits, alone[c].decimalDigits);
-    }
-  }
+  expectAllColumnsAsEachTablesAlone(metaData, all);
   EXPECT_EQ(all.count(L"hidden"), 0u);
   EXPECT_EQ(all.count(L"spatial_ref_sys"), 0u);
 }
