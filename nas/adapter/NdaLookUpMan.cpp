@@ -113,6 +113,11 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
                quoteIdentifier(table) + L" WHERE " + id + L" IS NOT NULL AND " + id + L" <> ''");
     if (!connection->executeDirect(insert, true)) return false;
   }
+  // The server plans the later look-ups by key from the table's statistics;
+  // without them, on a table just filled, it walks the whole table for
+  // every run of keys. Only a help: a failure changes nothing.
+  if (adapter->dialect == PostgreSQLDialect)
+    connection->executeDirect(qorString(L"ANALYZE ") + quoteIdentifier(cSysTblNdaLookup), false);
   return true;
 }
 
