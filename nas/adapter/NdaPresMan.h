@@ -71,7 +71,10 @@ class NdaPresMan : public NdaManager {
   NdaLookUpMan* lookUpMan = nullptr;
 
  private:
+  // The three signature columns emptied, or kept with their values.
   bool renewSignatureColumns(const qorString& table);
+  bool provideSignatureColumns(const qorString& table);
+  bool signatureColumns(const qorString& table, bool keepValues);
   qorString signatureType() const;
   std::map<std::wstring, std::wstring> lookupTables(const std::set<std::wstring>& ids);
   // Sets the three signature columns of the rows, one update per key, in one transaction.
