@@ -118,6 +118,8 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   releaseKeptReads();
   connection = newConnection;
   dialect = newDialect;
+  // Another database, perhaps: its map is read whole.
+  mapVersion.reset();
   if (!connection || dialect == NoDialect) return false;
   stmtBuilder = std::make_unique<SqlStmntBuilder>(connection);
   for (NdaManager* manager : managers()) manager->setConnection(connection);
@@ -220,10 +222,15 @@ void NasDbAdapt::clearReadCaches() {
 
 void NasDbAdapt::readTableMap() {
   clearReadCaches();
-  tableMap.clear();
-  keptColumns.clear();
   changedTables.clear();
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  // The tables and columns unchanged since the map was read: read again, it
+  // would be the same (an update file changes rows, not tables).
+  const std::optional<int64_t> version = meta ? meta->schemaVersion() : std::nullopt;
+  if (version && version == mapVersion) return;
+  mapVersion = version;
+  tableMap.clear();
+  keptColumns.clear();
   if (!meta) return;
   qorArray<qorString> types;
   types.Add(qorString(L"TABLE"));

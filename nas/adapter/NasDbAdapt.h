@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -183,10 +184,12 @@ class NasDbAdapt {
   std::vector<qorMemBuf> objectGeometries(const qorString& table, const qorString& gmlId);
   bool hasAuxColumn(const qorString& table, const qorString& column);
   // The columns of every table (the managers' own "_" columns too) as
-  // readTableMap read them, kept from the start of a preparation to its end:
-  // its steps ask for them per table, and the only changes to them meanwhile
-  // are the steps' own, which note the tables they change. Null outside a
-  // preparation and for a table noted as changed: then the database answers.
+  // readTableMap read them, answered from the start of a preparation to its
+  // end: its steps ask for them per table, and the only changes to them
+  // meanwhile are the steps' own, which note the tables they change. Null
+  // outside a preparation and for a table noted as changed: then the
+  // database answers. They are kept with the map, which a later readTableMap
+  // keeps while the database's schema version stays the same.
   const TColumnList* keptColumnsOf(const qorString& table) const;
   // Enters a table that has a "gmlid" column into the map, from its columns.
   void enterTable(const qorString& name, const TColumnList& columns);
@@ -227,6 +230,9 @@ class NasDbAdapt {
   // Set by prepare from its readTableMap to its end, see keptColumnsOf.
   bool columnsKept = false;
   std::map<qorString, TColumnList> keptColumns;
+  // The schema version the map and keptColumns were read at (SQLite); none:
+  // read whole the next time.
+  std::optional<int64_t> mapVersion;
   std::set<qorString> changedTables;
   std::map<qorString, std::vector<ColumnKind>> kindCache;
   // readDS's statement of a table with its result columns; a table whose
