@@ -227,7 +227,15 @@ void NasDbAdapt::readTableMap() {
   // The tables and columns unchanged since the map was read: read again, it
   // would be the same (an update file changes rows, not tables).
   const std::optional<int64_t> version = meta ? meta->schemaVersion() : std::nullopt;
-  if (version && version == mapVersion) return;
+  if (version && version == mapVersion) {
+    // As read anew: no record read into the items yet.
+    for (auto& [name, table] : tableMap)
+      for (auto& [key, item] : table) {
+        deleteField(item.field);
+        item.field = nullptr;
+      }
+    return;
+  }
   mapVersion = version;
   tableMap.clear();
   keptColumns.clear();
@@ -246,6 +254,30 @@ void NasDbAdapt::readTableMap() {
     enterTable(name, columns);
     keptColumns[name] = std::move(columns);
   }
+}
+
+NasDbAdapt::TableMapState NasDbAdapt::takeTableMap() {
+  TableMapState state;
+  if (!mapVersion) return state;
+  for (auto& [name, table] : tableMap)
+    for (auto& [key, item] : table) {
+      deleteField(item.field);
+      item.field = nullptr;
+    }
+  state.version = mapVersion;
+  state.tables = std::move(tableMap);
+  state.columns = std::move(keptColumns);
+  tableMap.clear();
+  keptColumns.clear();
+  mapVersion.reset();
+  return state;
+}
+
+void NasDbAdapt::adoptTableMap(TableMapState state) {
+  if (!state.version) return;
+  mapVersion = state.version;
+  tableMap = std::move(state.tables);
+  keptColumns = std::move(state.columns);
 }
 
 void NasDbAdapt::enterTable(const qorString& name, const TColumnList& columns) {
@@ -286,11 +318,16 @@ void NasDbAdapt::readChangedTables() {
     tableMap.clear();
     return;
   }
+  const std::optional<int64_t> version = meta->schemaVersion();
   for (const qorString& name : changedTables) {
     tableMap.erase(name);
-    enterTable(name, meta->getColumns(qorString(), qorString(), name, qorString(L"%")));
+    TColumnList columns = meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
+    enterTable(name, columns);
+    if (columns.GetCount() > 0) keptColumns[name] = std::move(columns);
   }
   changedTables.clear();
+  // Map and columns are now what a whole read at this version gives.
+  mapVersion = version;
 }
 
 bool NasDbAdapt::hasTable(const qorString& table) const { return tableMap.count(table) > 0; }

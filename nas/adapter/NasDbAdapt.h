@@ -39,6 +39,13 @@ class NdaManager;
 class NdaVersMan;
 class SqlStmntBuilder;
 
+// A table map handed from one adapter to the next (NasDbAdapt::takeTableMap).
+struct NdaTableMapState {
+  std::optional<int64_t> version;
+  std::map<qorString, DtNdaDbTbl> tables;
+  std::map<qorString, TColumnList> columns;
+};
+
 class NasDbAdapt {
  public:
   enum Dialect : int32_t { NoDialect = 0, PostgreSQL = 1, SQLite = 2 };
@@ -110,6 +117,16 @@ class NasDbAdapt {
   // Rebuilds the table map; the size cache is emptied with it, since a later
   // import may have lengthened the values.
   void readTableMap();
+  // The table map with the columns it was read from and the schema version
+  // it was read at (none: nothing to hand on, PostgreSQL). The controller
+  // hands it from the adapter it lets go after an import to the next one on
+  // the same database, whose init then reads the map only when the tables
+  // changed meanwhile.
+  using TableMapState = NdaTableMapState;
+  // Leaves this adapter's map empty, to be read anew.
+  TableMapState takeTableMap();
+  // After open, before init.
+  void adoptTableMap(TableMapState state);
   bool hasTable(const qorString& table) const;
   qorArray<qorString> getColumnNames(const qorString& table) const;
   // The value of the column in the last record readDS read from the table; null before.

@@ -140,16 +140,11 @@ qorString NdaPresMan::signatureType() const {
   return meta->integerTypeName + L" " + meta->arrayTypeSuffix();
 }
 
-bool NdaPresMan::renewSignatureColumns(const qorString& table) { return signatureColumns(table, false); }
-
-bool NdaPresMan::provideSignatureColumns(const qorString& table) { return signatureColumns(table, true); }
-
-bool NdaPresMan::signatureColumns(const qorString& table, bool keepValues) {
+bool NdaPresMan::provideSignatureColumns(const qorString& table) {
   if (!cfgMan || cfgMan->signatureColumns.GetCount() == 0) return false;
   std::vector<qorString> columns;
   for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c) columns.push_back(cfgMan->signatureColumns[c]);
-  return keepValues ? adapter->provideColumns(table, columns, signatureType())
-                    : adapter->renewColumns(table, columns, signatureType());
+  return adapter->provideColumns(table, columns, signatureType());
 }
 
 std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
@@ -295,7 +290,8 @@ bool NdaPresMan::prepDbAxFlurstueck() {
   if (!adapter || !adapter->hasTable(cTblFlurstueck)) return true;
   if (!connection || !connection->getMetaData()) return false;
   _PrintTrace(qorString(L"  Flurst\u00fccke werden bereinigt .."));
-  if (!renewSignatureColumns(cTblFlurstueck)) return false;
+  // Kept: the one update below sets every row.
+  if (!provideSignatureColumns(cTblFlurstueck)) return false;
   _PrintTrace(qorString(L"  Flurst\u00fccke ermittle Signaturen .."));
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
@@ -315,8 +311,9 @@ bool NdaPresMan::prepDbAxTatNutzung() {
   for (const auto& [name, description] : adapter->getTableMap())
     for (int i = 0; i < cfgMan->landUseTables.GetCount(); ++i)
       if (description.tblName.Compare(cfgMan->landUseTables[i]) == 0) tables.push_back(description.tblName);
+  // Kept: the one update of each table below sets every row.
   for (const qorString& table : tables)
-    if (!renewSignatureColumns(table)) return false;
+    if (!provideSignatureColumns(table)) return false;
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   for (const qorString& table : tables) {
     _PrintTrace(qorString(L"  tats\u00e4chliche Nutzung: ") + table + L" - ermittle Signaturen ..");

@@ -71,10 +71,9 @@ class NdaPresMan : public NdaManager {
   NdaLookUpMan* lookUpMan = nullptr;
 
  private:
-  // The three signature columns emptied, or kept with their values.
-  bool renewSignatureColumns(const qorString& table);
+  // The three signature columns, kept with their values where they are there
+  // with their type.
   bool provideSignatureColumns(const qorString& table);
-  bool signatureColumns(const qorString& table, bool keepValues);
   qorString signatureType() const;
   std::map<std::wstring, std::wstring> lookupTables(const std::set<std::wstring>& ids);
   // Sets the three signature columns of the rows, one update per key, in one transaction.
