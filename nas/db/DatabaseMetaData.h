@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 // The description of the database behind one connection: the dialect's type
 // names, column kinds, result fields that fit a column, and the bookkeeping of
 // array columns where the database has no arrays of its own (SQLite).
@@ -46,6 +47,10 @@ class DatabaseMetaData {
   // caller asks getColumns per table then.
   virtual bool getAllColumns(
       std::map<qorString, qorArray<TColumnData, qorArrayObjectCopy<TColumnData>>>& byTable);
+  // The rows of each of the tables, in their order, as rowCount without a
+  // condition counts them: in one statement, or, where that fails, table
+  // by table.
+  std::vector<int32_t> rowCounts(const qorArray<qorString>& tables);
   // A number the database changes with every change of its tables and
   // columns (SQLite's schema version); none where the dialect has none.
   virtual std::optional<int64_t> schemaVersion();

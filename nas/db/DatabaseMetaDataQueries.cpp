@@ -233,6 +233,31 @@ bool DatabaseMetaDataSQLite::getAllColumns(std::map<qorString, TColumnList>& byT
 
 std::optional<int64_t> DatabaseMetaData::schemaVersion() { return std::nullopt; }
 
+// Each table's count comes with its place in the list: a compound SELECT
+// promises no order of its parts.
+std::vector<int32_t> DatabaseMetaData::rowCounts(const qorArray<qorString>& tables) {
+  std::vector<int32_t> counts(static_cast<std::size_t>(tables.GetCount()), 0);
+  SqlStmntBuilder builder(connection);
+  qorString sql;
+  for (int i = 0; i < tables.GetCount(); ++i) {
+    std::unique_ptr<SqlSelect> select(builder.createSelect());
+    if (!select || !select->setFrom(tables[i])) continue;
+    select->addColumn(qorString(std::to_wstring(i).c_str()), true);
+    select->addColumn(L"COUNT(*)", true);
+    if (!sql.IsEmpty()) sql += L" UNION ALL ";
+    sql += select->toSql();
+  }
+  if (sql.IsEmpty()) return counts;
+  // Not reported: a table that cannot be counted is reported by its own count below.
+  const bool ran = runQueryText(connection, sql, false, 2, [&counts](const std::vector<qorString>& row) {
+    const int at = row[0].ToInt(-1);
+    if (at >= 0 && at < static_cast<int>(counts.size())) counts[at] = row[1].ToInt(0);
+  });
+  if (!ran)
+    for (int i = 0; i < tables.GetCount(); ++i) counts[i] = rowCount(tables[i], qorString(), qorString());
+  return counts;
+}
+
 // Not reported: without it the table map is read whole.
 std::optional<int64_t> DatabaseMetaDataSQLite::schemaVersion() {
   std::optional<int64_t> version;
