@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -114,8 +114,10 @@ class NasDbAdapt {
   int32_t getPpVersion();
   // Enters a CRS the CRS manager does not know yet, without EPSG codes.
   void registerCrs(const qorString& name, bool standard, int32_t number, int32_t count);
-  // Rebuilds the table map; the size cache is emptied with it, since a later
-  // import may have lengthened the values.
+  // Rebuilds the table map, or keeps it (without the values readDS read
+  // into it) while SQLite's schema version is the one it was read at; the
+  // size cache is emptied either way, since a later import may have
+  // lengthened the values.
   void readTableMap();
   // The table map with the columns it was read from and the schema version
   // it was read at (none: nothing to hand on, PostgreSQL). The controller

@@ -145,10 +145,16 @@ TEST_P(NasDbAdaptPrepareTest, TheMapAfterThePreparationIsTheDatabases) {
 
 // The map read again is kept while the database's tables stay as they were
 // (an update file changes rows only) and read anew after any change of
-// them, also one another client made.
+// them, also one another client made; either way it holds no record read
+// before.
 TEST_P(NasDbAdaptPrepareTest, TheMapReadAgainFollowsEveryChangeOfTheTables) {
   NAS::NasDbAdapt& db = openAdapter(true);
   ASSERT_TRUE(db.init());
+  const std::string parcel = adaptertest::sortedLines(query("SELECT min(gmlid) FROM ax11001_flurstueck;"))[0];
+  ASSERT_TRUE(db.readDS(L"ax11001_flurstueck", qorString(parcel.c_str())));
+  ASSERT_NE(db.findColumn(L"ax11001_flurstueck", L"gmlid"), nullptr);
+  db.readTableMap();
+  EXPECT_EQ(db.findColumn(L"ax11001_flurstueck", L"gmlid"), nullptr);
   auto columns = [&db](const wchar_t* table) {
     std::string out;
     for (const qorString& name : db.getColumnNames(table)) out += utf8(name) + " ";
