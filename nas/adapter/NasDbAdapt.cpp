@@ -118,6 +118,8 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   releaseKeptReads();
   connection = newConnection;
   dialect = newDialect;
+  // Another database, perhaps: its map is read whole.
+  mapVersion.reset();
   if (!connection || dialect == NoDialect) return false;
   stmtBuilder = std::make_unique<SqlStmntBuilder>(connection);
   for (NdaManager* manager : managers()) manager->setConnection(connection);
@@ -220,10 +222,23 @@ void NasDbAdapt::clearReadCaches() {
 
 void NasDbAdapt::readTableMap() {
   clearReadCaches();
-  tableMap.clear();
-  keptColumns.clear();
   changedTables.clear();
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  // The tables and columns unchanged since the map was read: read again, it
+  // would be the same (an update file changes rows, not tables).
+  const std::optional<int64_t> version = meta ? meta->schemaVersion() : std::nullopt;
+  if (version && version == mapVersion) {
+    // As read anew: no record read into the items yet.
+    for (auto& [name, table] : tableMap)
+      for (auto& [key, item] : table) {
+        deleteField(item.field);
+        item.field = nullptr;
+      }
+    return;
+  }
+  mapVersion = version;
+  tableMap.clear();
+  keptColumns.clear();
   if (!meta) return;
   qorArray<qorString> types;
   types.Add(qorString(L"TABLE"));
@@ -239,6 +254,30 @@ void NasDbAdapt::readTableMap() {
     enterTable(name, columns);
     keptColumns[name] = std::move(columns);
   }
+}
+
+NasDbAdapt::TableMapState NasDbAdapt::takeTableMap() {
+  TableMapState state;
+  if (!mapVersion) return state;
+  for (auto& [name, table] : tableMap)
+    for (auto& [key, item] : table) {
+      deleteField(item.field);
+      item.field = nullptr;
+    }
+  state.version = mapVersion;
+  state.tables = std::move(tableMap);
+  state.columns = std::move(keptColumns);
+  tableMap.clear();
+  keptColumns.clear();
+  mapVersion.reset();
+  return state;
+}
+
+void NasDbAdapt::adoptTableMap(TableMapState state) {
+  if (!state.version) return;
+  mapVersion = state.version;
+  tableMap = std::move(state.tables);
+  keptColumns = std::move(state.columns);
 }
 
 void NasDbAdapt::enterTable(const qorString& name, const TColumnList& columns) {
@@ -279,15 +318,21 @@ void NasDbAdapt::readChangedTables() {
     tableMap.clear();
     return;
   }
+  const std::optional<int64_t> version = meta->schemaVersion();
   // Many changed tables (a preparation's) are read in one query where the dialect can.
   std::map<qorString, TColumnList> all;
   const bool whole = changedTables.size() > 1 && meta->getAllColumns(all);
   for (const qorString& name : changedTables) {
     tableMap.erase(name);
     const auto read = whole ? all.find(name) : all.end();
-    enterTable(name, read != all.end() ? read->second : meta->getColumns(qorString(), qorString(), name, qorString(L"%")));
+    TColumnList columns =
+        read != all.end() ? read->second : meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
+    enterTable(name, columns);
+    if (columns.GetCount() > 0) keptColumns[name] = std::move(columns);
   }
   changedTables.clear();
+  // Map and columns are now what a whole read at this version gives.
+  mapVersion = version;
 }
 
 bool NasDbAdapt::hasTable(const qorString& table) const { return tableMap.count(table) > 0; }

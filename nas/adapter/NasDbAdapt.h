@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,13 @@ class NdaLookUpMan;
 class NdaManager;
 class NdaVersMan;
 class SqlStmntBuilder;
+
+// A table map handed from one adapter to the next (NasDbAdapt::takeTableMap).
+struct NdaTableMapState {
+  std::optional<int64_t> version;
+  std::map<qorString, DtNdaDbTbl> tables;
+  std::map<qorString, TColumnList> columns;
+};
 
 class NasDbAdapt {
  public:
@@ -106,9 +114,21 @@ class NasDbAdapt {
   int32_t getPpVersion();
   // Enters a CRS the CRS manager does not know yet, without EPSG codes.
   void registerCrs(const qorString& name, bool standard, int32_t number, int32_t count);
-  // Rebuilds the table map; the size cache is emptied with it, since a later
-  // import may have lengthened the values.
+  // Rebuilds the table map, or keeps it (without the values readDS read
+  // into it) while SQLite's schema version is the one it was read at; the
+  // size cache is emptied either way, since a later import may have
+  // lengthened the values.
   void readTableMap();
+  // The table map with the columns it was read from and the schema version
+  // it was read at (none: nothing to hand on, PostgreSQL). The controller
+  // hands it from the adapter it lets go after an import to the next one on
+  // the same database, whose init then reads the map only when the tables
+  // changed meanwhile.
+  using TableMapState = NdaTableMapState;
+  // Leaves this adapter's map empty, to be read anew.
+  TableMapState takeTableMap();
+  // After open, before init.
+  void adoptTableMap(TableMapState state);
   bool hasTable(const qorString& table) const;
   qorArray<qorString> getColumnNames(const qorString& table) const;
   // The value of the column in the last record readDS read from the table; null before.
@@ -183,10 +203,12 @@ class NasDbAdapt {
   std::vector<qorMemBuf> objectGeometries(const qorString& table, const qorString& gmlId);
   bool hasAuxColumn(const qorString& table, const qorString& column);
   // The columns of every table (the managers' own "_" columns too) as
-  // readTableMap read them, kept from the start of a preparation to its end:
-  // its steps ask for them per table, and the only changes to them meanwhile
-  // are the steps' own, which note the tables they change. Null outside a
-  // preparation and for a table noted as changed: then the database answers.
+  // readTableMap read them, answered from the start of a preparation to its
+  // end: its steps ask for them per table, and the only changes to them
+  // meanwhile are the steps' own, which note the tables they change. Null
+  // outside a preparation and for a table noted as changed: then the
+  // database answers. They are kept with the map, which a later readTableMap
+  // keeps while the database's schema version stays the same.
   const TColumnList* keptColumnsOf(const qorString& table) const;
   // Enters a table that has a "gmlid" column into the map, from its columns.
   void enterTable(const qorString& name, const TColumnList& columns);
@@ -227,6 +249,9 @@ class NasDbAdapt {
   // Set by prepare from its readTableMap to its end, see keptColumnsOf.
   bool columnsKept = false;
   std::map<qorString, TColumnList> keptColumns;
+  // The schema version the map and keptColumns were read at (SQLite); none:
+  // read whole the next time.
+  std::optional<int64_t> mapVersion;
   std::set<qorString> changedTables;
   std::map<qorString, std::vector<ColumnKind>> kindCache;
   // readDS's statement of a table with its result columns; a table whose

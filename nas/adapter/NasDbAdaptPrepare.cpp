@@ -140,7 +140,6 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   // The steps' own tables and columns; the rest of the map is as read above.
   if (!failed) readChangedTables();
   columnsKept = false;
-  keptColumns.clear();
   return !failed;
 }
 

@@ -200,18 +200,7 @@ bool NdaLiegMan::assignPersons() {
                            });
   if (!filled) return false;
 
-  struct Kept {
-    ConnectionIF* connection;
-    std::vector<SQLHSTMT> statements;
-    SQLHSTMT add(SQLHSTMT statement) {
-      statements.push_back(statement);
-      return statement;
-    }
-    ~Kept() {
-      for (SQLHSTMT statement : statements)
-        if (statement) connection->freeKept(statement);
-    }
-  } kept{connection, {}};
+  NdaKeptStatements kept(connection);
   const int slots = kNdaKeysPerRun;
   const qorString bySeq(L"ORDER BY seq");
   SQLHSTMT bookingOf =

@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <type_traits>
 
 #include "foundation/NasDbNames.h"
@@ -16,9 +18,11 @@
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
 #include "nas/db/ArrayText.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -136,11 +140,11 @@ qorString NdaPresMan::signatureType() const {
   return meta->integerTypeName + L" " + meta->arrayTypeSuffix();
 }
 
-bool NdaPresMan::renewSignatureColumns(const qorString& table) {
+bool NdaPresMan::provideSignatureColumns(const qorString& table) {
   if (!cfgMan || cfgMan->signatureColumns.GetCount() == 0) return false;
   std::vector<qorString> columns;
   for (int c = 0; c < cfgMan->signatureColumns.GetCount(); ++c) columns.push_back(cfgMan->signatureColumns[c]);
-  return adapter->renewColumns(table, columns, signatureType());
+  return adapter->provideColumns(table, columns, signatureType());
 }
 
 std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
@@ -161,14 +165,50 @@ bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::
   return updates.runInOpenTransaction(connection);
 }
 
+// The signature columns are kept with their values: a row is written only
+// where its last triple differs from what it holds, or emptied where it gets
+// none any more.
 bool NdaPresMan::writeSignaturesInChunks(const qorString& table, const std::vector<NdaColumn>& columns,
                                          const std::function<void(const std::vector<std::wstring>&,
                                                                   std::vector<std::pair<qorString, DtNdaSig>>&)>& of) {
-  std::vector<std::pair<qorString, DtNdaSig>> signatures;
-  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, columns, [&](const NdaRows& rows) {
-    signatures.clear();
-    for (const auto& row : rows) of(row, signatures);
-    return writeSignatures(table, signatures);
+  std::vector<NdaColumn> read = columns;
+  const std::size_t held = read.size();
+  const int count = std::min(3, cfgMan->signatureColumns.GetCount());
+  for (int c = 0; c < count; ++c) read.push_back({cfgMan->signatureColumns[c], true});
+  std::vector<std::pair<qorString, DtNdaSig>> signatures, changed;
+  std::vector<qorString> emptied;
+  const Dialect dialect = static_cast<Dialect>(adapter->dialect);
+  SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
+  update.bindAlways();
+  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, read, [&](const NdaRows& rows) {
+    changed.clear();
+    emptied.clear();
+    for (const auto& row : rows) {
+      signatures.clear();
+      of(row, signatures);
+      if (signatures.empty()) {
+        bool holds = false;
+        for (int c = 0; c < count; ++c) holds = holds || !row[held + c].empty();
+        if (holds) emptied.push_back(narrowSafe(row[0]));
+        continue;
+      }
+      const DtNdaSig& sig = signatures.back().second;
+      const int32_t values[] = {sig.areaSignature, sig.lineSignature, sig.pointSignature};
+      bool differs = false;
+      for (int c = 0; c < count; ++c) differs = differs || row[held + c] != std::to_wstring(values[c]);
+      if (differs) changed.push_back(signatures.back());
+    }
+    SqlRecordBatch nulls(static_cast<int>(emptied.size()));
+    for (const qorString& id : emptied) {
+      update.reset(dialect, SqlRecordText::Kind::Update, table);
+      for (int c = 0; c < count; ++c) {
+        update.column(cfgMan->signatureColumns[c].GetWideText());
+        update.null();
+      }
+      update.whereEquals(cColGmlid.GetWideText(), id.GetWideText());
+      nulls.add(update);
+    }
+    return nulls.runInOpenTransaction(connection) && writeSignatures(table, changed);
   });
 }
 
@@ -179,7 +219,8 @@ bool NdaPresMan::prepDbApPo() {
   const qorString arrayType = meta->textTypeName + L" " + meta->arrayTypeSuffix();
   const qorArray<qorString>& tables = cfgMan->presentationTables;
   for (int t = 0; t < tables.GetCount(); ++t)
-    if (adapter->hasTable(tables[t]) && !adapter->renewColumn(tables[t], cAuxDzdvTblname, arrayType)) return false;
+    if (adapter->hasTable(tables[t]) && !adapter->provideColumns(tables[t], {cAuxDzdvTblname}, arrayType))
+      return false;
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString& table = tables[t];
@@ -188,7 +229,8 @@ bool NdaPresMan::prepDbApPo() {
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
     const bool done = readRowsInOneTransaction(
-        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}},
+        adapter, connection, stmtBuilder, table,
+        {{cColGmlid}, {cRelDientzurdarstellungvon, true}, {cColArtArt}, {cAuxDzdvTblname, true}},
         [&](const NdaRows& rows) {
           std::set<std::wstring> ids;
           for (const auto& row : rows)
@@ -203,12 +245,22 @@ bool NdaPresMan::prepDbApPo() {
               const qorString name = presentedTable(narrowSafe(entry->second), narrowSafe(row[2]));
               if (!name.IsEmpty()) names.push_back(name);
             }
-            if (names.empty()) continue;
+            // Kept with its value: a row is written only where its names change.
+            std::wstring joined;
+            for (std::size_t n = 0; n < names.size(); ++n) {
+              if (n > 0) joined += kNdaElementSeparator;
+              joined += names[n].GetWideText();
+            }
+            if (joined == row[3]) continue;
             update.reset(dialect, SqlRecordText::Kind::Update, table);
             update.column(cAuxDzdvTblname.GetWideText());
-            update.beginArray();
-            for (const qorString& name : names) update.text(name.GetWideText());
-            update.endArray();
+            if (names.empty()) {
+              update.null();
+            } else {
+              update.beginArray();
+              for (const qorString& name : names) update.text(name.GetWideText());
+              update.endArray();
+            }
             update.whereEquals(cColGmlid.GetWideText(), row[0]);
             updates.add(update);
           }
@@ -223,7 +275,7 @@ bool NdaPresMan::prepDbAxGebaeude() {
   if (!adapter || !adapter->hasTable(cTblGebaeude)) return true;
   if (!connection || !connection->getMetaData() || !stmtBuilder) return false;
   _PrintTrace(qorString(L"  Geb\u00e4ude werden bereinigt .."));
-  if (!renewSignatureColumns(cTblGebaeude)) return false;
+  if (!provideSignatureColumns(cTblGebaeude)) return false;
   _PrintTrace(qorString(L"  Geb\u00e4ude ermittle Signaturen .."));
   const bool written = writeSignaturesInChunks(cTblGebaeude, {{cColGmlid}, {kGfk}}, [&](const auto& row, auto& signatures) {
     DtNdaSig sig;
@@ -238,7 +290,8 @@ bool NdaPresMan::prepDbAxFlurstueck() {
   if (!adapter || !adapter->hasTable(cTblFlurstueck)) return true;
   if (!connection || !connection->getMetaData()) return false;
   _PrintTrace(qorString(L"  Flurst\u00fccke werden bereinigt .."));
-  if (!renewSignatureColumns(cTblFlurstueck)) return false;
+  // Kept: the one update below sets every row.
+  if (!provideSignatureColumns(cTblFlurstueck)) return false;
   _PrintTrace(qorString(L"  Flurst\u00fccke ermittle Signaturen .."));
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
@@ -258,8 +311,9 @@ bool NdaPresMan::prepDbAxTatNutzung() {
   for (const auto& [name, description] : adapter->getTableMap())
     for (int i = 0; i < cfgMan->landUseTables.GetCount(); ++i)
       if (description.tblName.Compare(cfgMan->landUseTables[i]) == 0) tables.push_back(description.tblName);
+  // Kept: the one update of each table below sets every row.
   for (const qorString& table : tables)
-    if (!renewSignatureColumns(table)) return false;
+    if (!provideSignatureColumns(table)) return false;
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   for (const qorString& table : tables) {
     _PrintTrace(qorString(L"  tats\u00e4chliche Nutzung: ") + table + L" - ermittle Signaturen ..");
@@ -286,13 +340,22 @@ bool NdaPresMan::prepDbAxGrenzPkt() {
 bool NdaPresMan::prepGrenzPkt(qorString& place) {
   if (!connection || !connection->getMetaData() || !lookUpMan || !stmtBuilder || !cfgMan) return false;
   _PrintTrace(qorString(L"  Grenzpunkte werden bereinigt .."));
-  if (!renewSignatureColumns(cTblGrenzpunkt)) return false;
+  // Kept with their values: a point is written only where its values change
+  // (an update file changes few of them), and the points that no shown
+  // location gives values any more are emptied at the end.
+  if (!provideSignatureColumns(cTblGrenzpunkt)) return false;
   DatabaseMetaData* meta = connection->getMetaData();
-  if (!adapter->renewColumn(cTblGrenzpunkt, cColGeom, meta->binaryTypeName)) return false;
-  if (!adapter->renewColumn(cTblGrenzpunkt, cColCrs, meta->textTypeName)) return false;
+  if (!adapter->provideColumns(cTblGrenzpunkt, {cColGeom}, meta->binaryTypeName)) return false;
+  if (!adapter->provideColumns(cTblGrenzpunkt, {cColCrs}, meta->textTypeName)) return false;
   std::vector<qorString> extents;
-  for (int c = 0; c < cfgMan->extentColumns.GetCount(); ++c) extents.push_back(cfgMan->extentColumns[c]);
-  if (!adapter->renewColumns(cTblGrenzpunkt, extents, meta->integerTypeName)) return false;
+  for (int c = 0; c < cfgMan->extentColumns.GetCount() && c < 4; ++c) extents.push_back(cfgMan->extentColumns[c]);
+  if (!adapter->provideColumns(cTblGrenzpunkt, extents, meta->integerTypeName)) return false;
+  std::vector<qorString> written;
+  for (int c = 0; c < 3 && c < cfgMan->signatureColumns.GetCount(); ++c) written.push_back(cfgMan->signatureColumns[c]);
+  const std::size_t signatures = written.size();
+  written.push_back(cColGeom);
+  written.push_back(cColCrs);
+  written.insert(written.end(), extents.begin(), extents.end());
 
   // The point locations are walked in chunks in the order of their gml ids,
   // and each chunk's updates are written before the next chunk is read: the
@@ -309,12 +372,9 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   connection->startTransaction();
   // No periodic commit inside: a failure leaves the points as they were.
   connection->holdPeriodicCommit();
-  // The markers of a chunk's points go in runs of many keys: one round trip
-  // per point would be most of the step on a server database.
-  SQLHSTMT markerOf = prepareKeyedSelect(connection, cTblGrenzpunkt, {cColGmlid, kAbm}, cColGmlid, kNdaKeysPerRun);
+  NdaKeptStatements kept(connection);
   auto fail = [&] {
-    if (markerOf) connection->freeKept(markerOf);
-    markerOf = nullptr;
+    kept.release();
     connection->rollback(false);
     return false;
   };
@@ -329,7 +389,21 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       connection->releasePeriodicCommit();
     }
   } ending{connection, fail};
-  if (!markerOf) return fail();
+  // The points a shown location gives values, for the emptying at the end;
+  // in the database, so that the memory does not grow with the table.
+  const qorString shownTable(L"_nda_shown_points");
+  if (!connection->executeDirect(qorString(L"CREATE TEMP TABLE ") + quoteIdentifier(shownTable) + L" (" +
+                                     quoteIdentifier(cColGmlid) + L" " + meta->textTypeName + L")",
+                                 true))
+    return fail();
+  // The markers and the values the points hold go in runs of many keys: one
+  // round trip per point would be most of the step on a server database.
+  std::vector<qorString> asked = {cColGmlid, kAbm};
+  asked.insert(asked.end(), written.begin(), written.end());
+  SQLHSTMT pointsOf = kept.add(prepareKeyedSelect(connection, cTblGrenzpunkt, asked, cColGmlid, kNdaKeysPerRun));
+  if (!pointsOf) return fail();
+  const int64_t signatureSize = 1024;
+  int32_t pointGeomSize = std::max<int32_t>(adapter->getGeomSize(cTblGrenzpunkt), 1);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
   update.bindAlways();
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
@@ -338,6 +412,8 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
     place = table;
     _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
     const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
+    // A stored point geometry read whole: it came from a location of one of these tables.
+    pointGeomSize = std::max(pointGeomSize, geomSize);
     qorString columns;
     for (const qorString& column : {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon})
       columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
@@ -365,6 +441,79 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       }
       return rows;
     };
+    // What a point holds now: its marker and its written columns' values as
+    // they compare (a NULL as none).
+    struct Held {
+      qorString marker;
+      std::vector<std::optional<std::wstring>> values;
+    };
+    auto holdings = [&](const std::vector<std::wstring>& points) {
+      std::map<std::wstring, Held> held;
+      BoundValues values;
+      std::string utf8;
+      for (std::size_t from = 0; from < points.size(); from += kNdaKeysPerRun) {
+        values.clear();
+        for (std::size_t k = from; k < from + kNdaKeysPerRun; ++k) {
+          if (k >= points.size()) {
+            values.null();
+            continue;
+          }
+          utf8.clear();
+          appendUtf8(utf8, points[k]);
+          values.text(utf8);
+        }
+        if (!connection->runKept(pointsOf, values, true)) {
+          connection->closeKept(pointsOf);
+          continue;
+        }
+        {
+          std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+          int c = 0;
+          fields.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
+          fields.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
+          for (std::size_t s = 0; s < signatures; ++s)
+            fields.emplace_back(new DatabaseLongVarCharArrayField(connection, c++, signatureSize));
+          // A byte more than the longest: a value that fills the buffer is cut.
+          auto* geom = new DatabaseBinaryField(connection, c++, pointGeomSize + 1);
+          fields.emplace_back(geom);
+          while (fields.size() < asked.size())
+            fields.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
+          while (connection->fetch()) {
+            Held& point = held[fields[0]->asString().GetWideText()];
+            point.marker = fields[1]->asString();
+            point.values.clear();
+            for (std::size_t f = 2; f < fields.size(); ++f) {
+              DatabaseFieldBase& field = *fields[f];
+              std::optional<std::wstring> value;
+              if (&field == geom) {
+                // A value cut short by the buffer compares as none.
+                if (!field.isNull() && !field.isTruncated()) {
+                  const qorMemBuf bytes = bytesOf(*geom);
+                  value = std::wstring(reinterpret_cast<const char*>(bytes.GetData()),
+                                       reinterpret_cast<const char*>(bytes.GetData()) + bytes.GetSize());
+                }
+              } else if (f < 2 + signatures) {
+                if (!field.isNull()) {
+                  const qorArray<qorString> elements = field.asStringArray();
+                  std::wstring joined;
+                  for (int e = 0; e < elements.GetCount(); ++e)
+                    joined += (e > 0 ? L"," : L"") + elements[e].GetWideText();
+                  value = joined;
+                }
+              } else if (!field.isNull()) {
+                value = field.asString().GetWideText();
+              }
+              point.values.push_back(std::move(value));
+              field.reset();
+            }
+            fields[0]->reset();
+            fields[1]->reset();
+          }
+        }
+        connection->closeKept(pointsOf);
+      }
+      return held;
+    };
     auto write = [&] {
       std::set<std::wstring> owners;
       for (const Location& location : shown) owners.insert(location.owner.GetWideText());
@@ -372,32 +521,50 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       std::vector<std::wstring> points;
       for (const auto& [owner, ownerTable] : tables)
         if (same(ownerTable, cTblGrenzpunkt)) points.push_back(owner);
-      const auto markers = byKey(readKeptRows(connection, markerOf, points, kNdaKeysPerRun, 2));
-      SqlRecordBatch updates(static_cast<int>(shown.size()));
+      const std::map<std::wstring, Held> held = holdings(points);
+      // A point's last location in the chunk gives its values, as its update came last.
+      std::map<std::wstring, const Location*> lastOf;
       for (const Location& location : shown) {
         auto found = tables.find(location.owner.GetWideText());
         if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
-        const auto ofPoint = markers.find(location.owner.GetWideText());
-        if (ofPoint == markers.end()) continue;
-        for (const auto& marker : ofPoint->second) {
-          DtNdaSig sig;
-          getGrenzPktSig(qorString(marker[1].c_str()).ToInt(0), sig);
-          update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
-          appendSignatures(update, cfgMan->signatureColumns, sig);
-          update.column(cColGeom.GetWideText());
-          update.binary(location.wkb.GetData(), location.wkb.GetSize());
-          update.column(cColCrs.GetWideText());
-          update.text(location.crs.GetWideText());
-          // Truncated toward zero.
-          const double bounds[] = {location.envelope.minX, location.envelope.maxX, location.envelope.minY,
-                                   location.envelope.maxY};
-          for (int c = 0; c < 4 && c < cfgMan->extentColumns.GetCount(); ++c) {
-            update.column(cfgMan->extentColumns[c].GetWideText());
-            update.integer(static_cast<int>(bounds[c]));
-          }
-          update.whereEquals(cColGmlid.GetWideText(), location.owner.GetWideText());
-          updates.add(update);
+        if (held.count(location.owner.GetWideText()) == 0) continue;
+        lastOf[location.owner.GetWideText()] = &location;
+      }
+      SqlRecordBatch updates(static_cast<int>(2 * lastOf.size()));
+      SqlRecordText mark(dialect, SqlRecordText::Kind::Insert, shownTable);
+      for (const auto& [point, location] : lastOf) {
+        const Held& now = held.at(point);
+        DtNdaSig sig;
+        getGrenzPktSig(now.marker.ToInt(0), sig);
+        const int32_t sigValues[] = {sig.areaSignature, sig.lineSignature, sig.pointSignature};
+        // Truncated toward zero.
+        const double bounds[] = {location->envelope.minX, location->envelope.maxX, location->envelope.minY,
+                                 location->envelope.maxY};
+        std::vector<std::wstring> wanted;
+        for (std::size_t s = 0; s < signatures; ++s) wanted.push_back(std::to_wstring(sigValues[s]));
+        wanted.emplace_back(reinterpret_cast<const char*>(location->wkb.GetData()),
+                            reinterpret_cast<const char*>(location->wkb.GetData()) + location->wkb.GetSize());
+        wanted.push_back(location->crs.GetWideText());
+        for (std::size_t c = 0; c < extents.size(); ++c) wanted.push_back(std::to_wstring(static_cast<int>(bounds[c])));
+        bool differs = now.values.size() != wanted.size();
+        for (std::size_t v = 0; !differs && v < wanted.size(); ++v) differs = now.values[v] != wanted[v];
+        mark.reset(dialect, SqlRecordText::Kind::Insert, shownTable, true);
+        mark.column(cColGmlid.GetWideText());
+        mark.text(point);
+        updates.add(mark);
+        if (!differs) continue;
+        update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
+        appendSignatures(update, cfgMan->signatureColumns, sig);
+        update.column(cColGeom.GetWideText());
+        update.binary(location->wkb.GetData(), location->wkb.GetSize());
+        update.column(cColCrs.GetWideText());
+        update.text(location->crs.GetWideText());
+        for (std::size_t c = 0; c < extents.size(); ++c) {
+          update.column(extents[c].GetWideText());
+          update.integer(static_cast<int>(bounds[c]));
         }
+        update.whereEquals(cColGmlid.GetWideText(), point);
+        updates.add(update);
       }
       return updates.runInOpenTransaction(connection);
     };
@@ -405,8 +572,19 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
                       kNdaChunkRows, read, write))
       return fail();
   }
-  connection->freeKept(markerOf);
-  markerOf = nullptr;
+  kept.release();
+  // The points that hold values no shown location gives them any more.
+  qorString clear = qorString(L"UPDATE ") + quoteIdentifier(cTblGrenzpunkt) + L" SET ";
+  qorString held;
+  for (std::size_t c = 0; c < written.size(); ++c) {
+    clear += (c > 0 ? L", " : L"") + quoteIdentifier(written[c]) + L" = NULL";
+    held += (c > 0 ? L" OR " : L"") + quoteIdentifier(written[c]) + L" IS NOT NULL";
+  }
+  clear += qorString(L" WHERE (") + held + L") AND (" + quoteIdentifier(cColGmlid) + L" IS NULL OR " +
+           quoteIdentifier(cColGmlid) + L" NOT IN (SELECT " + quoteIdentifier(cColGmlid) + L" FROM " +
+           quoteIdentifier(shownTable) + L"))";
+  if (!connection->executeDirect(clear, true)) return fail();
+  if (!connection->executeDirect(qorString(L"DROP TABLE ") + quoteIdentifier(shownTable), true)) return fail();
   return connection->commit();
 }
 
@@ -427,10 +605,7 @@ bool NdaPresMan::prepDbApPto() {
     bool parcel = false, soil = false;
   };
   std::map<std::wstring, Source> sources;
-  auto freeSources = [&] {
-    for (const auto& [name, source] : sources)
-      if (source.statement) connection->freeKept(source.statement);
-  };
+  NdaKeptStatements kept(connection);
   auto sourceOf = [&](const qorString& table) -> const Source& {
     auto cached = sources.find(table.GetWideText());
     if (cached != sources.end()) return cached->second;
@@ -450,7 +625,7 @@ bool NdaPresMan::prepDbApPto() {
     if (!adapter->hasTable(table)) return source;
     std::vector<qorString> names;
     for (const NdaColumn& column : columns) names.push_back(column.name);
-    source.statement = prepareKeyedSelect(connection, table, names, cColGmlid, kNdaKeysPerRun);
+    source.statement = kept.add(prepareKeyedSelect(connection, table, names, cColGmlid, kNdaKeysPerRun));
     return source;
   };
   // A chunk's rows of each source table by their ids, asked many ids to a run
@@ -556,7 +731,6 @@ bool NdaPresMan::prepDbApPto() {
         }
         return true;
       });
-  freeSources();
   return done;
 }
 
@@ -564,7 +738,7 @@ bool NdaPresMan::prepDbAxBesFlurstGrenze() {
   if (!adapter || !adapter->hasTable(cTblBesFlurstGrenze)) return true;
   if (!connection || !connection->getMetaData() || !stmtBuilder) return false;
   _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen wird bereinigt .."));
-  if (!renewSignatureColumns(cTblBesFlurstGrenze)) return false;
+  if (!provideSignatureColumns(cTblBesFlurstGrenze)) return false;
   _PrintTrace(qorString(L"  besondere Flurst\u00fccksgrenzen ermittle Signaturen .."));
   return writeSignaturesInChunks(cTblBesFlurstGrenze, {{cColGmlid}, {cColArfArtFlstGr, true}},
                                  [&](const auto& row, auto& signatures) {

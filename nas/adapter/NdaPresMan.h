@@ -71,7 +71,9 @@ class NdaPresMan : public NdaManager {
   NdaLookUpMan* lookUpMan = nullptr;
 
  private:
-  bool renewSignatureColumns(const qorString& table);
+  // The three signature columns, kept with their values where they are there
+  // with their type.
+  bool provideSignatureColumns(const qorString& table);
   qorString signatureType() const;
   std::map<std::wstring, std::wstring> lookupTables(const std::set<std::wstring>& ids);
   // Sets the three signature columns of the rows, one update per key, in one transaction.

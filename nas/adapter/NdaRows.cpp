@@ -106,23 +106,28 @@ NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder*
   return rows;
 }
 
+SQLHSTMT NdaKeptStatements::add(SQLHSTMT statement) {
+  if (statement) statements.push_back(statement);
+  return statement;
+}
+
+void NdaKeptStatements::release() {
+  while (!statements.empty()) {
+    connection->freeKept(statements.back());
+    statements.pop_back();
+  }
+}
+
 bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
                   const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
   const qorString order =
       qorString(L" ORDER BY ") + quoteIdentifier(key) + L" LIMIT " + qorString(std::to_wstring(chunk).c_str());
-  SQLHSTMT first = connection->prepareKept(select + order, true);
+  NdaKeptStatements kept(connection);
+  SQLHSTMT first = kept.add(connection->prepareKept(select + order, true));
   SQLHSTMT after =
-      first ? connection->prepareKept(select + L" WHERE " + quoteIdentifier(key) + L" > ?" + order, true) : nullptr;
+      first ? kept.add(connection->prepareKept(select + L" WHERE " + quoteIdentifier(key) + L" > ?" + order, true))
+            : nullptr;
   bool done = first && after;
-  // Freed also when read or each throws.
-  struct Release {
-    ConnectionIF* connection;
-    SQLHSTMT first, after;
-    ~Release() {
-      if (after) connection->freeKept(after);
-      if (first) connection->freeKept(first);
-    }
-  } release{connection, first, after};
   BoundValues values;
   std::string utf8;
   std::wstring last;

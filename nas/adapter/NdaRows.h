@@ -57,6 +57,24 @@ bool readRowsInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, Sql
                               const qorString& table, const std::vector<NdaColumn>& columns,
                               const std::function<bool(const NdaRows&)>& each);
 
+// Kept statements freed together when the guard goes, also when the walk
+// that uses them throws; a null statement is passed through and not kept.
+class NdaKeptStatements {
+ public:
+  explicit NdaKeptStatements(ConnectionIF* connection) : connection(connection) {}
+  ~NdaKeptStatements() { release(); }
+  NdaKeptStatements(const NdaKeptStatements&) = delete;
+  NdaKeptStatements& operator=(const NdaKeptStatements&) = delete;
+  // Keeps the statement until release and answers it.
+  SQLHSTMT add(SQLHSTMT statement);
+  // Frees the statements kept so far, the last first.
+  void release();
+
+ private:
+  ConnectionIF* connection;
+  std::vector<SQLHSTMT> statements;
+};
+
 // A kept SELECT of the columns of the rows whose key column equals a bound
 // text ("= ?"), or, with `keys` above 1, is one of that many bound texts
 // ("IN (?, ...)"); `tail` follows the condition (an ORDER BY). Null when it

@@ -140,16 +140,14 @@ bool NdaVermPktMan::prepPunktorte() {
   // not grow with the tables; a point's numbers are asked of its table by
   // the key, one kept statement per point table (none: no such column).
   std::map<std::wstring, SQLHSTMT> numbersOf;
-  auto freeKept = [&] {
-    for (const auto& [name, statement] : numbersOf)
-      if (statement) connection->freeKept(statement);
-  };
+  NdaKeptStatements kept(connection);
   auto statementOf = [&](const qorString& ownerTable) {
     auto found = numbersOf.find(ownerTable.GetWideText());
     if (found != numbersOf.end()) return found->second;
     SQLHSTMT statement = nullptr;
     if (adapter->hasTable(ownerTable) && tableHasColumn(adapter, ownerTable, cColPknPunktkennung))
-      statement = prepareKeyedSelect(connection, ownerTable, {cColGmlid, cColPknPunktkennung}, cColGmlid, kNdaKeysPerRun);
+      statement = kept.add(
+          prepareKeyedSelect(connection, ownerTable, {cColGmlid, cColPknPunktkennung}, cColGmlid, kNdaKeysPerRun));
     numbersOf.emplace(ownerTable.GetWideText(), statement);
     return statement;
   };
@@ -217,12 +215,8 @@ bool NdaVermPktMan::prepPunktorte() {
           }
           return updates.runInOpenTransaction(connection);
         });
-    if (!done) {
-      freeKept();
-      return false;
-    }
+    if (!done) return false;
   }
-  freeKept();
   return true;
 }
 

@@ -267,6 +267,8 @@ NAS::NasDbAdapt* TNas::GetDbAdapt() {
   qorString target;
   int kind = 0;
   if (GetDataTarget(target, kind) && adapter->open(connection_, kind)) {
+    if (keptTableMap_) adapter->adoptTableMap(std::move(*keptTableMap_));
+    keptTableMap_.reset();
     adapter->init();
     adapter_ = adapter;
     CheckDatabaseVersion();

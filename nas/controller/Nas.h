@@ -37,6 +37,7 @@ class TAcadOpenLayer;
 namespace NAS {
 class ConnectionIF;
 class NasDbAdapt;
+struct NdaTableMapState;
 class NasReader;
 class NasReaderIF;
 }  // namespace NAS
@@ -614,6 +615,9 @@ class TNas {
   NAS::NasReaderIF* writer_ = nullptr;
   NAS::NasReader* reader_ = nullptr;
   NAS::NasDbAdapt* adapter_ = nullptr;
+  // The table map of the adapter an import let go, for the next adapter on
+  // the same database (dropped with every other release of the database).
+  std::unique_ptr<NAS::NdaTableMapState> keptTableMap_;
   TNasPropSet* propSet_ = nullptr;
   qorString dataCrsName_;
   bool dataCrsIsUtm_ = false;

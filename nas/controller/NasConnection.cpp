@@ -293,6 +293,7 @@ void TNas::CheckDatabaseVersion() {
 
 void TNas::ReleaseDatabase() {
   status_.Change(StatusConnectFailed, false);
+  keptTableMap_.reset();
   DropResultCaches();
   // The set reads through the adapter.
   ReleasePropSet();

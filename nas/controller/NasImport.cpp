@@ -365,7 +365,10 @@ bool TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t
   const bool prepared =
       PrepareAfterImport(model, crsName, relayPrepareProgress, reinterpret_cast<std::intptr_t>(&relay), true, true);
   if (IsStatic()) status_.Set(StatusStaticChanged | StatusRedrawContent);
+  // The next adapter on this database reads the map only if its tables change.
+  auto map = adapter_ ? std::make_unique<NAS::NdaTableMapState>(adapter_->takeTableMap()) : nullptr;
   CloseDatabase();
+  keptTableMap_ = std::move(map);
   return prepared;
 }
 

@@ -1,6 +1,8 @@
 // The import statistics: the formats read in an export call, the writer's
 // counts per table gathered into five report groups, the rows the database
 // holds, and the report shown after an import.
+#include <vector>
+
 #include "nas/adapter/NasDbAdapt.h"
 #include "nas/controller/Nas.h"
 #include "nas/db/ConnectionIF.h"
@@ -95,8 +97,8 @@ void TNas::CountRowsByGroup() {
   importSummary_.clear();
   if (!meta) return;
   const qorArray<qorString> tables = GetTableNames();
-  for (int i = 0; i < tables.GetCount(); ++i)
-    importSummary_[GetTableGroup(tables[i])].inserted += meta->rowCount(tables[i], qorString(), qorString());
+  const std::vector<int32_t> counts = meta->rowCounts(tables);
+  for (int i = 0; i < tables.GetCount(); ++i) importSummary_[GetTableGroup(tables[i])].inserted += counts[i];
 }
 
 qorString _NasImportStatisticsText(TNas* nas) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 // The description of the database behind one connection: the dialect's type
 // names, column kinds, result fields that fit a column, and the bookkeeping of
 // array columns where the database has no arrays of its own (SQLite).
@@ -45,6 +47,13 @@ class DatabaseMetaData {
   // caller asks getColumns per table then.
   virtual bool getAllColumns(
       std::map<qorString, qorArray<TColumnData, qorArrayObjectCopy<TColumnData>>>& byTable);
+  // The rows of each of the tables, in their order, as rowCount without a
+  // condition counts them: in one statement, or, where that fails, table
+  // by table.
+  std::vector<int32_t> rowCounts(const qorArray<qorString>& tables);
+  // A number the database changes with every change of its tables and
+  // columns (SQLite's schema version); none where the dialect has none.
+  virtual std::optional<int64_t> schemaVersion();
   virtual int16_t toSqlType(const qorString& typeName);
   virtual int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) = 0;
   virtual DatabaseFieldBase* createField(ConnectionIF* connection, int column, const qorString& table,
@@ -115,6 +124,7 @@ class DatabaseMetaDataSQLite : public DatabaseMetaData {
   TColumnList getColumns(const qorString& catalog, const qorString& schemaPattern, const qorString& tableName,
                          const qorString& columnPattern) override;
   bool getAllColumns(std::map<qorString, TColumnList>& byTable) override;
+  std::optional<int64_t> schemaVersion() override;
   int32_t rowCount(const qorString& table, const qorString& column, const qorString& value) override;
   bool hasNativeArrays() override { return false; }
   virtual qorString arraySuffix() { return qorString(); }

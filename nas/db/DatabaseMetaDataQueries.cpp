@@ -26,21 +26,39 @@ DatabaseLongVarCharField* textValue(ConnectionIF* connection, const qorString& t
 
 // Runs the select on a statement of its own and hands every row's text
 // columns to `row`.
+// The statement's text run as runQuery runs it; its failure is reported only
+// with `report`. Answers whether it ran.
 template <class Row>
-bool runQuery(ConnectionIF* connection, SqlSelect& select, int textColumns, Row row) {
+bool runQueryText(ConnectionIF* connection, const qorString& sql, bool report, int textColumns, Row row,
+                  bool* allocated = nullptr) {
+  if (allocated) *allocated = false;
   if (!connection->allocStatement()) return false;
-  if (connection->execute(select.toSql(), true)) {
+  if (allocated) *allocated = true;
+  const bool ran = connection->execute(sql, report);
+  if (ran) {
     std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
     for (int i = 0; i < textColumns; ++i)
       fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, i, 1024));
+    std::vector<qorString> texts(static_cast<std::size_t>(textColumns));
     while (connection->fetch()) {
-      std::vector<qorString> texts;
-      for (auto& field : fields) texts.push_back(field->asString());
+      for (int i = 0; i < textColumns; ++i) {
+        texts[i] = fields[i]->asString();
+        fields[i]->reset();
+      }
       row(texts);
     }
   }
   connection->freeStatement();
-  return true;
+  return ran;
+}
+
+// Answers false only when no statement could be allocated (a failed query
+// is reported and answers no rows).
+template <class Row>
+bool runQuery(ConnectionIF* connection, SqlSelect& select, int textColumns, Row row) {
+  bool allocated = false;
+  runQueryText(connection, select.toSql(), true, textColumns, row, &allocated);
+  return allocated;
 }
 
 // "NUMERIC(10, 2)" -> "NUMERIC", 10, 2: an optional sign and digits, blanks before them skipped.
@@ -183,25 +201,12 @@ bool DatabaseMetaDataPostgreSQL::getAllColumns(std::map<qorString, TColumnList>&
       L"\"information_schema\".\"columns\" c, \"pg_catalog\".\"pg_type\" t WHERE c.\"udt_name\" = t.\"typname\" "
       L"AND c.\"table_catalog\" like '%' AND c.\"table_schema\" like 'public' ORDER BY c.\"table_name\", "
       L"c.\"ordinal_position\"");
-  if (!connection->allocStatement()) return false;
-  const bool ran = connection->execute(sql, false);
-  if (ran) {
-    DatabaseLongVarCharField table(connection, 0, 1024);
-    DatabaseLongVarCharField name(connection, 1, 1024);
-    DatabaseLongVarCharField type(connection, 2, 1024);
-    DatabaseLongVarCharField typeName(connection, 3, 1024);
-    while (connection->fetch()) {
-      const qorString owner = table.asString();
-      bool listed = true;
-      for (const wchar_t* own : postgisTables) listed = listed && owner != qorString(own);
-      if (listed) {
-        TColumnList& columns = byTable[owner];
-        columns.InsertAt(columns.GetCount(), postgresColumn(name.asString(), type.asString(), typeName.asString()));
-      }
-      for (DatabaseLongVarCharField* field : {&table, &name, &type, &typeName}) field->reset();
-    }
-  }
-  connection->freeStatement();
+  const bool ran = runQueryText(connection, sql, false, 4, [&byTable](const std::vector<qorString>& row) {
+    for (const wchar_t* own : postgisTables)
+      if (row[0] == qorString(own)) return;
+    TColumnList& columns = byTable[row[0]];
+    columns.InsertAt(columns.GetCount(), postgresColumn(row[1], row[2], row[3]));
+  });
   if (!ran) byTable.clear();
   return ran;
 }
@@ -243,26 +248,51 @@ bool DatabaseMetaDataSQLite::getAllColumns(std::map<qorString, TColumnList>& byT
   const qorString sql = qorString(L"SELECT m.\"tbl_name\", p.\"name\", p.\"type\" FROM \"sqlite_master\" m, "
                                   L"pragma_table_info(m.\"tbl_name\") p WHERE m.\"tbl_name\" like '%' AND "
                                   L"m.\"tbl_name\" not like 'sqlite_%' AND m.\"type\" = 'table' ORDER BY p.\"cid\"");
-  if (!connection->allocStatement()) return false;
-  bool ran = connection->execute(sql, false);
-  if (ran) {
-    DatabaseLongVarCharField table(connection, 0, 1024);
-    DatabaseLongVarCharField name(connection, 1, 1024);
-    DatabaseLongVarCharField type(connection, 2, 1024);
-    while (connection->fetch()) {
-      TColumnData column;
-      column.columnName = name.asString();
-      applyParentheses(column, type.asString(), true);
-      TColumnList& columns = byTable[table.asString()];
-      columns.InsertAt(columns.GetCount(), column);
-      table.reset();
-      name.reset();
-      type.reset();
-    }
-  }
-  connection->freeStatement();
+  const bool ran = runQueryText(connection, sql, false, 3, [&byTable](const std::vector<qorString>& row) {
+    TColumnData column;
+    column.columnName = row[1];
+    applyParentheses(column, row[2], true);
+    TColumnList& columns = byTable[row[0]];
+    columns.InsertAt(columns.GetCount(), column);
+  });
   if (!ran) byTable.clear();
   return ran;
+}
+
+std::optional<int64_t> DatabaseMetaData::schemaVersion() { return std::nullopt; }
+
+// Each table's count comes with its place in the list: a compound SELECT
+// promises no order of its parts.
+std::vector<int32_t> DatabaseMetaData::rowCounts(const qorArray<qorString>& tables) {
+  std::vector<int32_t> counts(static_cast<std::size_t>(tables.GetCount()), 0);
+  SqlStmntBuilder builder(connection);
+  qorString sql;
+  for (int i = 0; i < tables.GetCount(); ++i) {
+    std::unique_ptr<SqlSelect> select(builder.createSelect());
+    if (!select || !select->setFrom(tables[i])) continue;
+    select->addColumn(qorString(std::to_wstring(i).c_str()), true);
+    select->addColumn(L"COUNT(*)", true);
+    if (!sql.IsEmpty()) sql += L" UNION ALL ";
+    sql += select->toSql();
+  }
+  if (sql.IsEmpty()) return counts;
+  // Not reported: a table that cannot be counted is reported by its own count below.
+  const bool ran = runQueryText(connection, sql, false, 2, [&counts](const std::vector<qorString>& row) {
+    const int at = row[0].ToInt(-1);
+    if (at >= 0 && at < static_cast<int>(counts.size())) counts[at] = row[1].ToInt(0);
+  });
+  if (!ran)
+    for (int i = 0; i < tables.GetCount(); ++i) counts[i] = rowCount(tables[i], qorString(), qorString());
+  return counts;
+}
+
+// Not reported: without it the table map is read whole.
+std::optional<int64_t> DatabaseMetaDataSQLite::schemaVersion() {
+  std::optional<int64_t> version;
+  runQueryText(connection, qorString(L"PRAGMA schema_version"), false, 1, [&version](const std::vector<qorString>& row) {
+    if (row[0].IsInteger()) version = row[0].ToInt(0);
+  });
+  return version;
 }
 
 TColumnList DatabaseMetaDataSQLite::getColumns(const qorString&, const qorString&, const qorString& tableName,

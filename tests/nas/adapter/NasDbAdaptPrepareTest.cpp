@@ -143,6 +143,45 @@ TEST_P(NasDbAdaptPrepareTest, TheMapAfterThePreparationIsTheDatabases) {
   }
 }
 
+// The map read again is kept while the database's tables stay as they were
+// (an update file changes rows only) and read anew after any change of
+// them, also one another client made; either way it holds no record read
+// before.
+TEST_P(NasDbAdaptPrepareTest, TheMapReadAgainFollowsEveryChangeOfTheTables) {
+  NAS::NasDbAdapt& db = openAdapter(true);
+  ASSERT_TRUE(db.init());
+  const std::string parcel = adaptertest::sortedLines(query("SELECT min(gmlid) FROM ax11001_flurstueck;"))[0];
+  ASSERT_TRUE(db.readDS(L"ax11001_flurstueck", qorString(parcel.c_str())));
+  ASSERT_NE(db.findColumn(L"ax11001_flurstueck", L"gmlid"), nullptr);
+  db.readTableMap();
+  EXPECT_EQ(db.findColumn(L"ax11001_flurstueck", L"gmlid"), nullptr);
+  auto columns = [&db](const wchar_t* table) {
+    std::string out;
+    for (const qorString& name : db.getColumnNames(table)) out += utf8(name) + " ";
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char* sql;
+    bool present;
+    const char* columns;  // of the new table
+  };
+  const std::vector<Case> cases = {
+      {"a table made", "CREATE TABLE ax99001_neu (gmlid varchar, wert varchar);", true, "gmlid wert "},
+      {"rows only", "INSERT INTO ax99001_neu VALUES ('DENWNEU000000001', 'a');", true, "gmlid wert "},
+      {"a column added", "ALTER TABLE ax99001_neu ADD COLUMN zweit varchar;", true, "gmlid wert zweit "},
+      {"the table dropped", "DROP TABLE ax99001_neu;", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    query(c.sql);
+    db.readTableMap();
+    EXPECT_EQ(db.hasTable(L"ax99001_neu"), c.present);
+    EXPECT_EQ(columns(L"ax99001_neu"), c.columns);
+    EXPECT_TRUE(db.hasTable(L"ax11001_flurstueck"));
+  }
+}
+
 // The lookup manager fails on a gml id that two tables hold: the seven
 // managers after it are named, the progress ends all the same, and the
 // adapter keeps the step for its caller to say.

@@ -326,6 +326,63 @@ TEST_P(NdaPresManTest, BoundaryPointsBeyondTheFirstChunkOfLocations) {
             "ETRS89_UTM32|5432|0\nDHDN_GK3|1|2\n");
 }
 
+// The derived columns are kept from one preparation to the next and written
+// only where they change: a preparation after changes leaves what one from
+// empty columns leaves, also where a row loses its values (a point whose
+// location is no longer shown, a boundary without types, a presentation
+// object that names nothing known any more).
+TEST_P(NdaPresManTest, APreparationAfterChangesEqualsOneFromEmptyColumns) {
+  NAS::NdaPresMan& pres = manager();
+  ASSERT_TRUE(pres.prepare());
+  const std::string wkbLater = postgres() ? "'\\x0101000000000000000000F03F0000000000000040'::bytea"
+                                          : "X'0101000000000000000000F03F0000000000000040'";
+  // A shown location that gave its point values.
+  const std::string moved = first("SELECT min(o.gmlid) FROM ax14003_punktortau o JOIN ax11003_grenzpunkt g ON "
+                                  "g.gmlid = o.istteilvon WHERE g.geom IS NOT NULL;");
+  ASSERT_FALSE(moved.empty());
+  query("UPDATE ax14002_punktortag SET kds_kartendarstellung = " + std::string(postgres() ? "false" : "'false'") +
+        " WHERE gmlid = 'DENWPOTRUNC00001';"
+        "UPDATE ax14003_punktortau SET geom = " + wkbLater + ", crs = 'DHDN_GK3' WHERE gmlid = '" + moved + "';"
+        "UPDATE ax31001_gebaeude SET gfk_gebfunktion = 1000 WHERE gmlid = 'DENWGEB4000';"
+        "UPDATE ax11002_bes_flurst_grenze SET arf_art_flst_gr = NULL WHERE gmlid = 'DENWBFG7101';"
+        "UPDATE ap02341_appto SET dientzurdarstellungvon = " + array("'DENWNOTHING00001'") +
+        " WHERE gmlid = 'DENWPTOSTR00001';");
+  const std::string text = postgres() ? "::text" : "";
+  auto derived = [&] {
+    std::string all;
+    for (const char* table : {"ax11003_grenzpunkt", "ax31001_gebaeude", "ax11002_bes_flurst_grenze"})
+      all += query(std::string("SELECT gmlid, _snr_area") + text + ", _snr_line" + text + ", _snr_point" + text +
+                   (table == std::string("ax11003_grenzpunkt")
+                        ? std::string(", geom") + text + ", crs, _east_min, _east_max, _north_min, _north_max"
+                        : std::string()) +
+                   " FROM " + table + " ORDER BY gmlid;");
+    for (const char* table : {"ap02310_apppo", "ap02320_aplpo", "ap02330_apfpo", "ap02341_appto", "ap02342_aplto"})
+      all += query(std::string("SELECT gmlid, _dzdv_tblname") + text + " FROM " + table + " ORDER BY gmlid;");
+    return all;
+  };
+  ASSERT_TRUE(pres.prepare());
+  const std::string again = derived();
+  EXPECT_EQ(query("SELECT count(*) FROM ax11003_grenzpunkt WHERE gmlid = 'DENWGPTRUNC00001' AND geom IS NULL AND "
+                  "crs IS NULL AND _snr_point IS NULL AND _east_min IS NULL;"),
+            "1\n");
+  EXPECT_EQ(query("SELECT crs || '|' || _east_min || '|' || _north_max FROM ax11003_grenzpunkt WHERE gmlid = "
+                  "(SELECT istteilvon FROM ax14003_punktortau WHERE gmlid = '" + moved + "');"),
+            "DHDN_GK3|1|2\n");
+  EXPECT_EQ(query("SELECT count(*) FROM ax11002_bes_flurst_grenze WHERE gmlid = 'DENWBFG7101' AND _snr_line IS NULL;"),
+            "1\n");
+  EXPECT_EQ(query("SELECT count(*) FROM ap02341_appto WHERE gmlid = 'DENWPTOSTR00001' AND _dzdv_tblname IS NULL;"),
+            "1\n");
+  query("UPDATE ax11003_grenzpunkt SET _snr_area = NULL, _snr_line = NULL, _snr_point = NULL, geom = NULL, crs = NULL, "
+        "_east_min = NULL, _east_max = NULL, _north_min = NULL, _north_max = NULL;"
+        "UPDATE ax31001_gebaeude SET _snr_area = NULL, _snr_line = NULL, _snr_point = NULL;"
+        "UPDATE ax11002_bes_flurst_grenze SET _snr_area = NULL, _snr_line = NULL, _snr_point = NULL;"
+        "UPDATE ap02310_apppo SET _dzdv_tblname = NULL; UPDATE ap02320_aplpo SET _dzdv_tblname = NULL;"
+        "UPDATE ap02330_apfpo SET _dzdv_tblname = NULL; UPDATE ap02341_appto SET _dzdv_tblname = NULL;"
+        "UPDATE ap02342_aplto SET _dzdv_tblname = NULL;");
+  ASSERT_TRUE(pres.prepare());
+  EXPECT_EQ(again, derived());
+}
+
 // A shown point location whose geometry cannot be read ends the boundary
 // points' step with a report naming the location table: what the tables read
 // before had written is rolled back, its statements are let go, and the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "NasImportFixture.h"
+#include "nas/adapter/NasDbAdapt.h"
 #include "api/NasInterface.h"
 #include "elements/ModelFunctions.h"
 #include "elements/Views.h"
@@ -177,6 +178,39 @@ TEST_F(NasImport, TheMunicipalityIsReadReportedAndAskedAboutWhenItComesAgain) {
   EXPECT_EQ(sql("SELECT name FROM sqlite_master WHERE name='fremd'"), "");
   EXPECT_EQ(nas()->GetRefusedCount(), 0);
   EXPECT_EQ(data()->GetLockCount(), 0);
+}
+
+// The adapter an import lets go hands its table map to the next one on the
+// database: that map is what a whole read gives, and a table another client
+// made meanwhile is in it.
+TEST_F(NasImport, TheNextAdapterAfterAnImportKnowsTheTablesAsTheyAre) {
+  answer({win::IDYES, win::IDYES});
+  ASSERT_EQ(import(NAS_TEST_FILE), 1) << win::Utf8FromWide(printed());
+  auto described = [this] {
+    std::vector<std::string> out;
+    NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
+    if (!adapter) return out;
+    for (const auto& [key, table] : adapter->getTableMap()) {
+      std::string line = win::Utf8FromWide(key.GetWideText()) + win::Utf8FromWide(table.toString().GetWideText());
+      for (const auto& [name, column] : table)
+        line += " " + win::Utf8FromWide(name.GetWideText()) + ":" + win::Utf8FromWide(column.typeName.GetWideText());
+      out.push_back(line);
+    }
+    return out;
+  };
+  const std::vector<std::string> handed = described();
+  ASSERT_FALSE(handed.empty());
+  nas()->ReleaseDatabase();
+  EXPECT_EQ(described(), handed) << "a whole read";
+
+  // The controller's own import, without the export's drawing after it.
+  answer({win::IDYES, win::IDYES});
+  ASSERT_EQ(nas()->ImportFile(23, true, NAS_TEST_FILE, 0, 0, 0, 0, nullptr, 0), NasImportRead);
+  sql("CREATE TABLE ax99001_neu (gmlid varchar, wert varchar)");
+  NAS::NasDbAdapt* adapter = nas()->GetDbAdapt();
+  ASSERT_NE(adapter, nullptr);
+  EXPECT_TRUE(adapter->hasTable(L"ax99001_neu"));
+  EXPECT_TRUE(adapter->hasTable(L"ax11001_flurstueck"));
 }
 
 TEST_F(NasImport, FailedReadsAreReportedAndAnswerNothing) {
