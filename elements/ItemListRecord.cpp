@@ -56,15 +56,6 @@ void _ListFree(TItemList** list) {
   --liveLists;
 }
 
-std::int32_t _ListAdd(TItemList* list, const void* item) {
-  if (!list) return 0;
-  // A block that cannot be had is kept as a null item: the index still counts.
-  void* block = newBlock(list);
-  if (block && item) std::memcpy(block, item, itemBytes(list));
-  list->Items.append(block);
-  return list->Items.length() - 1;
-}
-
 namespace {
 
 void copyRecord(void* target, std::size_t targetSize, const void* source, std::size_t sourceSize) {
@@ -76,10 +67,16 @@ void copyRecord(void* target, std::size_t targetSize, const void* source, std::s
 
 std::int32_t _ListAddRecord(TItemList* list, const void* record, std::size_t size) {
   if (!list) return 0;
+  // A block that cannot be had is kept as a null item: the index still counts.
   void* block = newBlock(list);
   if (block) copyRecord(block, itemBytes(list), record, size);
   list->Items.append(block);
   return list->Items.length() - 1;
+}
+
+// An item is a record of the list's own size.
+std::int32_t _ListAdd(TItemList* list, const void* item) {
+  return _ListAddRecord(list, item, list ? itemBytes(list) : 0);
 }
 
 void _ListSetRecord(TItemList* list, std::int32_t index, const void* record, std::size_t size) {
@@ -118,7 +115,7 @@ void _ListGetItem(const TItemList* list, std::int32_t index, void* destination) 
 }
 
 void _ListSetItem(TItemList* list, std::int32_t index, const void* source) {
-  if (inRange(list, index) && source && list->Items[index]) std::memcpy(list->Items[index], source, itemBytes(list));
+  if (list) _ListSetRecord(list, index, source, itemBytes(list));
 }
 
 void _ListDelete(TItemList* list, std::int32_t index) {

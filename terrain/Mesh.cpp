@@ -113,18 +113,16 @@ class TMesh::TVertexCells {
  public:
   TVertex* find(const TVertex& corner) {
     // Neighbouring faces come one after another and share corners of equal
-    // bits: the last vertex of such a position answers without the table.
-    // The table keeps the vertex's plan position beside it (vertices do
-    // not move while the faces are read): a hit reads no vertex.
+    // bits: the last vertex of such a position answers without the table,
+    // from the position kept beside it (vertices do not move while the faces
+    // are read), so that the caller reads the vertex after the other corners
+    // were looked up.
     Known& recent = recent_[recentSlot(corner)];
     TVertex* vertex = nullptr;
     if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) {
       vertex = recent.vertex;
-    } else if (const Slot* found = search(corner)) {
-      // The slot's position, not the vertex's: the vertex is read by the
-      // caller, after the other corners were looked up.
-      recent = {found->x, found->y, found->vertex};
-      vertex = found->vertex;
+    } else if ((vertex = search(corner))) {
+      recent = {vertex->x(), vertex->y(), vertex};
     }
     // Every line of the vertex, whose triangle list the caller reads and
     // extends next.
@@ -158,23 +156,22 @@ class TMesh::TVertexCells {
     if (made_.size() * 2 > slots_.size()) {
       resize(std::max<size_t>(slots_.size() * 2, 1024));
     } else {
-      put(vertex);
+      put(made_.size() - 1);
     }
   }
   std::vector<TVertex*>& made() { return made_; }
 
  private:
-  struct Slot;
-  const Slot* search(const TVertex& corner) const {
+  TVertex* search(const TVertex& corner) const {
     const double x = corner.x(), y = corner.y();
     const std::int64_t cx = cellOf(x), cy = cellOf(y);
-    if (const Slot* found = findIn(cx, cy, corner)) return found;
+    if (TVertex* found = findIn(cx, cy, corner)) return found;
     const std::int64_t x0 = cellOf(x - cTerrainTolerance), x1 = cellOf(x + cTerrainTolerance);
     const std::int64_t y0 = cellOf(y - cTerrainTolerance), y1 = cellOf(y + cTerrainTolerance);
     for (std::int64_t i = x0; i <= x1; ++i)
       for (std::int64_t j = y0; j <= y1; ++j)
         if (i != cx || j != cy)
-          if (const Slot* found = findIn(i, j, corner)) return found;
+          if (TVertex* found = findIn(i, j, corner)) return found;
     return nullptr;
   }
   static size_t recentSlot(const TVertex& position) {
@@ -190,11 +187,14 @@ class TMesh::TVertexCells {
     double x = 0, y = 0;
     TVertex* vertex = nullptr;
   };
-  // No key: a slot's cell follows from its position, so that a table far
-  // larger than the cache is read in 24 bytes a slot.
+  // A vertex by its place in the made list (counted from 1; 0 is a free
+  // slot) beside the upper half of its cell's key: eight bytes, so that the
+  // table of a million triangles' vertices is a third of one holding the
+  // positions, and a search for a new corner, the usual one, reads no
+  // vertex (a slot of another cell differs in its tag but for one in 2^32).
   struct Slot {
-    double x = 0, y = 0;
-    TVertex* vertex = nullptr;
+    std::uint32_t tag = 0;
+    std::uint32_t number = 0;
   };
   // Far wider than the tolerance, so that the box around a corner mostly
   // stays in one cell; centred on the multiples of their size.
@@ -212,27 +212,33 @@ class TMesh::TVertexCells {
     v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
     return v ^ (v >> 31);
   }
-  const Slot* findIn(std::int64_t x, std::int64_t y, const TVertex& corner) const {
+  static std::uint32_t tagOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+  TVertex* findIn(std::int64_t x, std::int64_t y, const TVertex& corner) const {
     if (slots_.empty()) return nullptr;
     const std::uint64_t key = keyOf(x, y);
+    const std::uint32_t tag = tagOf(key);
     const size_t mask = slots_.size() - 1;
-    for (size_t at = key & mask; slots_[at].vertex; at = (at + 1) & mask) {
+    for (size_t at = key & mask; slots_[at].number; at = (at + 1) & mask) {
       const Slot& slot = slots_[at];
-      if (TVertex::comparePlan(corner, TVertex(slot.x, slot.y, 0)) == 0 && cellOf(slot.x) == x && cellOf(slot.y) == y)
-        return &slot;
+      if (slot.tag != tag) continue;
+      TVertex* vertex = made_[slot.number - 1];
+      if (TVertex::comparePlan(corner, *vertex) == 0 && cellOf(vertex->x()) == x && cellOf(vertex->y()) == y)
+        return vertex;
     }
     return nullptr;
   }
-  void put(TVertex* vertex) {
+  // The vertex at the place in the made list.
+  void put(size_t place) {
+    const TVertex* vertex = made_[place];
     const std::uint64_t key = keyOf(cellOf(vertex->x()), cellOf(vertex->y()));
     const size_t mask = slots_.size() - 1;
     size_t at = key & mask;
-    while (slots_[at].vertex) at = (at + 1) & mask;
-    slots_[at] = {vertex->x(), vertex->y(), vertex};
+    while (slots_[at].number) at = (at + 1) & mask;
+    slots_[at] = {tagOf(key), static_cast<std::uint32_t>(place + 1)};
   }
   void resize(size_t size) {
     std::vector<Slot>(size).swap(slots_);
-    for (TVertex* v : made_) put(v);
+    for (size_t place = 0; place < made_.size(); ++place) put(place);
   }
 
   std::vector<Slot> slots_;
@@ -276,15 +282,23 @@ void TMesh::endBuild() {
   std::vector<Position> positions;
   positions.reserve(made.size());
   for (TVertex* vertex : made) positions.push_back({vertex->x(), vertex->y(), vertex});
-  std::stable_sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
+  const auto before = [](const Position& a, const Position& b) {
     if (std::fabs(a.x - b.x) >= cTerrainTolerance) return a.x < b.x;
     if (std::fabs(a.y - b.y) >= cTerrainTolerance) return a.y < b.y;
     return std::less<const TVertex*>()(a.vertex, b.vertex);
-  });
+  };
+  std::stable_sort(positions.begin(), positions.end(), before);
+  // The order the list would check through the vertices, checked on the
+  // positions beside them.
+  bool ordered = true;
+  for (size_t i = 1; i < positions.size() && ordered; ++i) ordered = before(positions[i - 1], positions[i]);
   qorArray<TVertex*> sorted;
   sorted.SetSize(static_cast<int>(positions.size()));
   for (const Position& position : positions) sorted.Add(position.vertex);
-  vertices_.append(sorted);
+  if (ordered)
+    vertices_.appendInOrder(std::move(sorted));
+  else
+    vertices_.append(sorted);
 }
 
 void TMesh::readFaces() {
@@ -295,8 +309,10 @@ void TMesh::readFaces() {
   if (!database) return;
   TAcadOpenObj* block = _OpenBlockTableRecord(database, blockName_, acad::kForRead);
   acad::AcDbBlockTableRecord* record = block ? block->GetBlockRecord() : nullptr;
+  // Made once: every face is opened and closed in its name.
+  const qorString caller(L"TMesh::init");
   if (!record) {
-    if (block) _CloseAcDbObject(&block, false, L"TMesh::init");
+    if (block) _CloseAcDbObject(&block, false, caller);
     return;
   }
   const std::wstring& layer = layerName_.GetWideText();
@@ -359,15 +375,21 @@ void TMesh::readFaces() {
   std::array<Read, 16> ring;
   std::size_t readCount = 0, handled = 0;
   beginBuild();
-  // The vertex cells sized once from the block's entities, faces or not: a
-  // triangulation has about half as many vertices as triangles.
-  if (reading_) {
+  // The triangle list and the vertex cells sized once from the block's
+  // entities, faces or not (a triangulation has about half as many vertices
+  // as triangles): grown step by step, the list of a million triangles is
+  // copied anew at every step of 64 kilobytes. What other entities took is
+  // given back after the reading.
+  {
     size_t entities = 0;
     for (auto it = record->newIterator(); !it->done(); it->step()) ++entities;
-    reading_->reserve(entities / 2 + 3);
+    const size_t listed = static_cast<size_t>(triangles_.GetCount());
+    const int wanted = static_cast<int>(std::min<size_t>(listed + entities, INT32_MAX));
+    if (wanted > triangles_.GetCapacity()) triangles_.SetSize(wanted);
+    if (reading_) reading_->reserve(entities / 2 + 3);
   }
   for (auto it = record->newIterator(); !it->done(); it->step()) {
-    TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, L"TMesh::init");
+    TAcadOpenObj* opened = _OpenAcDbObject(database, it->getEntityId(), acad::kForRead, caller);
     if (!opened) continue;
     const auto* face = acad::AcRxObject::cast<acad::AcDbFace>(opened->Object);
     acad::AcDbExtents extents;
@@ -392,22 +414,23 @@ void TMesh::readFaces() {
             if (slot) __builtin_prefetch(slot);
           }
     }
-    _CloseAcDbObject(&opened, false, L"TMesh::init");
+    _CloseAcDbObject(&opened, false, caller);
     if (readCount - handled > kBehind) handle(ring[handled++ % ring.size()]);
   }
   while (handled < readCount) handle(ring[handled++ % ring.size()]);
   fileWaiting();
   endBuild();
+  if (triangles_.GetCapacity() > triangles_.GetCount()) triangles_.SetSize(triangles_.GetCount());
   if (formed) {
     minimum_.set(low[0], low[1], low[2]);
     maximum_.set(high[0], high[1], high[2]);
   }
-  _CloseAcDbObject(&block, false, L"TMesh::init");
+  _CloseAcDbObject(&block, false, caller);
   // Faces left out are told once per reading, with their count: the horizon
   // is incomplete where they lie.
   if (refusedFaces_ > 0) {
     qorString message;
-    message.Format(L"%s: %d faces with non-finite or too large corners skipped (%s)", L"TMesh::init",
+    message.Format(L"%s: %d faces with non-finite or too large corners skipped (%s)", caller.GetWide(),
                    refusedFaces_, layerName_.GetWide());
     _PrintMessage(message);
   }
@@ -842,8 +865,7 @@ bool TMesh::getTriangleIndicesAlongSegment(const acad::AcGePoint3d& p1, const ac
   if (triangles_.IsEmpty()) return true;
   // A position without a number touches nothing, as the query geometry.
   if (!std::isfinite(p1.x) || !std::isfinite(p1.y) || !std::isfinite(p2.x) || !std::isfinite(p2.y)) return true;
-  ensureHeights();
-  if (!ensureLocator()) {
+  if (!ensureHeights()) {
     GEOSGeometry* query = makeQueryGeometry(p1.x, p1.y, p2.x, p2.y);
     collectTouchingIndices(query, found);
     if (query) GEOSGeom_destroy_r(terrainGeosHandle(), query);
@@ -1016,12 +1038,13 @@ bool TMesh::ensureLocator() {
   return true;
 }
 
-void TMesh::ensureHeights() {
-  ensureLocator();
-  if (heightsAt_ == TVertex::getPositionChanges()) return;
+bool TMesh::ensureHeights() {
+  const bool grid = ensureLocator();
+  if (heightsAt_ == TVertex::getPositionChanges()) return grid;
   heightsAt_ = TVertex::getPositionChanges();
   for (size_t i = 0; i < heights_.size(); ++i)
     for (int k = 0; k < 3; ++k) heights_[i].z[k] = triangles_[static_cast<int>(i)]->getCorner(k)->z();
+  return grid;
 }
 
 void TMesh::ensureIndex() {

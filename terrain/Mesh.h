@@ -191,8 +191,8 @@ class TMesh {
   // the look-ups then take the spatial index.
   bool ensureLocator();
   // The locator, with the height records following heights changed in place
-  // since they were made.
-  void ensureHeights();
+  // since they were made; answers as ensureLocator.
+  bool ensureHeights();
   // The triangle under the point through the grid, as findTriangleAt answers.
   bool locateInGrid(const acad::AcGePoint3d& point, TTriangle*& triangle);
 

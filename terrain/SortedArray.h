@@ -173,6 +173,20 @@ class qorSortedArray {
     for (T* element : other) tree_.insert(element);
     dirty_ = true;
   }
+  // As append, for elements the caller found in this list's strict order
+  // (the comparison, then the address) on values it holds beside them: an
+  // empty list takes them as they are instead of comparing them again
+  // through the pointers, which reads every element once more.
+  void appendInOrder(qorArray<T*>&& elements) {
+    if (!IsEmpty() || elements.IsEmpty()) {
+      append(elements);
+      return;
+    }
+    tree_.clear();
+    view_ = std::move(elements);
+    flat_ = true;
+    dirty_ = false;
+  }
   // Orders the list anew, for elements whose keys changed in place.
   void sort() {
     unflatten();

@@ -11,9 +11,12 @@
 #include <CGAL/intersections.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/RatioReporter.h"
@@ -227,14 +230,74 @@ BENCHMARK(cgalLocate)->Name("FindTriangleAt/cgal")->Unit(benchmark::kMillisecond
 BENCHMARK(oursContours)->Name("Contours/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(cgalContours)->Name("Contours/cgal")->Unit(benchmark::kMillisecond);
 
+// Beside the ratios, how the reading's time grows with ten times the faces,
+// ours and CGAL's: the time per face of the large case over the small one's,
+// times ten, for each repetition pair (interleaved, both cases' repetitions
+// of one round meet the same phase of the machine) and for the means.
+class GrowthReporter : public benchsupport::RatioReporter {
+ public:
+  using RatioReporter::RatioReporter;
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    RatioReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const std::string& name = run.run_name.function_name;
+      const auto slash = name.rfind('/');
+      if (slash == std::string::npos) continue;
+      const std::string kind = name.substr(0, slash);
+      if (kind != "Init" && kind != "InitTenth") continue;
+      const auto items = run.counters.find("items_per_second");
+      if (items == run.counters.end() || !(items->second > 0)) continue;
+      Rates& rates = rates_[name.substr(slash + 1)][kind == "Init" ? 1 : 0];
+      if (run.run_type == Run::RT_Aggregate) {
+        if (run.aggregate_name == "mean") rates.mean = items->second;
+        continue;
+      }
+      const auto index = static_cast<size_t>(run.repetition_index);
+      if (rates.repetitions.size() <= index) rates.repetitions.resize(index + 1);
+      rates.repetitions[index] = items->second;
+      if (run.repetitions <= 1) rates.mean = items->second;
+    }
+  }
+
+  void Finalize() override {
+    RatioReporter::Finalize();
+    std::printf("\nReading 10x the faces takes (goal for ours: at most 11x):\n");
+    for (const auto& [who, cases] : rates_) {
+      const Rates& small = cases[0];
+      const Rates& large = cases[1];
+      if (!(small.mean > 0 && large.mean > 0)) continue;
+      std::printf("  %-6s %6.2fx of the means", who.c_str(), 10 * small.mean / large.mean);
+      if (small.repetitions.size() > 1 && small.repetitions.size() == large.repetitions.size()) {
+        std::printf("; per pair");
+        for (size_t k = 0; k < small.repetitions.size(); ++k)
+          if (large.repetitions[k] > 0) std::printf(" %.2fx", 10 * small.repetitions[k] / large.repetitions[k]);
+      }
+      std::printf("\n");
+    }
+  }
+
+ private:
+  // Faces per second.
+  struct Rates {
+    double mean = 0;
+    std::vector<double> repetitions;
+  };
+  // By the last name part; the small case first.
+  std::map<std::string, std::array<Rates, 2>> rates_;
+};
+
 int main(int argc, char** argv) {
-  const int result = benchsupport::runWithRatios(
-      argc, argv,
+  benchmark::Initialize(&argc, argv);
+  GrowthReporter reporter(
       "TMesh against CGAL on one triangulation (goals: reading, look-ups and contours ratio >= 1; reading 10x "
       "the faces in at most 11x the time):",
       "ours");
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
   // The drawing goes while the kernel's statics still stand.
   acad::acDocManagerPtr()->closeAll();
   _ObjectCacheFree();
-  return result;
+  return 0;
 }

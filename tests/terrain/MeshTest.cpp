@@ -49,6 +49,35 @@ TEST_F(Meshes, FacesShareVertices) {
   EXPECT_EQ(openCount(), 0);
 }
 
+// Corners join within the tolerance wherever they lie: a sweep of positions
+// finer than the tolerance, whose second faces have their shared corners
+// 9e-7 beside the first faces' in x and in y, one way and the other.
+TEST_F(Meshes, CornersJoinWithinTheToleranceAnywhere) {
+  constexpr int kPairs = 200;
+  constexpr double kShift = 9e-7;
+  auto start = [](int k) { return 10 + k * 2.3e-6; };
+  std::vector<Corners> faces;
+  for (int k = 0; k < kPairs; ++k) {
+    const double s = start(k);
+    faces.push_back({AcGePoint3d(s, s, 1), AcGePoint3d(s, s + 1, 1), AcGePoint3d(s + 0.5, s + 0.5, 1)});
+    faces.push_back({AcGePoint3d(s + kShift, s + kShift, 2), AcGePoint3d(s - kShift, s + 1 - kShift, 2),
+                     AcGePoint3d(s - 0.5, s + 0.5, 2)});
+  }
+  drawFaces(faces);
+  TMesh mesh = readHorizon();
+  ASSERT_EQ(mesh.getTriangles().GetCount(), 2 * kPairs);
+  EXPECT_EQ(mesh.getVertices().GetCount(), 4 * kPairs);
+  for (int k = 0; k < kPairs; ++k) {
+    const double s = start(k);
+    for (const AcGePoint3d& corner : {AcGePoint3d(s, s, 0), AcGePoint3d(s, s + 1, 0)}) {
+      const TVertex* shared = mesh.findVertex(corner);
+      ASSERT_NE(shared, nullptr) << k;
+      EXPECT_EQ(shared->getTriangleCount(), 2) << k;
+      EXPECT_EQ(shared->x(), s) << k;
+    }
+  }
+}
+
 TEST_F(Meshes, HiddenEdgesAndLayerNames) {
   acad::AcDbBlockTableRecord* model = nullptr;
   ASSERT_EQ(acad::acdbOpenObject(model, modelSpaceId(), acad::kForWrite), acad::eOk);
