@@ -530,7 +530,9 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
         if (held.count(location.owner.GetWideText()) == 0) continue;
         lastOf[location.owner.GetWideText()] = &location;
       }
-      SqlRecordBatch updates(static_cast<int>(2 * lastOf.size()));
+      // Apart, so that on a server database each batch goes as few statements of many rows.
+      SqlRecordBatch marks(static_cast<int>(lastOf.size()));
+      SqlRecordBatch updates(static_cast<int>(lastOf.size()));
       SqlRecordText mark(dialect, SqlRecordText::Kind::Insert, shownTable);
       for (const auto& [point, location] : lastOf) {
         const Held& now = held.at(point);
@@ -548,10 +550,10 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
         for (std::size_t c = 0; c < extents.size(); ++c) wanted.push_back(std::to_wstring(static_cast<int>(bounds[c])));
         bool differs = now.values.size() != wanted.size();
         for (std::size_t v = 0; !differs && v < wanted.size(); ++v) differs = now.values[v] != wanted[v];
-        mark.reset(dialect, SqlRecordText::Kind::Insert, shownTable, true);
+        mark.reset(dialect, SqlRecordText::Kind::Insert, shownTable, dialect == SQLiteDialect);
         mark.column(cColGmlid.GetWideText());
         mark.text(point);
-        updates.add(mark);
+        marks.add(mark);
         if (!differs) continue;
         update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
         appendSignatures(update, cfgMan->signatureColumns, sig);
@@ -566,7 +568,7 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
         update.whereEquals(cColGmlid.GetWideText(), point);
         updates.add(update);
       }
-      return updates.runInOpenTransaction(connection);
+      return marks.runInOpenTransaction(connection) && updates.runInOpenTransaction(connection);
     };
     if (!walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
                       kNdaChunkRows, read, write))

@@ -440,6 +440,13 @@ bool SqlRecordText::updateParts(UpdateParts& parts) const {
   return true;
 }
 
+bool SqlRecordText::insertParts(std::wstring_view& columnList, std::wstring_view& valueList) const {
+  if (kind != Kind::Insert || dialect != PostgreSQLDialect || bind || columnCount == 0 || inArray) return false;
+  columnList = columns;
+  valueList = values;
+  return true;
+}
+
 void SqlRecordText::appendTable(std::wstring& out) const { appendQuotedIdentifier(out, table); }
 
 namespace {
@@ -462,13 +469,38 @@ constexpr int kFoldRows = 1000;
 constexpr std::size_t kFoldCharacters = 4u << 20;
 }  // namespace
 
+// A multi-row INSERT converts each value to its column's type as the INSERT
+// of one row does.
+bool SqlRecordBatch::addInsert(SqlRecordText& record) {
+  std::wstring_view columns, row;
+  if (!record.insertParts(columns, row)) return false;
+  std::wstring table;
+  record.appendTable(table);
+  if (inserts.rowCount == 0 || inserts.rowCount >= kFoldRows || inserts.rows.size() >= kFoldCharacters ||
+      table != inserts.table || columns != inserts.columns) {
+    flushFold();
+    inserts.table = std::move(table);
+    inserts.columns = columns;
+    inserts.rows.clear();
+    inserts.single = record.toSql();
+  } else {
+    inserts.rows += L", ";
+  }
+  inserts.rows += L'(';
+  inserts.rows += row;
+  inserts.rows += L')';
+  ++inserts.rowCount;
+  return true;
+}
+
 void SqlRecordBatch::add(SqlRecordText& record) {
+  if (addInsert(record)) return;
   if (!record.updateParts(parts)) {
     flushFold();
     const qorString statement = record.toSql();
     return push(statement, record.takeValues());
   }
-  if (!joins(parts)) {
+  if (inserts.rowCount > 0 || !joins(parts)) {
     flushFold();
     return startFold(record, parts);
   }
@@ -533,6 +565,19 @@ void SqlRecordBatch::startFold(SqlRecordText& record, const SqlRecordText::Updat
 // own would; it matches no row. Columns of self-typed literals get a plain
 // NULL there and are converted on assignment, as one UPDATE converts them.
 void SqlRecordBatch::flushFold() {
+  if (inserts.rowCount == 1) push(inserts.single, BoundValues());
+  if (inserts.rowCount > 1) {
+    std::wstring text = L"INSERT INTO ";
+    text += inserts.table;
+    text += L" (";
+    text += inserts.columns;
+    text += L") VALUES ";
+    text += inserts.rows;
+    qorString statement;
+    statement.Assign(text.data(), text.size());
+    push(statement, BoundValues());
+  }
+  inserts.rowCount = 0;
   if (fold.rowCount == 0) return;
   if (fold.rowCount == 1) {
     push(fold.single, BoundValues());

@@ -90,6 +90,10 @@ class SqlRecordText {
     std::wstring_view keyColumn, key;
   };
   bool updateParts(UpdateParts& parts) const;
+  // An INSERT on PostgreSQL of literal values: its column list and value
+  // list, as views into this record (valid until it is reset). False for
+  // any other statement.
+  bool insertParts(std::wstring_view& columnList, std::wstring_view& valueList) const;
   // The table name quoted as the statement writes it.
   void appendTable(std::wstring& out) const;
   // The values of the "?" of toSql's text, in order; empty unless bound.
@@ -142,8 +146,9 @@ class SqlRecordText {
 // SQLite one statement text prepared once for the pass instead of a text
 // parsed per row. On PostgreSQL the UPDATEs of literal values that follow one
 // another with the same table, columns and key column go as one set-based
-// statement (UPDATE … FROM (VALUES …)): the server parses and plans one
-// statement for many rows instead of one a row.
+// statement (UPDATE … FROM (VALUES …)), and the INSERTs of literal values
+// into the same table and columns as one INSERT of many rows: the server
+// parses and plans one statement for many rows instead of one a row.
 class SqlRecordBatch {
  public:
   explicit SqlRecordBatch(int expected = 0) : statements(0, expected + 1) {}
@@ -177,6 +182,15 @@ class SqlRecordBatch {
     int rowCount = 0;
     qorString single;  // the first record's own statement, for a fold of one
   };
+  // The INSERTs gathered for one statement of many rows.
+  struct InsertFold {
+    std::wstring table;    // quoted
+    std::wstring columns;  // the column list
+    std::wstring rows;
+    int rowCount = 0;
+    qorString single;
+  };
+  bool addInsert(SqlRecordText& record);
   bool joins(const SqlRecordText::UpdateParts& parts) const;
   void startFold(SqlRecordText& record, const SqlRecordText::UpdateParts& parts);
   void flushFold();
@@ -185,6 +199,7 @@ class SqlRecordBatch {
   qorArray<qorString> statements;
   std::vector<BoundValues> values;
   UpdateFold fold;
+  InsertFold inserts;
   SqlRecordText::UpdateParts parts;  // reused from record to record
 };
 

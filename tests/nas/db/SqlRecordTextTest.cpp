@@ -505,4 +505,57 @@ TEST_F(FoldedUpdates, StoreWhatEachUpdateAloneStores) {
   EXPECT_EQ(result.output.substr(0, result.output.find('\n')), "6") << result.output;
 }
 
+// INSERTs of literal values into one table and column list go as one INSERT
+// of many rows, each value converted to its column as in an INSERT of its
+// own; another table or other columns start the next statement.
+TEST_F(FoldedUpdates, InsertsStoreWhatEachInsertAloneStores) {
+  auto connection = openPostgres();
+  ASSERT_EQ(connection->state, ConnectionIF::Open);
+  for (const char* table : {"alone", "folded", "other"})
+    ASSERT_TRUE(connection->executeDirect(
+        qorString((std::string("CREATE TABLE ") + table +
+                   " (id SERIAL, gml_id CHARACTER(16), t TEXT, n INTEGER, ints INTEGER[])").c_str()),
+        true));
+  struct Row {
+    const wchar_t* table;  // the folded run's table
+    const char* key;
+    void (*write)(SqlRecordText&);
+  };
+  const Row rows[] = {
+      {L"folded", "DENW01", [](SqlRecordText& r) { r.column(L"t"), r.text("eins'"), r.column(L"n"), r.text("7"); }},
+      {L"folded", "DENW02", [](SqlRecordText& r) { r.column(L"t"), r.integer(2), r.column(L"n"), r.real(2.5); }},
+      {L"folded", "$$'); --", [](SqlRecordText& r) { r.column(L"t"), r.null(), r.column(L"n"), r.null(); }},
+      {L"other", "DENW03", [](SqlRecordText& r) { r.column(L"t"), r.text("x"), r.column(L"n"), r.integer(3); }},
+      {L"folded", "DENW04",
+       [](SqlRecordText& r) { r.column(L"ints"), r.beginArray(), r.integer(1), r.endArray(); }},
+      {L"folded", "DENW05", [](SqlRecordText& r) { r.column(L"ints"), r.beginArray(), r.endArray(); }},
+  };
+  SqlRecordBatch batch;
+  SqlRecordText record(PostgreSQLDialect, SqlRecordText::Kind::Insert, L"folded");
+  for (const Row& row : rows) {
+    for (const wchar_t* table : {L"alone", row.table}) {
+      record.reset(PostgreSQLDialect, SqlRecordText::Kind::Insert, table);
+      record.column(L"gml_id");
+      record.text(row.key);
+      row.write(record);
+      if (std::wstring(table) == L"alone")
+        ASSERT_TRUE(connection->executeDirect(record.toSql(), true)) << row.key;
+      else
+        batch.add(record);
+    }
+  }
+  // The first three; the other table's; the two with arrays.
+  EXPECT_EQ(batch.count(), 3);
+  ASSERT_TRUE(batch.run(connection.get(), L"folded"));
+  connection.reset();
+  const std::string both = "(SELECT gml_id, t, n, ints FROM folded UNION ALL SELECT gml_id, t, n, ints FROM other)";
+  const auto result = qortest::runProgram(
+      database.psqlCommand(),
+      "SELECT count(*) FROM alone a JOIN " + both +
+          " f ON a.gml_id = f.gml_id AND a.t IS NOT DISTINCT FROM f.t AND a.n IS NOT DISTINCT FROM f.n AND "
+          "a.ints IS NOT DISTINCT FROM f.ints;\nSELECT count(*) FROM " + both + " f;\n");
+  EXPECT_EQ(result.exitCode, 0) << result.errors;
+  EXPECT_EQ(result.output, "6\n6\n");
+}
+
 }  // namespace
