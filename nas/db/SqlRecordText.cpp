@@ -504,17 +504,22 @@ void SqlRecordBatch::add(SqlRecordText& record) {
     flushFold();
     return startFold(record, parts);
   }
-  fold.rows += L", (";
-  fold.rows += parts.key;
-  for (std::size_t i = 0; i < parts.values.size(); ++i) {
+  addFoldRow(parts);
+}
+
+void SqlRecordBatch::addFoldRow(const SqlRecordText::UpdateParts& row) {
+  if (fold.rowCount > 0) fold.rows += L", ";
+  fold.rows += L'(';
+  fold.rows += row.key;
+  for (std::size_t i = 0; i < row.values.size(); ++i) {
     fold.rows += L", ";
-    fold.rows += parts.values[i];
-    const LiteralType type = literalType(parts.values[i]);
+    fold.rows += row.values[i];
+    const LiteralType type = literalType(row.values[i]);
     if (type != LiteralType::Null)
       fold.typing[i] = type == LiteralType::Own ? UpdateFold::Typing::Literal : UpdateFold::Typing::Column;
   }
   fold.rows += L')';
-  fold.keys.emplace(parts.key);
+  fold.keys.emplace(row.key);
   ++fold.rowCount;
 }
 
@@ -545,18 +550,7 @@ void SqlRecordBatch::startFold(SqlRecordText& record, const SqlRecordText::Updat
   fold.rows.clear();
   fold.rowCount = 0;
   fold.single = record.toSql();
-  fold.rows += L'(';
-  fold.rows += first.key;
-  for (std::size_t i = 0; i < first.values.size(); ++i) {
-    fold.rows += L", ";
-    fold.rows += first.values[i];
-    const LiteralType type = literalType(first.values[i]);
-    if (type != LiteralType::Null)
-      fold.typing[i] = type == LiteralType::Own ? UpdateFold::Typing::Literal : UpdateFold::Typing::Column;
-  }
-  fold.rows += L')';
-  fold.keys.emplace(first.key);
-  fold.rowCount = 1;
+  addFoldRow(first);
 }
 
 // The table is not known to the batch, its column types are: a first row of

@@ -193,6 +193,7 @@ class SqlRecordBatch {
   bool addInsert(SqlRecordText& record);
   bool joins(const SqlRecordText::UpdateParts& parts) const;
   void startFold(SqlRecordText& record, const SqlRecordText::UpdateParts& parts);
+  void addFoldRow(const SqlRecordText::UpdateParts& row);
   void flushFold();
   void push(const qorString& statement, BoundValues bound);
 
