@@ -79,9 +79,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, Result>> results_;
 };
 
+// Reporter: RatioReporter or one built on it.
+template <class Reporter = RatioReporter>
 inline int runWithRatios(int argc, char** argv, const std::string& title, const std::string& ours) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter(title, ours);
+  Reporter reporter(title, ours);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return 0;

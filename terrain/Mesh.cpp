@@ -113,10 +113,9 @@ class TMesh::TVertexCells {
  public:
   TVertex* find(const TVertex& corner) {
     // Neighbouring faces come one after another and share corners of equal
-    // bits: the last vertex of such a position answers without the table,
-    // from the position kept beside it (vertices do not move while the faces
-    // are read), so that the caller reads the vertex after the other corners
-    // were looked up.
+    // bits: the last vertex of such a position answers from the position
+    // kept beside it, without the table or the vertex (vertices do not move
+    // while the faces are read).
     Known& recent = recent_[recentSlot(corner)];
     TVertex* vertex = nullptr;
     if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) {

@@ -148,10 +148,7 @@ std::vector<DriverStep> driverStepsOf(const std::vector<qorString>& statements) 
         steps.push_back({DriverStep::Commit, {}});
         steps.push_back({DriverStep::Begin, {}});
       }
-      const std::wstring_view statement = NAS::trimmedText(statements[i]);
-      NAS::appendOdbcText(text, statement);
-      if (!statement.ends_with(L';')) text += u';';
-      text += u'\n';
+      NAS::appendJoinedStatement(text, NAS::trimmedText(statements[i]));
       ++joined;
     }
     run();

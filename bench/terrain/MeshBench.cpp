@@ -289,15 +289,13 @@ class GrowthReporter : public benchsupport::RatioReporter {
 };
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  GrowthReporter reporter(
+  const int result = benchsupport::runWithRatios<GrowthReporter>(
+      argc, argv,
       "TMesh against CGAL on one triangulation (goals: reading, look-ups and contours ratio >= 1; reading 10x "
       "the faces in at most 11x the time):",
       "ours");
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
   // The drawing goes while the kernel's statics still stand.
   acad::acDocManagerPtr()->closeAll();
   _ObjectCacheFree();
-  return 0;
+  return result;
 }

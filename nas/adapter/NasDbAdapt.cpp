@@ -229,11 +229,7 @@ void NasDbAdapt::readTableMap() {
   const std::optional<int64_t> version = meta ? meta->schemaVersion() : std::nullopt;
   if (version && version == mapVersion) {
     // As read anew: no record read into the items yet.
-    for (auto& [name, table] : tableMap)
-      for (auto& [key, item] : table) {
-        deleteField(item.field);
-        item.field = nullptr;
-      }
+    dropReadValues();
     return;
   }
   mapVersion = version;
@@ -256,14 +252,15 @@ void NasDbAdapt::readTableMap() {
   }
 }
 
+void NasDbAdapt::dropReadValues() {
+  for (auto& [name, table] : tableMap)
+    for (auto& [key, item] : table) item.setField(nullptr);
+}
+
 NasDbAdapt::TableMapState NasDbAdapt::takeTableMap() {
   TableMapState state;
   if (!mapVersion) return state;
-  for (auto& [name, table] : tableMap)
-    for (auto& [key, item] : table) {
-      deleteField(item.field);
-      item.field = nullptr;
-    }
+  dropReadValues();
   state.version = mapVersion;
   state.tables = std::move(tableMap);
   state.columns = std::move(keptColumns);
@@ -326,7 +323,7 @@ void NasDbAdapt::readChangedTables() {
     tableMap.erase(name);
     const auto read = whole ? all.find(name) : all.end();
     TColumnList columns =
-        read != all.end() ? read->second : meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
+        read != all.end() ? std::move(read->second) : meta->getColumns(qorString(), qorString(), name, qorString(L"%"));
     enterTable(name, columns);
     if (columns.GetCount() > 0) keptColumns[name] = std::move(columns);
   }

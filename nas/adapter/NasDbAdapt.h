@@ -215,6 +215,8 @@ class NasDbAdapt {
   // Reads the tables noted as changed again, instead of the whole map.
   void readChangedTables();
   void clearReadCaches();
+  // The items' values of the last record read freed, the map kept.
+  void dropReadValues();
   enum class ColumnKind { Unread, Boolean, Double, Integer, IntegerArray, Text, TextArray, Binary };
   // The kinds of the table's columns in map order, found once per table map:
   // SQLite's array columns are a query each.

@@ -116,9 +116,7 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   // did outside its rolled-back transactions.
   connection->beginStep();
   int failed = 0;
-  int ran = 0;
   for (int k = 1; k <= 11; ++k) {
-    ran = k;
     if (!steps[k - 1]()) {
       failed = k;
       break;
@@ -128,7 +126,8 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
     if (callback) callback(context, 1, 9 * k, userData);
   }
   if (!failed) writeNasInfo();
-  if (!connection->endStep() && !failed) failed = ran;
+  // A commit that fails after every step: the last step's work is not kept.
+  if (!connection->endStep() && !failed) failed = 11;
   if (failed)
     for (const LaterManager& later : kLaterManagers)
       if (later.firstStep > failed) _PrintTrace(qorString(later.line));

@@ -211,6 +211,16 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
   update.bindAlways();
   std::unique_ptr<SqlRecordBatch> updates;
   bool irregular = false;
+  // A row's extent update: its values, or NULLs for none.
+  auto queue = [&](const qorString& gmlId, const int* values) {
+    update.reset(dialect, SqlRecordText::Kind::Update, table);
+    for (int c = 0; c < 4; ++c) {
+      update.column(kExtentColumns[c]);
+      values ? update.integer(values[c]) : update.null();
+    }
+    update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
+    updates->add(update);
+  };
   auto read = [&](std::wstring& last) {
     updates = std::make_unique<SqlRecordBatch>(kNdaChunkRows);
     int rows = 0;
@@ -247,15 +257,7 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
           written = true;
           bool same = onlyChanges;
           for (int c = 0; c < 4 && same; ++c) same = !stored[c]->isNull() && stored[c]->asInt() == values[c];
-          if (!same) {
-            update.reset(dialect, SqlRecordText::Kind::Update, table);
-            for (int c = 0; c < 4; ++c) {
-              update.column(kExtentColumns[c]);
-              update.integer(values[c]);
-            }
-            update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-            updates->add(update);
-          }
+          if (!same) queue(gmlId, values);
           CrsTally& tally = tallies[crs];
           ++tally.count;
           tally.envelope.minX = std::min(tally.envelope.minX, envelope.minX);
@@ -266,15 +268,7 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
       // A row without an extent keeps NULL: emptied, or emptied here.
       bool empty = true;
       for (int c = 0; c < 4 && onlyChanges && !written; ++c) empty = empty && stored[c]->isNull();
-      if (!written && !empty) {
-        update.reset(dialect, SqlRecordText::Kind::Update, table);
-        for (int c = 0; c < 4; ++c) {
-          update.column(kExtentColumns[c]);
-          update.null();
-        }
-        update.whereEquals(cColGmlid.GetWideText(), gmlId.GetWideText());
-        updates->add(update);
-      }
+      if (!written && !empty) queue(gmlId, nullptr);
       for (auto& field : stored) field->reset();
     }
     return rows;

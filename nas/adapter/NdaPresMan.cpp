@@ -371,7 +371,7 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   connection->startTransaction();
   // No periodic commit inside: a failure leaves the points as they were.
-  connection->holdPeriodicCommit();
+  const PeriodicCommitHold hold(*connection);
   NdaKeptStatements kept(connection);
   auto fail = [&] {
     kept.release();
@@ -381,14 +381,12 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   // A location whose geometry cannot be read throws: what the chunks wrote
   // is rolled back and the kept statement freed before the report.
   struct Ending {
-    ConnectionIF* connection;
     const std::function<bool()> fail;
     const int exceptions = std::uncaught_exceptions();
     ~Ending() {
       if (std::uncaught_exceptions() > exceptions) fail();
-      connection->releasePeriodicCommit();
     }
-  } ending{connection, fail};
+  } ending{fail};
   // The points a shown location gives values, for the emptying at the end;
   // in the database, so that the memory does not grow with the table.
   const qorString shownTable(L"_nda_shown_points");
@@ -403,7 +401,11 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   SQLHSTMT pointsOf = kept.add(prepareKeyedSelect(connection, cTblGrenzpunkt, asked, cColGmlid, kNdaKeysPerRun));
   if (!pointsOf) return fail();
   const int64_t signatureSize = 1024;
+  // A stored point geometry read whole: it came from a location of one of these tables.
   int32_t pointGeomSize = std::max<int32_t>(adapter->getGeomSize(cTblGrenzpunkt), 1);
+  for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t)
+    if (adapter->hasTable(cfgMan->punktortTables[t]))
+      pointGeomSize = std::max(pointGeomSize, adapter->getGeomSize(cfgMan->punktortTables[t]));
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
   update.bindAlways();
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
@@ -412,8 +414,6 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
     place = table;
     _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
     const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
-    // A stored point geometry read whole: it came from a location of one of these tables.
-    pointGeomSize = std::max(pointGeomSize, geomSize);
     qorString columns;
     for (const qorString& column : {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon})
       columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);

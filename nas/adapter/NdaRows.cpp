@@ -223,16 +223,6 @@ bool runKeptWithKey(ConnectionIF* connection, SQLHSTMT statement, const std::wst
   return connection->runKept(statement, values, true);
 }
 
-NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key, int columns) {
-  NdaRows rows;
-  if (!statement) return rows;
-  if (runKeptWithKey(connection, statement, key))
-    readOpenRows(connection, statement, columns, rows);
-  else
-    connection->closeKept(statement);  // a failed run is current as well
-  return rows;
-}
-
 NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
                      int columns) {
   NdaRows rows;

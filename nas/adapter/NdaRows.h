@@ -83,10 +83,8 @@ SQLHSTMT prepareKeyedSelect(ConnectionIF* connection, const qorString& table, co
                             const qorString& key, int keys = 1, const qorString& tail = qorString());
 // Runs the kept statement with the key as its one text value.
 bool runKeptWithKey(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key);
-// The rows of a kept statement of that many text columns run with the key,
-// its cursor closed after them; empty when the run fails.
-NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::wstring& key, int columns);
-// The same for a statement of `slots` keys ("IN"): the keys go a slot-full
+// The rows of a kept statement of that many text columns and `slots` keys
+// ("IN"), its cursor closed after them: the keys go a slot-full
 // at a time (the last run's free slots NULL, which equals nothing) and the
 // rows of all runs are answered, run by run.
 NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,

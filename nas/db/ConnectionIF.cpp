@@ -495,10 +495,7 @@ int ConnectionIF::executeSeries(const qorArray<qorString>& statements, int from,
   auto runJoined = [&](std::size_t k, std::size_t end) {
     joined.clear();
     for (std::size_t j = k; j < end; ++j) {
-      const std::wstring_view text = trimmedText(statements[batch[j]]);
-      appendOdbcText(joined, text);
-      if (!text.ends_with(L';')) joined += u';';
-      joined += u'\n';
+      appendJoinedStatement(joined, trimmedText(statements[batch[j]]));
     }
     SQLHSTMT statement = readyStatement();
     if (!ran(statement, execWide(statement, joined), trimmedText(statements[batch[k]]), false, false)) return false;

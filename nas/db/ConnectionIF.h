@@ -225,4 +225,17 @@ class ConnectionIF {
 
 qorString percentEncode(const qorString& text);
 
+// Holds the connection's periodic commit while it lives: the statements of
+// a step that must stay one transaction, also on an early return.
+class PeriodicCommitHold {
+ public:
+  explicit PeriodicCommitHold(ConnectionIF& connection) : connection(connection) { connection.holdPeriodicCommit(); }
+  ~PeriodicCommitHold() { connection.releasePeriodicCommit(); }
+  PeriodicCommitHold(const PeriodicCommitHold&) = delete;
+  PeriodicCommitHold& operator=(const PeriodicCommitHold&) = delete;
+
+ private:
+  ConnectionIF& connection;
+};
+
 }  // namespace NAS

@@ -16,6 +16,12 @@ namespace {
 // PostGIS keeps these in the public schema; they are not the system's tables.
 constexpr const wchar_t* postgisTables[] = {L"spatial_ref_sys", L"geography_columns", L"geometry_columns"};
 
+bool isPostgisTable(const qorString& name) {
+  for (const wchar_t* own : postgisTables)
+    if (name == qorString(own)) return true;
+  return false;
+}
+
 qorString orDefault(const qorString& text, const wchar_t* fallback) {
   return text.IsEmpty() ? qorString(fallback) : text;
 }
@@ -145,8 +151,7 @@ TTableList DatabaseMetaDataPostgreSQL::getTables(const qorString& catalog, const
     select->whereEndBlock();
   }
   bool ran = runQuery(connection, *select, 9, [&tables](const std::vector<qorString>& row) {
-    for (const wchar_t* own : postgisTables)
-      if (row[2] == qorString(own)) return;
+    if (isPostgisTable(row[2])) return;
     TTableData table;
     table.tableCatalog = row[0];
     table.tableSchema = row[1];
@@ -202,8 +207,7 @@ bool DatabaseMetaDataPostgreSQL::getAllColumns(std::map<qorString, TColumnList>&
       L"AND c.\"table_catalog\" like '%' AND c.\"table_schema\" like 'public' ORDER BY c.\"table_name\", "
       L"c.\"ordinal_position\"");
   const bool ran = runQueryText(connection, sql, false, 4, [&byTable](const std::vector<qorString>& row) {
-    for (const wchar_t* own : postgisTables)
-      if (row[0] == qorString(own)) return;
+    if (isPostgisTable(row[0])) return;
     TColumnList& columns = byTable[row[0]];
     columns.InsertAt(columns.GetCount(), postgresColumn(row[1], row[2], row[3]));
   });

@@ -109,4 +109,10 @@ OdbcCharsetScope::~OdbcCharsetScope() {
   if (previous) uselocale(previous);
 }
 
+void appendJoinedStatement(std::u16string& out, std::wstring_view statement) {
+  appendOdbcText(out, statement);
+  if (!statement.ends_with(L';')) out += u';';
+  out += u'\n';
+}
+
 }  // namespace NAS

@@ -16,6 +16,8 @@ std::u16string toOdbcText(const qorString& text);
 std::u16string toOdbcText(std::wstring_view text);
 // The same appended to out, whose capacity a caller may keep from text to text.
 void appendOdbcText(std::u16string& out, std::wstring_view text);
+// One statement of a joined series text: as it is, ended by ";" and a line break.
+void appendJoinedStatement(std::u16string& out, std::wstring_view statement);
 // len < 0: up to the terminating zero.
 qorString fromOdbcText(const SQLWCHAR* text, long len = -1);
 std::string toUtf8(const qorString& text);

@@ -20,16 +20,6 @@ constexpr const wchar_t* savepoint = L"\"qor_remove_columns\"";
 
 // The periodic commit of a running transaction would end the savepoint and
 // leave a half rebuilt table behind: it waits while the savepoint is open.
-class PeriodicCommitHold {
- public:
-  explicit PeriodicCommitHold(ConnectionIF& connection) : connection(connection) { connection.holdPeriodicCommit(); }
-  ~PeriodicCommitHold() { connection.releasePeriodicCommit(); }
-  PeriodicCommitHold(const PeriodicCommitHold&) = delete;
-  PeriodicCommitHold& operator=(const PeriodicCommitHold&) = delete;
-
- private:
-  ConnectionIF& connection;
-};
 
 // Rows of a catalogue query: text column 0 and, when wanted, columns 1 and 2.
 struct CatalogueRow {
