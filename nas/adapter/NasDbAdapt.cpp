@@ -120,6 +120,7 @@ bool NasDbAdapt::open(ConnectionIF* newConnection, int newDialect) {
   dialect = newDialect;
   // Another database, perhaps: its map is read whole.
   mapVersion.reset();
+  mapSincePreparation = false;
   if (!connection || dialect == NoDialect) return false;
   stmtBuilder = std::make_unique<SqlStmntBuilder>(connection);
   for (NdaManager* manager : managers()) manager->setConnection(connection);
@@ -233,6 +234,7 @@ void NasDbAdapt::readTableMap() {
     return;
   }
   mapVersion = version;
+  mapSincePreparation = false;
   tableMap.clear();
   keptColumns.clear();
   if (!meta) return;
@@ -262,17 +264,20 @@ NasDbAdapt::TableMapState NasDbAdapt::takeTableMap() {
   if (!mapVersion) return state;
   dropReadValues();
   state.version = mapVersion;
+  state.prepared = mapSincePreparation;
   state.tables = std::move(tableMap);
   state.columns = std::move(keptColumns);
   tableMap.clear();
   keptColumns.clear();
   mapVersion.reset();
+  mapSincePreparation = false;
   return state;
 }
 
 void NasDbAdapt::adoptTableMap(TableMapState state) {
   if (!state.version) return;
   mapVersion = state.version;
+  mapSincePreparation = state.prepared;
   tableMap = std::move(state.tables);
   keptColumns = std::move(state.columns);
 }

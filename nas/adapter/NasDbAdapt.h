@@ -42,6 +42,7 @@ class SqlStmntBuilder;
 // A table map handed from one adapter to the next (NasDbAdapt::takeTableMap).
 struct NdaTableMapState {
   std::optional<int64_t> version;
+  bool prepared = false;  // as the last successful preparation left it
   std::map<qorString, DtNdaDbTbl> tables;
   std::map<qorString, TColumnList> columns;
 };
@@ -161,6 +162,18 @@ class NasDbAdapt {
   // a step that compares what it would write with what is stored.
   bool provideColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type);
 
+  // The objects changed since the last successful preparation of this
+  // database, per table as the database names it (sorted keys), from a
+  // caller that knows that nothing else wrote meanwhile: the controller after
+  // an import through its writer. The next prepare takes them; while the
+  // table map also shows no change of the tables since that preparation, the
+  // lookup manager renews the index and the extents of those objects alone.
+  using ChangedObjectMap = std::map<std::wstring, std::vector<std::wstring>>;
+  void setChangedObjects(ChangedObjectMap objects) { handedChanges = std::move(objects); }
+  // Inside prepare: the objects handed over when they tell every change
+  // since the last successful preparation; null for a whole preparation.
+  const ChangedObjectMap* changedObjects() const { return changesComplete ? &*handedChanges : nullptr; }
+
   // A manager made or dropped the table: the preparation reads it again at
   // its end instead of the whole table map.
   void noteTableChanged(const qorString& table);
@@ -254,6 +267,13 @@ class NasDbAdapt {
   // The schema version the map and keptColumns were read at (SQLite); none:
   // read whole the next time.
   std::optional<int64_t> mapVersion;
+  // The map is the one the last successful preparation left, and the tables
+  // have not changed since: set by that preparation's end and by adopting
+  // its map, cleared by a whole read (another schema version) and by open.
+  bool mapSincePreparation = false;
+  std::optional<ChangedObjectMap> handedChanges;
+  // Set by prepare from its start to its end, see changedObjects.
+  bool changesComplete = false;
   std::set<qorString> changedTables;
   std::map<qorString, std::vector<ColumnKind>> kindCache;
   // readDS's statement of a table with its result columns; a table whose

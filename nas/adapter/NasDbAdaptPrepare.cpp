@@ -91,10 +91,15 @@ bool NasDbAdapt::init() {
 bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t userData, bool rebuildLookup,
                          bool buildExtents) {
   failedStep = kNoConnection;
+  // The objects handed over serve this preparation or none.
+  const std::optional<ChangedObjectMap> changes = std::move(handedChanges);
+  handedChanges.reset();
   if (!connection) return false;
   failedStep = 0;
   readTableMap();
   columnsKept = true;
+  handedChanges = changes;
+  changesComplete = handedChanges && mapSincePreparation && rebuildLookup && buildExtents;
   Progress progress(11);
   if (callback) callback(context, 0, 0, userData);
   const std::function<bool()> steps[] = {
@@ -138,7 +143,10 @@ bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t user
   failedStep = failed;
   // The steps' own tables and columns; the rest of the map is as read above.
   if (!failed) readChangedTables();
+  mapSincePreparation = !failed;
   columnsKept = false;
+  changesComplete = false;
+  handedChanges.reset();
   return !failed;
 }
 

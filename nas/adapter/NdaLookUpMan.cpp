@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -15,9 +16,11 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaRows.h"
+#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
+#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -41,11 +44,54 @@ bool storable(const ItemEnv& envelope) {
          std::fabs(envelope.maxX) < limit && std::fabs(envelope.minY) < limit && std::fabs(envelope.maxY) < limit;
 }
 
-// The rows of one table that name a system: their number and joint envelope.
-struct CrsTally {
-  int count = 0;
-  ItemEnv envelope;
-};
+// A kept statement of `slots` "?" run once per run of the keys (the last
+// run's free slots NULL, which equals nothing): `read` reads the run's rows
+// while the statement is current, `after` follows once its cursor is closed.
+// False at the first run that fails or that either stops.
+bool runKeyed(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
+              const std::function<void()>& read = nullptr, const std::function<bool()>& after = nullptr) {
+  if (!statement) return false;
+  BoundValues values;
+  std::string utf8;
+  const std::size_t run = static_cast<std::size_t>(slots);
+  for (std::size_t from = 0; from < keys.size(); from += run) {
+    values.clear();
+    utf8.clear();
+    // The run's keys as UTF-8, one after the other, then bound one by one.
+    std::vector<std::size_t> ends;
+    for (std::size_t k = from; k < from + run && k < keys.size(); ++k) {
+      appendUtf8(utf8, keys[k]);
+      ends.push_back(utf8.size());
+    }
+    std::size_t start = 0;
+    for (std::size_t k = 0; k < run; ++k) {
+      if (k < ends.size()) {
+        values.text(std::string_view(utf8).substr(start, ends[k] - start));
+        start = ends[k];
+      } else {
+        values.null();
+      }
+    }
+    const bool ran = connection->runKept(statement, values, true);
+    if (ran && read) read();
+    connection->closeKept(statement);
+    if (!ran || (after && !after())) return false;
+  }
+  return true;
+}
+
+// The "?" of a keyed statement for that many keys: an update file's few
+// need not bind and compare a full run's.
+int slotsFor(std::size_t keys) {
+  return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(keys, kNdaKeysPerRun)));
+}
+
+// " IN (?, ...)" of that many.
+qorString keySlots(int slots) {
+  qorString text(L" IN (?");
+  for (int k = 1; k < slots; ++k) text += L", ?";
+  return text + L")";
+}
 
 }  // namespace
 
@@ -65,6 +111,10 @@ bool NdaLookUpMan::prepare(bool rebuildLookup, bool buildExtents) {
   if (!connection) return false;
   _PrintTrace(qorString(L"Lookup-Manager wird vorbereitet .."));
   _PrintTrace(qorString(L"  Lookup-Tabelle wird bereinigt .."));
+  // Every change since the last preparation is known: the table stays, and
+  // only the changed objects' rows are renewed.
+  const auto* changed = adapter ? adapter->changedObjects() : nullptr;
+  if (changed && stmtBuilder && lookupTableKept()) return updateLookupOf(*changed) && buildMinMaxOf(*changed);
   connection->startTransaction();
   if (!stmtBuilder || !dropLookupTable(rebuildLookup) || !createLookupTable(rebuildLookup)) {
     connection->rollback();
@@ -121,6 +171,49 @@ bool NdaLookUpMan::updateLookup(bool enabled) {
   return true;
 }
 
+bool NdaLookUpMan::lookupTableKept() const {
+  return adapter && tableHasColumn(adapter, cSysTblNdaLookup, cColGmlid) &&
+         tableHasColumn(adapter, cSysTblNdaLookup, cSysColTblName);
+}
+
+bool NdaLookUpMan::updateLookupOf(const std::map<std::wstring, std::vector<std::wstring>>& changed) {
+  if (!connection || !adapter) return false;
+  std::set<std::wstring> ids;
+  for (const auto& [table, keys] : changed) ids.insert(keys.begin(), keys.end());
+  // The tables to ask for an id: those whose objects of that id changed, and
+  // the one the index named before, which may hold it still (then the id is
+  // in two tables, and the insert fails as the whole refill would).
+  std::map<std::wstring, std::set<std::wstring>> sources;
+  for (const auto& [table, keys] : changed) sources[table].insert(keys.begin(), keys.end());
+  for (auto& [id, table] : lookupAll(ids)) sources[qorString(table.c_str()).ToLowerCopy().GetWideText()].insert(id);
+  const qorString id = quoteIdentifier(cColGmlid);
+  const std::vector<std::wstring> all(ids.begin(), ids.end());
+  connection->startTransaction();
+  const int slots = slotsFor(all.size());
+  SQLHSTMT remove = connection->prepareKept(
+      qorString(L"DELETE FROM ") + quoteIdentifier(cSysTblNdaLookup) + L" WHERE " + id + keySlots(slots), true);
+  bool done = runKeyed(connection, remove, all, slots);
+  if (remove) connection->freeKept(remove);
+  for (const auto& [name, keys] : sources) {
+    if (!done) break;
+    const auto found = adapter->getTableMap().find(qorString(name.c_str()));
+    if (found == adapter->getTableMap().end()) continue;
+    const qorString table = found->second.tblName;
+    if (table.IsEmpty() || isBookkeeping(table) || !tableHasColumn(adapter, table, cColGmlid)) continue;
+    _PrintTrace(qorString(L"  Lookup: ") + table + L" - aktualsiere ..");
+    // The whole refill's rule: one row an id, no empty id.
+    const int run = slotsFor(keys.size());
+    SQLHSTMT insert = connection->prepareKept(
+        qorString(L"INSERT INTO ") + quoteIdentifier(cSysTblNdaLookup) + L" (" + id + L", " +
+            quoteIdentifier(cSysColTblName) + L") SELECT DISTINCT " + id + L", " + stringLiteral(table) + L" FROM " +
+            quoteIdentifier(table) + L" WHERE " + id + L" <> ''" + L" AND " + id + keySlots(run),
+        true);
+    done = runKeyed(connection, insert, std::vector<std::wstring>(keys.begin(), keys.end()), run);
+    if (insert) connection->freeKept(insert);
+  }
+  return done ? connection->commit() : (connection->rollback(false), false);
+}
+
 qorString NdaLookUpMan::lookup(const qorString& gmlId) {
   qorString result;
   if (!connection || !stmtBuilder) return result;
@@ -145,11 +238,11 @@ std::map<std::wstring, std::wstring> NdaLookUpMan::lookupAll(const std::set<std:
   // the time on a server database); more go by one walk over the table. The
   // key is the table's primary key: either way an id has its one row.
   if (gmlIds.size() <= kKeyedLookups) {
-    SQLHSTMT statement =
-        prepareKeyedSelect(connection, cSysTblNdaLookup, {cColGmlid, cSysColTblName}, cColGmlid, kNdaKeysPerRun);
+    const int slots = slotsFor(gmlIds.size());
+    SQLHSTMT statement = prepareKeyedSelect(connection, cSysTblNdaLookup, {cColGmlid, cSysColTblName}, cColGmlid, slots);
     if (statement) {
       const std::vector<std::wstring> ids(gmlIds.begin(), gmlIds.end());
-      for (const auto& row : readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2))
+      for (const auto& row : readKeptRows(connection, statement, ids, slots, 2))
         tables.emplace(row[0], qorString(row[1].c_str()).Trim().GetWideText());
       connection->freeKept(statement);
       return tables;
@@ -193,8 +286,8 @@ bool NdaLookUpMan::rowsKeyedByGmlId(const qorString& table) {
   return adapter->aggregate(table, L"COUNT(*) - COUNT(DISTINCT " + id + L")") == 0;
 }
 
-NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool onlyChanges, bool keyed) {
-  NdaCrsMan* crsMan = adapter->getCrsMan();
+NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool onlyChanges, bool keyed,
+                                                     CrsTallies& tallies, const std::vector<std::wstring>* keys) {
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   const int32_t geomSize = adapter->getGeomSize(table);
   // No row of the table has a geometry: all extents stay NULL, and so they
@@ -206,7 +299,6 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
       stored += (stored.IsEmpty() ? L"COUNT(" : L" + COUNT(") + quoteIdentifier(column) + L")";
     return adapter->aggregate(table, stored) == 0 ? ExtentWalk::Done : ExtentWalk::Irregular;
   }
-  std::map<qorString, CrsTally> tallies;
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
   std::unique_ptr<SqlRecordBatch> updates;
@@ -278,17 +370,24 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
     updates.reset();
     return ran;
   };
+  std::vector<qorString> columns{cColGmlid, qorString(kGeomColumn), qorString(kCrsColumn)};
+  if (onlyChanges) columns.insert(columns.end(), std::begin(kExtentColumns), std::end(kExtentColumns));
   qorString select;
-  for (const qorString& column : {cColGmlid, qorString(kGeomColumn), qorString(kCrsColumn)})
-    select += (select.IsEmpty() ? L"SELECT " : L", ") + quoteIdentifier(column);
-  if (onlyChanges)
-    for (const qorString& column : kExtentColumns) select += L", " + quoteIdentifier(column);
+  for (const qorString& column : columns) select += (select.IsEmpty() ? L"SELECT " : L", ") + quoteIdentifier(column);
   select += L" FROM " + quoteIdentifier(table);
   // Its own transaction (a savepoint within the preparation's step): a walk
   // that fails leaves no table with part of its extents written.
   connection->startTransaction();
   bool walked = false;
-  if (keyed) {
+  if (keys && onlyChanges && keyed) {
+    // The given ids' rows a run at a time by the key, each run's updates
+    // written before the next is read.
+    const int slots = slotsFor(keys->size());
+    SQLHSTMT statement = prepareKeyedSelect(connection, table, columns, cColGmlid, slots);
+    std::wstring last;
+    walked = runKeyed(connection, statement, *keys, slots, [&] { read(last); }, write);
+    if (statement) connection->freeKept(statement);
+  } else if (keyed) {
     // A chunk of rows at a time in the order of their keys, each chunk's
     // updates written before the next is read: the memory stays that of a
     // chunk (a whole result set would be held by the driver, geometries
@@ -304,24 +403,27 @@ NdaLookUpMan::ExtentWalk NdaLookUpMan::writeExtents(const qorString& table, bool
   walked = walked && !irregular ? connection->commit() : (connection->rollback(false), false);
   if (irregular) return ExtentWalk::Irregular;
   if (!walked) return ExtentWalk::Failed;
-  // Handed over once per system and table: the manager's record adds the
-  // count and widens its extent as it would row by row.
+  return ExtentWalk::Done;
+}
+
+// Handed over once per system: the manager's record adds the count and
+// widens its extent as it would row by row.
+void NdaLookUpMan::countForSystems(const CrsTallies& tallies) {
+  NdaCrsMan* crsMan = adapter->getCrsMan();
+  if (!crsMan) return;
   for (const auto& [crs, tally] : tallies) {
-    if (!crsMan) break;
     DtNdaCrsDef def = crsMan->getCrsDef(crs);
     def.name = crs;
     def.envelope = tally.envelope;
     def.cnt += tally.count;
     crsMan->addCrsDef(crs, def);
   }
-  return ExtentWalk::Done;
 }
 
 bool NdaLookUpMan::buildMinMax(bool enabled) {
   if (!enabled) return true;
   if (!connection || !stmtBuilder || !adapter || !connection->getMetaData()) return false;
-  NdaCrsMan* crsMan = adapter->getCrsMan();
-  if (crsMan) crsMan->resetCounts();
+  if (NdaCrsMan* crsMan = adapter->getCrsMan()) crsMan->resetCounts();
   for (const auto& [key, description] : adapter->getTableMap()) {
     if (!description.hasGeom) continue;
     const qorString table = description.tblName;
@@ -330,17 +432,101 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     // the others are written: an update file changes a few rows of a table.
     // Any other table has its extents emptied and all of them written anew.
     const bool keyed = rowsKeyedByGmlId(table);
+    CrsTallies tallies;
     ExtentWalk walk = ExtentWalk::Irregular;
     if (keyed) {
       if (!provideExtentColumns(table)) return false;
-      walk = writeExtents(table, true, true);
+      walk = writeExtents(table, true, true, tallies);
     }
     if (walk == ExtentWalk::Irregular) {
       if (!renewExtentColumns(table)) return false;
-      walk = writeExtents(table, false, keyed);
+      tallies.clear();
+      walk = writeExtents(table, false, keyed, tallies);
+    }
+    if (walk != ExtentWalk::Done) return false;
+    countForSystems(tallies);
+  }
+  return true;
+}
+
+bool NdaLookUpMan::buildMinMaxOf(const std::map<std::wstring, std::vector<std::wstring>>& changed) {
+  if (!connection || !stmtBuilder || !adapter || !connection->getMetaData()) return false;
+  for (const auto& [key, description] : adapter->getTableMap()) {
+    if (!description.hasGeom) continue;
+    const auto touched = changed.find(key.GetWideText());
+    if (touched == changed.end()) continue;
+    const qorString table = description.tblName;
+    _PrintTrace(qorString(L"  Min/Max: ") + table + L" - wird gesetzt ..");
+    // The whole walk's rules for the table, with the changed rows alone
+    // where its rows are keyed; the tallies come from all tables below.
+    const bool keyed = rowsKeyedByGmlId(table);
+    CrsTallies unused;
+    ExtentWalk walk = ExtentWalk::Irregular;
+    if (keyed) {
+      if (!provideExtentColumns(table)) return false;
+      walk = writeExtents(table, true, true, unused, &touched->second);
+    }
+    if (walk == ExtentWalk::Irregular) {
+      if (!renewExtentColumns(table)) return false;
+      walk = writeExtents(table, false, keyed, unused);
     }
     if (walk != ExtentWalk::Done) return false;
   }
+  return countSystemsFromExtents();
+}
+
+bool NdaLookUpMan::countSystemsFromExtents() {
+  if (!connection || !adapter) return false;
+  NdaCrsMan* crsMan = adapter->getCrsMan();
+  if (!crsMan) return true;
+  crsMan->resetCounts();
+  std::vector<qorString> tables;
+  for (const auto& [key, description] : adapter->getTableMap())
+    if (description.hasGeom && tableHasColumn(adapter, description.tblName, kCrsColumn))
+      tables.push_back(description.tblName);
+  // One query for many tables (within the engines' limit of a compound
+  // select's terms), each table's rows grouped by their system text.
+  constexpr std::size_t kTablesPerQuery = 100;
+  CrsTallies tallies;
+  const qorString crs = quoteIdentifier(kCrsColumn);
+  for (std::size_t from = 0; from < tables.size(); from += kTablesPerQuery) {
+    qorString text;
+    for (std::size_t t = from; t < tables.size() && t < from + kTablesPerQuery; ++t) {
+      if (t > from) text += L" UNION ALL ";
+      text += L"SELECT " + crs + L", COUNT(*), MIN(" + quoteIdentifier(kExtentColumns[0]) + L"), MAX(" +
+              quoteIdentifier(kExtentColumns[1]) + L"), MIN(" + quoteIdentifier(kExtentColumns[2]) + L"), MAX(" +
+              quoteIdentifier(kExtentColumns[3]) + L") FROM " + quoteIdentifier(tables[t]) + L" WHERE ";
+      for (int c = 0; c < 4; ++c) text += (c > 0 ? L" AND " : L"") + quoteIdentifier(kExtentColumns[c]) + L" IS NOT NULL";
+      text += L" GROUP BY " + crs;
+    }
+    if (!connection->allocStatement()) return false;
+    bool ran = connection->execute(text, true);
+    if (ran) {
+      DatabaseLongVarCharField name(connection, 0, 1024);
+      DatabaseIntegerField count(connection, 1, DatabaseIntegerField::resultColumn);
+      std::vector<std::unique_ptr<DatabaseIntegerField>> bounds;
+      for (int c = 0; c < 4; ++c)
+        bounds.push_back(std::make_unique<DatabaseIntegerField>(connection, 2 + c, DatabaseIntegerField::resultColumn));
+      while (connection->fetch()) {
+        // The walk counts a row under its trimmed system text.
+        const qorString system = name.asString().Trim();
+        if (!system.IsEmpty()) {
+          CrsTally& tally = tallies[system];
+          tally.count += count.asInt();
+          tally.envelope.minX = std::min(tally.envelope.minX, bounds[0]->asDouble());
+          tally.envelope.maxX = std::max(tally.envelope.maxX, bounds[1]->asDouble());
+          tally.envelope.minY = std::min(tally.envelope.minY, bounds[2]->asDouble());
+          tally.envelope.maxY = std::max(tally.envelope.maxY, bounds[3]->asDouble());
+        }
+        name.reset();
+        count.reset();
+        for (auto& bound : bounds) bound->reset();
+      }
+    }
+    connection->freeStatement();
+    if (!ran) return false;
+  }
+  countForSystems(tallies);
   return true;
 }
 

@@ -6,9 +6,11 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "foundation/qorString.h"
 #include "nas/adapter/NdaManager.h"
+#include "nas/import/sfa/ItemEnv.h"
 
 namespace NAS {
 
@@ -16,6 +18,9 @@ class NdaLookUpMan : public NdaManager {
  public:
   explicit NdaLookUpMan(NasDbAdapt* adapter) : NdaManager(adapter) {}
 
+  // With the objects changed since the last successful preparation
+  // (NasDbAdapt::changedObjects) and the lookup table there, only what those
+  // objects need is renewed; the rows come out as a whole preparation's.
   bool prepare(bool rebuildLookup, bool buildExtents);
   // The table holding the object; empty when the id is not indexed.
   qorString lookup(const qorString& gmlId);
@@ -28,8 +33,29 @@ class NdaLookUpMan : public NdaManager {
   // Rows without gml id, "crs" or a valid geometry keep NULL extents and are
   // not counted for any CRS.
   bool buildMinMax(bool enabled);
+  // The lookup rows of the changed objects' ids deleted and entered again
+  // from the tables that hold them now, in one transaction.
+  bool updateLookupOf(const std::map<std::wstring, std::vector<std::wstring>>& changed);
+  // The extents of the changed objects' rows written; the other rows and
+  // tables keep theirs. The counts and envelopes of the systems are summed
+  // from every table's stored extents (countSystemsFromExtents).
+  bool buildMinMaxOf(const std::map<std::wstring, std::vector<std::wstring>>& changed);
+  // The CRS manager's counts and envelopes as the walk of every row gives
+  // them, from the extent columns: a row has extents exactly when the walk
+  // counts it, and floor and ceiling commute with minimum and maximum.
+  bool countSystemsFromExtents();
 
  private:
+  // The rows of one table that name a system: their number and joint envelope.
+  struct CrsTally {
+    int count = 0;
+    ItemEnv envelope;
+  };
+  using CrsTallies = std::map<qorString, CrsTally>;
+  // Adds the tallies to the CRS manager's records, as row by row.
+  void countForSystems(const CrsTallies& tallies);
+  // Whether "_nda_lookup" is there with its two columns.
+  bool lookupTableKept() const;
   bool isBookkeeping(const qorString& table) const;
   // Drops the extent columns the table has and adds them again, empty; false at
   // the first change that fails.
@@ -43,9 +69,11 @@ class NdaLookUpMan : public NdaManager {
   enum class ExtentWalk { Done, Irregular, Failed };
   // Writes the table's extents, only those that differ from the stored ones
   // with onlyChanges (after provideExtentColumns; else after
-  // renewExtentColumns), and counts its rows for their systems; a chunk at a
-  // time when every row has an id of its own (keyed).
-  ExtentWalk writeExtents(const qorString& table, bool onlyChanges, bool keyed);
+  // renewExtentColumns), and counts its rows for their systems into
+  // tallies; a chunk at a time when every row has an id of its own (keyed),
+  // and then, given keys, only the rows of those ids (onlyChanges).
+  ExtentWalk writeExtents(const qorString& table, bool onlyChanges, bool keyed, CrsTallies& tallies,
+                          const std::vector<std::wstring>* keys = nullptr);
 };
 
 }  // namespace NAS

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "foundation/PaxEventParser.h"
@@ -618,6 +619,9 @@ class TNas {
   // The table map of the adapter an import let go, for the next adapter on
   // the same database (dropped with every other release of the database).
   std::unique_ptr<NAS::NdaTableMapState> keptTableMap_;
+  // See FollowChanges.
+  std::optional<std::string> preparedStamp_;
+  std::optional<std::int64_t> followedFrom_;
   TNasPropSet* propSet_ = nullptr;
   qorString dataCrsName_;
   bool dataCrsIsUtm_ = false;
@@ -656,6 +660,23 @@ class TNas {
   // The preparation after a read and the release of the database objects;
   // false when the preparation failed.
   bool FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData);
+
+  // The preparation after an import looks only at the objects the writer
+  // changed when those are every change since the last successful
+  // preparation after an import (NasChangeRecord.cpp). For an SQLite file:
+  // its header as that preparation left it (the change counter moves with
+  // every transaction that wrote to it, whichever connection ran it), and
+  // the connection's data version (which other connections' commits move)
+  // from the moment the writer took the connection, if the file was then as
+  // left. A server database, a file in WAL mode and any doubt: the whole
+  // preparation.
+  //   preparedStamp_      set: NotePreparation (success); cleared: NotePreparation
+  //                       (failure), ReleaseDatabase (kept by FinishImport)
+  //   followedFrom_       set: FollowChanges (Connect); cleared: FollowChanges,
+  //                       NotePreparation (failure), ReleaseDatabase
+  void FollowChanges();
+  void HandChangedObjects();
+  void NotePreparation(bool prepared);
 
   // --- Location search, object lookups, parcel information, catalogues, map
   // sheets and signature objects --------------------------------------------------

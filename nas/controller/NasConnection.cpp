@@ -265,6 +265,7 @@ NAS::ConnectionIF* TNas::Connect(bool resetFailure) {
   if (connection) {
     connection_ = connection;
     writer->setConnection(connection);
+    FollowChanges();
     DropResultCaches();
   } else if (created) {
     _PrintMessage(L"ALKIS: Keine Datenbankverbindung möglich.");
@@ -294,6 +295,8 @@ void TNas::CheckDatabaseVersion() {
 void TNas::ReleaseDatabase() {
   status_.Change(StatusConnectFailed, false);
   keptTableMap_.reset();
+  preparedStamp_.reset();
+  followedFrom_.reset();
   DropResultCaches();
   // The set reads through the adapter.
   ReleasePropSet();

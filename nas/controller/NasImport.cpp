@@ -362,13 +362,18 @@ void TNas::AddWriterStatistics() {
 bool TNas::FinishImport(ModelHandle model, ImportCallback callback, std::int64_t userData) {
   const qorString crsName = GetReader() ? GetReader()->defaultCrs : qorString();
   PrepareRelay relay{callback, userData, model};
+  HandChangedObjects();
   const bool prepared =
       PrepareAfterImport(model, crsName, relayPrepareProgress, reinterpret_cast<std::intptr_t>(&relay), true, true);
+  NotePreparation(prepared);
   if (IsStatic()) status_.Set(StatusStaticChanged | StatusRedrawContent);
-  // The next adapter on this database reads the map only if its tables change.
+  // The next adapter on this database reads the map only if its tables
+  // change, and its preparation may look at the next files' objects alone.
   auto map = adapter_ ? std::make_unique<NAS::NdaTableMapState>(adapter_->takeTableMap()) : nullptr;
+  std::optional<std::string> stamp = std::move(preparedStamp_);
   CloseDatabase();
   keptTableMap_ = std::move(map);
+  preparedStamp_ = std::move(stamp);
   return prepared;
 }
 

@@ -70,6 +70,9 @@ bool NasReaderIF::setConnection(ConnectionIF* newConnection) {
   existingTables.clear();
   createdTables.RemoveAll();
   tableName.Empty();
+  // What this writer changes on the new connection is followed from here.
+  changed.clear();
+  fileChanged.clear();
   connection = newConnection;
   if (!connection) metaData = nullptr;
   return true;
@@ -427,6 +430,10 @@ void NasReaderIF::runStatements(const qorArray<qorString>& statements, const std
     noteFileFailure();
 }
 
+void NasReaderIF::noteChanged(const qorString& table, const qorString& gmlId) {
+  (fileTransaction ? fileChanged : changed).add(lowerTrimmedText(table), gmlId.GetWideText());
+}
+
 void NasReaderIF::noteFileFailure() {
   if (!fileFailure.IsEmpty()) return;
   // The diagnostics are read where the statement failed: its handle is gone now.
@@ -461,6 +468,8 @@ bool NasReaderIF::dropStockInFileTransaction() {
   // the stock; a rollback brings back what it knew (endFileTransaction).
   fileStart.keys = std::move(keyRegister);
   keyRegister.clear();
+  // A record of keys cannot say what a dropped stock took.
+  fileChanged.setEverything();
   createdTables.RemoveAll();
   existingTables.clear();
   tableName.Empty();
@@ -475,6 +484,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
   const bool committed = commit && fileFailure.IsEmpty() && connection->commit();
   if (committed) {
     for (auto& [table, keys] : fileKeys) insertedKeys()[table].merge(std::move(keys));
+    changed.merge(std::move(fileChanged));
   } else {
     connection->rollback();
     // What the file added is gone from the database: the writer forgets it too.
@@ -493,6 +503,7 @@ bool NasReaderIF::endFileTransaction(bool commit) {
     forgetConnectionFacts();
   }
   fileKeys.clear();
+  fileChanged.clear();
   sqlQueue.RemoveAll();
   queuedValues.clear();
   fileStart = FileStart();

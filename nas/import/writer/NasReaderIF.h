@@ -20,6 +20,7 @@
 #include "foundation/qorString.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/import/TextOrder.h"
+#include "nas/import/writer/ChangedObjects.h"
 #include "nas/import/writer/InsertedKeys.h"
 #include "platform/acad/Geometry.h"
 
@@ -146,6 +147,13 @@ class NasReaderIF {
   // The report of the first statement of the file transaction that failed.
   const qorString& fileTransactionFailure() const { return fileFailure; }
 
+  // The objects the statements of this writer changed since it took its
+  // connection or since clearChangedObjects: those of a file transaction
+  // join only when it commits. The preparation after an import looks at
+  // them alone where nothing else can have written (the controller decides).
+  const ChangedObjects& changedObjects() const { return changed; }
+  void clearChangedObjects() { changed.clear(); }
+
   const CounterMap& counterMap() const { return counters; }
   TableCounters getTableCounters(const qorString& table) const;
   void setTableCounters(const qorString& table, const TableCounters& counts);
@@ -235,6 +243,8 @@ class NasReaderIF {
   bool holdsReleased() const;
   void runStatements(const qorArray<qorString>& statements, const std::vector<BoundValues>& values);
   void noteFileFailure();
+  // The object a queued statement writes, for changedObjects.
+  void noteChanged(const qorString& table, const qorString& gmlId);
   // key: the key's UTF-8 bytes. The database answers once everything queued
   // before has run.
   bool rowExists(const qorString& table, const std::string& key);
@@ -272,6 +282,9 @@ class NasReaderIF {
   qorString fileFailure;
   FileStart fileStart;
   KeyRegister fileKeys;
+  // changedObjects, and the running file's apart until it commits.
+  ChangedObjects changed;
+  ChangedObjects fileChanged;
   KeyRegister keyRegister;
   std::unordered_set<std::wstring> existingTables;
 

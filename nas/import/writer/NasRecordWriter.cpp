@@ -338,6 +338,7 @@ void NasReaderIF::insertRecord(const Dialect& dialect) {
   for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.insertName, record.key, tableName, column, text);
   queueStatement(insert.toSql(), insert.takeValues());
   (ownKeys ? *ownKeys : keys).add(hash);
+  noteChanged(tableName, record.key);
   traceRecord(dialect.insertName, tableName, record.key);
 }
 
@@ -421,6 +422,7 @@ void NasReaderIF::replaceRecord(const Dialect& dialect) {
   ++counters[tableName].replaced;
   for (const auto& [column, text] : record.unfit) reportUnfitValue(dialect.replaceName, record.key, tableName, column, text);
   queueStatement(update.toSql());
+  noteChanged(tableName, record.key);
   traceRecord(dialect.replaceName, tableName, record.key);
 }
 
@@ -464,6 +466,7 @@ void NasReaderIF::updateColumn(const Dialect& dialect, const qorString& table, c
   update.whereEquals(keyColumn, std::wstring_view(gmlId.GetWideText()));
   ++counters[table].updated;
   queueStatement(update.toSql());
+  noteChanged(table, gmlId);
   traceRecord(dialect.updateName, table, gmlId);
 }
 
@@ -477,6 +480,7 @@ void NasReaderIF::deleteRecord(const Dialect& dialect, const qorString& table, c
   forgetPresentObject();
   ++counters[table].deleted;
   queueStatement(qorString((L"DELETE" + fromKeyCondition(sql, table, gmlId.GetWideText())).c_str()));
+  noteChanged(table, gmlId);
   traceRecord(dialect.deleteName, table, gmlId);
 }
 
