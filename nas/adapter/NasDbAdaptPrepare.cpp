@@ -91,14 +91,14 @@ bool NasDbAdapt::init() {
 bool NasDbAdapt::prepare(void* context, ProgressCallback callback, intptr_t userData, bool rebuildLookup,
                          bool buildExtents) {
   failedStep = kNoConnection;
-  // The objects handed over serve this preparation or none.
-  const std::optional<ChangedObjectMap> changes = std::move(handedChanges);
-  handedChanges.reset();
-  if (!connection) return false;
+  if (!connection) {
+    // The objects handed over serve this preparation or none.
+    handedChanges.reset();
+    return false;
+  }
   failedStep = 0;
   readTableMap();
   columnsKept = true;
-  handedChanges = changes;
   changesComplete = handedChanges && mapSincePreparation && rebuildLookup && buildExtents;
   Progress progress(11);
   if (callback) callback(context, 0, 0, userData);

@@ -428,25 +428,29 @@ bool NdaLookUpMan::buildMinMax(bool enabled) {
     if (!description.hasGeom) continue;
     const qorString table = description.tblName;
     _PrintTrace(qorString(L"  Min/Max: ") + table + L" - wird gesetzt ..");
-    // Rows keyed by their id keep the extents that are still right, and only
-    // the others are written: an update file changes a few rows of a table.
-    // Any other table has its extents emptied and all of them written anew.
-    const bool keyed = rowsKeyedByGmlId(table);
     CrsTallies tallies;
-    ExtentWalk walk = ExtentWalk::Irregular;
-    if (keyed) {
-      if (!provideExtentColumns(table)) return false;
-      walk = writeExtents(table, true, true, tallies);
-    }
-    if (walk == ExtentWalk::Irregular) {
-      if (!renewExtentColumns(table)) return false;
-      tallies.clear();
-      walk = writeExtents(table, false, keyed, tallies);
-    }
-    if (walk != ExtentWalk::Done) return false;
+    if (!writeTableExtents(table, tallies)) return false;
     countForSystems(tallies);
   }
   return true;
+}
+
+// Rows keyed by their id keep the extents that are still right, and only the
+// others are written: an update file changes a few rows of a table. Any other
+// table has its extents emptied and all of them written anew.
+bool NdaLookUpMan::writeTableExtents(const qorString& table, CrsTallies& tallies, const std::vector<std::wstring>* keys) {
+  const bool keyed = rowsKeyedByGmlId(table);
+  ExtentWalk walk = ExtentWalk::Irregular;
+  if (keyed) {
+    if (!provideExtentColumns(table)) return false;
+    walk = writeExtents(table, true, true, tallies, keys);
+  }
+  if (walk == ExtentWalk::Irregular) {
+    if (!renewExtentColumns(table)) return false;
+    tallies.clear();
+    walk = writeExtents(table, false, keyed, tallies);
+  }
+  return walk == ExtentWalk::Done;
 }
 
 bool NdaLookUpMan::buildMinMaxOf(const std::map<std::wstring, std::vector<std::wstring>>& changed) {
@@ -459,18 +463,8 @@ bool NdaLookUpMan::buildMinMaxOf(const std::map<std::wstring, std::vector<std::w
     _PrintTrace(qorString(L"  Min/Max: ") + table + L" - wird gesetzt ..");
     // The whole walk's rules for the table, with the changed rows alone
     // where its rows are keyed; the tallies come from all tables below.
-    const bool keyed = rowsKeyedByGmlId(table);
     CrsTallies unused;
-    ExtentWalk walk = ExtentWalk::Irregular;
-    if (keyed) {
-      if (!provideExtentColumns(table)) return false;
-      walk = writeExtents(table, true, true, unused, &touched->second);
-    }
-    if (walk == ExtentWalk::Irregular) {
-      if (!renewExtentColumns(table)) return false;
-      walk = writeExtents(table, false, keyed, unused);
-    }
-    if (walk != ExtentWalk::Done) return false;
+    if (!writeTableExtents(table, unused, &touched->second)) return false;
   }
   return countSystemsFromExtents();
 }

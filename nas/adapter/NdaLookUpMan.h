@@ -74,6 +74,9 @@ class NdaLookUpMan : public NdaManager {
   // and then, given keys, only the rows of those ids (onlyChanges).
   ExtentWalk writeExtents(const qorString& table, bool onlyChanges, bool keyed, CrsTallies& tallies,
                           const std::vector<std::wstring>* keys = nullptr);
+  // One table's extents by the rules of writeExtents: only the changes where
+  // its rows are keyed (only those of the keys, given), else all anew.
+  bool writeTableExtents(const qorString& table, CrsTallies& tallies, const std::vector<std::wstring>* keys = nullptr);
 };
 
 }  // namespace NAS

@@ -52,18 +52,18 @@ TEST(ChangedObjects, KeysComeSortedOnceATableAndThePastTheCapMeansEverything) {
 
 class WriterChanges : public WriterTest {
  protected:
-  void insert(const wchar_t* table, const wchar_t* key) {
+  void record(const wchar_t* table, const wchar_t* key) {
     writer->resetRecord();
     writer->defineTable(table, keyAndName);
     text(L"gmlid", key);
     text(L"name", L"n");
+  }
+  void insert(const wchar_t* table, const wchar_t* key) {
+    record(table, key);
     writer->insertDS();
   }
   void replace(const wchar_t* table, const wchar_t* key) {
-    writer->resetRecord();
-    writer->defineTable(table, keyAndName);
-    text(L"gmlid", key);
-    text(L"name", L"r");
+    record(table, key);
     writer->replaceDS();
   }
   const Definitions keyAndName = definitions({{L"gmlid", L"varchar", L"true"}, {L"name", L"varchar"}});
@@ -77,6 +77,7 @@ TEST_P(WriterChanges, CommittedFilesAloneLeaveTheirObjects) {
   insert(L"AX_A", L"A1");
   insert(L"AX_A", L"A2");
   insert(L"AX_B", L"B1");
+  writer->flushQueue();  // as the reading pass ends a file
   EXPECT_TRUE(writer->changedObjects().empty()) << "before the file commits";
   ASSERT_TRUE(writer->endFileTransaction(true));
   EXPECT_EQ(writer->changedObjects().byTable(), (ChangedObjects::ByTable{{L"ax_a", {L"A1", L"A2"}}, {L"ax_b", {L"B1"}}}));
@@ -84,15 +85,18 @@ TEST_P(WriterChanges, CommittedFilesAloneLeaveTheirObjects) {
 
   ASSERT_TRUE(writer->beginFileTransaction());
   replace(L"AX_A", L"A1");
+  writer->updateDS(L"AX_B", L"name", L"varchar", L"B1", L"u");
   writer->deleteDS(L"AX_A", L"A2");
   writer->deleteDS(L"AX_A", L"A9");  // not there: no statement
+  writer->flushQueue();
   ASSERT_TRUE(writer->endFileTransaction(true));
-  EXPECT_EQ(writer->changedObjects().byTable(), (ChangedObjects::ByTable{{L"ax_a", {L"A1", L"A2"}}}));
+  EXPECT_EQ(writer->changedObjects().byTable(), (ChangedObjects::ByTable{{L"ax_a", {L"A1", L"A2"}}, {L"ax_b", {L"B1"}}}));
   writer->clearChangedObjects();
 
   ASSERT_TRUE(writer->beginFileTransaction());
   insert(L"AX_A", L"A3");
   writer->deleteDS(L"AX_B", L"B1");
+  writer->flushQueue();
   writer->endFileTransaction(false);
   EXPECT_TRUE(writer->changedObjects().empty()) << "a rolled-back file leaves no keys";
   EXPECT_EQ(query("SELECT gmlid FROM ax_a ORDER BY 1;"), "A1\n");
@@ -101,6 +105,7 @@ TEST_P(WriterChanges, CommittedFilesAloneLeaveTheirObjects) {
     writer->dropStockWithNextFile();
     ASSERT_TRUE(writer->beginFileTransaction());
     insert(L"AX_C", L"C1");
+    writer->flushQueue();
     writer->endFileTransaction(commit);
     EXPECT_EQ(writer->changedObjects().everything(), commit) << "commit " << commit;
   }
