@@ -140,6 +140,19 @@ bool NasDbAdapt::provideColumns(const qorString& table, const std::vector<qorStr
   return changeColumns(table, columns, type, false);
 }
 
+bool NasDbAdapt::hasExactColumns(const qorString& table, const qorArray<qorString>& names,
+                                 const qorArray<qorString>& types) {
+  DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
+  if (!meta || names.GetCount() != types.GetCount()) return false;
+  const TColumnList* kept = keptColumnsOf(table);
+  const TColumnList present = kept ? *kept : meta->getColumns(qorString(), qorString(), table, qorString(L"%"));
+  if (present.GetCount() != names.GetCount()) return false;
+  for (int i = 0; i < names.GetCount(); ++i)
+    if (present[i].columnName.CompareNoCase(names[i]) != 0 || !sameColumnType(present[i].typeName, types[i]))
+      return false;
+  return true;
+}
+
 bool NasDbAdapt::changeColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type,
                                bool emptyKept) {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;

@@ -161,6 +161,11 @@ class NasDbAdapt {
   // The same, except that columns there with the type keep their values: for
   // a step that compares what it would write with what is stored.
   bool provideColumns(const qorString& table, const std::vector<qorString>& columns, const qorString& type);
+  // Whether the table has these columns of these types in this order and no
+  // other: a bookkeeping table made anew by each preparation is then emptied
+  // in place, which leaves the schema, and with it the kept table map and
+  // SQLite's parsed schema, as they are.
+  bool hasExactColumns(const qorString& table, const qorArray<qorString>& names, const qorArray<qorString>& types);
 
   // The objects changed since the last successful preparation of this
   // database, per table as the database names it (sorted keys), from a

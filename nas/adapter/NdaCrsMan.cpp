@@ -13,6 +13,7 @@
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 
 namespace NAS {
 
@@ -152,7 +153,13 @@ bool NdaCrsMan::recreateTable() {
 bool NdaCrsMan::save() {
   if (!dirty) return true;
   qorArray<qorString> statements;
-  if (!tableStatements(statements)) return false;
+  // Rewritten whole: a table as made is emptied in place rather than made
+  // anew, which would change the schema on every preparation.
+  if (!connection || !cfgMan || !stmtBuilder) return false;
+  if (adapter && adapter->hasExactColumns(cSysTblCrs, columnNames, columnTypes))
+    statements.Add(qorString(L"DELETE FROM ") + quoteIdentifier(cSysTblCrs));
+  else if (!tableStatements(statements))
+    return false;
   const CRS::CrsDefs catalogue;
   AdvCrsInfo code;
   for (const auto& [key, entry] : crsMap) {

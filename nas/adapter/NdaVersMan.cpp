@@ -10,6 +10,7 @@
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
 #include "nas/db/SqlStatement.h"
+#include "nas/db/SqlText.h"
 
 namespace NAS {
 
@@ -74,8 +75,22 @@ bool NdaVersMan::prepare(int db, int pp) {
   // Held so that the drop, the create and the insert commit together.
   connection->holdPeriodicCommit();
   bool done = true;
-  if (hasTable()) done = dropTable();
-  if (done) done = createTable() && insertVersion(db, pp);
+  // A table as made is emptied in place rather than made anew, which would
+  // change the schema on every preparation.
+  qorArray<qorString> names;
+  qorArray<qorString> types;
+  for (const qorString& column : {cSysColDb, cSysColPp}) {
+    names.Add(column);
+    types.Add(NdaCfgMan::columnType(column));
+  }
+  const bool present = hasTable();
+  if (present && adapter && adapter->hasExactColumns(cSysTblVersion, names, types)) {
+    done = connection->executeDirect(qorString(L"DELETE FROM ") + quoteIdentifier(cSysTblVersion), true);
+  } else {
+    if (present) done = dropTable();
+    if (done) done = createTable();
+  }
+  done = done && insertVersion(db, pp);
   connection->releasePeriodicCommit();
   connection->rollback(done);
   return done;

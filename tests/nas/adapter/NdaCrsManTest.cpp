@@ -246,6 +246,21 @@ TEST_P(NdaCrsManTest, PrepareMakesTheFirstNameTheStandard) {
   EXPECT_EQ(query("SELECT COUNT(*) FROM _crs;"), "3\n");
 }
 
+// Each save rewrites the rows; a table as made is kept, so that a
+// preparation leaves the schema as it was.
+TEST_P(NdaCrsManTest, ASaveRewritesTheRowsOfTheTableAsMade) {
+  NAS::NdaCrsMan& crs = manager();
+  crs.addCrsDef(qorString(L"ETRS89_UTM32"), crsDef(1, 2, 3, 4, 5, 2));
+  ASSERT_TRUE(crs.save());
+  const std::string identity = query(postgres() ? "SELECT '_crs'::regclass::oid;" : "PRAGMA schema_version;");
+  crs.addCrsDef(qorString(L"ETRS89_UTM32"), crsDef(0, 2, 3, 9, 7, 2));
+  crs.addCrsDef(qorString(L"ETRS89_UTM33"), crsDef(1, 2, 3, 4, 1));
+  ASSERT_TRUE(crs.save());
+  EXPECT_EQ(query("SELECT crs_name, east_min, north_max, cnt FROM _crs ORDER BY 1;"),
+            "ETRS89_UTM32|0|9|7\nETRS89_UTM33|1|4|1\n");
+  EXPECT_EQ(query(postgres() ? "SELECT '_crs'::regclass::oid;" : "PRAGMA schema_version;"), identity);
+}
+
 TEST_P(NdaCrsManTest, EmptyOrHugeBoundsAreStoredAsNull) {
   NAS::NdaCrsMan& crs = manager();
   crs.addCrsDef(qorString(L"EMPTY"), DtNdaCrsDef());

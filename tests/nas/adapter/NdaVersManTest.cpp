@@ -21,6 +21,10 @@ class NdaVersManTest : public AdapterTest {
                               "information_schema.columns WHERE table_name = '_version';"
                             : "SELECT group_concat(name || ' ' || lower(type), ',') FROM pragma_table_info('_version');");
   }
+  // Changes whenever the table is made anew.
+  std::string tableIdentity() {
+    return query(postgres() ? "SELECT '_version'::regclass::oid;" : "PRAGMA schema_version;");
+  }
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialects, NdaVersManTest, testing::Values(Db::SQLite, Db::PostgreSQL), writertest::dialectName);
@@ -38,9 +42,11 @@ TEST_P(NdaVersManTest, PrepareCreatesTheTableWithOneRow) {
   EXPECT_EQ(versions.dbVersion, 1);
   EXPECT_EQ(versions.ppVersion, 1);
   EXPECT_FALSE(connection->inTransaction);
-  // Again: still one row.
+  // Again: still one row, in the table as it was (the schema unchanged).
+  const std::string identity = tableIdentity();
   ASSERT_TRUE(versions.prepare(2, 7));
   EXPECT_EQ(query("SELECT db, pp FROM _version;"), "2|7\n");
+  EXPECT_EQ(tableIdentity(), identity);
 }
 
 TEST_P(NdaVersManTest, PrepareReplacesAnOldTableAndReadKeepsTheLastRow) {
@@ -54,6 +60,15 @@ TEST_P(NdaVersManTest, PrepareReplacesAnOldTableAndReadKeepsTheLastRow) {
   ASSERT_TRUE(versions.prepare(1, 1));
   EXPECT_EQ(columns(), "db integer,pp integer\n");
   EXPECT_EQ(query("SELECT db, pp FROM _version;"), "1|1\n");
+  // Columns of another type or order are not the table as made either.
+  for (const char* other :
+       {"CREATE TABLE _version (db TEXT, pp INTEGER);", "CREATE TABLE _version (pp INTEGER, db INTEGER);"}) {
+    query("DROP TABLE _version;");
+    query(other);
+    ASSERT_TRUE(versions.prepare(1, 1)) << other;
+    EXPECT_EQ(columns(), "db integer,pp integer\n") << other;
+    EXPECT_EQ(query("SELECT db, pp FROM _version;"), "1|1\n") << other;
+  }
 }
 
 TEST(NdaVersMan, WithoutConnectionNothingHappens) {
