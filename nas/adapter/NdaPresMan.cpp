@@ -441,6 +441,7 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       auto* heldGeom = new DatabaseBinaryField(connection, c++, pointGeomSize + 1);
       held.emplace_back(heldGeom);
       while (held.size() < written.size()) held.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
+      // The fields are not cleared between rows: each fetch rewrites them, a NULL as empty.
       while (connection->fetch()) {
         ++rows;
         last = id.asString().GetWideText();
@@ -479,10 +480,6 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
             }
           }
         }
-        for (DatabaseFieldBase* field : std::initializer_list<DatabaseFieldBase*>{&id, &geom, &crs, &kds, &owner,
-                                                                                  &ownerTable, &point, &marker})
-          field->reset();
-        for (auto& field : held) field->reset();
       }
       return rows;
     };

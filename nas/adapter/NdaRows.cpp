@@ -41,6 +41,7 @@ std::vector<std::wstring> elementsOf(const std::wstring& joined) {
 namespace {
 
 // The text fields of the columns on the current statement, in column order.
+// They are not cleared between rows: each fetch rewrites them, a NULL as empty.
 std::vector<std::unique_ptr<DatabaseFieldBase>> textFields(ConnectionIF* connection,
                                                            const std::vector<NdaColumn>& columns,
                                                            const std::vector<int64_t>& sizes) {
@@ -69,7 +70,6 @@ std::vector<std::wstring> textRow(const std::vector<NdaColumn>& columns,
     } else {
       row.push_back(fields[c]->asString().GetWideText());
     }
-    fields[c]->reset();
   }
   return row;
 }
@@ -233,10 +233,7 @@ void readOpenRows(ConnectionIF* connection, SQLHSTMT statement, int columns, Nda
     for (int c = 0; c < columns; ++c) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, c, 1024));
     while (connection->fetch()) {
       std::vector<std::wstring> row;
-      for (auto& field : fields) {
-        row.push_back(field->asString().GetWideText());
-        field->reset();
-      }
+      for (auto& field : fields) row.push_back(field->asString().GetWideText());
       rows.push_back(std::move(row));
     }
   }

@@ -198,6 +198,7 @@ bool NdaVermPktMan::prepPunktorte() {
       int rows = 0;
       std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
       for (int c = 0; c < fieldCount; ++c) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, c, 1024));
+      // The fields are not cleared between rows: each fetch rewrites them, a NULL as empty.
       while (connection->fetch()) {
         ++rows;
         last = fields[0]->asString().GetWideText();
@@ -217,7 +218,6 @@ bool NdaVermPktMan::prepPunktorte() {
             if (!number.IsEmpty()) now = {number.GetWideText(), ownerTable.GetWideText()};
           }
         }
-        for (auto& field : fields) field->reset();
       }
       return rows;
     };
