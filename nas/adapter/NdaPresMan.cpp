@@ -388,6 +388,10 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       pointGeomSize = std::max(pointGeomSize, adapter->getGeomSize(cfgMan->punktortTables[t]));
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
   update.bindAlways();
+  // The condition that a location is shown and has an owner, as the walk reads it.
+  auto shownWithOwner = [](const qorString& kds, const qorString& owner) {
+    return sqlReadsTrue(kds) + L" AND " + owner + L" <> ''";
+  };
   const qorString locationColumns[] = {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon};
   qorString columns;
   for (const qorString& column : locationColumns)
@@ -515,7 +519,11 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       }
       return updates.runInOpenTransaction(connection);
     };
-    if (!walkJoinedInChunks(connection, table, columns, cColGmlid, kNdaChunkRows, joined, read, write)) return fail();
+    // Only the shown locations with an owner: the others give nothing.
+    if (!walkJoinedInChunks(connection, table, columns,
+                            shownWithOwner(quoteIdentifier(cColKdsKartendarstellung), quoteIdentifier(cRelIstteilvon)),
+                            cColGmlid, kNdaChunkRows, joined, read, write))
+      return fail();
   }
   // The points that hold values no shown location gives them any more: the
   // owners of the shown locations the walk took, by the database, so that
@@ -528,8 +536,8 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
     shownOwners += qorString(shownOwners.IsEmpty() ? L"" : L" UNION ALL ") + L"SELECT " + owner + L" FROM " +
                    quoteIdentifier(table) + L" " + quoteIdentifier(L"p") + L" JOIN " +
                    quoteIdentifier(cSysTblNdaLookup) + L" " + quoteIdentifier(L"l") + L" ON " +
-                   qualifiedColumn(L"l", cColGmlid) + L" = " + owner + L" WHERE " + owner + L" <> '' AND " +
-                   sqlReadsTrue(qualifiedColumn(L"p", cColKdsKartendarstellung)) + L" AND LOWER(TRIM(" +
+                   qualifiedColumn(L"l", cColGmlid) + L" = " + owner + L" WHERE " +
+                   shownWithOwner(qualifiedColumn(L"p", cColKdsKartendarstellung), owner) + L" AND LOWER(TRIM(" +
                    qualifiedColumn(L"l", cSysColTblName) + L")) = " + stringLiteral(cTblGrenzpunkt.ToLowerCopy());
   }
   qorString clear = qorString(L"UPDATE ") + quoteIdentifier(cTblGrenzpunkt) + L" SET ";

@@ -161,12 +161,16 @@ bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorSt
 }
 
 bool walkJoinedInChunks(ConnectionIF* connection, const qorString& table, const qorString& columns,
-                        const qorString& key, int chunk, const std::function<qorString(const qorString&)>& joined,
+                        const qorString& where, const qorString& key, int chunk,
+                        const std::function<qorString(const qorString&)>& joined,
                         const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
   const qorString from = qorString(L"(SELECT ") + columns + L" FROM " + quoteIdentifier(table);
   const qorString order = qorString(L" ORDER BY ") + quoteIdentifier(key) + limitText(chunk) + L")";
-  return walkStatements(connection, joined(from + order),
-                        joined(from + L" WHERE " + quoteIdentifier(key) + L" > ?" + order), chunk, read, each);
+  const qorString after = quoteIdentifier(key) + L" > ?";
+  return walkStatements(connection, joined(where.IsEmpty() ? from + order : from + L" WHERE " + where + order),
+                        joined(from + L" WHERE " + (where.IsEmpty() ? after : qorString(L"(") + where + L") AND " + after) +
+                               order),
+                        chunk, read, each);
 }
 
 qorString qualifiedColumn(const qorString& alias, const qorString& column) {

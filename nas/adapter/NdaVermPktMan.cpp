@@ -263,7 +263,7 @@ bool NdaVermPktMan::prepPunktorte() {
       return updates.runInOpenTransaction(connection);
     };
     connection->startTransaction();
-    if (!walkJoinedInChunks(connection, table, columns, cColGmlid, kNdaChunkRows, joined, read, write)) {
+    if (!walkJoinedInChunks(connection, table, columns, qorString(), cColGmlid, kNdaChunkRows, joined, read, write)) {
       connection->rollback(false);
       return false;
     }
