@@ -126,14 +126,20 @@ bool walkStatements(ConnectionIF* connection, const qorString& first, const qorS
                     const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
   NdaKeptStatements kept(connection);
   SQLHSTMT firstStatement = kept.add(connection->prepareKept(first, true));
-  SQLHSTMT afterStatement = firstStatement ? kept.add(connection->prepareKept(after, true)) : nullptr;
-  bool done = firstStatement && afterStatement;
+  // Prepared when a second chunk is wanted: the walk of a small table ends
+  // with its first.
+  SQLHSTMT afterStatement = nullptr;
+  bool done = firstStatement != nullptr;
   BoundValues values;
   std::string utf8;
   std::wstring last;
   for (bool more = done, started = false; more; started = true) {
     values.clear();
     if (started) bindText(values, utf8, last);
+    if (started && !afterStatement && !(afterStatement = kept.add(connection->prepareKept(after, true)))) {
+      done = false;
+      break;
+    }
     SQLHSTMT statement = started ? afterStatement : firstStatement;
     int rows = 0;
     if (connection->runKept(statement, values, true)) {
