@@ -58,7 +58,6 @@ constexpr LandUse kLandUse[] = {
 };
 
 bool same(const qorString& a, const qorString& b) { return a.CompareNoCase(b) == 0; }
-bool same(const std::wstring& a, const qorString& b) { return qorString(a.c_str()).CompareNoCase(b) == 0; }
 
 void appendSignatures(SqlRecordText& update, const qorArray<qorString>& columns, const DtNdaSig& sig) {
   const int32_t values[] = {sig.areaSignature, sig.lineSignature, sig.pointSignature};
@@ -148,7 +147,21 @@ bool NdaPresMan::provideSignatureColumns(const qorString& table) {
 }
 
 std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
-  return lookUpMan ? lookUpMan->lookupAll(ids) : std::map<std::wstring, std::wstring>();
+  if (!lookUpMan) return std::map<std::wstring, std::wstring>();
+  // A table's few ids (a presentation table of a few dozen rows) go in one
+  // run of a statement of as many keys: binding the unused keys of a full
+  // run costs more than the look-up.
+  if (ids.empty() || ids.size() >= static_cast<std::size_t>(kNdaKeysPerRun) || !connection)
+    return lookUpMan->lookupAll(ids);
+  const int keys = static_cast<int>(ids.size());
+  SQLHSTMT statement = prepareKeyedSelect(connection, cSysTblNdaLookup, {cColGmlid, cSysColTblName}, cColGmlid, keys);
+  if (!statement) return lookUpMan->lookupAll(ids);
+  std::map<std::wstring, std::wstring> tables;
+  // The first row of an id answers, as in the lookup manager.
+  for (const auto& row : readKeptRows(connection, statement, std::vector<std::wstring>(ids.begin(), ids.end()), keys, 2))
+    tables.emplace(row[0], qorString(row[1].c_str()).Trim().GetWideText());
+  connection->freeKept(statement);
+  return tables;
 }
 
 bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows) {
@@ -358,28 +371,22 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
   written.insert(written.end(), extents.begin(), extents.end());
 
   // The point locations are walked in chunks in the order of their gml ids,
-  // and each chunk's updates are written before the next chunk is read: the
-  // memory stays that of one chunk however big the tables are (a whole
-  // result set would be held by PostgreSQL's driver). The updates of all
-  // chunks share one transaction.
-  struct Location {
-    qorString owner;
-    qorMemBuf wkb;
-    ItemEnv envelope;
-    qorString crs;
-  };
+  // each read with its owner's table from "_nda_lookup" and the values its
+  // point holds in one statement that the database joins, and each chunk's
+  // updates are written before the next chunk is read: the memory stays that
+  // of one chunk however big the tables are (a whole result set would be
+  // held by PostgreSQL's driver), and no key goes back to the database. The
+  // updates of all chunks share one transaction.
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   connection->startTransaction();
   // No periodic commit inside: a failure leaves the points as they were.
   const PeriodicCommitHold hold(*connection);
-  NdaKeptStatements kept(connection);
   auto fail = [&] {
-    kept.release();
     connection->rollback(false);
     return false;
   };
   // A location whose geometry cannot be read throws: what the chunks wrote
-  // is rolled back and the kept statement freed before the report.
+  // is rolled back before the report.
   struct Ending {
     const std::function<bool()> fail;
     const int exceptions = std::uncaught_exceptions();
@@ -387,19 +394,6 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       if (std::uncaught_exceptions() > exceptions) fail();
     }
   } ending{fail};
-  // The points a shown location gives values, for the emptying at the end;
-  // in the database, so that the memory does not grow with the table.
-  const qorString shownTable(L"_nda_shown_points");
-  if (!connection->executeDirect(qorString(L"CREATE TEMP TABLE ") + quoteIdentifier(shownTable) + L" (" +
-                                     quoteIdentifier(cColGmlid) + L" " + meta->textTypeName + L")",
-                                 true))
-    return fail();
-  // The markers and the values the points hold go in runs of many keys: one
-  // round trip per point would be most of the step on a server database.
-  std::vector<qorString> asked = {cColGmlid, kAbm};
-  asked.insert(asked.end(), written.begin(), written.end());
-  SQLHSTMT pointsOf = kept.add(prepareKeyedSelect(connection, cTblGrenzpunkt, asked, cColGmlid, kNdaKeysPerRun));
-  if (!pointsOf) return fail();
   const int64_t signatureSize = 1024;
   // A stored point geometry read whole: it came from a location of one of these tables.
   int32_t pointGeomSize = std::max<int32_t>(adapter->getGeomSize(cTblGrenzpunkt), 1);
@@ -408,159 +402,128 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
       pointGeomSize = std::max(pointGeomSize, adapter->getGeomSize(cfgMan->punktortTables[t]));
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
   update.bindAlways();
+  // The condition that a location is shown and has an owner, as the walk reads it.
+  auto shownWithOwner = [](const qorString& kds, const qorString& owner) {
+    return sqlReadsTrue(kds) + L" AND " + owner + L" <> ''";
+  };
+  const qorString locationColumns[] = {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon};
+  qorString columns;
+  for (const qorString& column : locationColumns)
+    columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
+  auto joined = [&](const qorString& locations) {
+    qorString select(L"SELECT ");
+    for (const qorString& column : locationColumns) select += qualifiedColumn(L"p", column) + L", ";
+    select += qualifiedColumn(L"l", cSysColTblName) + L", " + qualifiedColumn(L"g", cColGmlid) + L", " +
+              qualifiedColumn(L"g", kAbm);
+    for (const qorString& column : written) select += qorString(L", ") + qualifiedColumn(L"g", column);
+    const qorString owner = qualifiedColumn(L"p", cRelIstteilvon);
+    return select + L" FROM " + locations + L" " + quoteIdentifier(L"p") + L" LEFT JOIN " +
+           quoteIdentifier(cSysTblNdaLookup) + L" " + quoteIdentifier(L"l") + L" ON " +
+           qualifiedColumn(L"l", cColGmlid) + L" = " + owner + L" LEFT JOIN " + quoteIdentifier(cTblGrenzpunkt) + L" " +
+           quoteIdentifier(L"g") + L" ON " + qualifiedColumn(L"g", cColGmlid) + L" = " + owner + L" ORDER BY " +
+           qualifiedColumn(L"p", cColGmlid);
+  };
+  // A point's last shown location in the chunk, which gives its values as
+  // its update came last, and what the point holds now: its marker and its
+  // written columns' values as they compare (a NULL as none).
+  struct Shown {
+    qorMemBuf wkb;
+    ItemEnv envelope;
+    qorString crs;
+    qorString marker;
+    std::vector<std::optional<std::wstring>> values;
+  };
+  std::map<std::wstring, Shown> lastOf;
   for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
     const qorString& table = cfgMan->punktortTables[t];
     if (!adapter->hasTable(table)) continue;
     place = table;
     _PrintTrace(qorString(L"  Grenzpunkte: ") + table + L" - ermittle Daten ..");
     const int32_t geomSize = std::max<int32_t>(adapter->getGeomSize(table), 1);
-    qorString columns;
-    for (const qorString& column : {cColGmlid, cColGeom, cColCrs, cColKdsKartendarstellung, cRelIstteilvon})
-      columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(column);
-    std::vector<Location> shown;
     auto read = [&](std::wstring& last) {
-      shown.clear();
+      lastOf.clear();
       int rows = 0;
-      DatabaseLongVarCharField id(connection, 0, 1024);
-      DatabaseBinaryField geom(connection, 1, geomSize);
-      DatabaseLongVarCharField crs(connection, 2, 1024);
-      DatabaseLongVarCharField kds(connection, 3, 1024);
-      DatabaseLongVarCharField owner(connection, 4, 1024);
+      int c = 0;
+      DatabaseLongVarCharField id(connection, c++, 1024);
+      DatabaseBinaryField geom(connection, c++, geomSize);
+      DatabaseLongVarCharField crs(connection, c++, 1024);
+      DatabaseLongVarCharField kds(connection, c++, 1024);
+      DatabaseLongVarCharField owner(connection, c++, 1024);
+      DatabaseLongVarCharField ownerTable(connection, c++, 1024);
+      DatabaseLongVarCharField point(connection, c++, 1024);
+      DatabaseLongVarCharField marker(connection, c++, 1024);
+      std::vector<std::unique_ptr<DatabaseFieldBase>> held;
+      for (std::size_t s = 0; s < signatures; ++s)
+        held.emplace_back(new DatabaseLongVarCharArrayField(connection, c++, signatureSize));
+      // A byte more than the longest: a value that fills the buffer is cut.
+      auto* heldGeom = new DatabaseBinaryField(connection, c++, pointGeomSize + 1);
+      held.emplace_back(heldGeom);
+      while (held.size() < written.size()) held.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
+      // The fields are not cleared between rows: each fetch rewrites them, a NULL as empty.
       while (connection->fetch()) {
         ++rows;
         last = id.asString().GetWideText();
         if (kds.asBool() && !owner.asString().IsEmpty()) {
           qorMemBuf wkb = bytesOf(geom);
-          shown.push_back({owner.asString(), wkb, ItemEnv(wkb), crs.asString()});
-        }
-        id.reset();
-        geom.reset();
-        crs.reset();
-        kds.reset();
-        owner.reset();
-      }
-      return rows;
-    };
-    // What a point holds now: its marker and its written columns' values as
-    // they compare (a NULL as none).
-    struct Held {
-      qorString marker;
-      std::vector<std::optional<std::wstring>> values;
-    };
-    auto holdings = [&](const std::vector<std::wstring>& points) {
-      std::map<std::wstring, Held> held;
-      BoundValues values;
-      std::string utf8;
-      for (std::size_t from = 0; from < points.size(); from += kNdaKeysPerRun) {
-        values.clear();
-        for (std::size_t k = from; k < from + kNdaKeysPerRun; ++k) {
-          if (k >= points.size()) {
-            values.null();
-            continue;
-          }
-          utf8.clear();
-          appendUtf8(utf8, points[k]);
-          values.text(utf8);
-        }
-        if (!connection->runKept(pointsOf, values, true)) {
-          connection->closeKept(pointsOf);
-          continue;
-        }
-        {
-          std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
-          int c = 0;
-          fields.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
-          fields.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
-          for (std::size_t s = 0; s < signatures; ++s)
-            fields.emplace_back(new DatabaseLongVarCharArrayField(connection, c++, signatureSize));
-          // A byte more than the longest: a value that fills the buffer is cut.
-          auto* geom = new DatabaseBinaryField(connection, c++, pointGeomSize + 1);
-          fields.emplace_back(geom);
-          while (fields.size() < asked.size())
-            fields.emplace_back(new DatabaseLongVarCharField(connection, c++, 1024));
-          while (connection->fetch()) {
-            Held& point = held[fields[0]->asString().GetWideText()];
-            point.marker = fields[1]->asString();
-            point.values.clear();
-            for (std::size_t f = 2; f < fields.size(); ++f) {
-              DatabaseFieldBase& field = *fields[f];
+          ItemEnv envelope(wkb);
+          if (same(ownerTable.asString().Trim(), cTblGrenzpunkt) && !point.isNull()) {
+            Shown& shown = lastOf[point.asString().GetWideText()];
+            shown.wkb = wkb;
+            shown.envelope = envelope;
+            shown.crs = crs.asString();
+            shown.marker = marker.asString();
+            shown.values.clear();
+            for (std::size_t f = 0; f < held.size(); ++f) {
+              DatabaseFieldBase& field = *held[f];
               std::optional<std::wstring> value;
-              if (&field == geom) {
+              if (&field == heldGeom) {
                 // A value cut short by the buffer compares as none.
                 if (!field.isNull() && !field.isTruncated()) {
-                  const qorMemBuf bytes = bytesOf(*geom);
+                  const qorMemBuf bytes = bytesOf(*heldGeom);
                   value = std::wstring(reinterpret_cast<const char*>(bytes.GetData()),
                                        reinterpret_cast<const char*>(bytes.GetData()) + bytes.GetSize());
                 }
-              } else if (f < 2 + signatures) {
+              } else if (f < signatures) {
                 if (!field.isNull()) {
                   const qorArray<qorString> elements = field.asStringArray();
-                  std::wstring joined;
+                  std::wstring joinedValue;
                   for (int e = 0; e < elements.GetCount(); ++e)
-                    joined += (e > 0 ? L"," : L"") + elements[e].GetWideText();
-                  value = joined;
+                    joinedValue += (e > 0 ? L"," : L"") + elements[e].GetWideText();
+                  value = joinedValue;
                 }
               } else if (!field.isNull()) {
                 value = field.asString().GetWideText();
               }
-              point.values.push_back(std::move(value));
-              field.reset();
+              shown.values.push_back(std::move(value));
             }
-            fields[0]->reset();
-            fields[1]->reset();
           }
         }
-        connection->closeKept(pointsOf);
       }
-      return held;
+      return rows;
     };
     auto write = [&] {
-      std::set<std::wstring> owners;
-      for (const Location& location : shown) owners.insert(location.owner.GetWideText());
-      const auto tables = lookupTables(owners);
-      std::vector<std::wstring> points;
-      for (const auto& [owner, ownerTable] : tables)
-        if (same(ownerTable, cTblGrenzpunkt)) points.push_back(owner);
-      const std::map<std::wstring, Held> held = holdings(points);
-      // A point's last location in the chunk gives its values, as its update came last.
-      std::map<std::wstring, const Location*> lastOf;
-      for (const Location& location : shown) {
-        auto found = tables.find(location.owner.GetWideText());
-        if (found == tables.end() || !same(found->second, cTblGrenzpunkt)) continue;
-        if (held.count(location.owner.GetWideText()) == 0) continue;
-        lastOf[location.owner.GetWideText()] = &location;
-      }
-      // Apart, so that on a server database each batch goes as few statements of many rows.
-      SqlRecordBatch marks(static_cast<int>(lastOf.size()));
       SqlRecordBatch updates(static_cast<int>(lastOf.size()));
-      SqlRecordText mark(dialect, SqlRecordText::Kind::Insert, shownTable);
-      for (const auto& [point, location] : lastOf) {
-        const Held& now = held.at(point);
+      for (const auto& [point, now] : lastOf) {
         DtNdaSig sig;
         getGrenzPktSig(now.marker.ToInt(0), sig);
         const int32_t sigValues[] = {sig.areaSignature, sig.lineSignature, sig.pointSignature};
         // Truncated toward zero.
-        const double bounds[] = {location->envelope.minX, location->envelope.maxX, location->envelope.minY,
-                                 location->envelope.maxY};
+        const double bounds[] = {now.envelope.minX, now.envelope.maxX, now.envelope.minY, now.envelope.maxY};
         std::vector<std::wstring> wanted;
         for (std::size_t s = 0; s < signatures; ++s) wanted.push_back(std::to_wstring(sigValues[s]));
-        wanted.emplace_back(reinterpret_cast<const char*>(location->wkb.GetData()),
-                            reinterpret_cast<const char*>(location->wkb.GetData()) + location->wkb.GetSize());
-        wanted.push_back(location->crs.GetWideText());
+        wanted.emplace_back(reinterpret_cast<const char*>(now.wkb.GetData()),
+                            reinterpret_cast<const char*>(now.wkb.GetData()) + now.wkb.GetSize());
+        wanted.push_back(now.crs.GetWideText());
         for (std::size_t c = 0; c < extents.size(); ++c) wanted.push_back(std::to_wstring(static_cast<int>(bounds[c])));
         bool differs = now.values.size() != wanted.size();
         for (std::size_t v = 0; !differs && v < wanted.size(); ++v) differs = now.values[v] != wanted[v];
-        mark.reset(dialect, SqlRecordText::Kind::Insert, shownTable, dialect == SQLiteDialect);
-        mark.column(cColGmlid.GetWideText());
-        mark.text(point);
-        marks.add(mark);
         if (!differs) continue;
         update.reset(dialect, SqlRecordText::Kind::Update, cTblGrenzpunkt);
         appendSignatures(update, cfgMan->signatureColumns, sig);
         update.column(cColGeom.GetWideText());
-        update.binary(location->wkb.GetData(), location->wkb.GetSize());
+        update.binary(now.wkb.GetData(), now.wkb.GetSize());
         update.column(cColCrs.GetWideText());
-        update.text(location->crs.GetWideText());
+        update.text(now.crs.GetWideText());
         for (std::size_t c = 0; c < extents.size(); ++c) {
           update.column(extents[c].GetWideText());
           update.integer(static_cast<int>(bounds[c]));
@@ -568,25 +531,40 @@ bool NdaPresMan::prepGrenzPkt(qorString& place) {
         update.whereEquals(cColGmlid.GetWideText(), point);
         updates.add(update);
       }
-      return marks.runInOpenTransaction(connection) && updates.runInOpenTransaction(connection);
+      return updates.runInOpenTransaction(connection);
     };
-    if (!walkInChunks(connection, qorString(L"SELECT ") + columns + L" FROM " + quoteIdentifier(table), cColGmlid,
-                      kNdaChunkRows, read, write))
+    // Only the shown locations with an owner: the others give nothing.
+    if (!walkJoinedInChunks(connection, table, columns,
+                            shownWithOwner(quoteIdentifier(cColKdsKartendarstellung), quoteIdentifier(cRelIstteilvon)),
+                            cColGmlid, kNdaChunkRows, joined, read, write))
       return fail();
   }
-  kept.release();
-  // The points that hold values no shown location gives them any more.
+  // The points that hold values no shown location gives them any more: the
+  // owners of the shown locations the walk took, by the database, so that
+  // the memory does not grow with the tables.
+  qorString shownOwners;
+  const qorString owner = qualifiedColumn(L"p", cRelIstteilvon);
+  for (int t = 0; t < cfgMan->punktortTables.GetCount(); ++t) {
+    const qorString& table = cfgMan->punktortTables[t];
+    if (!adapter->hasTable(table)) continue;
+    shownOwners += qorString(shownOwners.IsEmpty() ? L"" : L" UNION ALL ") + L"SELECT " + owner + L" FROM " +
+                   quoteIdentifier(table) + L" " + quoteIdentifier(L"p") + L" JOIN " +
+                   quoteIdentifier(cSysTblNdaLookup) + L" " + quoteIdentifier(L"l") + L" ON " +
+                   qualifiedColumn(L"l", cColGmlid) + L" = " + owner + L" WHERE " +
+                   shownWithOwner(qualifiedColumn(L"p", cColKdsKartendarstellung), owner) + L" AND LOWER(TRIM(" +
+                   qualifiedColumn(L"l", cSysColTblName) + L")) = " + stringLiteral(cTblGrenzpunkt.ToLowerCopy());
+  }
   qorString clear = qorString(L"UPDATE ") + quoteIdentifier(cTblGrenzpunkt) + L" SET ";
   qorString held;
   for (std::size_t c = 0; c < written.size(); ++c) {
     clear += (c > 0 ? L", " : L"") + quoteIdentifier(written[c]) + L" = NULL";
     held += (c > 0 ? L" OR " : L"") + quoteIdentifier(written[c]) + L" IS NOT NULL";
   }
-  clear += qorString(L" WHERE (") + held + L") AND (" + quoteIdentifier(cColGmlid) + L" IS NULL OR " +
-           quoteIdentifier(cColGmlid) + L" NOT IN (SELECT " + quoteIdentifier(cColGmlid) + L" FROM " +
-           quoteIdentifier(shownTable) + L"))";
+  clear += qorString(L" WHERE (") + held + L")";
+  if (!shownOwners.IsEmpty())
+    clear += qorString(L" AND (") + quoteIdentifier(cColGmlid) + L" IS NULL OR " + quoteIdentifier(cColGmlid) +
+             L" NOT IN (" + shownOwners + L"))";
   if (!connection->executeDirect(clear, true)) return fail();
-  if (!connection->executeDirect(qorString(L"DROP TABLE ") + quoteIdentifier(shownTable), true)) return fail();
   return connection->commit();
 }
 

@@ -41,6 +41,7 @@ std::vector<std::wstring> elementsOf(const std::wstring& joined) {
 namespace {
 
 // The text fields of the columns on the current statement, in column order.
+// They are not cleared between rows: each fetch rewrites them, a NULL as empty.
 std::vector<std::unique_ptr<DatabaseFieldBase>> textFields(ConnectionIF* connection,
                                                            const std::vector<NdaColumn>& columns,
                                                            const std::vector<int64_t>& sizes) {
@@ -69,7 +70,6 @@ std::vector<std::wstring> textRow(const std::vector<NdaColumn>& columns,
     } else {
       row.push_back(fields[c]->asString().GetWideText());
     }
-    fields[c]->reset();
   }
   return row;
 }
@@ -118,35 +118,74 @@ void NdaKeptStatements::release() {
   }
 }
 
-bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
-                  const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
-  const qorString order =
-      qorString(L" ORDER BY ") + quoteIdentifier(key) + L" LIMIT " + qorString(std::to_wstring(chunk).c_str());
+namespace {
+
+// The walk of walkInChunks and walkJoinedInChunks: `first` the statement of
+// the first chunk, `after` that of the chunks after the key bound to it.
+bool walkStatements(ConnectionIF* connection, const qorString& first, const qorString& after, int chunk,
+                    const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
   NdaKeptStatements kept(connection);
-  SQLHSTMT first = kept.add(connection->prepareKept(select + order, true));
-  SQLHSTMT after =
-      first ? kept.add(connection->prepareKept(select + L" WHERE " + quoteIdentifier(key) + L" > ?" + order, true))
-            : nullptr;
-  bool done = first && after;
+  SQLHSTMT firstStatement = kept.add(connection->prepareKept(first, true));
+  // Prepared when a second chunk is wanted: the walk of a small table ends
+  // with its first.
+  SQLHSTMT afterStatement = nullptr;
+  bool done = firstStatement != nullptr;
   BoundValues values;
   std::string utf8;
   std::wstring last;
   for (bool more = done, started = false; more; started = true) {
     values.clear();
     if (started) bindText(values, utf8, last);
-    SQLHSTMT statement = started ? after : first;
+    if (started && !afterStatement && !(afterStatement = kept.add(connection->prepareKept(after, true)))) {
+      done = false;
+      break;
+    }
+    SQLHSTMT statement = started ? afterStatement : firstStatement;
     int rows = 0;
     if (connection->runKept(statement, values, true)) {
       rows = read(last);
       connection->closeKept(statement);
     }
-    more = rows == chunk;
+    more = rows >= chunk;
     if (!each()) {
       done = false;
       break;
     }
   }
   return done;
+}
+
+qorString limitText(int chunk) { return qorString(L" LIMIT ") + qorString(std::to_wstring(chunk).c_str()); }
+
+}  // namespace
+
+bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
+                  const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
+  const qorString order = qorString(L" ORDER BY ") + quoteIdentifier(key) + limitText(chunk);
+  return walkStatements(connection, select + order, select + L" WHERE " + quoteIdentifier(key) + L" > ?" + order,
+                        chunk, read, each);
+}
+
+bool walkJoinedInChunks(ConnectionIF* connection, const qorString& table, const qorString& columns,
+                        const qorString& where, const qorString& key, int chunk,
+                        const std::function<qorString(const qorString&)>& joined,
+                        const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each) {
+  const qorString from = qorString(L"(SELECT ") + columns + L" FROM " + quoteIdentifier(table);
+  const qorString order = qorString(L" ORDER BY ") + quoteIdentifier(key) + limitText(chunk) + L")";
+  const qorString after = quoteIdentifier(key) + L" > ?";
+  return walkStatements(connection, joined(where.IsEmpty() ? from + order : from + L" WHERE " + where + order),
+                        joined(from + L" WHERE " + (where.IsEmpty() ? after : qorString(L"(") + where + L") AND " + after) +
+                               order),
+                        chunk, read, each);
+}
+
+qorString qualifiedColumn(const qorString& alias, const qorString& column) {
+  return quoteIdentifier(alias) + L"." + quoteIdentifier(column);
+}
+
+qorString sqlReadsTrue(const qorString& expression) {
+  // qorString::ToBool's words for true; a PostgreSQL boolean's text is "true".
+  return qorString(L"LOWER(CAST(") + expression + L" AS TEXT)) IN ('t', 'true', '1', 'y', 'yes', 'j', 'ja')";
 }
 
 bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
@@ -204,10 +243,7 @@ void readOpenRows(ConnectionIF* connection, SQLHSTMT statement, int columns, Nda
     for (int c = 0; c < columns; ++c) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, c, 1024));
     while (connection->fetch()) {
       std::vector<std::wstring> row;
-      for (auto& field : fields) {
-        row.push_back(field->asString().GetWideText());
-        field->reset();
-      }
+      for (auto& field : fields) row.push_back(field->asString().GetWideText());
       rows.push_back(std::move(row));
     }
   }

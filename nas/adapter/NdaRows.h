@@ -46,6 +46,24 @@ NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder*
 // were left.
 bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
                   const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each);
+// walkInChunks over the table's rows joined with their partners in one
+// statement: `joined` answers the SELECT of a chunk from the text that
+// stands for the chunk's rows of the table (a derived table of `columns`,
+// the quoted column list, at most `chunk` rows in the order of `key` that
+// meet `where` unless it is empty, to be given an alias after FROM), and
+// orders its rows by the key. `read` answers the number of joined rows; a
+// chunk of fewer than `chunk` ends the walk (a key with several partners
+// only costs one more chunk).
+bool walkJoinedInChunks(ConnectionIF* connection, const qorString& table, const qorString& columns,
+                        const qorString& where, const qorString& key, int chunk,
+                        const std::function<qorString(const qorString&)>& joined,
+                        const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each);
+// The column of the alias's table in a joined statement: "alias"."column".
+qorString qualifiedColumn(const qorString& alias, const qorString& column);
+// The SQL condition that the value's text reads true as qorString::ToBool
+// reads it (letter case ignored): the boolean column of either dialect and a
+// text alike.
+qorString sqlReadsTrue(const qorString& expression);
 // Rows a chunked walk of the preparation reads at a time.
 constexpr int kNdaChunkRows = 1000;
 // readRows a chunk at a time (walkInChunks); the first column is the key.

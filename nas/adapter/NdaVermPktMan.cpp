@@ -135,10 +135,16 @@ bool NdaVermPktMan::prepPunktorte() {
   }
   NdaLookUpMan* lookUp = adapter->getLookUpMan();
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
-  // The locations are walked a chunk at a time, each chunk's owners looked up
-  // and its updates written before the next is read, so that the memory does
-  // not grow with the tables; a point's numbers are asked of its table by
-  // the key, one kept statement per point table (none: no such column).
+  // The tables a location's point can lie in: those with a point number.
+  std::vector<qorString> pointTables;
+  for (const auto& [name, description] : adapter->getTableMap())
+    if (tableHasColumn(adapter, name, cColPknPunktkennung)) pointTables.push_back(name);
+  // The locations are walked a chunk at a time, each chunk read with its
+  // points' tables from "_nda_lookup" and their numbers in one statement
+  // that the database joins, and its updates written before the next is
+  // read: the memory does not grow with the tables, and no key is sent
+  // back. An owner id with white space at its ends is looked up trimmed, as
+  // the join cannot: by the key, one kept statement per point table.
   std::map<std::wstring, SQLHSTMT> numbersOf;
   NdaKeptStatements kept(connection);
   auto statementOf = [&](const qorString& ownerTable) {
@@ -151,71 +157,117 @@ bool NdaVermPktMan::prepPunktorte() {
     numbersOf.emplace(ownerTable.GetWideText(), statement);
     return statement;
   };
+  const qorString owner = qualifiedColumn(L"p", cRelIstteilvon);
+  qorString columns;
+  for (const qorString* column : {&cColGmlid, &cRelIstteilvon, &cAuxPkn, &cAuxPknItv})
+    columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(*column);
+  auto joined = [&](const qorString& locations) {
+    qorString select(L"SELECT ");
+    for (const qorString* column : {&cColGmlid, &cRelIstteilvon, &cAuxPkn, &cAuxPknItv})
+      select += qualifiedColumn(L"p", *column) + L", ";
+    select += qualifiedColumn(L"l", cSysColTblName);
+    qorString from = qorString(L" FROM ") + locations + L" " + quoteIdentifier(L"p") + L" LEFT JOIN " +
+                     quoteIdentifier(cSysTblNdaLookup) + L" " + quoteIdentifier(L"l") + L" ON " +
+                     qualifiedColumn(L"l", cColGmlid) + L" = " + owner;
+    for (std::size_t k = 0; k < pointTables.size(); ++k) {
+      const qorString alias(std::wstring(L"t" + std::to_wstring(k)).c_str());
+      select += qorString(L", ") + qualifiedColumn(alias, cColPknPunktkennung);
+      from += qorString(L" LEFT JOIN ") + quoteIdentifier(pointTables[k]) + L" " + quoteIdentifier(alias) + L" ON " +
+              qualifiedColumn(alias, cColGmlid) + L" = " + owner;
+    }
+    return select + from + L" ORDER BY " + qualifiedColumn(L"p", cColGmlid);
+  };
+  const int fieldCount = 5 + static_cast<int>(pointTables.size());
   for (int t = 0; t < tables.GetCount(); ++t) {
     const qorString& table = tables[t];
     if (!adapter->hasTable(table)) continue;
     _PrintTrace(qorString(L"  Punktort: ") + table + L" - ermittle Punktnummern ..");
     SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
     update.bindAlways();
-    const bool done = readRowsInOneTransaction(
-        adapter, connection, stmtBuilder, table, {{cColGmlid}, {cRelIstteilvon}, {cAuxPkn}, {cAuxPknItv}},
-        [&](const NdaRows& rows) {
-          std::vector<std::pair<qorString, qorString>> pairs;
-          // Each location's numbers as they are and as they come out (none:
-          // NULL; the last of an owner's numbers wins, as its update came last).
-          struct Numbers {
-            std::wstring number, ownerTable;
-            bool operator==(const Numbers&) const = default;
-          };
-          std::map<std::wstring, std::pair<Numbers, Numbers>> numbersOfLocation;
-          for (const auto& row : rows) {
-            const qorString locationId = qorString(row[0].c_str()).Trim();
-            numbersOfLocation[locationId.GetWideText()].first = {row[2], row[3]};
-            const qorString ownerId = qorString(row[1].c_str()).Trim();
-            if (!ownerId.IsEmpty()) pairs.emplace_back(locationId, ownerId);
+    // Each location's numbers as they are and as they come out (none:
+    // NULL; the last of an owner's numbers wins, as its update came last).
+    struct Numbers {
+      std::wstring number, ownerTable;
+      bool operator==(const Numbers&) const = default;
+    };
+    std::map<std::wstring, std::pair<Numbers, Numbers>> numbersOfLocation;
+    std::vector<std::pair<qorString, qorString>> trimmed;
+    auto read = [&](std::wstring& last) {
+      numbersOfLocation.clear();
+      trimmed.clear();
+      int rows = 0;
+      std::vector<std::unique_ptr<DatabaseLongVarCharField>> fields;
+      for (int c = 0; c < fieldCount; ++c) fields.push_back(std::make_unique<DatabaseLongVarCharField>(connection, c, 1024));
+      // The fields are not cleared between rows: each fetch rewrites them, a NULL as empty.
+      while (connection->fetch()) {
+        ++rows;
+        last = fields[0]->asString().GetWideText();
+        const qorString locationId = fields[0]->asString().Trim();
+        auto& [was, now] = numbersOfLocation[locationId.GetWideText()];
+        was = {fields[2]->asString().GetWideText(), fields[3]->asString().GetWideText()};
+        const qorString raw = fields[1]->asString();
+        const qorString ownerId = raw.Trim();
+        if (ownerId.IsEmpty()) {
+        } else if (ownerId.GetWideText() != raw.GetWideText()) {
+          trimmed.emplace_back(locationId, ownerId);
+        } else {
+          const qorString ownerTable = fields[4]->asString().Trim();
+          for (std::size_t k = 0; k < pointTables.size(); ++k) {
+            if (ownerTable.IsEmpty() || ownerTable.Compare(pointTables[k]) != 0) continue;
+            const qorString number = fields[5 + k]->asString().Trim();
+            if (!number.IsEmpty()) now = {number.GetWideText(), ownerTable.GetWideText()};
           }
-          std::set<std::wstring> owners;
-          for (const auto& pair : pairs) owners.insert(pair.second.GetWideText());
-          const std::map<std::wstring, std::wstring> ownerTables =
-              lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
-          // The numbers of each owner table's points, many keys to a run.
-          std::map<std::wstring, std::vector<std::wstring>> idsOf;
-          for (const auto& [owner, ownerTable] : ownerTables)
-            if (!ownerTable.empty()) idsOf[ownerTable].push_back(owner);
-          std::map<std::wstring, std::map<std::wstring, NdaRows>> numbers;
-          for (const auto& [ownerTable, ids] : idsOf) {
-            SQLHSTMT statement = statementOf(qorString(ownerTable.c_str()));
-            if (statement) numbers[ownerTable] = byKey(readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2));
+        }
+      }
+      return rows;
+    };
+    auto write = [&] {
+      if (!trimmed.empty()) {
+        std::set<std::wstring> owners;
+        for (const auto& pair : trimmed) owners.insert(pair.second.GetWideText());
+        const std::map<std::wstring, std::wstring> ownerTables =
+            lookUp ? lookUp->lookupAll(owners) : std::map<std::wstring, std::wstring>();
+        std::map<std::wstring, std::vector<std::wstring>> idsOf;
+        for (const auto& [id, ownerTable] : ownerTables)
+          if (!ownerTable.empty()) idsOf[ownerTable].push_back(id);
+        std::map<std::wstring, std::map<std::wstring, NdaRows>> numbers;
+        for (const auto& [ownerTable, ids] : idsOf) {
+          SQLHSTMT statement = statementOf(qorString(ownerTable.c_str()));
+          if (statement) numbers[ownerTable] = byKey(readKeptRows(connection, statement, ids, kNdaKeysPerRun, 2));
+        }
+        for (const auto& [locationId, ownerId] : trimmed) {
+          auto found = ownerTables.find(ownerId.GetWideText());
+          if (found == ownerTables.end() || found->second.empty()) continue;
+          const auto ofTable = numbers.find(found->second);
+          if (ofTable == numbers.end()) continue;
+          const auto ofOwner = ofTable->second.find(ownerId.GetWideText());
+          if (ofOwner == ofTable->second.end()) continue;
+          for (const auto& row : ofOwner->second) {
+            const qorString number = qorString(row[1].c_str()).Trim();
+            if (!number.IsEmpty()) numbersOfLocation[locationId.GetWideText()].second = {number.GetWideText(), found->second};
           }
-          SqlRecordBatch updates(static_cast<int>(pairs.size()));
-          for (const auto& [locationId, ownerId] : pairs) {
-            auto found = ownerTables.find(ownerId.GetWideText());
-            if (found == ownerTables.end() || found->second.empty()) continue;
-            const qorString ownerTable(found->second.c_str());
-            const auto ofTable = numbers.find(found->second);
-            if (ofTable == numbers.end()) continue;
-            const auto ofOwner = ofTable->second.find(ownerId.GetWideText());
-            if (ofOwner == ofTable->second.end()) continue;
-            for (const auto& row : ofOwner->second) {
-              const qorString number = qorString(row[1].c_str()).Trim();
-              if (!number.IsEmpty())
-                numbersOfLocation[locationId.GetWideText()].second = {number.GetWideText(), ownerTable.GetWideText()};
-            }
-          }
-          for (const auto& [locationId, numbers] : numbersOfLocation) {
-            const auto& [was, now] = numbers;
-            if (was == now) continue;
-            update.reset(dialect, SqlRecordText::Kind::Update, table);
-            update.column(cAuxPkn.GetWideText());
-            now.number.empty() ? update.null() : update.text(now.number);
-            update.column(cAuxPknItv.GetWideText());
-            now.ownerTable.empty() ? update.null() : update.text(now.ownerTable);
-            update.whereEquals(cColGmlid.GetWideText(), locationId);
-            updates.add(update);
-          }
-          return updates.runInOpenTransaction(connection);
-        });
-    if (!done) return false;
+        }
+      }
+      SqlRecordBatch updates(static_cast<int>(numbersOfLocation.size()));
+      for (const auto& [locationId, numbers] : numbersOfLocation) {
+        const auto& [was, now] = numbers;
+        if (was == now) continue;
+        update.reset(dialect, SqlRecordText::Kind::Update, table);
+        update.column(cAuxPkn.GetWideText());
+        now.number.empty() ? update.null() : update.text(now.number);
+        update.column(cAuxPknItv.GetWideText());
+        now.ownerTable.empty() ? update.null() : update.text(now.ownerTable);
+        update.whereEquals(cColGmlid.GetWideText(), locationId);
+        updates.add(update);
+      }
+      return updates.runInOpenTransaction(connection);
+    };
+    connection->startTransaction();
+    if (!walkJoinedInChunks(connection, table, columns, qorString(), cColGmlid, kNdaChunkRows, joined, read, write)) {
+      connection->rollback(false);
+      return false;
+    }
+    if (!connection->commit()) return false;
   }
   return true;
 }

@@ -383,6 +383,40 @@ TEST_P(NdaPresManTest, APreparationAfterChangesEqualsOneFromEmptyColumns) {
   EXPECT_EQ(again, derived());
 }
 
+// A location's display flag reads true in the words the walk reads it in,
+// and the emptying after the walk reads it alike: a point shown by one of
+// them keeps its values through a second preparation, the others get none.
+TEST_P(NdaPresManTest, TheDisplayFlagReadsAsTheWalkReadsIt) {
+  // PostgreSQL keeps the flag as a boolean; SQLite keeps the text as written.
+  if (postgres()) GTEST_SKIP() << "the flag is a boolean there";
+  NAS::NdaPresMan& pres = manager();
+  struct Flag {
+    const char* text;
+    bool shown;
+  };
+  const Flag flags[] = {{"TRUE", true}, {"Ja", true}, {"1", true}, {"y", true},  {"T", true},
+                        {"yes", true},  {"j", true},  {"false", false}, {"nein", false}, {"wahr", false},
+                        {"2", false},   {" true", false}, {"", false}};
+  std::string sql;
+  for (std::size_t f = 0; f < std::size(flags); ++f) {
+    const std::string n = std::to_string(100 + f);
+    sql += "INSERT INTO ax11003_grenzpunkt (gmlid, abm_abmarkungmarke) VALUES ('DENWGPFLAG00" + n + "', 9600);"
+           "INSERT INTO ax14004_punktortta (gmlid, geom, crs, kds_kartendarstellung, istteilvon) VALUES ('DENWPOFLAG00" +
+           n + "', X'0101000000000000000000F03F0000000000000040', 'ETRS89_UTM32', '" + flags[f].text +
+           "', 'DENWGPFLAG00" + n + "');";
+  }
+  query(sql);
+  ASSERT_TRUE(adapter->getLookUpMan()->prepare(true, true));
+  for (int pass = 0; pass < 2; ++pass) {
+    ASSERT_TRUE(pres.prepare());
+    for (std::size_t f = 0; f < std::size(flags); ++f)
+      EXPECT_EQ(query("SELECT count(*) FROM ax11003_grenzpunkt WHERE gmlid = 'DENWGPFLAG00" + std::to_string(100 + f) +
+                      "' AND geom IS NOT NULL AND _snr_point IS NOT NULL;"),
+                flags[f].shown ? "1\n" : "0\n")
+          << "'" << flags[f].text << "', pass " << pass;
+  }
+}
+
 // A shown point location whose geometry cannot be read ends the boundary
 // points' step with a report naming the location table: what the tables read
 // before had written is rolled back, its statements are let go, and the

@@ -141,6 +141,18 @@ TEST_P(NdaVermPktManTest, PointNumbersOfLocationsBeyondTheFirstChunk) {
             "2500\n");
 }
 
+// An owner id with white space at its ends is looked up trimmed: its
+// location gets the point's numbers as a location with the bare id does.
+TEST_P(NdaVermPktManTest, AnOwnerIdWithBlanksIsLookedUpTrimmed) {
+  NAS::NdaVermPktMan& points = manager();
+  query("INSERT INTO ax14003_punktortau (gmlid, istteilvon) VALUES ('DENWLOCPADDED01', '  DENWKIND00000003 '), "
+        "('DENWLOCPADDED02', 'DENWKIND00000003');");
+  ASSERT_TRUE(points.prepare());
+  EXPECT_EQ(query("SELECT gmlid || '|' || _pkn || '|' || _pkn_itv FROM ax14003_punktortau WHERE gmlid LIKE "
+                  "'DENWLOCPADDED%' ORDER BY gmlid;"),
+            "DENWLOCPADDED01|PKN%s'3|ax13002_sicherungspunkt\nDENWLOCPADDED02|PKN%s'3|ax13002_sicherungspunkt\n");
+}
+
 TEST_P(NdaVermPktManTest, DeliversEveryPointLocation) {
   NAS::NdaVermPktMan& points = manager();
   ASSERT_TRUE(points.prepare());
