@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,132 @@ bool wildcard(const std::wstring& value, const std::wstring& pattern, std::size_
 
 }  // namespace
 
+NdaKeyedLookup::NdaKeyedLookup(ConnectionIF* connection, NdaKeptStatements& kept, bool inProcess, bool there,
+                               qorString table, std::vector<qorString> columns, qorString key, qorString tail)
+    : connection(connection),
+      kept(kept),
+      inProcess(inProcess),
+      there(there),
+      table(std::move(table)),
+      columns(std::move(columns)),
+      key(std::move(key)),
+      tail(std::move(tail)) {}
+
+SQLHSTMT NdaKeyedLookup::statement(int keys) {
+  SQLHSTMT& made = keys > 1 ? many : one;
+  if (!made) made = kept.add(prepareKeyedSelect(connection, table, columns, key, keys, tail));
+  return made;
+}
+
+bool NdaKeyedLookup::read(const std::vector<std::wstring>& keys, NdaRows& rows) {
+  rows.clear();
+  if (!there || keys.empty()) return true;
+  const std::vector<std::wstring> asked = distinct(keys);
+  const std::size_t runs = asked.size() / kNdaKeysPerRun;
+  const std::size_t whole = inProcess ? runs * kNdaKeysPerRun : asked.size();
+  const int width = static_cast<int>(columns.size());
+  if (whole > 0) {
+    SQLHSTMT statement = this->statement(kNdaKeysPerRun);
+    if (!statement) return false;
+    rows = readKeptRows(connection, statement, {asked.begin(), asked.begin() + whole}, kNdaKeysPerRun, width);
+  }
+  if (whole < asked.size()) {
+    SQLHSTMT statement = this->statement(1);
+    if (!statement) return false;
+    NdaRows rest = readKeptRows(connection, statement, {asked.begin() + whole, asked.end()}, 1, width);
+    rows.insert(rows.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+  }
+  return true;
+}
+
+// The catalogues' texts of the keys one preparation asked, with their kept
+// look-ups. The catalogues do not change during the preparation, and the
+// three tables name mostly the same keys; the texts known are let go past a
+// bound, so that the memory stays flat.
+struct NdaLageMan::Catalogues {
+  struct One {
+    NdaKeyedLookup lookup;
+    std::map<std::wstring, qorString> texts;
+  };
+  explicit Catalogues(const NdaLageMan& manager)
+      : kept(manager.connection),
+        streets{lookupOf(manager, kStreetCatalogue)},
+        municipalities{lookupOf(manager, kMunicipalityCatalogue)} {}
+  NdaKeyedLookup lookupOf(const NdaLageMan& manager, const qorString& table) {
+    // Without the key catalogue manager or the catalogue every text is empty.
+    const bool there = manager.katMan && manager.adapter->hasTable(table);
+    return NdaKeyedLookup(manager.connection, kept, manager.adapter->dialect == NasDbAdapt::SQLite, there, table,
+                          {L"sch_schluessel_ges", L"bez_bezeichnung"}, L"sch_schluessel_ges");
+  }
+  NdaKeptStatements kept;
+  One streets, municipalities;
+};
+
+namespace {
+
+constexpr std::size_t kKnownCatalogueTexts = 20000;
+
+}  // namespace
+
+bool readStoredInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder,
+                                const qorString& table, const std::vector<NdaColumn>& columns,
+                                const std::function<bool(const NdaStoredRows&)>& each) {
+  std::unique_ptr<SqlSelect> select(builder->createSelect());
+  select->setFrom(table);
+  for (const NdaColumn& column : columns) select->addColumn(column.name);
+  std::vector<int64_t> sizes;
+  for (const NdaColumn& column : columns)
+    sizes.push_back(column.array ? std::max<int64_t>(adapter->getColumnSize(table, column.name), 1024) : 1024);
+  NdaStoredRows rows;
+  bool ran = false;
+  connection->startTransaction();
+  const bool walked = walkInChunks(
+      connection, select->toSql(), columns.front().name, kNdaChunkRows,
+      [&](std::wstring& last) {
+        ran = true;
+        rows.clear();
+        std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          const int at = static_cast<int>(c);
+          if (columns[c].array)
+            fields.emplace_back(new DatabaseLongVarCharArrayField(connection, at, sizes[c]));
+          else
+            fields.emplace_back(new DatabaseLongVarCharField(connection, at, sizes[c]));
+        }
+        while (connection->fetch()) {
+          std::vector<NdaStoredValue> row(columns.size());
+          for (std::size_t c = 0; c < columns.size(); ++c) {
+            NdaStoredValue& value = row[c];
+            value.null = fields[c]->isNull();
+            value.whole = !fields[c]->isTruncated();
+            if (!value.null && columns[c].array) {
+              const qorArray<qorString> elements = fields[c]->asStringArray();
+              for (int e = 0; e < elements.GetCount(); ++e) {
+                if (e > 0) value.text += kNdaElementSeparator;
+                value.text += elements[e].GetWideText();
+              }
+            } else if (!value.null) {
+              value.text = fields[c]->asString().GetWideText();
+            }
+          }
+          rows.push_back(std::move(row));
+        }
+        if (!rows.empty()) last = rows.back().front().text;
+        return static_cast<int>(rows.size());
+      },
+      [&] {
+        // A run that failed read nothing: the rows after it are unknown.
+        const bool read = ran;
+        ran = false;
+        return read && each(rows);
+      });
+  if (!walked) {
+    connection->rollback(false);
+    return false;
+  }
+  return connection->commit();
+}
+
 bool NdaLageMan::init() {
   katMan = adapter ? adapter->getKatMan() : nullptr;
   ready = NdaManager::init();
@@ -107,7 +235,12 @@ bool NdaLageMan::init() {
 bool NdaLageMan::prepare() {
   if (!connection) return false;
   _PrintTrace(qorString(L"Lagebezeichnung-Manager wird vorbereitet .."));
-  return prepareOhneHsnr() && prepareMitHsnr() && preparePseudoHsnr();
+  // One look-up of a key for the three tables.
+  Catalogues shared(*this);
+  catalogues = &shared;
+  const bool done = prepareOhneHsnr() && prepareMitHsnr() && preparePseudoHsnr();
+  catalogues = nullptr;
+  return done;
 }
 
 bool NdaLageMan::prepareOhneHsnr() { return prepareTable(kOhneHsnr); }
@@ -119,18 +252,38 @@ bool NdaLageMan::hasColumn(const qorString& table, const qorString& column) cons
   return contains(columns, column);
 }
 
-bool NdaLageMan::addDerivedColumns(const qorString& table) {
+bool NdaLageMan::addDerivedColumns(const qorString& table, bool keepValues) {
   if (!adapter || !adapter->hasTable(table)) return true;
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
-  return adapter->renewColumns(table, {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc},
-                               NdaCfgMan::columnType(cSysColTblName));
+  const std::vector<qorString> columns = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
+  const qorString type = NdaCfgMan::columnType(cSysColTblName);
+  return keepValues ? adapter->provideColumns(table, columns, type) : adapter->renewColumns(table, columns, type);
 }
 
+// The texts of the keys, as NdaKatMan::getText gives them (the first entry,
+// trimmed; empty without one), looked up where they are not known yet. A
+// look-up that fails (the connection reports it) leaves its texts empty.
+void NdaLageMan::lookUp(Catalogues& catalogues, bool streets, std::vector<std::wstring> keys) {
+  Catalogues::One& one = streets ? catalogues.streets : catalogues.municipalities;
+  std::erase_if(keys, [&](const std::wstring& key) { return one.texts.count(key) > 0; });
+  if (keys.empty()) return;
+  if (one.texts.size() + keys.size() > kKnownCatalogueTexts) one.texts.clear();
+  NdaRows rows;
+  one.lookup.read(keys, rows);
+  for (const auto& row : rows) one.texts.emplace(row[0], qorString(row[1].c_str()).Trim());
+  for (const std::wstring& key : keys) one.texts.emplace(key, qorString());
+}
+
+// The derived columns keep their values from the last preparation: a row is
+// written only where what it would get differs from what it holds, so that an
+// update file's preparation writes the few rows it changed. The result is the
+// one of emptied columns filled anew, also for a key stored with blanks, whose
+// values went to the trimmed key's row (that row then takes them, in the
+// order of the walk) and which itself stayed empty.
 bool NdaLageMan::prepareTable(const qorString& table) {
   if (!adapter || !adapter->hasTable(table)) return true;
   _PrintTrace(qorString(L"  Tabelle: ") + table + L" - wird vorbereitet ..");
-  if (!addDerivedColumns(table)) return false;
   // Only the columns the table has are read: the others count as empty.
   const qorString wanted[] = {cColGmlid,  L"unv_unverschluesselt", L"lan_land", L"rbz_regierungsbezirk",
                               L"krs_kreis", L"gem_gemeinde",         L"lag_lage"};
@@ -141,44 +294,90 @@ bool NdaLageMan::prepareTable(const qorString& table) {
       position[k] = static_cast<int>(columns.size());
       columns.push_back({wanted[k]});
     }
-  if (position[0] != 0) return true;  // no keys: no rows to fill
+  // Without keys there are no rows to fill: the columns are left empty.
+  const bool keyed = position[0] == 0;
+  if (!addDerivedColumns(table, keyed)) return false;
+  if (!keyed) return true;
+  const std::size_t held = columns.size();
+  const qorString derived[] = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
+  for (const qorString& column : derived) columns.push_back({column});
+
+  // A chunk's keys are looked up together (those of the preparation's tables
+  // before it known).
+  std::optional<Catalogues> own;
+  if (!catalogues) own.emplace(*this);
+  Catalogues& known = catalogues ? *catalogues : *own;
 
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
-  // The catalogues do not change during the pass: each key is asked once, not
-  // once a row (the keys are the catalogues', not the table's).
-  std::map<std::wstring, qorString> streets;
-  std::map<std::wstring, qorString> municipalities;
-  auto catalogueText = [this](std::map<std::wstring, qorString>& known, const qorString& catalogue,
-                              const qorString& key) {
-    auto found = known.find(key.GetWideText());
-    if (found == known.end()) found = known.emplace(key.GetWideText(), katMan->getText(catalogue, key)).first;
-    return found->second;
+  // Trimmed keys whose row a key with blanks gave values: written whatever it holds.
+  std::set<std::wstring> forced;
+  struct Row {
+    std::wstring key;  // trimmed: the row the old values went to
+    bool own;          // the key as stored is that key
+    qorString municipality, freeText, street;
   };
-  // A chunk of rows at a time, each chunk's updates written before the next is read.
-  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, columns, [&](const NdaRows& rows) {
-    SqlRecordBatch updates(static_cast<int>(rows.size()));
+  std::vector<Row> parts;
+  return readStoredInOneTransaction(adapter, connection, stmtBuilder, table, columns, [&](const NdaStoredRows& rows) {
+    parts.clear();
+    parts.reserve(rows.size());
+    std::vector<std::wstring> streetKeys, municipalityKeys;
     for (const auto& row : rows) {
-      auto value = [&](int k) { return position[k] < 0 ? qorString() : qorString(row[position[k]].c_str()).Trim(); };
-      const qorString municipality = orZeros(value(2), L"00") + orZeros(value(3), L"0") + orZeros(value(4), L"00") +
-                                     orZeros(value(5), L"000");
-      const qorString freeText = value(1);
-      const qorString lage = !freeText.IsEmpty() ? freeText
-                             : katMan            ? catalogueText(streets, kStreetCatalogue,
-                                                                 municipality + orZeros(value(6), L"00000"))
-                                                 : qorString();
-      const qorString gem = katMan ? catalogueText(municipalities, kMunicipalityCatalogue, municipality) : qorString();
+      auto value = [&](int k) { return position[k] < 0 ? qorString() : qorString(row[position[k]].text.c_str()).Trim(); };
+      Row part;
+      part.key = value(0).GetWideText();
+      part.own = !row[0].null && part.key == row[0].text;
+      part.municipality = orZeros(value(2), L"00") + orZeros(value(3), L"0") + orZeros(value(4), L"00") +
+                          orZeros(value(5), L"000");
+      part.freeText = value(1);
+      if (part.freeText.IsEmpty()) {
+        part.street = part.municipality + orZeros(value(6), L"00000");
+        streetKeys.push_back(part.street.GetWideText());
+      }
+      municipalityKeys.push_back(part.municipality.GetWideText());
+      parts.push_back(std::move(part));
+    }
+    lookUp(known, true, std::move(streetKeys));
+    lookUp(known, false, std::move(municipalityKeys));
+    auto text = [](const Catalogues::One& one, const qorString& key) {
+      auto found = one.texts.find(key.GetWideText());
+      return found == one.texts.end() ? qorString() : found->second;
+    };
+    SqlRecordBatch updates;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const Row& part = parts[r];
+      const auto& stored = rows[r];
+      const qorString lage = !part.freeText.IsEmpty() ? part.freeText : text(known.streets, part.street);
+      const qorString gem = text(known.municipalities, part.municipality);
+      const std::wstring values[] = {lage.GetWideText(), phonetic.getKey(lage).GetWideText(), gem.GetWideText(),
+                                     phonetic.getKey(gem).GetWideText()};
+      bool write = !part.own || forced.count(part.key) > 0;
+      bool holdsAny = false;
+      for (std::size_t c = 0; c < 4; ++c) {
+        write = write || !stored[held + c].holds(&values[c]);
+        holdsAny = holdsAny || !stored[held + c].holds(nullptr);
+      }
+      if (!part.own) {
+        // Its own row is left empty; a NULL key cannot be named, and was never filled.
+        if (holdsAny && !stored[0].null) {
+          update.reset(dialect, SqlRecordText::Kind::Update, table);
+          for (const qorString& column : derived) {
+            update.column(column.GetWideText());
+            update.null();
+          }
+          update.whereEquals(cColGmlid.GetWideText(), stored[0].text);
+          updates.add(update);
+        }
+        forced.insert(part.key);
+      }
+      if (!write) continue;
       update.reset(dialect, SqlRecordText::Kind::Update, table);
-      update.column(cAuxLage.GetWideText());
-      update.text(lage.GetWideText());
-      update.column(cAuxLageEnc.GetWideText());
-      update.text(phonetic.getKey(lage).GetWideText());
-      update.column(cAuxGem.GetWideText());
-      update.text(gem.GetWideText());
-      update.column(cAuxGemEnc.GetWideText());
-      update.text(phonetic.getKey(gem).GetWideText());
-      update.whereEquals(cColGmlid.GetWideText(), value(0).GetWideText());
+      for (std::size_t c = 0; c < 4; ++c) {
+        update.column(derived[c].GetWideText());
+        update.text(values[c]);
+      }
+      update.whereEquals(cColGmlid.GetWideText(), part.key);
       updates.add(update);
     }
     return updates.runInOpenTransaction(connection);

@@ -11,6 +11,7 @@
 #include "foundation/NasDbNames.h"
 #include "foundation/qorMessage.h"
 #include "nas/adapter/NasDbAdapt.h"
+#include "nas/adapter/NdaLageMan.h"
 #include "nas/adapter/NdaRows.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -59,10 +60,40 @@ bool holds(const qorArray<qorString>& list, const qorString& value) {
 std::wstring wide(const qorString& text) { return text.GetWideText(); }
 qorString trimmed(const std::wstring& text) { return qorString(text.c_str()).Trim(); }
 
-void appendTextArray(SqlRecordText& update, const std::vector<std::wstring>& values) {
-  update.beginArray();
-  for (const std::wstring& value : values) update.text(value);
-  update.endArray();
+// Queues the UPDATE that gives the row of the stored key the values (null:
+// NULL in every column; an array's elements joined by kNdaElementSeparator)
+// where the row does not hold them already. A NULL key names no row.
+void queueChange(SqlRecordText& update, SqlRecordBatch& batch, Dialect dialect, const qorString& table,
+                 const NdaStoredValue& key, const std::vector<const NdaStoredValue*>& stored,
+                 const std::vector<qorString>& columns, bool array, const std::vector<std::wstring>* values) {
+  if (key.null) return;
+  bool holds = true;
+  for (std::size_t c = 0; c < columns.size() && holds; ++c) holds = stored[c]->holds(values ? &(*values)[c] : nullptr);
+  if (holds) return;
+  update.reset(dialect, SqlRecordText::Kind::Update, table);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    update.column(columns[c].GetWideText());
+    if (!values) {
+      update.null();
+    } else if (array) {
+      update.beginArray();
+      for (const std::wstring& element : elementsOf((*values)[c])) update.text(element);
+      update.endArray();
+    } else {
+      update.text((*values)[c]);
+    }
+  }
+  update.whereEquals(cColGmlid.GetWideText(), key.text);
+  batch.add(update);
+}
+
+std::wstring joinedElements(const std::vector<std::wstring>& elements) {
+  std::wstring joined;
+  for (std::size_t e = 0; e < elements.size(); ++e) {
+    if (e > 0) joined += kNdaElementSeparator;
+    joined += elements[e];
+  }
+  return joined;
 }
 
 }  // namespace
@@ -79,33 +110,39 @@ bool NdaLiegMan::prepare() {
   return parcels && persons && addresses && assigned && personSearch && addressSearch;
 }
 
-bool NdaLiegMan::rebuild(const qorString& table, const qorString& column, bool array) {
+// The columns are kept with their values where the step that fills them
+// runs (it then writes only the rows that change) and emptied where it does
+// not, as a column made anew would be.
+bool NdaLiegMan::rebuild(const qorString& table, const std::vector<qorString>& columns, bool array, bool filled) {
   DatabaseMetaData* meta = connection->getMetaData();
   qorString type = meta->textTypeName;
   if (array) type += qorString(L" ") + meta->arrayTypeSuffix();
-  return adapter->renewColumn(table, column, type);
+  return filled ? adapter->provideColumns(table, columns, type) : adapter->renewColumns(table, columns, type);
+}
+
+bool NdaLiegMan::assigns() const {
+  return adapter && adapter->hasTable(cTblFlurstueck) && adapter->hasTable(cTblPerson);
 }
 
 bool NdaLiegMan::cleanParcels() {
   if (!adapter || !adapter->hasTable(cTblFlurstueck)) return true;
   if (!connection || !connection->getMetaData()) return false;
   _PrintTrace(qorString(L"  Flurst\u00fccke werden bereinigt .."));
-  return rebuild(cTblFlurstueck, cAuxPerson, true);
+  return rebuild(cTblFlurstueck, {cAuxPerson}, true, assigns());
 }
 
 bool NdaLiegMan::cleanPersons() {
   if (!adapter || !adapter->hasTable(cTblPerson)) return true;
   if (!connection || !connection->getMetaData()) return false;
   _PrintTrace(qorString(L"  Personen werden bereinigt .."));
-  return rebuild(cTblPerson, cAuxFlst, true) && rebuild(cTblPerson, cAuxNof, false) &&
-         rebuild(cTblPerson, cAuxVna, false);
+  return rebuild(cTblPerson, {cAuxFlst}, true, assigns()) && rebuild(cTblPerson, {cAuxNof, cAuxVna}, false, true);
 }
 
 bool NdaLiegMan::cleanAddresses() {
   if (!adapter || !adapter->hasTable(cTblAnschrift)) return true;
   if (!connection || !connection->getMetaData()) return false;
   _PrintTrace(qorString(L"  Anschriften werden bereinigt .."));
-  return rebuild(cTblAnschrift, cAuxOrp, false) && rebuild(cTblAnschrift, cAuxStr, false);
+  return rebuild(cTblAnschrift, {cAuxOrp, cAuxStr}, false, true);
 }
 
 namespace {
@@ -128,6 +165,7 @@ struct ChainTables {
     made.push_back(table);
     return true;
   }
+  bool has(const wchar_t* table) const { return std::find(made.begin(), made.end(), qorString(table)) != made.end(); }
   void drop(const qorString& table) {
     connection->executeDirect(qorString(L"DROP TABLE IF EXISTS ") + quoteIdentifier(schema + L"." + table), false);
   }
@@ -153,21 +191,23 @@ bool NdaLiegMan::assignPersons() {
   _PrintTrace(qorString(L"  Zuordnung Personen wird vorbereitet .."));
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   ChainTables chain{connection, dialect == SQLiteDialect ? qorString(L"temp") : qorString(L"pg_temp"), {}};
-  if (!chain.make(kPointing, L"element TEXT, seq INTEGER, position TEXT, PRIMARY KEY (element, seq)") ||
-      !chain.make(kNumbers, L"sheet TEXT, seq INTEGER, lfdnr TEXT, id TEXT, PRIMARY KEY (sheet, seq)") ||
-      !chain.make(kOwners, L"person TEXT, seq INTEGER, parcel TEXT, PRIMARY KEY (person, seq)"))
-    return false;
+  // The positions that point at others and the name numbers go into tables
+  // made with their first rows: one that gets none is never asked (most
+  // positions point at none).
+  if (!chain.make(kOwners, L"person TEXT, seq INTEGER, parcel TEXT, PRIMARY KEY (person, seq)")) return false;
 
   SqlRecordText insert(dialect, SqlRecordText::Kind::Insert, chain.name(kPointing));
   insert.bindAlways();
   int seq = 0;
-  auto fill = [&](const qorString& source, const std::vector<NdaColumn>& columns,
+  auto fill = [&](const qorString& source, const std::vector<NdaColumn>& columns, const wchar_t* into,
+                  const wchar_t* intoColumns,
                   const std::function<void(const std::vector<std::wstring>&, SqlRecordBatch&)>& rowsOf) {
     if (!adapter->hasTable(source)) return true;
     return readRowsInOneTransaction(adapter, connection, stmtBuilder, source, columns, [&](const NdaRows& rows) {
       SqlRecordBatch inserts(static_cast<int>(rows.size()));
       for (const auto& row : rows) rowsOf(row, inserts);
-      return inserts.runInOpenTransaction(connection);
+      if (inserts.count() == 0) return true;
+      return (chain.has(into) || chain.make(into, intoColumns)) && inserts.runInOpenTransaction(connection);
     });
   };
   // A row of a chain table: its key, the next sequence number, the other values.
@@ -188,56 +228,66 @@ bool NdaLiegMan::assignPersons() {
   };
   const qorString pointingTable = chain.name(kPointing), numbersTable = chain.name(kNumbers),
                   ownersTable = chain.name(kOwners);
-  const bool filled = fill(kStelle, {{cColGmlid}, {kAn, true}},
+  const bool filled = fill(kStelle, {{cColGmlid}, {kAn, true}}, kPointing,
+                           L"element TEXT, seq INTEGER, position TEXT, PRIMARY KEY (element, seq)",
                            [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
                              if (row[0].empty()) return;
                              for (const std::wstring& element : elementsOf(row[1]))
                                add(batch, pointingTable, {L"element", L"position"}, {element, row[0]});
                            }) &&
-                      fill(kNamensnummer, {{cColGmlid}, {kBestandteil}, {kLfdNr}},
+                      fill(kNamensnummer, {{cColGmlid}, {kBestandteil}, {kLfdNr}}, kNumbers,
+                           L"sheet TEXT, seq INTEGER, lfdnr TEXT, id TEXT, PRIMARY KEY (sheet, seq)",
                            [&](const std::vector<std::wstring>& row, SqlRecordBatch& batch) {
                              add(batch, numbersTable, {L"sheet", L"lfdnr", L"id"}, {row[1], row[2], row[0]});
                            });
   if (!filled) return false;
 
   NdaKeptStatements kept(connection);
-  const int slots = kNdaKeysPerRun;
+  const bool inProcess = dialect == SQLiteDialect;
   const qorString bySeq(L"ORDER BY seq");
-  SQLHSTMT bookingOf =
-      kept.add(prepareKeyedSelect(connection, cTblFlurstueck, {cColGmlid, kIstgebucht}, cColGmlid, slots));
-  SQLHSTMT pointersOf =
-      kept.add(prepareKeyedSelect(connection, pointingTable, {L"element", L"position"}, L"element", slots, bySeq));
-  SQLHSTMT sheetsOf =
-      adapter->hasTable(kStelle)
-          ? kept.add(prepareKeyedSelect(connection, kStelle, {cColGmlid, kBestandteil}, cColGmlid, slots))
-          : nullptr;
-  SQLHSTMT numbersOf =
-      kept.add(prepareKeyedSelect(connection, numbersTable, {L"sheet", L"lfdnr", L"id"}, L"sheet", slots, bySeq));
-  SQLHSTMT namedBy =
-      adapter->hasTable(kNamensnummer)
-          ? kept.add(prepareKeyedSelect(connection, kNamensnummer, {cColGmlid, kBenennt}, cColGmlid, slots))
-          : nullptr;
-  SQLHSTMT parcelsOf = kept.add(prepareKeyedSelect(connection, ownersTable, {L"person", L"parcel"}, L"person", slots));
-  if (!bookingOf || !pointersOf || !numbersOf || !parcelsOf) return false;
+  // The booking of a parcel is asked only for keys stored with blanks.
+  NdaKeyedLookup bookingOf(connection, kept, inProcess, true, cTblFlurstueck, {cColGmlid, kIstgebucht}, cColGmlid);
+  NdaKeyedLookup pointersOf(connection, kept, inProcess, chain.has(kPointing), pointingTable, {L"element", L"position"},
+                            L"element", bySeq);
+  NdaKeyedLookup sheetsOf(connection, kept, inProcess, adapter->hasTable(kStelle), kStelle, {cColGmlid, kBestandteil},
+                          cColGmlid);
+  NdaKeyedLookup numbersOf(connection, kept, inProcess, chain.has(kNumbers), numbersTable,
+                           {L"sheet", L"lfdnr", L"id"}, L"sheet", bySeq);
+  NdaKeyedLookup namedBy(connection, kept, inProcess, adapter->hasTable(kNamensnummer), kNamensnummer,
+                         {cColGmlid, kBenennt}, cColGmlid);
+  NdaKeyedLookup parcelsOf(connection, kept, inProcess, true, ownersTable, {L"person", L"parcel"}, L"person");
 
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
   update.bindAlways();
-  const bool assigned = readRowsInOneTransaction(
-      adapter, connection, stmtBuilder, cTblFlurstueck, {{cColGmlid}, {kIstgebucht}}, [&](const NdaRows& rows) {
+  // A row keeps its owners where they stay the same. A key stored with
+  // blanks gives its owners to the trimmed key's row, which finds the same
+  // ones itself, and keeps none; a row without a key gets none.
+  const std::vector<qorString> personColumn = {cAuxPerson};
+  const bool assigned = readStoredInOneTransaction(
+      adapter, connection, stmtBuilder, cTblFlurstueck, {{cColGmlid}, {kIstgebucht}, {cAuxPerson, true}},
+      [&](const NdaStoredRows& rows) {
+        SqlRecordBatch updates, owners(static_cast<int>(rows.size()));
         // parcel -> its positions as booked; a key read with blanks is asked as trimmed.
         std::vector<std::pair<std::wstring, std::vector<std::wstring>>> parcels;
+        std::vector<const std::vector<NdaStoredValue>*> rowOf;
         std::vector<std::wstring> trimmedOnly;
         for (const auto& row : rows) {
-          const std::wstring parcel = wide(trimmed(row[0]));
-          if (parcel.empty()) continue;
+          const std::wstring parcel = wide(trimmed(row[0].text));
+          if (parcel.empty()) {
+            queueChange(update, updates, dialect, cTblFlurstueck, row[0], {&row[2]}, personColumn, true, nullptr);
+            continue;
+          }
           parcels.push_back({parcel, {}});
-          if (parcel != row[0])
+          rowOf.push_back(&row);
+          if (parcel != row[0].text)
             trimmedOnly.push_back(parcel);
-          else if (!row[1].empty())
-            parcels.back().second.push_back(row[1]);
+          else if (!row[1].text.empty())
+            parcels.back().second.push_back(row[1].text);
         }
         if (!trimmedOnly.empty()) {
-          const auto booked = byKey(readKeptRows(connection, bookingOf, distinct(trimmedOnly), slots, 2));
+          NdaRows rows;
+          if (!bookingOf.read(trimmedOnly, rows)) return false;
+          const auto booked = byKey(rows);
           for (auto& [parcel, positions] : parcels) {
             auto found = booked.find(parcel);
             if (found == booked.end() || !positions.empty()) continue;
@@ -248,8 +298,9 @@ bool NdaLiegMan::assignPersons() {
         std::vector<std::wstring> direct;
         for (const auto& entry : parcels) direct.insert(direct.end(), entry.second.begin(), entry.second.end());
         std::map<std::wstring, std::vector<std::wstring>> pointing;
-        for (const auto& row : readKeptRows(connection, pointersOf, distinct(direct), slots, 2))
-          addOnce(pointing[row[0]], row[1]);
+        NdaRows found;
+        if (!pointersOf.read(direct, found)) return false;
+        for (const auto& row : found) addOnce(pointing[row[0]], row[1]);
         for (auto& [parcel, positions] : parcels) {
           const std::size_t count = positions.size();
           std::vector<std::wstring> pointers;
@@ -264,7 +315,8 @@ bool NdaLiegMan::assignPersons() {
         for (const auto& entry : parcels)
           allPositions.insert(allPositions.end(), entry.second.begin(), entry.second.end());
         std::map<std::wstring, std::vector<std::wstring>> sheetOf;
-        for (const auto& row : readKeptRows(connection, sheetsOf, distinct(allPositions), slots, 2)) {
+        if (!sheetsOf.read(allPositions, found)) return false;
+        for (const auto& row : found) {
           const std::wstring sheet = wide(trimmed(row[1]));
           if (!sheet.empty()) addOnce(sheetOf[row[0]], sheet);
         }
@@ -274,8 +326,8 @@ bool NdaLiegMan::assignPersons() {
           std::wstring lfdNr, id;
         };
         std::map<std::wstring, std::vector<NameNumber>> numbersIn;
-        for (const auto& row : readKeptRows(connection, numbersOf, distinct(sheets), slots, 3))
-          numbersIn[row[0]].push_back({row[1], row[2]});
+        if (!numbersOf.read(sheets, found)) return false;
+        for (const auto& row : found) numbersIn[row[0]].push_back({row[1], row[2]});
         std::vector<std::wstring> numberIds;
         for (auto& [sheet, numbers] : numbersIn) {
           std::stable_sort(numbers.begin(), numbers.end(),
@@ -286,14 +338,14 @@ bool NdaLiegMan::assignPersons() {
           }
         }
         std::map<std::wstring, std::vector<std::wstring>> named;
-        for (const auto& row : readKeptRows(connection, namedBy, distinct(numberIds), slots, 2)) {
+        if (!namedBy.read(numberIds, found)) return false;
+        for (const auto& row : found) {
           const std::wstring person = wide(trimmed(row[1]));
           if (!person.empty()) addOnce(named[row[0]], person);
         }
 
-        SqlRecordBatch updates(static_cast<int>(parcels.size()));
-        SqlRecordBatch owners(static_cast<int>(parcels.size()));
-        for (const auto& [parcel, positions] : parcels) {
+        for (std::size_t p = 0; p < parcels.size(); ++p) {
+          const auto& [parcel, positions] = parcels[p];
           std::vector<std::wstring> parcelSheets, numbers, persons;
           for (const std::wstring& position : positions) {
             auto found = sheetOf.find(position);
@@ -313,39 +365,41 @@ bool NdaLiegMan::assignPersons() {
             if (found != named.end())
               for (const std::wstring& person : found->second) addOnce(persons, person);
           }
-          if (persons.empty()) continue;
-          update.reset(dialect, SqlRecordText::Kind::Update, cTblFlurstueck);
-          update.column(cAuxPerson.GetWideText());
-          appendTextArray(update, persons);
-          update.whereEquals(cColGmlid.GetWideText(), parcel);
-          updates.add(update);
+          const auto& row = *rowOf[p];
+          const std::vector<std::wstring> joined = {joinedElements(persons)};
+          const bool own = parcel == row[0].text;
+          queueChange(update, updates, dialect, cTblFlurstueck, row[0], {&row[2]}, personColumn, true,
+                      own && !persons.empty() ? &joined : nullptr);
           for (const std::wstring& person : persons) add(owners, ownersTable, {L"person", L"parcel"}, {person, parcel});
         }
         return updates.runInOpenTransaction(connection) && owners.runInOpenTransaction(connection);
       });
   if (!assigned) return false;
 
-  // A person's parcels in the order of the parcels' keys, each once.
-  return readRowsInOneTransaction(
-      adapter, connection, stmtBuilder, cTblPerson, {{cColGmlid}}, [&](const NdaRows& rows) {
+  // A person's parcels in the order of the parcels' keys, each once; kept
+  // where they stay the same, as the owners above.
+  const std::vector<qorString> parcelColumn = {cAuxFlst};
+  return readStoredInOneTransaction(
+      adapter, connection, stmtBuilder, cTblPerson, {{cColGmlid}, {cAuxFlst, true}}, [&](const NdaStoredRows& rows) {
         std::vector<std::wstring> persons;
         for (const auto& row : rows) {
-          const std::wstring person = wide(trimmed(row[0]));
+          const std::wstring person = wide(trimmed(row[0].text));
           if (!person.empty()) persons.push_back(person);
         }
         std::map<std::wstring, std::vector<std::wstring>> parcels;
-        for (const auto& row : readKeptRows(connection, parcelsOf, distinct(persons), slots, 2))
-          parcels[row[0]].push_back(row[1]);
-        SqlRecordBatch updates(static_cast<int>(parcels.size()));
-        for (auto& [person, its] : parcels) {
-          its = distinct(its);
-          update.reset(dialect, SqlRecordText::Kind::Update, cTblPerson);
-          update.column(cAuxFlst.GetWideText());
-          appendTextArray(update, its);
-          update.whereEquals(cColGmlid.GetWideText(), person);
-          updates.add(update);
+        NdaRows found;
+        if (!parcelsOf.read(persons, found)) return false;
+        for (const auto& row : found) parcels[row[0]].push_back(row[1]);
+        SqlRecordBatch changes;
+        for (const auto& row : rows) {
+          auto found = parcels.find(row[0].text);
+          std::vector<std::wstring> joined;
+          if (found != parcels.end() && wide(trimmed(row[0].text)) == row[0].text)
+            joined.push_back(joinedElements(distinct(found->second)));
+          queueChange(update, changes, dialect, cTblPerson, row[0], {&row[1]}, parcelColumn, true,
+                      joined.empty() ? nullptr : &joined);
         }
-        return updates.runInOpenTransaction(connection);
+        return changes.runInOpenTransaction(connection);
       });
 }
 
@@ -354,21 +408,22 @@ bool NdaLiegMan::prepareSearch(const qorString& table, const qorString& source1,
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   SqlRecordText update(dialect, SqlRecordText::Kind::Update, table);
   update.bindAlways();
-  return readRowsInOneTransaction(adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}},
-                                  [&](const NdaRows& rows) {
-                                    SqlRecordBatch updates(static_cast<int>(rows.size()));
-                                    for (const auto& row : rows) {
-                                      if (trimmed(row[0]).IsEmpty()) continue;
-                                      update.reset(dialect, SqlRecordText::Kind::Update, table);
-                                      update.column(key1.GetWideText());
-                                      update.text(phonetic.getKey(trimmed(row[1])).GetWideText());
-                                      update.column(key2.GetWideText());
-                                      update.text(phonetic.getKey(trimmed(row[2])).GetWideText());
-                                      update.whereEquals(cColGmlid.GetWideText(), row[0]);
-                                      updates.add(update);
-                                    }
-                                    return updates.runInOpenTransaction(connection);
-                                  });
+  const std::vector<qorString> keys = {key1, key2};
+  // Kept where they stay the same; a row without a key gets none.
+  return readStoredInOneTransaction(
+      adapter, connection, stmtBuilder, table, {{cColGmlid}, {source1}, {source2}, {key1}, {key2}},
+      [&](const NdaStoredRows& rows) {
+        SqlRecordBatch changes;
+        for (const auto& row : rows) {
+          std::vector<std::wstring> values;
+          if (!trimmed(row[0].text).IsEmpty())
+            values = {phonetic.getKey(trimmed(row[1].text)).GetWideText(),
+                      phonetic.getKey(trimmed(row[2].text)).GetWideText()};
+          queueChange(update, changes, dialect, table, row[0], {&row[3], &row[4]}, keys, false,
+                      values.empty() ? nullptr : &values);
+        }
+        return changes.runInOpenTransaction(connection);
+      });
 }
 
 bool NdaLiegMan::preparePersonSearch() {

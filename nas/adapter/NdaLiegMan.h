@@ -5,6 +5,8 @@
 // for persons and addresses.
 #pragma once
 
+#include <vector>
+
 #include "foundation/qorArray.h"
 #include "foundation/qorString.h"
 #include "nas/adapter/ColognePhonetic.h"
@@ -57,7 +59,9 @@ class NdaLiegMan : public NdaManager {
                                bool inArray, const qorArray<qorString>& keys, Keys trimming,
                                const qorString& orderColumn = qorString());
   qorArray<qorString> arrayColumn(const qorString& table, const qorString& column, const qorString& key);
-  bool rebuild(const qorString& table, const qorString& column, bool array);
+  bool rebuild(const qorString& table, const std::vector<qorString>& columns, bool array, bool filled);
+  // Whether the owners are assigned (both tables there).
+  bool assigns() const;
   bool prepareSearch(const qorString& table, const qorString& source1, const qorString& source2,
                      const qorString& key1, const qorString& key2);
   // Keys of the rows the criterion finds; false for an invalid expression.

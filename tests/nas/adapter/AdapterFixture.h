@@ -157,6 +157,26 @@ class AdapterTest : public testing::TestWithParam<Db> {
     return postgres() ? value + " = ANY(" + arrayColumn + ")" : "instr(" + arrayColumn + ", " + value + ") > 0";
   }
 
+  // Counts the rows an UPDATE changes in the tables, in "zz_writes".
+  void countWrites(const std::vector<std::string>& tables) {
+    std::string sql = "CREATE TABLE zz_writes (t TEXT);";
+    if (postgres())
+      sql += "CREATE FUNCTION zz_note() RETURNS trigger AS $$ BEGIN INSERT INTO zz_writes VALUES (TG_TABLE_NAME); "
+             "RETURN NULL; END $$ LANGUAGE plpgsql;";
+    for (const std::string& table : tables)
+      sql += postgres() ? "CREATE TRIGGER zz_" + table + " AFTER UPDATE ON " + table +
+                              " FOR EACH ROW EXECUTE FUNCTION zz_note();"
+                        : "CREATE TRIGGER zz_" + table + " AFTER UPDATE ON " + table +
+                              " BEGIN INSERT INTO zz_writes VALUES ('" + table + "'); END;";
+    query(sql);
+  }
+  // "table|rows written" since the last call, in table order.
+  std::string writes() {
+    const std::string counted = query("SELECT t, count(*) FROM zz_writes GROUP BY t ORDER BY t;");
+    query("DELETE FROM zz_writes;");
+    return counted;
+  }
+
   void TearDown() override {
     adapter.reset();
     connection.reset();

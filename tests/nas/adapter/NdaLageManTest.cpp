@@ -18,6 +18,7 @@
 namespace {
 
 using adaptertest::AdapterTest;
+using adaptertest::sortedLines;
 using adaptertest::utf8;
 using writertest::Db;
 
@@ -120,6 +121,62 @@ TEST_P(NdaLageManTest, DerivedColumnsEqualTheCataloguesJoin) {
                                      "') WHERE name LIKE '\\_%' ESCAPE '\\';"),
               "4\n");
   }
+}
+
+// An update file's preparation finds the derived columns filled: it writes
+// only the rows whose texts change, and leaves every column as a preparation
+// from empty columns would (a renamed street, a free text given and taken
+// away, a street key without entry, new and deleted designations, a key
+// stored with blanks, a column of another type).
+TEST_P(NdaLageManTest, APreparationAfterChangesEqualsOneFromEmptyColumns) {
+  NAS::NdaLageMan& lage = manager(false);
+  auto first = [&](const char* table, int n) {
+    return sortedLines(query(std::string("SELECT gmlid FROM ") + table + " ORDER BY gmlid;"))[n];
+  };
+  const std::string freed = first(kOhne, 0), given = first(kOhne, 1), lost = first(kMit, 0);
+  query(std::string("UPDATE ") + kOhne + " SET unv_unverschluesselt = 'Am Anger' WHERE gmlid = '" + freed + "';");
+  ASSERT_TRUE(lage.prepare());
+  auto snapshot = [&] {
+    std::string rows;
+    for (const char* table : {kOhne, kMit, kPseudo})
+      for (const std::string& row : sortedLines(query(std::string("SELECT '") + table +
+                                                      "', gmlid, _lage, _lage_enc, _gem, _gem_enc FROM " + table + ";")))
+        rows += row + "\n";
+    return rows;
+  };
+  const std::string before = snapshot();
+  countWrites({kOhne, kMit, kPseudo});
+  ASSERT_TRUE(lage.prepare());
+  EXPECT_EQ(writes(), "");
+  EXPECT_EQ(snapshot(), before);
+
+  const std::string street = sortedLines(query(std::string("SELECT lag_lage FROM ") + kMit + " WHERE gmlid = '" +
+                                               first(kMit, 1) + "';"))[0];
+  query(std::string("UPDATE ax73013_lag_bez_kat SET bez_bezeichnung = 'Neue Stra\u00dfe' WHERE sch_schluessel_ges "
+                    "LIKE '%") + street + "';"
+        "UPDATE " + kOhne + " SET unv_unverschluesselt = NULL WHERE gmlid = '" + freed + "';"
+        "UPDATE " + kOhne + " SET unv_unverschluesselt = 'O''Neil %s' WHERE gmlid = '" + given + "';"
+        "UPDATE " + kMit + " SET lag_lage = '99999' WHERE gmlid = '" + lost + "';"
+        "DELETE FROM " + kPseudo + " WHERE gmlid = '" + first(kPseudo, 0) + "';"
+        "INSERT INTO " + kPseudo + " (gmlid, lan_land, lag_lage) SELECT 'DENWNEU000000001', lan_land, lag_lage FROM " +
+        kMit + " WHERE gmlid = '" + first(kMit, 1) + "';"
+        "INSERT INTO " + kOhne + " (gmlid, lag_lage) VALUES (' DENWBLANK000001', '00001');"
+        "ALTER TABLE " + kMit + " DROP COLUMN _gem_enc;"
+        "ALTER TABLE " + kMit + " ADD COLUMN _gem_enc INTEGER;");
+  adapter->readTableMap();
+  ASSERT_TRUE(lage.prepare());
+  const std::string after = snapshot();
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find(win::Utf8FromWide(L"Neue Stra\u00dfe")), std::string::npos);
+  EXPECT_NE(after.find("O'Neil %s"), std::string::npos);
+  // The key with blanks keeps nothing; its row without blanks is not there.
+  EXPECT_NE(after.find(std::string(kOhne) + "| DENWBLANK000001|<NULL>|<NULL>|<NULL>|<NULL>"), std::string::npos);
+
+  for (const char* table : {kOhne, kMit, kPseudo})
+    query(std::string("UPDATE ") + table + " SET _lage = NULL, _lage_enc = NULL, _gem = NULL, _gem_enc = NULL;");
+  writes();
+  ASSERT_TRUE(lage.prepare());
+  EXPECT_EQ(snapshot(), after);
 }
 
 // A parcel whose house-number reference names a designation with a pseudo

@@ -155,6 +155,65 @@ TEST_P(NdaLiegManTest, OwnersAndParcelsEqualTheChainJoinedByHand) {
   EXPECT_EQ(elements("ax11001_flurstueck", "_person"), owners);
 }
 
+// An update file's preparation finds the owner and search columns filled: it
+// writes only the rows that change, and leaves every column as a preparation
+// from empty columns would (an owner changed, a parcel losing its booking, a
+// renamed person, a street taken away, new and deleted rows, keys stored
+// with blanks, a column of another type).
+TEST_P(NdaLiegManTest, APreparationAfterChangesEqualsOneFromEmptyColumns) {
+  NAS::NdaLiegMan& lieg = manager();
+  const std::string pointed = addPointingPosition();
+  ASSERT_TRUE(lieg.prepare());
+  auto snapshot = [&] {
+    std::string rows;
+    for (const std::string& row : sortedLines(query("SELECT gmlid, _person FROM ax11001_flurstueck;")))
+      rows += "F|" + row + "\n";
+    for (const std::string& row : sortedLines(query("SELECT gmlid, _flst, _nof, _vna FROM ax21001_person;")))
+      rows += "P|" + row + "\n";
+    for (const std::string& row : sortedLines(query("SELECT gmlid, _orp, _str FROM ax21003_anschrift;")))
+      rows += "A|" + row + "\n";
+    return rows;
+  };
+  const std::string before = snapshot();
+  countWrites({"ax11001_flurstueck", "ax21001_person", "ax21003_anschrift"});
+  ASSERT_TRUE(lieg.prepare());
+  EXPECT_EQ(writes(), "");
+  EXPECT_EQ(snapshot(), before);
+
+  // The parcel's own sheet names the sheet's first person instead of the awkward one.
+  const std::string parcels = sortedLines(query("SELECT count(*) FROM ax11001_flurstueck;"))[0];
+  const std::string unbooked =
+      sortedLines(query("SELECT max(gmlid) FROM ax11001_flurstueck WHERE gmlid <> '" + pointed + "';"))[0];
+  query("UPDATE ax21006_namensnummer SET benennt = (SELECT min(gmlid) FROM ax21001_person) WHERE gmlid = "
+        "'DENWNN00000003';"
+        "UPDATE ax11001_flurstueck SET istgebucht = NULL WHERE gmlid = '" + unbooked + "';"
+        "UPDATE ax21001_person SET nof_name_oder_firma = 'Neumann' WHERE gmlid = (SELECT max(gmlid) FROM ax21001_person);"
+        "UPDATE ax21003_anschrift SET str_strasse = NULL WHERE gmlid = (SELECT min(gmlid) FROM ax21003_anschrift);"
+        "DELETE FROM ax21001_person WHERE gmlid = (SELECT min(gmlid) FROM ax21001_person WHERE gmlid <> " +
+        sqlText(kAwkwardPerson) + " AND gmlid > (SELECT min(gmlid) FROM ax21001_person));"
+        "INSERT INTO ax21001_person (gmlid, nof_name_oder_firma) VALUES ('DENWNEUPERSON001', 'Meier');"
+        "INSERT INTO ax21001_person (gmlid, nof_name_oder_firma) VALUES (' DENWBLANKPERS01', 'Meier');"
+        "INSERT INTO ax11001_flurstueck (gmlid, istgebucht) SELECT ' ' || gmlid, istgebucht FROM ax11001_flurstueck "
+        "WHERE gmlid = '" + pointed + "';"
+        "ALTER TABLE ax21003_anschrift DROP COLUMN _orp;"
+        "ALTER TABLE ax21003_anschrift ADD COLUMN _orp INTEGER;");
+  adapter->readTableMap();
+  ASSERT_TRUE(lieg.prepare());
+  const std::string after = snapshot();
+  EXPECT_NE(after, before);
+  EXPECT_NE(after.find("F|" + unbooked + "|<NULL>"), std::string::npos);
+  EXPECT_NE(after.find("F| " + pointed + "|<NULL>"), std::string::npos);
+  EXPECT_NE(after.find("P| DENWBLANKPERS01|<NULL>|"), std::string::npos);
+  EXPECT_EQ(sortedLines(query("SELECT count(*) FROM ax11001_flurstueck;"))[0], std::to_string(std::stoi(parcels) + 1));
+
+  query("UPDATE ax11001_flurstueck SET _person = NULL;"
+        "UPDATE ax21001_person SET _flst = NULL, _nof = NULL, _vna = NULL;"
+        "UPDATE ax21003_anschrift SET _orp = NULL, _str = NULL;");
+  writes();
+  ASSERT_TRUE(lieg.prepare());
+  EXPECT_EQ(snapshot(), after);
+}
+
 // The parcels are walked a chunk at a time and the chain is asked a slice of
 // keys at a time: parcels far beyond the first chunk get their owners, a
 // person owning parcels of several chunks gets all of them, and the session's
