@@ -312,4 +312,101 @@ std::vector<std::wstring> distinct(std::vector<std::wstring> keys) {
   return keys;
 }
 
+NdaKeyedLookup::NdaKeyedLookup(ConnectionIF* connection, NdaKeptStatements& kept, bool inProcess, bool there,
+                               qorString table, std::vector<qorString> columns, qorString key, qorString tail)
+    : connection(connection),
+      kept(kept),
+      inProcess(inProcess),
+      there(there),
+      table(std::move(table)),
+      columns(std::move(columns)),
+      key(std::move(key)),
+      tail(std::move(tail)) {}
+
+SQLHSTMT NdaKeyedLookup::statement(int keys) {
+  SQLHSTMT& made = keys > 1 ? many : one;
+  if (!made) made = kept.add(prepareKeyedSelect(connection, table, columns, key, keys, tail));
+  return made;
+}
+
+bool NdaKeyedLookup::read(const std::vector<std::wstring>& keys, NdaRows& rows) {
+  rows.clear();
+  if (!there || keys.empty()) return true;
+  const std::vector<std::wstring> asked = distinct(keys);
+  const std::size_t runs = asked.size() / kNdaKeysPerRun;
+  const std::size_t whole = inProcess ? runs * kNdaKeysPerRun : asked.size();
+  const int width = static_cast<int>(columns.size());
+  if (whole > 0) {
+    SQLHSTMT statement = this->statement(kNdaKeysPerRun);
+    if (!statement) return false;
+    rows = readKeptRows(connection, statement, {asked.begin(), asked.begin() + whole}, kNdaKeysPerRun, width);
+  }
+  if (whole < asked.size()) {
+    SQLHSTMT statement = this->statement(1);
+    if (!statement) return false;
+    NdaRows rest = readKeptRows(connection, statement, {asked.begin() + whole, asked.end()}, 1, width);
+    rows.insert(rows.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));
+  }
+  return true;
+}
+
+bool readStoredInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder,
+                                const qorString& table, const std::vector<NdaColumn>& columns,
+                                const std::function<bool(const NdaStoredRows&)>& each) {
+  std::unique_ptr<SqlSelect> select(builder->createSelect());
+  select->setFrom(table);
+  for (const NdaColumn& column : columns) select->addColumn(column.name);
+  std::vector<int64_t> sizes;
+  for (const NdaColumn& column : columns)
+    sizes.push_back(column.array ? std::max<int64_t>(adapter->getColumnSize(table, column.name), 1024) : 1024);
+  NdaStoredRows rows;
+  bool ran = false;
+  connection->startTransaction();
+  const bool walked = walkInChunks(
+      connection, select->toSql(), columns.front().name, kNdaChunkRows,
+      [&](std::wstring& last) {
+        ran = true;
+        rows.clear();
+        std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          const int at = static_cast<int>(c);
+          if (columns[c].array)
+            fields.emplace_back(new DatabaseLongVarCharArrayField(connection, at, sizes[c]));
+          else
+            fields.emplace_back(new DatabaseLongVarCharField(connection, at, sizes[c]));
+        }
+        while (connection->fetch()) {
+          std::vector<NdaStoredValue> row(columns.size());
+          for (std::size_t c = 0; c < columns.size(); ++c) {
+            NdaStoredValue& value = row[c];
+            value.null = fields[c]->isNull();
+            value.whole = !fields[c]->isTruncated();
+            if (!value.null && columns[c].array) {
+              const qorArray<qorString> elements = fields[c]->asStringArray();
+              for (int e = 0; e < elements.GetCount(); ++e) {
+                if (e > 0) value.text += kNdaElementSeparator;
+                value.text += elements[e].GetWideText();
+              }
+            } else if (!value.null) {
+              value.text = fields[c]->asString().GetWideText();
+            }
+          }
+          rows.push_back(std::move(row));
+        }
+        if (!rows.empty()) last = rows.back().front().text;
+        return static_cast<int>(rows.size());
+      },
+      [&] {
+        // A run that failed read nothing: the rows after it are unknown.
+        const bool read = ran;
+        ran = false;
+        return read && each(rows);
+      });
+  if (!walked) {
+    connection->rollback(false);
+    return false;
+  }
+  return connection->commit();
+}
+
 }  // namespace NAS
