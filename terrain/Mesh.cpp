@@ -123,13 +123,6 @@ class TMesh::TVertexCells {
     } else if ((vertex = search(corner))) {
       recent = {vertex->x(), vertex->y(), vertex};
     }
-    // Every line of the vertex, whose triangle list the caller reads and
-    // extends next.
-    if (vertex) {
-      const char* bytes = reinterpret_cast<const char*>(vertex);
-      for (size_t at = 0; at < sizeof(TVertex); at += 64) __builtin_prefetch(bytes + at);
-      __builtin_prefetch(bytes + sizeof(TVertex) - 1);
-    }
     return vertex;
   }
   // The memory find reads first for the corner: the recent entry and, once
@@ -141,6 +134,22 @@ class TMesh::TVertexCells {
     if (!slots_.empty()) slot = &slots_[keyOf(cellOf(corner.x()), cellOf(corner.y())) & (slots_.size() - 1)];
     return {&recent_[recentSlot(corner)], slot};
   }
+  // The vertex find will most likely answer for the corner, from what
+  // firstReads named (asked for some faces before), without changing
+  // anything and without reading a vertex: the caller asks for its memory
+  // some faces before find reads it. A face met again late in a large
+  // drawing finds its corners' vertices long out of the cache.
+  const TVertex* likely(const TVertex& corner) const {
+    const Known& recent = recent_[recentSlot(corner)];
+    if (recent.vertex && TVertex::comparePlan(corner, TVertex(recent.x, recent.y, 0)) == 0) return recent.vertex;
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t key = keyOf(cellOf(corner.x()), cellOf(corner.y()));
+    const std::uint64_t tag = tagOf(key);
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = key & mask; slots_[at]; at = (at + 1) & mask)
+      if ((slots_[at] & ~kAddressMask) == tag) return vertexIn(slots_[at]);
+    return nullptr;
+  }
   // Room for about so many vertices, made once before the reading: the
   // table is not rebuilt as it fills.
   void reserve(size_t vertices) {
@@ -149,13 +158,17 @@ class TMesh::TVertexCells {
     while (size < vertices * 2) size *= 2;
     if (size > slots_.size()) resize(size);
   }
+  // Whether the table can file the vertex: its address fits beside the tag
+  // (it does where user space has 48 address bits).
+  static bool fits(const TVertex* vertex) { return (address(vertex) & ~kAddressMask) == 0; }
+  // Only a vertex that fits.
   void add(TVertex* vertex) {
     recent_[recentSlot(*vertex)] = {vertex->x(), vertex->y(), vertex};
     made_.push_back(vertex);
     if (made_.size() * 2 > slots_.size()) {
       resize(std::max<size_t>(slots_.size() * 2, 1024));
     } else {
-      put(made_.size() - 1);
+      put(vertex);
     }
   }
   std::vector<TVertex*>& made() { return made_; }
@@ -186,15 +199,17 @@ class TMesh::TVertexCells {
     double x = 0, y = 0;
     TVertex* vertex = nullptr;
   };
-  // A vertex by its place in the made list (counted from 1; 0 is a free
-  // slot) beside the upper half of its cell's key: eight bytes, so that the
+  // A slot holds the vertex's address in its lower 48 bits beside the upper
+  // 16 bits of its cell's key (0: a free slot): eight bytes, so that the
   // table of a million triangles' vertices is a third of one holding the
-  // positions, and a search for a new corner, the usual one, reads no
-  // vertex (a slot of another cell differs in its tag but for one in 2^32).
-  struct Slot {
-    std::uint32_t tag = 0;
-    std::uint32_t number = 0;
-  };
+  // positions; a search for a new corner, the usual one, reads no vertex (a
+  // slot of another cell differs in its tag but for one in 2^16), and a
+  // found one is read from its slot, not through a list.
+  static constexpr std::uint64_t kAddressMask = (std::uint64_t{1} << 48) - 1;
+  static std::uint64_t address(const TVertex* vertex) { return reinterpret_cast<std::uintptr_t>(vertex); }
+  static TVertex* vertexIn(std::uint64_t slot) {
+    return reinterpret_cast<TVertex*>(static_cast<std::uintptr_t>(slot & kAddressMask));
+  }
   // Far wider than the tolerance, so that the box around a corner mostly
   // stays in one cell; centred on the multiples of their size.
   static constexpr double kCell = 64 * cTerrainTolerance;
@@ -211,36 +226,34 @@ class TMesh::TVertexCells {
     v = (v ^ (v >> 27)) * 0x94D049BB133111EBull;
     return v ^ (v >> 31);
   }
-  static std::uint32_t tagOf(std::uint64_t key) { return static_cast<std::uint32_t>(key >> 32); }
+  static std::uint64_t tagOf(std::uint64_t key) { return key & ~kAddressMask; }
   TVertex* findIn(std::int64_t x, std::int64_t y, const TVertex& corner) const {
     if (slots_.empty()) return nullptr;
     const std::uint64_t key = keyOf(x, y);
-    const std::uint32_t tag = tagOf(key);
+    const std::uint64_t tag = tagOf(key);
     const size_t mask = slots_.size() - 1;
-    for (size_t at = key & mask; slots_[at].number; at = (at + 1) & mask) {
-      const Slot& slot = slots_[at];
-      if (slot.tag != tag) continue;
-      TVertex* vertex = made_[slot.number - 1];
+    for (size_t at = key & mask; slots_[at]; at = (at + 1) & mask) {
+      if ((slots_[at] & ~kAddressMask) != tag) continue;
+      TVertex* vertex = vertexIn(slots_[at]);
       if (TVertex::comparePlan(corner, *vertex) == 0 && cellOf(vertex->x()) == x && cellOf(vertex->y()) == y)
         return vertex;
     }
     return nullptr;
   }
-  // The vertex at the place in the made list.
-  void put(size_t place) {
-    const TVertex* vertex = made_[place];
+  void put(const TVertex* vertex) {
     const std::uint64_t key = keyOf(cellOf(vertex->x()), cellOf(vertex->y()));
     const size_t mask = slots_.size() - 1;
     size_t at = key & mask;
-    while (slots_[at].number) at = (at + 1) & mask;
-    slots_[at] = {tagOf(key), static_cast<std::uint32_t>(place + 1)};
+    while (slots_[at]) at = (at + 1) & mask;
+    // Never 0: a vertex has an address.
+    slots_[at] = tagOf(key) | address(vertex);
   }
   void resize(size_t size) {
-    std::vector<Slot>(size).swap(slots_);
-    for (size_t place = 0; place < made_.size(); ++place) put(place);
+    std::vector<std::uint64_t>(size).swap(slots_);
+    for (const TVertex* vertex : made_) put(vertex);
   }
 
-  std::vector<Slot> slots_;
+  std::vector<std::uint64_t> slots_;
   std::vector<TVertex*> made_;
   // By the bits of the plan position: 65536 vertices, about a front of the
   // sink's region on a mesh of a million triangles.
@@ -254,12 +267,24 @@ TVertex* TMesh::lookupVertex(const TVertex& corner) {
 TVertex* TMesh::makeVertex(const TVertex& position) {
   if (!reading_) return insertVertex(position);
   TVertex* vertex = vertexPool_.make(position);
-  reading_->add(vertex);
+  if (TVertexCells::fits(vertex)) {
+    reading_->add(vertex);
+  } else {
+    // The cells give up; the rest goes through the plan list.
+    endBuild();
+    vertices_.insert(vertex);
+  }
   return vertex;
 }
 
 void TMesh::beginBuild(int expectedTriangles) {
-  if (expectedTriangles > 0) keys_.reserve(keys_.size() + static_cast<size_t>(expectedTriangles));
+  // The triangle list sized once; the keys of a build mostly rise and take
+  // no room ahead.
+  if (expectedTriangles > 0) {
+    const int wanted = static_cast<int>(
+        std::min<std::int64_t>(std::int64_t{triangles_.GetCount()} + expectedTriangles, INT32_MAX));
+    if (wanted > triangles_.GetCapacity()) triangles_.SetSize(wanted);
+  }
   // The cells serve a mesh that starts empty.
   if (!reading_ && vertices_.IsEmpty()) reading_ = new TVertexCells;
 }
@@ -317,10 +342,11 @@ void TMesh::readFaces() {
   const std::wstring& layer = layerName_.GetWideText();
   double low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
   bool formed = false;
-  // The keys of the faces read are filed together at the end (or before a
-  // key that may be filed already is tested): one at a time, each waited
-  // for its slot of a table far larger than the cache. A key above every key
-  // filed and waiting is new.
+  // A face's id above every key filed is new and filed at once, at the end
+  // of the key map's runs: a block's faces usually come in the order of
+  // their ids. The others are filed together at the end (or before a key
+  // that may be filed already is tested): one at a time, each waited for its
+  // slot of a table far larger than the cache.
   std::vector<std::pair<std::int64_t, int>> waiting;
   std::int64_t largestWaiting = INT64_MIN;
   const auto fileWaiting = [&] {
@@ -355,12 +381,16 @@ void TMesh::readFaces() {
     // As addTriangle under the entity's id, without copying the corners
     // into a triangle first.
     const std::int64_t id = read.id;
-    if (id <= largestWaiting) fileWaiting();
-    if (!keys_.count(id)) {
+    // Every key waiting is below the largest key filed.
+    const bool rising = id > keys_.largest();
+    if (!rising && id <= largestWaiting) fileWaiting();
+    if (rising || !keys_.count(id)) {
       const TVertex a(corners[0]), b(corners[1]), c(corners[2]);
       const TVertex* positions[3] = {&a, &b, &c};
       const int index = appendCorners(positions, id);
-      if (index >= 0) {
+      if (index >= 0 && rising) {
+        keys_.emplace(id, index);
+      } else if (index >= 0) {
         waiting.emplace_back(id, index);
         largestWaiting = std::max(largestWaiting, id);
       }
@@ -368,11 +398,25 @@ void TMesh::readFaces() {
     formed = true;
   };
   // The faces are handled in the order read, a few faces behind the
-  // reading: on a large mesh the corners' look-ups wait for memory, which is
-  // asked for as the face is read.
+  // reading: on a large mesh the corners' look-ups wait for memory. As a
+  // face is read, the cells' first reads for its corners are asked for;
+  // half way, the vertices those name; the face is handled when both came.
   constexpr std::size_t kBehind = 8;
+  constexpr std::size_t kHalfway = 4;
   std::array<Read, 16> ring;
-  std::size_t readCount = 0, handled = 0;
+  std::size_t readCount = 0, handled = 0, lookedAhead = 0;
+  const auto lookAhead = [&](const Read& read) {
+    if (!reading_ || read.taken != 3) return;
+    for (const acad::AcGePoint3d& corner : read.corners)
+      if (const TVertex position(corner); position.isUsable())
+        if (const TVertex* vertex = reading_->likely(position)) {
+          // Every line of the vertex: its position, then its triangle list,
+          // which the handling reads and extends.
+          const char* bytes = reinterpret_cast<const char*>(vertex);
+          for (size_t at = 0; at < sizeof(TVertex); at += 64) __builtin_prefetch(bytes + at);
+          __builtin_prefetch(bytes + sizeof(TVertex) - 1);
+        }
+  };
   beginBuild();
   // The triangle list and the vertex cells sized once from the block's
   // entities, faces or not (a triangulation has about half as many vertices
@@ -414,6 +458,7 @@ void TMesh::readFaces() {
           }
     }
     _CloseAcDbObject(&opened, false, caller);
+    if (readCount - lookedAhead > kHalfway) lookAhead(ring[lookedAhead++ % ring.size()]);
     if (readCount - handled > kBehind) handle(ring[handled++ % ring.size()]);
   }
   while (handled < readCount) handle(ring[handled++ % ring.size()]);

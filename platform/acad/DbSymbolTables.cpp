@@ -271,7 +271,7 @@ ErrorStatus AcDbBlockTableRecord::dxfOutFields(AcDbDxfFiler* filer) const {
 
 ErrorStatus AcDbBlockTableRecordIterator::getEntity(AcDbEntity*& entity, OpenMode mode) const {
   entity = nullptr;
-  return done() ? eInvalidInput : acdbOpenObject(entity, entities_[at_], mode);
+  return done() ? eInvalidInput : acdbOpenObject(entity, (*entities_)[at_], mode);
 }
 
 // AcDbLayerTableRecord

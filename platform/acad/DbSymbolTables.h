@@ -2,6 +2,7 @@
 // in the order they were added. Block records hold entities.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -200,25 +201,30 @@ class AcDbBlockTableRecord : public AcDbSymbolTableRecord {
   XrefStatus xrefStatus_ = kXrfUnresolved;
 };
 
-// Walks the entities of a block in order of appending, erased ones left out.
+// Walks the entities of a block in order of appending, erased ones left out:
+// the block's own list by position, up to its end when the walk began (what
+// is appended meanwhile is not met). A walk of a large block copies nothing.
 class AcDbBlockTableRecordIterator {
  public:
-  explicit AcDbBlockTableRecordIterator(std::vector<AcDbObjectId> entities) : entities_(std::move(entities)) {
+  explicit AcDbBlockTableRecordIterator(const std::vector<AcDbObjectId>& entities)
+      : entities_(&entities), end_(entities.size()) {
     skipErased();
   }
-  bool done() const { return at_ >= entities_.size(); }
+  bool done() const { return at_ >= std::min(end_, entities_->size()); }
   void step() {
     ++at_;
     skipErased();
   }
-  AcDbObjectId getEntityId() const { return done() ? AcDbObjectId::kNull : entities_[at_]; }
+  AcDbObjectId getEntityId() const { return done() ? AcDbObjectId::kNull : (*entities_)[at_]; }
   ErrorStatus getEntity(AcDbEntity*& entity, OpenMode mode) const;
 
  private:
   void skipErased() {
-    while (!done() && entities_[at_].isErased()) ++at_;
+    while (!done() && (*entities_)[at_].isErased()) ++at_;
   }
-  std::vector<AcDbObjectId> entities_;
+  // The block's list; the block stays resident while its database lives.
+  const std::vector<AcDbObjectId>* entities_;
+  size_t end_;
   size_t at_ = 0;
 };
 

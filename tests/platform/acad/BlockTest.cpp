@@ -197,6 +197,38 @@ TEST_F(Blocks, AssumeOwnershipMovesEntitiesAndToleratesOwnOnes) {
   EXPECT_EQ(entitiesOf(sameHandle(*read, modelSpace)).size(), 1u);
 }
 
+// A walk goes in order of appending and leaves out what is erased, also
+// what is erased while it goes; what is appended while it goes is not met.
+TEST_F(Blocks, IterationSkipsErasedEntitiesAndMeetsNoneAppendedMeanwhile) {
+  const AcDbObjectId block = addBlock(L"Folge");
+  std::vector<AcDbObjectId> lines;
+  for (double x : {1.0, 2.0, 3.0, 4.0}) lines.push_back(appendTo(block, new AcDbLine({0, 0, 0}, {x, 0, 0})));
+  const auto erase = [](AcDbObjectId id) {
+    AcDbEntity* entity = nullptr;
+    ASSERT_EQ(acdbOpenObject(entity, id, kForWrite), eOk);
+    EXPECT_EQ(entity->erase(), eOk);
+    entity->close();
+  };
+  erase(lines[1]);
+
+  AcDbBlockTableRecord* record = nullptr;
+  ASSERT_EQ(acdbOpenObject(record, block, kForWrite), eOk);
+  std::vector<AcDbObjectId> met;
+  AcDbObjectId appended;
+  for (auto it = record->newIterator(); !it->done(); it->step()) {
+    met.push_back(it->getEntityId());
+    if (met.size() == 1) {
+      erase(lines[2]);
+      auto* circle = new AcDbCircle({0, 0, 0}, 1);
+      ASSERT_EQ(record->appendAcDbEntity(appended, circle), eOk);
+      circle->close();
+    }
+  }
+  record->close();
+  EXPECT_EQ(met, (std::vector<AcDbObjectId>{lines[0], lines[3]}));
+  EXPECT_EQ(entitiesOf(block), (std::vector<AcDbObjectId>{lines[0], lines[3], appended}));
+}
+
 // Appends are recorded one by one for undo, the whole record only at its
 // first other change; a cancel or an aborted transaction takes back what the
 // open did, and only that, however the appends and the other changes mix.
