@@ -169,9 +169,11 @@ bool NdaLageMan::addDerivedColumns(const qorString& table, bool keepValues) {
 // look-up that fails (the connection reports it) leaves its texts empty.
 void NdaLageMan::lookUp(Catalogues& catalogues, bool streets, std::vector<std::wstring> keys) {
   Catalogues::One& one = streets ? catalogues.streets : catalogues.municipalities;
+  // Let go before the known keys are passed over: the chunk's rows read
+  // their texts from here.
+  if (one.texts.size() + keys.size() > kKnownCatalogueTexts) one.texts.clear();
   std::erase_if(keys, [&](const std::wstring& key) { return one.texts.count(key) > 0; });
   if (keys.empty()) return;
-  if (one.texts.size() + keys.size() > kKnownCatalogueTexts) one.texts.clear();
   NdaRows rows;
   one.lookup.read(keys, rows);
   for (const auto& row : rows) one.texts.emplace(row[0], qorString(row[1].c_str()).Trim());

@@ -455,6 +455,10 @@ bool NdaLookUpMan::writeTableExtents(const qorString& table, CrsTallies& tallies
 
 bool NdaLookUpMan::buildMinMaxOf(const std::map<std::wstring, std::vector<std::wstring>>& changed) {
   if (!connection || !stmtBuilder || !adapter || !connection->getMetaData()) return false;
+  // The systems are summed from the stored extents only where each row holds
+  // its own; elsewhere the walk's update by a trimmed id reaches other rows
+  // or none, and only the whole walk counts as it did.
+  if (!extentsAreEachRowsOwn()) return buildMinMax(true);
   for (const auto& [key, description] : adapter->getTableMap()) {
     if (!description.hasGeom) continue;
     const auto touched = changed.find(key.GetWideText());
@@ -467,6 +471,33 @@ bool NdaLookUpMan::buildMinMaxOf(const std::map<std::wstring, std::vector<std::w
     if (!writeTableExtents(table, unused, &touched->second)) return false;
   }
   return countSystemsFromExtents();
+}
+
+// Every geometry table keyed by its gml id alone, and no id with blanks at
+// its ends (the walk trims them as qorString::Trim does). The changed-objects
+// preparation runs on SQLite only.
+bool NdaLookUpMan::extentsAreEachRowsOwn() {
+  if (adapter->dialect != NasDbAdapt::SQLite) return false;
+  qorString text;
+  for (const auto& [key, description] : adapter->getTableMap()) {
+    if (!description.hasGeom) continue;
+    const qorString name = stringLiteral(description.tblName);
+    const qorString id = quoteIdentifier(cColGmlid);
+    if (!text.IsEmpty()) text += L" UNION ALL ";
+    text += L"SELECT (SELECT COUNT(*) FROM pragma_table_info(" + name + L") WHERE pk > 0) = 1 AND EXISTS (SELECT 1 FROM "
+            L"pragma_table_info(" + name + L") WHERE pk = 1 AND LOWER(name) = " + stringLiteral(cColGmlid) +
+            L") AND NOT EXISTS (SELECT 1 FROM " + quoteIdentifier(description.tblName) + L" WHERE " + id + L" <> TRIM(" +
+            id + L", CHAR(32, 9, 10, 11, 12, 13)))";
+  }
+  if (text.IsEmpty()) return true;
+  if (!connection->allocStatement()) return false;
+  bool own = false;
+  if (connection->execute(L"SELECT MIN(\"ok\") FROM (SELECT 1 AS \"ok\" WHERE 0 UNION ALL " + text + L")", true)) {
+    DatabaseIntegerField value(connection, 0, DatabaseIntegerField::resultColumn);
+    own = connection->fetch() && !value.isNull() && value.asInt() == 1;
+  }
+  connection->freeStatement();
+  return own;
 }
 
 bool NdaLookUpMan::countSystemsFromExtents() {

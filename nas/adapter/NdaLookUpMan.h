@@ -41,9 +41,12 @@ class NdaLookUpMan : public NdaManager {
   // from every table's stored extents (countSystemsFromExtents).
   bool buildMinMaxOf(const std::map<std::wstring, std::vector<std::wstring>>& changed);
   // The CRS manager's counts and envelopes as the walk of every row gives
-  // them, from the extent columns: a row has extents exactly when the walk
-  // counts it, and floor and ceiling commute with minimum and maximum.
+  // them, from the extent columns: where each row holds its own extents
+  // (extentsAreEachRowsOwn), a row has extents exactly when the walk counts
+  // it, and floor and ceiling commute with minimum and maximum.
   bool countSystemsFromExtents();
+  // Whether every geometry row holds its own extents (see buildMinMaxOf).
+  bool extentsAreEachRowsOwn();
 
  private:
   // The rows of one table that name a system: their number and joint envelope.

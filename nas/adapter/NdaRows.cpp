@@ -55,23 +55,30 @@ std::vector<std::unique_ptr<DatabaseFieldBase>> textFields(ConnectionIF* connect
   return fields;
 }
 
+// A field's text; an array's elements joined by kNdaElementSeparator.
+std::wstring fieldText(const NdaColumn& column, DatabaseFieldBase& field) {
+  if (!column.array) return field.asString().GetWideText();
+  const qorArray<qorString> elements = field.asStringArray();
+  std::wstring joined;
+  for (int e = 0; e < elements.GetCount(); ++e) {
+    if (e > 0) joined += kNdaElementSeparator;
+    joined += elements[e].GetWideText();
+  }
+  return joined;
+}
+
 std::vector<std::wstring> textRow(const std::vector<NdaColumn>& columns,
                                   std::vector<std::unique_ptr<DatabaseFieldBase>>& fields) {
   std::vector<std::wstring> row;
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    if (columns[c].array) {
-      const qorArray<qorString> elements = fields[c]->asStringArray();
-      std::wstring joined;
-      for (int e = 0; e < elements.GetCount(); ++e) {
-        if (e > 0) joined += kNdaElementSeparator;
-        joined += elements[e].GetWideText();
-      }
-      row.push_back(joined);
-    } else {
-      row.push_back(fields[c]->asString().GetWideText());
-    }
-  }
+  for (std::size_t c = 0; c < columns.size(); ++c) row.push_back(fieldText(columns[c], *fields[c]));
   return row;
+}
+
+qorString selectOf(SqlStmntBuilder* builder, const qorString& table, const std::vector<NdaColumn>& columns) {
+  std::unique_ptr<SqlSelect> select(builder->createSelect());
+  select->setFrom(table);
+  for (const NdaColumn& column : columns) select->addColumn(column.name);
+  return select->toSql();
 }
 
 // The sizes come from the adapter's cache; its queries run before the statement.
@@ -141,11 +148,14 @@ bool walkStatements(ConnectionIF* connection, const qorString& first, const qorS
       break;
     }
     SQLHSTMT statement = started ? afterStatement : firstStatement;
-    int rows = 0;
-    if (connection->runKept(statement, values, true)) {
-      rows = read(last);
-      connection->closeKept(statement);
+    // A run that fails ends the walk as failed: its rows are unknown, and
+    // `each` would be handed the chunk before again.
+    if (!connection->runKept(statement, values, true)) {
+      done = false;
+      break;
     }
+    const int rows = read(last);
+    connection->closeKept(statement);
     more = rows >= chunk;
     if (!each()) {
       done = false;
@@ -190,13 +200,10 @@ qorString sqlReadsTrue(const qorString& expression) {
 
 bool readRowsInChunks(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder, const qorString& table,
                       const std::vector<NdaColumn>& columns, int chunk, const std::function<bool(const NdaRows&)>& each) {
-  std::unique_ptr<SqlSelect> select(builder->createSelect());
-  select->setFrom(table);
-  for (const NdaColumn& column : columns) select->addColumn(column.name);
   const std::vector<int64_t> sizes = fieldSizes(adapter, table, columns);
   NdaRows rows;
   return walkInChunks(
-      connection, select->toSql(), columns.front().name, chunk,
+      connection, selectOf(builder, table, columns), columns.front().name, chunk,
       [&](std::wstring& last) {
         rows.clear();
         auto fields = textFields(connection, columns, sizes);
@@ -353,55 +360,28 @@ bool NdaKeyedLookup::read(const std::vector<std::wstring>& keys, NdaRows& rows) 
 bool readStoredInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder,
                                 const qorString& table, const std::vector<NdaColumn>& columns,
                                 const std::function<bool(const NdaStoredRows&)>& each) {
-  std::unique_ptr<SqlSelect> select(builder->createSelect());
-  select->setFrom(table);
-  for (const NdaColumn& column : columns) select->addColumn(column.name);
-  std::vector<int64_t> sizes;
-  for (const NdaColumn& column : columns)
-    sizes.push_back(column.array ? std::max<int64_t>(adapter->getColumnSize(table, column.name), 1024) : 1024);
+  const std::vector<int64_t> sizes = fieldSizes(adapter, table, columns);
   NdaStoredRows rows;
-  bool ran = false;
   connection->startTransaction();
   const bool walked = walkInChunks(
-      connection, select->toSql(), columns.front().name, kNdaChunkRows,
+      connection, selectOf(builder, table, columns), columns.front().name, kNdaChunkRows,
       [&](std::wstring& last) {
-        ran = true;
         rows.clear();
-        std::vector<std::unique_ptr<DatabaseFieldBase>> fields;
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-          const int at = static_cast<int>(c);
-          if (columns[c].array)
-            fields.emplace_back(new DatabaseLongVarCharArrayField(connection, at, sizes[c]));
-          else
-            fields.emplace_back(new DatabaseLongVarCharField(connection, at, sizes[c]));
-        }
+        auto fields = textFields(connection, columns, sizes);
         while (connection->fetch()) {
           std::vector<NdaStoredValue> row(columns.size());
           for (std::size_t c = 0; c < columns.size(); ++c) {
             NdaStoredValue& value = row[c];
             value.null = fields[c]->isNull();
             value.whole = !fields[c]->isTruncated();
-            if (!value.null && columns[c].array) {
-              const qorArray<qorString> elements = fields[c]->asStringArray();
-              for (int e = 0; e < elements.GetCount(); ++e) {
-                if (e > 0) value.text += kNdaElementSeparator;
-                value.text += elements[e].GetWideText();
-              }
-            } else if (!value.null) {
-              value.text = fields[c]->asString().GetWideText();
-            }
+            if (!value.null) value.text = fieldText(columns[c], *fields[c]);
           }
           rows.push_back(std::move(row));
         }
         if (!rows.empty()) last = rows.back().front().text;
         return static_cast<int>(rows.size());
       },
-      [&] {
-        // A run that failed read nothing: the rows after it are unknown.
-        const bool read = ran;
-        ran = false;
-        return read && each(rows);
-      });
+      [&] { return each(rows); });
   if (!walked) {
     connection->rollback(false);
     return false;

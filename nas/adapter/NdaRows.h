@@ -42,8 +42,7 @@ NdaRows readRows(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder*
 // from the current statement (binds its fields, fetches to the end, sets the
 // key of the last row and answers the number of rows), then `each` handles
 // it before the next one is read. Answers false when a statement cannot be
-// prepared or `each` answers false; a failed run ends the walk as if no row
-// were left.
+// prepared, a run fails or `each` answers false.
 bool walkInChunks(ConnectionIF* connection, const qorString& select, const qorString& key, int chunk,
                   const std::function<int(std::wstring& last)>& read, const std::function<bool()>& each);
 // walkInChunks over the table's rows joined with their partners in one
@@ -158,9 +157,7 @@ struct NdaStoredValue {
   }
 };
 using NdaStoredRows = std::vector<std::vector<NdaStoredValue>>;
-// readRowsInOneTransaction with NULL apart from an empty text; a run that
-// fails ends the walk as a failure (rolled back), not as its end, so that no
-// row keeps a value it would not get.
+// readRowsInOneTransaction with NULL told apart from an empty text.
 bool readStoredInOneTransaction(NasDbAdapt* adapter, ConnectionIF* connection, SqlStmntBuilder* builder,
                                 const qorString& table, const std::vector<NdaColumn>& columns,
                                 const std::function<bool(const NdaStoredRows&)>& each);

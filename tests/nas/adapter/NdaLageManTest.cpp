@@ -179,6 +179,34 @@ TEST_P(NdaLageManTest, APreparationAfterChangesEqualsOneFromEmptyColumns) {
   EXPECT_EQ(snapshot(), after);
 }
 
+// More street keys than the preparation keeps texts of: the texts are let go
+// on the way, and a chunk that names keys known before still gets theirs.
+TEST_P(NdaLageManTest, KeysBeyondTheKeptTextsGetTheirTexts) {
+  NAS::NdaLageMan& lage = manager(false);
+  // Rows 1 to 22,000 in key order; from row 20,501 on they name the keys of
+  // the first rows again.
+  const std::string rows = postgres() ? "generate_series(1, 22000) AS n(i)"
+                                      : "(WITH RECURSIVE s(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM s WHERE i < "
+                                        "22000) SELECT i FROM s) AS n";
+  // Street keys from 00101 on: the sample's catalogue has the first ones.
+  const std::string digits = postgres() ? "lpad(CAST(k + 100 AS TEXT), 5, '0')" : "printf('%05d', k + 100)";
+  const std::string id = postgres() ? "lpad(CAST(i AS TEXT), 6, '0')" : "printf('%06d', i)";
+  const std::string keyed = "(SELECT i, CASE WHEN i > 20500 THEN i - 20500 ELSE i END AS k FROM " + rows + ") AS n";
+  const std::string district = std::string("(SELECT lan_land, rbz_regierungsbezirk, krs_kreis, gem_gemeinde FROM ") +
+                               kMit + " ORDER BY gmlid LIMIT 1) AS d";
+  query(std::string("INSERT INTO ") + kMit + " (gmlid, lan_land, rbz_regierungsbezirk, krs_kreis, gem_gemeinde, "
+        "lag_lage) SELECT 'DENWMANY' || " + id + ", d.lan_land, d.rbz_regierungsbezirk, d.krs_kreis, d.gem_gemeinde, " +
+        digits + " FROM " + keyed + ", " + district + ";");
+  query("INSERT INTO ax73013_lag_bez_kat (gmlid, sch_schluessel_ges, bez_bezeichnung) SELECT 'DENWKAT' || " + id +
+        ", d.lan_land || d.rbz_regierungsbezirk || d.krs_kreis || d.gem_gemeinde || " + digits +
+        ", 'Gasse ' || k FROM " + keyed + ", " + district + " WHERE i <= 20500;");
+  adapter->readTableMap();
+  ASSERT_TRUE(lage.prepare());
+  EXPECT_EQ(query(std::string("SELECT count(*) FROM ") + kMit + " WHERE gmlid LIKE 'DENWMANY%' AND _lage = 'Gasse ' || "
+                  "CAST(CAST(lag_lage AS INTEGER) - 100 AS TEXT);"),
+            "22000\n");
+}
+
 // A parcel whose house-number reference names a designation with a pseudo
 // number gets that designation, with its pseudo number, among the house numbers.
 TEST_P(NdaLageManTest, AParcelsPseudoNumberIsAmongItsDesignations) {

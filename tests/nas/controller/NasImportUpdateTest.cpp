@@ -121,4 +121,25 @@ TEST_F(NasImportUpdate, AFileWrittenByAnotherConnectionIsPreparedWhole) {
   EXPECT_EQ(lookupTraces(), tables);
 }
 
+// A table of another source whose two rows share an id, the second without
+// a geometry: the walk counts one row for the system, and both rows hold
+// its extent. An update file that does not touch the table gives the counts
+// the whole preparation gives.
+TEST_F(NasImportUpdate, RowsSharingAnIdAreCountedAsTheWholePreparationCounts) {
+  answer({win::IDYES, win::IDYES});
+  ASSERT_EQ(import(samples + "Musterstadt_BDA.xml"), 1) << win::Utf8FromWide(printed());
+  sql("CREATE TABLE aa_fremd (gmlid TEXT, geom BLOB, crs TEXT); INSERT INTO aa_fremd SELECT 'twice', geom, crs FROM "
+      "ax11001_flurstueck LIMIT 1; INSERT INTO aa_fremd SELECT 'twice', NULL, crs FROM ax11001_flurstueck LIMIT 1;");
+  // Another connection wrote: this one is prepared whole, the next from its objects.
+  ASSERT_EQ(importUpdate(samples + "Musterstadt_NBA_1.xml"), 1) << win::Utf8FromWide(printed());
+  ASSERT_EQ(sql("SELECT count(*) FROM aa_fremd WHERE _east_min IS NOT NULL"), "2\n");
+  const std::string copy = folder.file("kopie") + "_qorALKIS.sqlite";
+  std::filesystem::copy_file(sqlite, copy);
+  ASSERT_EQ(importUpdate(samples + "Musterstadt_NBA_2.xml"), 1) << win::Utf8FromWide(printed());
+  const std::string changed = prepared();
+  useDatabase("kopie");
+  ASSERT_EQ(importUpdate(samples + "Musterstadt_NBA_2.xml"), 1) << win::Utf8FromWide(printed());
+  EXPECT_EQ(prepared(), changed);
+}
+
 }  // namespace
