@@ -417,7 +417,6 @@ void TMesh::readFaces() {
           __builtin_prefetch(bytes + sizeof(TVertex) - 1);
         }
   };
-  beginBuild();
   // The triangle list and the vertex cells sized once from the block's
   // entities, faces or not (a triangulation has about half as many vertices
   // as triangles): grown step by step, the list of a million triangles is
@@ -426,9 +425,7 @@ void TMesh::readFaces() {
   {
     size_t entities = 0;
     for (auto it = record->newIterator(); !it->done(); it->step()) ++entities;
-    const size_t listed = static_cast<size_t>(triangles_.GetCount());
-    const int wanted = static_cast<int>(std::min<size_t>(listed + entities, INT32_MAX));
-    if (wanted > triangles_.GetCapacity()) triangles_.SetSize(wanted);
+    beginBuild(static_cast<int>(std::min<size_t>(entities, INT32_MAX)));
     if (reading_) reading_->reserve(entities / 2 + 3);
   }
   for (auto it = record->newIterator(); !it->done(); it->step()) {

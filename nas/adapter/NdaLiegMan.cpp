@@ -11,7 +11,6 @@
 #include "foundation/NasDbNames.h"
 #include "foundation/qorMessage.h"
 #include "nas/adapter/NasDbAdapt.h"
-#include "nas/adapter/NdaLageMan.h"
 #include "nas/adapter/NdaRows.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
@@ -187,7 +186,7 @@ const wchar_t* const kOwners = L"_nda_chain_owner";
 // numbers' keys, the positions that point at one position that of theirs.
 bool NdaLiegMan::assignPersons() {
   if (!adapter || !connection || !stmtBuilder) return false;
-  if (!adapter->hasTable(cTblFlurstueck) || !adapter->hasTable(cTblPerson)) return true;
+  if (!assigns()) return true;
   _PrintTrace(qorString(L"  Zuordnung Personen wird vorbereitet .."));
   const Dialect dialect = static_cast<Dialect>(adapter->dialect);
   ChainTables chain{connection, dialect == SQLiteDialect ? qorString(L"temp") : qorString(L"pg_temp"), {}};

@@ -18,11 +18,9 @@
 #include "nas/adapter/NdaLookUpMan.h"
 #include "nas/adapter/NdaRows.h"
 #include "nas/db/ArrayText.h"
-#include "nas/db/BoundValues.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
 #include "nas/db/DatabaseMetaData.h"
-#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -147,21 +145,7 @@ bool NdaPresMan::provideSignatureColumns(const qorString& table) {
 }
 
 std::map<std::wstring, std::wstring> NdaPresMan::lookupTables(const std::set<std::wstring>& ids) {
-  if (!lookUpMan) return std::map<std::wstring, std::wstring>();
-  // A table's few ids (a presentation table of a few dozen rows) go in one
-  // run of a statement of as many keys: binding the unused keys of a full
-  // run costs more than the look-up.
-  if (ids.empty() || ids.size() >= static_cast<std::size_t>(kNdaKeysPerRun) || !connection)
-    return lookUpMan->lookupAll(ids);
-  const int keys = static_cast<int>(ids.size());
-  SQLHSTMT statement = prepareKeyedSelect(connection, cSysTblNdaLookup, {cColGmlid, cSysColTblName}, cColGmlid, keys);
-  if (!statement) return lookUpMan->lookupAll(ids);
-  std::map<std::wstring, std::wstring> tables;
-  // The first row of an id answers, as in the lookup manager.
-  for (const auto& row : readKeptRows(connection, statement, std::vector<std::wstring>(ids.begin(), ids.end()), keys, 2))
-    tables.emplace(row[0], qorString(row[1].c_str()).Trim().GetWideText());
-  connection->freeKept(statement);
-  return tables;
+  return lookUpMan ? lookUpMan->lookupAll(ids) : std::map<std::wstring, std::wstring>();
 }
 
 bool NdaPresMan::writeSignatures(const qorString& table, const std::vector<std::pair<qorString, DtNdaSig>>& rows) {

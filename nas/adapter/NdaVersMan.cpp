@@ -14,6 +14,13 @@
 
 namespace NAS {
 
+namespace {
+
+// The table's columns, each of the type the configuration gives it.
+const qorString* const kColumns[] = {&cSysColDb, &cSysColPp};
+
+}  // namespace
+
 bool NdaVersMan::hasTable() {
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta) return false;
@@ -45,8 +52,7 @@ bool NdaVersMan::createTable() {
   if (!connection || !stmtBuilder) return false;
   std::unique_ptr<SqlCreateTable> create(stmtBuilder->createCreateTable());
   create->setTable(cSysTblVersion);
-  create->addColumn(cSysColDb, NdaCfgMan::columnType(cSysColDb), false);
-  create->addColumn(cSysColPp, NdaCfgMan::columnType(cSysColPp), false);
+  for (const qorString* column : kColumns) create->addColumn(*column, NdaCfgMan::columnType(*column), false);
   if (adapter) adapter->noteTableChanged(cSysTblVersion);
   return connection->executeDirect(create->toSql(), true);
 }
@@ -79,9 +85,9 @@ bool NdaVersMan::prepare(int db, int pp) {
   // change the schema on every preparation.
   qorArray<qorString> names;
   qorArray<qorString> types;
-  for (const qorString& column : {cSysColDb, cSysColPp}) {
-    names.Add(column);
-    types.Add(NdaCfgMan::columnType(column));
+  for (const qorString* column : kColumns) {
+    names.Add(*column);
+    types.Add(NdaCfgMan::columnType(*column));
   }
   const bool present = hasTable();
   if (present && adapter && adapter->hasExactColumns(cSysTblVersion, names, types)) {
