@@ -1,6 +1,7 @@
 #include "nas/adapter/NdaLageMan.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ const qorString kBuildings = L"ax31001_gebaeude";
 const qorString kZeigtAuf = L"zeigtauf";
 const qorString kWeistAuf = L"weistauf";
 const qorString kHat = L"hat";
+// The derived columns, in the order prepareTable computes them.
+const qorString* const kDerived[] = {&cAuxLage, &cAuxLageEnc, &cAuxGem, &cAuxGemEnc};
+constexpr std::size_t kDerivedCount = std::size(kDerived);
 
 qorString orZeros(const qorString& part, const wchar_t* zeros) { return part.IsEmpty() ? qorString(zeros) : part; }
 
@@ -159,7 +163,8 @@ bool NdaLageMan::addDerivedColumns(const qorString& table, bool keepValues) {
   if (!adapter || !adapter->hasTable(table)) return true;
   DatabaseMetaData* meta = connection ? connection->getMetaData() : nullptr;
   if (!meta || !stmtBuilder) return false;
-  const std::vector<qorString> columns = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
+  std::vector<qorString> columns;
+  for (const qorString* column : kDerived) columns.push_back(*column);
   const qorString type = NdaCfgMan::columnType(cSysColTblName);
   return keepValues ? adapter->provideColumns(table, columns, type) : adapter->renewColumns(table, columns, type);
 }
@@ -204,8 +209,7 @@ bool NdaLageMan::prepareTable(const qorString& table) {
   if (!addDerivedColumns(table, keyed)) return false;
   if (!keyed) return true;
   const std::size_t held = columns.size();
-  const qorString derived[] = {cAuxLage, cAuxLageEnc, cAuxGem, cAuxGemEnc};
-  for (const qorString& column : derived) columns.push_back({column});
+  for (const qorString* column : kDerived) columns.push_back({*column});
 
   // A chunk's keys are looked up together (those of the preparation's tables
   // before it known).
@@ -259,7 +263,7 @@ bool NdaLageMan::prepareTable(const qorString& table) {
                                      phonetic.getKey(gem).GetWideText()};
       bool write = !part.own || forced.count(part.key) > 0;
       bool holdsAny = false;
-      for (std::size_t c = 0; c < 4; ++c) {
+      for (std::size_t c = 0; c < kDerivedCount; ++c) {
         write = write || !stored[held + c].holds(&values[c]);
         holdsAny = holdsAny || !stored[held + c].holds(nullptr);
       }
@@ -267,8 +271,8 @@ bool NdaLageMan::prepareTable(const qorString& table) {
         // Its own row is left empty; a NULL key cannot be named, and was never filled.
         if (holdsAny && !stored[0].null) {
           update.reset(dialect, SqlRecordText::Kind::Update, table);
-          for (const qorString& column : derived) {
-            update.column(column.GetWideText());
+          for (const qorString* column : kDerived) {
+            update.column(column->GetWideText());
             update.null();
           }
           update.whereEquals(cColGmlid.GetWideText(), stored[0].text);
@@ -278,8 +282,8 @@ bool NdaLageMan::prepareTable(const qorString& table) {
       }
       if (!write) continue;
       update.reset(dialect, SqlRecordText::Kind::Update, table);
-      for (std::size_t c = 0; c < 4; ++c) {
-        update.column(derived[c].GetWideText());
+      for (std::size_t c = 0; c < kDerivedCount; ++c) {
+        update.column(kDerived[c]->GetWideText());
         update.text(values[c]);
       }
       update.whereEquals(cColGmlid.GetWideText(), part.key);

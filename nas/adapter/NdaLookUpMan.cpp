@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -16,11 +15,9 @@
 #include "nas/adapter/NdaCfgMan.h"
 #include "nas/adapter/NdaCrsMan.h"
 #include "nas/adapter/NdaRows.h"
-#include "nas/db/BoundValues.h"
 #include "nas/db/Connections.h"
 #include "nas/db/ConnectionIF.h"
 #include "nas/db/DatabaseField.h"
-#include "nas/db/OdbcText.h"
 #include "nas/db/SqlRecordText.h"
 #include "nas/db/SqlStatement.h"
 #include "nas/db/SqlText.h"
@@ -42,55 +39,6 @@ bool storable(const ItemEnv& envelope) {
   const double limit = 2147483647.0;
   return envelope.minX <= envelope.maxX && envelope.minY <= envelope.maxY && std::fabs(envelope.minX) < limit &&
          std::fabs(envelope.maxX) < limit && std::fabs(envelope.minY) < limit && std::fabs(envelope.maxY) < limit;
-}
-
-// A kept statement of `slots` "?" run once per run of the keys (the last
-// run's free slots NULL, which equals nothing): `read` reads the run's rows
-// while the statement is current, `after` follows once its cursor is closed.
-// False at the first run that fails or that either stops.
-bool runKeyed(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
-              const std::function<void()>& read = nullptr, const std::function<bool()>& after = nullptr) {
-  if (!statement) return false;
-  BoundValues values;
-  std::string utf8;
-  const std::size_t run = static_cast<std::size_t>(slots);
-  for (std::size_t from = 0; from < keys.size(); from += run) {
-    values.clear();
-    utf8.clear();
-    // The run's keys as UTF-8, one after the other, then bound one by one.
-    std::vector<std::size_t> ends;
-    for (std::size_t k = from; k < from + run && k < keys.size(); ++k) {
-      appendUtf8(utf8, keys[k]);
-      ends.push_back(utf8.size());
-    }
-    std::size_t start = 0;
-    for (std::size_t k = 0; k < run; ++k) {
-      if (k < ends.size()) {
-        values.text(std::string_view(utf8).substr(start, ends[k] - start));
-        start = ends[k];
-      } else {
-        values.null();
-      }
-    }
-    const bool ran = connection->runKept(statement, values, true);
-    if (ran && read) read();
-    connection->closeKept(statement);
-    if (!ran || (after && !after())) return false;
-  }
-  return true;
-}
-
-// The "?" of a keyed statement for that many keys: an update file's few
-// need not bind and compare a full run's.
-int slotsFor(std::size_t keys) {
-  return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(keys, kNdaKeysPerRun)));
-}
-
-// " IN (?, ...)" of that many.
-qorString keySlots(int slots) {
-  qorString text(L" IN (?");
-  for (int k = 1; k < slots; ++k) text += L", ?";
-  return text + L")";
 }
 
 }  // namespace
@@ -191,7 +139,7 @@ bool NdaLookUpMan::updateLookupOf(const std::map<std::wstring, std::vector<std::
   connection->startTransaction();
   const int slots = slotsFor(all.size());
   SQLHSTMT remove = connection->prepareKept(
-      qorString(L"DELETE FROM ") + quoteIdentifier(cSysTblNdaLookup) + L" WHERE " + id + keySlots(slots), true);
+      qorString(L"DELETE FROM ") + quoteIdentifier(cSysTblNdaLookup) + L" WHERE " + id + keyCondition(slots), true);
   bool done = runKeyed(connection, remove, all, slots);
   if (remove) connection->freeKept(remove);
   for (const auto& [name, keys] : sources) {
@@ -206,7 +154,7 @@ bool NdaLookUpMan::updateLookupOf(const std::map<std::wstring, std::vector<std::
     SQLHSTMT insert = connection->prepareKept(
         qorString(L"INSERT INTO ") + quoteIdentifier(cSysTblNdaLookup) + L" (" + id + L", " +
             quoteIdentifier(cSysColTblName) + L") SELECT DISTINCT " + id + L", " + stringLiteral(table) + L" FROM " +
-            quoteIdentifier(table) + L" WHERE " + id + L" <> ''" + L" AND " + id + keySlots(run),
+            quoteIdentifier(table) + L" WHERE " + id + L" <> ''" + L" AND " + id + keyCondition(run),
         true);
     done = runKeyed(connection, insert, std::vector<std::wstring>(keys.begin(), keys.end()), run);
     if (insert) connection->freeKept(insert);

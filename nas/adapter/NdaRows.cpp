@@ -229,14 +229,7 @@ SQLHSTMT prepareKeyedSelect(ConnectionIF* connection, const qorString& table, co
                             const qorString& key, int keys, const qorString& tail) {
   qorString text(L"SELECT ");
   for (std::size_t c = 0; c < columns.size(); ++c) text += (c > 0 ? L", " : L"") + quoteIdentifier(columns[c]);
-  text += qorString(L" FROM ") + quoteIdentifier(table) + L" WHERE " + quoteIdentifier(key);
-  if (keys <= 1) {
-    text += L" = ?";
-  } else {
-    text += L" IN (?";
-    for (int k = 1; k < keys; ++k) text += L", ?";
-    text += L")";
-  }
+  text += qorString(L" FROM ") + quoteIdentifier(table) + L" WHERE " + quoteIdentifier(key) + keyCondition(keys);
   if (!tail.IsEmpty()) text += qorString(L" ") + tail;
   return connection->prepareKept(text, true);
 }
@@ -266,6 +259,48 @@ bool runKeptWithKey(ConnectionIF* connection, SQLHSTMT statement, const std::wst
   return connection->runKept(statement, values, true);
 }
 
+int slotsFor(std::size_t keys) {
+  return static_cast<int>(std::max<std::size_t>(1, std::min<std::size_t>(keys, kNdaKeysPerRun)));
+}
+
+qorString keyCondition(int keys) {
+  if (keys <= 1) return qorString(L" = ?");
+  qorString text(L" IN (?");
+  for (int k = 1; k < keys; ++k) text += L", ?";
+  return text + L")";
+}
+
+namespace {
+
+// The run of keys from `from` on, `slots` of them, its free slots NULL.
+void bindRun(BoundValues& values, std::string& utf8, const std::vector<std::wstring>& keys, std::size_t from,
+             int slots) {
+  values.clear();
+  for (std::size_t k = from; k < from + static_cast<std::size_t>(slots); ++k) {
+    if (k < keys.size())
+      bindText(values, utf8, keys[k]);
+    else
+      values.null();
+  }
+}
+
+}  // namespace
+
+bool runKeyed(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
+              const std::function<void()>& read, const std::function<bool()>& after) {
+  if (!statement) return false;
+  BoundValues values;
+  std::string utf8;
+  for (std::size_t from = 0; from < keys.size(); from += static_cast<std::size_t>(slots)) {
+    bindRun(values, utf8, keys, from, slots);
+    const bool ran = connection->runKept(statement, values, true);
+    if (ran && read) read();
+    connection->closeKept(statement);
+    if (!ran || (after && !after())) return false;
+  }
+  return true;
+}
+
 NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
                      int columns) {
   NdaRows rows;
@@ -273,13 +308,7 @@ NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::ve
   BoundValues values;
   std::string utf8;
   for (std::size_t from = 0; from < keys.size(); from += static_cast<std::size_t>(slots)) {
-    values.clear();
-    for (std::size_t k = from; k < from + static_cast<std::size_t>(slots); ++k) {
-      if (k < keys.size())
-        bindText(values, utf8, keys[k]);
-      else
-        values.null();
-    }
+    bindRun(values, utf8, keys, from, slots);
     if (connection->runKept(statement, values, true))
       readOpenRows(connection, statement, columns, rows);
     else

@@ -108,6 +108,17 @@ NdaRows readKeptRows(ConnectionIF* connection, SQLHSTMT statement, const std::ve
                      int columns);
 // Keys a kept "IN" statement of the preparation takes a run.
 constexpr int kNdaKeysPerRun = 200;
+// The "?" of a keyed statement for that many keys: an update file's few
+// need not bind and compare a full run's.
+int slotsFor(std::size_t keys);
+// " = ?" for one key, " IN (?, ...)" for more.
+qorString keyCondition(int keys);
+// Runs a kept statement of `slots` "?" once per run of the keys (the last
+// run's free slots NULL, which equals nothing): `read` reads the run's rows
+// while the statement is current, `after` follows once its cursor is
+// closed. False at the first run that fails or that `after` stops.
+bool runKeyed(ConnectionIF* connection, SQLHSTMT statement, const std::vector<std::wstring>& keys, int slots,
+              const std::function<void()>& read = nullptr, const std::function<bool()>& after = nullptr);
 // The key's rows of a keyed answer (the key the first column), in the
 // answer's order.
 std::map<std::wstring, NdaRows> byKey(const NdaRows& rows);

@@ -158,13 +158,13 @@ bool NdaVermPktMan::prepPunktorte() {
     return statement;
   };
   const qorString owner = qualifiedColumn(L"p", cRelIstteilvon);
+  const qorString* const locationColumns[] = {&cColGmlid, &cRelIstteilvon, &cAuxPkn, &cAuxPknItv};
   qorString columns;
-  for (const qorString* column : {&cColGmlid, &cRelIstteilvon, &cAuxPkn, &cAuxPknItv})
+  for (const qorString* column : locationColumns)
     columns += (columns.IsEmpty() ? L"" : L", ") + quoteIdentifier(*column);
   auto joined = [&](const qorString& locations) {
     qorString select(L"SELECT ");
-    for (const qorString* column : {&cColGmlid, &cRelIstteilvon, &cAuxPkn, &cAuxPknItv})
-      select += qualifiedColumn(L"p", *column) + L", ";
+    for (const qorString* column : locationColumns) select += qualifiedColumn(L"p", *column) + L", ";
     select += qualifiedColumn(L"l", cSysColTblName);
     qorString from = qorString(L" FROM ") + locations + L" " + quoteIdentifier(L"p") + L" LEFT JOIN " +
                      quoteIdentifier(cSysTblNdaLookup) + L" " + quoteIdentifier(L"l") + L" ON " +
